@@ -1,0 +1,52 @@
+// The installed implementation of KESH and the library's product information.
+#include <cstdio>
+#include <cstring>
+
+#include "kesh/kesh.h"
+
+namespace kesh {
+
+namespace {
+
+Api& library() {
+  static Api instance;
+  return instance;
+}
+
+Api* installed = nullptr;
+
+// Copies `text` into a caller buffer of `size` bytes, NUL-terminated within the size.
+void put_text(char* buf, int32_t size, const char* text) {
+  if (buf == nullptr || size <= 0) return;
+  std::size_t n = std::strlen(text);
+  if (n > static_cast<std::size_t>(size - 1)) n = static_cast<std::size_t>(size - 1);
+  std::memcpy(buf, text, n);
+  buf[n] = '\0';
+}
+
+}  // namespace
+
+Api::~Api() = default;
+
+Api& api() { return installed != nullptr ? *installed : library(); }
+
+ScopedApi::ScopedApi(Api& replacement) : previous_(installed) { installed = &replacement; }
+ScopedApi::~ScopedApi() { installed = previous_; }
+
+int32_t Api::GetProductInformation(int32_t code, char* buf, int32_t size) {
+  if (code == PRODUCT_VERSION_CODE) {
+    put_text(buf, size, VERSION);
+    return 0;
+  }
+  put_text(buf, size, "");
+  return 0;
+}
+
+int32_t Api::RaiseGuiRtx(int32_t) { return 0; }
+
+void Api::fatal_box(const char* caption, const char* text) {
+  std::fprintf(stderr, "%s\n%s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+  std::fflush(stderr);
+}
+
+}  // namespace kesh

@@ -1,0 +1,47 @@
+// The class-unit protocol.
+//
+// Every class unit has NAME_UNITINIT and NAME_UNITFINAL and one UnitState. Start-up runs once:
+// it checks the GUI library's version first, then starts the units it uses in its own fixed
+// order, then sets its constants and binds its windows and controls. Clean-up runs once, in the
+// same order as start-up (not reversed): the unit frees its own bindings first, then cleans up
+// the units it uses in the order in which it started them.
+//
+//   void PRODUCT_UNITINIT() {
+//     if (!rt::unit_start(product_unit)) return;
+//     SYSTEM_UNITINIT();
+//     ... constants ...
+//   }
+//   void PRODUCT_UNITFINAL() {
+//     if (!rt::unit_final(product_unit)) return;
+//     ... free bindings ...
+//     SYSTEM_UNITFINAL();
+//   }
+#pragma once
+
+#include "runtime/binding.h"
+#include "runtime/errors.h"
+
+namespace rt {
+
+struct UnitState {
+  bool started = false;
+  bool finished = false;
+};
+
+// True once, the first time: marks the unit started and checks the GUI library's version
+// (806 pending when it is wrong; the unit's next checkpoint handles it).
+inline bool unit_start(UnitState& unit) {
+  if (unit.started) return false;
+  unit.started = true;
+  check_gui_version();
+  return true;
+}
+
+// True once, after the unit was started.
+inline bool unit_final(UnitState& unit) {
+  if (!unit.started || unit.finished) return false;
+  unit.finished = true;
+  return true;
+}
+
+}  // namespace rt
