@@ -1,0 +1,45 @@
+// Resource scripts as the window model reads them.
+//
+// A resource script (".rc", and the environment's own ".rcx") holds entries by kind and name:
+// dialogs (windows), menus, version information, included files, bitmaps and data sources.
+// The script syntax is read and written only below this header (src/kesh/rc/); the window model
+// and the binding routines see a window as property lists:
+//   - objects[0] is the window, objects[1..] its controls in drawing order;
+//   - menu[0] is the window's menu itself (NAME = the window's MENU value, POSITION 0), menu[1..]
+//     its items in menu order; menu is empty when the window has no menu;
+//   - each element is lines "KEY=value", each ending in a line feed, keys in upper case; every
+//     object has NAME, TYPEOF and POSITION (x y width height in dialog units); the window's TYPEOF
+//     is "Dialog", "Editwindow" or "Richeditwindow" and its MENU names its MENU entry; a menu item
+//     has NAME, CAPTION, POSITION (nesting level, 1 on the menu bar), CHECKED and ENABLED.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kesh::rc {
+
+struct WindowSpec {
+  std::vector<std::string> objects;
+  std::vector<std::string> menu;
+};
+
+// Reads the window `name` (compared without regard to case) of the script `file` with its menu.
+// Returns the empty text on success, otherwise a message saying what failed (missing file,
+// no such window, a syntax error with its line).
+std::string read_window(const std::string& file, const std::string& name, WindowSpec& out);
+
+// The application's resource file: the executable's base name with ".rcx", beside it, unless a
+// caller (a test, the program's start-up) names another.
+void set_application_file(const std::string& path);
+const std::string& application_file();
+
+// The resource id of a window, control or menu-item name in the application's resource file;
+// 0 when the name is unknown.
+int32_t resource_value(std::string_view name);
+
+// The value of `key` in a property list (keys compare without regard to case); empty when absent.
+std::string property(std::string_view list, std::string_view key);
+
+}  // namespace kesh::rc
