@@ -1,0 +1,33 @@
+// The clock: local date and time, and a monotonic millisecond count.
+// Tests replace the clock (set_clock) so that no test waits for time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace os {
+
+struct LocalTime {
+  int year = 0;    // 1 .. 9999
+  int month = 0;   // 1 .. 12
+  int day = 0;     // 1 .. 31
+  int hour = 0;    // 0 .. 23
+  int minute = 0;  // 0 .. 59
+  int second = 0;  // 0 .. 59
+  int millisecond = 0;
+  int day_of_week = 0;  // 0 Sunday .. 6 Saturday
+};
+
+// The current local date and time.
+LocalTime local_now();
+// Milliseconds from an arbitrary start, never going back.
+int64_t monotonic_ms();
+
+// Replaces the clock; an empty function restores the system clock.
+struct Clock {
+  std::function<LocalTime()> local_now;
+  std::function<int64_t()> monotonic_ms;
+};
+void set_clock(Clock clock);
+
+}  // namespace os
