@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kesh/kesh.h"
+#include "kesh/util.h"
 
 namespace kesh {
 
@@ -14,15 +15,6 @@ Api& library() {
 }
 
 Api* installed = nullptr;
-
-// Copies `text` into a caller buffer of `size` bytes, NUL-terminated within the size.
-void put_text(char* buf, int32_t size, const char* text) {
-  if (buf == nullptr || size <= 0) return;
-  std::size_t n = std::strlen(text);
-  if (n > static_cast<std::size_t>(size - 1)) n = static_cast<std::size_t>(size - 1);
-  std::memcpy(buf, text, n);
-  buf[n] = '\0';
-}
 
 }  // namespace
 

@@ -1,0 +1,158 @@
+// The display back-end interface of KESH.
+//
+// Layer: below the window model (model.h). The model calls a back-end to present windows, to ask
+// the user (boxes and common dialogs), to draw and measure, and to wait for input; the back-end
+// reports what the user does through kesh::input (model.h). A back-end keeps no state that a
+// routine reads back: captions, texts, values and items live in the model, and a back-end shows
+// them as the `changed` calls tell it.
+//
+// Back-ends: "headless" (headless/: no display; answers and user actions come from the test
+// driver's script; drawing is recorded with fixed text metrics) and "qt" (qt/: real windows).
+// The environment variable KESH_BACKEND chooses one; without it the first registered back-end
+// that can run is used, "qt" before "headless". Nothing above the qt/ folder names the toolkit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kesh/model.h"
+
+namespace kesh {
+
+// What changed, for Backend::changed.
+enum Change : int {
+  CHANGE_SHOWN,     // a window was shown (modeless or modal) or hidden
+  CHANGE_CAPTION,
+  CHANGE_TEXT,      // text, selection, modified flag, tokens, combo text
+  CHANGE_VALUE,     // value, checked
+  CHANGE_ITEMS,     // list items or the selected item
+  CHANGE_STATE,     // enabled, visible
+  CHANGE_GEOMETRY,  // position, window state, minimum and maximum
+  CHANGE_LOOK,      // colours, font, picture, border, password character, flags
+  CHANGE_MENU,      // menu items added or removed
+  CHANGE_ALIGN,     // AlignItems
+};
+
+struct BoxRequest {
+  enum class Kind { Message, Input, List } kind = Kind::Message;
+  std::string title;
+  std::string text;                  // the message or the prompt
+  std::vector<std::string> buttons;  // captions as given ("&Yes")
+  std::vector<std::string> items;    // a list box's items
+  std::string input;                 // an input box's default text
+  int32_t flags = 0;                 // MsgBoxEx flags (icon, default button)
+};
+
+struct BoxReply {
+  int32_t button = 0;  // 1 for the first button; 0 when the box was closed
+  std::string text;    // the typed text or the chosen item
+};
+
+struct FileRequest {
+  enum class Kind { Open, Save, Folder } kind = Kind::Open;
+  std::string title;
+  std::string pattern;  // or the initial folder
+  std::string filter;
+  int32_t flags = 0;
+};
+
+struct PrintChoice {
+  std::string printer;
+  int32_t copies = 0, from_page = 0, to_page = 0, collate = 0, orientation = 0;
+};
+
+struct Size {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// One drawing operation in pixels relative to the origin of the surface's extent (StartGraph).
+struct DrawOp {
+  enum class Kind { Line, Point, Shape, Text, Picture, Window, NewPage } kind = Kind::Line;
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int32_t shape = 0;
+  int32_t style = 0;
+  int32_t flags = 0;
+  int32_t colour = 0;  // a picture's key colour
+  int32_t pen = 0;     // fore colour
+  int32_t fill = NO_COLOUR;
+  std::string text;     // the text, or a picture's file name
+  std::string picture;  // a picture's bytes
+  Font font;
+};
+
+struct WaitInfo {
+  std::string waiting_for;           // what the loop waits for ("modal show of 'finddlg'")
+  std::optional<int64_t> timer_due;  // the next timer's due time (os::monotonic_ms)
+  int listen_fd = -1;                // requests of other processes arrive here
+};
+
+class Backend {
+ public:
+  virtual ~Backend();
+  virtual const char* name() const = 0;
+
+  // -- Presentation -------------------------------------------------------------------------
+  virtual void window_loaded(const Window&) {}
+  virtual void window_unloaded(const Window&) {}
+  virtual void changed(const Window&, const Object&, Change) {}
+
+  // -- Input --------------------------------------------------------------------------------
+  // Waits for the next user action or outside event and reports it (kesh::input, or by making
+  // a timer due or a request readable). False when no more input can ever come.
+  virtual bool wait(const WaitInfo& info) = 0;
+  // Reports what is pending without waiting (DoEvents).
+  virtual void poll() {}
+
+  // -- Questions to the user ----------------------------------------------------------------
+  virtual BoxReply box(const BoxRequest& request) = 0;
+  // The chosen name(s); nothing when cancelled.
+  virtual std::optional<std::string> choose_file(const FileRequest& request) = 0;
+  virtual std::optional<Font> choose_font(const std::string& title, int32_t flags,
+                                          const Font& initial) = 0;
+  virtual std::optional<int32_t> choose_colour(const std::string& title, int32_t flags,
+                                               int32_t initial) = 0;
+  virtual std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags,
+                                                    const PrintChoice& initial) = 0;
+  // The rectangle the user dragged or sized within `bounds`; nothing leaves it as it was.
+  virtual std::optional<Rect> track_rect(const Window& w, int32_t mode, const Rect& rect,
+                                         const Rect& bounds) = 0;
+
+  // -- Drawing and measuring ----------------------------------------------------------------
+  // The size of one line of text (no line feeds) in the font.
+  virtual Size measure(const Font& font, std::string_view line) = 0;
+  // Starts drawing into a window: the surface's extent, filled with `back` (unless -1).
+  virtual void start_drawing(const Window& w, const Rect& extent, int32_t back) = 0;
+  // Draws into a window (w non-null) or onto the current page of the print job (w null).
+  virtual void draw(const Window* w, const DrawOp& op) = 0;
+  // A picture (Windows bitmap bytes) of what was drawn in the window.
+  virtual std::string picture_of(const Window& w) = 0;
+
+  // -- Devices ------------------------------------------------------------------------------
+  virtual Size screen() = 0;
+  virtual std::vector<std::string> printers() = 0;
+  virtual Size page_size() = 0;  // of the printers, in pixels
+  virtual int32_t dpi() = 0;
+  virtual bool start_job(const std::string& printer, int32_t copies) = 0;
+  virtual void new_page() = 0;
+  virtual void end_job() = 0;
+
+  // -- Clipboard ----------------------------------------------------------------------------
+  virtual std::string clipboard() = 0;
+  virtual void set_clipboard(std::string text) = 0;
+};
+
+// The back-end in use (chosen on first use, see above).
+Backend& backend();
+// Replaces the back-end in use (tests; a display back-end's start-up).
+void set_backend(std::unique_ptr<Backend> backend);
+
+// A back-end that can be chosen: `usable` tells whether it can run here (a display exists).
+using BackendFactory = std::unique_ptr<Backend> (*)();
+void register_backend(const char* name, BackendFactory factory, bool (*usable)());
+
+}  // namespace kesh

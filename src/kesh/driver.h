@@ -1,0 +1,172 @@
+// The test driver: a user made of code or of a script file.
+//
+// Layer: beside the display back-ends, above the window model. The driver does what a user
+// does (click, type, choose menu items, press keys, answer boxes and dialogs, close windows) by
+// calling kesh::input and the library's routines, advances an injected clock so that timers fire
+// without waiting, and reads any window's controls and properties.
+//
+// Actions are performed at once (perform, and the shorthand members) or queued as the script:
+// the headless back-end takes the next queued action whenever the event loop waits for input
+// (a modal show, the main loop) and the next queued answer whenever a box or a common dialog
+// opens. A wait whose script has run out is a failure: it is written to standard error and
+// recorded (failures()); the waiting routine returns its error result (a modal show 713, a box
+// "closed"), or, when exit_on_failure is set (the `ide` program running a script), the process
+// ends with exit code 3. Nothing ever waits for a user who is not there.
+//
+// Script files (KESH_SCRIPT) hold one action per line; words are separated by blanks, texts with
+// blanks are written in double quotes (\" and \\ inside), "#" starts a comment line. A control is
+// named by its window and its name; "name(n)" is element n of a control array; a window alone
+// (or the control ".") is the window itself.
+//   load WINDOW from FILE         load a window of a resource file (hidden)
+//   show WINDOW [modal]           show it (modal: waits, taking the following actions)
+//   hide WINDOW | unload WINDOW | close WINDOW (the frame's close button) | activate WINDOW
+//   click WINDOW [CONTROL] | dblclick WINDOW [CONTROL] | rclick WINDOW [CONTROL]
+//   menu WINDOW ITEM              choose a menu item
+//   select WINDOW CONTROL N       select item N of a list
+//   type WINDOW CONTROL TEXT      type at the selection;  fill WINDOW CONTROL TEXT  replace all
+//   key WINDOW [CONTROL] CODE     press a key (virtual-key code)
+//   resize WINDOW WIDTH HEIGHT
+//   advance MS                    advance the clock (timers fire in order)
+//   print WINDOW                  write the window's controls and properties to the output
+//   answer CAPTION | answer N     press a button of the next box
+//   dismiss                       close the next box without a button
+//   input TEXT [CAPTION|N]        type into the next input box and press OK (or the button)
+//   choose ITEM [CAPTION|N]       choose an item of the next list box and press OK
+//   file NAME                     the next file, folder or save-as dialog's answer
+//   cancel                        cancel the next common dialog or box
+//   font NAME SIZE [bold] [italic] | colour N | printer NAME
+//   track X Y WIDTH HEIGHT        the rectangle the user drags in the next TrackRect
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kesh/model.h"
+
+namespace kesh {
+
+struct Action {
+  enum class Kind {
+    Load, Show, Hide, Unload, Close, Activate, Click, DoubleClick, RightClick, Menu, Select,
+    Type, Fill, Key, Resize, Advance, Print,
+    // answers to boxes and common dialogs
+    Answer, Dismiss, Input, Choose, File, Cancel, Font, Colour, Printer, Track
+  };
+  Kind kind = Kind::Click;
+  std::string window;
+  std::string control;  // empty: the window itself
+  int32_t element = 0;  // element of the control array named `control`; 0 the control itself
+  std::string text;     // caption, typed text, item, file or font name
+  int32_t number = 0;   // button, item position, key code, milliseconds, colour, font size
+  std::vector<int32_t> numbers;
+  bool modal = false;   // show modal; font bold
+  bool italic = false;
+  int line = 0;         // the script line it came from
+
+  bool answers() const { return kind >= Kind::Answer; }
+  // The action as a script line.
+  std::string describe() const;
+};
+
+// Actions made in code, as the script lines above.
+namespace act {
+Action load(std::string window, std::string file);
+Action show(std::string window, bool modal = false);
+Action hide(std::string window);
+Action unload(std::string window);
+Action close(std::string window);
+Action click(std::string window, std::string control = {});
+Action double_click(std::string window, std::string control = {});
+Action right_click(std::string window, std::string control = {});
+Action menu(std::string window, std::string item);
+Action select(std::string window, std::string control, int32_t position);
+Action type(std::string window, std::string control, std::string text);
+Action fill(std::string window, std::string control, std::string text);
+Action key(std::string window, int32_t code, std::string control = {});
+Action resize(std::string window, int32_t width, int32_t height);
+Action advance(int32_t ms);
+Action print(std::string window);
+Action answer(std::string caption);
+Action answer(int32_t button);
+Action dismiss();
+Action input(std::string text, std::string caption = {});
+Action choose(std::string item, std::string caption = {});
+Action file(std::string name);
+Action cancel();
+Action font(std::string name, int32_t size, bool bold = false, bool italic = false);
+Action colour(int32_t colour);
+Action printer(std::string name);
+Action track(int32_t x, int32_t y, int32_t width, int32_t height);
+}  // namespace act
+
+// Reads a script; on a line it cannot read, the result says which and why.
+std::string parse_script(std::string_view text, std::vector<Action>& out);
+
+class Driver {
+ public:
+  // Starts a session: a fresh model, the headless back-end, a clock at 0 ms that only advance()
+  // moves; the driver becomes the current one until it is destroyed.
+  Driver();
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  static Driver* current();
+
+  // -- Acting now -----------------------------------------------------------------------------
+  // Performs an action; false (and a failure recorded) when it cannot be done.
+  bool perform(const Action& action);
+  bool click(std::string_view window, std::string_view control = {});
+  bool type(std::string_view window, std::string_view control, std::string_view text);
+  bool fill(std::string_view window, std::string_view control, std::string_view text);
+  bool select(std::string_view window, std::string_view control, int32_t position);
+  bool choose_menu(std::string_view window, std::string_view item);
+  bool press_key(std::string_view window, int32_t code);
+  bool close(std::string_view window);
+  void advance(int64_t ms);
+  int64_t now() const { return now_; }
+
+  // -- The script -----------------------------------------------------------------------------
+  void queue(Action action);
+  void queue(std::vector<Action> actions);
+  // Reads a script file and queues its actions; false (a failure recorded) when it cannot.
+  bool queue_file(const std::string& path);
+  std::size_t pending() const { return script_.size(); }
+  // Performs the queued actions in order until none is left (an answer found here, with no box
+  // open, is a failure). True when no failure was recorded.
+  bool run();
+
+  // For the back-ends: the next action while the event loop waits for `waiting_for`, and the
+  // next answer for a box or dialog (`accepts` says which answers fit). Both report running out.
+  std::optional<Action> next_action(const std::string& waiting_for);
+  std::optional<Action> next_answer(const std::string& what,
+                                    const std::vector<Action::Kind>& accepts);
+  // The next queued action when it is of this kind (taken), else nothing (left).
+  std::optional<Action> take_if(Action::Kind kind);
+
+  // -- Reading ----------------------------------------------------------------------------------
+  Window* window(std::string_view name) const;
+  // The control, menu item or (empty name) window itself; "name(n)" names element n.
+  Object* control(std::string_view window, std::string_view control, int32_t element = 0) const;
+  // Every control and property of a window as text (the script's "print").
+  std::string dump(std::string_view window) const;
+
+  // -- Outcome ----------------------------------------------------------------------------------
+  void fail(const std::string& message);
+  const std::vector<std::string>& failures() const { return failures_; }
+  bool exit_on_failure = false;
+  std::ostream* output = nullptr;  // where "print" writes (standard output when null)
+
+ private:
+  std::deque<Action> script_;
+  std::vector<std::string> failures_;
+  int64_t now_ = 0;
+  Driver* previous_ = nullptr;
+};
+
+}  // namespace kesh

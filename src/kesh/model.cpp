@@ -1,0 +1,811 @@
+// The window model: windows built from specs, handles, callbacks, the window life cycle and the
+// user's input. See model.h for what it promises.
+#include "kesh/model.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "kesh/backend.h"
+#include "kesh/kesh.h"
+#include "kesh/util.h"
+#include "os/clock.h"
+
+namespace kesh {
+
+namespace {
+
+// Control types a window may hold.
+constexpr std::string_view CONTROL_TYPES[] = {
+    "Pushbutton", "Bitmapbutton", "Checkbox",  "Radiobutton", "Edit",        "Label",
+    "Listbox",    "Combobox",     "Iconlist",  "Groupbox",    "Picture",     "Image",
+    "Icon",       "Shape",        "Scrollbar", "Progressbar", "Menuitem",    "Editwindow",
+    "Richeditwindow"};
+constexpr std::string_view WINDOW_TYPES[] = {"Dialog", "Editwindow", "Richeditwindow"};
+
+// The type's spelling from the table, or nothing when the type is unknown.
+template <std::size_t N>
+std::optional<std::string> known_type(std::string_view type, const std::string_view (&table)[N]) {
+  for (std::string_view t : table)
+    if (iequals(t, type)) return std::string(t);
+  return std::nullopt;
+}
+
+// Ids given to objects whose name has no resource id start here.
+constexpr int32_t FIRST_FREE_ID = 30000;
+
+int32_t colour_property(const Object& o, std::string_view british, std::string_view american,
+                        int32_t fallback) {
+  std::string v = o.property(british);
+  if (v.empty()) v = o.property(american);
+  auto n = parse_int(unquote(v));
+  return n ? *n : fallback;
+}
+
+int32_t int_property(const Object& o, std::string_view key, int32_t fallback = 0) {
+  auto n = parse_int(unquote(o.property(key)));
+  return n ? *n : fallback;
+}
+
+bool bool_property(const Object& o, std::string_view key, bool fallback) {
+  auto b = parse_bool(o.property(key));
+  return b ? *b : fallback;
+}
+
+}  // namespace
+
+std::string window_class_name(std::string_view type) {
+  return std::string(type) + "." + VERSION + "." + std::to_string(BUILD);
+}
+
+Font default_font() { return Font{"Sans Serif", 8, false, false}; }
+
+// ---- Named values ---------------------------------------------------------------------------
+
+std::string NamedValues::get(std::string_view key) const {
+  for (const auto& [k, v] : entries_)
+    if (iequals(k, key)) return v;
+  return {};
+}
+
+void NamedValues::set(std::string_view key, std::string_view value) {
+  for (auto& [k, v] : entries_)
+    if (iequals(k, key)) {
+      v = value;
+      return;
+    }
+  entries_.emplace_back(key, value);
+}
+
+void NamedValues::set_block(const char* block) {
+  entries_.clear();
+  if (block == nullptr) return;
+  for (const char* p = block; *p != '\0'; p += std::strlen(p) + 1) {
+    std::string_view entry(p);
+    std::size_t eq = entry.find('=');
+    if (eq == std::string_view::npos)
+      set(entry, "");
+    else
+      set(entry.substr(0, eq), entry.substr(eq + 1));
+  }
+}
+
+std::string NamedValues::block(std::string_view key) const {
+  std::string out;
+  for (const auto& [k, v] : entries_) {
+    if (key == "*") {
+      out += k;
+      out += '=';
+      out += v;
+      out += '\0';
+    } else if (iequals(k, key)) {
+      out += v;
+      out += '\0';
+    }
+  }
+  out += '\0';
+  return out;
+}
+
+// ---- Objects and windows --------------------------------------------------------------------
+
+bool Object::is_list() const {
+  return type == "Listbox" || type == "Combobox" || type == "Iconlist";
+}
+
+bool Object::has_own_text() const {
+  return type == "Edit" || type == "Combobox" || type == "Editwindow" || type == "Richeditwindow";
+}
+
+std::string Object::property(std::string_view key) const { return rc::property(properties, key); }
+
+Object* Window::object(int32_t id) {
+  if (id == 0) return &self;
+  for (Object& c : controls)
+    if (c.id == id) return &c;
+  for (Object& m : menu)
+    if (m.id == id) return &m;
+  return nullptr;
+}
+
+Object* Window::control_by_handle(int32_t handle) {
+  if (handle == self.handle) return &self;
+  for (Object& c : controls)
+    if (c.handle == handle) return &c;
+  return nullptr;
+}
+
+std::vector<Object*> Window::array_members(int32_t array) {
+  std::vector<Object*> out;
+  if (array == 0) return out;
+  for (Object& c : controls)
+    if (c.array == array) out.push_back(&c);
+  for (Object& m : menu)
+    if (m.array == array) out.push_back(&m);
+  return out;
+}
+
+// ---- Callbacks -----------------------------------------------------------------------------
+
+int32_t register_callback(Callback callback) {
+  Model& m = model();
+  int32_t n = m.next_callback_++;
+  m.callbacks_[n] = std::move(callback);
+  return n;
+}
+
+void unregister_callback(int32_t number) { model().callbacks_.erase(number); }
+
+// ---- The model -----------------------------------------------------------------------------
+
+Model& model() {
+  static Model instance;
+  return instance;
+}
+
+void Model::set_reader(WindowReader reader) { reader_ = std::move(reader); }
+
+namespace {
+
+// Reads the common properties of a window, control or menu item from its property list.
+void init_object(Object& o, const Object* window) {
+  o.caption = std::string(unquote(o.property("CAPTION")));
+  o.text = std::string(unquote(o.property("TEXT")));
+  o.enabled = bool_property(o, "ENABLED", true);
+  o.visible = o.role == Role::Window ? true : bool_property(o, "VISIBLE", true);
+  o.checked = bool_property(o, "CHECKED", false);
+  o.value = int_property(o, "VALUE", o.checked ? 1 : 0);
+  if (o.type == "Checkbox" || o.type == "Radiobutton") o.checked = o.value != 0;
+  o.combo_style = int_property(o, "COMBOSTYLE");
+  o.border_style = int_property(o, "BORDERSTYLE");
+  o.max_length = int_property(o, "MAXLENGTH");
+  o.min = int_property(o, "MIN");
+  o.max = int_property(o, "MAX");
+  o.flags = int_property(o, "FLAGS");
+  o.multiline = bool_property(o, "MULTILINE", false);
+  o.group_start = bool_property(o, "GROUP", false);
+  std::string pw(unquote(o.property("PASSWORDCHAR")));
+  if (pw.size() == 1 && (pw[0] < '0' || pw[0] > '9'))
+    o.password_char = static_cast<unsigned char>(pw[0]);
+  else
+    o.password_char = parse_int(pw).value_or(0);
+  const Font base = window != nullptr ? window->font : default_font();
+  o.font = base;
+  if (std::string f(unquote(o.property("FONTNAME"))); !f.empty()) o.font.name = f;
+  o.font.size = int_property(o, "FONTSIZE", base.size);
+  o.font.bold = bool_property(o, "FONTBOLD", base.bold);
+  o.font.italic = bool_property(o, "FONTITALIC", base.italic);
+  int32_t back = o.role == Role::Window && o.type == "Dialog" ? 0xC0C0C0 : 0xFFFFFF;
+  if (window != nullptr) back = window->back_colour;
+  o.back_colour = colour_property(o, "BACKCOLOUR", "BACKCOLOR", back);
+  o.fore_colour = colour_property(o, "FORECOLOUR", "FORECOLOR", 0x000000);
+}
+
+// Dialog units to pixels: the font's average character width over 4 across, its height over 8
+// down.
+Rect to_pixels(const std::vector<int32_t>& du, const Font& font) {
+  static constexpr std::string_view LETTERS =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  Size s = backend().measure(font, LETTERS);
+  int32_t cw = s.width / 52;
+  int32_t ch = s.height;
+  auto at = [&](std::size_t i) { return i < du.size() ? du[i] : 0; };
+  return Rect{at(0) * cw / 4, at(1) * ch / 8, at(2) * cw / 4, at(3) * ch / 8};
+}
+
+// Groups objects sharing a name into control arrays; a lone object is one when it has INDEX.
+void make_arrays(std::vector<Object>& objects, int32_t& next_array) {
+  std::unordered_map<std::string, std::vector<Object*>> by_name;
+  std::vector<std::string> order;
+  for (Object& o : objects) {
+    if (o.name.empty()) continue;
+    std::string key = lower(o.name);
+    auto [it, inserted] = by_name.try_emplace(key);
+    if (inserted) order.push_back(key);
+    it->second.push_back(&o);
+  }
+  for (const std::string& key : order) {
+    auto& members = by_name[key];
+    bool indexed = std::any_of(members.begin(), members.end(),
+                               [](const Object* o) { return !o->property("INDEX").empty(); });
+    if (members.size() < 2 && !indexed) continue;
+    int32_t array = next_array++;
+    for (Object* o : members) o->array = array;
+  }
+}
+
+}  // namespace
+
+int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t callback,
+                    const char* args, std::string& message, int32_t& handle) {
+  handle = 0;
+  if (spec.objects.empty()) {
+    message = "The window has no properties.";
+    return err::WINDOW_SYNTAX;
+  }
+  auto w = std::make_unique<Window>();
+  Object& self = w->self;
+  self.role = Role::Window;
+  self.properties = spec.objects[0];
+  self.name = std::string(unquote(self.property("NAME")));
+  if (Window* loaded = window(self.name); loaded != nullptr && !self.name.empty()) {
+    handle = loaded->self.handle;
+    return 0;
+  }
+  std::string type(unquote(self.property("TYPEOF")));
+  auto window_type = known_type(type.empty() ? "Dialog" : type, WINDOW_TYPES);
+  if (!window_type) {
+    message = "Window '" + self.name + "' has the unknown type '" + type + "'.";
+    return 728;
+  }
+  self.type = *window_type;
+  init_object(self, nullptr);
+  auto position = parse_ints(self.property("POSITION"));
+  if (position.size() != 4) {
+    message = "Window '" + self.name + "' has no valid POSITION.";
+    return err::WINDOW_SYNTAX;
+  }
+  self.position = to_pixels(position, self.font);
+  w->normal_position = self.position;
+  w->file = file;
+  w->callback = callback;
+  w->menu_name = std::string(unquote(self.property("MENU")));
+  self.values.set_block(args);
+
+  std::unordered_set<int32_t> used_ids;
+  int32_t next_free = FIRST_FREE_ID;
+  auto give_id = [&](Object& o) {
+    int32_t id = parse_int(unquote(o.property("ID"))).value_or(0);
+    if (id == 0 && !o.name.empty()) id = rc::resource_value(o.name);
+    if (id == 0 || used_ids.count(id) != 0) {
+      while (used_ids.count(next_free) != 0) ++next_free;
+      id = next_free;
+    }
+    used_ids.insert(id);
+    o.id = id;
+  };
+
+  w->controls.reserve(spec.objects.size() - 1);
+  for (std::size_t i = 1; i < spec.objects.size(); ++i) {
+    Object o;
+    o.role = Role::Control;
+    o.properties = spec.objects[i];
+    o.name = std::string(unquote(o.property("NAME")));
+    std::string ctype(unquote(o.property("TYPEOF")));
+    auto known = known_type(ctype, CONTROL_TYPES);
+    if (!known) {
+      message = "Control '" + o.name + "' of window '" + self.name + "' has the unknown type '" +
+                ctype + "'.";
+      return err::CONTROL_INVALID;
+    }
+    o.type = *known;
+    init_object(o, &self);
+    auto p = parse_ints(o.property("POSITION"));
+    if (p.size() != 4) {
+      message = "Control '" + o.name + "' of window '" + self.name + "' has no valid POSITION.";
+      return err::CONTROL_INVALID;
+    }
+    o.position = to_pixels(p, self.font);
+    give_id(o);
+    w->controls.push_back(std::move(o));
+  }
+  for (std::size_t i = 1; i < spec.menu.size(); ++i) {
+    Object o;
+    o.role = Role::MenuItem;
+    o.properties = spec.menu[i];
+    o.name = std::string(unquote(o.property("NAME")));
+    std::string mtype(unquote(o.property("TYPEOF")));
+    o.type = mtype.empty() ? "Menuitem" : mtype;
+    init_object(o, &self);
+    o.level = parse_int(unquote(o.property("POSITION"))).value_or(1);
+    give_id(o);
+    w->menu.push_back(std::move(o));
+  }
+  make_arrays(w->controls, w->next_array);
+  make_arrays(w->menu, w->next_array);
+
+  self.handle = new_handle();
+  handles_[self.handle] = w.get();
+  for (Object& c : w->controls) {
+    c.handle = new_handle();
+    handles_[c.handle] = w.get();
+  }
+  if (!w->menu.empty() || !w->menu_name.empty()) {
+    w->menu_handle = new_handle();
+    handles_[w->menu_handle] = w.get();
+  }
+  handle = self.handle;
+  Window& loaded = *w;
+  windows_.push_back(std::move(w));
+  backend().window_loaded(loaded);
+  send(handle, LOAD_EVENT, 0, 0);
+  return 0;
+}
+
+int32_t Model::load_from_file(const std::string& file, const std::string& name, int32_t callback,
+                              const char* args, std::string& message, int32_t& handle) {
+  handle = 0;
+  if (Window* w = window(name); w != nullptr) {
+    handle = w->self.handle;
+    return 0;
+  }
+  std::string path = file.empty() ? rc::application_file() : file;
+  rc::WindowSpec spec;
+  message = reader_ ? reader_(path, name, spec) : rc::read_window(path, name, spec);
+  if (!message.empty()) {
+    // The reader says what failed; a syntax error names its line.
+    if (!reader_ && ::access(path.c_str(), R_OK) != 0) return err::RESOURCE_FILE_MISSING;
+    return message.find("line") != std::string::npos ? err::WINDOW_SYNTAX : err::WINDOW_NOT_FOUND;
+  }
+  return load(spec, path, callback, args, message, handle);
+}
+
+Window* Model::window(std::string_view name) {
+  for (auto& w : windows_)
+    if (iequals(w->self.name, name)) return w.get();
+  return nullptr;
+}
+
+Window* Model::window(int32_t handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || it->second->self.handle != handle) return nullptr;
+  return it->second;
+}
+
+Window* Model::window_of(int32_t handle) {
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : it->second;
+}
+
+void Model::changed(const Window& w, const Object& o, Change what) { backend().changed(w, o, what); }
+
+int32_t Model::show(Window& w, int32_t mode, int32_t& result) {
+  const int32_t h = w.self.handle;
+  if (mode != 1) {
+    if (w.shown == Shown::Hidden) w.shown = Shown::Modeless;
+    changed(w, w.self, CHANGE_SHOWN);
+    activate(h);
+    return 0;
+  }
+  if (w.shown == Shown::Modal) return err::MODAL_SHOW;
+  w.shown = Shown::Modal;
+  w.quit_posted = false;
+  w.modal_result = IDCANCEL;
+  changed(w, w.self, CHANGE_SHOWN);
+  activate(h);
+  const std::string waiting_for = "the modal show of '" + w.self.name + "'";
+  bool ok = run_until(
+      [this, h] {
+        Window* x = window(h);
+        return x == nullptr || x->shown != Shown::Modal || x->quit_posted;
+      },
+      waiting_for);
+  Window* x = window(h);
+  auto ended = ended_modal_.find(h);
+  result = ended != ended_modal_.end() ? ended->second : IDCANCEL;
+  if (ended != ended_modal_.end()) ended_modal_.erase(ended);
+  if (x != nullptr && x->shown == Shown::Modal) {
+    x->shown = Shown::Modeless;
+    x->quit_posted = false;
+  }
+  return ok ? 0 : err::MODAL_SHOW;
+}
+
+void Model::end_modal(Window& w) {
+  if (w.shown == Shown::Modal) ended_modal_[w.self.handle] = w.command_id != 0 ? w.command_id : IDCANCEL;
+}
+
+int32_t Model::hide(Window& w) {
+  end_modal(w);
+  w.shown = Shown::Hidden;
+  if (active == w.self.handle) active = 0;
+  changed(w, w.self, CHANGE_SHOWN);
+  return 0;
+}
+
+bool Model::close(int32_t handle) {
+  Window* w = window(handle);
+  if (w == nullptr) return true;
+  if (w->closing) return false;
+  w->closing = true;
+  int32_t answer = send(handle, CLOSE_EVENT, 0, 0);
+  w = window(handle);
+  if (w == nullptr) return true;
+  w->closing = false;
+  if (answer != 0) return false;
+  destroy(handle);
+  return true;
+}
+
+void Model::destroy(int32_t handle) {
+  auto it = std::find_if(windows_.begin(), windows_.end(),
+                         [handle](const auto& w) { return w->self.handle == handle; });
+  if (it == windows_.end()) return;
+  Window& w = **it;
+  end_modal(w);
+  std::erase_if(timers_, [handle](const Timer& t) { return t.window == handle; });
+  if (active != 0 && window_of(active) == &w) active = 0;
+  if (focus != 0 && window_of(focus) == &w) focus = 0;
+  backend().window_unloaded(w);
+  forget_handles(w);
+  std::unique_ptr<Window> gone = std::move(*it);
+  windows_.erase(it);
+}
+
+void Model::forget_handles(const Window& w) {
+  handles_.erase(w.self.handle);
+  for (const Object& c : w.controls) handles_.erase(c.handle);
+  if (w.menu_handle != 0) handles_.erase(w.menu_handle);
+}
+
+void Model::activate(int32_t handle) {
+  Window* w = window(handle);
+  if (w == nullptr || !w->visible()) return;
+  active = handle;
+  int32_t own = w->callback;
+  send(handle, ACTIVATE_EVENT, 0, handle);
+  if (main_callback_ != 0 && main_callback_ != own) {
+    auto cb = callbacks_.find(main_callback_);
+    if (cb != callbacks_.end()) {
+      Callback fn = cb->second;
+      fn(handle, ACTIVATE_EVENT, 0, handle);
+    }
+  }
+}
+
+void Model::set_position(Window& w, Object& o, Rect r) {
+  if (o.role == Role::Window) {
+    auto clamp = [](int32_t v, int32_t lo, int32_t hi) {
+      if (lo > 0 && v < lo) v = lo;
+      if (hi > 0 && v > hi) v = hi;
+      return v;
+    };
+    r.width = clamp(r.width, w.self.min_position.width, w.self.max_position.width);
+    r.height = clamp(r.height, w.self.min_position.height, w.self.max_position.height);
+  }
+  Rect old = o.position;
+  o.position = r;
+  changed(w, o, CHANGE_GEOMETRY);
+  if (o.role == Role::Window && (old.width != r.width || old.height != r.height)) {
+    int32_t value = static_cast<int32_t>((static_cast<uint32_t>(old.height) << 16) |
+                                         (static_cast<uint32_t>(old.width) & 0xFFFFu));
+    send(o.handle, RESIZE_EVENT, 0, value);
+  }
+}
+
+void Model::set_state(Window& w, int32_t state) {
+  if (state == w.state) return;
+  const int32_t h = w.self.handle;
+  if (w.state == 0) w.normal_position = w.self.position;
+  w.state = state;
+  Rect target = w.normal_position;
+  if (state == 2) {
+    Rect max = w.self.max_position;
+    if (max.width == 0 && max.height == 0) {
+      Size s = backend().screen();
+      max = Rect{0, 0, s.width, s.height};
+    }
+    target = max;
+  }
+  changed(w, w.self, CHANGE_GEOMETRY);
+  if (state != 1) set_position(w, w.self, target);
+  if (window(h) != nullptr) changed(*window(h), window(h)->self, CHANGE_GEOMETRY);
+}
+
+std::vector<Object*> Model::radio_group(Window& w, Object& o) {
+  if (o.array != 0) return w.array_members(o.array);
+  std::vector<Object*> group;
+  auto& cs = w.controls;
+  auto at = std::find_if(cs.begin(), cs.end(), [&](const Object& c) { return &c == &o; });
+  if (at == cs.end() || at->type != "Radiobutton") return group;
+  auto first = at;
+  while (!first->group_start && first != cs.begin() && std::prev(first)->type == "Radiobutton")
+    --first;
+  for (auto it = first; it != cs.end() && it->type == "Radiobutton"; ++it) {
+    if (it != first && it->group_start) break;
+    group.push_back(&*it);
+  }
+  return group;
+}
+
+void Model::set_value(Window& w, Object& o, int32_t value) {
+  if (o.type == "Radiobutton" && value != 0)
+    for (Object* other : radio_group(w, o))
+      if (other != &o && other->value != 0) {
+        other->value = 0;
+        other->checked = false;
+        changed(w, *other, CHANGE_VALUE);
+      }
+  o.value = value;
+  if (o.type == "Checkbox" || o.type == "Radiobutton") o.checked = value != 0;
+  changed(w, o, CHANGE_VALUE);
+}
+
+// ---- Events --------------------------------------------------------------------------------
+
+int32_t Model::send(int32_t window_handle, int32_t event, int32_t id, int32_t value) {
+  Window* w = window(window_handle);
+  if (w == nullptr) return 0;
+  auto it = callbacks_.find(w->callback);
+  if (it == callbacks_.end()) return 0;
+  Callback fn = it->second;  // the callback may unregister itself
+  return fn(window_handle, event, id, value);
+}
+
+int32_t Model::send_command(int32_t window_handle, int32_t id, int32_t value) {
+  Window* w = window(window_handle);
+  if (w == nullptr) return 0;
+  int32_t before = w->command_id;
+  w->command_id = id;
+  int32_t answer = send(window_handle, COMMAND_EVENT, id, value);
+  if (Window* x = window(window_handle)) x->command_id = before;
+  return answer;
+}
+
+void Model::post(Posted message) { posted_.push_back(message); }
+
+bool Model::dispatch_pending() {
+  if (!posted_.empty()) {
+    Posted p = posted_.front();
+    posted_.pop_front();
+    switch (p.message) {
+      case 0x10:  // WM_CLOSE
+        close(p.handle);
+        break;
+      case 0x12:  // WM_QUIT
+        if (Window* w = window(p.handle)) w->quit_posted = true;
+        break;
+      case 0x111:  // WM_COMMAND
+        send_command(p.handle, p.wparam & 0xFFFF, p.lparam);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+  if (fire_timers()) return true;
+  return serve_one(0);
+}
+
+bool Model::run_until(const std::function<bool()>& done, const std::string& waiting_for) {
+  while (!done()) {
+    if (dispatch_pending()) continue;
+    WaitInfo info;
+    info.waiting_for = waiting_for;
+    info.timer_due = next_timer_due();
+    info.listen_fd = listen_fd();
+    if (!backend().wait(info)) return false;
+  }
+  return true;
+}
+
+// ---- Timers --------------------------------------------------------------------------------
+
+int32_t Model::set_timer(int32_t window_handle, int32_t id, int32_t period_ms) {
+  if (window(window_handle) == nullptr || id == 0) return 0;
+  period_ms = std::max(period_ms, 10);
+  kill_timer(window_handle, id);
+  timers_.push_back(Timer{window_handle, id, period_ms, os::monotonic_ms() + period_ms});
+  return id;
+}
+
+bool Model::kill_timer(int32_t window_handle, int32_t id) {
+  return std::erase_if(timers_, [&](const Timer& t) {
+           return t.window == window_handle && t.id == id;
+         }) != 0;
+}
+
+std::optional<int64_t> Model::next_timer_due() const {
+  std::optional<int64_t> due;
+  for (const Timer& t : timers_)
+    if (!due || t.due_ms < *due) due = t.due_ms;
+  return due;
+}
+
+bool Model::fire_timers() {
+  const int64_t now = os::monotonic_ms();
+  bool fired = false;
+  for (;;) {
+    auto next = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+      return a.due_ms < b.due_ms;
+    });
+    if (next == timers_.end() || next->due_ms > now) return fired;
+    next->due_ms += next->period_ms;
+    Timer t = *next;
+    fired = true;
+    send(t.window, TIMER_EVENT, t.id, 0);
+  }
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+int32_t Model::keep_command_text(std::string text) {
+  constexpr std::size_t KEPT = 64;
+  int32_t n = next_command_text_++;
+  command_texts_.emplace_back(n, std::move(text));
+  if (command_texts_.size() > KEPT) command_texts_.pop_front();
+  return n;
+}
+
+std::string Model::command_text(int32_t number) const {
+  for (const auto& [n, text] : command_texts_)
+    if (n == number) return text;
+  return {};
+}
+
+int32_t Model::remote_handle(const std::string& socket, int32_t handle) {
+  for (const auto& [local, r] : remotes_)
+    if (r.first == socket && r.second == handle) return local;
+  int32_t local = new_handle();
+  remotes_[local] = {socket, handle};
+  return local;
+}
+
+const std::pair<std::string, int32_t>* Model::remote(int32_t handle) const {
+  auto it = remotes_.find(handle);
+  return it == remotes_.end() ? nullptr : &it->second;
+}
+
+void Model::reset() {
+  while (!windows_.empty()) destroy(windows_.back()->self.handle);
+  handles_.clear();
+  callbacks_.clear();
+  posted_.clear();
+  timers_.clear();
+  command_texts_.clear();
+  remotes_.clear();
+  ended_modal_.clear();
+  main_callback_ = 0;
+  active = focus = 0;
+  cursor = 32512;
+  job = Surface{};
+  printing = false;
+  page = 0;
+  job_font = default_font();
+  job_back = 0xFFFFFF;
+  job_fore = 0x000000;
+  array_values_text.clear();
+  app_icon.clear();
+  trace_level = 0;
+  reader_ = nullptr;
+  stop_listening();
+}
+
+// ---- User input ----------------------------------------------------------------------------
+
+namespace input {
+
+namespace {
+
+// The control the user can reach: a loaded window's enabled and visible object.
+Object* reachable(Window* w, int32_t id) {
+  if (w == nullptr) return nullptr;
+  Object* o = w->object(id);
+  if (o == nullptr || !o->enabled || !o->visible || !w->user_enabled) return nullptr;
+  return o;
+}
+
+bool sends_command(const Object& o) {
+  return o.type == "Pushbutton" || o.type == "Bitmapbutton" || o.type == "Checkbox" ||
+         o.type == "Radiobutton" || o.type == "Menuitem" || o.role == Role::MenuItem;
+}
+
+}  // namespace
+
+int32_t click(int32_t window, int32_t id, int32_t value) {
+  Model& m = model();
+  Window* w = m.window(window);
+  Object* o = reachable(w, id);
+  if (o == nullptr) return 0;
+  if (!sends_command(*o)) return m.send(window, CLICK_EVENT, id, value);
+  if (o->type == "Checkbox")
+    m.set_value(*w, *o, o->value != 0 ? 0 : 1);
+  else if (o->type == "Radiobutton")
+    m.set_value(*w, *o, 1);
+  return m.send_command(window, id, 0);
+}
+
+int32_t double_click(int32_t window, int32_t id, int32_t value) {
+  Model& m = model();
+  if (reachable(m.window(window), id) == nullptr) return 0;
+  return m.send(window, DBLCLICK_EVENT, id, value);
+}
+
+int32_t right_click(int32_t window, int32_t id, int32_t value) {
+  Model& m = model();
+  if (reachable(m.window(window), id) == nullptr) return 0;
+  return m.send(window, RCLICK_EVENT, id, value);
+}
+
+int32_t select_item(int32_t window, int32_t id, int32_t position) {
+  Model& m = model();
+  Window* w = m.window(window);
+  Object* o = reachable(w, id);
+  if (o == nullptr || !o->is_list()) return 0;
+  bool inside = position >= 1 && position <= static_cast<int32_t>(o->items.size());
+  o->list_index = inside ? position : 0;
+  if (o->type == "Combobox" && inside) o->combo_text = o->items[position - 1].text;
+  m.changed(*w, *o, CHANGE_ITEMS);
+  m.send(window, CLICK_EVENT, id, o->list_index);
+  return m.send(window, CHANGE_EVENT, id, position);
+}
+
+namespace {
+
+// Puts `text` in place of characters [start, start + length) of the object's text as typing
+// does: cut to the input limit, the caret after it, the modified flag set.
+int32_t edit(int32_t window, int32_t id, std::string_view typed, bool whole) {
+  Model& m = model();
+  Window* w = m.window(window);
+  Object* o = reachable(w, id);
+  if (o == nullptr) return 0;
+  std::string text = o->multiline ? with_crlf(typed) : std::string(typed);
+  std::string& target = o->type == "Combobox" ? o->combo_text : o->has_own_text() ? o->text : o->caption;
+  std::size_t start = whole ? 0 : std::min<std::size_t>(static_cast<std::size_t>(std::max(o->sel_start, 1) - 1), target.size());
+  std::size_t length = whole ? target.size() : std::min<std::size_t>(static_cast<std::size_t>(std::max(o->sel_length, 0)), target.size() - start);
+  if (o->type == "Combobox" && !whole) start = target.size(), length = 0;
+  if (o->max_length > 0) {
+    std::size_t room = static_cast<std::size_t>(o->max_length) -
+                       std::min(static_cast<std::size_t>(o->max_length), target.size() - length);
+    if (text.size() > room) text.resize(room);
+  }
+  target.replace(start, length, text);
+  o->sel_start = static_cast<int32_t>(start + text.size()) + 1;
+  o->sel_length = 0;
+  o->modified = true;
+  m.changed(*w, *o, CHANGE_TEXT);
+  return m.send(window, CHANGE_EVENT, id, 0);
+}
+
+}  // namespace
+
+int32_t type(int32_t window, int32_t id, std::string_view text) { return edit(window, id, text, false); }
+
+int32_t fill(int32_t window, int32_t id, std::string_view text) { return edit(window, id, text, true); }
+
+int32_t key(int32_t window, int32_t id, int32_t virtual_key) {
+  Model& m = model();
+  if (m.window(window) == nullptr) return 0;
+  return m.send(window, KEY_EVENT, id, virtual_key);
+}
+
+int32_t resize(int32_t window, int32_t width, int32_t height) {
+  Model& m = model();
+  Window* w = m.window(window);
+  if (w == nullptr) return 0;
+  Rect r = w->self.position;
+  r.width = width;
+  r.height = height;
+  m.set_position(*w, w->self, r);
+  return 0;
+}
+
+void activate(int32_t window) { model().activate(window); }
+
+bool close(int32_t window) { return model().close(window); }
+
+}  // namespace input
+
+}  // namespace kesh

@@ -1,0 +1,152 @@
+// KESH routines of the picture family.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "kesh/bitmap.h"
+#include "kesh/internal.h"
+#include "kesh/kesh.h"
+#include "kesh/util.h"
+
+namespace kesh {
+
+namespace {
+
+constexpr std::size_t MAX_PICTURE_FILE = 4096000;
+
+// A file name as the user wrote it: "\" separates folders too.
+std::string path_of(std::string_view name) {
+  std::string p(name);
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+
+// At most `limit` bytes of a file; nothing when it cannot be read.
+std::optional<std::string> read_file(std::string_view name, std::size_t limit) {
+  std::ifstream in(path_of(name), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes(limit, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(limit));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+// Writes a file through a temporary file beside it, so that a failure leaves the old file.
+bool write_file(std::string_view name, std::string_view bytes) {
+  std::string path = path_of(name);
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bool ok = done == bytes.size() && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+std::string_view bytes_of(const char* bytes, int32_t length) {
+  return bytes != nullptr && length > 0 ? std::string_view(bytes, static_cast<std::size_t>(length))
+                                        : std::string_view();
+}
+
+// The picture a size query names: a file when `length` is -1, else the bytes.
+PictureInfo info_of(const char* picture, int32_t length) {
+  if (length < 0) {
+    auto head = read_file(arg(picture), 65536);
+    return head ? picture_info(*head) : PictureInfo{};
+  }
+  return picture_info(bytes_of(picture, length));
+}
+
+int32_t picture_size(int32_t handle, const char* picture, int32_t length, int32_t* out,
+                     bool height) {
+  if (out != nullptr) *out = 0;
+  if (handle != 0 && model().window(handle) == nullptr) return err::WINDOW_NOT_LOADED;
+  PictureInfo info = info_of(picture, length);
+  if (info.size == 0) return err::BITMAP_INVALID;
+  if (out != nullptr) *out = height ? info.height : info.width;
+  return 0;
+}
+
+}  // namespace
+
+int32_t Api::GetBitmapInfo(const char* bytes, int32_t length, int32_t* width, int32_t* height,
+                           int32_t* bits, int32_t* size, int32_t* colours) {
+  PictureInfo info = picture_info(bytes_of(bytes, length));
+  if (width != nullptr) *width = info.width;
+  if (height != nullptr) *height = info.height;
+  if (bits != nullptr) *bits = info.bits;
+  if (size != nullptr) *size = info.size;
+  if (colours != nullptr) *colours = info.colours;
+  return info.size != 0 ? 0 : err::BITMAP_INVALID;
+}
+
+int32_t Api::LoadPicture(int32_t, const char* file, int32_t handle, char* buf, int32_t size,
+                         const char* type) {
+  const bool to_buffer = iequals(arg(type), "Tbitmap");
+  std::size_t limit = to_buffer ? static_cast<std::size_t>(std::max(size, 0)) : MAX_PICTURE_FILE;
+  auto bytes = read_file(arg(file), limit);
+  if (!bytes) return err::READ_FILE;
+  if (picture_info(*bytes).size == 0) return err::BITMAP_INVALID;
+  if (to_buffer) {
+    put_bytes(buf, size, *bytes);
+    return 0;
+  }
+  HandleTarget t = by_handle(handle);
+  if (t.object == nullptr) return err::WINDOW_NOT_LOADED;
+  t.object->picture = std::move(*bytes);
+  model().changed(*t.window, *t.object, CHANGE_LOOK);
+  return 0;
+}
+
+int32_t Api::SavePicture(int32_t handle, const char* bytes, int32_t length, const char* type,
+                         const char* file) {
+  std::string picture;
+  if (iequals(arg(type), "Tbitmap")) {
+    picture = bytes_of(bytes, length);
+  } else {
+    HandleTarget t = by_handle(handle);
+    if (t.object == nullptr) return err::WINDOW_NOT_LOADED;
+    picture = t.object->role == Role::Window ? backend().picture_of(*t.window) : t.object->picture;
+  }
+  if (picture.empty()) return err::BITMAP_INVALID;
+  return write_file(arg(file), picture) ? 0 : err::WRITE_FILE;
+}
+
+int32_t Api::GetPicture(const char* name, int32_t id, char* buf, int32_t size) {
+  Target t = find_object(name, id);
+  if (t.error != 0) return t.error;
+  std::string picture =
+      t.object->role == Role::Window ? backend().picture_of(*t.window) : t.object->picture;
+  return put_bytes(buf, size, picture) ? 0 : err::BUFFER_TOO_SMALL;
+}
+
+int32_t Api::SetPicture(const char* name, int32_t id, const char* bytes, int32_t length) {
+  Target t = find_object(name, id);
+  if (t.error != 0) return t.error;
+  t.object->picture = bytes_of(bytes, length);
+  model().changed(*t.window, *t.object, CHANGE_LOOK);
+  return 0;
+}
+
+int32_t Api::PictureHeight(int32_t handle, const char* picture, int32_t length, int32_t,
+                           int32_t* height) {
+  return picture_size(handle, picture, length, height, true);
+}
+
+int32_t Api::PictureWidth(int32_t handle, const char* picture, int32_t length, int32_t,
+                          int32_t* width) {
+  return picture_size(handle, picture, length, width, false);
+}
+
+}  // namespace kesh

@@ -1,0 +1,237 @@
+// KESH routines of the property family.
+#include "kesh/internal.h"
+#include "kesh/kesh.h"
+#include "kesh/util.h"
+
+namespace kesh {
+
+namespace {
+
+template <typename T>
+int32_t get_int(const char* name, int32_t id, int32_t* out, T Object::*field) {
+  return with_object(name, id, [&](Window&, Object& o) {
+    if (out != nullptr) *out = static_cast<int32_t>(o.*field);
+    return 0;
+  });
+}
+
+int32_t set_int(const char* name, int32_t id, int32_t value, int32_t Object::*field,
+                Change change) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    o.*field = value;
+    model().changed(w, o, change);
+    return 0;
+  });
+}
+
+void put_rect(const Rect& r, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+  if (x != nullptr) *x = r.x;
+  if (y != nullptr) *y = r.y;
+  if (width != nullptr) *width = r.width;
+  if (height != nullptr) *height = r.height;
+}
+
+int32_t get_rect(const char* name, int32_t id, Rect Object::*field, int32_t* x, int32_t* y,
+                 int32_t* width, int32_t* height) {
+  return with_object(name, id, [&](Window&, Object& o) {
+    put_rect(o.*field, x, y, width, height);
+    return 0;
+  });
+}
+
+int32_t set_limit(const char* name, int32_t id, Rect Object::*field, Rect r) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    o.*field = r;
+    model().changed(w, o, CHANGE_GEOMETRY);
+    return 0;
+  });
+}
+
+}  // namespace
+
+int32_t Api::GetBorderStyle(const char* name, int32_t id, int32_t* style) {
+  return get_int(name, id, style, &Object::border_style);
+}
+
+int32_t Api::GetCaption(const char* name, int32_t id, char* buf, int32_t size) {
+  put_text(buf, size, "");
+  return with_object(name, id, [&](Window&, Object& o) {
+    put_text(buf, size, o.caption);
+    return 0;
+  });
+}
+
+int32_t Api::SetCaption(const char* name, int32_t id, const char* caption) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    o.caption = arg(caption);
+    model().changed(w, o, CHANGE_CAPTION);
+    return 0;
+  });
+}
+
+int32_t Api::GetChecked(const char* name, int32_t id, uint8_t* checked) {
+  return with_object(name, id, [&](Window&, Object& o) {
+    if (checked != nullptr) *checked = o.checked ? 1 : 0;
+    return 0;
+  });
+}
+
+int32_t Api::SetChecked(const char* name, int32_t id, int32_t checked) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    if (o.type == "Checkbox" || o.type == "Radiobutton") {
+      model().set_value(w, o, checked != 0 ? 1 : 0);
+    } else {
+      o.checked = checked != 0;
+      model().changed(w, o, CHANGE_VALUE);
+    }
+    return 0;
+  });
+}
+
+int32_t Api::GetCombostyle(const char* name, int32_t id, int32_t* style) {
+  return get_int(name, id, style, &Object::combo_style);
+}
+
+int32_t Api::GetCombotext(const char* name, int32_t id, char* buf, int32_t size) {
+  put_text(buf, size, "");
+  return with_object(name, id, [&](Window&, Object& o) {
+    if (o.type != "Combobox") return err::NO_PROPERTY;
+    put_text(buf, size, o.combo_text);
+    return 0;
+  });
+}
+
+int32_t Api::SetCombotext(const char* name, int32_t id, const char* text) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    if (o.type != "Combobox") return err::NO_PROPERTY;
+    o.combo_text = arg(text);
+    model().changed(w, o, CHANGE_TEXT);
+    return 0;
+  });
+}
+
+int32_t Api::GetEnabled(const char* name, int32_t id, uint8_t* enabled) {
+  return with_object(name, id, [&](Window&, Object& o) {
+    if (enabled != nullptr) *enabled = o.enabled ? 1 : 0;
+    return 0;
+  });
+}
+
+int32_t Api::SetEnabled(const char* name, int32_t id, int32_t enabled) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    o.enabled = enabled != 0;
+    model().changed(w, o, CHANGE_STATE);
+    return 0;
+  });
+}
+
+int32_t Api::GetFlags(const char* name, int32_t* flags) {
+  return get_int(name, 0, flags, &Object::flags);
+}
+
+int32_t Api::SetFlags(const char* name, int32_t flags) {
+  return set_int(name, 0, flags, &Object::flags, CHANGE_LOOK);
+}
+
+int32_t Api::GetMax(const char* name, int32_t id, int32_t* value) {
+  return get_int(name, id, value, &Object::max);
+}
+int32_t Api::SetMax(const char* name, int32_t id, int32_t value) {
+  return set_int(name, id, value, &Object::max, CHANGE_VALUE);
+}
+int32_t Api::GetMin(const char* name, int32_t id, int32_t* value) {
+  return get_int(name, id, value, &Object::min);
+}
+int32_t Api::SetMin(const char* name, int32_t id, int32_t value) {
+  return set_int(name, id, value, &Object::min, CHANGE_VALUE);
+}
+
+int32_t Api::GetMaxPosition(const char* name, int32_t id, int32_t, int32_t* x, int32_t* y,
+                            int32_t* width, int32_t* height) {
+  return with_object(name, id, [&](Window&, Object& o) {
+    Rect r = o.max_position;
+    if (r == Rect{}) {
+      Size s = backend().screen();
+      r = Rect{0, 0, s.width, s.height};
+    }
+    put_rect(r, x, y, width, height);
+    return 0;
+  });
+}
+
+int32_t Api::SetMaxPosition(const char* name, int32_t id, int32_t, int32_t x, int32_t y,
+                            int32_t width, int32_t height) {
+  return set_limit(name, id, &Object::max_position, Rect{x, y, width, height});
+}
+
+int32_t Api::GetMinPosition(const char* name, int32_t id, int32_t, int32_t* x, int32_t* y,
+                            int32_t* width, int32_t* height) {
+  return get_rect(name, id, &Object::min_position, x, y, width, height);
+}
+
+int32_t Api::SetMinPosition(const char* name, int32_t id, int32_t, int32_t x, int32_t y,
+                            int32_t width, int32_t height) {
+  return set_limit(name, id, &Object::min_position, Rect{x, y, width, height});
+}
+
+int32_t Api::GetPasswordChar(const char* name, int32_t id, int32_t* code) {
+  return get_int(name, id, code, &Object::password_char);
+}
+
+int32_t Api::SetPasswordChar(const char* name, int32_t id, int32_t code) {
+  return set_int(name, id, code, &Object::password_char, CHANGE_LOOK);
+}
+
+int32_t Api::GetPosition(const char* name, int32_t id, int32_t, int32_t* x, int32_t* y,
+                         int32_t* width, int32_t* height) {
+  Target t = find(name, id);
+  if (t.kind == Target::Kind::Screen) {
+    Size s = backend().screen();
+    put_rect(Rect{0, 0, s.width, s.height}, x, y, width, height);
+    return 0;
+  }
+  return get_rect(name, id, &Object::position, x, y, width, height);
+}
+
+int32_t Api::SetPosition(const char* name, int32_t id, int32_t, int32_t x, int32_t y,
+                         int32_t width, int32_t height) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    model().set_position(w, o, Rect{x, y, width, height});
+    return 0;
+  });
+}
+
+int32_t Api::GetValue(const char* name, int32_t id, int32_t* value) {
+  return get_int(name, id, value, &Object::value);
+}
+
+int32_t Api::SetValue(const char* name, int32_t id, int32_t value) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    model().set_value(w, o, value);
+    return 0;
+  });
+}
+
+int32_t Api::GetVisible(const char* name, int32_t id, uint8_t* visible) {
+  if (visible != nullptr) *visible = 0;
+  Target t = find_object(name, id);
+  if (t.error == err::WINDOW_NOT_LOADED && id == 0) return 0;  // an unloaded window is not visible
+  if (t.error != 0) return t.error;
+  if (visible != nullptr)
+    *visible = (t.object->role == Role::Window ? t.window->visible() : t.object->visible) ? 1 : 0;
+  return 0;
+}
+
+int32_t Api::SetVisible(const char* name, int32_t id, int32_t visible) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    if (o.role == Role::Window) {
+      int32_t result = 0;
+      return visible != 0 ? model().show(w, 0, result) : model().hide(w);
+    }
+    o.visible = visible != 0;
+    model().changed(w, o, CHANGE_STATE);
+    return 0;
+  });
+}
+
+}  // namespace kesh

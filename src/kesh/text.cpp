@@ -1,0 +1,157 @@
+// KESH routines of the text family: edit controls, editor windows and the clipboard.
+#include <algorithm>
+
+#include "kesh/internal.h"
+#include "kesh/kesh.h"
+#include "kesh/util.h"
+
+namespace kesh {
+
+namespace {
+
+// The text a routine reads and writes: a combo box's edit text, an edit control's or editor's
+// own text, any other object's caption.
+std::string& text_of(Object& o) {
+  if (o.type == "Combobox") return o.combo_text;
+  return o.has_own_text() ? o.text : o.caption;
+}
+
+int32_t length_of(const std::string& s) { return static_cast<int32_t>(s.size()); }
+
+// The selection kept within the text.
+void clamp_selection(Object& o) {
+  const int32_t n = length_of(text_of(o));
+  o.sel_start = std::clamp(o.sel_start, 1, n + 1);
+  o.sel_length = std::clamp(o.sel_length, 0, n + 1 - o.sel_start);
+}
+
+}  // namespace
+
+int32_t Api::GetTextLength(const char* name, int32_t id, int32_t* length) {
+  if (find(name, id).kind == Target::Kind::Clipboard) {
+    if (length != nullptr) *length = length_of(backend().clipboard());
+    return 0;
+  }
+  return with_object(name, id, [&](Window&, Object& o) {
+    if (length != nullptr) *length = length_of(text_of(o));
+    return 0;
+  });
+}
+
+int32_t Api::GetText(const char* name, int32_t id, char* buf, int32_t size) {
+  put_text(buf, size, "");
+  if (find(name, id).kind == Target::Kind::Clipboard) {
+    put_text(buf, size, backend().clipboard());
+    return 0;
+  }
+  return with_object(name, id, [&](Window&, Object& o) {
+    put_text(buf, size, text_of(o));
+    return 0;
+  });
+}
+
+int32_t Api::SetText(const char* name, int32_t id, const char* text) {
+  if (find(name, id).kind == Target::Kind::Clipboard) {
+    backend().set_clipboard(std::string(arg(text)));
+    return 0;
+  }
+  return with_object(name, id, [&](Window& w, Object& o) {
+    text_of(o) = o.multiline ? with_crlf(arg(text)) : std::string(arg(text));
+    o.sel_start = 1;
+    o.sel_length = 0;
+    model().changed(w, o, o.has_own_text() ? CHANGE_TEXT : CHANGE_CAPTION);
+    return 0;
+  });
+}
+
+int32_t Api::GetSelection(const char* name, int32_t id, int32_t* start, int32_t* length) {
+  return with_object(name, id, [&](Window&, Object& o) {
+    clamp_selection(o);
+    if (start != nullptr) *start = o.sel_start;
+    if (length != nullptr) *length = o.sel_length;
+    return 0;
+  });
+}
+
+int32_t Api::SetSelection(const char* name, int32_t id, int32_t start, int32_t length) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    o.sel_start = start;
+    o.sel_length = length;
+    clamp_selection(o);
+    model().changed(w, o, CHANGE_TEXT);
+    return 0;
+  });
+}
+
+int32_t Api::GetSelText(const char* name, int32_t id, char* buf, int32_t size) {
+  put_text(buf, size, "");
+  return with_object(name, id, [&](Window&, Object& o) {
+    clamp_selection(o);
+    put_text(buf, size,
+             std::string_view(text_of(o)).substr(static_cast<std::size_t>(o.sel_start - 1),
+                                                 static_cast<std::size_t>(o.sel_length)));
+    return 0;
+  });
+}
+
+int32_t Api::SetSelText(const char* name, int32_t id, const char* text) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    clamp_selection(o);
+    std::string insert = o.multiline ? with_crlf(arg(text)) : std::string(arg(text));
+    text_of(o).replace(static_cast<std::size_t>(o.sel_start - 1),
+                       static_cast<std::size_t>(o.sel_length), insert);
+    o.sel_start += length_of(insert);
+    o.sel_length = 0;
+    o.modified = true;
+    model().changed(w, o, CHANGE_TEXT);
+    return 0;
+  });
+}
+
+int32_t Api::GetModify(const char* name, int32_t id, uint8_t* modified) {
+  return with_object(name, id, [&](Window&, Object& o) {
+    if (modified != nullptr) *modified = o.modified ? 1 : 0;
+    return 0;
+  });
+}
+
+int32_t Api::SetModify(const char* name, int32_t id, int32_t modified) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    o.modified = modified != 0;
+    model().changed(w, o, CHANGE_TEXT);
+    return 0;
+  });
+}
+
+int32_t Api::GetMaxLength(const char* name, int32_t id, int32_t* length) {
+  return with_object(name, id, [&](Window&, Object& o) {
+    if (length != nullptr) *length = o.max_length;
+    return 0;
+  });
+}
+
+int32_t Api::SetMaxLength(const char* name, int32_t id, int32_t length) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    o.max_length = std::max(length, 0);
+    model().changed(w, o, CHANGE_LOOK);
+    return 0;
+  });
+}
+
+int32_t Api::GetTokens(const char* name, int32_t id, char* buf, int32_t size) {
+  put_text(buf, size, "");
+  return with_object(name, id, [&](Window&, Object& o) {
+    put_text(buf, size, o.tokens);
+    return 0;
+  });
+}
+
+int32_t Api::SetTokens(const char* name, int32_t id, const char* tokens) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    o.tokens = arg(tokens);
+    model().changed(w, o, CHANGE_TEXT);
+    return 0;
+  });
+}
+
+}  // namespace kesh

@@ -1,0 +1,131 @@
+#include "kesh/util.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace kesh {
+
+namespace {
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+bool put_text(char* buf, int32_t size, std::string_view text) {
+  if (buf == nullptr || size <= 0) return text.empty();
+  std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(buf, text.data(), n);
+  buf[n] = '\0';
+  return n == text.size();
+}
+
+bool put_bytes(char* buf, int32_t size, std::string_view bytes) {
+  if (buf == nullptr || size <= 0) return bytes.empty();
+  std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(size));
+  std::memcpy(buf, bytes.data(), n);
+  return n == bytes.size();
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = fold(c);
+  return out;
+}
+
+std::optional<int32_t> parse_int(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  uint32_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (base == 10 && v > (negative ? 0x80000000u : 0x7FFFFFFFu)) return std::nullopt;
+  int64_t r = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return static_cast<int32_t>(static_cast<uint32_t>(r));
+}
+
+std::optional<bool> parse_bool(std::string_view text) {
+  text = unquote(text);
+  for (const char* t : {"1", "true", "yes", "on"})
+    if (iequals(text, t)) return true;
+  for (const char* f : {"0", "false", "no", "off"})
+    if (iequals(text, f)) return false;
+  return std::nullopt;
+}
+
+std::vector<int32_t> parse_ints(std::string_view text) {
+  std::vector<int32_t> out;
+  std::size_t i = 0;
+  while (i < text.size() && out.size() < 4) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '\t') ++j;
+    if (j == i) break;
+    auto v = parse_int(text.substr(i, j - i));
+    if (!v) break;
+    out.push_back(*v);
+    i = j;
+  }
+  return out;
+}
+
+std::string_view unquote(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+    return text.substr(1, text.size() - 2);
+  return text;
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) {
+      out.emplace_back(text.substr(start));
+      break;
+    }
+    out.emplace_back(text.substr(start, lf - start));
+    start = lf + 1;
+  }
+  return out;
+}
+
+std::string with_crlf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+std::string strip_access_keys(std::string_view caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += caption[i];
+  }
+  return out;
+}
+
+}  // namespace kesh

@@ -1,0 +1,93 @@
+// A headless session for the GUI library's tests: a fresh model, the headless back-end, a clock
+// that only advance() moves, windows made from property lists written in the test, and a
+// callback that records every event.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kesh/driver.h"
+#include "kesh/headless/headless.h"
+#include "kesh/kesh.h"
+#include "kesh/model.h"
+#include "kesh/util.h"
+
+namespace kesh::testing {
+
+// A property list from "KEY=value" items separated by ";".
+inline std::string props(std::string_view items) {
+  std::string out;
+  for (char c : items) out += c == ';' ? '\n' : c;
+  return out + "\n";
+}
+
+struct Event {
+  int32_t handle, event, id, value;
+  friend bool operator==(const Event&, const Event&) = default;
+};
+
+class KeshTest : public ::testing::Test {
+ protected:
+  KeshTest() {
+    model().set_reader([this](const std::string& file, const std::string& name, rc::WindowSpec& out) {
+      auto it = specs_.find(lower(name));
+      if (it == specs_.end()) return "Window '" + name + "' not found in '" + file + "'";
+      out = it->second;
+      return std::string();
+    });
+    callback = register_callback([this](int32_t h, int32_t e, int32_t id, int32_t v) {
+      events.push_back({h, e, id, v});
+      return on_event ? on_event(Event{h, e, id, v}) : 0;
+    });
+  }
+
+  // Makes a window known by name: its own properties, its controls', its menu items'.
+  void define(const std::string& window, std::vector<std::string> controls = {},
+              std::vector<std::string> menu = {}) {
+    rc::WindowSpec spec;
+    spec.objects.push_back(props(window));
+    for (const std::string& c : controls) spec.objects.push_back(props(c));
+    if (!menu.empty()) {
+      spec.menu.push_back(props("NAME=mainmenu;POSITION=0"));
+      for (const std::string& m : menu) spec.menu.push_back(props(m));
+    }
+    specs_[lower(std::string(unquote(rc::property(spec.objects[0], "NAME"))))] = std::move(spec);
+  }
+
+  // Loads a defined window with the recording callback; its handle.
+  int32_t load(const std::string& name, const char* args = nullptr) {
+    int32_t extra = 0;
+    char msg[1024] = {};
+    EXPECT_EQ(0, Load(0, name.c_str(), "test.rcx", callback, &extra, args, msg, sizeof msg)) << msg;
+    return extra;
+  }
+
+  // The events of one kind.
+  std::vector<Event> of(int32_t event) const {
+    std::vector<Event> out;
+    for (const Event& e : events)
+      if (e.event == event) out.push_back(e);
+    return out;
+  }
+
+  int32_t id_of(const std::string& window, const std::string& control) {
+    Object* o = driver.control(window, control);
+    return o != nullptr ? o->id : -1;
+  }
+
+  HeadlessBackend& screen() { return *headless(); }
+
+  Driver driver;
+  int32_t callback = 0;
+  std::vector<Event> events;
+  std::function<int32_t(const Event&)> on_event;
+
+ private:
+  std::map<std::string, rc::WindowSpec> specs_;
+};
+
+}  // namespace kesh::testing
