@@ -444,15 +444,22 @@ Driver::Driver() : previous_(current_driver) {
   current_driver = this;
   model().reset();
   set_backend(make_headless_backend());
-  os::Clock clock;
-  clock.monotonic_ms = [this] { return now_; };
-  os::set_clock(std::move(clock));
+  install_clock();
 }
 
 Driver::~Driver() {
   model().reset();
-  os::set_clock({});
   current_driver = previous_;
+  if (previous_ != nullptr)
+    previous_->install_clock();
+  else
+    os::set_clock({});
+}
+
+void Driver::install_clock() {
+  os::Clock clock;
+  clock.monotonic_ms = [this] { return now_; };
+  os::set_clock(std::move(clock));
 }
 
 Driver* Driver::current() { return current_driver; }

@@ -163,6 +163,8 @@ class Driver {
   std::ostream* output = nullptr;  // where "print" writes (standard output when null)
 
  private:
+  void install_clock();
+
   std::deque<Action> script_;
   std::vector<std::string> failures_;
   int64_t now_ = 0;

@@ -31,12 +31,12 @@ void fail(const std::string& message) {
   if (Driver* d = Driver::current()) d->fail(message);
 }
 
-// The button a caption or a number names, 0 when none does.
+// The button a caption (access keys and case aside) or a number names, 0 when none does.
 int32_t button_of(const std::vector<std::string>& buttons, const std::string& caption, int32_t n) {
   if (caption.empty()) return n >= 1 && n <= static_cast<int32_t>(buttons.size()) ? n : 0;
+  const std::string wanted = strip_access_keys(caption);
   for (std::size_t i = 0; i < buttons.size(); ++i)
-    if (iequals(buttons[i], caption) || iequals(strip_access_keys(buttons[i]), caption))
-      return static_cast<int32_t>(i) + 1;
+    if (iequals(strip_access_keys(buttons[i]), wanted)) return static_cast<int32_t>(i) + 1;
   return 0;
 }
 

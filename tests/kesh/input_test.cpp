@@ -1,0 +1,157 @@
+// What the user does: clicks, typing, list selection, keys, resizing, and timers on the clock.
+#include "kesh_fixture.h"
+
+namespace kesh::testing {
+namespace {
+
+class InputTest : public KeshTest {
+ protected:
+  InputTest() {
+    define("NAME=dlg;TYPEOF=Dialog;POSITION=0 0 200 100",
+           {"NAME=ok;TYPEOF=Pushbutton;POSITION=0 0 40 14;ID=1",
+            "NAME=check;TYPEOF=Checkbox;POSITION=0 20 40 14;ID=10",
+            "NAME=rb;TYPEOF=Radiobutton;POSITION=0 40 40 14;ID=20",
+            "NAME=rb;TYPEOF=Radiobutton;POSITION=0 50 40 14;ID=21;VALUE=1",
+            "NAME=loose1;TYPEOF=Radiobutton;POSITION=50 40 40 14;ID=30;GROUP=1",
+            "NAME=loose2;TYPEOF=Radiobutton;POSITION=50 50 40 14;ID=31",
+            "NAME=list;TYPEOF=Listbox;POSITION=100 0 60 60;ID=40",
+            "NAME=edit;TYPEOF=Edit;POSITION=100 70 60 12;ID=50;MAXLENGTH=8",
+            "NAME=memo;TYPEOF=Edit;POSITION=100 85 60 12;ID=51;MULTILINE=1",
+            "NAME=label;TYPEOF=Label;POSITION=0 80 40 10;ID=60",
+            "NAME=off;TYPEOF=Pushbutton;POSITION=0 90 40 10;ID=70;ENABLED=0"},
+           {"NAME=file_open;CAPTION=&Open;POSITION=1;ID=200"});
+    h = load("dlg");
+    events.clear();
+  }
+  int32_t value(int32_t id) {
+    int32_t v = -1;
+    GetValue("dlg", id, &v);
+    return v;
+  }
+  int32_t h = 0;
+};
+
+TEST_F(InputTest, ClicksSendTheEventOfTheControlsKind) {
+  struct Case {
+    const char* control;
+    int32_t event;
+    int32_t id;
+  } cases[] = {{"ok", COMMAND_EVENT, 1},    {"check", COMMAND_EVENT, 10}, {"rb", COMMAND_EVENT, 20},
+               {"file_open", COMMAND_EVENT, 200}, {"label", CLICK_EVENT, 60},  {"", CLICK_EVENT, 0}};
+  for (const Case& c : cases) {
+    events.clear();
+    driver.click("dlg", c.control);
+    ASSERT_EQ(1u, events.size()) << c.control;
+    EXPECT_EQ((Event{h, c.event, c.id, 0}), events[0]) << c.control;
+  }
+}
+
+TEST_F(InputTest, ADisabledControlCannotBeClicked) {
+  driver.click("dlg", "off");
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(InputTest, CheckBoxesToggleAndRadioButtonsClearTheirGroup) {
+  driver.click("dlg", "check");
+  EXPECT_EQ(1, value(10));
+  driver.click("dlg", "check");
+  EXPECT_EQ(0, value(10));
+
+  EXPECT_EQ(1, value(21));
+  driver.click("dlg", "rb");  // the array of the two "rb" buttons is their group
+  EXPECT_EQ(1, value(20));
+  EXPECT_EQ(0, value(21));
+
+  driver.click("dlg", "loose2");  // a run of radio buttons starting with GROUP
+  driver.click("dlg", "loose1");
+  EXPECT_EQ(1, value(30));
+  EXPECT_EQ(0, value(31));
+  EXPECT_EQ(1, value(20)) << "another group is left alone";
+}
+
+TEST_F(InputTest, SelectingAListItemSendsTheClickBeforeTheChange) {
+  for (const char* t : {"a", "b", "c"}) AddItem("dlg", 40, -1, t, nullptr, 0);
+  driver.select("dlg", "list", 2);
+  EXPECT_EQ((std::vector<Event>{{h, CLICK_EVENT, 40, 2}, {h, CHANGE_EVENT, 40, 2}}), events);
+  int32_t index = 0;
+  GetListIndex("dlg", 40, &index);
+  EXPECT_EQ(2, index);
+}
+
+TEST_F(InputTest, TypingReplacesTheSelectionKeepsTheLimitAndMarksTheTextModified) {
+  SetText("dlg", 50, "abcdef");
+  SetSelection("dlg", 50, 2, 3);  // "bcd"
+  driver.type("dlg", "edit", "XYZW");
+  char text[64] = {};
+  GetText("dlg", 50, text, sizeof text);
+  EXPECT_STREQ("aXYZWef", text);
+  driver.type("dlg", "edit", "1234");  // the limit of 8 leaves room for one
+  GetText("dlg", 50, text, sizeof text);
+  EXPECT_STREQ("aXYZW1ef", text);
+  uint8_t modified = 0;
+  GetModify("dlg", 50, &modified);
+  EXPECT_EQ(1, modified);
+  EXPECT_EQ(2u, of(CHANGE_EVENT).size());
+
+  driver.fill("dlg", "memo", "one\ntwo");
+  GetText("dlg", 51, text, sizeof text);
+  EXPECT_STREQ("one\r\ntwo", text);
+}
+
+TEST_F(InputTest, KeysGoToTheWindowsCallbackAndItsAnswerComesBack) {
+  on_event = [](const Event& e) { return e.event == KEY_EVENT && e.value == 27 ? 1 : 0; };
+  EXPECT_EQ(1, input::key(h, 0, 27));
+  EXPECT_EQ(0, input::key(h, 0, 112));
+  EXPECT_EQ((std::vector<Event>{{h, KEY_EVENT, 0, 27}, {h, KEY_EVENT, 0, 112}}), events);
+}
+
+TEST_F(InputTest, ResizingSendsTheOldSizeAndKeepsToTheMinimum) {
+  int32_t x, y, w, hgt;
+  GetPosition("dlg", 0, 0, &x, &y, &w, &hgt);
+  SetMinPosition("dlg", 0, 0, 0, 0, 250, 120);
+  input::resize(h, 100, 100);
+  GetPosition("dlg", 0, 0, &x, &y, &w, &hgt);
+  EXPECT_EQ(250, w);
+  EXPECT_EQ(120, hgt);
+  auto resized = of(RESIZE_EVENT);
+  ASSERT_EQ(1u, resized.size());
+  EXPECT_EQ(300 | (162 << 16), resized[0].value);  // 200 x 100 dialog units
+}
+
+TEST_F(InputTest, TimersFireInOrderAsTheClockAdvances) {
+  define("NAME=other;TYPEOF=Dialog;POSITION=0 0 10 10");
+  int32_t other = load("other");
+  events.clear();
+  EXPECT_EQ(1, set_timer(h, 1, 1000));
+  EXPECT_EQ(7, set_timer(other, 7, 1500));
+  driver.advance(999);
+  EXPECT_TRUE(events.empty());
+  driver.advance(2001);  // to 3000 ms
+  EXPECT_EQ((std::vector<Event>{{h, TIMER_EVENT, 1, 0},
+                                {other, TIMER_EVENT, 7, 0},
+                                {h, TIMER_EVENT, 1, 0},
+                                {h, TIMER_EVENT, 1, 0},
+                                {other, TIMER_EVENT, 7, 0}}),
+            events);
+  events.clear();
+  EXPECT_EQ(1, kill_timer(h, 1));
+  EXPECT_EQ(0, kill_timer(h, 1));
+  Unload("other");
+  events.clear();
+  driver.advance(10000);
+  EXPECT_TRUE(events.empty()) << "a killed timer and an unloaded window's timer are gone";
+  EXPECT_EQ(0, set_timer(4711, 1, 100));
+}
+
+TEST_F(InputTest, ATimerMayKillItselfWhileItFires) {
+  on_event = [this](const Event& e) {
+    if (e.event == TIMER_EVENT) kill_timer(h, e.id);
+    return 0;
+  };
+  set_timer(h, 3, 100);
+  driver.advance(1000);
+  EXPECT_EQ(1u, of(TIMER_EVENT).size());
+}
+
+}  // namespace
+}  // namespace kesh::testing
