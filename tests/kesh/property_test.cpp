@@ -1,0 +1,198 @@
+// Properties of windows and controls, text and selection, colours and fonts.
+#include "kesh_fixture.h"
+
+namespace kesh::testing {
+namespace {
+
+class PropertyTest : public KeshTest {
+ protected:
+  PropertyTest() {
+    define("NAME=dlg;TYPEOF=Dialog;POSITION=4 8 200 100;CAPTION=\"Find\";BORDERSTYLE=2;FLAGS=0x800",
+           {"NAME=combo;TYPEOF=Combobox;POSITION=0 0 50 50;ID=1;COMBOSTYLE=2",
+            "NAME=check;TYPEOF=Checkbox;POSITION=0 0 50 10;ID=2;VALUE=1",
+            "NAME=edit;TYPEOF=Edit;POSITION=0 0 50 10;ID=3;TEXT=start;PASSWORDCHAR=*",
+            "NAME=hidden;TYPEOF=Label;POSITION=0 0 50 10;ID=4;VISIBLE=0;ENABLED=FALSE;CAPTION=x"});
+    define("NAME=sdiedit;TYPEOF=Richeditwindow;POSITION=0 0 300 200");
+    h = load("dlg");
+    code = load("sdiedit");
+  }
+  std::string caption(int32_t id) {
+    char buf[256] = {};
+    GetCaption("dlg", id, buf, sizeof buf);
+    return buf;
+  }
+  std::string text(const char* window, int32_t id) {
+    int32_t n = 0;
+    GetTextLength(window, id, &n);
+    std::string buf(static_cast<std::size_t>(n) + 1, '\0');
+    GetText(window, id, buf.data(), n + 1);
+    return buf.c_str();
+  }
+  int32_t h = 0, code = 0;
+};
+
+TEST_F(PropertyTest, PropertiesStartFromTheWindowsPropertyLists) {
+  EXPECT_EQ("Find", caption(0));
+  int32_t style = 0, flags = 0, value = 0, pw = 0;
+  GetBorderStyle("dlg", 0, &style);
+  GetFlags("dlg", &flags);
+  GetCombostyle("dlg", 1, &style);
+  GetValue("dlg", 2, &value);
+  GetPasswordChar("dlg", 3, &pw);
+  EXPECT_EQ(2, style);
+  EXPECT_EQ(0x800, flags);
+  EXPECT_EQ(1, value);
+  EXPECT_EQ('*', pw);
+  uint8_t visible = 1, enabled = 1, checked = 0;
+  GetVisible("dlg", 4, &visible);
+  GetEnabled("dlg", 4, &enabled);
+  GetChecked("dlg", 2, &checked);
+  EXPECT_EQ(0, visible);
+  EXPECT_EQ(0, enabled);
+  EXPECT_EQ(1, checked);
+  EXPECT_EQ("start", text("dlg", 3));
+  EXPECT_EQ("x", text("dlg", 4)) << "other controls' text is their caption";
+}
+
+TEST_F(PropertyTest, CaptionsComeBackCutToTheBuffer) {
+  SetCaption("dlg", 0, std::string(300, 'c').c_str());
+  EXPECT_EQ(std::string(255, 'c'), caption(0));
+  char small[4] = {};
+  GetCaption("dlg", 0, small, sizeof small);
+  EXPECT_STREQ("ccc", small);
+}
+
+TEST_F(PropertyTest, PositionsOfWindowsControlsTheScreenAndWindowsByHandle) {
+  int32_t x, y, w, ht;
+  GetPosition("dlg", 0, 0, &x, &y, &w, &ht);
+  EXPECT_EQ((std::vector<int32_t>{6, 13, 300, 162}), (std::vector<int32_t>{x, y, w, ht}));
+  GetPosition("screen", 0, 0, &x, &y, &w, &ht);
+  EXPECT_EQ((std::vector<int32_t>{0, 0, 1024, 768}), (std::vector<int32_t>{x, y, w, ht}));
+  char name[16];
+  std::snprintf(name, sizeof name, "0x%X", h);
+  SetPosition(name, 0, 1, 10, 20, 400, 300);
+  GetPosition("dlg", 0, 1, &x, &y, &w, &ht);
+  EXPECT_EQ((std::vector<int32_t>{10, 20, 400, 300}), (std::vector<int32_t>{x, y, w, ht}));
+  SetPosition("dlg", 3, 0, 1, 2, 3, 4);
+  GetPosition("dlg", 3, 0, &x, &y, &w, &ht);
+  EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), (std::vector<int32_t>{x, y, w, ht}));
+}
+
+TEST_F(PropertyTest, MaximumPositionOfZerosIsTheScreen) {
+  int32_t x, y, w, ht;
+  SetMaxPosition("dlg", 0, 1, 0, 0, 0, 0);
+  GetMaxPosition("dlg", 0, 1, &x, &y, &w, &ht);
+  EXPECT_EQ((std::vector<int32_t>{0, 0, 1024, 768}), (std::vector<int32_t>{x, y, w, ht}));
+  SetMaxPosition("dlg", 0, 1, 0, 50, 500, 400);
+  SetPosition("dlg", 0, 1, 0, 0, 900, 900);
+  GetPosition("dlg", 0, 1, &x, &y, &w, &ht);
+  EXPECT_EQ(500, w);
+  EXPECT_EQ(400, ht);
+}
+
+TEST_F(PropertyTest, SettingValuesAndStates) {
+  SetChecked("dlg", 2, 0);
+  int32_t value = 1;
+  GetValue("dlg", 2, &value);
+  EXPECT_EQ(0, value) << "a check box's checked state is its value";
+  SetCombotext("dlg", 1, "typed");
+  char buf[1025] = {};
+  GetCombotext("dlg", 1, buf, sizeof buf);
+  EXPECT_STREQ("typed", buf);
+  EXPECT_EQ(703, GetCombotext("dlg", 3, buf, sizeof buf));
+  SetVisible("dlg", 0, 1);
+  uint8_t visible = 0;
+  GetVisible("dlg", 0, &visible);
+  EXPECT_EQ(1, visible);
+  SetVisible("dlg", 0, 0);
+  GetVisible("dlg", 0, &visible);
+  EXPECT_EQ(0, visible);
+  EXPECT_NE(nullptr, model().window("dlg")) << "hiding keeps the window loaded";
+}
+
+TEST_F(PropertyTest, SelectionCountsFromOneAndClampsToTheText) {
+  SetText("sdiedit", 0, "hello world");
+  int32_t start = 0, length = 0;
+  GetSelection("sdiedit", 0, &start, &length);
+  EXPECT_EQ(1, start);
+  EXPECT_EQ(0, length);
+  struct Case {
+    int32_t start, length;
+    int32_t got_start, got_length;
+    const char* selected;
+  } cases[] = {{1, 11, 1, 11, "hello world"}, {7, 5, 7, 5, "world"}, {7, 0, 7, 0, ""},
+               {12, 0, 12, 0, ""},            {0, 3, 1, 3, "hel"},   {10, 99, 10, 2, "ld"},
+               {50, 1, 12, 0, ""}};
+  for (const Case& c : cases) {
+    SetSelection("sdiedit", 0, c.start, c.length);
+    GetSelection("sdiedit", 0, &start, &length);
+    EXPECT_EQ(c.got_start, start) << c.start << "," << c.length;
+    EXPECT_EQ(c.got_length, length) << c.start << "," << c.length;
+    char sel[64] = {};
+    GetSelText("sdiedit", 0, sel, sizeof sel);
+    EXPECT_STREQ(c.selected, sel);
+  }
+}
+
+TEST_F(PropertyTest, ReplacingTheSelectionSetsTheModifiedFlagSettingTheTextKeepsIt) {
+  SetText("sdiedit", 0, "hello world");
+  uint8_t modified = 1;
+  GetModify("sdiedit", 0, &modified);
+  EXPECT_EQ(0, modified);
+  SetSelection("sdiedit", 0, 7, 5);
+  SetSelText("sdiedit", 0, "there");
+  SetSelection("sdiedit", 0, 1, 0);
+  SetSelText("sdiedit", 0, ">> ");
+  EXPECT_EQ(">> hello there", text("sdiedit", 0));
+  int32_t start = 0, length = 0;
+  GetSelection("sdiedit", 0, &start, &length);
+  EXPECT_EQ(4, start);
+  GetModify("sdiedit", 0, &modified);
+  EXPECT_EQ(1, modified);
+  SetText("sdiedit", 0, "");
+  GetModify("sdiedit", 0, &modified);
+  EXPECT_EQ(1, modified);
+  SetModify("sdiedit", 0, 0);
+  GetModify("sdiedit", 0, &modified);
+  EXPECT_EQ(0, modified);
+}
+
+TEST_F(PropertyTest, TokensAndTheClipboard) {
+  SetTokens("sdiedit", 0, "begin - 0x0000FF BOLD\n");
+  char buf[4096] = {};
+  GetTokens("sdiedit", 0, buf, sizeof buf);
+  EXPECT_STREQ("begin - 0x0000FF BOLD\n", buf);
+  EXPECT_EQ(0, SetText("clipboard", 0, "copied"));
+  EXPECT_EQ("copied", text("clipboard", 0));
+  SetText("clipboard", 0, "");
+  EXPECT_EQ("", text("clipboard", 0));
+}
+
+TEST_F(PropertyTest, ColoursAndFonts) {
+  int32_t colour = 0;
+  GetBackColour("dlg", 0, &colour);
+  EXPECT_EQ(0xC0C0C0, colour) << "a dialog's face";
+  GetBackColour("sdiedit", 0, &colour);
+  EXPECT_EQ(0xFFFFFF, colour);
+  SetForeColour("dlg", 0, 0x123456);
+  GetForeColour("dlg", 0, &colour);
+  EXPECT_EQ(0x123456, colour);
+  SetFontName(code, "Courier New");
+  SetFontSize(code, 10);
+  SetFontBold(code, 1);
+  char name[32] = {};
+  int32_t size = 0;
+  uint8_t bold = 0, italic = 1;
+  GetFontName(code, name, sizeof name);
+  GetFontSize(code, &size);
+  GetFontBold(code, &bold);
+  GetFontItalic(code, &italic);
+  EXPECT_STREQ("Courier New", name);
+  EXPECT_EQ(10, size);
+  EXPECT_EQ(1, bold);
+  EXPECT_EQ(0, italic);
+  EXPECT_EQ(702, GetFontSize(4711, &size));
+}
+
+}  // namespace
+}  // namespace kesh::testing
