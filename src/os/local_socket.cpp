@@ -137,13 +137,14 @@ bool LocalServer::listen(const std::string& path) {
   ::chmod(path.c_str(), 0600);
   fd_ = fd;
   path_ = path;
+  owner_ = ::getpid();
   return true;
 }
 
 void LocalServer::close() {
   if (fd_ < 0) return;
   ::close(fd_);
-  ::unlink(path_.c_str());
+  if (owner_ == ::getpid()) ::unlink(path_.c_str());  // a forked child leaves the file alone
   fd_ = -1;
   path_.clear();
 }

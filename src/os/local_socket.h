@@ -42,6 +42,7 @@ class LocalServer {
  private:
   int fd_ = -1;
   std::string path_;
+  int owner_ = 0;  // the process that created the socket file
 };
 
 // Sends `request` to the server at `path` and returns its reply; nothing when the server does

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -33,6 +36,11 @@ struct Event {
 class KeshTest : public ::testing::Test {
  protected:
   KeshTest() {
+    // Sockets of this test process stay among its own: no other process answers them.
+    runtime_ = std::filesystem::temp_directory_path() / ("kesh-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(runtime_);
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     model().set_reader([this](const std::string& file, const std::string& name, rc::WindowSpec& out) {
       auto it = specs_.find(lower(name));
       if (it == specs_.end()) return "Window '" + name + "' not found in '" + file + "'";
@@ -43,6 +51,12 @@ class KeshTest : public ::testing::Test {
       events.push_back({h, e, id, v});
       return on_event ? on_event(Event{h, e, id, v}) : 0;
     });
+  }
+
+  ~KeshTest() override {
+    model().stop_listening();
+    ::unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(runtime_);
   }
 
   // Makes a window known by name: its own properties, its controls', its menu items'.
@@ -87,6 +101,7 @@ class KeshTest : public ::testing::Test {
   std::function<int32_t(const Event&)> on_event;
 
  private:
+  std::filesystem::path runtime_;
   std::map<std::string, rc::WindowSpec> specs_;
 };
 
