@@ -168,7 +168,9 @@ std::string Action::describe() const {
     case Kind::Hide: case Kind::Unload: case Kind::Close: case Kind::Activate: case Kind::Print:
       add(window); break;
     case Kind::Click: case Kind::DoubleClick: case Kind::RightClick: case Kind::Menu:
-      add(window), add(control_word()); break;
+      add(window);
+      if (!control.empty() || element != 0 || kind == Kind::Menu) add(control_word());
+      break;
     case Kind::Select: add(window), add(control_word()), out += " " + std::to_string(number); break;
     case Kind::Type: case Kind::Fill: add(window), add(control_word()), add(text); break;
     case Kind::Key: add(window), add(control_word()), out += " " + std::to_string(number); break;
