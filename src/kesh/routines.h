@@ -17,8 +17,10 @@
 #include <cstdint>
 
 #include "kesh/families/core.h"
+#include "kesh/families/registry.h"
 #include "kesh/families/resources.h"
 
 #define KESH_ROUTINES(X) \
   KESH_CORE_ROUTINES(X)  \
-  KESH_RESOURCE_ROUTINES(X)
+  KESH_RESOURCE_ROUTINES(X) \
+  KESH_REGISTRY_ROUTINES(X)
