@@ -19,8 +19,10 @@
 #include "kesh/families/core.h"
 #include "kesh/families/registry.h"
 #include "kesh/families/resources.h"
+#include "kesh/families/serial.h"
 
 #define KESH_ROUTINES(X) \
   KESH_CORE_ROUTINES(X)  \
   KESH_RESOURCE_ROUTINES(X) \
-  KESH_REGISTRY_ROUTINES(X)
+  KESH_REGISTRY_ROUTINES(X) \
+  KESH_SERIAL_ROUTINES(X)

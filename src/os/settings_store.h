@@ -5,8 +5,8 @@
 //
 // Model: under each predefined root (named by its handle value, HKEY_LOCAL_MACHINE being
 // 0x80000002) a tree of keys; a key path is its components joined by "\" (empty components, as
-// in a leading or doubled "\", are passed over); keys and value names
-// compare without regard to case (A-Z against a-z) and keep the case they were first saved with.
+// in a leading or doubled "\", are passed over); keys and value names compare without regard to
+// case (A-Z against a-z) and keep the case they were first saved with.
 // A key holds values, each a name (the empty name is the key's default value), a type number and
 // data. A key exists when it was saved, or when a key below it exists; a root always exists.
 // The keys that only a Windows machine has (its version, product id, file-system switches, file
