@@ -20,9 +20,11 @@
 #include "kesh/families/registry.h"
 #include "kesh/families/resources.h"
 #include "kesh/families/serial.h"
+#include "kesh/families/system.h"
 
 #define KESH_ROUTINES(X) \
   KESH_CORE_ROUTINES(X)  \
   KESH_RESOURCE_ROUTINES(X) \
   KESH_REGISTRY_ROUTINES(X) \
-  KESH_SERIAL_ROUTINES(X)
+  KESH_SERIAL_ROUTINES(X) \
+  KESH_SYSTEM_ROUTINES(X)
