@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -134,7 +135,10 @@ bool wait_for(int fd, short events, const Clock::time_point* deadline) {
   }
 }
 
-Clock::time_point after(uint64_t ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+// A moment `ms` milliseconds from now; waits beyond about 35 years are cut to that.
+Clock::time_point after(uint64_t ms) {
+  return Clock::now() + std::chrono::milliseconds(std::min<uint64_t>(ms, uint64_t{1} << 40));
+}
 
 }  // namespace
 

@@ -30,10 +30,11 @@
 #include <string>
 #include <string_view>
 
+#include "os/system_errors.h"
+
 namespace os {
 
 inline constexpr uint32_t MAXDWORD = 0xFFFFFFFFu;
-inline constexpr int32_t ERROR_TIMEOUT = 1460;
 
 struct SerialTimeouts {
   uint32_t read_interval = MAXDWORD;

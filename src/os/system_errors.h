@@ -23,6 +23,7 @@ inline constexpr int32_t ERROR_INVALID_PARAMETER = 87;
 inline constexpr int32_t ERROR_INVALID_NAME = 123;
 inline constexpr int32_t ERROR_MORE_DATA = 234;
 inline constexpr int32_t ERROR_BADDB = 1009;
+inline constexpr int32_t ERROR_TIMEOUT = 1460;
 
 // The system error number for an errno value (ERROR_GEN_FAILURE for those without a closer one).
 int32_t system_error_from_errno(int error);

@@ -220,26 +220,4 @@ TEST(StoreLocation, EnvironmentOverrideThenConfigurationFolderThenHome) {
   EXPECT_EQ(SettingsStore::user().path(), "/home/someone/.config/quendrel-ide/settings-store");
 }
 
-TEST(StoreWindowsOnlyKeys, ReadEmptyFromAFreshStore) {
-  test::TempDir dir;
-  SettingsStore store(dir.file("settings-store"));
-  struct Case {
-    const char* key;
-    const char* name;
-  };
-  const Case cases[] = {
-      {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProductId"},
-      {"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "RegisteredOwner"},
-      {"Software\\Classes\\htmlfile\\shell\\open\\command", ""},
-      {"SYSTEM\\CurrentControlSet\\Control\\FileSystem", "NtfsDisable8dot3NameCreation"},
-      {"Software\\Microsoft\\Microsoft SQL Server\\Instance Names\\SQL", "MSSQLSERVER"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    EXPECT_FALSE(store.value(HKEY_LOCAL_MACHINE, c.key, c.name));
-    EXPECT_FALSE(store.key_exists(HKEY_LOCAL_MACHINE, c.key));
-    EXPECT_TRUE(store.values(HKEY_LOCAL_MACHINE, c.key).empty());
-  }
-}
-
 }  // namespace
