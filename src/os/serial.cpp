@@ -179,11 +179,8 @@ int32_t SerialPort::open(std::string_view name, std::string_view settings_text, 
 
   int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    switch (errno) {
-      case ENOENT: case ENXIO: case ENODEV: return ERROR_FILE_NOT_FOUND;
-      case EACCES: case EPERM: case EBUSY: return ERROR_ACCESS_DENIED;
-      default: return ERROR_INVALID_HANDLE;
-    }
+    int32_t e = system_error_from_errno(errno);
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_ACCESS_DENIED ? e : ERROR_INVALID_HANDLE;
   }
   std::unique_ptr<SerialPort> opened(new SerialPort(fd));
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE;
