@@ -35,6 +35,18 @@ std::size_t Searcher::find(std::string_view text, std::size_t from) const {
   if (m == 0 || from > n || n - from < m) return std::string_view::npos;
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto* p = reinterpret_cast<const unsigned char*>(pattern_.data());
+  if (m == 1) {
+    // One byte: a plain scan (the shift would always be 1).
+    if (static_cast<int>(p[0]) == wildcard_) return from;
+    if (&fold_ == &fold_none()) {
+      const void* hit = std::memchr(t + from, p[0], n - from);
+      return hit != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - t) : std::string_view::npos;
+    }
+    const unsigned char want = fold_[p[0]];
+    for (std::size_t pos = from; pos < n; ++pos)
+      if (fold_[t[pos]] == want) return pos;
+    return std::string_view::npos;
+  }
   for (std::size_t pos = from; pos <= n - m;) {
     std::size_t k = m;
     while (k > 0 && (static_cast<int>(p[k - 1]) == wildcard_ || fold_[t[pos + k - 1]] == fold_[p[k - 1]])) --k;
@@ -190,12 +202,13 @@ void MEMREPLACE(const char* source, int32_t source_length, const char* pattern, 
       const std::size_t want = std::min<std::size_t>(static_cast<std::size_t>(out_size), static_cast<std::size_t>(length));
       result.reserve(want);
       for (std::size_t i = 0; i < src.size() && result.size() < want;) {
-        if (marks[i] != 0) {
-          result.append(rep);
-          i += m;
-        } else {
-          result.push_back(src[i++]);
-        }
+        const void* mark = std::memchr(marks.data() + i, 1, src.size() - i);
+        std::size_t j = mark != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - marks.data())
+                                        : src.size();
+        result.append(src.substr(i, j - i));
+        if (j == src.size()) break;
+        result.append(rep);
+        i = j + m;
       }
       result.resize(std::min(result.size(), want));
     }

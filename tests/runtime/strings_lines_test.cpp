@@ -192,6 +192,8 @@ TEST(StringsLines, MemReplace) {
       {"x id", "id", "key", 0, 1000, 2, 0, "x key", 1},
       {"idid id", "id", "k", 0, 1000, 2, 0, "idid k", 1},
       {"abc a?c axc", "a?c", "#", 0, 1000, 0, '?', "# # #", 3},
+      {"abc", "?", "x", 1, 1000, 0, '?', "axx", 2},
+      {"aBcb", "b", "x", 0, 1000, 1, 0, "axcx", 2},
       {"abc ABC", "abc", "x", 0, 1000, 1, 0, "x x", 2},
       {"abc ABC", "abc", "x", 0, 1000, 0, 0, "x ABC", 1},
       {"Id ID", "id", "k", 0, 1000, 3, 0, "k k", 2},
