@@ -111,8 +111,9 @@ inline constexpr int32_t MEMREPLACE_WHOLEWORD = 2;
 // `out` after zero-filling all out_size bytes of it. A pattern byte equal to `wildcard` matches
 // any byte (wildcard 0: none). `new_length` and `count` receive the result's length and the
 // number of replacements when given. An invalid call (empty source or pattern, start outside the
-// source, max_count below 1, a result longer than a String can be) reports 0 and 0 and
-// zero-fills `out`. Only for buffers the run-time owns.
+// source, max_count below 1, a result of more than 2,147,483,647 bytes) reports 0 and 0 and
+// zero-fills `out`. Only for buffers the run-time owns: a null buffer is refused, nothing else
+// about it is checked.
 void MEMREPLACE(const char* source, int32_t source_length, const char* pattern, int32_t pattern_length,
                 const char* replacement, int32_t replacement_length, int32_t start, int32_t max_count,
                 int32_t options, char wildcard, char* out, int32_t out_size, int32_t* new_length,

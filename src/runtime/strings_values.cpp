@@ -26,6 +26,13 @@ int64_t skip_space(std::string_view text, int64_t i) {
   return i;
 }
 
+// Cuts a number text to the characters that are looked at; the position after its leading
+// white space.
+int64_t number_start(std::string_view& text) {
+  text = text.substr(0, std::min(text.size(), NUMBER_WINDOW));
+  return skip_space(text, 1);
+}
+
 // Whether the byte at i ends a number: the end of the text or white space.
 bool ends_number(std::string_view text, int64_t i) { return at(text, i) == 0 || is_space(at(text, i)); }
 
@@ -190,8 +197,7 @@ void STRTOENUM(std::string_view text, int32_t& value, bool& success) {
 void STRTOFIXED(std::string_view text, int64_t& value, bool& success) {
   value = 0;
   success = false;
-  text = text.substr(0, std::min(text.size(), NUMBER_WINDOW));
-  int64_t i = skip_space(text, 1);
+  int64_t i = number_start(text);
   bool negative = at(text, i) == '-';
   if (at(text, i) == '+' || at(text, i) == '-') ++i;
   if (!is_digit(at(text, i)) && at(text, i) != '.') return;
@@ -217,8 +223,7 @@ void STRTOFIXED(std::string_view text, int64_t& value, bool& success) {
 void STRTOREAL(std::string_view text, double& value, bool& success) {
   value = 0.0;
   success = false;
-  text = text.substr(0, std::min(text.size(), NUMBER_WINDOW));
-  int64_t i = skip_space(text, 1);
+  int64_t i = number_start(text);
   int64_t first = i;
   while (at(text, i) != 0 && std::string_view("+-.0123456789Ee").find(static_cast<char>(at(text, i))) != std::string_view::npos) ++i;
   if (!ends_number(text, i)) return;

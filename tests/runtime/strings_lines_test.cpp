@@ -81,27 +81,39 @@ TEST(StringsLines, ZeroTerminatedLineIntoASmallBuffer) {
   EXPECT_EQ(rt::CSTRLINEPTR(nullptr, 1), nullptr);
 }
 
-TEST(StringsLines, Search) {
+// STRSEARCH and STRSEARCHLINE find the same occurrence from a start of 1 or more; below 1
+// STRSEARCH finds nothing while STRSEARCHLINE searches from 1.
+TEST(StringsLines, SearchAndSearchLine) {
   struct Case {
     const char* text;
     const char* pattern;
     int32_t start;
     int32_t mode;
-    int32_t position;
+    int32_t position;       // STRSEARCH
+    int32_t line_position;  // STRSEARCHLINE
+    int32_t line;
   };
   const Case cases[] = {
-      {"xxabcabc", "abc", 1, 0, 3}, {"xxabcabc", "abc", 4, 0, 6}, {"xxabcabc", "abc", 7, 0, 0},
-      {"xxabcabc", "abc", 9, 0, 0}, {"xxabcabc", "abc", 0, 0, 0}, {"xxabcabc", "abc", -3, 0, 0},
-      {"xabc", "ABC", 1, 0, 0},     {"xabc", "ABC", 1, 1, 2},     {"xabc", "ABC", 1, 2, 0},
-      {"xABC", "abc", 1, 1, 2},     {"abc", "", 1, 0, 0},         {"ab", "abc", 1, 0, 0},
-      {"aaab", "aab", 1, 0, 2},     {"abcab", "b", 3, 0, 5},      {"a\xC8z", "\xC8", 1, 1, 2},
-      {"x_z", "_", 1, 1, 2},        {"abab", "abab", 1, 0, 1},
+      {"xxabcabc", "abc", 1, 0, 3, 3, 1}, {"xxabcabc", "abc", 4, 0, 6, 6, 1}, {"xxabcabc", "abc", 7, 0, 0, 0, 0},
+      {"xxabcabc", "abc", 9, 0, 0, 0, 0}, {"xxabcabc", "abc", 0, 0, 0, 3, 1}, {"xxabcabc", "abc", -3, 0, 0, 3, 1},
+      {"xabc", "ABC", 1, 0, 0, 0, 0},     {"xabc", "ABC", 1, 1, 2, 2, 1},     {"xabc", "ABC", 1, 2, 0, 0, 0},
+      {"xABC", "abc", 1, 1, 2, 2, 1},     {"abc", "", 1, 0, 0, 0, 0},         {"ab", "abc", 1, 0, 0, 0, 0},
+      {"aaab", "aab", 1, 0, 2, 2, 1},     {"abcab", "b", 3, 0, 5, 5, 1},      {"a\xC8z", "\xC8", 1, 1, 2, 2, 1},
+      {"x_z", "_", 1, 1, 2, 2, 1},        {"abab", "abab", 1, 0, 1, 1, 1},
+      {"a\nb", "b", 1, 0, 3, 3, 2},       {"a\nb", "b", 4, 0, 0, 0, 0},       {"a\nb", "B", 1, 1, 3, 3, 2},
+      {"a\nb", "B", 1, 2, 0, 0, 0},       {"ab\ncd", "\nc", 1, 0, 3, 3, 1},   {"x\ny\nxy", "xy", 1, 0, 5, 5, 3},
+      {"a\nb", "b\n", 1, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     int32_t out = -1;
     EXPECT_EQ(rt::STRSEARCH(c.text, c.pattern, c.start, c.mode, out), c.position)
         << c.text << " / " << c.pattern << " from " << c.start << " mode " << c.mode;
     EXPECT_EQ(out, c.position);
+    int32_t position = -1;
+    int32_t line = -1;
+    rt::STRSEARCHLINE(c.text, c.pattern, c.start, c.mode, position, line);
+    EXPECT_EQ(position, c.line_position) << c.text << " / " << c.pattern << " from " << c.start << " mode " << c.mode;
+    EXPECT_EQ(line, c.line) << c.text << " / " << c.pattern << " from " << c.start << " mode " << c.mode;
   }
 }
 
@@ -127,29 +139,6 @@ TEST(StringsLines, SearchAgreesWithAPlainScan) {
         ASSERT_EQ(rt::STRSEARCH(text, pattern, start, mode), want) << text << " / " << pattern << " " << start;
       }
     }
-  }
-}
-
-TEST(StringsLines, SearchLine) {
-  struct Case {
-    const char* text;
-    const char* pattern;
-    int32_t start;
-    int32_t mode;
-    int32_t position;
-    int32_t line;
-  };
-  const Case cases[] = {
-      {"a\nb", "b", 1, 0, 3, 2}, {"a\nb", "b", 4, 0, 0, 0},     {"a\nb", "b", 0, 0, 3, 2},
-      {"a\nb", "B", 1, 1, 3, 2}, {"a\nb", "B", 1, 2, 0, 0},     {"ab\ncd", "\nc", 1, 0, 3, 1},
-      {"x\ny\nxy", "xy", 1, 0, 5, 3}, {"a\nb", "", 1, 0, 0, 0}, {"a\nb", "b\n", 1, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    int32_t position = -1;
-    int32_t line = -1;
-    rt::STRSEARCHLINE(c.text, c.pattern, c.start, c.mode, position, line);
-    EXPECT_EQ(position, c.position) << c.text << " / " << c.pattern << " " << c.start;
-    EXPECT_EQ(line, c.line) << c.text << " / " << c.pattern << " " << c.start;
   }
 }
 

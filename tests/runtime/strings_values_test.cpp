@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "os/clock.h"
 #include "runtime/errors.h"
@@ -12,62 +14,46 @@ namespace {
 
 using rt::Str;
 
-TEST(StringsValues, ToBool) {
-  struct Case {
-    const char* text;
-    bool value;
-    bool success;
-  };
-  const Case cases[] = {
-      {" yes ", true, true},  {"FALSE", false, true}, {"\tTrue\r\n", true, true}, {"no", false, true},
-      {"YES", true, true},    {"True1", false, false}, {"Tru e", false, false},  {"", false, false},
-      {"maybe", false, false}, {"1", false, false},
-  };
-  for (const Case& c : cases) {
-    bool value = !c.value;
+template <class T>
+struct Conversion {
+  std::string text;
+  T value;
+  bool success;
+};
+
+// Runs a text-to-value routine over a table; the out-arguments start off the expected values.
+template <class T>
+void expect_conversions(void (*convert)(std::string_view, T&, bool&), const std::vector<Conversion<T>>& cases) {
+  for (const Conversion<T>& c : cases) {
+    T value = c.value == T{} ? static_cast<T>(1) : T{};
     bool success = !c.success;
-    rt::STRTOBOOL(c.text, value, success);
-    EXPECT_EQ(value, c.value) << c.text;
-    EXPECT_EQ(success, c.success) << c.text;
+    convert(c.text, value, success);
+    EXPECT_EQ(value, c.value) << "[" << c.text << "]";
+    EXPECT_EQ(success, c.success) << "[" << c.text << "]";
   }
 }
 
+TEST(StringsValues, ToBool) {
+  expect_conversions<bool>(rt::STRTOBOOL, {
+      {" yes ", true, true},  {"FALSE", false, true}, {"\tTrue\r\n", true, true}, {"no", false, true},
+      {"YES", true, true},    {"True1", false, false}, {"Tru e", false, false},  {"", false, false},
+      {"maybe", false, false}, {"1", false, false},
+  });
+}
+
 TEST(StringsValues, ToIntAndEnum) {
-  struct Case {
-    const char* text;
-    int32_t value;
-    bool success;
-  };
-  const Case ints[] = {
+  expect_conversions<int32_t>(rt::STRTOINT, {
       {" -42 ", -42, true},       {"+7", 7, true},          {"00000000042", 42, true}, {"2147483647", 2147483647, true},
       {"-2147483647", -2147483647, true}, {"2147483648", 0, false}, {"-2147483648", 0, false},
       {"99999999999999999999999", 0, false}, {"+", 0, false}, {"12a", 0, false}, {"4 2", 0, false},
       {"", 0, false},           {" ", 0, false},          {"0x10", 0, false},
-  };
-  for (const Case& c : ints) {
-    int32_t value = 99;
-    bool success = !c.success;
-    rt::STRTOINT(c.text, value, success);
-    EXPECT_EQ(value, c.value) << c.text;
-    EXPECT_EQ(success, c.success) << c.text;
-  }
-  const Case enums[] = {{"255", 255, true}, {"0", 0, true}, {"256", 0, false}, {"-1", 0, false}, {"x", 0, false}};
-  for (const Case& c : enums) {
-    int32_t value = 99;
-    bool success = !c.success;
-    rt::STRTOENUM(c.text, value, success);
-    EXPECT_EQ(value, c.value) << c.text;
-    EXPECT_EQ(success, c.success) << c.text;
-  }
+  });
+  expect_conversions<int32_t>(rt::STRTOENUM,
+                              {{"255", 255, true}, {"0", 0, true}, {"256", 0, false}, {"-1", 0, false}, {"x", 0, false}});
 }
 
 TEST(StringsValues, ToFixed) {
-  struct Case {
-    std::string text;
-    int64_t value;
-    bool success;
-  };
-  const Case cases[] = {
+  expect_conversions<int64_t>(rt::STRTOFIXED, {
       {".5", 5000, true},
       {"5.", 0, false},
       {"1.23456", 12345, true},
@@ -87,36 +73,17 @@ TEST(StringsValues, ToFixed) {
       // only the first 100 characters are looked at
       {std::string(98, ' ') + "12", 120000, true},
       {std::string(99, ' ') + "12", 10000, true},
-  };
-  for (const Case& c : cases) {
-    int64_t value = 99;
-    bool success = !c.success;
-    rt::STRTOFIXED(c.text, value, success);
-    EXPECT_EQ(value, c.value) << c.text;
-    EXPECT_EQ(success, c.success) << c.text;
-  }
+  });
 }
 
 TEST(StringsValues, ToReal) {
-  struct Case {
-    const char* text;
-    double value;
-    bool success;
-  };
-  const Case cases[] = {
+  expect_conversions<double>(rt::STRTOREAL, {
       {"1e3", 1000.0, true},  {"1.5 x", 1.5, true},   {"1.5x", 0.0, false}, {"e", 0.0, false},
       {"1e+", 0.0, false},    {"1e", 0.0, false},     {"5.", 5.0, true},    {".5", 0.5, true},
       {"-2.5E-1", -0.25, true}, {"+4", 4.0, true},    {"1.2.3", 0.0, false}, {"1-2", 0.0, false},
       {"", 0.0, false},       {".", 0.0, false},      {"0.1", 0.1, true},   {"1e400", 0.0, false},
       {"-1e400", 0.0, false}, {"1e-400", 0.0, true},  {" \t7\n", 7.0, true},
-  };
-  for (const Case& c : cases) {
-    double value = 99.0;
-    bool success = !c.success;
-    rt::STRTOREAL(c.text, value, success);
-    EXPECT_EQ(value, c.value) << c.text;
-    EXPECT_EQ(success, c.success) << c.text;
-  }
+  });
 }
 
 TEST(StringsValues, ToStringUnescapes) {
