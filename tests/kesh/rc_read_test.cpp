@@ -160,12 +160,18 @@ TEST(ResourceTypelist, EveryTypeTheEnvironmentNamesHasItsObjectKeys) {
   EXPECT_EQ(kesh::rc::control_types().size(), std::size(types));
 }
 
-TEST(ResourceRead, GivesTheWindowThenItsControlsInTypeOrder) {
-  Elements d;
+// The objects of a DIALOG or MENU of the fixture; the read must succeed.
+std::vector<std::string> read_objects(const char* name) {
+  Elements e;
   Message message;
-  kesh::ResourceRead(0, demo.c_str(), "DEMO", d.pointers.data(), d.count, d.capacity, message.text, 1024);
+  kesh::ResourceRead(0, demo.c_str(), name, e.pointers.data(), e.count, e.capacity, message.text, 1024);
   EXPECT_EQ(message.str(), "");
-  std::vector<std::string> objects = d.used();
+  EXPECT_EQ(e.at(static_cast<int>(e.used().size())), "");
+  return e.used();
+}
+
+TEST(ResourceRead, GivesTheWindowThenItsControlsInTypeOrder) {
+  std::vector<std::string> objects = read_objects("DEMO");
   ASSERT_EQ(objects.size(), 6u);
   EXPECT_EQ(objects[0],
             "NAME=Demo\nTYPEOF=Dialog\nPOSITION=10 20 200 120\nCAPTION=\"Customers\"\nMENU=DemoMenu\n"
@@ -177,15 +183,10 @@ TEST(ResourceRead, GivesTheWindowThenItsControlsInTypeOrder) {
             "SCROLLBARS=0\nENABLED=1\nVISIBLE=1\nHELPTEXT=The customer's name = key\n");
   EXPECT_EQ(objects[4],
             "NAME=btnok\nTYPEOF=Pushbutton\nPOSITION=80 90 55 15\nCAPTION=\"OK\"\nDEFAULT=1\nENABLED=1\nVISIBLE=1\n");
-  EXPECT_EQ(d.at(6), "");
 }
 
 TEST(ResourceRead, GivesTheMenuThenItsItems) {
-  Elements m;
-  Message message;
-  kesh::ResourceRead(0, demo.c_str(), "DemoMenu", m.pointers.data(), m.count, m.capacity, message.text, 1024);
-  EXPECT_EQ(message.str(), "");
-  std::vector<std::string> items = m.used();
+  std::vector<std::string> items = read_objects("DemoMenu");
   ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[0], "NAME=DemoMenu\nTYPEOF=Menuitem\nCAPTION=\nPOSITION=0\nCHECKED=0\nENABLED=1\n");
   EXPECT_EQ(items[2], "NAME=file_open\nTYPEOF=Menuitem\nCAPTION=\"&Open...\"\nPOSITION=2\nCHECKED=0\nENABLED=1\n");

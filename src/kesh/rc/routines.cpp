@@ -2,6 +2,7 @@
 // writer. Every routine reports a failure only through its message.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "kesh/kesh.h"
@@ -94,6 +95,17 @@ bool wanted_kinds(std::string_view text, std::vector<Kind>& kinds, Failure& fail
   }
   if (kinds.empty()) failure = {ERR_WRONG_SYNTAX, "No kind of resource entry was named.", {}};
   return !kinds.empty();
+}
+
+// The script `path` and its first entry named `name`; nullptr with `failure` set when the script
+// cannot be read or holds no such entry.
+const Entry* existing_entry(const std::string& path, std::string_view name, std::shared_ptr<const Script>& script,
+                            Failure& failure) {
+  script = rc::load_script(path, failure);
+  if (!script) return nullptr;
+  const Entry* e = script->find(name);
+  if (e == nullptr) failure = {ERR_WINDOW_NOT_FOUND, "No entry '" + std::string(name) + "' in resource file '" + path + "'.", {}};
+  return e;
 }
 
 std::string controls_listing(const Script& script, const Entry& dialog) {
@@ -286,12 +298,9 @@ int32_t Api::ResourceRename(const char* file, const char* old_name, const char* 
   std::string_view from = rc::arg(old_name);
   std::string to(rc::arg(new_name));
   Failure failure;
-  auto script = rc::load_script(path, failure);
-  if (!script) return report(failure, message, message_size);
-  const Entry* e = script->find(from);
-  if (e == nullptr)
-    return report({ERR_WINDOW_NOT_FOUND, "No entry '" + std::string(from) + "' in resource file '" + path + "'.", {}},
-                  message, message_size);
+  std::shared_ptr<const Script> script;
+  const Entry* e = existing_entry(path, from, script, failure);
+  if (e == nullptr) return report(failure, message, message_size);
   if (!rc::valid_entry_name(to))
     return report(refused("'" + to + "' cannot name an entry (1 to 40 letters, digits or '_')."), message, message_size);
   for (const Entry& other : script->entries)
@@ -321,12 +330,9 @@ int32_t Api::ResourceDelete(const char* file, const char* name, char* message, i
   std::string path(rc::arg(file));
   std::string_view wanted = rc::arg(name);
   Failure failure;
-  auto script = rc::load_script(path, failure);
-  if (!script) return report(failure, message, message_size);
-  const Entry* e = script->find(wanted);
-  if (e == nullptr)
-    return report({ERR_WINDOW_NOT_FOUND, "No entry '" + std::string(wanted) + "' in resource file '" + path + "'.", {}},
-                  message, message_size);
+  std::shared_ptr<const Script> script;
+  const Entry* e = existing_entry(path, wanted, script, failure);
+  if (e == nullptr) return report(failure, message, message_size);
   if (!rc::commit_script(path, rc::apply_edits(*script, {{e->span.begin, e->span.end, {}}}), failure))
     return report(failure, message, message_size);
   return 0;
