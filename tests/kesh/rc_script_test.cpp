@@ -57,7 +57,6 @@ TEST(ScriptReader, ReportsEachSyntaxErrorWithItsLine) {
       {"#include \"x.h\"\n", "at line 1: unknown directive '#include'."},
       {"v VERSIONINFO\nFILEVERSION 1,0,0,0\nBLOCK \"x\"\n", "at line 3: 'BLOCK' does not belong in VERSIONINFO v."},
       {"v VERSIONINFO\nEND\n", "at line 2: END without BEGIN."},
-      {"v VERSIONINFO\nBEGIN\nVALUE \"a\", \"b\n", "at line 3: a text in double quotes is not closed."},
       {"v VERSIONINFO\nBEGIN\nBLOCK \"x\"\nBEGIN\n", "at line 4: VERSIONINFO v ends without its END."},
       {"v VERSIONINFO\n" + [] {
          std::string s;
@@ -131,6 +130,19 @@ TEST(ScriptReader, CommentsAndKeywordsFollowTheirRules) {
   EXPECT_EQ(s.entries[0].ids[1], 16);
   EXPECT_EQ(s.entries[1].kind, kesh::rc::Kind::Bitmap);
   EXPECT_EQ(s.value_of("K"), 16);
+}
+
+// The version-information writer puts field texts in unescaped: a quote, a backslash or a line
+// feed in a text is kept as written.
+TEST(ScriptReader, VersionBlocksKeepTheirTextsAsWritten) {
+  Script s;
+  std::string block =
+      "v VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n  BLOCK \"StringFileInfo\"\n  BEGIN\n"
+      "    VALUE \"Comments\", \"say \"hi\" \\ and\nEND of story\\0\"\n  END\nEND\n";
+  ASSERT_FALSE(parse(block + "b BITMAP \"b.bmp\"\n", s));
+  ASSERT_EQ(s.entries.size(), 2u);
+  EXPECT_EQ(s.text.substr(0, s.entries[0].span.end), block);
+  EXPECT_EQ(s.entries[0].span.begin, 0u);
 }
 
 TEST(ScriptIds, NamesKeepOneIdAndExplicitValuesAreNeverReused) {

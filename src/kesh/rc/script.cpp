@@ -203,19 +203,21 @@ class Parser {
     return false;
   }
 
+  // The lines of a version block are kept as written: its texts are not escaped, so only the
+  // first word of a line counts (BEGIN and END nest; before the first BEGIN only the fixed-info
+  // statements may stand).
   bool version_info(Entry& e) {
     Line line;
-    std::string_view t;
+    std::string_view t, keyword;
     int depth = 0;
     while (next_statement(line, t)) {
-      Tokens tok(t);
-      Token first = tok.next();
-      if (first.kind == Token::Bad) return fail(line.number, first.problem);
-      bool begin = equal_fold(first.text, "BEGIN");
-      bool end = equal_fold(first.text, "END");
-      if ((begin || end) && !tok.at_end()) return fail(line.number, "unexpected text after " + std::string(first.text));
+      LineKind k = classify(t, keyword);
+      bool begin = k == LineKind::Keyword && equal_fold(keyword, "BEGIN");
+      bool end = k == LineKind::Keyword && equal_fold(keyword, "END");
       if (depth == 0 && !begin) {
         if (end) return fail(line.number, "END without BEGIN");
+        Tokens tok(t);
+        Token first = tok.next();
         if (!one_of(fixed_info_words, first.text))
           return fail(line.number, "'" + std::string(first.text) + "' does not belong in VERSIONINFO " + e.name);
       }
@@ -224,8 +226,6 @@ class Parser {
         e.span.end = line.end;
         return true;
       }
-      for (Token x = tok.next(); x.kind != Token::End; x = tok.next())
-        if (x.kind == Token::Bad) return fail(line.number, x.problem);
     }
     return fail(lines_.line_count(), "VERSIONINFO " + e.name + " ends without its END");
   }
