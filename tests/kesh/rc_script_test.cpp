@@ -87,6 +87,23 @@ TEST(ScriptReader, EveryTruncationOfTheFixtureReadsOrGivesAMessage) {
   EXPECT_LT(whole, static_cast<int>(text.size()) / 2);
 }
 
+// Any one byte of the fixture replaced by a quote, a backslash, a line end, a NUL or a letter:
+// the script reads or fails with a message naming a line.
+TEST(ScriptReader, EveryDamagedByteReadsOrGivesAMessage) {
+  const std::string text = rc_test::slurp(rc_test::fixture("demo.rc"));
+  for (char bad : {'"', '\\', '\n', '\r', '\0', 'X'}) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      std::string damaged = text;
+      damaged[i] = bad;
+      Script s;
+      Failure f = parse(damaged, s);
+      if (f) {
+        EXPECT_EQ(f.message.rfind("Syntax error in 't.rc' at line ", 0), 0u) << i;
+      }
+    }
+  }
+}
+
 TEST(ScriptReader, ATruncatedScriptGivesAMessageThroughKesh) {
   rc_test::TempDir dir;
   std::string file = dir.file("cut.rc");

@@ -79,7 +79,7 @@ bool parse_integer(std::string_view t, int32_t& value, bool allow_hex) {
 
 class Parser {
  public:
-  Parser(Script& s) : s_(s), lines_(s.text) {}
+  explicit Parser(Script& s) : s_(s), lines_(s.text) {}
 
   Failure run() {
     Line line;
@@ -391,10 +391,7 @@ class Parser {
     return out;
   }
 
-  // Every object name gets a resource id. A name keeps one id across the whole script: its
-  // #define value, its own value when it is a whole number, its common id, or else the next
-  // free number from FIRST_AUTO_ID in the order the names first appear. A name repeated within
-  // one entry (the members of a control array) and an object without a name get ids of their own.
+  // Resource ids as the header describes them.
   void assign_ids() {
     std::unordered_set<int32_t> used;
     for (const auto& d : s_.defines) used.insert(d.second);

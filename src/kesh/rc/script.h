@@ -28,7 +28,16 @@
 // The properties before the first CONTROL (MENUITEM) are the window's (the menu's own); a NAME
 // line among them must name the entry itself. Each object's property list comes out in the
 // order of its type (types.h): the type's properties first, a missing one at its fallback, then
-// every other line as written. Lines end with LF or CR LF.
+// every other line as written. Lines end with LF or CR LF. Names of entries compare without
+// regard to case; when two entries share a name, lookups by name find the first.
+//
+// Resource ids: every object (window, control, menu, menu item) gets one, from its NAME: the
+// value of "#define NAME n" when the script has one; else the name's own value when it is a whole
+// number ("-1"); else KESH's common id ("idok" 1 ... "idhelp" 9); else the next number from
+// FIRST_AUTO_ID that no #define, numeric name or common id uses, in the order names first
+// appear. A name keeps its id throughout the script (controls of two windows that share a name
+// share the id); a name repeated within one entry (the members of a control array) and an
+// object without a name get ids of their own.
 #pragma once
 
 #include <cstddef>
