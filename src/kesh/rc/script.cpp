@@ -41,6 +41,13 @@ constexpr std::array<std::pair<std::string_view, int32_t>, 9> common_ids = {{
     {"idhelp", 9},
 }};
 
+// Letters, digits and "_" only.
+bool name_chars(std::string_view t) {
+  for (char c : t)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
 template <std::size_t N>
 bool one_of(const std::array<std::string_view, N>& words, std::string_view w) {
   for (std::string_view x : words)
@@ -132,10 +139,7 @@ class Parser {
 
   // A #define symbol: a letter or "_", then letters, digits and "_".
   static bool valid_symbol(std::string_view t) {
-    if (t.empty() || (t[0] >= '0' && t[0] <= '9') || t.size() > 255) return false;
-    for (char c : t)
-      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return true;
+    return !t.empty() && !(t[0] >= '0' && t[0] <= '9') && t.size() <= 255 && name_chars(t);
   }
 
   bool entry(const Line& line) {
@@ -230,20 +234,25 @@ class Parser {
     return fail(lines_.line_count(), "VERSIONINFO " + e.name + " ends without its END");
   }
 
+  // The next statement must be BEGIN; otherwise `problem` at its line (the last line at the end).
+  bool begin_follows(const std::string& problem) {
+    Line line;
+    std::string_view t, keyword;
+    if (next_statement(line, t) && classify(t, keyword) == LineKind::Keyword && equal_fold(keyword, "BEGIN")) return true;
+    return fail(lines_.at_end() ? lines_.line_count() : line.number, problem);
+  }
+
   // One DIALOG or MENU: BEGIN, the entry's own properties, then its controls or items, END.
   bool block(Entry& e) {
     const std::string_view child = e.kind == Kind::Dialog ? "CONTROL" : "MENUITEM";
     const std::string_view other = e.kind == Kind::Dialog ? "MENUITEM" : "CONTROL";
     Line line;
     std::string_view t, keyword;
-    if (!next_statement(line, t) || classify(t, keyword) != LineKind::Keyword || !equal_fold(keyword, "BEGIN"))
-      return fail(lines_.at_end() ? lines_.line_count() : line.number,
-                  std::string(kind_word(e.kind)) + " " + e.name + " needs BEGIN on the line after its name");
+    if (!begin_follows(std::string(kind_word(e.kind)) + " " + e.name + " needs BEGIN on the line after its name")) return false;
 
     std::vector<std::string> props;
     bool own = true;  // reading the entry's own properties (element 0)
     bool inside = true;
-    auto finish_object = [&](std::size_t at) { return object(e, props, own, at); };
 
     while (true) {
       if (!next(line)) {
@@ -256,8 +265,7 @@ class Parser {
         if (!inside) {
           // Between objects only the next object or the entry's END may come.
           if (equal_fold(keyword, child)) {
-            if (!next_statement(line, t) || classify(t, keyword) != LineKind::Keyword || !equal_fold(keyword, "BEGIN"))
-              return fail(lines_.at_end() ? lines_.line_count() : line.number, std::string(child) + " needs BEGIN on the next line");
+            if (!begin_follows(std::string(child) + " needs BEGIN on the next line")) return false;
             inside = true;
             continue;
           }
@@ -268,7 +276,7 @@ class Parser {
           return fail(line.number, "expected " + std::string(child) + " or END");
         }
         if (equal_fold(keyword, "END")) {
-          if (!finish_object(line.number)) return false;
+          if (!object(e, props, own, line.number)) return false;
           if (own) {
             own = false;
             e.span.end = line.end;
@@ -278,10 +286,9 @@ class Parser {
           continue;
         }
         if (own && equal_fold(keyword, child)) {
-          if (!finish_object(line.number)) return false;
+          if (!object(e, props, own, line.number)) return false;
           own = false;
-          if (!next_statement(line, t) || classify(t, keyword) != LineKind::Keyword || !equal_fold(keyword, "BEGIN"))
-            return fail(lines_.at_end() ? lines_.line_count() : line.number, std::string(child) + " needs BEGIN on the next line");
+          if (!begin_follows(std::string(child) + " needs BEGIN on the next line")) return false;
           continue;
         }
         if (equal_fold(keyword, other)) return fail(line.number, std::string(other) + " does not belong in a " + std::string(kind_word(e.kind)));
@@ -454,12 +461,7 @@ int32_t common_id(std::string_view name) {
   return 0;
 }
 
-bool valid_entry_name(std::string_view name) {
-  if (name.empty() || name.size() > MAX_NAME) return false;
-  for (char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-  return true;
-}
+bool valid_entry_name(std::string_view name) { return !name.empty() && name.size() <= MAX_NAME && name_chars(name); }
 
 std::string_view list_value(std::string_view list, std::string_view key) {
   while (!list.empty()) {
