@@ -237,10 +237,10 @@ TEST(ReadWindow, GivesTheWindowItsMenuAndTheirIds) {
 
   rc_test::TempDir dir;
   std::string file = dir.file("app.rcx");
-  rc_test::spit(file, "w DIALOG\nBEGIN\nMENU=gone\nEND\n");
+  test::write_file(file, "w DIALOG\nBEGIN\nMENU=gone\nEND\n");
   EXPECT_EQ(kesh::rc::read_window(file, "w", w), "Menu 'gone' of window 'w' not found in resource file '" + file + "'.");
   EXPECT_EQ(w.error, 722);
-  rc_test::spit(file, "w DIALOG\nBEGIN\nMENU=gone\n");
+  test::write_file(file, "w DIALOG\nBEGIN\nMENU=gone\n");
   EXPECT_EQ(kesh::rc::read_window(file, "w", w), "Syntax error in '" + file + "' at line 3: DIALOG w ends without its END.");
   EXPECT_EQ(w.error, 725);
 }

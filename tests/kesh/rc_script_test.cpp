@@ -71,7 +71,7 @@ TEST(ScriptReader, ReportsEachSyntaxErrorWithItsLine) {
 
 // A script cut anywhere reads or fails with a message; it never takes the reader past its text.
 TEST(ScriptReader, EveryTruncationOfTheFixtureReadsOrGivesAMessage) {
-  std::string text = rc_test::slurp(rc_test::fixture("demo.rc"));
+  std::string text = test::read_file(rc_test::fixture("demo.rc"));
   int whole = 0;
   for (std::size_t n = 0; n <= text.size(); ++n) {
     Script s;
@@ -90,7 +90,7 @@ TEST(ScriptReader, EveryTruncationOfTheFixtureReadsOrGivesAMessage) {
 // Any one byte of the fixture replaced by a quote, a backslash, a line end, a NUL or a letter:
 // the script reads or fails with a message naming a line.
 TEST(ScriptReader, EveryDamagedByteReadsOrGivesAMessage) {
-  const std::string text = rc_test::slurp(rc_test::fixture("demo.rc"));
+  const std::string text = test::read_file(rc_test::fixture("demo.rc"));
   for (char bad : {'"', '\\', '\n', '\r', '\0', 'X'}) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       std::string damaged = text;
@@ -107,8 +107,8 @@ TEST(ScriptReader, EveryDamagedByteReadsOrGivesAMessage) {
 TEST(ScriptReader, ATruncatedScriptGivesAMessageThroughKesh) {
   rc_test::TempDir dir;
   std::string file = dir.file("cut.rc");
-  std::string text = rc_test::slurp(rc_test::fixture("demo.rc"));
-  rc_test::spit(file, text.substr(0, text.find("    CONTROL\n    BEGIN\n        NAME=btnok")));
+  std::string text = test::read_file(rc_test::fixture("demo.rc"));
+  test::write_file(file, text.substr(0, text.find("    CONTROL\n    BEGIN\n        NAME=btnok")));
   rc_test::Elements d;
   rc_test::Message message;
   kesh::ResourceRead(0, file.c_str(), "Demo", d.pointers.data(), d.count, d.capacity, message.text, 1024);
@@ -117,7 +117,7 @@ TEST(ScriptReader, ATruncatedScriptGivesAMessageThroughKesh) {
 }
 
 TEST(ScriptReader, CrLfScriptsReadAsLfScripts) {
-  std::string lf = rc_test::slurp(rc_test::fixture("demo.rc"));
+  std::string lf = test::read_file(rc_test::fixture("demo.rc"));
   std::string crlf;
   for (char c : lf) {
     if (c == '\n') crlf += '\r';

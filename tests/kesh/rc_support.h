@@ -1,58 +1,33 @@
-// Helpers of the resource-script tests: a temporary folder, whole-file reads and writes, and
-// element buffers shaped as the binding routines pass them (256 elements of 1,024 characters).
+// Helpers of the resource-script tests: fixture copies, and element buffers shaped as the binding
+// routines pass them (256 elements of 1,024 characters).
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace rc_test {
 
 inline std::string fixture(const std::string& name) { return std::string(IDE_FIXTURES) + "/rc/" + name; }
 
-inline std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+using test::TempDir;
+
+// A copy of a fixture script inside `dir`.
+inline std::string copy_fixture(const TempDir& dir, const std::string& name) {
+  std::string target = dir.file(name);
+  test::write_file(target, test::read_file(fixture(name)));
+  return target;
 }
 
-inline void spit(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
+// The names of the files in `dir`.
+inline std::vector<std::string> names_in(const TempDir& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) out.push_back(e.path().filename().string());
+  return out;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rc_test_XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  // A copy of a fixture script inside the folder.
-  std::string copy(const std::string& fixture_name) const {
-    std::string target = file(fixture_name);
-    spit(target, slurp(fixture(fixture_name)));
-    return target;
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
-    return out;
-  }
-
- private:
-  std::string path_;
-};
 
 struct Elements {
   static constexpr int COUNT = 256;

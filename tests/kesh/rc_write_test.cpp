@@ -13,8 +13,8 @@ namespace {
 using rc_test::Elements;
 using rc_test::Message;
 using rc_test::TempDir;
-using rc_test::slurp;
-using rc_test::spit;
+using test::read_file;
+using test::write_file;
 
 std::string read_into(const std::string& file, const char* name, Elements& e) {
   Message message;
@@ -69,18 +69,18 @@ TEST(ResourceWrite, ReadWriteReadGivesTheSamePropertyLists) {
   EXPECT_EQ(read_into(copy, "DemoMenu", m2), "");
   EXPECT_EQ(d2.used(), d.used());
   EXPECT_EQ(m2.used(), m.used());
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"copy.rc"});  // no temporary file is left
+  EXPECT_EQ(rc_test::names_in(dir), std::vector<std::string>{"copy.rc"});  // no temporary file is left
 
   // Written once more, the file does not change.
-  std::string first = slurp(copy);
+  std::string first = read_file(copy);
   ASSERT_EQ(write(copy, d2, m2), "");
-  EXPECT_EQ(slurp(copy), first);
+  EXPECT_EQ(read_file(copy), first);
 }
 
 TEST(ResourceWrite, ReplacesItsEntriesAndKeepsEveryOtherByte) {
   TempDir dir;
-  std::string file = dir.copy("demo.rc");
-  std::string before = slurp(file);
+  std::string file = rc_test::copy_fixture(dir, "demo.rc");
+  std::string before = read_file(file);
   Elements d, m;
   ASSERT_EQ(read_into(file, "Demo", d), "");
   ASSERT_EQ(read_into(file, "DemoMenu", m), "");
@@ -88,7 +88,7 @@ TEST(ResourceWrite, ReplacesItsEntriesAndKeepsEveryOtherByte) {
   m.set(4, "");  // the last menu item goes
   ASSERT_EQ(write(file, d, m), "");
 
-  std::string after = slurp(file);
+  std::string after = read_file(file);
   std::size_t head = before.find("Demo DIALOG");
   std::size_t tail = before.find("VS_VERSION_INFO VERSIONINFO") - 1;  // the empty line before it
   EXPECT_EQ(after.substr(0, head), before.substr(0, head));
@@ -123,8 +123,8 @@ TEST(ResourceWrite, OddPropertyLinesSurviveTheRoundTrip) {
 
 TEST(ResourceWrite, RefusesWhatItCannotWriteAndLeavesTheScript) {
   TempDir dir;
-  std::string file = dir.copy("demo.rc");
-  std::string before = slurp(file);
+  std::string file = rc_test::copy_fixture(dir, "demo.rc");
+  std::string before = read_file(file);
   struct Case {
     std::string window;
     std::string control;
@@ -149,55 +149,55 @@ TEST(ResourceWrite, RefusesWhatItCannotWriteAndLeavesTheScript) {
     d.set(1, c.control);
     m.set(0, c.menu);
     EXPECT_EQ(write(file, d, m), c.message);
-    EXPECT_EQ(slurp(file), before) << c.message;
+    EXPECT_EQ(read_file(file), before) << c.message;
   }
   Elements d, m;
   d.set(0, "NAME=x\nTYPEOF=Dialog\n");
   EXPECT_NE(write(dir.file("nosuch/x.rc"), d, m), "");
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"demo.rc"});
+  EXPECT_EQ(rc_test::names_in(dir), std::vector<std::string>{"demo.rc"});
 }
 
 TEST(ResourceWrite, KeepsTheScriptsLineEnds) {
   TempDir dir;
   std::string file = dir.file("crlf.rc");
-  spit(file, "// made elsewhere\r\nlogo BITMAP \"logo.bmp\"\r\n");
+  write_file(file, "// made elsewhere\r\nlogo BITMAP \"logo.bmp\"\r\n");
   Elements d, m;
   d.set(0, "NAME=Crlf\nTYPEOF=Dialog\n");
   ASSERT_EQ(write(file, d, m), "");
-  std::string text = slurp(file);
+  std::string text = read_file(file);
   EXPECT_EQ(text.substr(0, 65), "// made elsewhere\r\nlogo BITMAP \"logo.bmp\"\r\n\r\nCrlf DIALOG\r\nBEGIN\r\n");
   EXPECT_EQ(text.find("\n\n"), std::string::npos);
 }
 
 TEST(ResourceWriteText, AddsEntriesAndReplacesTheirNamesakes) {
   TempDir dir;
-  std::string file = dir.copy("demo.rc");
-  std::string before = slurp(file);
+  std::string file = rc_test::copy_fixture(dir, "demo.rc");
+  std::string before = read_file(file);
   EXPECT_EQ(write_text(file, "sound_wav INCFILE \"<RESOURCEDIR>\\\\ding.wav\"\n"), "");
-  EXPECT_EQ(slurp(file), before + "\nsound_wav INCFILE \"<RESOURCEDIR>\\\\ding.wav\"\n");
+  EXPECT_EQ(read_file(file), before + "\nsound_wav INCFILE \"<RESOURCEDIR>\\\\ding.wav\"\n");
 
   // A version block of an existing name takes the old block's place.
   std::string block =
       "VS_VERSION_INFO VERSIONINFO\r\n    FILEVERSION 2,0,0,0\r\nBEGIN\r\n    BLOCK \"StringFileInfo\"\r\n    BEGIN\r\n"
       "    END\r\nEND\r\n";
-  std::string expected = slurp(file);
+  std::string expected = read_file(file);
   std::size_t from = expected.find("VS_VERSION_INFO");
   std::size_t to = expected.find("logo_bmp");
   expected.replace(from, to - from,
                    "VS_VERSION_INFO VERSIONINFO\n    FILEVERSION 2,0,0,0\nBEGIN\n    BLOCK \"StringFileInfo\"\n    BEGIN\n"
                    "    END\nEND\n\n");
   EXPECT_EQ(write_text(file, block), "");
-  EXPECT_EQ(slurp(file), expected);
+  EXPECT_EQ(read_file(file), expected);
 
   std::string fresh = dir.file("fresh.rc");
   EXPECT_EQ(write_text(fresh, block), "");
-  EXPECT_EQ(slurp(fresh), block);
+  EXPECT_EQ(read_file(fresh), block);
 }
 
 TEST(ResourceWriteText, RefusesTextThatIsNoEntry) {
   TempDir dir;
-  std::string file = dir.copy("demo.rc");
-  std::string before = slurp(file);
+  std::string file = rc_test::copy_fixture(dir, "demo.rc");
+  std::string before = read_file(file);
   struct Case {
     std::string text;
     std::string message;
@@ -211,29 +211,29 @@ TEST(ResourceWriteText, RefusesTextThatIsNoEntry) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(write_text(file, c.text), c.message);
-    EXPECT_EQ(slurp(file), before);
+    EXPECT_EQ(read_file(file), before);
   }
 }
 
 TEST(ResourceRename, ChangesOnlyTheEntrysName) {
   TempDir dir;
-  std::string file = dir.copy("demo.rc");
-  std::string before = slurp(file);
+  std::string file = rc_test::copy_fixture(dir, "demo.rc");
+  std::string before = read_file(file);
   EXPECT_EQ(rename_entry(file, "demo", "Main"), "");
-  EXPECT_EQ(slurp(file), replaced(replaced(before, "Demo DIALOG", "Main DIALOG"), "NAME=Demo\n", "NAME=Main\n"));
+  EXPECT_EQ(read_file(file), replaced(replaced(before, "Demo DIALOG", "Main DIALOG"), "NAME=Demo\n", "NAME=Main\n"));
   Elements d;
   EXPECT_EQ(read_into(file, "Main", d), "");
   EXPECT_EQ(d.at(0).substr(0, 10), "NAME=Main\n");
 
-  std::string renamed = slurp(file);
+  std::string renamed = read_file(file);
   EXPECT_EQ(rename_entry(file, "logo_bmp", "picture1"), "");
-  EXPECT_EQ(slurp(file), replaced(renamed, "logo_bmp BITMAP", "picture1 BITMAP"));
+  EXPECT_EQ(read_file(file), replaced(renamed, "logo_bmp BITMAP", "picture1 BITMAP"));
 }
 
 TEST(ResourceRename, RefusesAndLeavesTheScript) {
   TempDir dir;
-  std::string file = dir.copy("demo.rc");
-  std::string before = slurp(file);
+  std::string file = rc_test::copy_fixture(dir, "demo.rc");
+  std::string before = read_file(file);
   struct Case {
     const char* from;
     const char* to;
@@ -245,39 +245,39 @@ TEST(ResourceRename, RefusesAndLeavesTheScript) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rename_entry(file, c.from, c.to), c.message);
-    EXPECT_EQ(slurp(file), before);
+    EXPECT_EQ(read_file(file), before);
   }
   EXPECT_EQ(rename_entry(file, "Demo", "DEMO"), "");  // a change of case is no clash with itself
 }
 
 TEST(ResourceDelete, RemovesOnlyTheEntry) {
   TempDir dir;
-  std::string file = dir.copy("demo.rc");
-  std::string before = slurp(file);
+  std::string file = rc_test::copy_fixture(dir, "demo.rc");
+  std::string before = read_file(file);
   EXPECT_EQ(delete_entry(file, "README_TXT"), "");
-  EXPECT_EQ(slurp(file), replaced(before, "readme_txt INCFILE \"docs\\\\readme.txt\"\n", ""));
+  EXPECT_EQ(read_file(file), replaced(before, "readme_txt INCFILE \"docs\\\\readme.txt\"\n", ""));
 
-  std::string once = slurp(file);
+  std::string once = read_file(file);
   std::size_t from = once.find("DemoMenu MENU");
   std::size_t to = once.find("\nVS_VERSION_INFO");
   EXPECT_EQ(delete_entry(file, "DemoMenu"), "");
-  EXPECT_EQ(slurp(file), once.substr(0, from) + once.substr(to));
+  EXPECT_EQ(read_file(file), once.substr(0, from) + once.substr(to));
 
-  std::string twice = slurp(file);
+  std::string twice = read_file(file);
   EXPECT_EQ(delete_entry(file, "nosuch"), "No entry 'nosuch' in resource file '" + file + "'.");
-  EXPECT_EQ(slurp(file), twice);
+  EXPECT_EQ(read_file(file), twice);
   EXPECT_EQ(delete_entry(dir.file("nosuch.rc"), "Demo"), "Resource file '" + dir.file("nosuch.rc") + "' is missing.");
 }
 
 TEST(ResourceRoutines, AScriptChangedOnDiskIsReadAgain) {
   TempDir dir;
   std::string file = dir.file("x.rc");
-  spit(file, "a BITMAP \"a.bmp\"\n");
+  write_file(file, "a BITMAP \"a.bmp\"\n");
   std::vector<char> list(65535);
   Message message;
   kesh::ResourceInfo(file.c_str(), "*", "*", 0, list.data(), 65535, message.text, 1024);
   EXPECT_EQ(std::string(list.data()), "a, BITMAP\n");
-  spit(file, "b BITMAP \"b.bmp\"\n");  // same size, within the same tick of the file clock
+  write_file(file, "b BITMAP \"b.bmp\"\n");  // same size, within the same tick of the file clock
   kesh::ResourceInfo(file.c_str(), "*", "*", 0, list.data(), 65535, message.text, 1024);
   EXPECT_EQ(std::string(list.data()), "b, BITMAP\n");
 }

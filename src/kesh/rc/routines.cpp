@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "kesh/answer.h"
 #include "kesh/kesh.h"
 #include "kesh/rc/lines.h"
 #include "kesh/rc/resources.h"
@@ -29,8 +30,17 @@ constexpr int32_t ERR_WRONG_SYNTAX = 725;
 
 // Ends a routine: the message (empty on success) into the caller's buffer, the number as result.
 int32_t report(const Failure& failure, char* message, int32_t message_size) {
-  rc::copy_out(failure.message, message, message_size);
+  put_text(message, message_size, failure.message);
   return failure.number;
+}
+
+// The lines of a text whose every line ends with a line end.
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> out;
+  rc::Lines lines(text);
+  rc::Line line;
+  while (lines.next(line)) out.emplace_back(line.content);
+  return out;
 }
 
 Failure refused(const std::string& message) { return {ERR_WRONG_SYNTAX, message, {}}; }
@@ -108,16 +118,12 @@ const Entry* existing_entry(const std::string& path, std::string_view name, std:
   return e;
 }
 
-std::string controls_listing(const Script& script, const Entry& dialog) {
-  std::string out;
+std::vector<std::string> controls_listing(const Script& script, const Entry& dialog) {
+  std::vector<std::string> out;
   auto add = [&out](const Entry& e) {
     for (std::size_t i = 1; i < e.objects.size(); ++i) {
       std::string_view name = rc::list_value(e.objects[i], "NAME");
-      if (name.empty()) continue;
-      out += name;
-      out += ' ';
-      out += std::to_string(e.ids[i]);
-      out += '\n';
+      if (!name.empty()) out.push_back(std::string(name) + " " + std::to_string(e.ids[i]));
     }
   };
   add(dialog);
@@ -131,8 +137,8 @@ std::string controls_listing(const Script& script, const Entry& dialog) {
 
 int32_t Api::ResourceInfo(const char* file, const char* kind, const char* name, int32_t index, char* list,
                           int32_t list_size, char* message, int32_t message_size) {
-  rc::copy_out("", list, list_size);
-  rc::copy_out("", message, message_size);
+  put_text(list, list_size, "");
+  put_text(message, message_size, "");
   Failure failure;
   auto script = rc::load_script(std::string(rc::arg(file)), failure);
   if (!script) return report(failure, message, message_size);
@@ -144,39 +150,36 @@ int32_t Api::ResourceInfo(const char* file, const char* kind, const char* name, 
     if (dialog == nullptr)
       return report({ERR_WINDOW_NOT_FOUND, "Window '" + std::string(wanted) + "' not found in resource file '" + script->file + "'.", {}},
                     message, message_size);
-    rc::copy_out(controls_listing(*script, *dialog), list, list_size, true);
+    put_lines(list, list_size, controls_listing(*script, *dialog));
     return 0;
   }
 
   std::vector<Kind> kinds;
   if (!wanted_kinds(rc::arg(kind), kinds, failure)) return report(failure, message, message_size);
-  std::string out;
+  std::vector<std::string> out;
   int32_t skip = index;
   for (const Entry& e : script->entries) {
     if (std::find(kinds.begin(), kinds.end(), e.kind) == kinds.end()) continue;
     if (!every && !rc::equal_fold(e.name, wanted)) continue;
     if (skip-- > 0) continue;
     if (!every) {
-      out = rc::with_eol(std::string_view(script->text).substr(e.span.begin, e.span.end - e.span.begin), "\n");
+      out = lines_of(std::string_view(script->text).substr(e.span.begin, e.span.end - e.span.begin));
       break;
     }
-    out += e.name;
-    out += ", ";
-    out += rc::kind_word(e.kind);
-    out += '\n';
+    out.push_back(e.name + ", " + std::string(rc::kind_word(e.kind)));
   }
   if (!every && out.empty()) {
     int32_t number = kinds.size() == 1 && kinds[0] == Kind::Menu ? ERR_MENU_NOT_FOUND : ERR_WINDOW_NOT_FOUND;
     return report({number, "No entry '" + std::string(wanted) + "' of that kind in resource file '" + script->file + "'.", {}},
                   message, message_size);
   }
-  rc::copy_out(out, list, list_size, true);
+  put_lines(list, list_size, out);
   return 0;
 }
 
 int32_t Api::ResourceRead(int32_t, const char* file, const char* name, char** elements, int32_t count,
                           int32_t capacity, char* message, int32_t message_size) {
-  rc::copy_out("", message, message_size);
+  put_text(message, message_size, "");
   if (elements != nullptr && capacity >= 0)
     for (int32_t i = 0; i < count; ++i)
       if (elements[i] != nullptr) elements[i][0] = '\0';
@@ -220,7 +223,7 @@ int32_t Api::ResourceRead(int32_t, const char* file, const char* name, char** el
 int32_t Api::ResourceWrite(int32_t, char** dialog, int32_t dialog_count, int32_t dialog_capacity, char** menu,
                            int32_t menu_count, int32_t menu_capacity, const char* file, char* message,
                            int32_t message_size) {
-  rc::copy_out("", message, message_size);
+  put_text(message, message_size, "");
   std::vector<std::string> window = take_elements(dialog, dialog_count, dialog_capacity);
   std::vector<std::string> items = take_elements(menu, menu_count, menu_capacity);
   if (window.empty()) return report(refused("The dialog buffer holds no window."), message, message_size);
@@ -262,7 +265,7 @@ int32_t Api::ResourceWrite(int32_t, char** dialog, int32_t dialog_count, int32_t
 }
 
 int32_t Api::ResourceWriteText(int32_t, const char* file, const char* text, char* message, int32_t message_size) {
-  rc::copy_out("", message, message_size);
+  put_text(message, message_size, "");
   Script fragment;
   Failure failure = rc::parse_script(std::string(rc::arg(text)), "the text", fragment);
   if (failure) return report(failure, message, message_size);
@@ -293,7 +296,7 @@ int32_t Api::ResourceWriteText(int32_t, const char* file, const char* text, char
 
 int32_t Api::ResourceRename(const char* file, const char* old_name, const char* new_name, char* message,
                             int32_t message_size) {
-  rc::copy_out("", message, message_size);
+  put_text(message, message_size, "");
   std::string path(rc::arg(file));
   std::string_view from = rc::arg(old_name);
   std::string to(rc::arg(new_name));
@@ -326,7 +329,7 @@ int32_t Api::ResourceRename(const char* file, const char* old_name, const char* 
 }
 
 int32_t Api::ResourceDelete(const char* file, const char* name, char* message, int32_t message_size) {
-  rc::copy_out("", message, message_size);
+  put_text(message, message_size, "");
   std::string path(rc::arg(file));
   std::string_view wanted = rc::arg(name);
   Failure failure;
@@ -339,7 +342,7 @@ int32_t Api::ResourceDelete(const char* file, const char* name, char* message, i
 }
 
 int32_t Api::ResourceTypelist(const char* type, char* list, int32_t list_size) {
-  rc::copy_out(rc::type_list(rc::arg(type)), list, list_size, true);
+  put_lines(list, list_size, lines_of(rc::type_list(rc::arg(type))));
   return 0;
 }
 

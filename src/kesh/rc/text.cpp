@@ -1,7 +1,5 @@
 #include "kesh/rc/text.h"
 
-#include <cstring>
-
 namespace kesh::rc {
 
 namespace {
@@ -31,20 +29,6 @@ std::string_view unquote(std::string_view value) {
   // A lone double quote is both the first and the last character: it reads as empty.
   if (value.empty() || value.front() != '"' || value.back() != '"') return value;
   return value.size() < 2 ? std::string_view{} : value.substr(1, value.size() - 2);
-}
-
-void copy_out(std::string_view text, char* buf, int32_t size, bool whole_lines) {
-  if (buf == nullptr || size <= 0) return;
-  std::size_t room = static_cast<std::size_t>(size) - 1;
-  if (text.size() > room) {
-    text = text.substr(0, room);
-    if (whole_lines) {
-      std::size_t last = text.rfind('\n');
-      text = last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-    }
-  }
-  std::memcpy(buf, text.data(), text.size());
-  buf[text.size()] = '\0';
 }
 
 std::string_view arg(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view{}; }

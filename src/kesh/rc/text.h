@@ -1,5 +1,4 @@
-// Small text helpers of the resource-script code: case folding of names, property-list lines
-// and copying answers into caller buffers.
+// Small text helpers of the resource-script code: case folding of names and property-list lines.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +17,6 @@ std::string_view line_key(std::string_view line, bool& has_key);
 
 // A value without one pair of enclosing double quotes, as property-list readers take it.
 std::string_view unquote(std::string_view value);
-
-// Copies `text` into a caller buffer of `size` bytes, NUL-terminated within the size. With
-// `whole_lines`, a text that does not fit is cut after its last line that does.
-void copy_out(std::string_view text, char* buf, int32_t size, bool whole_lines = false);
 
 // The text of a caller's zero-terminated argument (a null pointer reads as empty).
 std::string_view arg(const char* text);
