@@ -175,7 +175,7 @@ TEST(ResourceRead, GivesTheWindowThenItsControlsInTypeOrder) {
   ASSERT_EQ(objects.size(), 6u);
   EXPECT_EQ(objects[0],
             "NAME=Demo\nTYPEOF=Dialog\nPOSITION=10 20 200 120\nCAPTION=\"Customers\"\nMENU=DemoMenu\n"
-            "BORDERSTYLE=1\nCLOSEBOX=1\nMAXBUTTON=0\nMINBUTTON=0\nFONTNAME=\"Microsoft Sans Serif\"\nFONTSIZE=8\n"
+            "BORDERSTYLE=1\nCLOSEBOX=1\nMAXBUTTON=0\nMINBUTTON=0\nFONTNAME=\"Sans Serif\"\nFONTSIZE=8\n"
             "OWNER=0\n");
   // A property the type does not know stays, after the type's own.
   EXPECT_EQ(objects[2],

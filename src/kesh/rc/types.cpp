@@ -31,7 +31,7 @@ const Props window_props = {
     {"CLOSEBOX", "INTEGER(1-Yes,0-No)", "1"},
     {"MAXBUTTON", "INTEGER(0-No,1-Yes)", "0"},
     {"MINBUTTON", "INTEGER(0-No,1-Yes)", "0"},
-    {"FONTNAME", "STRING", "\"Microsoft Sans Serif\""},
+    {"FONTNAME", "STRING", "\"Sans Serif\""},
     {"FONTSIZE", "INTEGER(1:72)", "8"},
     {"OWNER", "INTEGER(0-No,1-Yes)", "0"},
 };
