@@ -36,6 +36,13 @@ const Instants& instants() {
   return all;
 }
 
+// The texts of the first 100,000 instants.
+std::vector<std::string> sample_texts() {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 100000; ++i) texts.push_back(rt::DATETIMETOTEXT(instants().values[i]));
+  return texts;
+}
+
 void BM_DateTimeToText(benchmark::State& state) {
   const Instants& in = instants();
   char buf[25];
@@ -65,9 +72,7 @@ void BM_GmtimeStrftime_Peer(benchmark::State& state) {
 BENCHMARK(BM_GmtimeStrftime_Peer)->Unit(benchmark::kMillisecond);
 
 void BM_ParseDateTime(benchmark::State& state) {
-  const Instants& in = instants();
-  std::vector<std::string> texts;
-  for (int i = 0; i < 100000; ++i) texts.push_back(rt::DATETIMETOTEXT(in.values[i]));
+  const std::vector<std::string> texts = sample_texts();
   for (auto _ : state) {
     for (const std::string& t : texts) benchmark::DoNotOptimize(rt::PARSEDATETIME(t));
   }
@@ -76,9 +81,7 @@ void BM_ParseDateTime(benchmark::State& state) {
 BENCHMARK(BM_ParseDateTime)->Unit(benchmark::kMillisecond);
 
 void BM_Strptime_Peer(benchmark::State& state) {
-  const Instants& in = instants();
-  std::vector<std::string> texts;
-  for (int i = 0; i < 100000; ++i) texts.push_back(rt::DATETIMETOTEXT(in.values[i]));
+  const std::vector<std::string> texts = sample_texts();
   for (auto _ : state) {
     for (const std::string& t : texts) {
       struct tm parts {};

@@ -377,7 +377,7 @@ SaveFile::SaveFile(std::string_view name) {
     error_ = ERR_FILE_NAME;
     return;
   }
-  if (FILELOCKEDTEST(name) || DIRNORMALIZE(name) || replacement_.begin(name, file_.handle) != 0) {
+  if (FILELOCKEDTEST(name) || replacement_.begin(name, file_.handle) != 0) {
     error_ = ERR_FILE_WRITE;
     return;
   }

@@ -94,22 +94,26 @@ void put_field(char* out, int32_t v, int width) {
   std::memcpy(out, tmp, static_cast<std::size_t>(width));
 }
 
+// Where each of the seven fields lies in the 24-character text, and the character after it.
+struct FieldSlot {
+  int32_t DateTimeFields::*field;
+  std::size_t at;
+  int width;
+  char after;
+};
+constexpr FieldSlot SLOTS[] = {
+    {&DateTimeFields::year, 0, 4, '-'},    {&DateTimeFields::month, 5, 2, '-'},
+    {&DateTimeFields::day, 8, 2, ' '},     {&DateTimeFields::hour, 11, 2, ':'},
+    {&DateTimeFields::minute, 14, 2, ':'}, {&DateTimeFields::second, 17, 2, '.'},
+    {&DateTimeFields::fraction, 20, 4, '\0'},
+};
+
 // The 24 characters of the text of seven fields, and a terminating zero.
 void format_fields(const DateTimeFields& f, char out[25]) {
-  put_field(out, f.year, 4);
-  out[4] = '-';
-  put_field(out + 5, f.month, 2);
-  out[7] = '-';
-  put_field(out + 8, f.day, 2);
-  out[10] = ' ';
-  put_field(out + 11, f.hour, 2);
-  out[13] = ':';
-  put_field(out + 14, f.minute, 2);
-  out[16] = ':';
-  put_field(out + 17, f.second, 2);
-  out[19] = '.';
-  put_field(out + 20, f.fraction, 4);
-  out[24] = '\0';
+  for (const FieldSlot& slot : SLOTS) {
+    put_field(out + slot.at, f.*slot.field, slot.width);
+    out[slot.at + static_cast<std::size_t>(slot.width)] = slot.after;
+  }
 }
 
 // Copies a text into a caller's buffer when the length leaves room for it and its zero;
@@ -196,11 +200,21 @@ std::size_t digit_run_length(std::string_view t, std::size_t pos) {
   return end - pos;
 }
 
-// After a day (month name first) or a month name (day first) with a blank between: an
-// optional "," and, when a blank and four digits follow, the year.
-std::size_t take_comma_and_year(std::string_view t, std::size_t pos, DateScan& s) {
-  if (at(t, pos) == ',') ++pos;
-  if (at(t, pos) == ' ' && digit_run_length(t, pos + 1) == 4) pos = take_run(t, pos + 1, is_digit, s.year);
+// The forms with a month name: the first field (the day, or the month name), then either a
+// separator, the second field and, when a separator follows, the year digits; or a blank, the
+// second field, an optional "," and, when a blank and four digits follow, the year digits.
+std::size_t take_named_form(std::string_view t, std::size_t pos, DateScan& s, std::string& first,
+                            bool (*first_kind)(char), std::string& second, bool (*second_kind)(char)) {
+  pos = take_run(t, pos, first_kind, first);
+  if (is_date_separator(at(t, pos))) {
+    pos = take_run(t, pos + 1, second_kind, second);
+    if (is_date_separator(at(t, pos))) pos = take_run(t, pos + 1, is_digit, s.year);
+  } else if (at(t, pos) == ' ') {
+    pos = take_run(t, pos + 1, second_kind, second);
+    if (at(t, pos) == ',') ++pos;
+    if (at(t, pos) == ' ' && digit_run_length(t, pos + 1) == 4) pos = take_run(t, pos + 1, is_digit, s.year);
+  }
+  s.missing_year = s.year.empty();
   return pos;
 }
 
@@ -221,13 +235,7 @@ int32_t number_of(const std::string& digits) {
 DateTimeFields DATETIMEFIELDS(std::string_view t) {
   DateTimeFields f;
   if (t.size() != DATETIME_TEXT_LENGTH) return f;
-  f.year = read_field(t.substr(0, 4));
-  f.month = read_field(t.substr(5, 2));
-  f.day = read_field(t.substr(8, 2));
-  f.hour = read_field(t.substr(11, 2));
-  f.minute = read_field(t.substr(14, 2));
-  f.second = read_field(t.substr(17, 2));
-  f.fraction = read_field(t.substr(20, 4));
+  for (const FieldSlot& slot : SLOTS) f.*slot.field = read_field(t.substr(slot.at, static_cast<std::size_t>(slot.width)));
   return f;
 }
 
@@ -312,26 +320,10 @@ std::size_t SCANDATE(std::string_view t, std::size_t pos, DateScan& s) {
     }
   } else if (is_digit(c)) {
     // 31-Jan-2000, 31 March, 2000, 3 March 2000
-    pos = take_run(t, pos, is_digit, s.day);
-    if (is_date_separator(at(t, pos))) {
-      pos = take_run(t, pos + 1, is_letter, s.month_name);
-      if (is_date_separator(at(t, pos))) pos = take_run(t, pos + 1, is_digit, s.year);
-    } else if (at(t, pos) == ' ') {
-      pos = take_run(t, pos + 1, is_letter, s.month_name);
-      pos = take_comma_and_year(t, pos, s);
-    }
-    s.missing_year = s.year.empty();
+    pos = take_named_form(t, pos, s, s.day, is_digit, s.month_name, is_letter);
   } else if (ISMONTHABBREV(t.substr(pos))) {
     // Jan-31-2000, Jan-31, March 31, 2000, March 3 2000
-    pos = take_run(t, pos, is_letter, s.month_name);
-    if (is_date_separator(at(t, pos))) {
-      pos = take_run(t, pos + 1, is_digit, s.day);
-      if (is_date_separator(at(t, pos))) pos = take_run(t, pos + 1, is_digit, s.year);
-    } else if (at(t, pos) == ' ') {
-      pos = take_run(t, pos + 1, is_digit, s.day);
-      pos = take_comma_and_year(t, pos, s);
-    }
-    s.missing_year = s.year.empty();
+    pos = take_named_form(t, pos, s, s.month_name, is_letter, s.day, is_digit);
   } else if (ISWEEKDAYABBREV(t.substr(pos))) {
     // Sun March 26, 2000; Friday 3 March 2000
     pos = take_run(t, pos, is_letter, s.weekday);
@@ -340,12 +332,9 @@ std::size_t SCANDATE(std::string_view t, std::size_t pos, DateScan& s) {
     if (is_digit(at(t, pos)) || ISMONTHABBREV(t.substr(pos))) {
       DateScan inner;
       pos = SCANDATE(t, pos, inner);
-      s.void_date = inner.numeric_month || !inner.weekday.empty();
-      s.year = inner.year;
-      s.month = inner.month;
-      s.day = inner.day;
-      s.month_name = inner.month_name;
-      s.missing_year = inner.missing_year;
+      inner.void_date = inner.numeric_month || !inner.weekday.empty();
+      inner.weekday = std::move(s.weekday);
+      s = std::move(inner);
     }
   }
   return pos;
