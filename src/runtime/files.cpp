@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "kesh/kesh.h"
-#include "runtime/ascii.h"
 #include "os/files.h"
+#include "runtime/ascii.h"
 #include "runtime/datafile.h"
 #include "runtime/datetime.h"
 #include "runtime/errors.h"

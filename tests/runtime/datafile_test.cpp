@@ -14,6 +14,7 @@
 
 namespace {
 
+using testing_support::backslashed;
 using testing_support::TempFolder;
 
 std::string line_of(rt::DATAFILE& f, int32_t max = rt::UNBOUNDED) {
@@ -21,6 +22,7 @@ std::string line_of(rt::DATAFILE& f, int32_t max = rt::UNBOUNDED) {
   rt::FILEREADLINE(s, f);
   return s.str();
 }
+
 
 // Writes to regular files fail beyond `bytes` while this lives, as on a full disk.
 class FileSizeLimit {
@@ -70,6 +72,8 @@ TEST(FileOpen, ErrorsAndModes) {
       {tmp / "data.txt", 'R', 0},
       {tmp / "data.txt", 'U', 0},
       {tmp / "data.txt", 'W', 0},
+      {"C:" + backslashed(tmp / "data.txt"), 'R', 0},
+      {"C:" + backslashed(tmp / "nofolder/x.txt"), 'R', 657},
   };
   for (const Case& c : cases) {
     rt::DATAFILE f;

@@ -16,6 +16,7 @@
 namespace {
 
 using rt::Value;
+using testing_support::backslashed;
 using testing_support::TempFolder;
 
 Value str(std::string_view s) { return Value::string(s); }
@@ -32,11 +33,6 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
   return v;
 }
 
-// The name with "\" for every "/".
-std::string backslashed(std::string s) {
-  std::replace(s.begin(), s.end(), '/', '\\');
-  return s;
-}
 
 class FileList : public ::testing::Test {
  protected:

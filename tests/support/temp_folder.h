@@ -13,6 +13,13 @@
 
 namespace testing_support {
 
+// The name with "\" for every "/": the drive-letter form of a name.
+inline std::string backslashed(std::string s) {
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
 class TempFolder {
  public:
   TempFolder() : previous_cwd_(std::filesystem::current_path()) {
