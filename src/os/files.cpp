@@ -379,16 +379,13 @@ int set_read_only(std::string_view name, bool read_only) {
   return ::chmod(path.c_str(), wanted) != 0 ? errno_or(EIO) : 0;
 }
 
-VolumeInfo volume_info(std::string_view name) {
-  VolumeInfo v;
+bool volume_serial(std::string_view name, uint32_t& serial) {
+  serial = 0;
   std::string path = native_path(name);
   struct statvfs s {};
-  if (path.empty() || ::statvfs(path.c_str(), &s) != 0) return v;
-  v.ok = true;
-  v.serial = static_cast<uint32_t>(s.f_fsid);
-  v.free_bytes = static_cast<int64_t>(s.f_bavail) * static_cast<int64_t>(s.f_frsize);
-  v.total_bytes = static_cast<int64_t>(s.f_blocks) * static_cast<int64_t>(s.f_frsize);
-  return v;
+  if (path.empty() || ::statvfs(path.c_str(), &s) != 0) return false;
+  serial = static_cast<uint32_t>(s.f_fsid);
+  return true;
 }
 
 }  // namespace os

@@ -133,12 +133,8 @@ std::string executable_path();  // the running program's file
 // Sets or clears the read-only attribute (every write bit off / the owner's write bit on).
 int set_read_only(std::string_view name, bool read_only);
 
-struct VolumeInfo {
-  bool ok = false;
-  uint32_t serial = 0;
-  int64_t free_bytes = -1;  // available to this user
-  int64_t total_bytes = -1;
-};
-VolumeInfo volume_info(std::string_view name);
+// The serial number of the volume that holds a name (its file system id); false when there is
+// no such name. (Free space: os/system_info.h.)
+bool volume_serial(std::string_view name, uint32_t& serial);
 
 }  // namespace os

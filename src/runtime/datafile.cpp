@@ -5,8 +5,8 @@
 #include <limits>
 #include <optional>
 
-#include "runtime/ascii.h"
 #include "runtime/path.h"
+#include "runtime/strings.h"
 
 namespace rt {
 
@@ -218,7 +218,7 @@ bool FILELOCKEDTEST(std::string_view name) {
 
 bool HASEXTENSION(std::string_view name, std::string_view ext) {
   if (name.empty() || ext.empty()) return false;
-  return equal_ignoring_case(split_path(cut_name(name)).ext, ext);
+  return STRCOMPARE(split_path(cut_name(name)).ext, ext, 1) == 0;
 }
 
 int32_t FILEAPPENDTEXT(std::string_view name, const char* text) {

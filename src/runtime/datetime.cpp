@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "os/clock.h"
-#include "runtime/ascii.h"
 #include "runtime/find.h"
 #include "runtime/path.h"
+#include "runtime/strings.h"
 #include "runtime/text_args.h"
 
 namespace rt {
@@ -43,7 +43,6 @@ void civil_from_days(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
 }
 
 constexpr int64_t EPOCH_DAYS = days_from_civil(EPOCH_YEAR, 1, 1);
-constexpr int64_t FIRST_TICK = (days_from_civil(1, 1, 1) - EPOCH_DAYS) * TICKS_PER_DAY;
 constexpr int64_t LAST_TICK = (days_from_civil(10000, 1, 1) - EPOCH_DAYS) * TICKS_PER_DAY - 1;
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
@@ -126,9 +125,9 @@ void deliver(const std::string& text, char* buf, int32_t length) {
 }
 
 DateTimeFields fields_of(int64_t value) {
-  if (value < FIRST_TICK) value = FIRST_TICK;
+  if (value < 0) value = 0;
   if (value > LAST_TICK) value = LAST_TICK;
-  int64_t days = floor_div(value, TICKS_PER_DAY);
+  int64_t days = value / TICKS_PER_DAY;
   int64_t ticks = value - days * TICKS_PER_DAY;
   int64_t y, m, d;
   civil_from_days(days + EPOCH_DAYS, y, m, d);
@@ -154,7 +153,7 @@ Unit unit_of(std::string_view code) {
                {"D", Unit::Day},     {"HH", Unit::Hour},   {"H", Unit::Hour},     {"MI", Unit::Minute},
                {"N", Unit::Minute},  {"SS", Unit::Second}, {"S", Unit::Second},   {"MS", Unit::Millisecond}};
   for (const auto& c : codes)
-    if (equal_ignoring_case(code, c.code)) return c.unit;
+    if (STRCOMPARE(code, c.code, 1) == 0) return c.unit;
   return Unit::Unknown;
 }
 
@@ -162,7 +161,7 @@ Unit unit_of(std::string_view code) {
 int32_t name_number(std::string_view name, const char* const* names, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     std::string_view full = names[i];
-    if (equal_ignoring_case(name, full) || equal_ignoring_case(name, full.substr(0, 3))) return i + 1;
+    if (STRCOMPARE(name, full, 1) == 0 || STRCOMPARE(name, full.substr(0, 3), 1) == 0) return i + 1;
   }
   return 0;
 }
@@ -170,7 +169,7 @@ int32_t name_number(std::string_view name, const char* const* names, int32_t cou
 bool abbrev_in(std::string_view text, const char* const* names, int32_t count) {
   if (text.size() < 3) return false;
   for (int32_t i = 0; i < count; ++i)
-    if (equal_ignoring_case(text.substr(0, 3), std::string_view(names[i]).substr(0, 3))) return true;
+    if (STRCOMPARE(text.substr(0, 3), std::string_view(names[i]).substr(0, 3), 1) == 0) return true;
   return false;
 }
 
@@ -350,10 +349,11 @@ std::size_t SCANTIME(std::string_view t, std::size_t pos, TimeScan& s) {
     }
   }
   std::size_t p = at(t, pos) == ' ' ? pos + 1 : pos;
-  char a = upper_ascii(at(t, p));
-  if ((a == 'A' || a == 'P') && upper_ascii(at(t, p + 1)) == 'M') {
-    s.meridiem = a;
-    pos = p + 2;
+  for (const char* meridiem : {"AM", "PM"}) {
+    if (STRCOMPARE(t.substr(std::min(p, t.size()), 2), meridiem, 1) == 0) {
+      s.meridiem = meridiem[0];
+      pos = p + 2;
+    }
   }
   return pos;
 }

@@ -51,7 +51,7 @@ void DATETIMEFIELDSTOTEXT(const DateTimeFields& f, char* buf, int32_t length);
 int64_t PARSEDATETIME(std::string_view text);
 // PARSEDATETIME of the first 24 characters of a String value (another kind: 756 and 0).
 int64_t TEXTTODATETIME(const Value& text);
-// The text of a time value; values outside 0001-01-01 .. 9999-12-31 23:59:59.9999 give the
+// The text of a time value; values outside 1600-01-01 .. 9999-12-31 23:59:59.9999 give the
 // nearest end of that range.
 std::string DATETIMETOTEXT(int64_t value);
 // The same into a caller's buffer: written when length >= 25, else emptied (length > 0).

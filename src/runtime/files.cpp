@@ -6,12 +6,12 @@
 
 #include "kesh/kesh.h"
 #include "os/files.h"
-#include "runtime/ascii.h"
 #include "runtime/datafile.h"
 #include "runtime/datetime.h"
 #include "runtime/errors.h"
 #include "runtime/find.h"
 #include "runtime/path.h"
+#include "runtime/strings.h"
 #include "runtime/text_args.h"
 
 namespace rt {
@@ -143,10 +143,10 @@ std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags) {
   list_scan(full, flags, 1, names);
   if ((flags & FILELIST_SORTUP) != 0) {
     std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return compare_ignoring_case(a, b) < 0; });
+                     [](const std::string& a, const std::string& b) { return STRCOMPARE(a, b, 1) < 0; });
   } else if ((flags & FILELIST_SORTDOWN) != 0) {
     std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return compare_ignoring_case(a, b) > 0; });
+                     [](const std::string& a, const std::string& b) { return STRCOMPARE(a, b, 1) > 0; });
   }
   std::string out;
   for (const std::string& n : names) {
@@ -314,9 +314,9 @@ void VOLUMEINFO(const Value& root, Value& volume_name, int32_t& serial) {
   serial = 0;
   std::string r(text_of(root));
   if (is_drive_root(r, false)) r += '\\';
-  os::VolumeInfo v = os::volume_info(r);
-  if (!v.ok) return;
-  serial = static_cast<int32_t>(v.serial);
+  uint32_t volume = 0;
+  if (!os::volume_serial(r, volume)) return;
+  serial = static_cast<int32_t>(volume);
   if (serial != 0 || !(is_drive_root(r, true) || r == "\\" || r == "/")) return;
   // No serial from the volume: take it from the first file found in the root.
   for (const os::FolderEntry& e : find_matches(r + "*")) {

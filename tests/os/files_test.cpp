@@ -128,11 +128,10 @@ TEST(FolderListing, EntriesAndAttributes) {
 
 TEST(OwnProcess, FileAndVolume) {
   EXPECT_EQ(std::filesystem::path(os::executable_path()).filename(), "test_os");
-  os::VolumeInfo v = os::volume_info("/");
-  EXPECT_TRUE(v.ok);
-  EXPECT_GE(v.free_bytes, 0);
-  EXPECT_GE(v.total_bytes, v.free_bytes);
-  EXPECT_FALSE(os::volume_info("/no/such/folder").ok);
+  uint32_t serial = 1;
+  EXPECT_TRUE(os::volume_serial("/", serial));
+  EXPECT_FALSE(os::volume_serial("/no/such/folder", serial));
+  EXPECT_EQ(serial, 0u);
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST(TimeValue, TextAndValue) {
     EXPECT_EQ(rt::PARSEDATETIME(bad), 0) << bad;
   // Values beyond the years 1 to 9999 give the nearest end.
   EXPECT_EQ(rt::DATETIMETOTEXT(std::numeric_limits<int64_t>::max()), "9999-12-31 23:59:59.9999");
-  EXPECT_EQ(rt::DATETIMETOTEXT(std::numeric_limits<int64_t>::min()), "0001-01-01 00:00:00.0000");
+  EXPECT_EQ(rt::DATETIMETOTEXT(std::numeric_limits<int64_t>::min()), "1600-01-01 00:00:00.0000");
+  EXPECT_EQ(rt::DATETIMETOTEXT(-1), "1600-01-01 00:00:00.0000");
 }
 
 TEST(TimeValue, EveryDayFrom1600To9999RoundTrips) {

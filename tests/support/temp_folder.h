@@ -1,15 +1,13 @@
-// A fresh folder for one test, removed with everything in it when the test ends. Tests that
-// change the current folder get it back when the object goes.
+// A test::TempDir with what the file tests need besides: names inside it, writing and reading
+// files and making folders; the current folder is given back when the object goes, for tests
+// that change it.
 #pragma once
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
+
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -20,52 +18,35 @@ inline std::string backslashed(std::string s) {
   return s;
 }
 
-class TempFolder {
+class TempFolder : public test::TempDir {
  public:
-  TempFolder() : previous_cwd_(std::filesystem::current_path()) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-test-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
+  TempFolder() : previous_cwd_(std::filesystem::current_path()) {}
   ~TempFolder() {
     std::error_code ec;
     std::filesystem::current_path(previous_cwd_, ec);
-    // Read-only entries are made writable again so that everything can go.
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      ::chmod(it->path().c_str(), it->is_directory(ec) ? 0755 : 0644);
-    std::filesystem::remove_all(path_, ec);
   }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
 
   // The folder, with "/" at its end.
-  std::string dir() const { return path_ + "/"; }
+  std::string dir() const { return path() + "/"; }
   // A name inside the folder.
-  std::string operator/(std::string_view name) const { return dir() + std::string(name); }
+  std::string operator/(std::string_view name) const { return file(name); }
 
-  // Writes a file with the given bytes.
+  // Writes a file with the given bytes; its name.
   std::string write(std::string_view name, std::string_view bytes) const {
-    std::string p = *this / name;
-    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return p;
+    test::write_file(file(name), bytes);
+    return file(name);
   }
   std::string make_folder(std::string_view name) const {
-    std::string p = *this / name;
-    std::filesystem::create_directories(p);
-    return p;
+    std::filesystem::create_directories(file(name));
+    return file(name);
   }
-  // The bytes of a file ("" when it cannot be read).
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static bool exists(const std::string& path) {
+  static std::string read(const std::string& name) { return test::read_file(name); }
+  static bool exists(const std::string& name) {
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
   }
 
  private:
-  std::string path_;
   std::filesystem::path previous_cwd_;
 };
 
