@@ -77,24 +77,15 @@ int32_t Api::ControlList(const char* name, int32_t, char* buf, int32_t size, int
     put_text(buf, size, "");
     return err::WINDOW_NOT_LOADED;
   }
-  std::string text;
-  int32_t lines = 0;
-  bool cut = false;
+  std::vector<std::string> lines;
   for (const Object& c : w->controls) {
     char handle[16];
     std::snprintf(handle, sizeof handle, "0x%X", static_cast<unsigned>(c.handle));
-    std::string line = (identifier(c.name) ? c.name : "\"" + c.name + "\"") + "," + c.type + "," +
-                       handle + "\n";
-    if (text.size() + line.size() + 1 > static_cast<std::size_t>(std::max(size, 0))) {
-      cut = true;
-      break;
-    }
-    text += line;
-    ++lines;
+    lines.push_back((identifier(c.name) ? c.name : "\"" + c.name + "\"") + "," + c.type + "," + handle);
   }
-  put_text(buf, size, text);
-  if (count != nullptr) *count = lines;
-  return cut ? err::BUFFER_TOO_SMALL : 0;
+  int32_t written = put_lines(buf, size, lines);
+  if (count != nullptr) *count = written;
+  return written == static_cast<int32_t>(lines.size()) ? 0 : err::BUFFER_TOO_SMALL;
 }
 
 int32_t Api::Controlselection(const char* name, int32_t id, int32_t* member_id) {

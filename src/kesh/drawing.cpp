@@ -252,9 +252,10 @@ int32_t Api::GetPage() { return model().printing ? model().page : 0; }
 int32_t Api::GetPrinterStatus() { return 0; }
 
 int32_t Api::PrinterList(int32_t, char* buf, int32_t size) {
-  std::string text;
-  for (const std::string& p : backend().printers()) text += p + "\n";
-  return put_text(buf, size, text) ? 0 : err::BUFFER_TOO_SMALL;
+  const std::vector<std::string> printers = backend().printers();
+  return put_lines(buf, size, printers) == static_cast<int32_t>(printers.size())
+             ? 0
+             : err::BUFFER_TOO_SMALL;
 }
 
 int32_t Api::StartPrint(int32_t, const char* printer, int32_t, int32_t copies) {

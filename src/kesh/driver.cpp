@@ -337,7 +337,7 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
     if (!words_of(trimmed, w, error)) return fail(error);
     const Word* word = nullptr;
     for (const Word& candidate : WORDS)
-      if (iequals(candidate.word, w[0])) word = &candidate;
+      if (equal_fold(candidate.word, w[0])) word = &candidate;
     if (word == nullptr) return fail("unknown action '" + w[0] + "'");
     Action a;
     a.kind = word->kind;
@@ -359,12 +359,12 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
         ok = need(3);
         if (ok) {
           a.window = w[1];
-          a.text = iequals(w[2], "from") && n >= 4 ? w[3] : w[2];
+          a.text = equal_fold(w[2], "from") && n >= 4 ? w[3] : w[2];
         }
         break;
       case K::Show:
         ok = need(2);
-        if (ok) a.window = w[1], a.modal = n >= 3 && iequals(w[2], "modal");
+        if (ok) a.window = w[1], a.modal = n >= 3 && equal_fold(w[2], "modal");
         break;
       case K::Hide: case K::Unload: case K::Close: case K::Activate: case K::Print:
         ok = need(2);
@@ -420,8 +420,8 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
         if (ok) {
           a.text = w[1];
           for (std::size_t i = 3; i < n; ++i) {
-            if (iequals(w[i], "bold")) a.modal = true;
-            else if (iequals(w[i], "italic")) a.italic = true;
+            if (equal_fold(w[i], "bold")) a.modal = true;
+            else if (equal_fold(w[i], "italic")) a.italic = true;
             else ok = false;
           }
         }
@@ -481,9 +481,9 @@ Object* Driver::control(std::string_view window_name, std::string_view name, int
   if (name.empty() || name == ".") return &w->self;
   Object* found = nullptr;
   for (Object& c : w->controls)
-    if (found == nullptr && iequals(c.name, name)) found = &c;
+    if (found == nullptr && equal_fold(c.name, name)) found = &c;
   for (Object& m : w->menu)
-    if (found == nullptr && iequals(m.name, name)) found = &m;
+    if (found == nullptr && equal_fold(m.name, name)) found = &m;
   if (found == nullptr || element == 0) return found;
   if (found->array == 0) return element == 1 ? found : nullptr;
   auto members = w->array_members(found->array);

@@ -63,7 +63,7 @@ std::vector<std::string> peer_sockets() {
 }
 
 bool matches(std::string_view a, std::string_view b, int32_t mode) {
-  return mode == 0 ? a == b : iequals(a, b);
+  return mode == 0 ? a == b : equal_fold(a, b);
 }
 
 // A top-level window of this process with the class name and title.

@@ -117,12 +117,12 @@ int32_t Api::GetList(const char* name, int32_t id, int32_t position, char* buf, 
   }
   const Object& o = *t.object;
   const bool inside = position >= 1 && position <= count_of(o);
-  if (iequals(arg(type), "Tbitmap")) {
+  if (equal_fold(arg(type), "Tbitmap")) {
     if (position == WHOLE_LIST) return err::NO_PROPERTY;
     put_bytes(buf, size, inside ? o.items[position - 1].picture : std::string());
     return 0;
   }
-  if (!iequals(arg(type), "String")) return err::NO_PROPERTY;
+  if (!equal_fold(arg(type), "String")) return err::NO_PROPERTY;
   if (position == WHOLE_LIST) {
     std::string all;
     for (const Item& item : o.items) all += item.text + "\n";
@@ -138,8 +138,8 @@ int32_t Api::SetList(const char* name, int32_t id, int32_t position, const char*
   Target t = list_target(name, id);
   if (t.error != 0) return t.error;
   Object& o = *t.object;
-  const bool picture = iequals(arg(type), "Tbitmap");
-  if (!picture && !iequals(arg(type), "String")) return err::NO_PROPERTY;
+  const bool picture = equal_fold(arg(type), "Tbitmap");
+  if (!picture && !equal_fold(arg(type), "String")) return err::NO_PROPERTY;
   if (position == WHOLE_LIST) {
     if (picture) return err::NO_PROPERTY;
     o.items.clear();

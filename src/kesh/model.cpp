@@ -2,14 +2,13 @@
 // user's input. See model.h for what it promises.
 #include "kesh/model.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
 #include "kesh/backend.h"
 #include "kesh/kesh.h"
+#include "kesh/rc/types.h"
 #include "kesh/util.h"
 #include "os/clock.h"
 
@@ -17,20 +16,12 @@ namespace kesh {
 
 namespace {
 
-// Control types a window may hold.
-constexpr std::string_view CONTROL_TYPES[] = {
-    "Pushbutton", "Bitmapbutton", "Checkbox",  "Radiobutton", "Edit",        "Label",
-    "Listbox",    "Combobox",     "Iconlist",  "Groupbox",    "Picture",     "Image",
-    "Icon",       "Shape",        "Scrollbar", "Progressbar", "Menuitem",    "Editwindow",
-    "Richeditwindow"};
-constexpr std::string_view WINDOW_TYPES[] = {"Dialog", "Editwindow", "Richeditwindow"};
-
-// The type's spelling from the table, or nothing when the type is unknown.
-template <std::size_t N>
-std::optional<std::string> known_type(std::string_view type, const std::string_view (&table)[N]) {
-  for (std::string_view t : table)
-    if (iequals(t, type)) return std::string(t);
-  return std::nullopt;
+// The type's spelling in the library's table of control types, or nothing when the type is
+// unknown or (window says which) of the wrong kind.
+std::optional<std::string> known_type(std::string_view type, bool window) {
+  const rc::ControlType* t = rc::find_control_type(type);
+  if (t == nullptr || t->window != window) return std::nullopt;
+  return std::string(t->name);
 }
 
 // Ids given to objects whose name has no resource id start here.
@@ -66,13 +57,13 @@ Font default_font() { return Font{"Sans Serif", 8, false, false}; }
 
 std::string NamedValues::get(std::string_view key) const {
   for (const auto& [k, v] : entries_)
-    if (iequals(k, key)) return v;
+    if (equal_fold(k, key)) return v;
   return {};
 }
 
 void NamedValues::set(std::string_view key, std::string_view value) {
   for (auto& [k, v] : entries_)
-    if (iequals(k, key)) {
+    if (equal_fold(k, key)) {
       v = value;
       return;
     }
@@ -100,7 +91,7 @@ std::string NamedValues::block(std::string_view key) const {
       out += '=';
       out += v;
       out += '\0';
-    } else if (iequals(k, key)) {
+    } else if (equal_fold(k, key)) {
       out += v;
       out += '\0';
     }
@@ -221,7 +212,7 @@ void make_arrays(std::vector<Object>& objects, int32_t& next_array) {
   std::vector<std::string> order;
   for (Object& o : objects) {
     if (o.name.empty()) continue;
-    std::string key = lower(o.name);
+    std::string key = fold(o.name);
     auto [it, inserted] = by_name.try_emplace(key);
     if (inserted) order.push_back(key);
     it->second.push_back(&o);
@@ -255,7 +246,7 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
     return 0;
   }
   std::string type(unquote(self.property("TYPEOF")));
-  auto window_type = known_type(type.empty() ? "Dialog" : type, WINDOW_TYPES);
+  auto window_type = known_type(type.empty() ? "Dialog" : type, true);
   if (!window_type) {
     message = "Window '" + self.name + "' has the unknown type '" + type + "'.";
     return 728;
@@ -274,10 +265,13 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
   w->menu_name = std::string(unquote(self.property("MENU")));
   self.values.set_block(args);
 
+  // Ids: the reader's; for a spec made in code, an ID property or the name's resource id; a
+  // number taken already or none at all gets a free one.
   std::unordered_set<int32_t> used_ids;
   int32_t next_free = FIRST_FREE_ID;
-  auto give_id = [&](Object& o) {
-    int32_t id = parse_int(unquote(o.property("ID"))).value_or(0);
+  auto give_id = [&](Object& o, const std::vector<int32_t>& ids, std::size_t at) {
+    int32_t id = at < ids.size() ? ids[at] : 0;
+    if (id == 0) id = parse_int(unquote(o.property("ID"))).value_or(0);
     if (id == 0 && !o.name.empty()) id = rc::resource_value(o.name);
     if (id == 0 || used_ids.count(id) != 0) {
       while (used_ids.count(next_free) != 0) ++next_free;
@@ -294,7 +288,7 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
     o.properties = spec.objects[i];
     o.name = std::string(unquote(o.property("NAME")));
     std::string ctype(unquote(o.property("TYPEOF")));
-    auto known = known_type(ctype, CONTROL_TYPES);
+    auto known = known_type(ctype, false);
     if (!known) {
       message = "Control '" + o.name + "' of window '" + self.name + "' has the unknown type '" +
                 ctype + "'.";
@@ -308,7 +302,7 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
       return err::CONTROL_INVALID;
     }
     o.position = to_pixels(p, self.font);
-    give_id(o);
+    give_id(o, spec.ids, i);
     w->controls.push_back(std::move(o));
   }
   for (std::size_t i = 1; i < spec.menu.size(); ++i) {
@@ -320,7 +314,7 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
     o.type = mtype.empty() ? "Menuitem" : mtype;
     init_object(o, &self);
     o.level = parse_int(unquote(o.property("POSITION"))).value_or(1);
-    give_id(o);
+    give_id(o, spec.menu_ids, i);
     w->menu.push_back(std::move(o));
   }
   make_arrays(w->controls, w->next_array);
@@ -354,17 +348,13 @@ int32_t Model::load_from_file(const std::string& file, const std::string& name, 
   std::string path = file.empty() ? rc::application_file() : file;
   rc::WindowSpec spec;
   message = reader_ ? reader_(path, name, spec) : rc::read_window(path, name, spec);
-  if (!message.empty()) {
-    // The reader says what failed; a syntax error names its line.
-    if (!reader_ && ::access(path.c_str(), R_OK) != 0) return err::RESOURCE_FILE_MISSING;
-    return message.find("line") != std::string::npos ? err::WINDOW_SYNTAX : err::WINDOW_NOT_FOUND;
-  }
+  if (!message.empty()) return spec.error != 0 ? spec.error : err::WINDOW_NOT_FOUND;
   return load(spec, path, callback, args, message, handle);
 }
 
 Window* Model::window(std::string_view name) {
   for (auto& w : windows_)
-    if (iequals(w->self.name, name)) return w.get();
+    if (equal_fold(w->self.name, name)) return w.get();
   return nullptr;
 }
 
@@ -688,7 +678,6 @@ void Model::reset() {
   job_fore = 0x000000;
   array_values_text.clear();
   app_icon.clear();
-  trace_level = 0;
   reader_ = nullptr;
   stop_listening();
 }

@@ -345,7 +345,6 @@ class Model {
   int32_t page = 0;
   std::string array_values_text;  // GetArrayValues' answer, the library's until its next call
   std::string app_icon;
-  int32_t trace_level = 0;
 
   // Forgets every window, timer, callback and posted message (tests).
   void reset();

@@ -1,15 +1,11 @@
 // KESH routines of the picture family.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 
 #include "kesh/bitmap.h"
 #include "kesh/internal.h"
 #include "kesh/kesh.h"
 #include "kesh/util.h"
+#include "os/atomic_file.h"
+#include "os/files.h"
 
 namespace kesh {
 
@@ -17,41 +13,16 @@ namespace {
 
 constexpr std::size_t MAX_PICTURE_FILE = 4096000;
 
-// A file name as the user wrote it: "\" separates folders too.
-std::string path_of(std::string_view name) {
-  std::string p(name);
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  return p;
-}
-
 // At most `limit` bytes of a file; nothing when it cannot be read.
 std::optional<std::string> read_file(std::string_view name, std::size_t limit) {
-  std::ifstream in(path_of(name), std::ios::binary);
-  if (!in) return std::nullopt;
+  os::File f;
+  if (f.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0)
+    return std::nullopt;
   std::string bytes(limit, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(limit));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  int64_t n = f.read(bytes.data(), static_cast<int64_t>(limit));
+  if (n < 0) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(n));
   return bytes;
-}
-
-// Writes a file through a temporary file beside it, so that a failure leaves the old file.
-bool write_file(std::string_view name, std::string_view bytes) {
-  std::string path = path_of(name);
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bool ok = done == bytes.size() && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
 }
 
 std::string_view bytes_of(const char* bytes, int32_t length) {
@@ -93,7 +64,7 @@ int32_t Api::GetBitmapInfo(const char* bytes, int32_t length, int32_t* width, in
 
 int32_t Api::LoadPicture(int32_t, const char* file, int32_t handle, char* buf, int32_t size,
                          const char* type) {
-  const bool to_buffer = iequals(arg(type), "Tbitmap");
+  const bool to_buffer = equal_fold(arg(type), "Tbitmap");
   std::size_t limit = to_buffer ? static_cast<std::size_t>(std::max(size, 0)) : MAX_PICTURE_FILE;
   auto bytes = read_file(arg(file), limit);
   if (!bytes) return err::READ_FILE;
@@ -112,7 +83,7 @@ int32_t Api::LoadPicture(int32_t, const char* file, int32_t handle, char* buf, i
 int32_t Api::SavePicture(int32_t handle, const char* bytes, int32_t length, const char* type,
                          const char* file) {
   std::string picture;
-  if (iequals(arg(type), "Tbitmap")) {
+  if (equal_fold(arg(type), "Tbitmap")) {
     picture = bytes_of(bytes, length);
   } else {
     HandleTarget t = by_handle(handle);
@@ -120,7 +91,7 @@ int32_t Api::SavePicture(int32_t handle, const char* bytes, int32_t length, cons
     picture = t.object->role == Role::Window ? backend().picture_of(*t.window) : t.object->picture;
   }
   if (picture.empty()) return err::BITMAP_INVALID;
-  return write_file(arg(file), picture) ? 0 : err::WRITE_FILE;
+  return os::replace_file(os::native_path(arg(file)), picture, 0644) == 0 ? 0 : err::WRITE_FILE;
 }
 
 int32_t Api::GetPicture(const char* name, int32_t id, char* buf, int32_t size) {

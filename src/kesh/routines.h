@@ -26,13 +26,19 @@
 #include "kesh/families/pictures.h"
 #include "kesh/families/platform.h"
 #include "kesh/families/properties.h"
+#include "kesh/families/registry.h"
 #include "kesh/families/resources.h"
+#include "kesh/families/serial.h"
+#include "kesh/families/system.h"
 #include "kesh/families/text.h"
 #include "kesh/families/windows.h"
 
 #define KESH_ROUTINES(X)      \
   KESH_CORE_ROUTINES(X)       \
   KESH_RESOURCE_ROUTINES(X)   \
+  KESH_REGISTRY_ROUTINES(X)   \
+  KESH_SERIAL_ROUTINES(X)     \
+  KESH_SYSTEM_ROUTINES(X)     \
   KESH_WINDOW_ROUTINES(X)     \
   KESH_DIALOG_ROUTINES(X)     \
   KESH_ITEM_ROUTINES(X)       \

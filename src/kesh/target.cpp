@@ -7,15 +7,15 @@ namespace kesh {
 Target find(const char* name, int32_t id) {
   std::string_view n = arg(name);
   Target t;
-  if (iequals(n, "screen")) {
+  if (equal_fold(n, "screen")) {
     t.kind = Target::Kind::Screen;
     return t;
   }
-  if (iequals(n, "clipboard")) {
+  if (equal_fold(n, "clipboard")) {
     t.kind = Target::Kind::Clipboard;
     return t;
   }
-  if (iequals(n, "printer")) {
+  if (equal_fold(n, "printer")) {
     t.kind = Target::Kind::Printer;
     return t;
   }

@@ -1,41 +1,8 @@
 #include "kesh/util.h"
 
 #include <charconv>
-#include <cstring>
 
 namespace kesh {
-
-namespace {
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-}  // namespace
-
-bool put_text(char* buf, int32_t size, std::string_view text) {
-  if (buf == nullptr || size <= 0) return text.empty();
-  std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buf, text.data(), n);
-  buf[n] = '\0';
-  return n == text.size();
-}
-
-bool put_bytes(char* buf, int32_t size, std::string_view bytes) {
-  if (buf == nullptr || size <= 0) return bytes.empty();
-  std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(size));
-  std::memcpy(buf, bytes.data(), n);
-  return n == bytes.size();
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = fold(c);
-  return out;
-}
 
 std::optional<int32_t> parse_int(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -63,9 +30,9 @@ std::optional<int32_t> parse_int(std::string_view text) {
 std::optional<bool> parse_bool(std::string_view text) {
   text = unquote(text);
   for (const char* t : {"1", "true", "yes", "on"})
-    if (iequals(text, t)) return true;
+    if (equal_fold(text, t)) return true;
   for (const char* f : {"0", "false", "no", "off"})
-    if (iequals(text, f)) return false;
+    if (equal_fold(text, f)) return false;
   return std::nullopt;
 }
 
@@ -83,12 +50,6 @@ std::vector<int32_t> parse_ints(std::string_view text) {
     i = j;
   }
   return out;
-}
-
-std::string_view unquote(std::string_view text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-    return text.substr(1, text.size() - 2);
-  return text;
 }
 
 std::vector<std::string> split_lines(std::string_view text) {

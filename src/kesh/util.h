@@ -1,5 +1,4 @@
-// Small helpers of the GUI library: caller buffers, texts compared without regard to case,
-// numbers in property values.
+// Small helpers of the GUI library: numbers and flags in property values, lines, captions.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "kesh/answer.h"
+#include "kesh/rc/text.h"
+
 namespace kesh {
 
-// A text argument: empty for a null pointer.
-inline std::string_view arg(const char* text) { return text != nullptr ? text : ""; }
-
-// Copies `text` into a caller buffer of `size` bytes, NUL-terminated within the size. False
-// when the text had to be cut.
-bool put_text(char* buf, int32_t size, std::string_view text);
-// Copies bytes (no terminator) into a caller buffer; false when they had to be cut.
-bool put_bytes(char* buf, int32_t size, std::string_view bytes);
-
-bool iequals(std::string_view a, std::string_view b);
-std::string lower(std::string_view text);
+// Texts of arguments, names compared and folded, values unquoted: as property lists read them.
+using rc::arg;
+using rc::equal_fold;
+using rc::fold;
+using rc::unquote;
 
 // A decimal or "0x" hexadecimal integer with an optional sign; nothing when it is not one.
 std::optional<int32_t> parse_int(std::string_view text);
@@ -28,8 +24,6 @@ std::optional<int32_t> parse_int(std::string_view text);
 std::optional<bool> parse_bool(std::string_view text);
 // Up to four integers separated by blanks or commas.
 std::vector<int32_t> parse_ints(std::string_view text);
-// The text without one pair of surrounding double quotes.
-std::string_view unquote(std::string_view text);
 
 // The lines of a text at line feeds; a last line without a line feed counts when not empty.
 std::vector<std::string> split_lines(std::string_view text);

@@ -103,22 +103,13 @@ int32_t Api::WindowWidth(int32_t handle, int32_t, int32_t, int32_t* size) {
 }
 
 int32_t Api::WindowList(int32_t, int32_t, char* buf, int32_t size, int32_t* count) {
-  std::string text;
-  int32_t lines = 0;
-  bool cut = false;
-  for (const auto& w : model().windows()) {
-    std::string line = w->self.name + "," + window_class_name(w->self.type) + "," +
-                       std::to_string(w->self.handle) + "\n";
-    if (text.size() + line.size() + 1 > static_cast<std::size_t>(std::max(size, 0))) {
-      cut = true;
-      break;
-    }
-    text += line;
-    ++lines;
-  }
-  put_text(buf, size, text);
-  if (count != nullptr) *count = lines;
-  return cut ? err::BUFFER_TOO_SMALL : 0;
+  std::vector<std::string> lines;
+  for (const auto& w : model().windows())
+    lines.push_back(w->self.name + "," + window_class_name(w->self.type) + "," +
+                    std::to_string(w->self.handle));
+  int32_t written = put_lines(buf, size, lines);
+  if (count != nullptr) *count = written;
+  return written == static_cast<int32_t>(lines.size()) ? 0 : err::BUFFER_TOO_SMALL;
 }
 
 int32_t Api::MainLoop(int32_t, int32_t main_handle, int32_t, int32_t callback) {
@@ -142,11 +133,6 @@ int32_t Api::DoEvents() {
 
 int32_t Api::AppIcon(int32_t, const char* file) {
   model().app_icon = std::string(arg(file));
-  return 0;
-}
-
-int32_t Api::SetTrace(int32_t level) {
-  model().trace_level = level;
   return 0;
 }
 

@@ -15,8 +15,15 @@ LocalTime local_now() {
   if (installed().local_now) return installed().local_now();
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
+  LocalTime lt = local_time(ts.tv_sec);
+  lt.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  return lt;
+}
+
+LocalTime local_time(int64_t seconds) {
+  time_t s = static_cast<time_t>(seconds);
   tm t{};
-  localtime_r(&ts.tv_sec, &t);
+  localtime_r(&s, &t);
   LocalTime lt;
   lt.year = t.tm_year + 1900;
   lt.month = t.tm_mon + 1;
@@ -24,7 +31,6 @@ LocalTime local_now() {
   lt.hour = t.tm_hour;
   lt.minute = t.tm_min;
   lt.second = t.tm_sec;
-  lt.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
   lt.day_of_week = t.tm_wday;
   return lt;
 }

@@ -20,6 +20,9 @@ struct LocalTime {
 
 // The current local date and time.
 LocalTime local_now();
+// The local date and time of an instant given in seconds since 1970-01-01 00:00:00 UTC
+// (millisecond 0).
+LocalTime local_time(int64_t seconds);
 // Milliseconds from an arbitrary start, never going back.
 int64_t monotonic_ms();
 

@@ -4,10 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +15,8 @@
 #include "kesh/kesh.h"
 #include "kesh/model.h"
 #include "kesh/util.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace kesh::testing {
 
@@ -36,13 +35,8 @@ struct Event {
 class KeshTest : public ::testing::Test {
  protected:
   KeshTest() {
-    // Sockets of this test process stay among its own: no other process answers them.
-    runtime_ = std::filesystem::temp_directory_path() / ("kesh-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(runtime_);
-    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     model().set_reader([this](const std::string& file, const std::string& name, rc::WindowSpec& out) {
-      auto it = specs_.find(lower(name));
+      auto it = specs_.find(fold(name));
       if (it == specs_.end()) return "Window '" + name + "' not found in '" + file + "'";
       out = it->second;
       return std::string();
@@ -53,11 +47,7 @@ class KeshTest : public ::testing::Test {
     });
   }
 
-  ~KeshTest() override {
-    model().stop_listening();
-    ::unsetenv("XDG_RUNTIME_DIR");
-    std::filesystem::remove_all(runtime_);
-  }
+  ~KeshTest() override { model().stop_listening(); }
 
   // Makes a window known by name: its own properties, its controls', its menu items'.
   void define(const std::string& window, std::vector<std::string> controls = {},
@@ -69,7 +59,7 @@ class KeshTest : public ::testing::Test {
       spec.menu.push_back(props("NAME=mainmenu;POSITION=0"));
       for (const std::string& m : menu) spec.menu.push_back(props(m));
     }
-    specs_[lower(std::string(unquote(rc::property(spec.objects[0], "NAME"))))] = std::move(spec);
+    specs_[fold(std::string(unquote(rc::property(spec.objects[0], "NAME"))))] = std::move(spec);
   }
 
   // Loads a defined window with the recording callback; its handle.
@@ -95,13 +85,15 @@ class KeshTest : public ::testing::Test {
 
   HeadlessBackend& screen() { return *headless(); }
 
+  // Sockets of this test process stay among its own: no other process answers them.
+  test::TempDir runtime_folder;
+  test::ScopedEnv runtime_env{"XDG_RUNTIME_DIR", runtime_folder.path().c_str()};
   Driver driver;
   int32_t callback = 0;
   std::vector<Event> events;
   std::function<int32_t(const Event&)> on_event;
 
  private:
-  std::filesystem::path runtime_;
   std::map<std::string, rc::WindowSpec> specs_;
 };
 

@@ -1,9 +1,5 @@
 // Pictures: recognising them, loading and saving them, and the picture of what was drawn.
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 
 #include "kesh/bitmap.h"
 #include "kesh_fixture.h"
@@ -40,17 +36,11 @@ int32_t size_of(std::string_view bytes) {
 
 class PictureTest : public KeshTest {
  protected:
-  PictureTest() {
-    folder = std::filesystem::temp_directory_path() / ("kesh-pictures-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-  }
-  ~PictureTest() override { std::filesystem::remove_all(folder); }
   std::string write(const std::string& name, std::string_view bytes) {
-    std::string path = (folder / name).string();
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
+    test::write_file(folder.file(name), bytes);
+    return folder.file(name);
   }
-  std::filesystem::path folder;
+  test::TempDir folder;
 };
 
 TEST_F(PictureTest, BitmapInfoGivesTheSizeOfPicturesAndZeroForOtherBytes) {
@@ -103,7 +93,7 @@ TEST_F(PictureTest, LoadPictureReadsAPictureFileIntoTheBuffer) {
   EXPECT_EQ(bmp, std::string(buf.data(), bmp.size()));
 
   std::vector<char> zeros(64, '\0');
-  EXPECT_EQ(651, LoadPicture(0, (folder / "missing.bmp").c_str(), 0, zeros.data(), 64, "Tbitmap"));
+  EXPECT_EQ(651, LoadPicture(0, folder.file("missing.bmp").c_str(), 0, zeros.data(), 64, "Tbitmap"));
   std::string text = write("a.txt", "not a picture at all");
   EXPECT_EQ(710, LoadPicture(0, text.c_str(), 0, zeros.data(), 64, "Tbitmap"));
   EXPECT_EQ(0, size_of(std::string_view(zeros.data(), zeros.size())));
@@ -123,11 +113,9 @@ TEST_F(PictureTest, PicturesOfControlsAndSavingThem) {
   EXPECT_EQ(0, GetPicture("dlg", 5, buf.data(), static_cast<int32_t>(buf.size())));
   EXPECT_EQ(bmp, std::string(buf.data(), bmp.size()));
 
-  std::string out = (folder / "saved.bmp").string();
+  std::string out = folder.file("saved.bmp");
   EXPECT_EQ(0, SavePicture(GetHandle("dlg", 5, 0), nullptr, 0, "Bitmapbutton", out.c_str()));
-  std::ifstream in(out, std::ios::binary);
-  std::string saved((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(bmp, saved);
+  EXPECT_EQ(bmp, test::read_file(out));
   EXPECT_EQ(710, SavePicture(0, nullptr, 0, "Tbitmap", out.c_str()));
 
   std::string file = write("b.bmp", bmp_file(9, 4));

@@ -1,5 +1,5 @@
 // KESH routines: loading, showing, hiding and unloading windows, the window list, the event loop,
-// commands between processes and the application icon.
+// commands between processes and the application icon. (SetTrace is in system.h.)
 //
 // Windows are named by resource name; a window's handle is a small integer of the library's own
 // table. A window callback is a number registered with kesh::register_callback (events.h).
@@ -57,6 +57,4 @@
     (instance, main_handle, debug_handle, callback))                                             \
   /* Delivers pending events without waiting for input. */                                       \
   X(int32_t, DoEvents, (), ())                                                                   \
-  X(int32_t, AppIcon, (int32_t instance, const char* file), (instance, file))                    \
-  /* The library's own trace level (0 to 2). */                                                  \
-  X(int32_t, SetTrace, (int32_t level), (level))
+  X(int32_t, AppIcon, (int32_t instance, const char* file), (instance, file))

@@ -36,7 +36,7 @@ int32_t button_of(const std::vector<std::string>& buttons, const std::string& ca
   if (caption.empty()) return n >= 1 && n <= static_cast<int32_t>(buttons.size()) ? n : 0;
   const std::string wanted = strip_access_keys(caption);
   for (std::size_t i = 0; i < buttons.size(); ++i)
-    if (iequals(strip_access_keys(buttons[i]), wanted)) return static_cast<int32_t>(i) + 1;
+    if (equal_fold(strip_access_keys(buttons[i]), wanted)) return static_cast<int32_t>(i) + 1;
   return 0;
 }
 

@@ -23,11 +23,21 @@ namespace kesh::rc {
 struct WindowSpec {
   std::vector<std::string> objects;
   std::vector<std::string> menu;
+  // The resource id of each element of objects and of menu. A name has one id throughout its
+  // script; a name repeated within one window (a control array's members) or an empty name gets
+  // an id of its own.
+  std::vector<int32_t> ids;
+  std::vector<int32_t> menu_ids;
+  // After a failure: 704 resource file missing or unreadable, 721 no such window, 722 the
+  // window's menu is missing, 725 wrong syntax; 0 on success.
+  int32_t error = 0;
 };
 
 // Reads the window `name` (compared without regard to case) of the script `file` with its menu.
 // Returns the empty text on success, otherwise a message saying what failed (missing file,
 // no such window, a syntax error with its line).
+// Every property list holds the properties of its type (ResourceTypelist) in that order, a
+// property the script leaves out at its fallback value, then any further lines as written.
 std::string read_window(const std::string& file, const std::string& name, WindowSpec& out);
 
 // The application's resource file: the executable's base name with ".rcx", beside it, unless a
@@ -40,6 +50,8 @@ const std::string& application_file();
 int32_t resource_value(std::string_view name);
 
 // The value of `key` in a property list (keys compare without regard to case); empty when absent.
+// As every property-list reader does, one pair of double quotes around the value is removed
+// (CAPTION="Hello" reads as Hello).
 std::string property(std::string_view list, std::string_view key);
 
 }  // namespace kesh::rc

@@ -1,0 +1,190 @@
+#include "kesh/rc/lines.h"
+
+#include "kesh/rc/text.h"
+
+namespace kesh::rc {
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The end of a quoted text starting at `from` (the opening quote): the offset after the closing
+// quote, or npos when the line ends first. A backslash takes the next character with it; two
+// double quotes in a row stand for one.
+std::size_t string_end(std::string_view text, std::size_t from) {
+  std::size_t i = from + 1;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '\\') {
+      i += 2;
+    } else if (c == '"') {
+      if (i + 1 < text.size() && text[i + 1] == '"') i += 2;
+      else return i + 1;
+    } else {
+      ++i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool rest_is_blank_or_comment(std::string_view rest) {
+  rest = trim_left(rest);
+  return rest.empty() || rest.starts_with("//");
+}
+
+}  // namespace
+
+bool Lines::next(Line& line) {
+  if (pos_ >= text_.size()) return false;
+  std::size_t lf = text_.find('\n', pos_);
+  std::size_t stop = lf == std::string_view::npos ? text_.size() : lf;
+  line.begin = pos_;
+  line.end = lf == std::string_view::npos ? text_.size() : lf + 1;
+  if (stop > pos_ && lf != std::string_view::npos && text_[stop - 1] == '\r') --stop;
+  line.content = text_.substr(pos_, stop - pos_);
+  line.number = ++number_;
+  pos_ = line.end;
+  return true;
+}
+
+std::string_view trim_left(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && blank(text[i])) ++i;
+  return text.substr(i);
+}
+
+void Tokens::skip_blanks() {
+  while (pos_ < text_.size() && blank(text_[pos_])) ++pos_;
+}
+
+bool Tokens::at_end() {
+  skip_blanks();
+  return rest_is_blank_or_comment(text_.substr(pos_));
+}
+
+Token Tokens::next() {
+  Token t;
+  skip_blanks();
+  if (pos_ >= text_.size() || text_.substr(pos_).starts_with("//")) {
+    t.begin = t.end = pos_;
+    return t;
+  }
+  t.begin = pos_;
+  if (text_[pos_] == '"') {
+    std::size_t end = string_end(text_, pos_);
+    if (end == std::string_view::npos) {
+      t.kind = Token::Bad;
+      t.problem = "a text in double quotes is not closed";
+      pos_ = text_.size();
+      t.end = pos_;
+      return t;
+    }
+    t.kind = Token::String;
+    pos_ = end;
+  } else {
+    t.kind = Token::Word;
+    while (pos_ < text_.size() && !blank(text_[pos_]) && text_[pos_] != '"') ++pos_;
+  }
+  t.end = pos_;
+  t.text = text_.substr(t.begin, t.end - t.begin);
+  return t;
+}
+
+LineKind classify(std::string_view text, std::string_view& keyword) {
+  std::string_view t = trim_left(text);
+  if (t.empty()) return LineKind::Blank;
+  if (t.starts_with("//")) return LineKind::Comment;
+  std::size_t n = 0;
+  while (n < t.size() && ((t[n] >= 'a' && t[n] <= 'z') || (t[n] >= 'A' && t[n] <= 'Z'))) ++n;
+  std::string_view word = t.substr(0, n);
+  if ((equal_fold(word, "BEGIN") || equal_fold(word, "END") || equal_fold(word, "CONTROL") ||
+       equal_fold(word, "MENUITEM")) &&
+      rest_is_blank_or_comment(t.substr(n))) {
+    keyword = word;
+    return LineKind::Keyword;
+  }
+  if (t[0] == '"') return LineKind::Quoted;
+  if (t.find('=') != std::string_view::npos) return LineKind::Property;
+  return LineKind::Bad;
+}
+
+bool unquote_line(std::string_view text, std::string& line, std::string& problem) {
+  std::size_t end = string_end(text, 0);
+  if (end == std::string_view::npos) {
+    problem = "a text in double quotes is not closed";
+    return false;
+  }
+  if (!rest_is_blank_or_comment(text.substr(end))) {
+    problem = "unexpected text after a quoted property line";
+    return false;
+  }
+  line.clear();
+  for (std::size_t i = 1; i + 1 < end; ++i) {
+    char c = text[i];
+    if (c == '"') {
+      ++i;  // a doubled quote
+    } else if (c == '\\') {
+      char e = text[++i];
+      switch (e) {
+        case '\\': c = '\\'; break;
+        case '"': c = '"'; break;
+        case 't': c = '\t'; break;
+        case 'r': c = '\r'; break;
+        case 'x': {
+          int hi = i + 1 < end ? hex_digit(text[i + 1]) : -1;
+          int lo = i + 2 < end ? hex_digit(text[i + 2]) : -1;
+          if (hi < 0 || lo < 0) {
+            problem = "\\x needs two hexadecimal digits";
+            return false;
+          }
+          c = static_cast<char>(hi * 16 + lo);
+          i += 2;
+          break;
+        }
+        default:
+          problem = std::string("unknown escape \\") + e;
+          return false;
+      }
+    }
+    if (c == '\n' || c == '\0') {
+      problem = "a property line cannot hold a line feed or a NUL";
+      return false;
+    }
+    line += c;
+  }
+  return true;
+}
+
+std::string script_line(std::string_view line) {
+  bool plain = !line.empty() && !blank(line[0]);
+  for (char c : line)
+    if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127) plain = false;
+  std::string_view keyword;
+  if (plain && classify(line, keyword) == LineKind::Property) return std::string(line);
+
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (char c : line) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '\\') out += "\\\\";
+    else if (c == '"') out += "\\\"";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (u < 32 || u == 127) {
+      out += "\\x";
+      out += digits[u >> 4];
+      out += digits[u & 15];
+    } else out += c;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace kesh::rc

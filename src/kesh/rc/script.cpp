@@ -1,0 +1,511 @@
+#include "kesh/rc/script.h"
+
+#include <array>
+#include <unordered_set>
+#include <utility>
+
+#include "kesh/rc/lines.h"
+#include "kesh/rc/text.h"
+#include "kesh/rc/types.h"
+
+namespace kesh::rc {
+
+namespace {
+
+constexpr int32_t ERR_SYNTAX = 725;
+
+constexpr std::array<std::pair<std::string_view, Kind>, 6> kinds = {{
+    {"DIALOG", Kind::Dialog},
+    {"MENU", Kind::Menu},
+    {"VERSIONINFO", Kind::VersionInfo},
+    {"BITMAP", Kind::Bitmap},
+    {"INCFILE", Kind::IncFile},
+    {"DBFILE", Kind::DbFile},
+}};
+
+constexpr std::array<std::string_view, 7> memory_words = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE",
+                                                          "DISCARDABLE", "PURE", "IMPURE"};
+
+constexpr std::array<std::string_view, 7> fixed_info_words = {
+    "FILEVERSION", "PRODUCTVERSION", "FILEFLAGSMASK", "FILEFLAGS", "FILEOS", "FILETYPE", "FILESUBTYPE"};
+
+constexpr std::array<std::pair<std::string_view, int32_t>, 9> common_ids = {{
+    {"idok", 1},
+    {"idcancel", 2},
+    {"idabort", 3},
+    {"idretry", 4},
+    {"idignore", 5},
+    {"idyes", 6},
+    {"idno", 7},
+    {"idclose", 8},
+    {"idhelp", 9},
+}};
+
+// Letters, digits and "_" only.
+bool name_chars(std::string_view t) {
+  for (char c : t)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+template <std::size_t N>
+bool one_of(const std::array<std::string_view, N>& words, std::string_view w) {
+  for (std::string_view x : words)
+    if (equal_fold(x, w)) return true;
+  return false;
+}
+
+// An optional sign and decimal digits within 32 bits, or 0x and hexadecimal digits.
+bool parse_integer(std::string_view t, int32_t& value, bool allow_hex) {
+  int64_t v = 0;
+  bool neg = false;
+  if (allow_hex && t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    if (t.size() > 10) return false;
+    for (char c : t.substr(2)) {
+      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      if (d < 0) return false;
+      v = v * 16 + d;
+    }
+    value = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return true;
+  }
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    neg = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  if (t.empty() || t.size() > 10) return false;
+  for (char c : t) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (neg) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+class Parser {
+ public:
+  explicit Parser(Script& s) : s_(s), lines_(s.text) {}
+
+  Failure run() {
+    Line line;
+    while (next(line)) {
+      std::string_view t = trim_left(line.content);
+      if (t.empty() || t.starts_with("//")) continue;
+      if (t.starts_with("#")) {
+        if (!define(line)) return failure_;
+        continue;
+      }
+      if (!entry(line)) return failure_;
+    }
+    if (failure_) return failure_;
+    assign_ids();
+    return {};
+  }
+
+ private:
+  Script& s_;
+  Lines lines_;
+  Failure failure_;
+
+  bool next(Line& line) {
+    if (!lines_.next(line)) return false;
+    if (line.content.size() > MAX_LINE) return fail(line.number, "the line is longer than " + std::to_string(MAX_LINE) + " characters");
+    return true;
+  }
+
+  bool fail(std::size_t line, const std::string& what) {
+    if (!failure_)
+      failure_ = {ERR_SYNTAX, "Syntax error in '" + s_.file + "' at line " + std::to_string(line) + ": " + what + ".", what};
+    return false;
+  }
+
+  bool define(const Line& line) {
+    Tokens tok(line.content);
+    Token t = tok.next();
+    if (!equal_fold(t.text, "#define")) return fail(line.number, "unknown directive '" + std::string(t.text) + "'");
+    Token sym = tok.next();
+    Token val = tok.next();
+    int32_t value = 0;
+    if (sym.kind != Token::Word || !valid_symbol(sym.text)) return fail(line.number, "#define needs a symbol");
+    if (val.kind != Token::Word || !parse_integer(val.text, value, true))
+      return fail(line.number, "#define " + std::string(sym.text) + " needs a whole number");
+    if (!tok.at_end()) return fail(line.number, "unexpected text after the #define");
+    auto [it, added] = s_.defines.emplace(fold(sym.text), value);
+    if (!added && it->second != value) return fail(line.number, "'" + std::string(sym.text) + "' is defined twice");
+    return true;
+  }
+
+  // A #define symbol: a letter or "_", then letters, digits and "_".
+  static bool valid_symbol(std::string_view t) {
+    return !t.empty() && !(t[0] >= '0' && t[0] <= '9') && t.size() <= 255 && name_chars(t);
+  }
+
+  bool entry(const Line& line) {
+    Tokens tok(line.content);
+    Token name = tok.next();
+    Token kind_tok = tok.next();
+    Entry e;
+    if (name.kind != Token::Word || !valid_entry_name(name.text)) {
+      if (name.kind == Token::Bad) return fail(line.number, name.problem);
+      return fail(line.number, "'" + std::string(name.text) + "' cannot name an entry (1 to 40 letters, digits or '_')");
+    }
+    if (kind_tok.kind != Token::Word || !kind_of(kind_tok.text, e.kind))
+      return fail(line.number, "'" + std::string(kind_tok.text) + "' is no entry kind");
+    e.name = std::string(name.text);
+    e.line = line.number;
+    e.span.begin = line.begin;
+    e.name_span = {line.begin + name.begin, line.begin + name.end};
+    bool ok = false;
+    switch (e.kind) {
+      case Kind::Dialog:
+      case Kind::Menu:
+        ok = end_of_statement(tok, line) && block(e);
+        break;
+      case Kind::VersionInfo:
+        ok = end_of_statement(tok, line) && version_info(e);
+        break;
+      case Kind::Bitmap:
+      case Kind::IncFile:
+      case Kind::DbFile:
+        ok = file_entry(tok, line, e);
+        if (ok) e.span.end = line.end;
+        break;
+    }
+    if (!ok) return false;
+    s_.entries.push_back(std::move(e));
+    return true;
+  }
+
+  bool end_of_statement(Tokens& tok, const Line& line) {
+    if (tok.at_end()) return true;
+    return fail(line.number, "unexpected text after the entry's kind");
+  }
+
+  bool file_entry(Tokens& tok, const Line& line, const Entry& e) {
+    int words = 0;
+    Token t = tok.next();
+    while (t.kind == Token::Word && one_of(memory_words, t.text)) {
+      ++words;
+      t = tok.next();
+    }
+    if (t.kind == Token::Bad) return fail(line.number, t.problem);
+    if (t.kind != Token::String) return fail(line.number, "a " + std::string(kind_word(e.kind)) + " entry needs a file name in double quotes");
+    if (t.text.size() <= 2) return fail(line.number, "the file name is empty");
+    if (e.kind == Kind::DbFile && words != 1) return fail(line.number, "a DBFILE entry takes exactly one memory word before its file name");
+    if (!tok.at_end()) return fail(line.number, "unexpected text after the file name");
+    return true;
+  }
+
+  // The next line that is neither blank nor a comment; false at the end of the text.
+  bool next_statement(Line& line, std::string_view& t) {
+    while (next(line)) {
+      t = trim_left(line.content);
+      if (!t.empty() && !t.starts_with("//")) return true;
+    }
+    return false;
+  }
+
+  // The lines of a version block are kept as written: its texts are not escaped, so only the
+  // first word of a line counts (BEGIN and END nest; before the first BEGIN only the fixed-info
+  // statements may stand).
+  bool version_info(Entry& e) {
+    Line line;
+    std::string_view t, keyword;
+    int depth = 0;
+    while (next_statement(line, t)) {
+      LineKind k = classify(t, keyword);
+      bool begin = k == LineKind::Keyword && equal_fold(keyword, "BEGIN");
+      bool end = k == LineKind::Keyword && equal_fold(keyword, "END");
+      if (depth == 0 && !begin) {
+        if (end) return fail(line.number, "END without BEGIN");
+        Tokens tok(t);
+        Token first = tok.next();
+        if (!one_of(fixed_info_words, first.text))
+          return fail(line.number, "'" + std::string(first.text) + "' does not belong in VERSIONINFO " + e.name);
+      }
+      if (begin && ++depth > MAX_DEPTH) return fail(line.number, "BEGIN and END nest deeper than " + std::to_string(MAX_DEPTH));
+      if (end && --depth == 0) {
+        e.span.end = line.end;
+        return true;
+      }
+    }
+    return fail(lines_.line_count(), "VERSIONINFO " + e.name + " ends without its END");
+  }
+
+  // The next statement must be BEGIN; otherwise `problem` at its line (the last line at the end).
+  bool begin_follows(const std::string& problem) {
+    Line line;
+    std::string_view t, keyword;
+    if (next_statement(line, t) && classify(t, keyword) == LineKind::Keyword && equal_fold(keyword, "BEGIN")) return true;
+    return fail(lines_.at_end() ? lines_.line_count() : line.number, problem);
+  }
+
+  // One DIALOG or MENU: BEGIN, the entry's own properties, then its controls or items, END.
+  bool block(Entry& e) {
+    const std::string_view child = e.kind == Kind::Dialog ? "CONTROL" : "MENUITEM";
+    const std::string_view other = e.kind == Kind::Dialog ? "MENUITEM" : "CONTROL";
+    Line line;
+    std::string_view t, keyword;
+    if (!begin_follows(std::string(kind_word(e.kind)) + " " + e.name + " needs BEGIN on the line after its name")) return false;
+
+    std::vector<std::string> props;
+    bool own = true;  // reading the entry's own properties (element 0)
+    bool inside = true;
+
+    while (true) {
+      if (!next(line)) {
+        return fail(lines_.line_count(), std::string(kind_word(e.kind)) + " " + e.name + " ends without its END");
+      }
+      t = trim_left(line.content);
+      LineKind k = classify(t, keyword);
+      if (k == LineKind::Blank || k == LineKind::Comment) continue;
+      if (k == LineKind::Keyword) {
+        if (!inside) {
+          // Between objects only the next object or the entry's END may come.
+          if (equal_fold(keyword, child)) {
+            if (!begin_follows(std::string(child) + " needs BEGIN on the next line")) return false;
+            inside = true;
+            continue;
+          }
+          if (equal_fold(keyword, "END")) {
+            e.span.end = line.end;
+            return true;
+          }
+          return fail(line.number, "expected " + std::string(child) + " or END");
+        }
+        if (equal_fold(keyword, "END")) {
+          if (!object(e, props, own, line.number)) return false;
+          if (own) {
+            own = false;
+            e.span.end = line.end;
+            return true;
+          }
+          inside = false;
+          continue;
+        }
+        if (own && equal_fold(keyword, child)) {
+          if (!object(e, props, own, line.number)) return false;
+          own = false;
+          if (!begin_follows(std::string(child) + " needs BEGIN on the next line")) return false;
+          continue;
+        }
+        if (equal_fold(keyword, other)) return fail(line.number, std::string(other) + " does not belong in a " + std::string(kind_word(e.kind)));
+        if (equal_fold(keyword, child)) return fail(line.number, "END is missing before this " + std::string(child));
+        return fail(line.number, "unexpected " + std::string(keyword));
+      }
+      if (!inside) return fail(line.number, "expected " + std::string(child) + " or END");
+      std::string property;
+      if (k == LineKind::Quoted) {
+        std::string problem;
+        if (!unquote_line(t, property, problem)) return fail(line.number, problem);
+      } else if (k == LineKind::Property) {
+        property = std::string(t);
+      } else {
+        return fail(line.number, "expected a property line KEY=value");
+      }
+      if (own) {
+        bool has_key = false;
+        if (equal_fold(line_key(property, has_key), "NAME") && has_key && e.body_name.end == 0) {
+          e.body_name = {line.begin + (line.content.size() - t.size()), line.begin + line.content.size()};
+        }
+      }
+      props.push_back(std::move(property));
+    }
+  }
+
+  // Orders one object's lines by its type and adds it to the entry.
+  bool object(Entry& e, std::vector<std::string>& props, bool own, std::size_t at) {
+    bool has_key = false;
+    const std::string* type_line = nullptr;
+    const std::string* name_line = nullptr;
+    for (const std::string& p : props) {
+      std::string_view key = line_key(p, has_key);
+      if (!has_key) continue;
+      if (type_line == nullptr && equal_fold(key, "TYPEOF")) type_line = &p;
+      if (name_line == nullptr && equal_fold(key, "NAME")) name_line = &p;
+    }
+    std::string_view type_name;
+    if (type_line != nullptr) type_name = unquote(std::string_view(*type_line).substr(7));
+    const ControlType* type = nullptr;
+    std::string_view name_fallback;
+    std::string_view position_fallback;
+    if (e.kind == Kind::Menu) {
+      if (type_name.empty()) type_name = "Menuitem";
+      type = find_control_type(type_name);
+      if (type == nullptr || type->name != "Menuitem")
+        return fail(at, "a menu item of MENU " + e.name + " has the type '" + std::string(type_name) + "'");
+      if (own) position_fallback = "0";
+    } else if (own) {
+      if (type_name.empty()) type_name = "Dialog";
+      type = find_control_type(type_name);
+      if (type == nullptr || !type->window)
+        return fail(at, "the window type of DIALOG " + e.name + " is '" + std::string(type_name) +
+                            "', not Dialog, Editwindow or Richeditwindow");
+    } else {
+      if (type_name.empty()) return fail(at, "a control of DIALOG " + e.name + " has no TYPEOF line");
+      type = find_control_type(type_name);
+      if (type != nullptr && (type->window || type->name == "Menuitem"))
+        return fail(at, "a control of DIALOG " + e.name + " has the type '" + std::string(type_name) + "'");
+    }
+    if (own) {
+      name_fallback = e.name;
+      if (name_line != nullptr && !equal_fold(unquote(std::string_view(*name_line).substr(5)), e.name))
+        return fail(at, "the NAME of " + std::string(kind_word(e.kind)) + " " + e.name + " differs from its entry name");
+    }
+    e.objects.push_back(type != nullptr ? order_properties(props, *type, name_fallback, position_fallback) : join_lines(props));
+    props.clear();
+    return true;
+  }
+
+  static std::string join_lines(const std::vector<std::string>& props) {
+    std::string out;
+    for (const std::string& p : props) {
+      out += p;
+      out += '\n';
+    }
+    return out;
+  }
+
+  static std::string order_properties(const std::vector<std::string>& props, const ControlType& type,
+                                      std::string_view name_fallback, std::string_view position_fallback) {
+    std::vector<bool> used(props.size(), false);
+    std::string out;
+    bool has_key = false;
+    for (const PropertyType& p : type.properties) {
+      std::size_t i = 0;
+      for (; i < props.size(); ++i)
+        if (!used[i] && equal_fold(line_key(props[i], has_key), p.name) && has_key) break;
+      if (i < props.size()) {
+        used[i] = true;
+        out += props[i];
+      } else {
+        out += p.name;
+        out += '=';
+        if (p.name == "NAME") out += name_fallback;
+        else if (p.name == "TYPEOF") out += type.name;
+        else if (p.name == "POSITION" && !position_fallback.empty()) out += position_fallback;
+        else out += p.fallback;
+      }
+      out += '\n';
+    }
+    for (std::size_t i = 0; i < props.size(); ++i) {
+      if (used[i]) continue;
+      out += props[i];
+      out += '\n';
+    }
+    return out;
+  }
+
+  // Resource ids as the header describes them.
+  void assign_ids() {
+    std::unordered_set<int32_t> used;
+    for (const auto& d : s_.defines) used.insert(d.second);
+    for (const auto& c : common_ids) used.insert(c.second);
+    int32_t v = 0;
+    for (const Entry& e : s_.entries)
+      for (const std::string& o : e.objects)
+        if (parse_integer(list_value(o, "NAME"), v, false)) used.insert(v);
+    int32_t next = FIRST_AUTO_ID;
+    auto fresh = [&] {
+      while (used.count(next) != 0) ++next;
+      used.insert(next);
+      return next++;
+    };
+    for (Entry& e : s_.entries) {
+      std::unordered_set<std::string> seen;
+      e.ids.reserve(e.objects.size());
+      for (const std::string& o : e.objects) {
+        std::string_view name = list_value(o, "NAME");
+        std::string key = fold(name);
+        if (name.empty() || !seen.insert(key).second) {
+          e.ids.push_back(fresh());
+          continue;
+        }
+        auto it = s_.ids.find(key);
+        if (it == s_.ids.end()) {
+          int32_t id = 0;
+          auto d = s_.defines.find(key);
+          if (d != s_.defines.end()) id = d->second;
+          else if (!parse_integer(name, id, false) && (id = common_id(name)) == 0) id = fresh();
+          it = s_.ids.emplace(std::move(key), id).first;
+        }
+        e.ids.push_back(it->second);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::string_view kind_word(Kind kind) {
+  for (const auto& k : kinds)
+    if (k.second == kind) return k.first;
+  return {};
+}
+
+bool kind_of(std::string_view word, Kind& kind) {
+  for (const auto& k : kinds) {
+    if (equal_fold(k.first, word)) {
+      kind = k.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t common_id(std::string_view name) {
+  for (const auto& c : common_ids)
+    if (equal_fold(c.first, name)) return c.second;
+  return 0;
+}
+
+bool valid_entry_name(std::string_view name) { return !name.empty() && name.size() <= MAX_NAME && name_chars(name); }
+
+std::string_view list_value(std::string_view list, std::string_view key) {
+  while (!list.empty()) {
+    std::size_t nl = list.find('\n');
+    std::string_view line = list.substr(0, nl);
+    bool has_key = false;
+    std::string_view k = line_key(line, has_key);
+    if (has_key && equal_fold(k, key)) {
+      std::string_view value = line.substr(k.size() + 1);
+      std::size_t nul = value.find('\0');
+      return unquote(value.substr(0, nul));
+    }
+    if (nl == std::string_view::npos) break;
+    list.remove_prefix(nl + 1);
+  }
+  return {};
+}
+
+const Entry* Script::find(std::string_view name) const {
+  for (const Entry& e : entries)
+    if (equal_fold(e.name, name)) return &e;
+  return nullptr;
+}
+
+const Entry* Script::find(std::string_view name, Kind kind) const {
+  for (const Entry& e : entries)
+    if (e.kind == kind && equal_fold(e.name, name)) return &e;
+  return nullptr;
+}
+
+int32_t Script::value_of(std::string_view name) const {
+  std::string key = fold(name);
+  if (auto it = ids.find(key); it != ids.end()) return it->second;
+  if (auto it = defines.find(key); it != defines.end()) return it->second;
+  return common_id(name);
+}
+
+Failure parse_script(std::string text, std::string file, Script& out) {
+  out = Script{};
+  out.file = std::move(file);
+  out.text = std::move(text);
+  std::size_t lf = out.text.find('\n');
+  if (lf != std::string::npos && lf > 0 && out.text[lf - 1] == '\r') out.eol = "\r\n";
+  return Parser(out).run();
+}
+
+}  // namespace kesh::rc

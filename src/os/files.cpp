@@ -1,0 +1,391 @@
+#include "os/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+namespace os {
+
+namespace {
+
+bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The last component of a native path, trailing "/" ignored.
+std::string_view last_component(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+FileInfo info_of(const struct stat& st, std::string_view component) {
+  FileInfo info;
+  info.exists = true;
+  info.is_folder = S_ISDIR(st.st_mode);
+  info.size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+  info.modified = static_cast<int64_t>(st.st_mtim.tv_sec);
+  info.device = static_cast<uint64_t>(st.st_dev);
+  uint32_t a = 0;
+  if (info.is_folder) a |= ATTR_DIRECTORY;
+  if ((st.st_mode & 0222) == 0 && !S_ISLNK(st.st_mode)) a |= ATTR_READONLY;
+  if (!component.empty() && component[0] == '.' && component != "." && component != "..") a |= ATTR_HIDDEN;
+  info.attributes = a != 0 ? a : ATTR_NORMAL;
+  return info;
+}
+
+FileInfo native_info(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) return {};
+  return info_of(st, last_component(path));
+}
+
+int errno_or(int fallback) { return errno != 0 ? errno : fallback; }
+
+}  // namespace
+
+std::string native_path(std::string_view name) {
+  if (name.size() >= 2 && is_drive_letter(name[0]) && name[1] == ':') {
+    name.remove_prefix(2);
+    if (name.empty()) return ".";
+  }
+  std::string path(name);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+FileInfo file_info(std::string_view name) { return native_info(native_path(name)); }
+
+int list_folder(std::string_view folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::string path = native_path(folder);
+  if (path.empty()) path = ".";
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return errno_or(ENOENT);
+  int dfd = ::dirfd(dir);
+  while (dirent* e = ::readdir(dir)) {
+    struct stat st {};
+    if (::fstatat(dfd, e->d_name, &st, 0) != 0 && ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;  // gone since it was listed
+    entries.push_back({e->d_name, info_of(st, e->d_name)});
+  }
+  ::closedir(dir);
+  return 0;
+}
+
+bool is_not_found(int err) { return err == ENOENT || err == ENOTDIR; }
+bool is_disk_full(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+// ---- File ------------------------------------------------------------------------------------
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+namespace {
+
+// Opens a native path; see File::open.
+int open_native(const std::string& path, Access access, Share share, Disposition disposition, int& fd_out) {
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  if (disposition == Disposition::Always) flags |= O_CREAT;
+  if (disposition == Disposition::New) flags |= O_CREAT | O_EXCL;
+  if (path.empty()) return ENOENT;
+  int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return errno_or(EIO);
+  struct stat st {};
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno_or(EIO);
+  } else if (S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = EINVAL;
+  } else if (access != Access::Read && (st.st_mode & 0222) == 0) {
+    err = EACCES;  // the read-only attribute refuses writers, whoever runs the program
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    err = errno_or(EIO);
+  } else if (::flock(fd, (share == Share::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    err = errno_or(EWOULDBLOCK);
+  }
+  if (err != 0) {
+    ::close(fd);
+    return err;
+  }
+  fd_out = fd;
+  return 0;
+}
+
+}  // namespace
+
+int File::open(std::string_view name, Access access, Share share, Disposition disposition) {
+  close();
+  return open_native(native_path(name), access, share, disposition, fd_);
+}
+
+void File::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int64_t File::read(void* buf, int64_t n) {
+  if (fd_ < 0 || n < 0) return -1;
+  char* p = static_cast<char*>(buf);
+  int64_t done = 0;
+  while (done < n) {
+    ssize_t r = ::read(fd_, p + done, static_cast<std::size_t>(n - done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? done : -1;
+    }
+    if (r == 0) break;
+    done += r;
+  }
+  return done;
+}
+
+int File::write(const void* buf, int64_t n, int64_t& written) {
+  written = 0;
+  if (fd_ < 0) return EBADF;
+  const char* p = static_cast<const char*>(buf);
+  while (written < n) {
+    ssize_t w = ::write(fd_, p + written, static_cast<std::size_t>(n - written));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno_or(EIO);
+    }
+    if (w == 0) return ENOSPC;
+    written += w;
+  }
+  return 0;
+}
+
+int File::seek(int64_t offset) {
+  if (fd_ < 0) return EBADF;
+  if (offset < 0) return EINVAL;
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno_or(EINVAL) : 0;
+}
+
+int64_t File::position() const { return fd_ < 0 ? -1 : static_cast<int64_t>(::lseek(fd_, 0, SEEK_CUR)); }
+
+int64_t File::size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int File::truncate(int64_t size) {
+  if (fd_ < 0) return EBADF;
+  if (size < 0) return EINVAL;
+  return ::ftruncate(fd_, static_cast<off_t>(size)) != 0 ? errno_or(EIO) : 0;
+}
+
+int File::sync() {
+  if (fd_ < 0) return EBADF;
+  return ::fsync(fd_) != 0 ? errno_or(EIO) : 0;
+}
+
+// ---- Replacement -------------------------------------------------------------------------
+
+Replacement::~Replacement() {
+  if (active()) ::unlink(temp_.c_str());
+}
+
+int Replacement::begin(std::string_view target, File& file) {
+  file.close();
+  if (active()) ::unlink(temp_.c_str());
+  temp_.clear();
+  target_ = native_path(target);
+  struct stat st {};
+  if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(target_.c_str(), nullptr)) {
+      target_ = real;
+      ::free(real);
+    }
+  }
+  std::string_view base = last_component(target_);
+  if (base.empty() || target_.back() == '/') return EISDIR;
+  std::string folder = target_.substr(0, target_.size() - base.size());
+  mode_t mode = 0;
+  bool keep_mode = false;
+  if (::stat(target_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    mode = st.st_mode & 07777;
+    keep_mode = true;
+  }
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+    std::string temp = folder + ".~" + std::string(base.substr(0, 200)) + suffix;
+    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return errno_or(EIO);
+    }
+    if (keep_mode) ::fchmod(fd, mode);
+    temp_ = temp;
+    File f;
+    f.fd_ = fd;
+    file = std::move(f);
+    return 0;
+  }
+  return EEXIST;
+}
+
+int Replacement::commit(File& file) {
+  if (!active()) return EINVAL;
+  int err = file.is_open() ? file.sync() : 0;
+  file.close();
+  if (err == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno_or(EIO);
+  if (err != 0) ::unlink(temp_.c_str());
+  temp_.clear();
+  return err;
+}
+
+void Replacement::abandon(File& file) {
+  file.close();
+  if (active()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+// ---- Names and folders -------------------------------------------------------------------
+
+int make_folder(std::string_view name) {
+  return ::mkdir(native_path(name).c_str(), 0777) != 0 ? errno_or(EIO) : 0;
+}
+
+int remove_folder(std::string_view name) {
+  return ::rmdir(native_path(name).c_str()) != 0 ? errno_or(EIO) : 0;
+}
+
+int remove_file(std::string_view name) {
+  return ::unlink(native_path(name).c_str()) != 0 ? errno_or(EIO) : 0;
+}
+
+namespace {
+
+// Moves a regular file to another volume: a copy under a new name, then the old one removed.
+int move_across(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (::stat(from.c_str(), &st) != 0) return errno_or(ENOENT);
+  if (!S_ISREG(st.st_mode)) return EXDEV;
+  int in = -1;
+  int err = open_native(from, Access::Read, Share::Read, Disposition::Existing, in);
+  if (err != 0) return err;
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    err = errno_or(EIO);
+    ::close(in);
+    return err;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t r = ::read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      err = errno_or(EIO);
+      break;
+    }
+    if (r == 0) break;
+    for (ssize_t done = 0; done < r && err == 0;) {
+      ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(r - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) err = w < 0 ? errno_or(EIO) : ENOSPC;
+      else done += w;
+    }
+    if (err != 0) break;
+  }
+  if (err == 0 && ::fsync(out) != 0) err = errno_or(EIO);
+  ::close(out);
+  ::close(in);
+  if (err != 0) {
+    ::unlink(to.c_str());
+    return err;
+  }
+  if (::unlink(from.c_str()) != 0) return errno_or(EIO);
+  return 0;
+}
+
+}  // namespace
+
+int rename_no_replace(std::string_view from, std::string_view to) {
+  std::string a = native_path(from);
+  std::string b = native_path(to);
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int err = errno_or(EIO);
+  if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+    // A file system without the no-replace rename: a new link fails when the name exists.
+    if (::link(a.c_str(), b.c_str()) != 0) return errno_or(EIO);
+    if (::unlink(a.c_str()) != 0) return errno_or(EIO);
+    return 0;
+  }
+  if (err == EXDEV) return move_across(a, b);
+  return err;
+}
+
+int set_current_folder(std::string_view name) {
+  std::string path = native_path(name);
+  return ::chdir(path.c_str()) != 0 ? errno_or(EIO) : 0;
+}
+
+std::string current_folder() {
+  std::string buf(256, '\0');
+  for (;;) {
+    if (::getcwd(buf.data(), buf.size()) != nullptr) {
+      buf.resize(std::char_traits<char>::length(buf.c_str()));
+      return buf;
+    }
+    if (errno != ERANGE) return {};
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string executable_path() {
+  std::string buf(256, '\0');
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < buf.size()) {
+      buf.resize(static_cast<std::size_t>(n));
+      return buf;
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+int set_read_only(std::string_view name, bool read_only) {
+  std::string path = native_path(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno_or(ENOENT);
+  mode_t mode = st.st_mode & 07777;
+  mode_t wanted = read_only ? (mode & ~mode_t{0222}) : ((mode & 0222) != 0 ? mode : (mode | S_IWUSR));
+  if (wanted == mode) return 0;
+  return ::chmod(path.c_str(), wanted) != 0 ? errno_or(EIO) : 0;
+}
+
+bool volume_serial(std::string_view name, uint32_t& serial) {
+  serial = 0;
+  std::string path = native_path(name);
+  struct statvfs s {};
+  if (path.empty() || ::statvfs(path.c_str(), &s) != 0) return false;
+  serial = static_cast<uint32_t>(s.f_fsid);
+  return true;
+}
+
+}  // namespace os

@@ -1,0 +1,140 @@
+// POSIX stand-ins for the Windows file and folder calls.
+//
+// Layer: the only place where the run-time touches the file system. Above it, the file layer
+// (runtime/datafile.h) and the file and folder routines (runtime/files.h) turn these results
+// into the run-time's error numbers.
+//
+// Names: every function takes a name as the language reads it and maps it with native_path:
+// "\" and "/" both separate folders, and a leading drive "X:" is dropped (this system has one
+// tree; a drive alone is the current folder). Results that are errors are errno values, 0 for
+// success.
+//
+// Sharing: the Windows sharing modes become advisory locks (flock) taken on every open: an
+// open that lets others read takes a shared lock, an exclusive open an exclusive one. Two
+// opens of one file conflict exactly as they would under the sharing modes, within this
+// process too, because every open has its own lock.
+//
+// Attributes: read-only is a file without any write permission bit; hidden is a name that
+// begins with "."; this system has no system attribute and no archive bit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+// The POSIX path of a language name.
+std::string native_path(std::string_view name);
+
+// Attribute bits as the run-time reports them.
+inline constexpr uint32_t ATTR_READONLY = 0x01;
+inline constexpr uint32_t ATTR_HIDDEN = 0x02;
+inline constexpr uint32_t ATTR_SYSTEM = 0x04;
+inline constexpr uint32_t ATTR_DIRECTORY = 0x10;
+inline constexpr uint32_t ATTR_NORMAL = 0x80;  // given alone, when no other bit is set
+
+struct FileInfo {
+  bool exists = false;
+  bool is_folder = false;
+  int64_t size = 0;        // bytes; 0 for a folder
+  int64_t modified = 0;    // last write, seconds since 1970-01-01 00:00:00 UTC
+  uint32_t attributes = 0;
+  uint64_t device = 0;     // the volume the entry lies on
+};
+
+// What the name is (symbolic links followed; a dangling link is reported as a file).
+FileInfo file_info(std::string_view name);
+
+struct FolderEntry {
+  std::string name;
+  FileInfo info;
+};
+
+// Every entry of a folder, "." and ".." included, in the file system's order.
+int list_folder(std::string_view folder, std::vector<FolderEntry>& entries);
+
+bool is_not_found(int err);  // the name or a folder on its way does not exist
+bool is_disk_full(int err);  // no room left for the bytes written
+
+enum class Access { Read, Write, ReadWrite };
+enum class Share { Read, None };  // others may read / nobody else may open
+enum class Disposition {
+  Existing,  // the file must exist
+  Always,    // opened, or created empty when missing
+  New,       // created; fails when the name exists (never follows a link)
+};
+
+// An open regular file. Folders, pipes and devices are refused, so that no open can block.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  int open(std::string_view name, Access access, Share share, Disposition disposition);
+  bool is_open() const { return fd_ >= 0; }
+  void close();
+
+  // Reads up to n bytes at the position and moves past them: the count read (0 at the end),
+  // or -1 when the read failed.
+  int64_t read(void* buf, int64_t n);
+  // Writes n bytes at the position and moves past them; `written` gets how many went out.
+  // A write that stops short without an error of its own reports ENOSPC.
+  int write(const void* buf, int64_t n, int64_t& written);
+  int seek(int64_t offset);  // 0-based from the start
+  int64_t position() const;  // -1 when not open
+  int64_t size() const;      // -1 when not open
+  int truncate(int64_t size);
+  int sync();
+
+ private:
+  friend class Replacement;
+  int fd_ = -1;
+};
+
+// A new file beside a target that takes the target's place only when committed: the way every
+// save replaces a file whole. The temporary is created exclusively in the target's folder
+// (with the target's permissions when it exists); a target that is a symbolic link keeps the
+// link, and the file it points to is replaced.
+class Replacement {
+ public:
+  Replacement() = default;
+  ~Replacement();  // removes the temporary unless committed
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // Creates the temporary, open for reading and writing, in `file`.
+  int begin(std::string_view target, File& file);
+  // Flushes and closes `file`, then renames the temporary over the target.
+  int commit(File& file);
+  // Closes `file` and removes the temporary; the target stays as it was.
+  void abandon(File& file);
+  bool active() const { return !temp_.empty(); }
+
+ private:
+  std::string temp_;
+  std::string target_;
+};
+
+int make_folder(std::string_view name);
+int remove_folder(std::string_view name);
+int remove_file(std::string_view name);  // the one entry named; never a pattern
+// Renames or moves a file; fails with EEXIST when the new name exists, never replacing it.
+// Across volumes the file is copied to a new file and the old one removed.
+int rename_no_replace(std::string_view from, std::string_view to);
+int set_current_folder(std::string_view name);
+std::string current_folder();   // as the system gives it, without a trailing "/" (but "/")
+std::string executable_path();  // the running program's file
+// Sets or clears the read-only attribute (every write bit off / the owner's write bit on).
+int set_read_only(std::string_view name, bool read_only);
+
+// The serial number of the volume that holds a name (its file system id); false when there is
+// no such name. (Free space: os/system_info.h.)
+bool volume_serial(std::string_view name, uint32_t& serial);
+
+}  // namespace os

@@ -1,0 +1,418 @@
+#include "runtime/datafile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "runtime/path.h"
+#include "runtime/strings.h"
+
+namespace rt {
+
+namespace {
+
+constexpr int64_t SIZE32_MAX = std::numeric_limits<int32_t>::max();
+constexpr int64_t COPY_BLOCK = 4096;
+constexpr std::size_t FIRST_LINE_MAX = 255;
+
+int32_t write_error_of(int err) { return os::is_disk_full(err) ? ERR_DISK_FULL : ERR_FILE_WRITE; }
+
+// True when the drive and folder of a name are empty or name an existing folder.
+bool folder_part_exists(std::string_view name) {
+  PathParts parts = split_path(name);
+  std::string folder = parts.drive + parts.folder;
+  return folder.empty() || DIRNORMALIZE(folder);
+}
+
+// Copies up to `limit` bytes (all, when limit is negative) from the position of `in` to the
+// position of `out`, in blocks, until a read gives no bytes. 0, or 654 when a write failed.
+int32_t copy_blocks(os::File& in, os::File& out, int64_t limit) {
+  char block[COPY_BLOCK];
+  int64_t copied = 0;
+  while (limit < 0 || copied < limit) {
+    int64_t want = limit < 0 ? COPY_BLOCK : std::min(COPY_BLOCK, limit - copied);
+    int64_t got = in.read(block, want);
+    if (got <= 0) break;
+    int64_t written = 0;
+    if (out.write(block, got, written) != 0) return ERR_DISK_FULL;
+    copied += got;
+  }
+  return 0;
+}
+
+// The first line of a file with its line feed, at most 255 bytes.
+std::string first_line(std::string_view name) {
+  os::File f;
+  if (f.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0) return {};
+  char buf[FIRST_LINE_MAX];
+  int64_t n = f.read(buf, FIRST_LINE_MAX);
+  if (n <= 0) return {};
+  std::string_view kept(buf, static_cast<std::size_t>(n));
+  std::size_t lf = kept.find('\n');
+  return std::string(lf == std::string_view::npos ? kept : kept.substr(0, lf + 1));
+}
+
+// Copies a text into a caller's buffer of `size` bytes: zero-filled, at most size - 1 bytes.
+void put_text(std::string_view text, char* buffer, int32_t size) {
+  std::memset(buffer, 0, static_cast<std::size_t>(size));
+  std::memcpy(buffer, text.data(), std::min(text.size(), static_cast<std::size_t>(size - 1)));
+}
+
+int32_t append_bytes(std::string_view name, const void* data, int64_t count) {
+  name = cut_name(name);
+  if (name.empty() || data == nullptr || count < 1) return 0;
+  os::File f;
+  int err = FILESIZEOF(name) == -1 ? f.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::New)
+                                   : f.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing);
+  if (err == 0) err = f.seek(f.size());
+  if (err != 0) return ERR_FILE_WRITE;
+  int64_t written = 0;
+  err = f.write(data, count, written);
+  return err != 0 ? write_error_of(err) : 0;
+}
+
+}  // namespace
+
+// ---- Routines on an open file ---------------------------------------------------------------
+
+int32_t FILEOPEN(std::string_view name, char mode, DATAFILE& file) {
+  file = DATAFILE{};
+  name = cut_name(name);
+  if (name.empty() || !folder_part_exists(name)) return ERR_FILE_NAME;
+  int32_t result = 0;
+  int err = 0;
+  switch (mode) {
+    case 'R':
+      err = file.handle.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing);
+      if (err != 0) result = os::is_not_found(err) ? ERR_FILE_DISAPPEARED : ERR_FILE_READ;
+      break;
+    case 'U':
+      err = file.handle.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing);
+      if (err != 0) result = os::is_not_found(err) ? ERR_FILE_DISAPPEARED : ERR_FILE_WRITE;
+      break;
+    case 'W':
+      err = file.handle.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing);
+      if (os::is_not_found(err))
+        err = file.handle.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::New);
+      if (err != 0) result = ERR_FILE_WRITE;
+      break;
+    default:
+      return 0;
+  }
+  if (result != 0) {
+    file = DATAFILE{};
+    return result;
+  }
+  file.state = mode == 'R' ? DATAFILE::State::Read : DATAFILE::State::ReadWrite;
+  file.record_size = 1;
+  file.name = std::string(name);
+  return 0;
+}
+
+void FILECLOSE(DATAFILE& file) {
+  if (!file.is_open()) return;
+  file = DATAFILE{};
+}
+
+bool FILEREAD(void* buffer, int32_t count, DATAFILE& file) {
+  if (buffer == nullptr || count <= 0) return count == 0;
+  if (file.is_open() && file.handle.read(buffer, count) == count) return true;
+  std::memset(buffer, 0, static_cast<std::size_t>(count));
+  return false;
+}
+
+int32_t FILEWRITE(const void* buffer, int32_t count, DATAFILE& file) {
+  if (buffer == nullptr || count < 1) return 0;
+  int32_t result = ERR_FILE_WRITE;
+  if (file.state == DATAFILE::State::ReadWrite) {
+    int64_t written = 0;
+    int err = file.handle.write(buffer, count, written);
+    result = err == 0 ? 0 : write_error_of(err);
+  }
+  if (result != 0 && file.write_error == 0) file.write_error = result;
+  return result;
+}
+
+void FILESEEK(int64_t position, DATAFILE& file) {
+  if (file.is_open()) file.handle.seek(position - 1);
+}
+
+void FILETRUNCATE(int64_t size, DATAFILE& file) {
+  if (file.state != DATAFILE::State::ReadWrite) return;
+  if ((file.handle.truncate(size) != 0 || file.handle.seek(size) != 0) && file.write_error == 0)
+    file.write_error = ERR_FILE_WRITE;
+}
+
+bool FILEEOF(const DATAFILE& file) {
+  return file.is_open() && file.handle.position() >= file.handle.size();
+}
+
+void FILEREADLINE(Str& line, DATAFILE& file) {
+  line.clear();
+  if (!file.is_open()) return;
+  const std::size_t limit = static_cast<std::size_t>(line.bounded() ? line.max() : MAX_TEXT);
+  std::string text;
+  char block[256];
+  int64_t after_line_feed = -1;
+  for (;;) {
+    int64_t start = file.handle.position();
+    int64_t n = file.handle.read(block, sizeof block);
+    if (n <= 0) break;
+    std::string_view got(block, static_cast<std::size_t>(n));
+    std::size_t lf = got.find('\n');
+    if (lf != std::string_view::npos) got = got.substr(0, lf + 1);
+    text.append(got.substr(0, limit - std::min(limit, text.size())));
+    if (lf != std::string_view::npos) {
+      after_line_feed = start + static_cast<int64_t>(lf) + 1;
+      break;
+    }
+  }
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (after_line_feed >= 0) file.handle.seek(after_line_feed);
+  line.assign(text);
+}
+
+int32_t FILELINECOUNT(DATAFILE& file) {
+  if (!file.is_open() || file.handle.seek(0) != 0) return 0;
+  int64_t count = 0;
+  char block[8192];
+  int64_t n;
+  while ((n = file.handle.read(block, sizeof block)) > 0)
+    count += std::count(block, block + n, '\n');
+  return static_cast<int32_t>(std::min(count, SIZE32_MAX));
+}
+
+// ---- Routines on file names ----------------------------------------------------------------
+
+int32_t FILESIZEOF(std::string_view name, int64_t* size64) {
+  name = cut_name(name);
+  int64_t size = -1;
+  if (!name.empty() && name.find("\\\\") == std::string_view::npos) {
+    os::FileInfo info = os::file_info(name);
+    if (info.exists && !info.is_folder) size = info.size;
+  }
+  if (size64 != nullptr) *size64 = size;
+  return static_cast<int32_t>(std::min(size, SIZE32_MAX));
+}
+
+int32_t FILESIZE(std::string_view name) { return FILESIZEOF(name); }
+
+int32_t FILESIZE(const Value& name) { return name.is(Kind::String) ? FILESIZEOF(name.as_str()) : -1; }
+
+bool DIRNORMALIZE(std::string_view name) {
+  name = cut_name(name);
+  if (name.empty()) return false;
+  if (name != "\\" && name != "/") name = without_separator(name);
+  os::FileInfo info = os::file_info(name);
+  return info.exists && info.is_folder;
+}
+
+bool FILELOCKEDTEST(std::string_view name) {
+  name = cut_name(name);
+  if (FILESIZE(name) < 0) return false;
+  os::File f;
+  return f.open(name, os::Access::Write, os::Share::None, os::Disposition::Existing) != 0;
+}
+
+bool HASEXTENSION(std::string_view name, std::string_view ext) {
+  if (name.empty() || ext.empty()) return false;
+  return STRCOMPARE(split_path(cut_name(name)).ext, ext, 1) == 0;
+}
+
+int32_t FILEAPPENDTEXT(std::string_view name, const char* text) {
+  return text == nullptr ? 0 : append_bytes(name, text, static_cast<int64_t>(std::strlen(text)));
+}
+
+int32_t FILEAPPENDBUFFER(std::string_view name, const void* buffer, int32_t count) {
+  return append_bytes(name, buffer, count);
+}
+
+int32_t FILEAPPENDSTRING(std::string_view name, const unsigned char* counted) {
+  return counted == nullptr ? 0 : append_bytes(name, counted + 1, counted[0]);
+}
+
+int32_t FILEREADAT(std::string_view name, int32_t first, int32_t last, char* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  std::memset(buffer, 0, static_cast<std::size_t>(size));
+  name = cut_name(name);
+  int64_t file_size = -1;
+  if (name.empty()) return 0;
+  FILESIZEOF(name, &file_size);
+  if (file_size <= 0 || first < 1 || first > file_size || last < first) return 0;
+  int64_t count = std::min<int64_t>(std::min<int64_t>(last, file_size) - first + 1, size - 1);
+  os::File f;
+  if (count <= 0 || f.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0 ||
+      f.seek(first - 1) != 0)
+    return 0;
+  int64_t got = f.read(buffer, count);
+  return got < 0 ? 0 : static_cast<int32_t>(got);
+}
+
+void FILEREADHEAD(std::string_view name, char* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return;
+  buffer[0] = '\0';
+  if (FILESIZEOF(name) <= 0) return;
+  std::string line = first_line(cut_name(name));
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == '\r' || line[end - 1] == '\n')) --end;
+  put_text(std::string_view(line).substr(end), buffer, size);
+}
+
+void FILEREADFIRSTLINE(std::string_view name, char* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return;
+  buffer[0] = '\0';
+  if (FILESIZEOF(name) <= 0) return;
+  put_text(first_line(cut_name(name)), buffer, size);
+}
+
+int32_t FILESETSIZE(std::string_view name, int32_t size, bool zero_fill) {
+  name = cut_name(name);
+  if (name.empty()) return ERR_FILE_NAME;
+  int32_t err = 0;
+  if (zero_fill) {
+    SaveFile save(name);
+    if (save.error() != 0) return ERR_FILE_WRITE;
+    static const char zeros[512] = {};
+    for (int32_t left = size; left > 0 && err == 0; left -= 512)
+      if (FILEWRITE(zeros, std::min(left, 512), save.file()) != 0) err = ERR_DISK_FULL;
+    if (err == 0 && save.file().handle.size() != size) err = ERR_FILE_WRONG_SIZE;
+    if (err != 0) return err;
+    if (save.commit() != 0) return ERR_FILE_WRITE;
+  } else {
+    os::File f;
+    if (f.open(name, os::Access::Write, os::Share::None, os::Disposition::Always) != 0) return ERR_FILE_WRITE;
+    if (size >= 0) f.truncate(size);
+  }
+  int64_t now = -1;
+  FILESIZEOF(name, &now);
+  return now != size ? ERR_FILE_WRONG_SIZE : 0;
+}
+
+int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool append, int32_t start, int32_t count) {
+  source = cut_name(source);
+  target = cut_name(target);
+  int64_t source_size = -1;
+  int64_t target_size = -1;
+  FILESIZEOF(source, &source_size);
+  FILESIZEOF(target, &target_size);
+  if (source.empty() || target.empty()) return ERR_FILE_NAME;
+  if (start < 1 || start > source_size + 1) return 0;
+
+  os::File in;
+  if (in.open(source, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0) return ERR_FILE_READ;
+  // Appending writes at the end of the existing target; otherwise the target is saved anew.
+  bool appending = append && target_size >= 0;
+  os::File appended;
+  std::optional<SaveFile> save;
+  if (appending) {
+    if (appended.open(target, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing) != 0 ||
+        appended.seek(appended.size()) != 0)
+      return ERR_FILE_WRITE;
+  } else if (save.emplace(target).error() != 0) {
+    return ERR_FILE_WRITE;
+  }
+  os::File& out = appending ? appended : save->file().handle;
+
+  int32_t err = in.seek(start - 1) != 0 ? ERR_FILE_READ : copy_blocks(in, out, count == -1 ? -1 : std::max(count, 0));
+  if (err == 0) {
+    // The target must have grown by exactly the bytes the source had to give.
+    int64_t base = appending ? target_size : 0;
+    int64_t now_source = in.size();
+    int64_t expected = (count == -1 || now_source < int64_t{start} + count) ? std::max<int64_t>(now_source - start + 1, 0)
+                                                                          : count;
+    if (out.size() - base != expected) err = ERR_FILE_WRONG_SIZE;
+  }
+  in.close();
+  if (appending || err != 0) return err;  // a failed save is given up: the old target stays
+  return save->commit() != 0 ? ERR_FILE_WRITE : 0;
+}
+
+int32_t FILECOPYRANGE(std::string_view source, std::string_view target, int32_t source_start, int32_t count,
+                      int32_t target_start) {
+  source = cut_name(source);
+  target = cut_name(target);
+  int64_t target_before = -1;
+  FILESIZEOF(target, &target_before);
+  if (source.empty() || target.empty()) return ERR_FILE_NAME;
+  int64_t source_size = -1;
+  FILESIZEOF(source, &source_size);
+  if (source_size < int64_t{source_start} + count - 1 || target_before < int64_t{target_start} + count - 1 ||
+      target_start < 1)
+    return ERR_FILE_WRONG_SIZE;
+  int32_t err = 0;
+  if (source_start >= 1 && source_size >= source_start) {
+    os::File in;
+    os::File out;
+    if (in.open(source, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0) return ERR_FILE_READ;
+    if (out.open(target, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing) != 0) return ERR_FILE_WRITE;
+    if (in.seek(source_start - 1) != 0 || out.seek(target_start - 1) != 0) return ERR_FILE_READ;
+    err = copy_blocks(in, out, std::max(count, 0));
+  }
+  int64_t target_after = -1;
+  FILESIZEOF(target, &target_after);
+  if (err == 0 && target_after != target_before) err = ERR_FILE_WRONG_SIZE;
+  return err;
+}
+
+void FILEMAKEFOLDER(std::string_view name) {
+  PathParts parts = split_path(cut_name(name));
+  if (parts.folder.empty() || !is_separator(parts.folder[0]) || parts.base.empty()) return;
+  std::string folder(without_separator(parts.drive + parts.folder));
+  if (!DIRNORMALIZE(folder)) os::make_folder(folder);
+}
+
+void BRACETEXT(Str& text) { text.assign("{" + text.str() + "}"); }
+
+// ---- Saving a whole file --------------------------------------------------------------------
+
+SaveFile::SaveFile(std::string_view name) {
+  name = cut_name(name);
+  if (name.empty()) {
+    error_ = ERR_FILE_NAME;
+    return;
+  }
+  if (!folder_part_exists(name)) {
+    error_ = ERR_FILE_NAME;
+    return;
+  }
+  if (FILELOCKEDTEST(name) || replacement_.begin(name, file_.handle) != 0) {
+    error_ = ERR_FILE_WRITE;
+    return;
+  }
+  file_.state = DATAFILE::State::ReadWrite;
+  file_.record_size = 1;
+  file_.name = std::string(name);
+}
+
+SaveFile::~SaveFile() {
+  if (replacement_.active()) abandon();
+}
+
+int32_t SaveFile::commit() {
+  int32_t err = error_ != 0 ? error_ : file_.write_error;
+  if (err == 0 && !replacement_.active()) err = ERR_FILE_WRITE;
+  if (err == 0 && replacement_.commit(file_.handle) != 0) err = ERR_FILE_WRITE;
+  if (err != 0) abandon();
+  file_ = DATAFILE{};
+  error_ = err;
+  return err;
+}
+
+void SaveFile::abandon() {
+  replacement_.abandon(file_.handle);
+  file_ = DATAFILE{};
+}
+
+int32_t save_file(std::string_view name, std::string_view bytes) {
+  SaveFile save(name);
+  for (std::size_t done = 0; save.error() == 0 && done < bytes.size();) {
+    int32_t n = static_cast<int32_t>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+    if (FILEWRITE(bytes.data() + done, n, save.file()) != 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return save.commit();
+}
+
+}  // namespace rt

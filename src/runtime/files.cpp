@@ -1,0 +1,363 @@
+#include "runtime/files.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "kesh/kesh.h"
+#include "os/files.h"
+#include "runtime/datafile.h"
+#include "runtime/datetime.h"
+#include "runtime/errors.h"
+#include "runtime/find.h"
+#include "runtime/path.h"
+#include "runtime/strings.h"
+#include "runtime/text_args.h"
+
+namespace rt {
+
+namespace {
+
+constexpr uint32_t ATTRIBUTE_BITS = os::ATTR_READONLY | os::ATTR_HIDDEN | os::ATTR_SYSTEM | 0x08;  // 0x08: volume
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A letter and ":", and then a separator when `with_separator`.
+bool is_drive_root(std::string_view s, bool with_separator) {
+  if (s.size() != (with_separator ? 3u : 2u) || !is_letter(s[0]) || s[1] != ':') return false;
+  return !with_separator || is_separator(s[2]);
+}
+
+std::string_view text_of(const Value& v) { return cut_name(v.as_str()); }
+
+// The drive and folder a pattern or name is searched in: its own, or the current folder when
+// it has none.
+std::string search_folder(const PathParts& parts) {
+  if (!parts.folder.empty()) return parts.drive + parts.folder;
+  PathParts here = split_path(with_separator(os::current_folder()));
+  return here.drive + here.folder;
+}
+
+// Deletes one entry when it is neither a folder nor read-only.
+void delete_entry(const std::string& path, const os::FileInfo& info) {
+  if (info.exists && !info.is_folder && (info.attributes & os::ATTR_READONLY) == 0) os::remove_file(path);
+}
+
+void deliver(Value& out, std::string_view text) { out.as_str().assign(text); }
+
+// ---- Listing ---------------------------------------------------------------------------------
+
+void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector<std::string>& names) {
+  PathParts parts = split_path(pattern);
+  std::string where = parts.drive + parts.folder;
+  std::string match = parts.base + parts.ext;
+  std::vector<os::FolderEntry> entries;
+  if (os::list_folder(where.empty() ? std::string(".") : where, entries) != 0) return;
+  const std::string prefix = (flags & FILELIST_FULLPATH) != 0 ? where : std::string();
+  const bool brackets = (flags & FILELIST_BRACKETS) != 0;
+  auto add = [&](std::string text) {
+    if (text.size() > NAME_MAX_CHARS) text.resize(NAME_MAX_CHARS);
+    names.push_back(std::move(text));
+  };
+  auto full = [&] { return names.size() >= static_cast<std::size_t>(FILELIST_MAX); };
+
+  if ((flags & FILELIST_FOLDERS) != 0) {
+    for (const os::FolderEntry& e : entries) {
+      if (full()) break;
+      if (!e.info.is_folder || e.name == "." || (depth > 1 && e.name == "..") || !wildcard_match(match, e.name))
+        continue;
+      add((brackets ? "<" : "") + prefix + e.name + (brackets ? ">" : ""));
+    }
+  }
+  const uint32_t wanted = static_cast<uint32_t>(flags) & 0xFFFF;
+  for (const os::FolderEntry& e : entries) {
+    if (full()) break;
+    uint32_t a = e.info.attributes;
+    if (e.info.is_folder || !((a & wanted) != 0 || (a & os::ATTR_NORMAL) != 0 || (a & ATTRIBUTE_BITS) == 0) ||
+        !wildcard_match(match, e.name))
+      continue;
+    add(prefix + e.name);
+  }
+  if ((flags & FILELIST_RECURSE) != 0) {
+    const char sep = separator_of(where);
+    for (const os::FolderEntry& e : entries) {
+      if (!e.info.is_folder || e.name == "." || e.name == "..") continue;
+      std::string below = where + e.name + sep + match;
+      // A pattern cut to 255 characters would name another place: such a folder is not entered.
+      if (below.size() <= NAME_MAX_CHARS) list_scan(below, flags, depth + 1, names);
+    }
+  }
+}
+
+}  // namespace
+
+// ---- Program and folders -----------------------------------------------------------------
+
+std::string PROGRAMNAME(std::string_view module_file) {
+  module_file = cut_name(module_file);
+  std::size_t sep = module_file.find_last_of("\\/");
+  std::string_view file = sep == std::string_view::npos ? module_file : module_file.substr(sep + 1);
+  std::size_t dot = file.rfind('.');
+  return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
+}
+
+std::string PROGRAMNAME() { return PROGRAMNAME(os::executable_path()); }
+
+std::string PROGRAMFOLDER(std::string_view module_file) {
+  module_file = cut_name(module_file);
+  std::size_t sep = module_file.find_last_of("\\/");
+  return sep == std::string_view::npos ? std::string() : std::string(module_file.substr(0, sep + 1));
+}
+
+std::string PROGRAMFOLDER() { return PROGRAMFOLDER(os::executable_path()); }
+
+std::string CURRENTFOLDER() {
+  std::string here = os::current_folder();
+  if (here.empty() || here.size() > NAME_MAX_CHARS) return {};
+  return with_separator(here);
+}
+
+void SETCURRENTFOLDER(std::string_view name) {
+  name = cut_name(name);
+  if (name.empty()) name = "\\";
+  bool as_is = name == "\\" || name == "/" ||
+               (name.size() >= 3 && name[name.size() - 2] == ':' && is_separator(name.back()));
+  os::set_current_folder(as_is ? name : without_separator(name));
+}
+
+void CREATEFOLDER(std::string_view name) { os::make_folder(without_separator(cut_name(name))); }
+
+void REMOVEFOLDER(std::string_view name) {
+  name = cut_name(name);
+  if (!name.empty()) os::remove_folder(without_separator(name));
+}
+
+// ---- Listing -------------------------------------------------------------------------------
+
+std::string FILELIST(std::string_view pattern) { return FILELIST_FLAGS(pattern, FILELIST_NORMAL); }
+
+std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags) {
+  std::string full = full_path(cut_name(pattern));
+  if (full.empty() || pending() != 0) return {};
+  std::vector<std::string> names;
+  list_scan(full, flags, 1, names);
+  if ((flags & FILELIST_SORTUP) != 0) {
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return STRCOMPARE(a, b, 1) < 0; });
+  } else if ((flags & FILELIST_SORTDOWN) != 0) {
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return STRCOMPARE(a, b, 1) > 0; });
+  }
+  std::string out;
+  for (const std::string& n : names) {
+    if (n.empty()) continue;
+    out += n;
+    out += '\n';
+  }
+  return out;
+}
+
+// ---- Files ---------------------------------------------------------------------------------
+
+void COPYFILE(const Value& source, const Value& target) {
+  if (!strings_given({&source, &target})) return;
+  raise(FILECOPYBYTES(text_of(source), text_of(target), false, 1, -1));
+}
+
+void RENAMEFILE(const Value& old_name, const Value& new_name) {
+  if (!strings_given({&old_name, &new_name})) return;
+  std::string_view from = text_of(old_name);
+  std::string_view to = text_of(new_name);
+  if (from.empty() || to.empty()) {
+    raise(ERR_FILE_NAME);
+    return;
+  }
+  if (FILESIZE(from) >= 0 && FILESIZE(to) < 0) os::rename_no_replace(from, to);
+}
+
+void DELETEFILE(const Value& name) {
+  if (strings_given({&name})) DELETEFILE(std::string_view(name.as_str()));
+}
+
+void DELETEFILE(std::string_view name) {
+  PathParts parts = split_path(cut_name(name));
+  if (parts.base.empty()) return;
+  std::string path = search_folder(parts) + parts.base + parts.ext;
+  delete_entry(path, os::file_info(path));
+}
+
+void DELETEFILES(std::string_view pattern) {
+  PathParts parts = split_path(cut_name(pattern));
+  if (parts.base.empty()) return;
+  std::string folder = search_folder(parts);
+  for (const os::FolderEntry& e : find_matches(folder + parts.base + parts.ext)) delete_entry(folder + e.name, e.info);
+}
+
+bool FILEISREADONLY(std::string_view name) { return FILELOCKEDTEST(name); }
+
+void FILEAPPEND(const Value& name, const Value& text) {
+  if (!strings_given({&name, &text})) return;
+  const std::string& bytes = text.as_str().str();
+  FILEAPPENDBUFFER(text_of(name), bytes.data(), static_cast<int32_t>(std::min<std::size_t>(bytes.size(), MAX_TEXT)));
+}
+
+std::string FILEDATETEXT(const Value& name) {
+  if (!strings_given({&name})) return {};
+  return FILEDATE(text_of(name));
+}
+
+// ---- Names ---------------------------------------------------------------------------------
+
+std::string CHANGEEXTENSION(std::string_view name, std::string_view ext) {
+  name = cut_name(name);
+  if (!ext.empty() && ext[0] == '.') ext.remove_prefix(1);
+  std::size_t at = name.find_last_of(":\\/.");
+  std::string stem(at != std::string_view::npos && name[at] == '.' ? name.substr(0, at) : name);
+  if (ext.empty()) return stem;
+  return stem + "." + std::string(ext);
+}
+
+void CHANGEEXTENSION(const Value& name, const Value& ext, Value& out) {
+  if (strings_given({&name, &ext, &out})) deliver(out, CHANGEEXTENSION(name.as_str(), ext.as_str()));
+}
+
+std::string COMBINEPATH(std::string_view name, std::string_view folder) {
+  name = cut_name(name);
+  folder = cut_name(folder);
+  PathParts f = split_path(folder);
+  PathParts n = split_path(name);
+  bool folder_ok = from_root(f) && ends_with_separator(f.folder) && f.base.empty() && f.ext.empty();
+  bool name_ok = !n.base.empty() && (n.drive.empty() || (!n.folder.empty() && is_separator(n.folder[0])));
+  if (!folder_ok || !name_ok) return {};
+  std::string out;
+  if (from_root(n)) out = name;
+  else if (!n.folder.empty() && is_separator(n.folder[0])) out = f.drive + std::string(name);
+  else out = f.drive + f.folder + std::string(name);
+  if (out.size() > NAME_MAX_CHARS) out.resize(NAME_MAX_CHARS);
+  return out;
+}
+
+void COMBINEPATH(const Value& name, const Value& folder, Value& out) {
+  if (strings_given({&name, &folder, &out})) deliver(out, COMBINEPATH(name.as_str(), folder.as_str()));
+}
+
+std::string SHORTPATHNAME(std::string_view name) {
+  name = cut_name(name);
+  std::string out;
+  std::size_t i = 0;
+  if (name.size() >= 2 && is_letter(name[0]) && name[1] == ':') {
+    out.append(name.substr(0, 2));
+    i = 2;
+  }
+  if (i < name.size() && is_separator(name[i])) out += name[i++];
+  for (; i < name.size(); ++i) {
+    bool sep = is_separator(name[i]);
+    if (!sep && i + 1 != name.size()) continue;
+    os::FolderEntry entry;
+    if (!find_first(name.substr(0, sep ? i : i + 1), entry)) return {};
+    out += entry.name;
+    if (sep) out += name[i];
+  }
+  return out;
+}
+
+bool ISROOTEDFILENAME(std::string_view name) {
+  PathParts p = split_path(cut_name(name));
+  return from_root(p) && !p.base.empty();
+}
+
+bool ISPLAINFILENAME(std::string_view name) {
+  PathParts p = split_path(cut_name(name));
+  return !p.base.empty() && p.drive.empty() && p.folder.empty();
+}
+
+// ---- Attributes and volumes ----------------------------------------------------------------
+
+int32_t GETFILEATTRIBUTES(const Value& name) {
+  if (!strings_given({&name})) return -1;
+  std::string_view n = text_of(name);
+  if (n.empty()) return -1;
+  os::FileInfo info = os::file_info(n);
+  return info.exists ? static_cast<int32_t>(info.attributes) : -1;
+}
+
+std::string GETFILEATTRIBUTES_TEXT(const Value& name) {
+  int32_t a = GETFILEATTRIBUTES(name);
+  std::string out;
+  if (a == -1) return out;
+  if ((a & os::ATTR_READONLY) != 0) out += 'R';
+  if ((a & os::ATTR_HIDDEN) != 0) out += 'H';
+  if ((a & os::ATTR_SYSTEM) != 0) out += 'S';
+  return out;
+}
+
+void SETFILEATTRIBUTES(const Value& name, int32_t bits) {
+  if (!strings_given({&name})) return;
+  std::string_view n = text_of(name);
+  if (!n.empty()) os::set_read_only(n, (bits & os::ATTR_READONLY) != 0);
+}
+
+void SETFILEATTRIBUTES_TEXT(const Value& name, const Value& letters) {
+  if (!strings_given({&name, &letters})) return;
+  int32_t bits = 0;
+  for (char c : std::string_view(letters.as_str()).substr(0, 10)) {
+    if (c == 'R' || c == 'r') bits |= os::ATTR_READONLY;
+    if (c == 'H' || c == 'h') bits |= os::ATTR_HIDDEN;
+    if (c == 'S' || c == 's') bits |= os::ATTR_SYSTEM;
+  }
+  SETFILEATTRIBUTES(name, bits);
+}
+
+void VOLUMEINFO(const Value& root, Value& volume_name, int32_t& serial) {
+  if (!strings_given({&root, &volume_name})) return;
+  volume_name.as_str().clear();
+  serial = 0;
+  std::string r(text_of(root));
+  if (is_drive_root(r, false)) r += '\\';
+  uint32_t volume = 0;
+  if (!os::volume_serial(r, volume)) return;
+  serial = static_cast<int32_t>(volume);
+  if (serial != 0 || !(is_drive_root(r, true) || r == "\\" || r == "/")) return;
+  // No serial from the volume: take it from the first file found in the root.
+  for (const os::FolderEntry& e : find_matches(r + "*")) {
+    if (!e.info.is_folder) {
+      serial = static_cast<int32_t>(static_cast<uint32_t>(e.info.device));
+      return;
+    }
+  }
+}
+
+int64_t DISKSPACE(std::string_view path) {
+  const int64_t none = -FIXED_ONE;
+  path = cut_name(path);
+  PathParts p = split_path(path);
+  if (p.folder.empty() || !is_separator(p.folder.front()) || !ends_with_separator(p.folder) || !p.base.empty() ||
+      !p.ext.empty())
+    return none;
+  std::string root = p.drive + p.folder.front();
+  int64_t free_bytes = -1;
+  int64_t other = -1;
+  kesh::DiskSpace(root.c_str(), &free_bytes, &other);
+  if (free_bytes == -1) return none;
+  os::FileInfo folder = os::file_info(path.size() > 1 ? without_separator(path) : path);
+  if (!folder.exists || !folder.is_folder) return none;
+  constexpr int64_t max = std::numeric_limits<int64_t>::max();
+  constexpr int64_t min = std::numeric_limits<int64_t>::min();
+  if (free_bytes > max / FIXED_ONE) return max;
+  if (free_bytes < min / FIXED_ONE) return min;
+  return free_bytes * FIXED_ONE;
+}
+
+// ---- Shortcuts -----------------------------------------------------------------------------
+
+int32_t CREATESHORTCUT(const Value& target, const Value& arguments, const Value& shortcut_file,
+                       const Value& description, int32_t show_command, const Value& working_folder,
+                       const Value& icon_file, int32_t icon_index) {
+  if (!strings_given({&target, &arguments, &shortcut_file, &description, &working_folder, &icon_file}))
+    return SHORTCUT_E_FAIL;
+  if (text_of(target).empty() || text_of(shortcut_file).empty() || show_command < 0 || icon_index < 0)
+    return SHORTCUT_E_INVALIDARG;
+  return SHORTCUT_E_NOTIMPL;
+}
+
+}  // namespace rt

@@ -1,0 +1,57 @@
+// File names as the run-time reads them.
+//
+// Both "\" and "/" separate folders. A name beginning with a letter and ":" has a drive; a name
+// beginning with "/" is complete with an empty drive. Where a routine adds a separator it adds
+// the one the name already uses, and "/" when the name has none. Every routine on names reads at
+// most the first 255 characters of a name.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+inline constexpr std::size_t NAME_MAX_CHARS = 255;
+
+// The first 255 characters of a name.
+inline std::string_view cut_name(std::string_view name) { return name.substr(0, NAME_MAX_CHARS); }
+
+inline bool is_separator(char c) { return c == '\\' || c == '/'; }
+inline bool ends_with_separator(std::string_view name) { return !name.empty() && is_separator(name.back()); }
+// The separator to add to a name: the last one it holds, "/" when it holds none.
+char separator_of(std::string_view name);
+// The name with its separator added unless it already ends with one.
+std::string with_separator(std::string_view name);
+// The name without one trailing separator.
+std::string_view without_separator(std::string_view name);
+
+// The four parts of a name (each at most 254 characters, the drive at most 2):
+//   drive   the first two characters when they are a letter and ":"; else empty;
+//   ext     from the last "." after the last separator (and the drive) to the end, dot included;
+//   base    between the last separator and the extension;
+//   folder  between the drive and the base name, its separators included; everything after the
+//           drive when there is neither base name nor extension.
+// C:\work\a.cls -> C: \work\ a .cls;  C:\work\ -> C: \work\;  a.b\c -> "" a.b\ c ""
+struct PathParts {
+  std::string drive;
+  std::string folder;
+  std::string base;
+  std::string ext;
+};
+PathParts split_path(std::string_view name);
+
+// Whether the parts start at a root: a drive with a folder from its root, or a name from "/".
+bool from_root(const PathParts& parts);
+
+// The complete form of a name, as a relative name means it in the current folder: "." and ".."
+// are resolved; the empty text when the name is empty or the result exceeds 255 characters.
+std::string full_path(std::string_view name);
+
+// Patterns: "*" stands for any run of characters, "?" for one; a trailing ".*" also matches a
+// name without an extension. A pattern with wildcards ignores the case of a-z; a name without
+// them matches only itself, exactly.
+bool has_wildcards(std::string_view pattern);
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+}  // namespace rt

@@ -1,0 +1,272 @@
+// Text to values (logical, enumeration ordinal, Integer, Fixed, Real, String) and the run-time's
+// 24-character time strings "YYYY-MM-DD hh:mm:ss.ffff".
+//
+// The number readers report failure only through their success flag and a zero value; the
+// run-time's conversion of a text to a value raises its own conversion error on failure.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "os/clock.h"
+#include "runtime/strings.h"
+#include "runtime/strings_detail.h"
+
+namespace rt {
+
+using namespace strings;
+
+namespace {
+
+// Only this many characters of a number text are looked at.
+constexpr std::size_t NUMBER_WINDOW = 100;
+
+int64_t skip_space(std::string_view text, int64_t i) {
+  while (is_space(at(text, i))) ++i;
+  return i;
+}
+
+// Cuts a number text to the characters that are looked at; the position after its leading
+// white space.
+int64_t number_start(std::string_view& text) {
+  text = text.substr(0, std::min(text.size(), NUMBER_WINDOW));
+  return skip_space(text, 1);
+}
+
+// Whether the byte at i ends a number: the end of the text or white space.
+bool ends_number(std::string_view text, int64_t i) { return at(text, i) == 0 || is_space(at(text, i)); }
+
+// Whether `run` is: [sign] digits [. digits] [(E|e) [sign] digits], with a digit before or
+// after the point. `exponent` receives the exponent's value (saturated), `lead` the power of ten
+// of the mantissa's first nonzero digit (INT32_MIN when the mantissa is zero).
+bool real_syntax(std::string_view run, int64_t& exponent, int64_t& lead) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    std::size_t from = i;
+    while (i < run.size() && is_digit(byte(run[i]))) ++i;
+    return i - from;
+  };
+  if (i < run.size() && (run[i] == '+' || run[i] == '-')) ++i;
+  std::size_t int_from = i;
+  std::size_t int_digits = digits();
+  std::size_t frac_digits = 0;
+  std::size_t frac_from = i + 1;
+  if (i < run.size() && run[i] == '.') {
+    ++i;
+    frac_digits = digits();
+  }
+  if (int_digits + frac_digits == 0) return false;
+  exponent = 0;
+  if (i < run.size() && (run[i] == 'E' || run[i] == 'e')) {
+    ++i;
+    bool negative = i < run.size() && run[i] == '-';
+    if (i < run.size() && (run[i] == '+' || run[i] == '-')) ++i;
+    std::size_t from = i;
+    if (digits() == 0) return false;
+    for (std::size_t k = from; k < i; ++k) exponent = std::min<int64_t>(exponent * 10 + (run[k] - '0'), 1000000000);
+    if (negative) exponent = -exponent;
+  }
+  if (i != run.size()) return false;
+  lead = INT32_MIN;
+  for (std::size_t k = 0; k < int_digits && lead == INT32_MIN; ++k)
+    if (run[int_from + k] != '0') lead = static_cast<int64_t>(int_digits - k) - 1;
+  for (std::size_t k = 0; k < frac_digits && lead == INT32_MIN; ++k)
+    if (run[frac_from + k] != '0') lead = -static_cast<int64_t>(k) - 1;
+  return true;
+}
+
+// ---- Time strings ------------------------------------------------------------------------
+
+constexpr int64_t SECONDS_PER_DAY = 86400;
+
+bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leap(year) ? 29 : days[month - 1];
+}
+
+// Leap years in 1 .. y.
+int64_t leaps_through(int64_t y) { return y / 4 - y / 100 + y / 400; }
+
+// A field of a time string: blanks and tabs, one sign, digits; anything else gives 0.
+int field(std::string_view text, std::size_t from, std::size_t width) {
+  std::string_view f = text.substr(from, width);
+  std::size_t i = 0;
+  while (i < f.size() && (f[i] == ' ' || f[i] == '\t')) ++i;
+  bool negative = i < f.size() && f[i] == '-';
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+  int value = 0;
+  for (; i < f.size(); ++i) {
+    if (!is_digit(byte(f[i]))) return 0;
+    value = value * 10 + (f[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+struct DateTime {
+  int year, month, day, hour, minute, second, fraction;
+};
+
+std::string time_text(const DateTime& t) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%04d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, t.fraction);
+  return buf;
+}
+
+// Ten-thousandths of seconds since 1600-01-01 00:00:00; a year before 1600 adds no whole years.
+int64_t time_value(const DateTime& t) {
+  int64_t days = t.year > 1600 ? 365 * int64_t{t.year - 1600} + leaps_through(t.year - 1) - leaps_through(1599) : 0;
+  for (int m = 1; m < t.month; ++m) days += days_in_month(t.year, m);
+  days += t.day - 1;
+  int64_t seconds = days * SECONDS_PER_DAY + t.hour * 3600 + t.minute * 60 + t.second;
+  return seconds * FIXED_ONE + t.fraction;
+}
+
+// The time of a value; values outside 1600-01-01 .. 9999-12-31 23:59:59.9999 are held to
+// those ends.
+DateTime time_of(int64_t value) {
+  static const int64_t last = time_value({9999, 12, 31, 23, 59, 59, 9999});
+  value = std::clamp<int64_t>(value, 0, last);
+  DateTime t{1600, 1, 1, 0, 0, 0, static_cast<int>(value % FIXED_ONE)};
+  int64_t seconds = value / FIXED_ONE;
+  constexpr int64_t CYCLE = 146097 * SECONDS_PER_DAY;  // 400 years
+  t.year += static_cast<int>(seconds / CYCLE) * 400;
+  seconds %= CYCLE;
+  for (int64_t len = (leap(t.year) ? 366 : 365) * SECONDS_PER_DAY; seconds >= len;
+       len = (leap(t.year) ? 366 : 365) * SECONDS_PER_DAY) {
+    seconds -= len;
+    ++t.year;
+  }
+  while (seconds >= days_in_month(t.year, t.month) * SECONDS_PER_DAY) {
+    seconds -= days_in_month(t.year, t.month) * SECONDS_PER_DAY;
+    ++t.month;
+  }
+  t.day = static_cast<int>(seconds / SECONDS_PER_DAY) + 1;
+  seconds %= SECONDS_PER_DAY;
+  t.hour = static_cast<int>(seconds / 3600);
+  t.minute = static_cast<int>(seconds / 60 % 60);
+  t.second = static_cast<int>(seconds % 60);
+  return t;
+}
+
+}  // namespace
+
+void STRTOBOOL(std::string_view text, bool& value, bool& success) {
+  value = false;
+  success = true;
+  int64_t i = skip_space(text, 1);
+  std::string word;
+  for (; is_letter(at(text, i)); ++i)
+    if (word.size() < 100) word += static_cast<char>(at(text, i));
+  i = skip_space(text, i);
+  if (at(text, i) != 0) {
+    success = false;
+    return;
+  }
+  if (STRCOMPARE(word, "True", 1) == 0 || STRCOMPARE(word, "Yes", 1) == 0) value = true;
+  else if (STRCOMPARE(word, "False", 1) != 0 && STRCOMPARE(word, "No", 1) != 0) success = false;
+}
+
+void STRTOINT(std::string_view text, int32_t& value, bool& success) {
+  value = 0;
+  success = false;
+  int64_t i = skip_space(text, 1);
+  bool negative = at(text, i) == '-';
+  if (at(text, i) == '+' || at(text, i) == '-') ++i;
+  int64_t magnitude = 0;
+  if (is_digit(at(text, i))) {
+    success = true;
+    for (; is_digit(at(text, i)); ++i) magnitude = std::min<int64_t>(magnitude * 10 + (at(text, i) - '0'), INT64_C(1) << 40);
+    if (magnitude > INT32_MAX) success = false;
+  }
+  i = skip_space(text, i);
+  if (at(text, i) != 0) success = false;
+  if (success) value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+void STRTOENUM(std::string_view text, int32_t& value, bool& success) {
+  STRTOINT(text, value, success);
+  if (!success || value < 0 || value > 255) {
+    value = 0;
+    success = false;
+  }
+}
+
+void STRTOFIXED(std::string_view text, int64_t& value, bool& success) {
+  value = 0;
+  success = false;
+  int64_t i = number_start(text);
+  bool negative = at(text, i) == '-';
+  if (at(text, i) == '+' || at(text, i) == '-') ++i;
+  if (!is_digit(at(text, i)) && at(text, i) != '.') return;
+  // The magnitude in ten-thousandths, held below 2^64 so that overflow stays visible.
+  constexpr uint64_t CAP = uint64_t{1} << 63;
+  uint64_t whole = 0;
+  for (; is_digit(at(text, i)); ++i) whole = whole > CAP / 10 ? CAP : std::min<uint64_t>(whole * 10 + (at(text, i) - '0'), CAP);
+  uint64_t fraction = 0;
+  if (at(text, i) == '.') {
+    ++i;
+    if (!is_digit(at(text, i))) return;
+    for (int k = 0; k < 4; ++k) fraction = fraction * 10 + (is_digit(at(text, i)) ? at(text, i++) - '0' : 0);
+    while (is_digit(at(text, i))) ++i;  // further digits are dropped without rounding
+  }
+  if (!ends_number(text, i)) return;
+  if (whole > CAP / FIXED_ONE) return;
+  uint64_t magnitude = whole * FIXED_ONE + fraction;
+  if (magnitude > (negative ? CAP : CAP - 1)) return;
+  value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  success = true;
+}
+
+void STRTOREAL(std::string_view text, double& value, bool& success) {
+  value = 0.0;
+  success = false;
+  int64_t i = number_start(text);
+  int64_t first = i;
+  while (at(text, i) != 0 && std::string_view("+-.0123456789Ee").find(static_cast<char>(at(text, i))) != std::string_view::npos) ++i;
+  if (!ends_number(text, i)) return;
+  std::string_view run = text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(i - first));
+  int64_t exponent = 0;
+  int64_t lead = 0;
+  if (!real_syntax(run, exponent, lead)) return;
+  bool negative = run[0] == '-';
+  if (run[0] == '+' || run[0] == '-') run.remove_prefix(1);
+  double magnitude = 0.0;
+  auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), magnitude);
+  if (ec == std::errc::result_out_of_range) {
+    if (lead + exponent >= 0) return;  // too large for a Real
+    magnitude = 0.0;                   // too small: zero
+  } else if (ec != std::errc() || end != run.data() + run.size()) {
+    return;
+  }
+  value = negative ? -magnitude : magnitude;
+  success = true;
+}
+
+void STRTOSTRING(std::string_view text, Str& target, bool& success) {
+  STRUNESCAPE(text, target);
+  success = true;
+}
+
+void TIMENOWSTR(Str& target) {
+  os::LocalTime now = os::local_now();
+  target.assign(time_text({now.year, now.month, now.day, now.hour, now.minute, now.second, now.millisecond * 10}));
+}
+
+void TIMESTRTOVALUE(std::string_view text, int64_t& value) {
+  value = 0;
+  if (text.size() < 24) return;
+  text = text.substr(0, 24);
+  DateTime t{field(text, 0, 4),  field(text, 5, 2),  field(text, 8, 2), field(text, 11, 2),
+             field(text, 14, 2), field(text, 17, 2), field(text, 20, 4)};
+  bool valid = t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+               t.day <= days_in_month(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
+               t.minute <= 59 && t.second >= 0 && t.second <= 59 && t.fraction >= 0 && t.fraction <= 9999;
+  if (valid) value = time_value(t);
+}
+
+void TIMEVALUETOSTR(int64_t value, Str& result) { result = Str(time_text(time_of(value))); }
+
+}  // namespace rt

@@ -1,0 +1,191 @@
+// The resource-script reader on its own: syntax errors with their lines, damaged and truncated
+// scripts, line ends, and the resource ids it gives names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kesh/kesh.h"
+#include "kesh/rc/script.h"
+#include "rc_support.h"
+
+namespace {
+
+using kesh::rc::Failure;
+using kesh::rc::Script;
+
+Failure parse(const std::string& text, Script& s) { return kesh::rc::parse_script(text, "t.rc", s); }
+
+std::string problem(const std::string& text) {
+  Script s;
+  return parse(text, s).message;
+}
+
+const std::string dialog_head = "d DIALOG\nBEGIN\nTYPEOF=Dialog\n";
+
+TEST(ScriptReader, ReportsEachSyntaxErrorWithItsLine) {
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"d DIALOG\n", "at line 1: DIALOG d needs BEGIN on the line after its name."},
+      {"d DIALOG 10, 10\nBEGIN\nEND\n", "at line 1: unexpected text after the entry's kind."},
+      {dialog_head, "at line 3: DIALOG d ends without its END."},
+      {dialog_head + "CONTROL\nTYPEOF=Label\nEND\nEND\n", "at line 5: CONTROL needs BEGIN on the next line."},
+      {dialog_head + "CONTROL\nBEGIN\nTYPEOF=Label\nCONTROL\n", "at line 7: END is missing before this CONTROL."},
+      {dialog_head + "MENUITEM\n", "at line 4: MENUITEM does not belong in a DIALOG."},
+      {dialog_head + "CAPTION\nEND\n", "at line 4: expected a property line KEY=value."},
+      {dialog_head + "CONTROL\nBEGIN\nNAME=x\nEND\nEND\n", "at line 7: a control of DIALOG d has no TYPEOF line."},
+      {dialog_head + "CONTROL\nBEGIN\nTYPEOF=Menuitem\nEND\nEND\n", "at line 7: a control of DIALOG d has the type 'Menuitem'."},
+      {dialog_head + "NAME=e\nEND\n", "at line 5: the NAME of DIALOG d differs from its entry name."},
+      {dialog_head + "CONTROL\nBEGIN\nTYPEOF=Label\nEND\nTYPEOF=Label\nEND\n", "at line 8: expected CONTROL or END."},
+      {"d DIALOG\nBEGIN\nTYPEOF=Pushbutton\nEND\n",
+       "at line 4: the window type of DIALOG d is 'Pushbutton', not Dialog, Editwindow or Richeditwindow."},
+      {dialog_head + "\"bad \\q escape\"\nEND\n", "at line 4: unknown escape \\q."},
+      {dialog_head + "\"two\\x0Alines\"\nEND\n", "at line 4: a property line cannot hold a line feed or a NUL."},
+      {dialog_head + "\"not closed\nEND\n", "at line 4: a text in double quotes is not closed."},
+      {"m MENU\nBEGIN\nMENUITEM\nBEGIN\nTYPEOF=Label\nEND\nEND\n", "at line 6: a menu item of MENU m has the type 'Label'."},
+      {"d-1 DIALOG\n", "at line 1: 'd-1' cannot name an entry (1 to 40 letters, digits or '_')."},
+      {std::string(41, 'n') + " BITMAP \"a\"\n", "at line 1: '" + std::string(41, 'n') + "' cannot name an entry (1 to 40 letters, digits or '_')."},
+      {"d PICTURE \"a.bmp\"\n", "at line 1: 'PICTURE' is no entry kind."},
+      {"a BITMAP a.bmp\n", "at line 1: a BITMAP entry needs a file name in double quotes."},
+      {"a BITMAP \"a.bmp\n", "at line 1: a text in double quotes is not closed."},
+      {"a BITMAP \"\"\n", "at line 1: the file name is empty."},
+      {"a BITMAP \"a.bmp\" extra\n", "at line 1: unexpected text after the file name."},
+      {"a DBFILE \"a.dbf\"\n", "at line 1: a DBFILE entry takes exactly one memory word before its file name."},
+      {"#define x\n", "at line 1: #define x needs a whole number."},
+      {"#define x 1\n#define X 2\n", "at line 2: 'X' is defined twice."},
+      {"#include \"x.h\"\n", "at line 1: unknown directive '#include'."},
+      {"v VERSIONINFO\nFILEVERSION 1,0,0,0\nBLOCK \"x\"\n", "at line 3: 'BLOCK' does not belong in VERSIONINFO v."},
+      {"v VERSIONINFO\nEND\n", "at line 2: END without BEGIN."},
+      {"v VERSIONINFO\nBEGIN\nBLOCK \"x\"\nBEGIN\n", "at line 4: VERSIONINFO v ends without its END."},
+      {"v VERSIONINFO\n" + [] {
+         std::string s;
+         for (int i = 0; i < 17; ++i) s += "BEGIN\n";
+         return s;
+       }(),
+       "at line 18: BEGIN and END nest deeper than 16."},
+      {"// ok\n" + std::string(65537, '/') + "\n", "at line 2: the line is longer than 65536 characters."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(problem(c.text), "Syntax error in 't.rc' at line " + c.message.substr(8)) << c.text;
+}
+
+// A script cut anywhere reads or fails with a message; it never takes the reader past its text.
+TEST(ScriptReader, EveryTruncationOfTheFixtureReadsOrGivesAMessage) {
+  std::string text = test::read_file(rc_test::fixture("demo.rc"));
+  int whole = 0;
+  for (std::size_t n = 0; n <= text.size(); ++n) {
+    Script s;
+    Failure f = parse(text.substr(0, n), s);
+    if (!f) {
+      ++whole;
+      continue;
+    }
+    EXPECT_EQ(f.number, 725);
+    EXPECT_EQ(f.message.rfind("Syntax error in 't.rc' at line ", 0), 0u) << n;
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_LT(whole, static_cast<int>(text.size()) / 2);
+}
+
+// Any one byte of the fixture replaced by a quote, a backslash, a line end, a NUL or a letter:
+// the script reads or fails with a message naming a line.
+TEST(ScriptReader, EveryDamagedByteReadsOrGivesAMessage) {
+  const std::string text = test::read_file(rc_test::fixture("demo.rc"));
+  for (char bad : {'"', '\\', '\n', '\r', '\0', 'X'}) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      std::string damaged = text;
+      damaged[i] = bad;
+      Script s;
+      Failure f = parse(damaged, s);
+      if (f) {
+        EXPECT_EQ(f.message.rfind("Syntax error in 't.rc' at line ", 0), 0u) << i;
+      }
+    }
+  }
+}
+
+TEST(ScriptReader, ATruncatedScriptGivesAMessageThroughKesh) {
+  rc_test::TempDir dir;
+  std::string file = dir.file("cut.rc");
+  std::string text = test::read_file(rc_test::fixture("demo.rc"));
+  test::write_file(file, text.substr(0, text.find("    CONTROL\n    BEGIN\n        NAME=btnok")));
+  rc_test::Elements d;
+  rc_test::Message message;
+  kesh::ResourceRead(0, file.c_str(), "Demo", d.pointers.data(), d.count, d.capacity, message.text, 1024);
+  EXPECT_EQ(message.str(), "Syntax error in '" + file + "' at line 34: DIALOG Demo ends without its END.");
+  EXPECT_TRUE(d.used().empty());
+}
+
+TEST(ScriptReader, CrLfScriptsReadAsLfScripts) {
+  std::string lf = test::read_file(rc_test::fixture("demo.rc"));
+  std::string crlf;
+  for (char c : lf) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  Script a, b;
+  ASSERT_FALSE(parse(lf, a));
+  ASSERT_FALSE(parse(crlf, b));
+  EXPECT_EQ(a.eol, "\n");
+  EXPECT_EQ(b.eol, "\r\n");
+  ASSERT_EQ(a.entries.size(), b.entries.size());
+  for (std::size_t i = 0; i < a.entries.size(); ++i) {
+    EXPECT_EQ(a.entries[i].name, b.entries[i].name);
+    EXPECT_EQ(a.entries[i].objects, b.entries[i].objects);
+    EXPECT_EQ(a.entries[i].ids, b.entries[i].ids);
+  }
+}
+
+TEST(ScriptReader, CommentsAndKeywordsFollowTheirRules) {
+  Script s;
+  ASSERT_FALSE(parse("// head\n  #define  k  0x10  // sixteen\n\nd dialog // the window\n  begin\n"
+                     "    TYPEOF=Dialog\n    // not a property\n    URL=http://x//y\n    control // first\n    begin\n"
+                     "      TYPEOF=Label\n      NAME=k\n    end\n  end\nb bitmap preload \"b.bmp\" // picture\n",
+                     s));
+  ASSERT_EQ(s.entries.size(), 2u);
+  EXPECT_EQ(s.entries[0].objects[0].find("URL=http://x//y\n") != std::string::npos, true);
+  EXPECT_EQ(s.entries[0].ids[1], 16);
+  EXPECT_EQ(s.entries[1].kind, kesh::rc::Kind::Bitmap);
+  EXPECT_EQ(s.value_of("K"), 16);
+}
+
+// The version-information writer puts field texts in unescaped: a quote, a backslash or a line
+// feed in a text is kept as written.
+TEST(ScriptReader, VersionBlocksKeepTheirTextsAsWritten) {
+  Script s;
+  std::string block =
+      "v VERSIONINFO\nFILEVERSION 1,0,0,0\nBEGIN\n  BLOCK \"StringFileInfo\"\n  BEGIN\n"
+      "    VALUE \"Comments\", \"say \"hi\" \\ and\nEND of story\\0\"\n  END\nEND\n";
+  ASSERT_FALSE(parse(block + "b BITMAP \"b.bmp\"\n", s));
+  ASSERT_EQ(s.entries.size(), 2u);
+  EXPECT_EQ(s.text.substr(0, s.entries[0].span.end), block);
+  EXPECT_EQ(s.entries[0].span.begin, 0u);
+}
+
+TEST(ScriptIds, NamesKeepOneIdAndExplicitValuesAreNeverReused) {
+  Script s;
+  ASSERT_FALSE(parse("#define taken 1001\n"
+                     "a DIALOG\nBEGIN\n"
+                     "CONTROL\nBEGIN\nTYPEOF=Label\nNAME=first\nEND\n"
+                     "CONTROL\nBEGIN\nTYPEOF=Label\nNAME=-1\nEND\n"
+                     "CONTROL\nBEGIN\nTYPEOF=Label\nNAME=1000\nEND\n"
+                     "CONTROL\nBEGIN\nTYPEOF=Pushbutton\nNAME=row\nEND\n"
+                     "CONTROL\nBEGIN\nTYPEOF=Pushbutton\nNAME=ROW\nEND\n"
+                     "CONTROL\nBEGIN\nTYPEOF=Label\nEND\n"
+                     "END\n"
+                     "b DIALOG\nBEGIN\n"
+                     "CONTROL\nBEGIN\nTYPEOF=Label\nNAME=Row\nEND\n"
+                     "CONTROL\nBEGIN\nTYPEOF=Label\nNAME=taken\nEND\n"
+                     "CONTROL\nBEGIN\nTYPEOF=Pushbutton\nNAME=IdHelp\nEND\n"
+                     "END\n",
+                     s));
+  // a, first, -1, 1000 (its own number), row, a second row member, an unnamed label.
+  EXPECT_EQ(s.entries[0].ids, (std::vector<int32_t>{1002, 1003, -1, 1000, 1004, 1005, 1006}));
+  EXPECT_EQ(s.entries[1].ids, (std::vector<int32_t>{1007, 1004, 1001, 9}));
+  EXPECT_EQ(s.value_of("ROW"), 1004);
+  EXPECT_EQ(s.value_of("taken"), 1001);
+  EXPECT_EQ(s.value_of("idyes"), 6);
+  EXPECT_EQ(s.value_of("nosuch"), 0);
+}
+
+}  // namespace

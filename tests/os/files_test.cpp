@@ -1,0 +1,137 @@
+#include "os/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+TEST(NativePath, DrivesAndSeparators) {
+  struct Case {
+    const char* name;
+    const char* path;
+  } cases[] = {{"C:\\w\\a.cls", "/w/a.cls"}, {"c:/w/", "/w/"}, {"C:", "."},   {"C:a.cls", "a.cls"},
+               {"a\\b/c", "a/b/c"},          {"/x", "/x"},      {"1:x", "1:x"}, {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(os::native_path(c.name), c.path) << c.name;
+}
+
+TEST(File, OpensOnlyRegularFilesAndNeverBlocks) {
+  TempFolder tmp;
+  os::File f;
+  EXPECT_EQ(f.open(tmp.dir(), os::Access::Read, os::Share::Read, os::Disposition::Existing), EISDIR);
+  std::string fifo = tmp / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_NE(f.open(fifo, os::Access::Read, os::Share::Read, os::Disposition::Existing), 0);
+  EXPECT_FALSE(f.is_open());
+  EXPECT_TRUE(os::is_not_found(f.open(tmp / "missing", os::Access::Read, os::Share::Read, os::Disposition::Existing)));
+  EXPECT_TRUE(os::is_not_found(f.open(tmp / "no/x", os::Access::Read, os::Share::Read, os::Disposition::Existing)));
+}
+
+TEST(File, NewNeverOpensWhatExists) {
+  TempFolder tmp;
+  tmp.write("a", "keep");
+  std::filesystem::create_symlink(tmp / "target", tmp / "link");  // dangling
+  os::File f;
+  EXPECT_EQ(f.open(tmp / "a", os::Access::ReadWrite, os::Share::None, os::Disposition::New), EEXIST);
+  EXPECT_EQ(f.open(tmp / "link", os::Access::ReadWrite, os::Share::None, os::Disposition::New), EEXIST);
+  EXPECT_FALSE(TempFolder::exists(tmp / "target"));
+  EXPECT_EQ(TempFolder::read(tmp / "a"), "keep");
+}
+
+TEST(File, LocksFollowTheSharingModes) {
+  TempFolder tmp;
+  std::string name = tmp.write("a", "x");
+  os::File r1, r2, w;
+  ASSERT_EQ(r1.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing), 0);
+  EXPECT_EQ(r2.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing), 0);
+  EXPECT_EQ(w.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing), EWOULDBLOCK);
+  r1.close();
+  r2.close();
+  ASSERT_EQ(w.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing), 0);
+  EXPECT_EQ(r1.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing), EWOULDBLOCK);
+}
+
+TEST(RenameNoReplace, MovesButNeverReplaces) {
+  TempFolder tmp;
+  std::string a = tmp.write("a", "A");
+  std::string b = tmp.write("b", "B");
+  EXPECT_EQ(os::rename_no_replace(a, b), EEXIST);
+  EXPECT_EQ(TempFolder::read(a), "A");
+  EXPECT_EQ(TempFolder::read(b), "B");
+  EXPECT_EQ(os::rename_no_replace(a, tmp / "c"), 0);
+  EXPECT_FALSE(TempFolder::exists(a));
+  EXPECT_EQ(TempFolder::read(tmp / "c"), "A");
+  EXPECT_TRUE(os::is_not_found(os::rename_no_replace(a, tmp / "d")));
+}
+
+TEST(Replacement, CommitReplacesAbandonKeeps) {
+  TempFolder tmp;
+  std::string name = tmp.write("t", "old");
+  int64_t written = 0;
+  {
+    os::Replacement r;
+    os::File f;
+    ASSERT_EQ(r.begin(name, f), 0);
+    ASSERT_EQ(f.write("new", 3, written), 0);
+    r.abandon(f);
+    EXPECT_EQ(TempFolder::read(name), "old");
+  }
+  {
+    os::Replacement r;
+    os::File f;
+    ASSERT_EQ(r.begin(name, f), 0);
+    ASSERT_EQ(f.write("gone", 4, written), 0);
+  }  // neither committed nor abandoned: the temporary goes with the object
+  EXPECT_EQ(TempFolder::read(name), "old");
+  {
+    os::Replacement r;
+    os::File f;
+    ASSERT_EQ(r.begin(name, f), 0);
+    ASSERT_EQ(f.write("new", 3, written), 0);
+    EXPECT_EQ(r.commit(f), 0);
+    EXPECT_FALSE(r.active());
+  }
+  EXPECT_EQ(TempFolder::read(name), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.dir()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(FolderListing, EntriesAndAttributes) {
+  TempFolder tmp;
+  tmp.write("plain", "12345");
+  tmp.write(".hidden", "");
+  std::string ro = tmp.write("ro", "");
+  ::chmod(ro.c_str(), 0444);
+  tmp.make_folder("sub");
+  std::vector<os::FolderEntry> entries;
+  ASSERT_EQ(os::list_folder(tmp.dir(), entries), 0);
+  std::map<std::string, os::FileInfo> by_name;
+  for (auto& e : entries) by_name[e.name] = e.info;
+  ASSERT_EQ(by_name.size(), 6u);  // ".", ".." and the four
+  EXPECT_EQ(by_name["plain"].attributes, os::ATTR_NORMAL);
+  EXPECT_EQ(by_name["plain"].size, 5);
+  EXPECT_EQ(by_name[".hidden"].attributes, os::ATTR_HIDDEN);
+  EXPECT_EQ(by_name["ro"].attributes, os::ATTR_READONLY);
+  EXPECT_EQ(by_name["sub"].attributes, os::ATTR_DIRECTORY);
+  EXPECT_TRUE(by_name[".."].is_folder);
+  EXPECT_EQ(os::list_folder(tmp / "missing", entries), ENOENT);
+  EXPECT_EQ(os::set_read_only(ro, false), 0);
+  EXPECT_EQ(os::file_info(ro).attributes, os::ATTR_NORMAL);
+  EXPECT_FALSE(os::file_info(tmp / "missing").exists);
+}
+
+TEST(OwnProcess, FileAndVolume) {
+  EXPECT_EQ(std::filesystem::path(os::executable_path()).filename(), "test_os");
+  uint32_t serial = 1;
+  EXPECT_TRUE(os::volume_serial("/", serial));
+  EXPECT_FALSE(os::volume_serial("/no/such/folder", serial));
+  EXPECT_EQ(serial, 0u);
+}
+
+}  // namespace
