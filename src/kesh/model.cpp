@@ -27,23 +27,43 @@ std::optional<std::string> known_type(std::string_view type, bool window) {
 // Ids given to objects whose name has no resource id start here.
 constexpr int32_t FIRST_FREE_ID = 30000;
 
-int32_t colour_property(const Object& o, std::string_view british, std::string_view american,
-                        int32_t fallback) {
-  std::string v = o.property(british);
-  if (v.empty()) v = o.property(american);
-  auto n = parse_int(unquote(v));
-  return n ? *n : fallback;
-}
+// The properties of one property list, read in one pass (keys compare without regard to case,
+// the first line of a key holds, its value unquoted as property() gives it).
+class Properties {
+ public:
+  explicit Properties(std::string_view list) {
+    while (!list.empty()) {
+      std::size_t lf = list.find('\n');
+      std::string_view line = list.substr(0, lf);
+      bool has_key = false;
+      std::string_view key = rc::line_key(line, has_key);
+      if (has_key) {
+        std::string_view value = line.substr(key.size() + 1);
+        entries_.emplace_back(key, unquote(value.substr(0, value.find('\0'))));
+      }
+      if (lf == std::string_view::npos) break;
+      list.remove_prefix(lf + 1);
+    }
+  }
+  std::string_view get(std::string_view key) const {
+    for (const auto& [k, v] : entries_)
+      if (equal_fold(k, key)) return v;
+    return {};
+  }
+  int32_t integer(std::string_view key, int32_t fallback = 0) const {
+    return parse_int(get(key)).value_or(fallback);
+  }
+  bool logical(std::string_view key, bool fallback) const {
+    return parse_bool(get(key)).value_or(fallback);
+  }
+  int32_t colour(std::string_view british, std::string_view american, int32_t fallback) const {
+    std::string_view v = get(british);
+    return parse_int(v.empty() ? get(american) : v).value_or(fallback);
+  }
 
-int32_t int_property(const Object& o, std::string_view key, int32_t fallback = 0) {
-  auto n = parse_int(unquote(o.property(key)));
-  return n ? *n : fallback;
-}
-
-bool bool_property(const Object& o, std::string_view key, bool fallback) {
-  auto b = parse_bool(o.property(key));
-  return b ? *b : fallback;
-}
+ private:
+  std::vector<std::pair<std::string_view, std::string_view>> entries_;
+};
 
 }  // namespace
 
@@ -161,37 +181,38 @@ void Model::set_reader(WindowReader reader) { reader_ = std::move(reader); }
 namespace {
 
 // Reads the common properties of a window, control or menu item from its property list.
-void init_object(Object& o, const Object* window) {
-  o.caption = std::string(unquote(o.property("CAPTION")));
-  o.text = std::string(unquote(o.property("TEXT")));
-  o.enabled = bool_property(o, "ENABLED", true);
-  o.visible = o.role == Role::Window ? true : bool_property(o, "VISIBLE", true);
-  o.checked = bool_property(o, "CHECKED", false);
-  o.value = int_property(o, "VALUE", o.checked ? 1 : 0);
+void init_object(Object& o, const Properties& p, const Object* window) {
+  o.caption = p.get("CAPTION");
+  o.text = p.get("TEXT");
+  o.enabled = p.logical("ENABLED", true);
+  o.visible = o.role == Role::Window ? true : p.logical("VISIBLE", true);
+  o.checked = p.logical("CHECKED", false);
+  o.value = p.integer("VALUE", o.checked ? 1 : 0);
   if (o.type == "Checkbox" || o.type == "Radiobutton") o.checked = o.value != 0;
-  o.combo_style = int_property(o, "COMBOSTYLE");
-  o.border_style = int_property(o, "BORDERSTYLE");
-  o.max_length = int_property(o, "MAXLENGTH");
-  o.min = int_property(o, "MIN");
-  o.max = int_property(o, "MAX");
-  o.flags = int_property(o, "FLAGS");
-  o.multiline = bool_property(o, "MULTILINE", false);
-  o.group_start = bool_property(o, "GROUP", false);
-  std::string pw(unquote(o.property("PASSWORDCHAR")));
+  o.combo_style = p.integer("COMBOSTYLE");
+  o.border_style = p.integer("BORDERSTYLE");
+  o.max_length = p.integer("MAXLENGTH");
+  o.min = p.integer("MIN");
+  o.max = p.integer("MAX");
+  o.flags = p.integer("FLAGS");
+  o.multiline = p.logical("MULTILINE", false);
+  o.group_start = p.logical("GROUP", false);
+  std::string_view pw = p.get("PASSWORDCHAR");
   if (pw.size() == 1 && (pw[0] < '0' || pw[0] > '9'))
     o.password_char = static_cast<unsigned char>(pw[0]);
   else
     o.password_char = parse_int(pw).value_or(0);
   const Font base = window != nullptr ? window->font : default_font();
   o.font = base;
-  if (std::string f(unquote(o.property("FONTNAME"))); !f.empty()) o.font.name = f;
-  o.font.size = int_property(o, "FONTSIZE", base.size);
-  o.font.bold = bool_property(o, "FONTBOLD", base.bold);
-  o.font.italic = bool_property(o, "FONTITALIC", base.italic);
+  if (std::string_view f = p.get("FONTNAME"); !f.empty()) o.font.name = f;
+  o.font.size = p.integer("FONTSIZE", base.size);
+  o.font.bold = p.logical("FONTBOLD", base.bold);
+  o.font.italic = p.logical("FONTITALIC", base.italic);
   int32_t back = o.role == Role::Window && o.type == "Dialog" ? 0xC0C0C0 : 0xFFFFFF;
   if (window != nullptr) back = window->back_colour;
-  o.back_colour = colour_property(o, "BACKCOLOUR", "BACKCOLOR", back);
-  o.fore_colour = colour_property(o, "FORECOLOUR", "FORECOLOR", 0x000000);
+  o.back_colour = p.colour("BACKCOLOUR", "BACKCOLOR", back);
+  o.fore_colour = p.colour("FORECOLOUR", "FORECOLOR", 0x000000);
+  o.indexed = !p.get("INDEX").empty();
 }
 
 // Dialog units to pixels: the font's average character width over 4 across, its height over 8
@@ -219,8 +240,7 @@ void make_arrays(std::vector<Object>& objects, int32_t& next_array) {
   }
   for (const std::string& key : order) {
     auto& members = by_name[key];
-    bool indexed = std::any_of(members.begin(), members.end(),
-                               [](const Object* o) { return !o->property("INDEX").empty(); });
+    bool indexed = std::any_of(members.begin(), members.end(), [](const Object* o) { return o->indexed; });
     if (members.size() < 2 && !indexed) continue;
     int32_t array = next_array++;
     for (Object* o : members) o->array = array;
@@ -240,20 +260,21 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
   Object& self = w->self;
   self.role = Role::Window;
   self.properties = spec.objects[0];
-  self.name = std::string(unquote(self.property("NAME")));
+  const Properties own(self.properties);
+  self.name = own.get("NAME");
   if (Window* loaded = window(self.name); loaded != nullptr && !self.name.empty()) {
     handle = loaded->self.handle;
     return 0;
   }
-  std::string type(unquote(self.property("TYPEOF")));
+  std::string type(own.get("TYPEOF"));
   auto window_type = known_type(type.empty() ? "Dialog" : type, true);
   if (!window_type) {
     message = "Window '" + self.name + "' has the unknown type '" + type + "'.";
     return 728;
   }
   self.type = *window_type;
-  init_object(self, nullptr);
-  auto position = parse_ints(self.property("POSITION"));
+  init_object(self, own, nullptr);
+  auto position = parse_ints(own.get("POSITION"));
   if (position.size() != 4) {
     message = "Window '" + self.name + "' has no valid POSITION.";
     return err::WINDOW_SYNTAX;
@@ -262,16 +283,17 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
   w->normal_position = self.position;
   w->file = file;
   w->callback = callback;
-  w->menu_name = std::string(unquote(self.property("MENU")));
+  w->menu_name = own.get("MENU");
   self.values.set_block(args);
 
   // Ids: the reader's; for a spec made in code, an ID property or the name's resource id; a
   // number taken already or none at all gets a free one.
   std::unordered_set<int32_t> used_ids;
   int32_t next_free = FIRST_FREE_ID;
-  auto give_id = [&](Object& o, const std::vector<int32_t>& ids, std::size_t at) {
+  auto give_id = [&](Object& o, const Properties& p, const std::vector<int32_t>& ids,
+                     std::size_t at) {
     int32_t id = at < ids.size() ? ids[at] : 0;
-    if (id == 0) id = parse_int(unquote(o.property("ID"))).value_or(0);
+    if (id == 0) id = p.integer("ID");
     if (id == 0 && !o.name.empty()) id = rc::resource_value(o.name);
     if (id == 0 || used_ids.count(id) != 0) {
       while (used_ids.count(next_free) != 0) ++next_free;
@@ -286,8 +308,9 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
     Object o;
     o.role = Role::Control;
     o.properties = spec.objects[i];
-    o.name = std::string(unquote(o.property("NAME")));
-    std::string ctype(unquote(o.property("TYPEOF")));
+    const Properties p(o.properties);
+    o.name = p.get("NAME");
+    std::string ctype(p.get("TYPEOF"));
     auto known = known_type(ctype, false);
     if (!known) {
       message = "Control '" + o.name + "' of window '" + self.name + "' has the unknown type '" +
@@ -295,26 +318,27 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
       return err::CONTROL_INVALID;
     }
     o.type = *known;
-    init_object(o, &self);
-    auto p = parse_ints(o.property("POSITION"));
-    if (p.size() != 4) {
+    init_object(o, p, &self);
+    auto du = parse_ints(p.get("POSITION"));
+    if (du.size() != 4) {
       message = "Control '" + o.name + "' of window '" + self.name + "' has no valid POSITION.";
       return err::CONTROL_INVALID;
     }
-    o.position = to_pixels(p, self.font);
-    give_id(o, spec.ids, i);
+    o.position = to_pixels(du, self.font);
+    give_id(o, p, spec.ids, i);
     w->controls.push_back(std::move(o));
   }
   for (std::size_t i = 1; i < spec.menu.size(); ++i) {
     Object o;
     o.role = Role::MenuItem;
     o.properties = spec.menu[i];
-    o.name = std::string(unquote(o.property("NAME")));
-    std::string mtype(unquote(o.property("TYPEOF")));
+    const Properties p(o.properties);
+    o.name = p.get("NAME");
+    std::string_view mtype = p.get("TYPEOF");
     o.type = mtype.empty() ? "Menuitem" : mtype;
-    init_object(o, &self);
-    o.level = parse_int(unquote(o.property("POSITION"))).value_or(1);
-    give_id(o, spec.menu_ids, i);
+    init_object(o, p, &self);
+    o.level = p.integer("POSITION", 1);
+    give_id(o, p, spec.menu_ids, i);
     w->menu.push_back(std::move(o));
   }
   make_arrays(w->controls, w->next_array);

@@ -158,6 +158,7 @@ struct Object {
   int32_t level = 0;       // a menu item's nesting level (1 on the menu bar)
   bool group_start = false;
   bool multiline = false;
+  bool indexed = false;    // loaded with INDEX: a control array even when alone
 
   std::string caption;
   std::string text;

@@ -1,0 +1,98 @@
+// Loading and unloading a dialog of 100 controls without a display: from a resource file (the
+// script read each time, as Load does) and from property lists already read; beside the floor
+// of the same work, building 100 property maps from the same property lists.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "kesh/driver.h"
+#include "kesh/kesh.h"
+#include "kesh/model.h"
+
+namespace {
+
+constexpr int CONTROLS = 100;
+const char* const TYPES[] = {"Pushbutton", "Edit", "Label", "Checkbox", "Listbox"};
+
+std::string control(int i) {
+  return "NAME=control" + std::to_string(i) + "\nTYPEOF=" + TYPES[i % 5] + "\nPOSITION=" +
+         std::to_string(10 + i % 10 * 30) + " " + std::to_string(10 + i / 10 * 14) +
+         " 28 12\nCAPTION=\"Control " + std::to_string(i) + "\"\n";
+}
+
+kesh::rc::WindowSpec spec() {
+  kesh::rc::WindowSpec s;
+  s.objects.push_back("NAME=bigdlg\nTYPEOF=Dialog\nPOSITION=0 0 320 160\nCAPTION=\"Big\"\n");
+  for (int i = 0; i < CONTROLS; ++i) s.objects.push_back(control(i));
+  return s;
+}
+
+// The dialog as a resource script in a temporary file, removed at the end.
+struct ScriptFile {
+  ScriptFile() {
+    path = (std::filesystem::temp_directory_path() / ("kesh-bench-" + std::to_string(::getpid()) + ".rc")).string();
+    std::ofstream out(path);
+    out << "bigdlg DIALOG\nBEGIN\nNAME=bigdlg\nTYPEOF=Dialog\nPOSITION=0 0 320 160\nCAPTION=\"Big\"\n";
+    for (int i = 0; i < CONTROLS; ++i) out << "CONTROL\nBEGIN\n" << control(i) << "END\n";
+    out << "END\n";
+  }
+  ~ScriptFile() { std::remove(path.c_str()); }
+  std::string path;
+};
+
+void BM_LoadUnloadFromFile(benchmark::State& state) {
+  kesh::Driver driver;
+  ScriptFile file;
+  char msg[1024];
+  for (auto _ : state) {
+    int32_t extra = 0;
+    if (kesh::Load(0, "bigdlg", file.path.c_str(), 0, &extra, nullptr, msg, sizeof msg) != 0)
+      state.SkipWithError(msg);
+    kesh::Unload("bigdlg");
+  }
+  state.SetItemsProcessed(state.iterations() * CONTROLS);
+}
+BENCHMARK(BM_LoadUnloadFromFile);
+
+void BM_LoadUnloadFromSpec(benchmark::State& state) {
+  kesh::Driver driver;
+  const kesh::rc::WindowSpec s = spec();
+  std::string message;
+  for (auto _ : state) {
+    int32_t handle = 0;
+    kesh::model().load(s, "", 0, nullptr, message, handle);
+    kesh::Unload("bigdlg");
+  }
+  state.SetItemsProcessed(state.iterations() * CONTROLS);
+}
+BENCHMARK(BM_LoadUnloadFromSpec);
+
+// The peer: the same property lists split into maps, the least any window model does.
+void BM_PropertyMaps_Peer(benchmark::State& state) {
+  const kesh::rc::WindowSpec s = spec();
+  for (auto _ : state) {
+    std::vector<std::unordered_map<std::string, std::string>> objects;
+    objects.reserve(s.objects.size());
+    for (const std::string& list : s.objects) {
+      auto& o = objects.emplace_back();
+      std::size_t start = 0;
+      while (start < list.size()) {
+        std::size_t lf = list.find('\n', start);
+        std::size_t eq = list.find('=', start);
+        o.emplace(list.substr(start, eq - start), list.substr(eq + 1, lf - eq - 1));
+        start = lf + 1;
+      }
+    }
+    benchmark::DoNotOptimize(objects);
+  }
+  state.SetItemsProcessed(state.iterations() * CONTROLS);
+}
+BENCHMARK(BM_PropertyMaps_Peer);
+
+}  // namespace
