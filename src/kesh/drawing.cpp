@@ -40,6 +40,21 @@ Surface* surface_of(int32_t handle) {
   return w != nullptr ? &w->surface : nullptr;
 }
 
+// The current drawing position of a window or of the print job: read or set one coordinate.
+int32_t position(int32_t handle, int32_t* out, int32_t Surface::*coordinate) {
+  Surface* s = surface_of(handle);
+  if (s == nullptr) return err::WINDOW_NOT_LOADED;
+  if (out != nullptr) *out = s->*coordinate;
+  return 0;
+}
+
+int32_t move(int32_t handle, int32_t value, int32_t Surface::*coordinate) {
+  Surface* s = surface_of(handle);
+  if (s == nullptr) return err::WINDOW_NOT_LOADED;
+  s->*coordinate = value;
+  return 0;
+}
+
 void next_page() {
   Model& m = model();
   backend().new_page();
@@ -164,33 +179,10 @@ int32_t Api::TextWidth(int32_t handle, const char* text, int32_t* width) {
   return 0;
 }
 
-int32_t Api::GetCurrentX(int32_t handle, int32_t* x) {
-  Surface* s = surface_of(handle);
-  if (s == nullptr) return err::WINDOW_NOT_LOADED;
-  if (x != nullptr) *x = s->x;
-  return 0;
-}
-
-int32_t Api::SetCurrentX(int32_t handle, int32_t x) {
-  Surface* s = surface_of(handle);
-  if (s == nullptr) return err::WINDOW_NOT_LOADED;
-  s->x = x;
-  return 0;
-}
-
-int32_t Api::GetCurrentY(int32_t handle, int32_t* y) {
-  Surface* s = surface_of(handle);
-  if (s == nullptr) return err::WINDOW_NOT_LOADED;
-  if (y != nullptr) *y = s->y;
-  return 0;
-}
-
-int32_t Api::SetCurrentY(int32_t handle, int32_t y) {
-  Surface* s = surface_of(handle);
-  if (s == nullptr) return err::WINDOW_NOT_LOADED;
-  s->y = y;
-  return 0;
-}
+int32_t Api::GetCurrentX(int32_t handle, int32_t* x) { return position(handle, x, &Surface::x); }
+int32_t Api::SetCurrentX(int32_t handle, int32_t x) { return move(handle, x, &Surface::x); }
+int32_t Api::GetCurrentY(int32_t handle, int32_t* y) { return position(handle, y, &Surface::y); }
+int32_t Api::SetCurrentY(int32_t handle, int32_t y) { return move(handle, y, &Surface::y); }
 
 int32_t Api::StartGraph(const char* name, int32_t x, int32_t y, int32_t width, int32_t height,
                         int32_t, int32_t) {

@@ -33,6 +33,31 @@ int32_t with_object(const char* name, int32_t id, F f) {
   return f(*t.window, *t.object);
 }
 
+// A property kept in a field of the object: read into the caller's integer or one-byte logical,
+// or set (the back-end is told what changed).
+template <typename T, typename Out>
+int32_t get_field(const char* name, int32_t id, Out* out, T Object::*field) {
+  return with_object(name, id, [&](Window&, Object& o) {
+    if (out != nullptr) *out = static_cast<Out>(o.*field);
+    return 0;
+  });
+}
+
+template <typename T>
+int32_t set_field(const char* name, int32_t id, int32_t value, T Object::*field, Change change) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    o.*field = static_cast<T>(value);
+    model().changed(w, o, change);
+    return 0;
+  });
+}
+
+// A text property: read into a caller buffer (cut to its size; empty on failure) or set.
+int32_t get_text_field(const char* name, int32_t id, char* buf, int32_t size,
+                       std::string Object::*field);
+int32_t set_text_field(const char* name, int32_t id, const char* text, std::string Object::*field,
+                       Change change);
+
 // The window (and its object) of a window or control handle; nothing for other handles.
 struct HandleTarget {
   Window* window = nullptr;

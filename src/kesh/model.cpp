@@ -303,11 +303,16 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
     o.id = id;
   };
 
+  // A control or menu item with its property list and name.
+  auto start_object = [](Role role, const std::string& list) {
+    Object o;
+    o.role = role;
+    o.properties = list;
+    return o;
+  };
   w->controls.reserve(spec.objects.size() - 1);
   for (std::size_t i = 1; i < spec.objects.size(); ++i) {
-    Object o;
-    o.role = Role::Control;
-    o.properties = spec.objects[i];
+    Object o = start_object(Role::Control, spec.objects[i]);
     const Properties p(o.properties);
     o.name = p.get("NAME");
     std::string ctype(p.get("TYPEOF"));
@@ -329,9 +334,7 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
     w->controls.push_back(std::move(o));
   }
   for (std::size_t i = 1; i < spec.menu.size(); ++i) {
-    Object o;
-    o.role = Role::MenuItem;
-    o.properties = spec.menu[i];
+    Object o = start_object(Role::MenuItem, spec.menu[i]);
     const Properties p(o.properties);
     o.name = p.get("NAME");
     std::string_view mtype = p.get("TYPEOF");

@@ -7,23 +7,6 @@ namespace kesh {
 
 namespace {
 
-template <typename T>
-int32_t get_int(const char* name, int32_t id, int32_t* out, T Object::*field) {
-  return with_object(name, id, [&](Window&, Object& o) {
-    if (out != nullptr) *out = static_cast<int32_t>(o.*field);
-    return 0;
-  });
-}
-
-int32_t set_int(const char* name, int32_t id, int32_t value, int32_t Object::*field,
-                Change change) {
-  return with_object(name, id, [&](Window& w, Object& o) {
-    o.*field = value;
-    model().changed(w, o, change);
-    return 0;
-  });
-}
-
 void put_rect(const Rect& r, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
   if (x != nullptr) *x = r.x;
   if (y != nullptr) *y = r.y;
@@ -50,30 +33,19 @@ int32_t set_limit(const char* name, int32_t id, Rect Object::*field, Rect r) {
 }  // namespace
 
 int32_t Api::GetBorderStyle(const char* name, int32_t id, int32_t* style) {
-  return get_int(name, id, style, &Object::border_style);
+  return get_field(name, id, style, &Object::border_style);
 }
 
 int32_t Api::GetCaption(const char* name, int32_t id, char* buf, int32_t size) {
-  put_text(buf, size, "");
-  return with_object(name, id, [&](Window&, Object& o) {
-    put_text(buf, size, o.caption);
-    return 0;
-  });
+  return get_text_field(name, id, buf, size, &Object::caption);
 }
 
 int32_t Api::SetCaption(const char* name, int32_t id, const char* caption) {
-  return with_object(name, id, [&](Window& w, Object& o) {
-    o.caption = arg(caption);
-    model().changed(w, o, CHANGE_CAPTION);
-    return 0;
-  });
+  return set_text_field(name, id, caption, &Object::caption, CHANGE_CAPTION);
 }
 
 int32_t Api::GetChecked(const char* name, int32_t id, uint8_t* checked) {
-  return with_object(name, id, [&](Window&, Object& o) {
-    if (checked != nullptr) *checked = o.checked ? 1 : 0;
-    return 0;
-  });
+  return get_field(name, id, checked, &Object::checked);
 }
 
 int32_t Api::SetChecked(const char* name, int32_t id, int32_t checked) {
@@ -89,7 +61,7 @@ int32_t Api::SetChecked(const char* name, int32_t id, int32_t checked) {
 }
 
 int32_t Api::GetCombostyle(const char* name, int32_t id, int32_t* style) {
-  return get_int(name, id, style, &Object::combo_style);
+  return get_field(name, id, style, &Object::combo_style);
 }
 
 int32_t Api::GetCombotext(const char* name, int32_t id, char* buf, int32_t size) {
@@ -111,39 +83,32 @@ int32_t Api::SetCombotext(const char* name, int32_t id, const char* text) {
 }
 
 int32_t Api::GetEnabled(const char* name, int32_t id, uint8_t* enabled) {
-  return with_object(name, id, [&](Window&, Object& o) {
-    if (enabled != nullptr) *enabled = o.enabled ? 1 : 0;
-    return 0;
-  });
+  return get_field(name, id, enabled, &Object::enabled);
 }
 
 int32_t Api::SetEnabled(const char* name, int32_t id, int32_t enabled) {
-  return with_object(name, id, [&](Window& w, Object& o) {
-    o.enabled = enabled != 0;
-    model().changed(w, o, CHANGE_STATE);
-    return 0;
-  });
+  return set_field(name, id, enabled != 0, &Object::enabled, CHANGE_STATE);
 }
 
 int32_t Api::GetFlags(const char* name, int32_t* flags) {
-  return get_int(name, 0, flags, &Object::flags);
+  return get_field(name, 0, flags, &Object::flags);
 }
 
 int32_t Api::SetFlags(const char* name, int32_t flags) {
-  return set_int(name, 0, flags, &Object::flags, CHANGE_LOOK);
+  return set_field(name, 0, flags, &Object::flags, CHANGE_LOOK);
 }
 
 int32_t Api::GetMax(const char* name, int32_t id, int32_t* value) {
-  return get_int(name, id, value, &Object::max);
+  return get_field(name, id, value, &Object::max);
 }
 int32_t Api::SetMax(const char* name, int32_t id, int32_t value) {
-  return set_int(name, id, value, &Object::max, CHANGE_VALUE);
+  return set_field(name, id, value, &Object::max, CHANGE_VALUE);
 }
 int32_t Api::GetMin(const char* name, int32_t id, int32_t* value) {
-  return get_int(name, id, value, &Object::min);
+  return get_field(name, id, value, &Object::min);
 }
 int32_t Api::SetMin(const char* name, int32_t id, int32_t value) {
-  return set_int(name, id, value, &Object::min, CHANGE_VALUE);
+  return set_field(name, id, value, &Object::min, CHANGE_VALUE);
 }
 
 int32_t Api::GetMaxPosition(const char* name, int32_t id, int32_t, int32_t* x, int32_t* y,
@@ -175,11 +140,11 @@ int32_t Api::SetMinPosition(const char* name, int32_t id, int32_t, int32_t x, in
 }
 
 int32_t Api::GetPasswordChar(const char* name, int32_t id, int32_t* code) {
-  return get_int(name, id, code, &Object::password_char);
+  return get_field(name, id, code, &Object::password_char);
 }
 
 int32_t Api::SetPasswordChar(const char* name, int32_t id, int32_t code) {
-  return set_int(name, id, code, &Object::password_char, CHANGE_LOOK);
+  return set_field(name, id, code, &Object::password_char, CHANGE_LOOK);
 }
 
 int32_t Api::GetPosition(const char* name, int32_t id, int32_t, int32_t* x, int32_t* y,
@@ -202,7 +167,7 @@ int32_t Api::SetPosition(const char* name, int32_t id, int32_t, int32_t x, int32
 }
 
 int32_t Api::GetValue(const char* name, int32_t id, int32_t* value) {
-  return get_int(name, id, value, &Object::value);
+  return get_field(name, id, value, &Object::value);
 }
 
 int32_t Api::SetValue(const char* name, int32_t id, int32_t value) {

@@ -41,6 +41,24 @@ Target find_object(const char* name, int32_t id) {
   return t;
 }
 
+int32_t get_text_field(const char* name, int32_t id, char* buf, int32_t size,
+                       std::string Object::*field) {
+  put_text(buf, size, "");
+  return with_object(name, id, [&](Window&, Object& o) {
+    put_text(buf, size, o.*field);
+    return 0;
+  });
+}
+
+int32_t set_text_field(const char* name, int32_t id, const char* text, std::string Object::*field,
+                       Change change) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    o.*field = arg(text);
+    model().changed(w, o, change);
+    return 0;
+  });
+}
+
 HandleTarget by_handle(int32_t handle) {
   HandleTarget t;
   t.window = model().window_of(handle);

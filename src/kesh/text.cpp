@@ -109,49 +109,27 @@ int32_t Api::SetSelText(const char* name, int32_t id, const char* text) {
 }
 
 int32_t Api::GetModify(const char* name, int32_t id, uint8_t* modified) {
-  return with_object(name, id, [&](Window&, Object& o) {
-    if (modified != nullptr) *modified = o.modified ? 1 : 0;
-    return 0;
-  });
+  return get_field(name, id, modified, &Object::modified);
 }
 
 int32_t Api::SetModify(const char* name, int32_t id, int32_t modified) {
-  return with_object(name, id, [&](Window& w, Object& o) {
-    o.modified = modified != 0;
-    model().changed(w, o, CHANGE_TEXT);
-    return 0;
-  });
+  return set_field(name, id, modified != 0, &Object::modified, CHANGE_TEXT);
 }
 
 int32_t Api::GetMaxLength(const char* name, int32_t id, int32_t* length) {
-  return with_object(name, id, [&](Window&, Object& o) {
-    if (length != nullptr) *length = o.max_length;
-    return 0;
-  });
+  return get_field(name, id, length, &Object::max_length);
 }
 
 int32_t Api::SetMaxLength(const char* name, int32_t id, int32_t length) {
-  return with_object(name, id, [&](Window& w, Object& o) {
-    o.max_length = std::max(length, 0);
-    model().changed(w, o, CHANGE_LOOK);
-    return 0;
-  });
+  return set_field(name, id, std::max(length, 0), &Object::max_length, CHANGE_LOOK);
 }
 
 int32_t Api::GetTokens(const char* name, int32_t id, char* buf, int32_t size) {
-  put_text(buf, size, "");
-  return with_object(name, id, [&](Window&, Object& o) {
-    put_text(buf, size, o.tokens);
-    return 0;
-  });
+  return get_text_field(name, id, buf, size, &Object::tokens);
 }
 
 int32_t Api::SetTokens(const char* name, int32_t id, const char* tokens) {
-  return with_object(name, id, [&](Window& w, Object& o) {
-    o.tokens = arg(tokens);
-    model().changed(w, o, CHANGE_TEXT);
-    return 0;
-  });
+  return set_text_field(name, id, tokens, &Object::tokens, CHANGE_TEXT);
 }
 
 }  // namespace kesh
