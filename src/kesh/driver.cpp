@@ -530,6 +530,14 @@ bool Driver::perform(const Action& a) {
     return false;
   }
   const int32_t id = o->role == Role::Window ? 0 : o->id;
+  const bool by_user = a.kind != K::Hide && a.kind != K::Unload && a.kind != K::Print;
+  const bool whole_window = a.kind == K::Close || a.kind == K::Activate || a.kind == K::Resize ||
+                            a.kind == K::Key;
+  if (by_user && !input::reachable(h, whole_window ? 0 : id)) {
+    fail(where + "'" + a.describe() +
+         "': the user cannot reach it (disabled, hidden, or behind a modal window)");
+    return false;
+  }
   switch (a.kind) {
     case K::Hide: Hide(a.window.c_str()); break;
     case K::Unload: Unload(a.window.c_str()); break;

@@ -413,12 +413,14 @@ int32_t Model::show(Window& w, int32_t mode, int32_t& result) {
   changed(w, w.self, CHANGE_SHOWN);
   activate(h);
   const std::string waiting_for = "the modal show of '" + w.self.name + "'";
+  modal_.push_back(h);
   bool ok = run_until(
       [this, h] {
         Window* x = window(h);
         return x == nullptr || x->shown != Shown::Modal || x->quit_posted;
       },
       waiting_for);
+  modal_.erase(std::find(modal_.begin(), modal_.end(), h));
   Window* x = window(h);
   auto ended = ended_modal_.find(h);
   result = ended != ended_modal_.end() ? ended->second : IDCANCEL;
@@ -694,6 +696,7 @@ void Model::reset() {
   command_texts_.clear();
   remotes_.clear();
   ended_modal_.clear();
+  modal_.clear();
   main_callback_ = 0;
   active = focus = 0;
   cursor = 32512;
@@ -715,11 +718,13 @@ namespace input {
 
 namespace {
 
-// The control the user can reach: a loaded window's enabled and visible object.
-Object* reachable(Window* w, int32_t id) {
-  if (w == nullptr) return nullptr;
+// The object the user can reach (see input::reachable), else null.
+Object* reachable_object(Window* w, int32_t id) {
+  if (w == nullptr || !w->user_enabled) return nullptr;
+  int32_t modal = model().modal_window();
+  if (modal != 0 && modal != w->self.handle) return nullptr;
   Object* o = w->object(id);
-  if (o == nullptr || !o->enabled || !o->visible || !w->user_enabled) return nullptr;
+  if (o == nullptr || !o->enabled || !o->visible) return nullptr;
   return o;
 }
 
@@ -730,10 +735,14 @@ bool sends_command(const Object& o) {
 
 }  // namespace
 
+bool reachable(int32_t window, int32_t id) {
+  return reachable_object(model().window(window), id) != nullptr;
+}
+
 int32_t click(int32_t window, int32_t id, int32_t value) {
   Model& m = model();
   Window* w = m.window(window);
-  Object* o = reachable(w, id);
+  Object* o = reachable_object(w, id);
   if (o == nullptr) return 0;
   if (!sends_command(*o)) return m.send(window, CLICK_EVENT, id, value);
   if (o->type == "Checkbox")
@@ -745,20 +754,20 @@ int32_t click(int32_t window, int32_t id, int32_t value) {
 
 int32_t double_click(int32_t window, int32_t id, int32_t value) {
   Model& m = model();
-  if (reachable(m.window(window), id) == nullptr) return 0;
+  if (reachable_object(m.window(window), id) == nullptr) return 0;
   return m.send(window, DBLCLICK_EVENT, id, value);
 }
 
 int32_t right_click(int32_t window, int32_t id, int32_t value) {
   Model& m = model();
-  if (reachable(m.window(window), id) == nullptr) return 0;
+  if (reachable_object(m.window(window), id) == nullptr) return 0;
   return m.send(window, RCLICK_EVENT, id, value);
 }
 
 int32_t select_item(int32_t window, int32_t id, int32_t position) {
   Model& m = model();
   Window* w = m.window(window);
-  Object* o = reachable(w, id);
+  Object* o = reachable_object(w, id);
   if (o == nullptr || !o->is_list()) return 0;
   bool inside = position >= 1 && position <= static_cast<int32_t>(o->items.size());
   o->list_index = inside ? position : 0;
@@ -775,7 +784,7 @@ namespace {
 int32_t edit(int32_t window, int32_t id, std::string_view typed, bool whole) {
   Model& m = model();
   Window* w = m.window(window);
-  Object* o = reachable(w, id);
+  Object* o = reachable_object(w, id);
   if (o == nullptr) return 0;
   std::string text = o->multiline ? with_crlf(typed) : std::string(typed);
   std::string& target = o->type == "Combobox" ? o->combo_text : o->has_own_text() ? o->text : o->caption;
@@ -803,7 +812,7 @@ int32_t fill(int32_t window, int32_t id, std::string_view text) { return edit(wi
 
 int32_t key(int32_t window, int32_t id, int32_t virtual_key) {
   Model& m = model();
-  if (m.window(window) == nullptr) return 0;
+  if (reachable_object(m.window(window), 0) == nullptr) return 0;
   return m.send(window, KEY_EVENT, id, virtual_key);
 }
 

@@ -309,6 +309,8 @@ class Model {
   // Runs the event loop until `done` holds; false when no more input can come.
   bool run_until(const std::function<bool()>& done, const std::string& waiting_for);
   int32_t main_callback() const { return main_callback_; }
+  // The window of the innermost modal show running, 0 when none: only it takes the user's input.
+  int32_t modal_window() const { return modal_.empty() ? 0 : modal_.back(); }
   void set_main_callback(int32_t callback) { main_callback_ = callback; }
 
   // -- Timers -------------------------------------------------------------------------------
@@ -363,6 +365,7 @@ class Model {
   int32_t main_callback_ = 0;
   std::deque<Posted> posted_;
   std::unordered_map<int32_t, int32_t> ended_modal_;  // modal results by window handle
+  std::vector<int32_t> modal_;                         // windows of the modal shows running
   std::vector<Timer> timers_;
   std::deque<std::pair<int32_t, std::string>> command_texts_;
   int32_t next_command_text_ = 1;
@@ -391,6 +394,9 @@ int32_t select_item(int32_t window, int32_t id, int32_t position);  // click, th
 int32_t type(int32_t window, int32_t id, std::string_view text);    // at the selection
 int32_t fill(int32_t window, int32_t id, std::string_view text);    // replaces the whole text
 int32_t key(int32_t window, int32_t id, int32_t virtual_key);
+// Whether the user can reach the control: the window is loaded and enabled, not behind a modal
+// show of another window, and the control is enabled and visible.
+bool reachable(int32_t window, int32_t id);
 int32_t resize(int32_t window, int32_t width, int32_t height);
 void activate(int32_t window);
 bool close(int32_t window);  // the frame's close button

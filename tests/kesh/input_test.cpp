@@ -47,8 +47,27 @@ TEST_F(InputTest, ClicksSendTheEventOfTheControlsKind) {
 }
 
 TEST_F(InputTest, ADisabledControlCannotBeClicked) {
-  driver.click("dlg", "off");
+  EXPECT_FALSE(driver.click("dlg", "off"));
   EXPECT_TRUE(events.empty());
+  ASSERT_EQ(1u, driver.failures().size());
+  EXPECT_NE(std::string::npos, driver.failures()[0].find("the user cannot reach it"));
+}
+
+TEST_F(InputTest, WhileAModalShowRunsOnlyItsWindowTakesInput) {
+  define("NAME=box;TYPEOF=Dialog;POSITION=0 0 50 50", {"NAME=ok;TYPEOF=Pushbutton;POSITION=0 0 9 9;ID=1"});
+  on_event = [](const Event& e) {
+    if (e.event == COMMAND_EVENT) Hide("box");
+    return 0;
+  };
+  driver.queue({act::click("dlg", "ok"), act::click("box", "ok")});
+  int32_t extra = 0, result = 0;
+  ASSERT_EQ(0, Show(0, "box", "", callback, &extra, 1, &result));
+  auto commands = of(COMMAND_EVENT);
+  ASSERT_EQ(1u, commands.size());
+  EXPECT_EQ(extra, commands[0].handle);
+  ASSERT_EQ(1u, driver.failures().size());
+  EXPECT_NE(std::string::npos, driver.failures()[0].find("behind a modal window"));
+  EXPECT_TRUE(input::reachable(h, 1)) << "after the modal show the window takes input again";
 }
 
 TEST_F(InputTest, CheckBoxesToggleAndRadioButtonsClearTheirGroup) {
