@@ -10,6 +10,22 @@
 // driver's script; drawing is recorded with fixed text metrics) and "qt" (qt/: real windows).
 // The environment variable KESH_BACKEND chooses one; without it the first registered back-end
 // that can run is used, "qt" before "headless". Nothing above the qt/ folder names the toolkit.
+// A back-end folder holds one file per family (windows, dialogs, drawing, printing ...).
+//
+// What a display back-end does:
+// - registers itself (register_backend) before the first routine runs, with a test that a
+//   display is there;
+// - creates its widgets in window_loaded (the Window's self, controls and menu hold everything:
+//   type, caption, position in pixels, font, colours, items, text) and follows `changed`;
+//   destroys them in window_unloaded;
+// - reports every user action through kesh::input (a click, typing, a selection, a key, a resize,
+//   the frame's close button) and never changes the model otherwise; the model sends the events;
+// - in wait(), processes its own events until one input arrived, a timer is due
+//   (info.timer_due on os::monotonic_ms) or info.listen_fd is readable; returns false only
+//   when no input can ever come;
+// - asks the user in box() and the choose_ functions (modal, nesting), measures text in the
+//   real font, draws, gives the picture of a window, lists printers and prints (to PDF), and
+//   keeps the clipboard.
 #pragma once
 
 #include <cstdint>

@@ -19,22 +19,26 @@
 //   window, its own included, while it runs: nothing here holds a pointer to a window across a
 //   callback; it looks the window up by handle again afterwards.
 // - Every routine reports failure as a run-time error number (the table the binding uses):
-//   702 window not loaded, 703 no such property, 704 resource file missing, 705 buffer too
-//   small, 707 not a control array, 710 picture invalid, 713 modal show failed, 721 window not
-//   found in the resource file, 725 window has wrong syntax, 727 control invalid, 603 list
+//   702 window not loaded, 703 no such property (or not for this control type), 704 resource
+//   file missing, 705 buffer too small, 707 not a control array, 710 picture invalid, 713 modal
+//   show failed, 721 window / 722 menu not found in the resource file, 725 window has wrong
+//   syntax, 727 control invalid (unknown type or id), 728 invalid window class, 603 list
 //   position out of bounds, 651/652 picture file unreadable/unwritable, 923/924 printing.
 //
-// Life of a window:
+// Life of a window (every state but the first is "loaded"):
 //
-//        Load / Show (load event sent during the call)
-//   not loaded ---------------------------------------> loaded, hidden
-//        ^                                                 |        ^
-//        |                                  Show mode 0    |        | Hide
-//        |                                  Show mode 1    v        |
-//        |                          shown modeless / shown modal ---+
-//        |                                                 |
-//        +------ unloaded <---- close accepted <---- close asked (Unload, the frame's close,
-//                                                          a posted WM_CLOSE)
+//                  Load, or Show of a window not loaded (the load event is sent during the call)
+//   not loaded ------------------------------------------------------> hidden
+//       ^                                                          |   ^     ^
+//       |                                   Show mode 0 / mode 1   |   |Hide |Hide
+//       |                                                          v   |     |
+//       |                                               shown modeless    shown modal
+//       |                                                     (Show mode 1 -> modal)
+//       |   close accepted                                         |
+//       +--------------------- close asked <-----------------------+ from any loaded state:
+//              (refused: the window stays as it was)                 Unload, the frame's close,
+//                                                                    a posted WM_CLOSE
+//   destroy_window leaves at once, without asking.
 //
 // The close protocol: the close event (CLOSE_EVENT) goes to the window's own callback first; a
 // nonzero answer refuses the close and the window stays loaded in the state it had (visible
@@ -45,8 +49,9 @@
 // The modal protocol: Show with mode 1 marks the window modal and visible, then runs the event
 // loop until the window is hidden or unloaded (or a WM_QUIT was posted to it), and reports the
 // id of the command control whose event hid or closed it, IDCANCEL (2) when no command did.
-// Modal shows nest. When no more input can come (a headless script has run out) the show ends
-// with 713 and the window stays loaded and visible.
+// While it runs only its window takes the user's input. Modal shows nest. When no more input
+// can come (a headless script has run out) the show ends with 713 and the window stays loaded
+// and visible.
 #pragma once
 
 #include <cstdint>
