@@ -95,6 +95,17 @@ int32_t value_text_flags(const rt::Value& value) {
   }
 }
 
+// The number a text reader finds in the text; 0 and `error` when it finds none.
+template <class T>
+T read_number(std::string_view text, void (*reader)(std::string_view, T&, bool&), int32_t error) {
+  T value{};
+  bool ok = false;
+  reader(text, value, ok);
+  if (ok) return value;
+  rt::raise(error);
+  return T{};
+}
+
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -304,14 +315,7 @@ rt::Fixed CVTF(rt::Fixed value) { return value; }
 
 rt::Fixed CVTF(std::string_view text) {
   rt::Call call(CLASS, "CVTF");
-  int64_t raw = 0;
-  bool ok = false;
-  rt::STRTOFIXED(text, raw, ok);
-  if (!ok) {
-    rt::raise(ERR_FIXED_CONVERSION);
-    return {};
-  }
-  return rt::Fixed{raw};
+  return rt::Fixed{read_number<int64_t>(text, rt::STRTOFIXED, ERR_FIXED_CONVERSION)};
 }
 
 rt::Fixed CVTF(const Tnumeric& field) {
@@ -324,25 +328,13 @@ int32_t CVTI(int32_t value) { return value; }
 int32_t CVTI(std::string_view text) {
   rt::Call call(CLASS, "CVTI");
   if (hex_prefix(text)) return HEXVAL(text);
-  int32_t value = 0;
-  bool ok = false;
-  rt::STRTOINT(text, value, ok);
-  if (!ok) {
-    rt::raise(ERR_INTEGER_CONVERSION);
-    return 0;
-  }
-  return value;
+  return read_number<int32_t>(text, rt::STRTOINT, ERR_INTEGER_CONVERSION);
 }
 
 int32_t CVTI(const Tnumeric& field) {
   rt::Call call(CLASS, "CVTI");
-  std::string text;
-  if (!field_text(field.array, text)) return 0;
-  int32_t value = 0;
-  bool ok = false;
-  rt::STRTOINT(text, value, ok);
-  if (!ok) rt::raise(ERR_INTEGER_CONVERSION);
-  return ok ? value : 0;
+  std::string text;  // decimal digits only: no hexadecimal prefix here
+  return field_text(field.array, text) ? read_number<int32_t>(text, rt::STRTOINT, ERR_INTEGER_CONVERSION) : 0;
 }
 
 double CVTR(int32_t value) { return value; }
@@ -353,14 +345,7 @@ double CVTR(double value) { return value; }
 
 double CVTR(std::string_view text) {
   rt::Call call(CLASS, "CVTR");
-  double value = 0;
-  bool ok = false;
-  rt::STRTOREAL(text, value, ok);
-  if (!ok) {
-    rt::raise(ERR_REAL_CONVERSION);
-    return 0;
-  }
-  return value;
+  return read_number<double>(text, rt::STRTOREAL, ERR_REAL_CONVERSION);
 }
 
 double CVTR(const Tnumeric& field) {

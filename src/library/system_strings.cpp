@@ -83,10 +83,12 @@ int32_t STRFIND(std::string_view text, std::string_view find, int32_t start) {
 int32_t STRFIND(std::string_view text, std::string_view find) { return STRFIND(text, find, 1); }
 
 std::string STRLEFT(std::string_view text, int32_t n) {
+  rt::Call call(CLASS, "STRLEFT");
   return n < 1 ? std::string() : std::string(text.substr(0, static_cast<std::size_t>(n)));
 }
 
 std::string STRRIGHT(std::string_view text, int32_t n) {
+  rt::Call call(CLASS, "STRRIGHT");
   int64_t k = int64_t{length(text)} - n + 1;
   if (k < 1) return std::string(text);
   return std::string(text.substr(std::min(static_cast<std::size_t>(k - 1), text.size())));
@@ -109,11 +111,30 @@ std::string STRLINES(std::string_view text, int32_t first, int32_t count) {
   return std::string(text.substr(static_cast<std::size_t>(start - 1), end - static_cast<std::size_t>(start - 1)));
 }
 
-std::string STRLTRIM(std::string_view text) { return std::string(ltrim(text, BLANK)); }
-std::string STRRTRIM(std::string_view text) { return std::string(rtrim(text, BLANK)); }
-std::string STRTRIM(std::string_view text) { return std::string(rtrim(ltrim(text, BLANK), BLANK)); }
-std::string STRLTRIMCRLF(std::string_view text) { return std::string(ltrim(text, CRLF)); }
-std::string STRRTRIMCRLF(std::string_view text) { return std::string(rtrim(text, CRLF)); }
+std::string STRLTRIM(std::string_view text) {
+  rt::Call call(CLASS, "STRLTRIM");
+  return std::string(ltrim(text, BLANK));
+}
+
+std::string STRRTRIM(std::string_view text) {
+  rt::Call call(CLASS, "STRRTRIM");
+  return std::string(rtrim(text, BLANK));
+}
+
+std::string STRTRIM(std::string_view text) {
+  rt::Call call(CLASS, "STRTRIM");
+  return std::string(rtrim(ltrim(text, BLANK), BLANK));
+}
+
+std::string STRLTRIMCRLF(std::string_view text) {
+  rt::Call call(CLASS, "STRLTRIMCRLF");
+  return std::string(ltrim(text, CRLF));
+}
+
+std::string STRRTRIMCRLF(std::string_view text) {
+  rt::Call call(CLASS, "STRRTRIMCRLF");
+  return std::string(rtrim(text, CRLF));
+}
 
 std::string STRMAKE(std::string_view pattern, int32_t n) {
   rt::Call call(CLASS, "STRMAKE");
@@ -146,6 +167,7 @@ std::string STRNL2CRNL(std::string_view text) {
 }
 
 std::string STRREMOVEQUOTES(std::string_view text) {
+  rt::Call call(CLASS, "STRREMOVEQUOTES");
   return std::string(quoted(text) ? text.substr(1, text.size() - 2) : text);
 }
 

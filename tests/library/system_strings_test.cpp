@@ -171,6 +171,19 @@ TEST(SystemStrings, TypeInfoFieldNamesBecomeIdentifiers) {
   });
 }
 
+std::vector<string> traced;
+void trace(const rt::Frame& frame) { traced.push_back(string(frame.class_name) + "." + frame.routine); }
+
+TEST(SystemStrings, RoutinesAnnounceThemselvesWhileTheyRun) {
+  traced.clear();
+  rt::set_trace_sink(trace);
+  SYSTEM::STRADDQUOTES("a b");
+  SYSTEM::STRCHG("Aaa", "a", "b");
+  rt::set_trace_sink(nullptr);
+  EXPECT_EQ(traced, (std::vector<string>{"SYSTEM.STRADDQUOTES", "SYSTEM.STRFIND", "SYSTEM.STRCHG"}));
+  EXPECT_EQ(rt::call_depth(), 0);
+}
+
 TEST(SystemStrings, Succeeded) {
   EXPECT_TRUE(SYSTEM::SUCCEEDED(0));
   EXPECT_TRUE(SYSTEM::SUCCEEDED(1));
