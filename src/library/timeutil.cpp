@@ -3,6 +3,7 @@
 #include <array>
 
 #include "library/system.h"
+#include "runtime/datetime.h"
 #include "runtime/errors.h"
 #include "runtime/strings.h"
 
@@ -16,7 +17,6 @@ constexpr const char* CLASS = "TIMEUTIL";
 // The empty time value, completing partial time strings.
 constexpr std::string_view TEMPLATE = "0000-01-01 00:00:00.0000";
 constexpr std::array<FieldPos, 7> FIELDS{YEAR, MONTH, DAY, HOUR, MINUTE, SECOND, FRACTION};
-constexpr std::array<int32_t, 13> MONTH_DAYS{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 std::string_view field(std::string_view time, FieldPos f) {
   return time.substr(static_cast<std::size_t>(f.position - 1), static_cast<std::size_t>(f.width));
@@ -32,10 +32,6 @@ bool read_fields(std::string_view time, std::array<int32_t, 7>& values) {
   }
   return true;
 }
-
-// Division and remainder rounding towards minus infinity.
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
-int64_t floor_mod(int64_t a, int64_t b) { return a - floor_div(a, b) * b; }
 
 }  // namespace
 
@@ -53,18 +49,13 @@ std::string FORMATTIME(std::string_view time, std::string_view picture) {
   return out;
 }
 
-bool ISGREGORIANLEAPYEAR(int32_t year) {
-  if (year % 400 == 0) return true;
-  if (year % 100 == 0) return false;
-  return year % 4 == 0;
-}
+bool ISGREGORIANLEAPYEAR(int32_t year) { return rt::ISLEAPYEAR(year); }
 
 bool ISDATEVALID(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
                  int32_t fraction) {
-  if (year < 0 || year > 9999 || month < 1 || month > 12) return false;
-  const int32_t days = month == 2 && ISGREGORIANLEAPYEAR(year) ? 29 : MONTH_DAYS[static_cast<std::size_t>(month)];
-  return day >= 1 && day <= days && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 &&
-         second <= 59 && fraction >= 0 && fraction <= 9999;
+  // The run-time's month lengths (0 for a month outside 1..12); the year 0 counts here too.
+  return year >= 0 && year <= 9999 && day >= 1 && day <= rt::DAYSINMONTH(year, month) && hour >= 0 && hour <= 23 &&
+         minute >= 0 && minute <= 59 && second >= 0 && second <= 59 && fraction >= 0 && fraction <= 9999;
 }
 
 bool ISDATESTRVALID(std::string_view text) {
@@ -83,15 +74,9 @@ int32_t TIMEGETDAYNUMBER(std::string_view time) {
   rt::Call call(CLASS, "TIMEGETDAYNUMBER");
   std::array<int32_t, 7> v{};
   if (!ISDATESTRVALID(time) || !read_fields(time, v)) return 0;
-  int64_t y = v[0];
-  int64_t m = v[1];
-  const int64_t d = v[2];
-  if (m < 3) {  // January and February count as months 13 and 14 of the year before
-    m += 12;
-    y -= 1;
-  }
-  const int64_t n = d + 2 + floor_div(13 * m - 2, 5) + y + floor_div(y, 4) - floor_div(y, 100) + floor_div(y, 400);
-  return static_cast<int32_t>(floor_mod(n, 7));
+  // The run-time's day of the week counts from the year 1. The Gregorian calendar repeats every
+  // 400 years, a whole number of weeks, so the year 0 falls on the weekdays of the year 400.
+  return rt::DAYOFWEEK(v[0] == 0 ? 400 : v[0], v[1], v[2]) - 1;
 }
 
 std::string TIMEDAYNUMBERTOSTR(int32_t day) {

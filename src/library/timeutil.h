@@ -1,7 +1,7 @@
 // The class TIMEUTIL: time strings "YYYY-MM-DD hh:mm:ss.ffff" formatted by a picture, checked,
 // completed, their day of the week and their difference.
 //
-// Layer: class library, on SYSTEM's string routines and the run-time's time-string values.
+// Layer: class library, on SYSTEM's string routines and the run-time's time strings and calendar.
 // TIMEUTIL starts SYSTEM and raises no error of its own: a text of the wrong length or with bad
 // fields gives the empty text, false, 0 or the unchanged input. The fields are read by position
 // only; the separator characters are never looked at.
