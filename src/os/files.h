@@ -136,7 +136,7 @@ int remove_file(std::string_view name);  // the one entry named; never a pattern
 int rename_no_replace(std::string_view from, std::string_view to);
 int set_current_folder(std::string_view name);
 std::string current_folder();   // as the system gives it, without a trailing "/" (but "/")
-std::string executable_path();  // the running program's file
+std::string executable_path();  // the running program's file; empty when the system cannot tell
 // Sets or clears the read-only attribute (every write bit off / the owner's write bit on).
 int set_read_only(std::string_view name, bool read_only);
 
