@@ -1,6 +1,7 @@
 #include "kesh/rc/lines.h"
 
 #include "kesh/rc/text.h"
+#include "os/text.h"
 
 namespace kesh::rc {
 
@@ -104,8 +105,8 @@ LineKind classify(std::string_view text, std::string_view& keyword) {
   std::size_t n = 0;
   while (n < t.size() && ((t[n] >= 'a' && t[n] <= 'z') || (t[n] >= 'A' && t[n] <= 'Z'))) ++n;
   std::string_view word = t.substr(0, n);
-  if ((equal_fold(word, "BEGIN") || equal_fold(word, "END") || equal_fold(word, "CONTROL") ||
-       equal_fold(word, "MENUITEM")) &&
+  if ((os::equal_fold(word, "BEGIN") || os::equal_fold(word, "END") || os::equal_fold(word, "CONTROL") ||
+       os::equal_fold(word, "MENUITEM")) &&
       rest_is_blank_or_comment(t.substr(n))) {
     keyword = word;
     return LineKind::Keyword;
