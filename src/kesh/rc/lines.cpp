@@ -9,13 +9,6 @@ namespace {
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The end of a quoted text starting at `from` (the opening quote): the offset after the closing
 // quote, or npos when the line ends first. A backslash takes the next character with it; two
 // double quotes in a row stand for one.
@@ -139,8 +132,8 @@ bool unquote_line(std::string_view text, std::string& line, std::string& problem
         case 't': c = '\t'; break;
         case 'r': c = '\r'; break;
         case 'x': {
-          int hi = i + 1 < end ? hex_digit(text[i + 1]) : -1;
-          int lo = i + 2 < end ? hex_digit(text[i + 2]) : -1;
+          int hi = i + 1 < end ? os::hex_digit(text[i + 1]) : -1;
+          int lo = i + 2 < end ? os::hex_digit(text[i + 2]) : -1;
           if (hi < 0 || lo < 0) {
             problem = "\\x needs two hexadecimal digits";
             return false;

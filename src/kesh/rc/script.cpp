@@ -63,7 +63,7 @@ bool parse_integer(std::string_view t, int32_t& value, bool allow_hex) {
   if (allow_hex && t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
     if (t.size() > 10) return false;
     for (char c : t.substr(2)) {
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      int d = os::hex_digit(c);
       if (d < 0) return false;
       v = v * 16 + d;
     }
