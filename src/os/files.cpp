@@ -366,10 +366,10 @@ std::string current_folder() {
   }
 }
 
-std::string executable_path() {
+std::string link_target(const std::string& path) {
   std::string buf(256, '\0');
   for (;;) {
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
     if (n < 0) return {};
     if (static_cast<std::size_t>(n) < buf.size()) {
       buf.resize(static_cast<std::size_t>(n));
@@ -378,6 +378,8 @@ std::string executable_path() {
     buf.resize(buf.size() * 2);
   }
 }
+
+std::string executable_path() { return link_target("/proc/self/exe"); }
 
 int set_read_only(std::string_view name, bool read_only) {
   std::string path = native_path(name);

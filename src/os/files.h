@@ -137,6 +137,8 @@ int rename_no_replace(std::string_view from, std::string_view to);
 int set_current_folder(std::string_view name);
 std::string current_folder();   // as the system gives it, without a trailing "/" (but "/")
 std::string executable_path();  // the running program's file; empty when the system cannot tell
+// What the symbolic link at a POSIX path (taken as it is) points to; empty when it is no link.
+std::string link_target(const std::string& path);
 // Sets or clears the read-only attribute (every write bit off / the owner's write bit on).
 int set_read_only(std::string_view name, bool read_only);
 
