@@ -102,10 +102,10 @@ class File {
 inline constexpr int KEEP_MODE = -1;
 
 // A new file beside a target that takes the target's place only when committed: the way every
-// save replaces a file whole. The temporary is created exclusively in the target's folder,
-// readable by the owner alone until it has its final permission bits (`mode`, or with KEEP_MODE
-// the target's); a target that is a symbolic link keeps the link, and the file it points to is
-// replaced.
+// save replaces a file whole. The temporary is created exclusively in the target's folder. It
+// gets the permission bits `mode`, or with KEEP_MODE the target's, and is readable by the owner
+// alone until it has them; a new target with KEEP_MODE gets what creating a file gives. A target
+// that is a symbolic link keeps the link, and the file it points to is replaced.
 class Replacement {
  public:
   Replacement() = default;
