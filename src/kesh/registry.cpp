@@ -6,12 +6,11 @@
 #include "kesh/kesh.h"
 #include "os/settings_store.h"
 #include "os/system_errors.h"
+#include "os/text.h"
 
 namespace kesh {
 
 namespace {
-
-std::string_view text_of(const char* p) { return p != nullptr ? std::string_view(p) : std::string_view(); }
 
 uint32_t root_of(int32_t root) { return static_cast<uint32_t>(root); }
 
@@ -70,19 +69,19 @@ bool number_bytes(std::string_view text, int bits, std::string& out) {
 
 int32_t Api::RegDeleteSetting(int32_t root, const char* key, const char* name) {
   os::SettingsStore store = os::SettingsStore::user();
-  if (name == nullptr) return store.remove_key(root_of(root), text_of(key));
-  return store.remove_value(root_of(root), text_of(key), name);
+  if (name == nullptr) return store.remove_key(root_of(root), os::text_of(key));
+  return store.remove_value(root_of(root), os::text_of(key), name);
 }
 
 int32_t Api::RegGetAllSections(int32_t root, const char* key, char* buf, int32_t size) {
-  std::vector<std::string> names = os::SettingsStore::user().subkeys(root_of(root), text_of(key));
+  std::vector<std::string> names = os::SettingsStore::user().subkeys(root_of(root), os::text_of(key));
   int32_t written = put_lines(buf, size, names);
   return written == static_cast<int32_t>(names.size()) ? os::ERROR_SUCCESS : os::ERROR_MORE_DATA;
 }
 
 int32_t Api::RegGetAllSettings(int32_t root, const char* key, char* buf, int32_t size) {
   std::vector<std::string> lines;
-  for (const os::NamedValue& v : os::SettingsStore::user().values(root_of(root), text_of(key))) {
+  for (const os::NamedValue& v : os::SettingsStore::user().values(root_of(root), os::text_of(key))) {
     std::string data = v.value.type == os::REG_BINARY ? hex_pairs(v.value.data) : value_text(v.value);
     lines.push_back(listing_field(v.name) + '\t' + listing_field(std::move(data)) + '\t' +
                     std::to_string(v.value.type));
@@ -93,9 +92,9 @@ int32_t Api::RegGetAllSettings(int32_t root, const char* key, char* buf, int32_t
 
 int32_t Api::RegGetSetting(int32_t root, const char* key, const char* name, const char* default_text, char* buf,
                            int32_t size) {
-  std::optional<os::RegistryValue> v = os::SettingsStore::user().value(root_of(root), text_of(key), text_of(name));
+  std::optional<os::RegistryValue> v = os::SettingsStore::user().value(root_of(root), os::text_of(key), os::text_of(name));
   if (!v) {
-    put_text(buf, size, text_of(default_text));
+    put_text(buf, size, os::text_of(default_text));
     return os::ERROR_FILE_NOT_FOUND;
   }
   return put_text(buf, size, value_text(*v)) ? os::ERROR_SUCCESS : os::ERROR_MORE_DATA;
@@ -106,7 +105,7 @@ int32_t Api::RegGetSettingInfo(int32_t root, const char* key, const char* name, 
   if (type != nullptr) *type = 0;
   if (data_size != nullptr) *data_size = 0;
   put_text(buf, size, "");
-  std::optional<os::RegistryValue> v = os::SettingsStore::user().value(root_of(root), text_of(key), text_of(name));
+  std::optional<os::RegistryValue> v = os::SettingsStore::user().value(root_of(root), os::text_of(key), os::text_of(name));
   if (!v) return os::ERROR_FILE_NOT_FOUND;
   if (type != nullptr) *type = static_cast<int32_t>(v->type);
   if (data_size != nullptr) *data_size = static_cast<int32_t>(std::min<std::size_t>(v->data.size(), INT32_MAX));
@@ -119,8 +118,8 @@ int32_t Api::RegGetSettingInfo(int32_t root, const char* key, const char* name, 
 
 int32_t Api::RegKeyExists(int32_t root, const char* key, const char* name, uint8_t* exists) {
   os::SettingsStore store = os::SettingsStore::user();
-  bool found = text_of(name).empty() ? store.key_exists(root_of(root), text_of(key))
-                                     : store.value(root_of(root), text_of(key), name).has_value();
+  bool found = os::text_of(name).empty() ? store.key_exists(root_of(root), os::text_of(key))
+                                     : store.value(root_of(root), os::text_of(key), name).has_value();
   if (exists != nullptr) *exists = found ? 1 : 0;
   return found ? os::ERROR_SUCCESS : os::ERROR_FILE_NOT_FOUND;
 }
@@ -134,12 +133,12 @@ int32_t Api::RegSaveSetting(int32_t root, const char* key, const char* name, con
   } else if (size > 0) {
     value.data.assign(data, static_cast<std::size_t>(size));
   } else if (value.type == os::REG_DWORD || value.type == os::REG_QWORD) {
-    if (!number_bytes(text_of(data), value.type == os::REG_DWORD ? 32 : 64, value.data)) r = os::ERROR_INVALID_PARAMETER;
+    if (!number_bytes(os::text_of(data), value.type == os::REG_DWORD ? 32 : 64, value.data)) r = os::ERROR_INVALID_PARAMETER;
   } else {
-    value.data = text_of(data);
+    value.data = os::text_of(data);
     if (value.type == os::REG_SZ || value.type == os::REG_EXPAND_SZ) value.data += '\0';
   }
-  if (r == os::ERROR_SUCCESS) r = os::SettingsStore::user().save(root_of(root), text_of(key), text_of(name), std::move(value));
+  if (r == os::ERROR_SUCCESS) r = os::SettingsStore::user().save(root_of(root), os::text_of(key), os::text_of(name), std::move(value));
   if (result != nullptr) *result = r;
   return r;
 }

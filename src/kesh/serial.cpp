@@ -5,6 +5,7 @@
 #include "kesh/kesh.h"
 #include "os/serial.h"
 #include "os/system_errors.h"
+#include "os/text.h"
 
 namespace kesh {
 
@@ -26,14 +27,12 @@ void put(int32_t* out, int32_t value) {
   if (out != nullptr) *out = value;
 }
 
-std::string_view text_of(const char* p) { return p != nullptr ? std::string_view(p) : std::string_view(); }
-
 }  // namespace
 
 int32_t Api::CommOpen(const char* name, const char* settings, int32_t, int32_t, int32_t* handle) {
   put(handle, 0);
   std::unique_ptr<os::SerialPort> opened;
-  if (int32_t e = os::SerialPort::open(text_of(name), text_of(settings), opened)) return e;
+  if (int32_t e = os::SerialPort::open(os::text_of(name), os::text_of(settings), opened)) return e;
   while (next_handle <= 0 || ports().count(next_handle) != 0) next_handle = next_handle <= 0 ? 1 : next_handle + 1;
   int32_t h = next_handle++;
   ports()[h] = std::move(opened);
@@ -118,7 +117,7 @@ int32_t Api::CommWriteString(int32_t handle, const char* text, int32_t* count) {
   os::SerialPort* p = port(handle);
   if (p == nullptr) return os::ERROR_NOT_READY;
   std::size_t n = 0;
-  int32_t r = p->write(text_of(text), n);
+  int32_t r = p->write(os::text_of(text), n);
   put(count, static_cast<int32_t>(n));
   return r;
 }

@@ -1,9 +1,9 @@
 // The system routines, on os/system_info.h.
-#include <algorithm>
 #include <string>
 
 #include "kesh/answer.h"
 #include "kesh/kesh.h"
+#include "os/files.h"
 #include "os/system_errors.h"
 #include "os/system_info.h"
 
@@ -15,20 +15,12 @@ constexpr std::size_t SYSTEM_NAME_MAX = 40;
 
 int32_t level = 0;
 
-// The path statvfs is asked about: "\" separators become "/"; drive letters name nothing here.
-std::string disk_path(const char* root) {
-  std::string path = root != nullptr ? root : "";
-  if (path.size() >= 2 && path[1] == ':') return "";
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 }  // namespace
 
 int32_t trace_level() { return level; }
 
 int32_t Api::DiskSpace(const char* root, int64_t* free_bytes, int64_t* other) {
-  std::optional<os::DiskFigures> figures = os::disk_space(disk_path(root));
+  std::optional<os::DiskFigures> figures = os::disk_space(os::native_path(root != nullptr ? root : ""));
   if (free_bytes != nullptr) *free_bytes = figures ? figures->free_bytes : -1;
   if (other != nullptr) *other = figures ? figures->total_bytes : -1;
   return figures ? os::ERROR_SUCCESS : os::ERROR_PATH_NOT_FOUND;

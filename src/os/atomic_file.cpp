@@ -5,27 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <vector>
 
 namespace os {
-
-namespace {
-
-// Writes all of `data`, going on after short writes and interruptions.
-int write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-}  // namespace
 
 int read_whole_file(const std::string& path, std::size_t limit, std::string& out) {
   out.clear();
@@ -52,20 +33,16 @@ int read_whole_file(const std::string& path, std::size_t limit, std::string& out
   return error;
 }
 
-int replace_file(const std::string& path, std::string_view data, unsigned mode) {
-  std::string name = path + ".tmp.XXXXXX";
-  std::vector<char> templ(name.begin(), name.end());
-  templ.push_back('\0');
-  int fd = ::mkostemp(templ.data(), O_CLOEXEC);  // O_CREAT | O_EXCL with a fresh name
-  if (fd < 0) return errno;
-  int error = 0;
-  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) error = errno;
-  if (error == 0) error = write_all(fd, data);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(templ.data(), path.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(templ.data());
-  return error;
+int replace_file(const std::string& path, std::string_view data, int mode) {
+  Replacement replacement;
+  File file;
+  if (int error = replacement.begin_native(path, file, mode); error != 0) return error;
+  int64_t written = 0;
+  if (int error = file.write(data.data(), static_cast<int64_t>(data.size()), written); error != 0) {
+    replacement.abandon(file);
+    return error;
+  }
+  return replacement.commit(file);
 }
 
 int make_folders(const std::string& path, unsigned mode) {

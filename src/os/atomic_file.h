@@ -1,13 +1,16 @@
-// Whole-file reads and atomic whole-file replacement.
+// Whole-file reads and atomic whole-file replacement of POSIX paths.
 //
-// A replacement never leaves a half-written target: the new contents go to a temporary file
-// beside the target, created exclusively (O_EXCL), written and synced, and then renamed over the
-// target. A failure leaves the old file as it was and removes the temporary file.
+// A replacement never leaves a half-written target: it goes through os::Replacement (files.h),
+// so the new contents go to a temporary file beside the target, created exclusively (O_EXCL),
+// written and synced, and then renamed over the target. A failure leaves the old file as it was
+// and removes the temporary file.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "os/files.h"
 
 namespace os {
 
@@ -15,9 +18,9 @@ namespace os {
 // than `limit` bytes; `out` is then empty).
 int read_whole_file(const std::string& path, std::size_t limit, std::string& out);
 
-// Replaces the file `path` by `data`, giving it the permission bits `mode`. Returns 0 or an
-// errno value.
-int replace_file(const std::string& path, std::string_view data, unsigned mode);
+// Replaces the file `path` by `data`, giving it the permission bits `mode` (KEEP_MODE: the
+// target's own). Returns 0 or an errno value.
+int replace_file(const std::string& path, std::string_view data, int mode = KEEP_MODE);
 
 // Creates the folder `path` and every missing folder above it, new ones with `mode`.
 // Returns 0 (also when it exists already) or an errno value.

@@ -206,11 +206,15 @@ Replacement::~Replacement() {
   if (active()) ::unlink(temp_.c_str());
 }
 
-int Replacement::begin(std::string_view target, File& file) {
+int Replacement::begin(std::string_view target, File& file, int mode) {
+  return begin_native(native_path(target), file, mode);
+}
+
+int Replacement::begin_native(std::string path, File& file, int mode) {
   file.close();
   if (active()) ::unlink(temp_.c_str());
   temp_.clear();
-  target_ = native_path(target);
+  target_ = std::move(path);
   struct stat st {};
   if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = ::realpath(target_.c_str(), nullptr)) {
@@ -221,24 +225,29 @@ int Replacement::begin(std::string_view target, File& file) {
   std::string_view base = last_component(target_);
   if (base.empty() || target_.back() == '/') return EISDIR;
   std::string folder = target_.substr(0, target_.size() - base.size());
-  mode_t mode = 0;
-  bool keep_mode = false;
+  bool set_mode = mode >= 0;
+  mode_t final_mode = set_mode ? static_cast<mode_t>(mode) & 07777 : 0;
   if (::stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
-    mode = st.st_mode & 07777;
-    keep_mode = true;
+    if (!set_mode) final_mode = st.st_mode & 07777;
+    set_mode = true;
   }
-  static std::mt19937_64 random{std::random_device{}()};
+  thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
     std::string temp = folder + ".~" + std::string(base.substr(0, 200)) + suffix;
-    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, set_mode ? 0600 : 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return errno_or(EIO);
     }
-    if (keep_mode) ::fchmod(fd, mode);
+    if (set_mode && ::fchmod(fd, final_mode) != 0) {
+      int err = errno_or(EIO);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return err;
+    }
     temp_ = temp;
     File f;
     f.fd_ = fd;
@@ -251,7 +260,8 @@ int Replacement::begin(std::string_view target, File& file) {
 int Replacement::commit(File& file) {
   if (!active()) return EINVAL;
   int err = file.is_open() ? file.sync() : 0;
-  file.close();
+  if (file.fd_ >= 0 && ::close(file.fd_) != 0 && err == 0) err = errno_or(EIO);
+  file.fd_ = -1;
   if (err == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno_or(EIO);
   if (err != 0) ::unlink(temp_.c_str());
   temp_.clear();
@@ -356,10 +366,10 @@ std::string current_folder() {
   }
 }
 
-std::string executable_path() {
+std::string link_target(const std::string& path) {
   std::string buf(256, '\0');
   for (;;) {
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
     if (n < 0) return {};
     if (static_cast<std::size_t>(n) < buf.size()) {
       buf.resize(static_cast<std::size_t>(n));
@@ -368,6 +378,8 @@ std::string executable_path() {
     buf.resize(buf.size() * 2);
   }
 }
+
+std::string executable_path() { return link_target("/proc/self/exe"); }
 
 int set_read_only(std::string_view name, bool read_only) {
   std::string path = native_path(name);

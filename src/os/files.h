@@ -97,10 +97,15 @@ class File {
   int fd_ = -1;
 };
 
+// The permission bits of a replacement that keeps the target's own; a new target gets what
+// creating a file gives.
+inline constexpr int KEEP_MODE = -1;
+
 // A new file beside a target that takes the target's place only when committed: the way every
-// save replaces a file whole. The temporary is created exclusively in the target's folder
-// (with the target's permissions when it exists); a target that is a symbolic link keeps the
-// link, and the file it points to is replaced.
+// save replaces a file whole. The temporary is created exclusively in the target's folder. It
+// gets the permission bits `mode`, or with KEEP_MODE the target's, and is readable by the owner
+// alone until it has them; a new target with KEEP_MODE gets what creating a file gives. A target
+// that is a symbolic link keeps the link, and the file it points to is replaced.
 class Replacement {
  public:
   Replacement() = default;
@@ -109,8 +114,10 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   // Creates the temporary, open for reading and writing, in `file`.
-  int begin(std::string_view target, File& file);
-  // Flushes and closes `file`, then renames the temporary over the target.
+  int begin(std::string_view target, File& file, int mode = KEEP_MODE);
+  // The same for a POSIX path taken as it is (no drive or "\" mapping).
+  int begin_native(std::string path, File& file, int mode = KEEP_MODE);
+  // Syncs and closes `file`, then renames the temporary over the target.
   int commit(File& file);
   // Closes `file` and removes the temporary; the target stays as it was.
   void abandon(File& file);
@@ -129,7 +136,9 @@ int remove_file(std::string_view name);  // the one entry named; never a pattern
 int rename_no_replace(std::string_view from, std::string_view to);
 int set_current_folder(std::string_view name);
 std::string current_folder();   // as the system gives it, without a trailing "/" (but "/")
-std::string executable_path();  // the running program's file
+std::string executable_path();  // the running program's file; empty when the system cannot tell
+// What the symbolic link at a POSIX path (taken as it is) points to; empty when it is no link.
+std::string link_target(const std::string& path);
 // Sets or clears the read-only attribute (every write bit off / the owner's write bit on).
 int set_read_only(std::string_view name, bool read_only);
 

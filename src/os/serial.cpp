@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "os/system_errors.h"
+#include "os/text.h"
 
 namespace os {
 
@@ -79,7 +80,7 @@ bool parse_settings(std::string_view text, Settings& s) {
   if (!parse_number(fields[0], number) || !baud_rate(number, s.speed)) return false;
   if (n > 1) {
     if (fields[1].size() != 1) return false;
-    char p = static_cast<char>(fields[1][0] & ~0x20);  // upper case
+    char p = upper_ascii(fields[1][0]);
     if (p != 'N' && p != 'E' && p != 'O' && p != 'M' && p != 'S') return false;
     s.parity = p;
   }
@@ -151,10 +152,8 @@ int32_t serial_device(std::string_view name, std::string& device) {
   if (name.substr(0, 4) == "\\\\.\\") name.remove_prefix(4);
   if (!name.empty() && name.back() == ':') name.remove_suffix(1);
   if (name.size() < 4) return ERROR_INVALID_NAME;
-  std::string prefix(name.substr(0, 3));
-  for (char& c : prefix) c = static_cast<char>(c & ~0x20);
   unsigned long n = 0;
-  if (prefix != "COM" || name[3] == '0' || !parse_number(name.substr(3), n) || n < 1 || n > 256)
+  if (!equal_fold(name.substr(0, 3), "COM") || name[3] == '0' || !parse_number(name.substr(3), n) || n < 1 || n > 256)
     return ERROR_INVALID_NAME;
   std::string variable = "IDE_COM" + std::to_string(n);
   if (const char* mapped = std::getenv(variable.c_str()); mapped != nullptr && *mapped != '\0') {

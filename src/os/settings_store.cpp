@@ -11,6 +11,7 @@
 
 #include "os/atomic_file.h"
 #include "os/system_errors.h"
+#include "os/text.h"
 
 namespace os {
 
@@ -29,13 +30,6 @@ constexpr Root ROOTS[] = {
     {HKEY_PERFORMANCE_DATA, "HKEY_PERFORMANCE_DATA"}, {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG"},
     {HKEY_DYN_DATA, "HKEY_DYN_DATA"},
 };
-
-std::string fold(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -114,13 +108,6 @@ void escape(std::string_view text, std::string& out) {
         }
     }
   }
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool unescape(std::string_view text, std::string& out) {
@@ -278,9 +265,8 @@ int32_t change_file(const std::string& path, Change change) {
 }
 
 NamedValue* find_value(Key& key, std::string_view name) {
-  std::string folded = fold(name);
   for (NamedValue& v : key.values)
-    if (fold(v.name) == folded) return &v;
+    if (equal_fold(v.name, name)) return &v;
   return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "os/atomic_file.h"
+#include "os/files.h"
 
 namespace os {
 
@@ -29,10 +30,9 @@ std::string base_name(std::string_view path) {
 // The name of the executable of process `pid`, or "" for a kernel thread.
 std::string process_name(const std::string& pid) {
   std::string proc = "/proc/" + pid;
-  char target[PATH_MAX];
-  ssize_t n = ::readlink((proc + "/exe").c_str(), target, sizeof target);
-  if (n > 0) {
-    std::string_view exe(target, static_cast<std::size_t>(n));
+  std::string target = link_target(proc + "/exe");
+  if (!target.empty()) {
+    std::string_view exe(target);
     constexpr std::string_view DELETED = " (deleted)";
     if (exe.size() > DELETED.size() && exe.substr(exe.size() - DELETED.size()) == DELETED)
       exe.remove_suffix(DELETED.size());

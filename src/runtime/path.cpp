@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "os/files.h"
+#include "os/text.h"
 
 namespace rt {
 
@@ -13,8 +14,6 @@ bool has_drive(std::string_view name) { return name.size() >= 2 && is_letter(nam
 
 std::string part(std::string_view text) { return std::string(text.substr(0, NAME_MAX_CHARS - 1)); }
 
-char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // "*" and "?" against a name, a-z folded.
 bool glob(std::string_view p, std::string_view n) {
   std::size_t pi = 0, ni = 0, star = std::string_view::npos, resume = 0;
@@ -22,7 +21,7 @@ bool glob(std::string_view p, std::string_view n) {
     if (pi < p.size() && p[pi] == '*') {
       star = pi++;
       resume = ni;
-    } else if (pi < p.size() && (p[pi] == '?' || fold(p[pi]) == fold(n[ni]))) {
+    } else if (pi < p.size() && (p[pi] == '?' || os::upper_ascii(p[pi]) == os::upper_ascii(n[ni]))) {
       ++pi;
       ++ni;
     } else if (star != std::string_view::npos) {

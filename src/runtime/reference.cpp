@@ -1,6 +1,7 @@
 #include "runtime/reference.h"
 
 #include "kesh/kesh.h"
+#include "os/text.h"
 #include "runtime/binding.h"
 #include "runtime/errors.h"
 
@@ -39,13 +40,6 @@ void bind_list(Value& out, std::string_view file) {
     return;
   }
   bindfile(out, file);
-}
-
-std::string upper_az(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
 }
 
 Value reference_list(int32_t max) { return Value::list(make_reference({}), max); }
@@ -143,7 +137,7 @@ void set_bindfile(BindFileFn fn) { bindfile = fn; }
 
 std::string GETNAME(const Value& ref) {
   if (!ISREFERENCE(ref)) return {};
-  const std::string name = upper_az(ref_name(ref));
+  const std::string name = os::fold(ref_name(ref));
   if (name == "PRINTER") return ref_data(ref);
   if (name == "SCREEN" || name == "CLIPBOARD") return {};
   KeshBuffer buf(QUERY_BUFFER);

@@ -5,10 +5,9 @@
 // run-time's conversion of a text to a value raises its own conversion error on failure.
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <string>
 
-#include "os/clock.h"
+#include "runtime/datetime.h"
 #include "runtime/strings.h"
 #include "runtime/strings_detail.h"
 
@@ -73,82 +72,6 @@ bool real_syntax(std::string_view run, int64_t& exponent, int64_t& lead) {
   for (std::size_t k = 0; k < frac_digits && lead == INT32_MIN; ++k)
     if (run[frac_from + k] != '0') lead = -static_cast<int64_t>(k) - 1;
   return true;
-}
-
-// ---- Time strings ------------------------------------------------------------------------
-
-constexpr int64_t SECONDS_PER_DAY = 86400;
-
-bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && leap(year) ? 29 : days[month - 1];
-}
-
-// Leap years in 1 .. y.
-int64_t leaps_through(int64_t y) { return y / 4 - y / 100 + y / 400; }
-
-// A field of a time string: blanks and tabs, one sign, digits; anything else gives 0.
-int field(std::string_view text, std::size_t from, std::size_t width) {
-  std::string_view f = text.substr(from, width);
-  std::size_t i = 0;
-  while (i < f.size() && (f[i] == ' ' || f[i] == '\t')) ++i;
-  bool negative = i < f.size() && f[i] == '-';
-  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-  int value = 0;
-  for (; i < f.size(); ++i) {
-    if (!is_digit(byte(f[i]))) return 0;
-    value = value * 10 + (f[i] - '0');
-  }
-  return negative ? -value : value;
-}
-
-struct DateTime {
-  int year, month, day, hour, minute, second, fraction;
-};
-
-std::string time_text(const DateTime& t) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%04d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second, t.fraction);
-  return buf;
-}
-
-// Ten-thousandths of seconds since 1600-01-01 00:00:00; a year before 1600 adds no whole years.
-int64_t time_value(const DateTime& t) {
-  int64_t days = t.year > 1600 ? 365 * int64_t{t.year - 1600} + leaps_through(t.year - 1) - leaps_through(1599) : 0;
-  for (int m = 1; m < t.month; ++m) days += days_in_month(t.year, m);
-  days += t.day - 1;
-  int64_t seconds = days * SECONDS_PER_DAY + t.hour * 3600 + t.minute * 60 + t.second;
-  return seconds * FIXED_ONE + t.fraction;
-}
-
-// The time of a value; values outside 1600-01-01 .. 9999-12-31 23:59:59.9999 are held to
-// those ends.
-DateTime time_of(int64_t value) {
-  static const int64_t last = time_value({9999, 12, 31, 23, 59, 59, 9999});
-  value = std::clamp<int64_t>(value, 0, last);
-  DateTime t{1600, 1, 1, 0, 0, 0, static_cast<int>(value % FIXED_ONE)};
-  int64_t seconds = value / FIXED_ONE;
-  constexpr int64_t CYCLE = 146097 * SECONDS_PER_DAY;  // 400 years
-  t.year += static_cast<int>(seconds / CYCLE) * 400;
-  seconds %= CYCLE;
-  for (int64_t len = (leap(t.year) ? 366 : 365) * SECONDS_PER_DAY; seconds >= len;
-       len = (leap(t.year) ? 366 : 365) * SECONDS_PER_DAY) {
-    seconds -= len;
-    ++t.year;
-  }
-  while (seconds >= days_in_month(t.year, t.month) * SECONDS_PER_DAY) {
-    seconds -= days_in_month(t.year, t.month) * SECONDS_PER_DAY;
-    ++t.month;
-  }
-  t.day = static_cast<int>(seconds / SECONDS_PER_DAY) + 1;
-  seconds %= SECONDS_PER_DAY;
-  t.hour = static_cast<int>(seconds / 3600);
-  t.minute = static_cast<int>(seconds / 60 % 60);
-  t.second = static_cast<int>(seconds % 60);
-  return t;
 }
 
 }  // namespace
@@ -250,23 +173,13 @@ void STRTOSTRING(std::string_view text, Str& target, bool& success) {
   success = true;
 }
 
-void TIMENOWSTR(Str& target) {
-  os::LocalTime now = os::local_now();
-  target.assign(time_text({now.year, now.month, now.day, now.hour, now.minute, now.second, now.millisecond * 10}));
-}
+// The time strings are the date-time texts of datetime.h.
+void TIMENOWSTR(Str& target) { target.assign(NOWTEXT()); }
 
 void TIMESTRTOVALUE(std::string_view text, int64_t& value) {
-  value = 0;
-  if (text.size() < 24) return;
-  text = text.substr(0, 24);
-  DateTime t{field(text, 0, 4),  field(text, 5, 2),  field(text, 8, 2), field(text, 11, 2),
-             field(text, 14, 2), field(text, 17, 2), field(text, 20, 4)};
-  bool valid = t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-               t.day <= days_in_month(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
-               t.minute <= 59 && t.second >= 0 && t.second <= 59 && t.fraction >= 0 && t.fraction <= 9999;
-  if (valid) value = time_value(t);
+  value = PARSEDATETIME(text.substr(0, DATETIME_TEXT_LENGTH));
 }
 
-void TIMEVALUETOSTR(int64_t value, Str& result) { result = Str(time_text(time_of(value))); }
+void TIMEVALUETOSTR(int64_t value, Str& result) { result = Str(DATETIMETOTEXT(value)); }
 
 }  // namespace rt

@@ -20,7 +20,8 @@ TEST(DiskSpace, FreeBytesOfARootOrMinusOne) {
       {"\\", true},  // the root of the current drive
       {dir.path() + "/", true},
       {dir.path() + "/missing/", false},
-      {"C:\\", false},  // no drive letters here
+      {"C:\\", true},  // a drive letter names the one tree
+      {"C:\\no such folder\\", false},
       {"", false},
   };
   for (const Case& c : cases) {

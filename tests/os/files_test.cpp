@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "os/atomic_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -100,6 +101,32 @@ TEST(Replacement, CommitReplacesAbandonKeeps) {
   }
   EXPECT_EQ(TempFolder::read(name), "new");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.dir()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(ReplaceFile, KeepsLinksAndSetsPermissions) {
+  TempFolder tmp;
+  auto mode_of = [](const std::string& name) {
+    struct stat st {};
+    EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
+    return st.st_mode & 07777;
+  };
+  std::string target = tmp.write("target", "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  std::filesystem::create_symlink(target, tmp / "link");
+  // Through a link: the link stays, the file it points to gets the bytes and keeps its mode.
+  ASSERT_EQ(os::replace_file(tmp / "link", "new"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp / "link"));
+  EXPECT_EQ(TempFolder::read(target), "new");
+  EXPECT_EQ(mode_of(target), 0640u);
+  // A mode given is the mode the file gets, whatever it had.
+  ASSERT_EQ(os::replace_file(target, "private", 0600), 0);
+  EXPECT_EQ(mode_of(target), 0600u);
+  EXPECT_EQ(TempFolder::read(target), "private");
+  // A replacement that cannot be made leaves no temporary behind.
+  EXPECT_NE(os::replace_file(tmp / "missing/x", "y"), 0);
+  tmp.make_folder("folder");
+  EXPECT_EQ(os::replace_file(tmp / "folder", "y"), EISDIR);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.dir()), std::filesystem::directory_iterator()), 3);
 }
 
 TEST(FolderListing, EntriesAndAttributes) {

@@ -7,8 +7,9 @@
 
 #define KESH_SYSTEM_ROUTINES(X)                                                                    \
   /* The free bytes (for this user) of the file system holding `root` into *free_bytes, its     \
-     size into *other; both -1, with ERROR_PATH_NOT_FOUND, when it cannot tell: a missing path,  \
-     or a drive letter ("C:\"), there being no drives here. "\" is the root "/". */             \
+     size into *other; both -1, with ERROR_PATH_NOT_FOUND, when it cannot tell (a missing path). \
+     The root is read as every file name is (os::native_path): "\" is "/", and "C:\" the one   \
+     tree's root. */                                                                             \
   X(int32_t, DiskSpace, (const char* root, int64_t* free_bytes, int64_t* other), (root, free_bytes, other)) \
   /* The system's name (at most 40 characters, such as "Linux") and the major and minor numbers  \
      of its version; *patch gets the third number. */                                           \

@@ -1,19 +1,13 @@
 #include "kesh/rc/lines.h"
 
 #include "kesh/rc/text.h"
+#include "os/text.h"
 
 namespace kesh::rc {
 
 namespace {
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The end of a quoted text starting at `from` (the opening quote): the offset after the closing
 // quote, or npos when the line ends first. A backslash takes the next character with it; two
@@ -104,8 +98,8 @@ LineKind classify(std::string_view text, std::string_view& keyword) {
   std::size_t n = 0;
   while (n < t.size() && ((t[n] >= 'a' && t[n] <= 'z') || (t[n] >= 'A' && t[n] <= 'Z'))) ++n;
   std::string_view word = t.substr(0, n);
-  if ((equal_fold(word, "BEGIN") || equal_fold(word, "END") || equal_fold(word, "CONTROL") ||
-       equal_fold(word, "MENUITEM")) &&
+  if ((os::equal_fold(word, "BEGIN") || os::equal_fold(word, "END") || os::equal_fold(word, "CONTROL") ||
+       os::equal_fold(word, "MENUITEM")) &&
       rest_is_blank_or_comment(t.substr(n))) {
     keyword = word;
     return LineKind::Keyword;
@@ -138,8 +132,8 @@ bool unquote_line(std::string_view text, std::string& line, std::string& problem
         case 't': c = '\t'; break;
         case 'r': c = '\r'; break;
         case 'x': {
-          int hi = i + 1 < end ? hex_digit(text[i + 1]) : -1;
-          int lo = i + 2 < end ? hex_digit(text[i + 2]) : -1;
+          int hi = i + 1 < end ? os::hex_digit(text[i + 1]) : -1;
+          int lo = i + 2 < end ? os::hex_digit(text[i + 2]) : -1;
           if (hi < 0 || lo < 0) {
             problem = "\\x needs two hexadecimal digits";
             return false;

@@ -2,7 +2,7 @@
 #include "kesh/rc/resources.h"
 
 #include "kesh/rc/store.h"
-#include "os/program_path.h"
+#include "os/files.h"
 
 namespace kesh::rc {
 
@@ -13,7 +13,7 @@ constexpr int32_t ERR_MENU_NOT_FOUND = 722;
 
 std::string& app_file() {
   static std::string file = [] {
-    std::string exe = os::program_path();
+    std::string exe = os::executable_path();
     if (exe.empty()) return std::string("ide.rcx");
     std::size_t slash = exe.rfind('/');
     std::size_t dot = exe.rfind('.');

@@ -13,6 +13,7 @@
 #include "kesh/rc/text.h"
 #include "kesh/rc/types.h"
 #include "kesh/rc/writer.h"
+#include "os/text.h"
 
 namespace kesh {
 
@@ -61,7 +62,7 @@ std::vector<std::string> take_elements(char** elements, int32_t count, int32_t c
 // An entry of another kind already holding `name`, which a write must not duplicate.
 const Entry* clash(const Script& script, std::string_view name, Kind kind) {
   for (const Entry& e : script.entries)
-    if (e.kind != kind && rc::equal_fold(e.name, name)) return &e;
+    if (e.kind != kind && os::equal_fold(e.name, name)) return &e;
   return nullptr;
 }
 
@@ -140,12 +141,12 @@ int32_t Api::ResourceInfo(const char* file, const char* kind, const char* name, 
   put_text(list, list_size, "");
   put_text(message, message_size, "");
   Failure failure;
-  auto script = rc::load_script(std::string(rc::arg(file)), failure);
+  auto script = rc::load_script(std::string(os::text_of(file)), failure);
   if (!script) return report(failure, message, message_size);
-  std::string_view wanted = rc::arg(name);
+  std::string_view wanted = os::text_of(name);
   bool every = wanted.empty() || wanted == "*";
 
-  if (rc::equal_fold(rc::arg(kind), "CONTROLS")) {
+  if (os::equal_fold(os::text_of(kind), "CONTROLS")) {
     const Entry* dialog = script->find(wanted, Kind::Dialog);
     if (dialog == nullptr)
       return report({ERR_WINDOW_NOT_FOUND, "Window '" + std::string(wanted) + "' not found in resource file '" + script->file + "'.", {}},
@@ -155,12 +156,12 @@ int32_t Api::ResourceInfo(const char* file, const char* kind, const char* name, 
   }
 
   std::vector<Kind> kinds;
-  if (!wanted_kinds(rc::arg(kind), kinds, failure)) return report(failure, message, message_size);
+  if (!wanted_kinds(os::text_of(kind), kinds, failure)) return report(failure, message, message_size);
   std::vector<std::string> out;
   int32_t skip = index;
   for (const Entry& e : script->entries) {
     if (std::find(kinds.begin(), kinds.end(), e.kind) == kinds.end()) continue;
-    if (!every && !rc::equal_fold(e.name, wanted)) continue;
+    if (!every && !os::equal_fold(e.name, wanted)) continue;
     if (skip-- > 0) continue;
     if (!every) {
       out = lines_of(std::string_view(script->text).substr(e.span.begin, e.span.end - e.span.begin));
@@ -184,12 +185,12 @@ int32_t Api::ResourceRead(int32_t, const char* file, const char* name, char** el
     for (int32_t i = 0; i < count; ++i)
       if (elements[i] != nullptr) elements[i][0] = '\0';
   Failure failure;
-  auto script = rc::load_script(std::string(rc::arg(file)), failure);
+  auto script = rc::load_script(std::string(os::text_of(file)), failure);
   if (!script) return report(failure, message, message_size);
-  std::string_view wanted = rc::arg(name);
+  std::string_view wanted = os::text_of(name);
   const Entry* entry = nullptr;
   for (const Entry& e : script->entries) {
-    if ((e.kind == Kind::Dialog || e.kind == Kind::Menu) && rc::equal_fold(e.name, wanted)) {
+    if ((e.kind == Kind::Dialog || e.kind == Kind::Menu) && os::equal_fold(e.name, wanted)) {
       entry = &e;
       break;
     }
@@ -237,11 +238,11 @@ int32_t Api::ResourceWrite(int32_t, char** dialog, int32_t dialog_count, int32_t
     if (!rc::valid_entry_name(menu_name))
       return report(refused("'" + menu_name + "' cannot name the menu of " + dialog_name + " (1 to 40 letters, digits or '_')."),
                     message, message_size);
-    if (rc::equal_fold(menu_name, dialog_name))
+    if (os::equal_fold(menu_name, dialog_name))
       return report(refused("The menu of " + dialog_name + " cannot have the window's own name."), message, message_size);
   }
 
-  std::string path(rc::arg(file));
+  std::string path(os::text_of(file));
   Failure failure;
   auto script = rc::load_script(path, failure, true);
   if (!script) return report(failure, message, message_size);
@@ -267,13 +268,13 @@ int32_t Api::ResourceWrite(int32_t, char** dialog, int32_t dialog_count, int32_t
 int32_t Api::ResourceWriteText(int32_t, const char* file, const char* text, char* message, int32_t message_size) {
   put_text(message, message_size, "");
   Script fragment;
-  Failure failure = rc::parse_script(std::string(rc::arg(text)), "the text", fragment);
+  Failure failure = rc::parse_script(std::string(os::text_of(text)), "the text", fragment);
   if (failure) return report(failure, message, message_size);
   if (!fragment.defines.empty())
     return report(refused("The text holds a #define; only entries can be written."), message, message_size);
   if (fragment.entries.empty()) return report(refused("The text holds no resource entry."), message, message_size);
 
-  std::string path(rc::arg(file));
+  std::string path(os::text_of(file));
   auto script = rc::load_script(path, failure, true);
   if (!script) return report(failure, message, message_size);
   bool empty_file = script->text.find('\n') == std::string::npos;
@@ -282,7 +283,7 @@ int32_t Api::ResourceWriteText(int32_t, const char* file, const char* text, char
   for (std::size_t i = 0; i < fragment.entries.size(); ++i) {
     const Entry& e = fragment.entries[i];
     for (std::size_t j = 0; j < i; ++j)
-      if (rc::equal_fold(fragment.entries[j].name, e.name))
+      if (os::equal_fold(fragment.entries[j].name, e.name))
         return report(refused("The text holds two entries named " + e.name + "."), message, message_size);
     if (const Entry* other = clash(*script, e.name, e.kind))
       return report(clash_failure(*other, e.name, e.kind), message, message_size);
@@ -297,9 +298,9 @@ int32_t Api::ResourceWriteText(int32_t, const char* file, const char* text, char
 int32_t Api::ResourceRename(const char* file, const char* old_name, const char* new_name, char* message,
                             int32_t message_size) {
   put_text(message, message_size, "");
-  std::string path(rc::arg(file));
-  std::string_view from = rc::arg(old_name);
-  std::string to(rc::arg(new_name));
+  std::string path(os::text_of(file));
+  std::string_view from = os::text_of(old_name);
+  std::string to(os::text_of(new_name));
   Failure failure;
   std::shared_ptr<const Script> script;
   const Entry* e = existing_entry(path, from, script, failure);
@@ -307,7 +308,7 @@ int32_t Api::ResourceRename(const char* file, const char* old_name, const char* 
   if (!rc::valid_entry_name(to))
     return report(refused("'" + to + "' cannot name an entry (1 to 40 letters, digits or '_')."), message, message_size);
   for (const Entry& other : script->entries)
-    if (&other != e && rc::equal_fold(other.name, to))
+    if (&other != e && os::equal_fold(other.name, to))
       return report(refused("Cannot rename " + e->name + ": the " + std::string(rc::kind_word(other.kind)) +
                             " entry at line " + std::to_string(other.line) + " is named " + other.name + " already."),
                     message, message_size);
@@ -330,8 +331,8 @@ int32_t Api::ResourceRename(const char* file, const char* old_name, const char* 
 
 int32_t Api::ResourceDelete(const char* file, const char* name, char* message, int32_t message_size) {
   put_text(message, message_size, "");
-  std::string path(rc::arg(file));
-  std::string_view wanted = rc::arg(name);
+  std::string path(os::text_of(file));
+  std::string_view wanted = os::text_of(name);
   Failure failure;
   std::shared_ptr<const Script> script;
   const Entry* e = existing_entry(path, wanted, script, failure);
@@ -342,12 +343,12 @@ int32_t Api::ResourceDelete(const char* file, const char* name, char* message, i
 }
 
 int32_t Api::ResourceTypelist(const char* type, char* list, int32_t list_size) {
-  put_lines(list, list_size, lines_of(rc::type_list(rc::arg(type))));
+  put_lines(list, list_size, lines_of(rc::type_list(os::text_of(type))));
   return 0;
 }
 
-int32_t Api::ResourceValue(const char* name) { return rc::resource_value(rc::arg(name)); }
+int32_t Api::ResourceValue(const char* name) { return rc::resource_value(os::text_of(name)); }
 
-int32_t Api::ResourceCommonId(const char* name) { return rc::common_id(rc::arg(name)); }
+int32_t Api::ResourceCommonId(const char* name) { return rc::common_id(os::text_of(name)); }
 
 }  // namespace kesh

@@ -7,6 +7,7 @@
 #include "kesh/rc/lines.h"
 #include "kesh/rc/text.h"
 #include "kesh/rc/types.h"
+#include "os/text.h"
 
 namespace kesh::rc {
 
@@ -51,7 +52,7 @@ bool name_chars(std::string_view t) {
 template <std::size_t N>
 bool one_of(const std::array<std::string_view, N>& words, std::string_view w) {
   for (std::string_view x : words)
-    if (equal_fold(x, w)) return true;
+    if (os::equal_fold(x, w)) return true;
   return false;
 }
 
@@ -62,7 +63,7 @@ bool parse_integer(std::string_view t, int32_t& value, bool allow_hex) {
   if (allow_hex && t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
     if (t.size() > 10) return false;
     for (char c : t.substr(2)) {
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      int d = os::hex_digit(c);
       if (d < 0) return false;
       v = v * 16 + d;
     }
@@ -124,7 +125,7 @@ class Parser {
   bool define(const Line& line) {
     Tokens tok(line.content);
     Token t = tok.next();
-    if (!equal_fold(t.text, "#define")) return fail(line.number, "unknown directive '" + std::string(t.text) + "'");
+    if (!os::equal_fold(t.text, "#define")) return fail(line.number, "unknown directive '" + std::string(t.text) + "'");
     Token sym = tok.next();
     Token val = tok.next();
     int32_t value = 0;
@@ -132,7 +133,7 @@ class Parser {
     if (val.kind != Token::Word || !parse_integer(val.text, value, true))
       return fail(line.number, "#define " + std::string(sym.text) + " needs a whole number");
     if (!tok.at_end()) return fail(line.number, "unexpected text after the #define");
-    auto [it, added] = s_.defines.emplace(fold(sym.text), value);
+    auto [it, added] = s_.defines.emplace(os::fold(sym.text), value);
     if (!added && it->second != value) return fail(line.number, "'" + std::string(sym.text) + "' is defined twice");
     return true;
   }
@@ -216,8 +217,8 @@ class Parser {
     int depth = 0;
     while (next_statement(line, t)) {
       LineKind k = classify(t, keyword);
-      bool begin = k == LineKind::Keyword && equal_fold(keyword, "BEGIN");
-      bool end = k == LineKind::Keyword && equal_fold(keyword, "END");
+      bool begin = k == LineKind::Keyword && os::equal_fold(keyword, "BEGIN");
+      bool end = k == LineKind::Keyword && os::equal_fold(keyword, "END");
       if (depth == 0 && !begin) {
         if (end) return fail(line.number, "END without BEGIN");
         Tokens tok(t);
@@ -238,7 +239,7 @@ class Parser {
   bool begin_follows(const std::string& problem) {
     Line line;
     std::string_view t, keyword;
-    if (next_statement(line, t) && classify(t, keyword) == LineKind::Keyword && equal_fold(keyword, "BEGIN")) return true;
+    if (next_statement(line, t) && classify(t, keyword) == LineKind::Keyword && os::equal_fold(keyword, "BEGIN")) return true;
     return fail(lines_.at_end() ? lines_.line_count() : line.number, problem);
   }
 
@@ -264,18 +265,18 @@ class Parser {
       if (k == LineKind::Keyword) {
         if (!inside) {
           // Between objects only the next object or the entry's END may come.
-          if (equal_fold(keyword, child)) {
+          if (os::equal_fold(keyword, child)) {
             if (!begin_follows(std::string(child) + " needs BEGIN on the next line")) return false;
             inside = true;
             continue;
           }
-          if (equal_fold(keyword, "END")) {
+          if (os::equal_fold(keyword, "END")) {
             e.span.end = line.end;
             return true;
           }
           return fail(line.number, "expected " + std::string(child) + " or END");
         }
-        if (equal_fold(keyword, "END")) {
+        if (os::equal_fold(keyword, "END")) {
           if (!object(e, props, own, line.number)) return false;
           if (own) {
             own = false;
@@ -285,14 +286,14 @@ class Parser {
           inside = false;
           continue;
         }
-        if (own && equal_fold(keyword, child)) {
+        if (own && os::equal_fold(keyword, child)) {
           if (!object(e, props, own, line.number)) return false;
           own = false;
           if (!begin_follows(std::string(child) + " needs BEGIN on the next line")) return false;
           continue;
         }
-        if (equal_fold(keyword, other)) return fail(line.number, std::string(other) + " does not belong in a " + std::string(kind_word(e.kind)));
-        if (equal_fold(keyword, child)) return fail(line.number, "END is missing before this " + std::string(child));
+        if (os::equal_fold(keyword, other)) return fail(line.number, std::string(other) + " does not belong in a " + std::string(kind_word(e.kind)));
+        if (os::equal_fold(keyword, child)) return fail(line.number, "END is missing before this " + std::string(child));
         return fail(line.number, "unexpected " + std::string(keyword));
       }
       if (!inside) return fail(line.number, "expected " + std::string(child) + " or END");
@@ -307,7 +308,7 @@ class Parser {
       }
       if (own) {
         bool has_key = false;
-        if (equal_fold(line_key(property, has_key), "NAME") && has_key && e.body_name.end == 0) {
+        if (os::equal_fold(line_key(property, has_key), "NAME") && has_key && e.body_name.end == 0) {
           e.body_name = {line.begin + (line.content.size() - t.size()), line.begin + line.content.size()};
         }
       }
@@ -323,8 +324,8 @@ class Parser {
     for (const std::string& p : props) {
       std::string_view key = line_key(p, has_key);
       if (!has_key) continue;
-      if (type_line == nullptr && equal_fold(key, "TYPEOF")) type_line = &p;
-      if (name_line == nullptr && equal_fold(key, "NAME")) name_line = &p;
+      if (type_line == nullptr && os::equal_fold(key, "TYPEOF")) type_line = &p;
+      if (name_line == nullptr && os::equal_fold(key, "NAME")) name_line = &p;
     }
     std::string_view type_name;
     if (type_line != nullptr) type_name = unquote(std::string_view(*type_line).substr(7));
@@ -351,7 +352,7 @@ class Parser {
     }
     if (own) {
       name_fallback = e.name;
-      if (name_line != nullptr && !equal_fold(unquote(std::string_view(*name_line).substr(5)), e.name))
+      if (name_line != nullptr && !os::equal_fold(unquote(std::string_view(*name_line).substr(5)), e.name))
         return fail(at, "the NAME of " + std::string(kind_word(e.kind)) + " " + e.name + " differs from its entry name");
     }
     e.objects.push_back(type != nullptr ? order_properties(props, *type, name_fallback, position_fallback) : join_lines(props));
@@ -376,7 +377,7 @@ class Parser {
     for (const PropertyType& p : type.properties) {
       std::size_t i = 0;
       for (; i < props.size(); ++i)
-        if (!used[i] && equal_fold(line_key(props[i], has_key), p.name) && has_key) break;
+        if (!used[i] && os::equal_fold(line_key(props[i], has_key), p.name) && has_key) break;
       if (i < props.size()) {
         used[i] = true;
         out += props[i];
@@ -418,7 +419,7 @@ class Parser {
       e.ids.reserve(e.objects.size());
       for (const std::string& o : e.objects) {
         std::string_view name = list_value(o, "NAME");
-        std::string key = fold(name);
+        std::string key = os::fold(name);
         if (name.empty() || !seen.insert(key).second) {
           e.ids.push_back(fresh());
           continue;
@@ -447,7 +448,7 @@ std::string_view kind_word(Kind kind) {
 
 bool kind_of(std::string_view word, Kind& kind) {
   for (const auto& k : kinds) {
-    if (equal_fold(k.first, word)) {
+    if (os::equal_fold(k.first, word)) {
       kind = k.second;
       return true;
     }
@@ -457,7 +458,7 @@ bool kind_of(std::string_view word, Kind& kind) {
 
 int32_t common_id(std::string_view name) {
   for (const auto& c : common_ids)
-    if (equal_fold(c.first, name)) return c.second;
+    if (os::equal_fold(c.first, name)) return c.second;
   return 0;
 }
 
@@ -469,7 +470,7 @@ std::string_view list_value(std::string_view list, std::string_view key) {
     std::string_view line = list.substr(0, nl);
     bool has_key = false;
     std::string_view k = line_key(line, has_key);
-    if (has_key && equal_fold(k, key)) {
+    if (has_key && os::equal_fold(k, key)) {
       std::string_view value = line.substr(k.size() + 1);
       std::size_t nul = value.find('\0');
       return unquote(value.substr(0, nul));
@@ -482,18 +483,18 @@ std::string_view list_value(std::string_view list, std::string_view key) {
 
 const Entry* Script::find(std::string_view name) const {
   for (const Entry& e : entries)
-    if (equal_fold(e.name, name)) return &e;
+    if (os::equal_fold(e.name, name)) return &e;
   return nullptr;
 }
 
 const Entry* Script::find(std::string_view name, Kind kind) const {
   for (const Entry& e : entries)
-    if (e.kind == kind && equal_fold(e.name, name)) return &e;
+    if (e.kind == kind && os::equal_fold(e.name, name)) return &e;
   return nullptr;
 }
 
 int32_t Script::value_of(std::string_view name) const {
-  std::string key = fold(name);
+  std::string key = os::fold(name);
   if (auto it = ids.find(key); it != ids.end()) return it->second;
   if (auto it = defines.find(key); it != defines.end()) return it->second;
   return common_id(name);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <unordered_map>
 
@@ -61,15 +60,6 @@ Failure io_failure(const std::string& path, int err) {
   return {ERR_RESOURCE_FILE, "Cannot read resource file '" + path + "': " + std::strerror(err) + ".", {}};
 }
 
-// The permission bits of a replaced script: its own, or for a new one what creating it would give.
-unsigned mode_for(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 std::shared_ptr<const Script> load_script(const std::string& path, Failure& failure, bool missing_is_empty) {
@@ -124,7 +114,7 @@ bool commit_script(const std::string& path, std::string text, Failure& failure) 
   if (failure) return false;
   cache().erase(path);
   int64_t written_at = now_ns();
-  if (int err = os::replace_file(path, script->text, mode_for(path)); err != 0) {
+  if (int err = os::replace_file(path, script->text); err != 0) {
     failure = {ERR_RESOURCE_FILE, "Cannot write resource file '" + path + "': " + std::strerror(err) + ".", {}};
     return false;
   }

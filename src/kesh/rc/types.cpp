@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kesh/rc/text.h"
+#include "os/text.h"
 
 namespace kesh::rc {
 
@@ -128,7 +128,7 @@ std::span<const ControlType> control_types() { return built().types; }
 
 const ControlType* find_control_type(std::string_view name) {
   for (const ControlType& t : control_types())
-    if (equal_fold(t.name, name)) return &t;
+    if (os::equal_fold(t.name, name)) return &t;
   return nullptr;
 }
 

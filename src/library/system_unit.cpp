@@ -1,0 +1,43 @@
+// SYSTEM's start-up and clean-up and the values the start-up makes.
+#include "library/system_constants.h"
+
+#include "runtime/reference.h"
+
+namespace SYSTEM {
+
+rt::UnitState unit;
+
+namespace {
+
+rt::Value file_name_chars;
+rt::Value printer;
+rt::Value screen;
+rt::Value clipboard;
+
+void make_reference(rt::Value& ref, void (*make)(rt::Value&), std::string_view name) {
+  make(ref);
+  rt::SETREFERENCE(ref, name, 0, 0, 0, {});
+}
+
+}  // namespace
+
+const rt::Value& FILE_NAME_CHARS = file_name_chars;
+const rt::Value& Sysprinter = printer;
+const rt::Value& Sysscreen = screen;
+const rt::Value& Sysclipboard = clipboard;
+
+void SYSTEM_UNITINIT() {
+  if (!rt::unit_start(unit)) return;
+  file_name_chars = rt::Value::set(32, 126);
+  for (int32_t c = 32; c <= 126; ++c) {
+    if (std::string_view("\"*/:<>?\\|").find(static_cast<char>(c)) == std::string_view::npos)
+      file_name_chars.as_set().add(c);
+  }
+  make_reference(printer, rt::NEWPRINTER, "printer");
+  make_reference(screen, rt::NEWSCREEN, "screen");
+  make_reference(clipboard, rt::NEWCLIPBOARD, "clipboard");
+}
+
+void SYSTEM_UNITFINAL() { rt::unit_final(unit); }
+
+}  // namespace SYSTEM
