@@ -91,7 +91,7 @@ int32_t Api::SavePicture(int32_t handle, const char* bytes, int32_t length, cons
     picture = t.object->role == Role::Window ? backend().picture_of(*t.window) : t.object->picture;
   }
   if (picture.empty()) return err::BITMAP_INVALID;
-  return os::replace_file(os::native_path(arg(file)), picture, 0644) == 0 ? 0 : err::WRITE_FILE;
+  return os::replace_file(os::native_path(arg(file)), picture) == 0 ? 0 : err::WRITE_FILE;
 }
 
 int32_t Api::GetPicture(const char* name, int32_t id, char* buf, int32_t size) {

@@ -9,13 +9,14 @@
 
 #include "kesh/answer.h"
 #include "kesh/rc/text.h"
+#include "os/text.h"
 
 namespace kesh {
 
 // Texts of arguments, names compared and folded, values unquoted: as property lists read them.
-using rc::arg;
-using rc::equal_fold;
-using rc::fold;
+inline std::string_view arg(const char* text) { return os::text_of(text); }
+using os::equal_fold;
+using os::fold;
 using rc::unquote;
 
 // A decimal or "0x" hexadecimal integer with an optional sign; nothing when it is not one.
