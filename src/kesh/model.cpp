@@ -286,7 +286,7 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
   w->menu_name = own.get("MENU");
   self.values.set_block(args);
 
-  // Ids: the reader's; for a spec made in code, an ID property or the name's resource id; a
+  // Ids: the reader's; for a WindowSpec made in code, an ID property or the name's resource id; a
   // number taken already or none at all gets a free one.
   std::unordered_set<int32_t> used_ids;
   int32_t next_free = FIRST_FREE_ID;

@@ -8,7 +8,7 @@
 // model and send the events.
 //
 // What it promises to the layer above:
-// - Windows are loaded by resource name from a resource file (or from a window spec made in
+// - Windows are loaded by resource name from a resource file (or from a WindowSpec made in
 //   code) with their controls in drawing order and their menu items in menu order; the window
 //   list keeps load order; names compare without regard to case and keep their spelling.
 // - Handles are small positive integers from one counter, never reused while the program runs:
@@ -258,7 +258,7 @@ struct Posted {
   int32_t lparam = 0;
 };
 
-// Reads a window by (file, name) into a spec: empty text on success, else what failed.
+// Reads a window by (file, name) into a WindowSpec: empty text on success, else what failed.
 using WindowReader =
     std::function<std::string(const std::string& file, const std::string& name, rc::WindowSpec&)>;
 
@@ -270,7 +270,7 @@ class Model {
   Model& operator=(const Model&) = delete;
 
   // -- Windows ------------------------------------------------------------------------------
-  // Builds a window from a spec, gives it and its controls handles, appends it to the window
+  // Builds a window from a WindowSpec, gives it and its controls handles, appends it to the window
   // list (hidden), and sends the load event. On failure returns an error number and a message.
   int32_t load(const rc::WindowSpec& spec, const std::string& file, int32_t callback,
                const char* args, std::string& message, int32_t& handle);
