@@ -109,4 +109,36 @@ struct MatchIndex {
 // The index of a table; an empty one for no table.
 const MatchIndex& index_of(const LEXTABLE* table);
 
+// ---- Longest match ----------------------------------------------------------------------------
+struct Match {
+  int32_t entry = 0;       // the matched entry, 0 when none
+  int32_t length = 0;      // characters matched; without an entry, those a name began with
+  bool delimited = false;  // the entry's terminator was delivered
+};
+
+// The longest name of the table (`ix` its index) at `s`, a line that ends with LF; with `fold`
+// the input's a-z count as A-Z (names are compared as stored). The terminator is delivered only
+// when the match ended on a name that no other name extends; a match that ran past its last
+// complete name is cut back to that name.
+inline Match LEXMATCHSYMBOL(const MatchIndex& ix, const LEXTABLE* table, const char* s, bool fold) {
+  auto key = [fold](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return fold ? upper(u) : u;
+  };
+  int32_t best = 0;
+  int32_t best_length = 0;
+  int32_t k = 0;
+  for (uint16_t node = ix.root[key(s[0])]; node != 0; node = ix.child(node, key(s[k]))) {
+    ++k;
+    const MatchIndex::Node& n = ix.nodes[node];
+    if (n.entry > 0) {
+      if (n.names == 1) return {n.entry, k, table->entry(n.entry).terminator[0] != 0};
+      best = n.entry;
+      best_length = k;
+    }
+  }
+  if (best > 0) return {best, best_length, false};
+  return {0, k, false};
+}
+
 }  // namespace rt::lexer_detail

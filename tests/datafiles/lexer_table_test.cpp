@@ -1,11 +1,13 @@
-// Symbol tables of the data lexer: adding, replacing, refusing, removing, looking up, and the
-// queries that describe codes.
+// Symbol tables of the data lexer: adding, replacing, refusing, removing, looking up, the
+// queries that describe codes, and the match index against the sorted table it stands for.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "datafiles/lexer.h"
+#include "datafiles/lexer_detail.h"
 
 namespace {
 
@@ -217,6 +219,67 @@ TEST(LexTable, CopiesAreIndependent) {
   LEXREMOVESYMBOL(&a, "x");
   EXPECT_EQ(a.count(), 0);
   EXPECT_EQ(names_of(b), (std::vector<std::string>{"x", "y"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace rt;
+
+// The longest match by narrowing a range of the sorted table one input character at a time.
+lexer_detail::Match narrowing_match(const LEXTABLE& t, const std::string& input, bool fold) {
+  int32_t lo = 1;
+  int32_t hi = t.count();
+  int32_t best = 0;
+  int32_t best_length = 0;
+  for (std::size_t k = 0;; ++k) {
+    char c = input[k];
+    if (fold && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    int32_t first = 0;
+    int32_t last = -1;
+    for (int32_t i = lo; i <= hi; ++i) {
+      std::string_view name = t.entry(i).name;
+      if (name.size() > k && name[k] == c) {
+        if (first == 0) first = i;
+        last = i;
+      }
+    }
+    if (first == 0) return best > 0 ? lexer_detail::Match{best, best_length, false}
+                                     : lexer_detail::Match{0, static_cast<int32_t>(k), false};
+    lo = first;
+    hi = last;
+    if (std::string_view(t.entry(lo).name).size() == k + 1) {
+      if (lo == hi) return {lo, static_cast<int32_t>(k + 1), t.entry(lo).terminator[0] != 0};
+      best = lo;
+      best_length = static_cast<int32_t>(k + 1);
+    }
+  }
+}
+
+TEST(LexTable, MatchIndexAgreesWithNarrowingTheSortedTable) {
+  std::mt19937 random(20240611);
+  const std::string alphabet = "ab<!-A";
+  auto word = [&](std::size_t max) {
+    std::string w(1 + random() % max, ' ');
+    for (char& c : w) c = alphabet[random() % alphabet.size()];
+    return w;
+  };
+  for (int round = 0; round < 300; ++round) {
+    LEXTABLE t;
+    const int entries = 1 + static_cast<int>(random() % 30);
+    for (int i = 0; i < entries; ++i) LEXADDSYMBOL(&t, i, word(4), random() % 3 == 0 ? "-->" : "");
+    for (int probe = 0; probe < 40; ++probe) {
+      const std::string input = word(6) + "\n";
+      for (bool fold : {false, true}) {
+        lexer_detail::Match want = narrowing_match(t, input, fold);
+        lexer_detail::Match got = lexer_detail::LEXMATCHSYMBOL(t.match_index(), &t, input.c_str(), fold);
+        ASSERT_EQ(got.entry, want.entry) << input << fold;
+        ASSERT_EQ(got.length, want.length) << input << fold;
+        ASSERT_EQ(got.delimited, want.delimited) << input << fold;
+      }
+    }
+  }
 }
 
 }  // namespace
