@@ -35,6 +35,26 @@ constexpr std::size_t PLAIN_MAX = 255;
 constexpr char END_MARK = 0x1A;            // the line buffer at the end of the file
 constexpr std::string_view END_TEXT = "\\x1A";  // the text of the end-of-file symbol
 
+// A symbol's text: at most LEX_TEXT_MAX characters in a buffer of its own.
+struct Text {
+  char data[LEX_TEXT_MAX];
+  std::size_t size = 0;
+  std::string_view view() const { return {data, size}; }
+  bool empty() const { return size == 0; }
+  void clear() { size = 0; }
+  void append(std::string_view s) {
+    std::size_t n = std::min(s.size(), LEX_TEXT_MAX - size);
+    std::memcpy(data + size, s.data(), n);
+    size += n;
+  }
+  void assign(std::string_view s) {
+    size = 0;
+    append(s);
+  }
+};
+
+Text texts[3];
+
 struct State {
   DATAFILE file;             // open while the lexer is open
   std::string name;          // the file's name, at most 255 characters
@@ -49,9 +69,11 @@ struct State {
   int32_t line_number = 0;
   int32_t symbol_line = 0;
   int32_t code = 0;
-  std::string text;  // the current symbol's text
-  std::string prev;  // the previous significant symbol's text
-  std::string next;  // the symbol being scanned
+  // Which of the three symbol texts is the current symbol's, the previous significant
+  // symbol's and the one being scanned; handing texts on swaps these.
+  Text* text = &texts[0];
+  Text* prev = &texts[1];
+  Text* next = &texts[2];
   bool case_flag = false;
   // Codes of the classes looked up when the file was opened (LEX_UNKNOWN: not in the table).
   int32_t id = 0, xmlid = 0, mlsq = 0, mldq = 0, whitespace = 0, eol = 0;
@@ -59,18 +81,35 @@ struct State {
 
 State lex;
 
+Text& current_text() { return *lex.text; }
+Text& previous_text() { return *lex.prev; }
+Text& scanned_text() { return *lex.next; }
+
+// Clears the state and the symbol texts.
+void clear_state() {
+  lex = State{};
+  for (Text& t : texts) t.clear();
+}
+
 void report(int32_t& status, int32_t s) {
   if (status == LEX_OK) status = s;
 }
 
 // Appends to the symbol being scanned, cut at LEX_TEXT_MAX characters.
-void add(std::string_view s) {
-  lex.next.append(s.substr(0, LEX_TEXT_MAX - lex.next.size()));
-}
+void add(std::string_view s) { scanned_text().append(s); }
 
 // Takes the characters of the line from `from` up to `to` into the symbol and moves there.
-void take_to(int32_t from, int32_t to) {
-  add(std::string_view(lex.line + from, static_cast<std::size_t>(to - from)));
+inline void take_to(int32_t from, int32_t to) {
+  Text& t = scanned_text();
+  const std::size_t n = static_cast<std::size_t>(to - from);
+  // Most symbols are short: a copy of a fixed 16 bytes (the line and the text have room for
+  // them) is cheaper than one of the exact length.
+  if (n <= 16 && t.size + 16 <= sizeof t.data && static_cast<std::size_t>(from) + 16 <= sizeof lex.line) {
+    std::memcpy(t.data + t.size, lex.line + from, 16);
+    t.size += n;
+  } else {
+    t.append(std::string_view(lex.line + from, n));
+  }
   lex.pos = to;
 }
 
@@ -210,7 +249,7 @@ bool LEXMATCHTEXT(int32_t at, std::string_view terminator) {
 // A delimited construct that starts with the `start_length` characters at the position. At
 // the end of the file its text becomes END_TEXT (status 4); a control character ends it early,
 // the terminator being added to the text unless it runs to the end of its line.
-int32_t scan_delimited(const LEXTABLE* table, int32_t start_length, std::string_view terminator,
+int32_t scan_delimited(const LEXTABLE* table, int32_t start_length, std::string_view terminator, int32_t code,
                        int32_t& status) {
   char start[LEX_NAME_MAX + 1] = {};
   std::memcpy(start, lex.line + lex.pos, static_cast<std::size_t>(start_length));
@@ -230,7 +269,7 @@ int32_t scan_delimited(const LEXTABLE* table, int32_t start_length, std::string_
       continue;
     }
     if (c == END_MARK) {
-      lex.next.assign(END_TEXT);
+      scanned_text().assign(END_TEXT);
       report(status, LEX_OPEN_COMMENT);
       break;
     }
@@ -244,7 +283,8 @@ int32_t scan_delimited(const LEXTABLE* table, int32_t start_length, std::string_
     }
     take_to(r, r + 1);
   }
-  return LEXSYMBOLCODE(table, lex.case_flag, start);
+  // The code of the start name (the matched entry's own, unless the case is ignored).
+  return lex.case_flag ? LEXSYMBOLCODE(table, true, start) : code;
 }
 
 // The fixed rules, given the first `taken` characters of the symbol that a name of the table
@@ -292,22 +332,24 @@ int32_t scan_fixed_rules(const MatchIndex& ix, int32_t taken, int32_t& status) {
   return LEX_UNKNOWN;
 }
 
-// One symbol at the position into lex.next; its code. `delimited` tells a delimited construct.
+// One symbol at the position into the scanned text; its code. `delimited` tells a delimited construct.
 int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status, bool& delimited) {
   const char* s = lex.line;
   const int32_t p = lex.pos;
   if (s[p] == '0' && (s[p + 1] == 'x' || s[p + 1] == 'X')) return ix.class_code[scan_hex()];
   if (has(s[p], DIGIT) || (s[p] == '.' && has(s[p + 1], DIGIT))) return ix.class_code[scan_number()];
-  const Match m = LEXMATCHSYMBOL(ix, table, s + p, lex.case_flag);
+  // An identifier whose first character begins no name of the table (the most common symbol).
+  if (has(s[p], ID_START) && lex.id != LEX_UNKNOWN && ix.root[upper_if(lex.case_flag, s[p])] == 0)
+    return take_name(p + 1, ID_CHAR, lex.id);
+  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
   if (m.entry == 0) return scan_fixed_rules(ix, m.length, status);
   const std::string_view matched(s + p, static_cast<std::size_t>(m.length));
   const char after = s[p + m.length];
   const bool identifier_goes_on = lex.id != LEX_UNKNOWN && is_identifier(matched) && has(after, ID_CHAR);
-  const struct LEXSYMBOL& e = table->entry(m.entry);
   if (m.delimited) {
     if (identifier_goes_on) return scan_fixed_rules(ix, m.length, status);
     delimited = true;
-    return scan_delimited(table, m.length, e.terminator, status);
+    return scan_delimited(table, m.length, table->entry(m.entry).terminator, m.code, status);
   }
   // A keyword that an identifier goes on from is the start of that identifier.
   if (identifier_goes_on) return take_name(p + m.length, ID_CHAR, lex.id);
@@ -316,7 +358,27 @@ int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status
   take_to(p, p + m.length);
   // Class names in the input never act as symbols.
   if (matched.starts_with("##") && LEXISCLASSNAME(matched, lex.case_flag)) return LEX_UNKNOWN;
-  return e.code;
+  return m.code;
+}
+
+// Blanks and line ends whose class code is 0 would be scanned only to be dropped: they are
+// stepped over at once.
+void skip_dropped_blanks_and_line_ends(int32_t& status) {
+  const bool blanks = lex.whitespace == 0;
+  const bool line_ends = lex.eol == 0;
+  int32_t p = lex.pos;
+  for (;;) {
+    const char c = lex.line[p];
+    if (blanks && (c == ' ' || c == '\t')) {
+      ++p;
+    } else if (line_ends && c == '\n') {
+      read_line(status);
+      p = 0;
+    } else {
+      break;
+    }
+  }
+  lex.pos = p;
 }
 
 std::string plain(std::string_view text) { return std::string(text.substr(0, PLAIN_MAX)); }
@@ -347,10 +409,10 @@ char char_at(int32_t offset) {
 void LEXOPEN(std::string_view file_name, const LEXTABLE* table, bool case_flag, int32_t& status) {
   status = LEX_OK;
   if (lex.file.is_open() || file_name.empty() || table == nullptr || table->count() == 0) return;
-  lex = State{};
+  clear_state();
   lex.block = std::make_unique<char[]>(READ_BLOCK);
   if (FILEOPEN(file_name, 'R', lex.file) != 0) {
-    lex = State{};
+    clear_state();
     return;
   }
   const MatchIndex& ix = table->match_index();
@@ -362,7 +424,6 @@ void LEXOPEN(std::string_view file_name, const LEXTABLE* table, bool case_flag, 
   lex.eol = ix.class_code[CLASS_EOL];
   lex.name = std::string(file_name.substr(0, PLAIN_MAX));
   lex.case_flag = case_flag;
-  for (std::string* t : {&lex.text, &lex.prev, &lex.next}) t->reserve(LEX_TEXT_MAX);
   int32_t first_line = LEX_OK;
   read_line(first_line);
   LEXNEXT(table, status);
@@ -371,30 +432,32 @@ void LEXOPEN(std::string_view file_name, const LEXTABLE* table, bool case_flag, 
 
 void LEXCLOSE() {
   FILECLOSE(lex.file);
-  lex = State{};
+  clear_state();
 }
 
 void LEXNEXT(const LEXTABLE* table, int32_t& status) {
   status = LEX_OK;
   const int32_t start_line = lex.line_number;
-  const MatchIndex& ix = index_of(table);
-  int32_t code = 0;
+  Text& scanned = scanned_text();
+  int32_t code = LEX_EOF;
   bool delimited = false;
-  do {
+  if (!lex.file.is_open()) {
     lex.symbol_line = lex.line_number;
-    lex.next.clear();
-    delimited = false;
-    if (!lex.file.is_open()) {
-      add(END_TEXT);
-      code = LEX_EOF;
-      break;
-    }
-    code = scan_symbol(ix, table, status, delimited);
-  } while (code == 0 || lex.next.empty());
+    scanned.assign(END_TEXT);
+  } else {
+    const MatchIndex& ix = index_of(table);
+    do {
+      skip_dropped_blanks_and_line_ends(status);
+      lex.symbol_line = lex.line_number;
+      scanned.clear();
+      delimited = false;
+      code = scan_symbol(ix, table, status, delimited);
+    } while (code == 0 || scanned.empty());
+  }
   if (lex.line_number != start_line) report(status, LEX_NEWLINE);
   if (lex.code != LEX_UNKNOWN && lex.code != lex.whitespace && lex.code != lex.eol && !delimited)
-    lex.prev.swap(lex.text);
-  lex.text.swap(lex.next);
+    std::swap(lex.prev, lex.text);
+  std::swap(lex.text, lex.next);
   lex.code = code;
 }
 
@@ -407,14 +470,14 @@ void LEXSKIPCHAR(const LEXTABLE*, int32_t& status) {
   }
   if (lex.line_number != start_line) report(status, LEX_NEWLINE);
   lex.code = 0;
-  lex.text.clear();
+  current_text().clear();
 }
 
 int32_t LEXSYMBOL() { return lex.code; }
-std::string LEXSYMBOLTEXT() { return plain(lex.text); }
-void LEXSYMBOLTEXT_BUF(char* buffer, int32_t size) { copy_out(lex.text, buffer, size); }
-std::string LEXPREVTEXT() { return plain(lex.prev); }
-void LEXPREVTEXT_BUF(char* buffer, int32_t size) { copy_out(lex.prev, buffer, size); }
+std::string LEXSYMBOLTEXT() { return plain(current_text().view()); }
+void LEXSYMBOLTEXT_BUF(char* buffer, int32_t size) { copy_out(current_text().view(), buffer, size); }
+std::string LEXPREVTEXT() { return plain(previous_text().view()); }
+void LEXPREVTEXT_BUF(char* buffer, int32_t size) { copy_out(previous_text().view(), buffer, size); }
 int32_t LEXPOS() { return lex.pos; }
 int32_t LEXLINENUMBER() { return lex.line_number; }
 int32_t LEXSYMBOLLINE() { return lex.symbol_line; }
@@ -454,8 +517,8 @@ void LEXSTATETEXT(char* buffer, int32_t size) {
   item("LineNumber = ", std::to_string(lex.line_number));
   item("LineStr = ", escaped(line_view()));
   item("LineRemainder = ", escaped(remainder_view()));
-  item("PreviousSymbolStr = ", lex.prev);
-  item("SymbolStr = ", lex.text);
+  item("PreviousSymbolStr = ", previous_text().view());
+  item("SymbolStr = ", current_text().view());
   kesh::put_text(buffer, size, out);
 }
 

@@ -79,11 +79,15 @@ class LEXTABLE {
 
   // The structure the scanner matches names with, built from the entries when first needed
   // after a change.
-  const lexer_detail::MatchIndex& match_index() const;
+  const lexer_detail::MatchIndex& match_index() const {
+    if (!index_) build_index();
+    return *index_;
+  }
 
  private:
   friend int32_t LEXADDSYMBOL(LEXTABLE* table, int32_t code, std::string_view name, const char* terminator);
   friend void LEXREMOVESYMBOL(LEXTABLE* table, std::string_view name);
+  void build_index() const;
 
   int32_t count_ = 0;
   struct LEXSYMBOL entries_[LEX_MAX_SYMBOLS] = {};

@@ -44,6 +44,11 @@ inline constexpr std::array<uint8_t, 256> CHAR_CLASSES = make_char_classes();
 
 inline bool has(char c, uint8_t classes) { return (CHAR_CLASSES[static_cast<unsigned char>(c)] & classes) != 0; }
 inline unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+// The byte of a character, with a-z turned into A-Z when `fold` is set.
+inline unsigned char upper_if(bool fold, char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return fold ? upper(u) : u;
+}
 
 // True when the text is a start character followed by name characters.
 inline bool is_name(std::string_view text, uint8_t start, uint8_t rest) {
@@ -86,10 +91,12 @@ extern const std::array<ClassInfo, CLASS_COUNT> CLASSES;
 // the sorted table one character at a time, at a constant cost per character.
 struct MatchIndex {
   struct Node {
-    int16_t entry = 0;       // the entry (1..count) whose name is this prefix; 0: none
-    uint16_t names = 0;      // how many names begin with this prefix
-    uint32_t first_edge = 0;
+    int16_t entry = 0;         // the entry (1..count) whose name is this prefix; 0: none
+    uint16_t names = 0;        // how many names begin with this prefix
+    int32_t code = 0;          // the entry's code
+    bool terminator = false;   // the entry has a terminator
     uint16_t edge_count = 0;
+    uint32_t first_edge = 0;
   };
   std::array<uint16_t, 256> root{};  // the node of each first character; 0: no name begins so
   std::vector<Node> nodes;           // node 0 is the empty prefix
@@ -106,39 +113,40 @@ struct MatchIndex {
   }
 };
 
+// The index of an empty table.
+const MatchIndex& empty_index();
 // The index of a table; an empty one for no table.
-const MatchIndex& index_of(const LEXTABLE* table);
+inline const MatchIndex& index_of(const LEXTABLE* table) {
+  return table != nullptr ? table->match_index() : empty_index();
+}
 
 // ---- Longest match ----------------------------------------------------------------------------
 struct Match {
   int32_t entry = 0;       // the matched entry, 0 when none
   int32_t length = 0;      // characters matched; without an entry, those a name began with
   bool delimited = false;  // the entry's terminator was delivered
+  int32_t code = 0;        // the entry's code
 };
 
 // The longest name of the table (`ix` its index) at `s`, a line that ends with LF; with `fold`
 // the input's a-z count as A-Z (names are compared as stored). The terminator is delivered only
 // when the match ended on a name that no other name extends; a match that ran past its last
 // complete name is cut back to that name.
-inline Match LEXMATCHSYMBOL(const MatchIndex& ix, const LEXTABLE* table, const char* s, bool fold) {
-  auto key = [fold](char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return fold ? upper(u) : u;
-  };
-  int32_t best = 0;
+inline Match LEXMATCHSYMBOL(const MatchIndex& ix, const char* s, bool fold) {
+  const MatchIndex::Node* best = nullptr;
   int32_t best_length = 0;
   int32_t k = 0;
-  for (uint16_t node = ix.root[key(s[0])]; node != 0; node = ix.child(node, key(s[k]))) {
+  for (uint16_t node = ix.root[upper_if(fold, s[0])]; node != 0; node = ix.child(node, upper_if(fold, s[k]))) {
     ++k;
     const MatchIndex::Node& n = ix.nodes[node];
     if (n.entry > 0) {
-      if (n.names == 1) return {n.entry, k, table->entry(n.entry).terminator[0] != 0};
-      best = n.entry;
+      if (n.names == 1) return {n.entry, k, n.terminator, n.code};
+      best = &n;
       best_length = k;
     }
   }
-  if (best > 0) return {best, best_length, false};
-  return {0, k, false};
+  if (best != nullptr) return {best->entry, best_length, false, best->code};
+  return {0, k, false, 0};
 }
 
 }  // namespace rt::lexer_detail

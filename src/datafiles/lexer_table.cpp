@@ -86,7 +86,11 @@ uint16_t build_node(MatchIndex& ix, const LEXTABLE& table, int32_t lo, int32_t h
   MatchIndex::Node node;
   node.names = static_cast<uint16_t>(hi - lo);
   int32_t i = lo;
-  if (i < hi && name_of(i).size() == depth) node.entry = static_cast<int16_t>(++i);
+  if (i < hi && name_of(i).size() == depth) {
+    node.entry = static_cast<int16_t>(++i);
+    node.code = table.entry(i).code;
+    node.terminator = table.entry(i).terminator[0] != 0;
+  }
   std::vector<std::pair<int32_t, int32_t>> groups;
   while (i < hi) {
     int32_t j = i + 1;
@@ -107,7 +111,7 @@ uint16_t build_node(MatchIndex& ix, const LEXTABLE& table, int32_t lo, int32_t h
   return self;
 }
 
-std::shared_ptr<const MatchIndex> build_index(const LEXTABLE& table) {
+std::shared_ptr<const MatchIndex> make_index(const LEXTABLE& table) {
   auto ix = std::make_shared<MatchIndex>();
   ix->nodes.reserve(static_cast<std::size_t>(table.count()) * 4 + 1);
   build_node(*ix, table, 0, table.count(), 0);
@@ -132,17 +136,14 @@ const ClassInfo* class_named(std::string_view name, bool fold) {
 
 namespace lexer_detail {
 
-const MatchIndex& index_of(const LEXTABLE* table) {
-  static const std::shared_ptr<const MatchIndex> empty = build_index(LEXTABLE{});
-  return table != nullptr ? table->match_index() : *empty;
+const MatchIndex& empty_index() {
+  static const std::shared_ptr<const MatchIndex> empty = make_index(LEXTABLE{});
+  return *empty;
 }
 
 }  // namespace lexer_detail
 
-const lexer_detail::MatchIndex& LEXTABLE::match_index() const {
-  if (!index_) index_ = build_index(*this);
-  return *index_;
-}
+void LEXTABLE::build_index() const { index_ = make_index(*this); }
 
 int32_t LEXADDSYMBOL(LEXTABLE* table, int32_t code, std::string_view name, const char* terminator) {
   if (code < 0 || !acceptable_name(name) || terminator == nullptr || table == nullptr ||

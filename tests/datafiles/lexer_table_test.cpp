@@ -245,12 +245,12 @@ lexer_detail::Match narrowing_match(const LEXTABLE& t, const std::string& input,
         last = i;
       }
     }
-    if (first == 0) return best > 0 ? lexer_detail::Match{best, best_length, false}
-                                     : lexer_detail::Match{0, static_cast<int32_t>(k), false};
+    if (first == 0) return best > 0 ? lexer_detail::Match{best, best_length, false, t.entry(best).code}
+                                     : lexer_detail::Match{0, static_cast<int32_t>(k), false, 0};
     lo = first;
     hi = last;
     if (std::string_view(t.entry(lo).name).size() == k + 1) {
-      if (lo == hi) return {lo, static_cast<int32_t>(k + 1), t.entry(lo).terminator[0] != 0};
+      if (lo == hi) return {lo, static_cast<int32_t>(k + 1), t.entry(lo).terminator[0] != 0, t.entry(lo).code};
       best = lo;
       best_length = static_cast<int32_t>(k + 1);
     }
@@ -273,10 +273,11 @@ TEST(LexTable, MatchIndexAgreesWithNarrowingTheSortedTable) {
       const std::string input = word(6) + "\n";
       for (bool fold : {false, true}) {
         lexer_detail::Match want = narrowing_match(t, input, fold);
-        lexer_detail::Match got = lexer_detail::LEXMATCHSYMBOL(t.match_index(), &t, input.c_str(), fold);
+        lexer_detail::Match got = lexer_detail::LEXMATCHSYMBOL(t.match_index(), input.c_str(), fold);
         ASSERT_EQ(got.entry, want.entry) << input << fold;
         ASSERT_EQ(got.length, want.length) << input << fold;
         ASSERT_EQ(got.delimited, want.delimited) << input << fold;
+        ASSERT_EQ(got.code, want.code) << input << fold;
       }
     }
   }
