@@ -110,7 +110,13 @@ int32_t check_value(const ListParts& p, const Value& value) {
   return p.typed() && value.kind() == p.element->kind() ? 0 : ERR_WRONG_DATATYPE;
 }
 
-int32_t check_index(const ListParts& p, int32_t n) { return n < 1 || n > p.count() ? ERR_LIST_BOUNDS : 0; }
+// The checks of the routines on element n: the list, the value and the element number.
+int32_t check_element(const std::optional<ListParts>& p, const Value& value, int32_t n) {
+  int32_t err = check_list(p);
+  if (err == 0) err = check_value(*p, value);
+  if (err == 0 && (n < 1 || n > p->count())) err = ERR_LIST_BOUNDS;
+  return err;
+}
 
 // A structured value without contents: a record or union of no components, an array of no
 // elements, a list with no element type or none of its own storage, an untyped table.
@@ -140,9 +146,7 @@ int32_t encode(const ListParts& p, const Value& value, std::string& record) {
 
 void LISTGET(const Value& list, int32_t n, Value& out) {
   std::optional<ListParts> p = list_parts(list);
-  int32_t err = check_list(p);
-  if (err == 0) err = check_value(*p, out);
-  if (err == 0) err = check_index(*p, n);
+  int32_t err = check_element(p, out, n);
   if (err == 0) {
     if (ListBinding* file = p->file()) {
       std::string record;
@@ -163,9 +167,7 @@ void LISTGET(const Value& list, int32_t n, Value& out) {
 
 void LISTSET(const Value& value, int32_t n, Value& list) {
   std::optional<ListParts> p = list_parts(list);
-  int32_t err = check_list(p);
-  if (err == 0) err = check_value(*p, value);
-  if (err == 0) err = check_index(*p, n);
+  int32_t err = check_element(p, value, n);
   if (err == 0) {
     if (ListBinding* file = p->file()) {
       std::string record;
