@@ -338,15 +338,15 @@ void TYPETEXTAPPENDLINE_STRING(Value& text, std::string_view name, std::string_v
 }
 
 void TYPETEXTINDENT(int32_t shift, std::string& text, int32_t size) {
-  std::string_view work = text;
-  work = work.substr(0, size < 1 ? 0 : static_cast<std::size_t>(size - 1));
+  const std::size_t room = size < 1 ? 0 : static_cast<std::size_t>(size - 1);
+  const std::string_view work = std::string_view(text).substr(0, room);
   std::string out;
-  for (std::size_t p = 0;;) {
+  for (std::size_t p = 0; out.size() < room;) {
     std::size_t end = work.find('\n', p);
     if (end == npos) break;
     std::string_view line = work.substr(p, end + 1 - p);
     if (shift > 0) {
-      out.append(static_cast<std::size_t>(shift), '\t');
+      out.append(std::min(static_cast<std::size_t>(shift), room), '\t');
     } else {
       std::size_t drop = 0;
       while (drop < line.size() && line[drop] == '\t' && static_cast<int64_t>(drop) < -static_cast<int64_t>(shift)) ++drop;

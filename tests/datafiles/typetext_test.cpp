@@ -171,6 +171,9 @@ TEST(TypeTextWriting, Reindenting) {
   std::string cut = "a : int\nb : int\n";
   rt::TYPETEXTINDENT(1, cut, 12);
   EXPECT_EQ(cut, "\ta : int\n");  // works on the first 11 characters only
+  std::string far = "a : int\n";
+  rt::TYPETEXTINDENT(2000000000, far);
+  EXPECT_EQ(far, std::string(8192, '\t'));
 }
 
 // ---- Values from texts -------------------------------------------------------------------------
