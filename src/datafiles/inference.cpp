@@ -159,7 +159,8 @@ int32_t shift_of(std::string_view x, std::string_view y) {
 // The depth at which a line after the text's last line stands.
 int32_t depth_after(std::string_view text) {
   if (text.empty()) return 0;
-  std::size_t start = text.rfind('\n', text.size() - 2);
+  // The last line ends with the text's last line feed; it starts after the one before.
+  std::size_t start = text.size() < 2 ? npos : text.rfind('\n', text.size() - 2);
   start = start == npos ? 0 : start + 1;
   const TypeLine last = parse(text.substr(start));
   bool opens = !same_word(last.name, "end") && (starts_with_word(last.type, "record") || starts_with_word(last.type, "list"));
