@@ -20,6 +20,10 @@ constexpr std::size_t LIST_BUFFER = 1025;
 constexpr const char* OK_CANCEL = "&OK\n&Cancel";
 constexpr int32_t BOX_CLOSED = 2;
 constexpr int32_t FIRST_BUTTON = 101;
+// Flags of MSGBOXEX.
+constexpr int32_t MB_SYSTEMMODAL = 0x1000;
+constexpr int32_t MB_TASKMODAL = 0x2000;
+constexpr int32_t MB_TOPMOST = 0x40000;
 
 using FileDialog = int32_t (*)(const char*, int32_t, const char*, const char*, char*, int32_t);
 

@@ -19,11 +19,6 @@ namespace rt {
 // characters instead of 256.
 inline constexpr int32_t OFN_MULTISELECT = 0x10;
 
-// Flags of MSGBOXEX.
-inline constexpr int32_t MB_SYSTEMMODAL = 0x1000;
-inline constexpr int32_t MB_TASKMODAL = 0x2000;
-inline constexpr int32_t MB_TOPMOST = 0x40000;
-
 // The chosen name, empty when cancelled. A filter list holds pairs "description|pattern|".
 void OPENFILEDIALOG(std::string_view title, int32_t flags, std::string_view pattern, Str& file);
 void OPENFILEDIALOG_FILTER(std::string_view title, int32_t flags, std::string_view pattern,

@@ -201,7 +201,7 @@ void WINDOWLIST(Value& out) {
 }
 
 void COMMAND(int32_t handle, int32_t id, std::string_view text) {
-  if (kesh_text_fits(text)) kesh_result(kesh::Command(handle, id, std::string(text).c_str()));
+  kesh_result(kesh::Command(handle, id, std::string(text).c_str()));
 }
 
 int32_t FINDWINDOWHANDLE_RT(std::string_view class_name, std::string_view title, int32_t mode, int32_t reserved) {
