@@ -1,0 +1,145 @@
+// File-bound lists and tables: binding a List or Table value to a data file, the header of a new
+// data file, record-by-record access, keeping the file and its header count in step, copying whole
+// lists between memory and files, and free temporary file names.
+//
+// Layer: above the element routines (list_access.h) and the stored value layout (layout.h). The
+// binding implements ListBinding (binding.h): once bound, a list holds nothing in memory but its
+// binding, and every element routine reads and writes the data file's records.
+//
+// Data file: a header, then one record per element, each the stored layout of the element type
+// (its record size). Storage kinds (the file name and the list decide):
+//   3  another extension, no maximum count      no header; the count is size / record size
+//   4  another extension, a maximum count        4 bytes count (most significant first); the file
+//                                                 always holds the maximum number of records, the
+//                                                 unused ones blank (zero bytes)
+//   5  ".DBF" or ".XBF" (any case)              the Xbase header (xbase_header.h); the record
+//                                                 type must have the Xbase record shape; the count
+//                                                 in bytes 4-7
+// A new file is written whole through a save (a temporary file renamed over the name), so a bind
+// that fails leaves no file and leaves the value unbound. An existing file is adopted only after
+// every check passed; binding never writes to an existing file. An Xbase file may end with one
+// byte 26 (end-of-file mark): binding accepts it and leaves it where it is, and records marked
+// deleted ("*" in their first byte) stay in the list until LISTPACK removes them.
+//
+// Copies of a bound value (rt::Value copies) share the binding: both name the same file and see
+// the same count. UNBINDFILE detaches one value only.
+//
+// Errors go to the pending run-time error (first error wins) unless a routine says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/datafile.h"
+#include "runtime/value.h"
+
+namespace rt {
+
+inline constexpr int32_t ERR_DISK_WRONG_SIZE = 655;  // "File on disk is the wrong size"
+inline constexpr int32_t ERR_CANNOT_STORE = 660;     // "This type of data can't be stored in a file"
+// The largest record a data file may hold.
+inline constexpr int32_t RECORD_SIZE_MAX = 4096000;
+// The storage kind of an XML data file: only the header writer knows it (no list is ever bound to
+// one).
+inline constexpr int32_t STORAGE_XML = 6;
+
+// Installs BINDFILE as the binding of the value constructors given a file name. The program's
+// start-up calls it (the standard class's start-up does).
+void start_file_binding();
+
+// ---- Binding -------------------------------------------------------------------------------
+// Binds a List (kind List) or a typed Table (kind Table) to the file, creating the file when it is
+// missing or empty, else checking and adopting it. 764 for Kind::None; 660 for another kind, a
+// value already bound, or an element type without a fixed record size of 1 to 4,096,000 bytes;
+// 657 for an empty name, a name of 255 characters or more, or one without base name and extension;
+// 658 for an Xbase file whose record type lacks the Xbase shape or does not fit its header; 655
+// for an existing file whose size is not the header plus the records; file errors as FILEOPEN.
+// Elements the value held in memory are dropped.
+void BINDFILE(Value& v, Kind kind, std::string_view name);
+// The form the value constructors call: the kind is the value's.
+void BINDFILE(Value& v, std::string_view name);
+// Forgets the file (which stays on disk): the value becomes an empty value in memory. 764 for
+// Kind::None; 660 for another kind or a value that is not bound.
+void UNBINDFILE(Value& v, Kind kind);
+// BINDFILE of a table: 756 when the name is no String, 762 when the value is no Table.
+void TABLEATTACHFILE(const Value& name, Value& table);
+void TABLEATTACHFILE_2(const Value& name, Value& table);
+// UNBINDFILE of a table: 762 for another kind.
+void TABLEDETACHFILE(Value& table);
+void TABLEDETACHFILE_2(Value& table);
+// The table's data file name into `out` (made an unbounded String), empty when the table is in
+// memory; 762 for another kind.
+void TABLEFILENAME(const Value& table, Value& out);
+void TABLEFILENAME_2(const Value& table, Value& out);
+
+// The header of a new data file of a storage kind: kinds 1 to 3 none, 4 four zero bytes, 5 the
+// Xbase header of the record type's fields from component `first` on (named from the type text),
+// 6 the XML data-file header. The error comes back (658 from the Xbase field table), nothing is
+// raised.
+int32_t WRITEFILEHEADER(int32_t storage_kind, const Value& record_type, std::string_view type_text, int32_t first,
+                        std::string& header);
+// The XML data-file header: the XML declaration and the comment naming the file and the time,
+// each line ended by CR LF.
+std::string xml_data_header();
+// 0 when an existing file fits the record type, else 1 or the number of the first component that
+// does not fit. Storage kinds 3 and 4 fit; 1, 2, 6, 7 and a missing file do not; kind 5 compares
+// the Xbase header: component 1 an Enum, component n + 1 a character array of field n's width with
+// a type letter C, D, L or N, and the record length the record type's stored size.
+int32_t XBASEHEADERMISMATCH(std::string_view name, int32_t storage_kind, const Value& record_type);
+
+// ---- Record access -------------------------------------------------------------------------
+// A cursor over the records of a list (in memory: over its elements). Reads are buffered; the
+// cursor closes its file when it goes.
+struct BoundCursor {
+  int32_t record_size = 0;  // 0 for a list in memory
+  std::string record;       // the record buffer
+  DATAFILE file;
+  std::string block;        // records read ahead
+  std::size_t block_pos = 0;
+};
+// Opens the list's data file with the file-layer mode at its first record; true when ready. The
+// error (returned, not raised): 761 for a value that is not a List or typed Table, 661 for a
+// file-bindable list without a file name, the open's error.
+bool BOUNDLISTOPEN(const Value& list, char mode, BoundCursor& cursor, int32_t& error);
+// The next element into `out` (which must be of the element kind), `n` counting from 1 and moved
+// on. Returned: 761 no list, 610 no out value, 611 wrong kind, 603 n outside 1..count, 651 a
+// record that cannot be read in full, or the decoding's error.
+int32_t BOUNDLISTREAD(const Value& list, Value& out, BoundCursor& cursor, int32_t& n);
+// The next element written from `value`, with the same checks; a failed write is returned.
+int32_t BOUNDLISTWRITE(Value& list, const Value& value, BoundCursor& cursor, int32_t& n);
+void BOUNDLISTCLOSE(BoundCursor& cursor);
+
+// ---- Keeping the file in step --------------------------------------------------------------
+// Makes the list hold n elements, each the empty value of its type. 761 for a value that is not a
+// list, 661 without a file name; bound: 653 for a missing file, 655 for one smaller than its
+// header, the file sized to the header and n records (the maximum's for a list with one), and with
+// `zero_fill` all its bytes zero before the count is written (never for an Xbase file). A list
+// with a maximum m holds min(n, m) and gives 618 when n > m.
+void LISTSETCOUNT(int32_t n, bool zero_fill, Value& list);
+// Removes the deleted records of a file-bound list of records: those whose first byte is "*" in
+// an Xbase file, those of zero bytes only in any other. 761 for a value that is not a List, 660
+// for a list that is not bound or whose elements are not records.
+void LISTPACK(Value& list);
+
+// ---- Copying -------------------------------------------------------------------------------
+// Each replaces the target's contents by the source's and returns the pending error afterwards.
+// A target bound to a file is written whole through a save, so a copy that fails leaves it as it
+// was. Common errors: 764 for Kind::None, 660 for a kind other than List or Table.
+// Source bound (661 without a name), target in memory (764 when it is file-bindable); 618 / 619
+// when the target's maximum is below the count, nothing copied.
+int32_t COPYFILETOMEMORY(const Value& source, Value& target, Kind kind);
+// Source in memory (764 when file-bindable), target bound (661 without a name); 761 for element
+// types of different kinds; 618 when the target's maximum is below the count.
+int32_t COPYMEMORYTOFILE(const Value& source, Value& target, Kind kind);
+// Both bound (661 unless both have names); 655 for different record sizes; 653 when the source
+// cannot give all its records; 618 when the target's maximum is below the count.
+int32_t COPYFILETOFILE(const Value& source, Value& target, Kind kind);
+
+// ---- Temporary files -----------------------------------------------------------------------
+// A new empty file in the current folder named n.tmp for the first n = 1, 2, ... that does not
+// exist, created exclusively (never an existing file or link); its name. Empty when none can be
+// created.
+std::string TEMPFILENAME();
+
+}  // namespace rt
