@@ -162,16 +162,6 @@ int32_t storage_kind_of(std::string_view name, bool bounded) {
   return bounded ? STORAGE_COUNTED : STORAGE_PLAIN;
 }
 
-// The record size of an element type: its stored size when every part of it has a fixed size and
-// it lies in 1 .. RECORD_SIZE_MAX; 0 otherwise.
-int32_t record_size_of(const Value& element) {
-  std::string record;
-  int32_t position = 1;
-  if (value_to_record(element, record, position) != 0) return 0;
-  int64_t size = STOREDSIZE(element);
-  return size >= 1 && size <= RECORD_SIZE_MAX ? static_cast<int32_t>(size) : 0;
-}
-
 // The first `size` bytes of a file.
 int32_t read_head(std::string_view name, int32_t size, std::string& head) {
   head.assign(static_cast<std::size_t>(std::max(size, 0)), '\0');
@@ -494,6 +484,42 @@ int32_t BOUNDLISTWRITE(Value& list, const Value& value, BoundCursor& cursor, int
 
 void BOUNDLISTCLOSE(BoundCursor& cursor) { cursor = BoundCursor{}; }
 
+int32_t for_each_element(const Value& v, const std::function<void(const Value&)>& use, int32_t& failed_at) {
+  failed_at = 0;
+  if (v.is(Kind::Array)) {
+    for (const Value& e : v.as_array().elements) use(e);
+    return 0;
+  }
+  std::optional<ListParts> p = list_parts(v);
+  if (!p) return 0;
+  if (p->file() == nullptr) {
+    for (const Value& e : *p->items) use(e);
+    return 0;
+  }
+  BoundCursor cursor;
+  int32_t err = 0;
+  failed_at = 1;
+  if (!BOUNDLISTOPEN(v, 'R', cursor, err)) return err;
+  Value element = p->element->empty_like();
+  const int32_t count = p->count();
+  for (int32_t n = 1; n <= count;) {
+    failed_at = n;
+    err = BOUNDLISTREAD(v, element, cursor, n);
+    if (err != 0) return err;
+    use(element);
+  }
+  failed_at = 0;
+  return 0;
+}
+
+int32_t record_size_of(const Value& element) {
+  std::string record;
+  int32_t position = 1;
+  if (value_to_record(element, record, position) != 0) return 0;
+  int64_t size = STOREDSIZE(element);
+  return size >= 1 && size <= RECORD_SIZE_MAX ? static_cast<int32_t>(size) : 0;
+}
+
 // ---- Keeping the file in step --------------------------------------------------------------
 
 void LISTSETCOUNT(int32_t n, bool zero_fill, Value& list) {
@@ -595,14 +621,20 @@ int32_t COPYMEMORYTOFILE(const Value& source, Value& target, Kind kind) {
   if (err == 0 && s == nullptr) err = ERR_FILE_NOT_OPENED;
   if (err != 0) return finish_copy(err);
   const List& from = source.as_list();
-  const Value& type = target.as_list().element;
-  if (from.typed() && from.element.kind() != type.kind()) return finish_copy(ERR_LIST_TYPE);
-  const int32_t count = static_cast<int32_t>(from.items.size());
-  if (s->bounded() && s->max < count) return finish_copy(ERR_FIXED_LIST);
-  return finish_copy(rewrite_records(*s, count, [&](int32_t n, std::string& record) {
-    const Value& item = from.items[static_cast<std::size_t>(n - 1)];
+  if (from.typed() && from.element.kind() != target.as_list().element.kind()) return finish_copy(ERR_LIST_TYPE);
+  return finish_copy(replace_bound_elements(target, from.items));
+}
+
+int32_t replace_bound_elements(Value& list, const std::vector<Value>& items) {
+  BoundState* s = bound_state(list);
+  if (s == nullptr) return ERR_FILE_NOT_OPENED;
+  const Value& type = *list_parts(list)->element;
+  const int32_t count = static_cast<int32_t>(items.size());
+  if (s->bounded() && s->max < count) return ERR_FIXED_LIST;
+  return rewrite_records(*s, count, [&](int32_t n, std::string& record) {
+    const Value& item = items[static_cast<std::size_t>(n - 1)];
     return item.kind() == type.kind() ? encode_element(type, item, record) : ERR_LIST_TYPE;
-  }));
+  });
 }
 
 int32_t COPYFILETOFILE(const Value& source, Value& target, Kind kind) {

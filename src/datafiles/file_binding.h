@@ -28,8 +28,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/datafile.h"
 #include "runtime/value.h"
@@ -109,6 +111,14 @@ int32_t BOUNDLISTREAD(const Value& list, Value& out, BoundCursor& cursor, int32_
 // The next element written from `value`, with the same checks; a failed write is returned.
 int32_t BOUNDLISTWRITE(Value& list, const Value& value, BoundCursor& cursor, int32_t& n);
 void BOUNDLISTCLOSE(BoundCursor& cursor);
+// Hands each element of a one-dimensional array, a list or a table's record list (in record-number
+// order) to `use`, a bound list's through one cursor. The first element that cannot be read stops
+// the walk: the result is its error (0 when every element was handed over) and `failed_at` its
+// number.
+int32_t for_each_element(const Value& v, const std::function<void(const Value&)>& use, int32_t& failed_at);
+// The record size of an element type: its stored size when every part of it has a fixed size and
+// it lies in 1 .. RECORD_SIZE_MAX; 0 otherwise.
+int32_t record_size_of(const Value& element);
 
 // ---- Keeping the file in step --------------------------------------------------------------
 // Makes the list hold n elements, each the empty value of its type. 761 for a value that is not a
@@ -135,6 +145,11 @@ int32_t COPYMEMORYTOFILE(const Value& source, Value& target, Kind kind);
 // Both bound (661 unless both have names); 655 for different record sizes; 653 when the source
 // cannot give all its records; 618 when the target's maximum is below the count.
 int32_t COPYFILETOFILE(const Value& source, Value& target, Kind kind);
+
+// Replaces the elements of a bound list by `items` at once, through a save; each item must be of
+// the element kind (else 761). The error comes back (618 for more items than the maximum, 661
+// without a file name, the save's), nothing is raised; a failure leaves the file as it was.
+int32_t replace_bound_elements(Value& list, const std::vector<Value>& items);
 
 // ---- Temporary files -----------------------------------------------------------------------
 // A new empty file in the current folder named n.tmp for the first n = 1, 2, ... that does not

@@ -551,10 +551,7 @@ void Reader::list(Value& target) {
     *p->items = std::move(items);
     return;
   }
-  Value loaded = target.empty_like();
-  loaded.as_list().items = std::move(items);
-  COPYMEMORYTOFILE(loaded, target, Kind::List);
-  if (pending() != 0) fail(error);
+  if (replace_bound_elements(target, items) != 0) fail(error);
 }
 
 void Reader::value(Value& target) {
