@@ -141,6 +141,10 @@ void fill_elements(Value& target, int32_t count, const MakeElement& make, int32_
     record_error(replace_bound_elements(target, items), 1, position, error);
     return;
   }
+  if (list.items.empty()) {
+    list.items = std::move(items);
+    return;
+  }
   for (Value& e : items) list.items.push_back(std::move(e));
 }
 

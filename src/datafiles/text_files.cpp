@@ -79,6 +79,7 @@ bool read_line_value(std::string_view line, Value& target, bool braces) {
 // The data lines of a delimited or text file: the lines after the header, without the trailer.
 std::vector<std::string_view> data_lines(std::string_view text, int32_t header_lines, int32_t trailer_lines) {
   std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(text_line_count(text)));
   TextLines reader(text);
   std::string_view line;
   while (reader.next(line)) lines.push_back(line);
