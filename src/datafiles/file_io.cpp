@@ -8,16 +8,19 @@ namespace {
 constexpr std::size_t BLOCK = 1 << 16;
 }  // namespace
 
-int32_t read_file_bytes(std::string_view name, std::string& bytes) {
+int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit) {
   bytes.clear();
   DATAFILE file;
   int32_t err = FILEOPEN(name, 'R', file);
   if (err != 0) return err;
   int64_t size = file.handle.size();
+  if (limit >= 0 && (size < 0 || size > limit)) size = limit;
   if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
   char block[BLOCK];
-  for (;;) {
-    int64_t got = file.handle.read(block, sizeof block);
+  while (limit < 0 || static_cast<int64_t>(bytes.size()) < limit) {
+    int64_t want = limit < 0 ? static_cast<int64_t>(sizeof block)
+                             : std::min<int64_t>(sizeof block, limit - static_cast<int64_t>(bytes.size()));
+    int64_t got = file.handle.read(block, want);
     if (got < 0) return ERR_FILE_READ;
     if (got == 0) break;
     bytes.append(block, static_cast<std::size_t>(got));

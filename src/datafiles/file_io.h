@@ -14,8 +14,9 @@
 
 namespace rt {
 
-// The whole file into `bytes` (opened with mode 'R'); the open's error, 651 for a failed read.
-int32_t read_file_bytes(std::string_view name, std::string& bytes);
+// The whole file into `bytes` (opened with mode 'R'), or its first `limit` bytes when the limit is
+// not negative; the open's error, 651 for a failed read.
+int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit = -1);
 
 // The lines of a text, each without its line feed and one carriage return before it; a last piece
 // without a line feed is a line too. The empty text has no lines.

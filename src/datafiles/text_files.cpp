@@ -53,9 +53,10 @@ void set_error(int32_t number, int32_t at, int32_t& position, int32_t& error) {
   position = at;
 }
 
-// Reads a whole file for a reader; false (with the open's error) when it cannot be read.
-bool read_text(std::string_view name, std::string& text, int32_t& position, int32_t& error) {
-  int32_t err = read_file_bytes(name, text);
+// Reads a whole file (or its first `limit` bytes) for a reader; false (with the open's error)
+// when it cannot be read.
+bool read_text(std::string_view name, std::string& text, int32_t& position, int32_t& error, int64_t limit = -1) {
+  int32_t err = read_file_bytes(name, text, limit);
   set_error(err, 0, position, error);
   return err == 0;
 }
@@ -150,11 +151,9 @@ void save_text(std::string_view name, const Value& source, int32_t& position, in
 void LOADTEXTFILE(std::string_view name, int32_t, Value& target, int32_t& position, int32_t& error) {
   if (target.is(Kind::String)) {
     FLUSHINICACHE(name);
-    std::string text;
-    if (!read_text(name, text, position, error)) return;
     Str& s = target.as_str();
-    if (s.bounded() && text.size() > static_cast<std::size_t>(s.max())) text.resize(static_cast<std::size_t>(s.max()));
-    s.assign(text);
+    std::string text;
+    if (read_text(name, text, position, error, s.bounded() ? s.max() : -1)) s.assign(text);
     return;
   }
   if (multi_dimensional(target)) return set_error(conversion_error(Kind::Array), 1, position, error);
