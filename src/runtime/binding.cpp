@@ -34,6 +34,56 @@ int32_t kesh_result(int32_t result) {
   return result;
 }
 
+namespace {
+
+// Component n of a record value, when it is of the kind wanted.
+const Value* field(const Value& ref, int n, Kind kind) {
+  const Value* c = ref.component(n);
+  return c != nullptr && c->is(kind) ? c : nullptr;
+}
+
+int32_t integer_field(const Value& ref, int n) {
+  const Value* c = field(ref, n, Kind::Integer);
+  if (c == nullptr) {
+    raise(ERR_INTEGER_TYPE);
+    return 0;
+  }
+  return c->as_int();
+}
+
+}  // namespace
+
+std::string kesh_ref_name(const Value& ref) {
+  const Value* c = field(ref, 1, Kind::String);
+  if (c == nullptr) {
+    raise(ERR_STRING_TYPE);
+    return {};
+  }
+  return kesh_name(c->as_str());
+}
+
+int32_t kesh_ref_id(const Value& ref) { return integer_field(ref, 2); }
+int32_t kesh_ref_extra(const Value& ref) { return integer_field(ref, 4); }
+
+KeshRef kesh_ref(const Value& ref) {
+  KeshRef r;
+  r.name = kesh_ref_name(ref);
+  r.id = kesh_ref_id(ref);
+  return r;
+}
+
+std::optional<int32_t> device_handle(const Value& ref, Form form) {
+  const int32_t handle = kesh_ref_extra(ref);
+  if (form == Form::Window && handle == 0) {
+    raise(ERR_WINDOW_NOT_LOADED);
+    return std::nullopt;
+  }
+  return handle;
+}
+
+// KESH serves one program per process and does not tell instances apart.
+int32_t instance_handle() { return 1; }
+
 bool check_gui_version() {
   KeshBuffer buf(256);
   kesh::GetProductInformation(kesh::PRODUCT_VERSION_CODE, buf.data(), buf.size());

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/value.h"
 
 namespace rt {
 
@@ -42,6 +45,33 @@ class KeshBuffer {
 // Turns a KESH result that is an error number into the pending error (0: success).
 // Returns the result unchanged.
 int32_t kesh_result(int32_t result);
+
+// ---- References as KESH names them ------------------------------------------------------------
+// A binding routine hands KESH a reference's `name` as a window name (kesh_name) and its `id`;
+// the drawing, measuring and font routines hand it the `extra` field (a window's handle while it
+// is loaded). A field that cannot be read (the value is no record, or the component is missing or
+// of another kind) leaves 756 for the name, 753 for an integer, and reads as "" or 0; the routine
+// calls KESH all the same.
+struct KeshRef {
+  std::string name;
+  int32_t id = 0;
+};
+KeshRef kesh_ref(const Value& ref);  // name first, then id
+std::string kesh_ref_name(const Value& ref);
+int32_t kesh_ref_id(const Value& ref);
+int32_t kesh_ref_extra(const Value& ref);
+
+// ---- Window and printer forms -------------------------------------------------------------------
+// Drawing and measuring routines come in pairs with the same arguments: the window form and the
+// printer form. Both hand KESH the reference's `extra` as the handle; the window form refuses 0
+// with 702 (nothing: KESH is not called), the printer form passes it unchecked (0 is the current
+// print job).
+enum class Form { Window, Printer };
+std::optional<int32_t> device_handle(const Value& ref, Form form);
+
+// The program's instance handle, which comes first where KESH creates windows, boxes and print
+// jobs and loads pictures.
+int32_t instance_handle();
 
 // Every class unit's start-up asks first: the library must report version "1.3", otherwise
 // 806 is left pending. Returns true when the version is right.
