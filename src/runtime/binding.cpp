@@ -51,16 +51,20 @@ int32_t integer_field(const Value& ref, int n) {
   return c->as_int();
 }
 
-}  // namespace
-
-std::string kesh_ref_name(const Value& ref) {
-  const Value* c = field(ref, 1, Kind::String);
+const std::string& string_field(const Value& ref, int n) {
+  static const std::string none;
+  const Value* c = field(ref, n, Kind::String);
   if (c == nullptr) {
     raise(ERR_STRING_TYPE);
-    return {};
+    return none;
   }
-  return kesh_name(c->as_str());
+  return c->as_str().str();
 }
+
+}  // namespace
+
+std::string kesh_ref_name(const Value& ref) { return kesh_name(string_field(ref, 1)); }
+std::string kesh_ref_data(const Value& ref) { return string_field(ref, 5); }
 
 int32_t kesh_ref_id(const Value& ref) { return integer_field(ref, 2); }
 int32_t kesh_ref_extra(const Value& ref) { return integer_field(ref, 4); }

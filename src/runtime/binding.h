@@ -60,6 +60,7 @@ KeshRef kesh_ref(const Value& ref);  // name first, then id
 std::string kesh_ref_name(const Value& ref);
 int32_t kesh_ref_id(const Value& ref);
 int32_t kesh_ref_extra(const Value& ref);
+std::string kesh_ref_data(const Value& ref);  // a printer's name (756 when unreadable)
 
 // ---- Window and printer forms -------------------------------------------------------------------
 // Drawing and measuring routines come in pairs with the same arguments: the window form and the
