@@ -76,10 +76,10 @@ KeshRef kesh_ref(const Value& ref) {
   return r;
 }
 
-std::optional<int32_t> device_handle(const Value& ref, Form form) {
+std::optional<int32_t> device_handle(const Value& ref, Form form, bool report_unloaded) {
   const int32_t handle = kesh_ref_extra(ref);
   if (form == Form::Window && handle == 0) {
-    raise(ERR_WINDOW_NOT_LOADED);
+    if (report_unloaded) raise(ERR_WINDOW_NOT_LOADED);
     return std::nullopt;
   }
   return handle;

@@ -63,12 +63,12 @@ int32_t kesh_ref_extra(const Value& ref);
 std::string kesh_ref_data(const Value& ref);  // a printer's name (756 when unreadable)
 
 // ---- Window and printer forms -------------------------------------------------------------------
-// Drawing and measuring routines come in pairs with the same arguments: the window form and the
-// printer form. Both hand KESH the reference's `extra` as the handle; the window form refuses 0
-// with 702 (nothing: KESH is not called), the printer form passes it unchecked (0 is the current
-// print job).
+// Drawing, measuring and font routines come in pairs with the same arguments: the window form and
+// the printer form. Both hand KESH the reference's `extra` as the handle; the window form refuses
+// 0 (nothing: KESH is not called) with 702, or quietly where a routine says so; the printer form
+// passes it unchecked (0 is the current print job).
 enum class Form { Window, Printer };
-std::optional<int32_t> device_handle(const Value& ref, Form form);
+std::optional<int32_t> device_handle(const Value& ref, Form form, bool report_unloaded = true);
 
 // The program's instance handle, which comes first where KESH creates windows, boxes and print
 // jobs and loads pictures.

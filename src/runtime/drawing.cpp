@@ -73,20 +73,16 @@ int32_t measure(const Value& ref, Form form, std::string_view text, TextQuery qu
   return out;
 }
 
-// The current position: a window form on a window not loaded reads 0 and moves nothing.
+// The current position: a window form on a window not loaded reads 0 and moves nothing, quietly.
 void get_position(const Value& ref, Form form, int32_t& out, int32_t (*query)(int32_t, int32_t*)) {
-  const int32_t handle = kesh_ref_extra(ref);
-  if (form == Form::Window && handle == 0) {
+  if (const std::optional<int32_t> handle = device_handle(ref, form, false))
+    query(*handle, &out);
+  else
     out = 0;
-    return;
-  }
-  query(handle, &out);
 }
 
 void set_position(const Value& ref, Form form, int32_t value, int32_t (*move)(int32_t, int32_t)) {
-  const int32_t handle = kesh_ref_extra(ref);
-  if (form == Form::Window && handle == 0) return;
-  move(handle, value);
+  if (const std::optional<int32_t> handle = device_handle(ref, form, false)) move(*handle, value);
 }
 
 // The name a device query hands KESH; these queries raise nothing.
