@@ -14,6 +14,7 @@ namespace rt {
 
 namespace {
 
+constexpr int32_t ERR_NOT_CONTROL_ARRAY = 707;
 constexpr int32_t CONTROL_LIST_BUFFER = 65535;
 constexpr int32_t CONTROL_LIST_FLAGS = 1;
 constexpr int32_t ARRAY_VALUE_BUFFER = STRING_ELEMENT_MAX + 1;
@@ -30,7 +31,7 @@ Value with_member(const Value& ref, int32_t id) {
 // Looks a member id up through KESH (Controlarray or Controlselection) starting from -1.
 template <class Call>
 Value member_reference(const Value& ref, Call call) {
-  const KeshRef r = kesh_ref(ref);
+  const KeshTarget r(ref);
   int32_t id = -1;
   kesh_result(call(r, &id));
   return with_member(ref, id);
@@ -45,7 +46,7 @@ int32_t position_of(Call call) {
 }
 
 void bound(const Value& ref, int32_t& out, int32_t (*call)(const char*, int32_t, int32_t*)) {
-  const KeshRef r = kesh_ref(ref);
+  const KeshTarget r(ref);
   call(r.name.c_str(), r.id, &out);
   if (out == -1) raise(ERR_NOT_CONTROL_ARRAY);
 }
@@ -83,8 +84,8 @@ int32_t id_of_line(std::string_view line) {
 bool menu_item_of(int32_t menu, int32_t id) { return kesh::get_menu_state(menu, id, 0) != NO_SUCH_ITEM; }
 
 // Menu items: a lies between first and last by position in first's control array.
-bool in_menu_range(const KeshRef& a, const KeshRef& first, const KeshRef& last) {
-  auto position = [&](const KeshRef& member) {
+bool in_menu_range(const KeshTarget& a, const KeshTarget& first, const KeshTarget& last) {
+  auto position = [&](const KeshTarget& member) {
     int32_t p = -1;
     kesh::Controlarraypos(first.name.c_str(), first.id, member.name.c_str(), member.id, &p);
     return p;
@@ -95,7 +96,7 @@ bool in_menu_range(const KeshRef& a, const KeshRef& first, const KeshRef& last) 
 
 // Controls: a lies between first and last when the walk from first's child window through its
 // next siblings reaches a before last (a equal to either end counts as inside).
-bool in_control_range(int32_t window, const KeshRef& a, const KeshRef& first, const KeshRef& last) {
+bool in_control_range(int32_t window, const KeshTarget& a, const KeshTarget& first, const KeshTarget& last) {
   const int32_t ha = kesh::get_dlg_item(window, a.id);
   const int32_t hfirst = kesh::get_dlg_item(window, first.id);
   const int32_t hlast = kesh::get_dlg_item(window, last.id);
@@ -108,14 +109,14 @@ bool in_control_range(int32_t window, const KeshRef& a, const KeshRef& first, co
 }  // namespace
 
 Value CONTROLARRAY(const Value& ref, int32_t n) {
-  return member_reference(ref, [n](const KeshRef& r, int32_t* id) {
+  return member_reference(ref, [n](const KeshTarget& r, int32_t* id) {
     return kesh::Controlarray(r.name.c_str(), r.id, n, id);
   });
 }
 
 int32_t CONTROLARRAYPOS(const Value& array, const Value& member) {
-  const KeshRef a = kesh_ref(array);
-  const KeshRef m = kesh_ref(member);
+  const KeshTarget a(array);
+  const KeshTarget m(member);
   return position_of([&](int32_t* p) {
     return kesh::Controlarraypos(a.name.c_str(), a.id, m.name.c_str(), m.id, p);
   });
@@ -127,7 +128,7 @@ void CONTROLUBOUND(const Value& ref, int32_t& out) { bound(ref, out, kesh::Contr
 Value CONTROLLIST(const Value& window) {
   Value list;
   NEWCONTROLLIST(list, UNBOUNDED);
-  const std::string name = kesh_ref_name(window);
+  const std::string name = KeshTarget(window, false).name;
   KeshBuffer buf(CONTROL_LIST_BUFFER);
   int32_t count = 0;
   kesh::ControlList(name.c_str(), CONTROL_LIST_FLAGS, buf.data(), buf.size(), &count);
@@ -144,19 +145,19 @@ Value CONTROLLIST(const Value& window) {
 }
 
 Value CONTROLSELECTION(const Value& ref) {
-  return member_reference(ref, [](const KeshRef& r, int32_t* id) {
+  return member_reference(ref, [](const KeshTarget& r, int32_t* id) {
     return kesh::Controlselection(r.name.c_str(), r.id, id);
   });
 }
 
 int32_t CONTROLSELECTIONPOS(const Value& ref) {
-  const KeshRef r = kesh_ref(ref);
+  const KeshTarget r(ref);
   return position_of([&](int32_t* p) { return kesh::Controlselectionpos(r.name.c_str(), r.id, p); });
 }
 
 bool CONTROLINRANGE(const Value& a, const Value& first, const Value& last) {
   if (!ISREFERENCE(a) || !ISREFERENCE(first) || !ISREFERENCE(last)) return false;
-  const KeshRef ra = kesh_ref(a), rfirst = kesh_ref(first), rlast = kesh_ref(last);
+  const KeshTarget ra(a), rfirst(first), rlast(last);
   const int32_t window = kesh::GetHandle(ra.name.c_str(), 0, 0);
   const int32_t menu = window != 0 ? kesh::get_menu(window) : 0;
   if (!kesh::is_window(window)) {
@@ -171,7 +172,7 @@ bool CONTROLINRANGE(const Value& a, const Value& first, const Value& last) {
 }
 
 std::string GETARRAYVALUE(const Value& ref, std::string_view key) {
-  const KeshRef r = kesh_ref(ref);
+  const KeshTarget r(ref);
   KeshBuffer buf(ARRAY_VALUE_BUFFER);
   const int32_t result = kesh::GetArrayValue(r.name.c_str(), r.id, std::string(key).c_str(), buf.data(), buf.size());
   std::string value = buf.text();
@@ -180,13 +181,13 @@ std::string GETARRAYVALUE(const Value& ref, std::string_view key) {
 }
 
 void SETARRAYVALUE(const Value& ref, std::string_view key, std::string_view value) {
-  const KeshRef r = kesh_ref(ref);
+  const KeshTarget r(ref);
   kesh_result(kesh::SetArrayValue(r.name.c_str(), r.id, std::string(key).c_str(), std::string(value).c_str()));
 }
 
 Value GETARRAYVALUES(const Value& ref, std::string_view key) {
   Value array = Value::array(1, 0, Value::string({}, STRING_ELEMENT_MAX), true);
-  const KeshRef r = kesh_ref(ref);
+  const KeshTarget r(ref);
   const char* text = nullptr;
   int32_t length = 0;
   const int32_t result = kesh::GetArrayValues(r.name.c_str(), r.id, std::string(key).c_str(), &text, &length);
@@ -199,7 +200,7 @@ Value GETARRAYVALUES(const Value& ref, std::string_view key) {
 }
 
 void SETARRAYVALUES(const Value& ref, const Value& entries) {
-  const KeshRef r = kesh_ref(ref);
+  const KeshTarget r(ref);
   Str joined;
   STRARRAYJOIN(entries, std::string_view("\0", 1), true, joined);
   std::string list = joined.take();

@@ -5,8 +5,8 @@
 //
 // Several controls or menu items of one window form a control array whose members are addressed
 // by position, counted from 1; -1 means "not a member" or "nothing selected". A routine reads the
-// reference's name and id (binding.h: 756 / 753 when they cannot be read, KESH called all the
-// same) and, unless it says otherwise, makes a nonzero KESH result the pending error (first
+// reference's name and id (KeshTarget, binding.h: 756 / 753 when they cannot be read; KESH is
+// called all the same) and, unless it says otherwise, makes a nonzero KESH result the pending error (first
 // error wins). References given back are copies of the one given with only the id changed, and
 // keep the given id when KESH answers -1, so a failed lookup never names another control.
 //

@@ -4,6 +4,7 @@
 
 #include "kesh/kesh.h"
 #include "runtime/binding.h"
+#include "runtime/device.h"
 #include "runtime/errors.h"
 #include "runtime/pictures.h"
 #include "runtime/reference.h"
@@ -16,6 +17,7 @@ constexpr int32_t PRINTER_LIST_BUFFER = 65535;
 constexpr std::size_t PRINTER_LINE_MAX = STRING_ELEMENT_MAX;
 constexpr std::size_t PRINTER_NAME_MAX = REF_DATA_MAX - 1;  // with its NUL in 255 characters
 constexpr const char* PRINTER = "printer";
+constexpr int DATA_FIELD = 5;
 
 // Calls KESH with the device's handle and keeps its result; a window not loaded gets 702 and no
 // call.
@@ -107,13 +109,21 @@ bool is_rectangle(const Value& v) {
 
 int32_t side(const Value& rect, int i) { return rect.component(i)->as_int(); }
 
+// The printer's name: the reference's data (756 and empty when it cannot be read).
+std::string printer_name(const Value& printer) {
+  const Value* data = printer.component(DATA_FIELD);
+  if (data != nullptr && data->is(Kind::String)) return data->as_str().str();
+  raise(ERR_STRING_TYPE);
+  return {};
+}
+
 void start_print(const Value& printer, int32_t copies) {
-  std::string name = kesh_ref_data(printer);
+  std::string name = printer_name(printer);
   if (name.size() > PRINTER_NAME_MAX) {
     raise(ERR_FIXED_STRING);
     name.resize(PRINTER_NAME_MAX);
   }
-  kesh_result(kesh::StartPrint(instance_handle(), name.c_str(), 0, copies));
+  kesh_result(kesh::StartPrint(INSTANCE_HANDLE, name.c_str(), 0, copies));
 }
 
 }  // namespace
@@ -222,16 +232,16 @@ void STARTGRAPH(const Value& window) { STARTGRAPH_RECT(window, 0, 0, -1, -1, 0, 
 
 void STARTGRAPH_RECT(const Value& window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t a,
                      int32_t b) {
-  const KeshRef r = kesh_ref(window);
+  const KeshTarget r(window);
   kesh_result(kesh::StartGraph(r.name.c_str(), x, y, width, height, a, b));
 }
 
-void ENDGRAPH(const Value& window) { kesh::EndGraph(kesh_ref(window).name.c_str()); }
+void ENDGRAPH(const Value& window) { kesh::EndGraph(KeshTarget(window, false).c_name()); }
 
 void TRACKRECT(const Value& window, int32_t mode, const Value& rect, const Value& bounds, int32_t& x1, int32_t& y1,
                int32_t& x2, int32_t& y2) {
   if (!ISREFERENCE(window) || !is_rectangle(rect) || !is_rectangle(bounds)) return;
-  const KeshRef r = kesh_ref(window);
+  const KeshTarget r(window);
   kesh_result(kesh::TrackRect(r.name.c_str(), mode, side(rect, 1), side(rect, 2), side(rect, 3), side(rect, 4),
                               side(bounds, 1), side(bounds, 2), side(bounds, 3), side(bounds, 4), &x1, &y1, &x2,
                               &y2));
@@ -271,7 +281,7 @@ void STARTPRINT_COPIES(const Value& printer, int32_t copies) { start_print(print
 
 void ENDPRINT(Value& printer) {
   kesh::EndPrint(0);
-  if (Value* data = printer.component(5); data != nullptr && data->is(Kind::String)) data->as_str().clear();
+  if (Value* data = printer.component(DATA_FIELD); data != nullptr && data->is(Kind::String)) data->as_str().clear();
 }
 
 }  // namespace rt

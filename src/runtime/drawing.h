@@ -4,7 +4,7 @@
 // buffered here: every call draws at once; KESH keeps the drawing state (position, colours, font)
 // of each window and of the print job.
 //
-// Window and printer forms (binding.h, Form): the drawing and measuring routines come in pairs
+// Window and printer forms (device.h): the drawing and measuring routines come in pairs
 // with the same arguments. Both address KESH by the handle in the reference's `extra`; the window
 // form refuses a window that is not loaded (extra 0) with 702 and does not call KESH, the printer
 // form passes `extra` unchecked (0 is the current print job). The current-position routines are

@@ -4,6 +4,7 @@
 
 #include "kesh/kesh.h"
 #include "runtime/binding.h"
+#include "runtime/device.h"
 #include "runtime/errors.h"
 
 namespace rt {
@@ -12,20 +13,11 @@ namespace {
 
 constexpr int32_t FONT_NAME_BUFFER = 32;
 
-using ColourQuery = int32_t (*)(const char*, int32_t, int32_t*);
-using ColourChange = int32_t (*)(const char*, int32_t, int32_t);
-
-// The one call of every colour getter: a local integer from 0, KESH writes it.
-int32_t colour_of(const Value& ref, ColourQuery query) {
+// A colour getter reads into a local integer from 0 (what KESH does not write reads as black).
+int32_t colour_of(const Value& ref, KeshIntGetter query) {
   int32_t colour = 0;
-  const KeshRef r = kesh_ref(ref);
-  kesh_result(query(r.name.c_str(), r.id, &colour));
+  get_int_property(ref, query, colour);
   return colour;
-}
-
-void set_colour(const Value& ref, int32_t colour, ColourChange change) {
-  const KeshRef r = kesh_ref(ref);
-  kesh_result(change(r.name.c_str(), r.id, colour));
 }
 
 // A font call with the window's or the printer's handle; a window not loaded is left alone.
@@ -70,15 +62,15 @@ void set_font_name(const Value& ref, Form form, std::string_view name) {
 int32_t GETBACKCOLOUR(const Value& control) { return colour_of(control, kesh::GetBackColour); }
 int32_t GETBACKCOLOUR_WINDOW(const Value& window) { return colour_of(window, kesh::GetBackColour); }
 int32_t GETBACKCOLOUR_PRINTER(const Value& printer) { return colour_of(printer, kesh::GetBackColour); }
-void SETBACKCOLOUR(const Value& control, int32_t colour) { set_colour(control, colour, kesh::SetBackColour); }
-void SETBACKCOLOUR_WINDOW(const Value& window, int32_t colour) { set_colour(window, colour, kesh::SetBackColour); }
-void SETBACKCOLOUR_PRINTER(const Value& printer, int32_t colour) { set_colour(printer, colour, kesh::SetBackColour); }
+void SETBACKCOLOUR(const Value& control, int32_t colour) { set_int_property(control, kesh::SetBackColour, colour); }
+void SETBACKCOLOUR_WINDOW(const Value& window, int32_t colour) { set_int_property(window, kesh::SetBackColour, colour); }
+void SETBACKCOLOUR_PRINTER(const Value& printer, int32_t colour) { set_int_property(printer, kesh::SetBackColour, colour); }
 int32_t GETFORECOLOUR(const Value& control) { return colour_of(control, kesh::GetForeColour); }
 int32_t GETFORECOLOUR_WINDOW(const Value& window) { return colour_of(window, kesh::GetForeColour); }
 int32_t GETFORECOLOUR_PRINTER(const Value& printer) { return colour_of(printer, kesh::GetForeColour); }
-void SETFORECOLOUR(const Value& control, int32_t colour) { set_colour(control, colour, kesh::SetForeColour); }
-void SETFORECOLOUR_WINDOW(const Value& window, int32_t colour) { set_colour(window, colour, kesh::SetForeColour); }
-void SETFORECOLOUR_PRINTER(const Value& printer, int32_t colour) { set_colour(printer, colour, kesh::SetForeColour); }
+void SETFORECOLOUR(const Value& control, int32_t colour) { set_int_property(control, kesh::SetForeColour, colour); }
+void SETFORECOLOUR_WINDOW(const Value& window, int32_t colour) { set_int_property(window, kesh::SetForeColour, colour); }
+void SETFORECOLOUR_PRINTER(const Value& printer, int32_t colour) { set_int_property(printer, kesh::SetForeColour, colour); }
 
 // ---- Fonts --------------------------------------------------------------------------------------
 

@@ -2,12 +2,13 @@
 //
 // Layer: binding routines over KESH's font family (kesh/families/fonts.h).
 //
-// Colours (0xBBGGRR, passed through unchanged) address KESH by the reference's name and id, like
-// the control properties; the control, window and printer forms behave alike (the printer
+// Colours (0xBBGGRR, passed through unchanged) address KESH by the reference's name and id, as
+// the control properties do (binding.h's property helpers: a name that cannot be read leaves 756
+// and calls nothing); the control, window and printer forms behave alike (the printer
 // references carry the name "printer" and id 0). A getter starts from 0, so a KESH call that
 // writes nothing gives 0 (black).
 //
-// Fonts address KESH by the handle in the reference's `extra` (binding.h, Form). The window forms
+// Fonts address KESH by the handle in the reference's `extra` (device.h). The window forms
 // leave a window that is not loaded (and a control reference, whose extra is 0) alone without an
 // error: getters give false, 0 or the empty name. The printer forms call KESH with `extra`
 // unchecked and do not set the caller's logical or integer first. A font name comes back through a

@@ -5,6 +5,7 @@
 
 #include "kesh/kesh.h"
 #include "runtime/binding.h"
+#include "runtime/device.h"
 #include "runtime/errors.h"
 
 namespace rt {
@@ -29,7 +30,7 @@ struct Holder {
   std::string type;
 };
 Holder holder_of(const Value& ref) {
-  const KeshRef r = kesh_ref(ref);
+  const KeshTarget r(ref);
   Holder h;
   h.handle = kesh::GetHandle(r.name.c_str(), r.id, 0);
   KeshBuffer type(TYPE_BUFFER);
@@ -84,14 +85,14 @@ std::string TBITMAP(std::string_view text) { return std::string(text); }
 void LOADPICTURE(std::string_view file, Str& picture) {
   const std::string name(file);
   KeshBuffer buf(PICTURE_BUFFER);
-  kesh_result(kesh::LoadPicture(instance_handle(), name.c_str(), 0, buf.data(), buf.size(), TBITMAP_TYPE));
+  kesh_result(kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), 0, buf.data(), buf.size(), TBITMAP_TYPE));
   picture.assign_exact(picture_in(buf.data(), buf.size()));
 }
 
 void LOADPICTURE_CONTROL(std::string_view file, const Value& control) {
   const std::string name(file);
   const Holder h = holder_of(control);
-  kesh_result(kesh::LoadPicture(instance_handle(), name.c_str(), h.handle, nullptr, 0, h.type.c_str()));
+  kesh_result(kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), h.handle, nullptr, 0, h.type.c_str()));
 }
 
 void LOADPICTURE_WINDOW(std::string_view file, const Value& window) { LOADPICTURE_CONTROL(file, window); }
@@ -111,7 +112,7 @@ void SAVEPICTURE_CONTROL(const Value& control, std::string_view file) {
 void SAVEPICTURE_WINDOW(const Value& window, std::string_view file) { SAVEPICTURE_CONTROL(window, file); }
 
 std::string GETPICTURE(const Value& control) {
-  const KeshRef r = kesh_ref(control);
+  const KeshTarget r(control);
   KeshBuffer buf(PICTURE_BUFFER);
   kesh_result(kesh::GetPicture(r.name.c_str(), r.id, buf.data(), buf.size()));
   return picture_in(buf.data(), buf.size());
@@ -121,7 +122,7 @@ std::string GETPICTURE_WINDOW(const Value& window) { return GETPICTURE(window); 
 
 void SETPICTURE(const Value& control, std::string_view picture) {
   const PictureArg bytes = accepted_picture(picture);
-  const KeshRef r = kesh_ref(control);
+  const KeshTarget r(control);
   kesh_result(kesh::SetPicture(r.name.c_str(), r.id, bytes.bytes, bytes.length));
 }
 
