@@ -45,7 +45,7 @@ int32_t position_of(Call call) {
   return position;
 }
 
-void bound(const Value& ref, int32_t& out, int32_t (*call)(const char*, int32_t, int32_t*)) {
+void bound(const Value& ref, int32_t& out, KeshIntGetter call) {
   const KeshTarget r(ref);
   call(r.name.c_str(), r.id, &out);
   if (out == -1) raise(ERR_NOT_CONTROL_ARRAY);
@@ -134,9 +134,16 @@ Value CONTROLLIST(const Value& window) {
   kesh::ControlList(name.c_str(), CONTROL_LIST_FLAGS, buf.data(), buf.size(), &count);
   const std::string text = buf.text();
   auto& items = list.as_list().items;
+  // Line after line, each with its line feed into a working text of 1,024 characters (a longer
+  // one leaves 615 and reads as empty); a line beyond the text's last complete line is empty.
+  std::size_t next = 0;
   for (int32_t i = 1; i <= count; ++i) {
     Str line(STRING_ELEMENT_MAX);
-    STRLINE(text, i, line);
+    const std::size_t lf = next < text.size() ? text.find('\n', next) : std::string::npos;
+    if (lf != std::string::npos) {
+      line.assign_exact(std::string_view(text).substr(next, lf + 1 - next));
+      next = lf + 1;
+    }
     std::string_view without_lf = line;
     if (!without_lf.empty()) without_lf.remove_suffix(1);
     items.push_back(make_reference(name, id_of_line(without_lf)));

@@ -157,6 +157,15 @@ TEST_F(ArraysTest, ControlListLinesBeyondTheTextAndTooLongTokens) {
   k.count = 1;
   CONTROLLIST(window("dlg"));
   EXPECT_EQ(615, pending()) << "a first field longer than 41 characters";
+
+  clear();
+  k.lines = "label1,Label," + std::string(1100, ' ') + "0x1\n" + line;
+  k.count = 2;
+  const Value after_long = CONTROLLIST(window("dlg"));
+  ASSERT_EQ(2u, after_long.as_list().items.size());
+  EXPECT_EQ(0, ref_id(after_long.as_list().items[0])) << "a line longer than 1,024 characters reads as empty";
+  EXPECT_EQ(13, ref_id(after_long.as_list().items[1]));
+  EXPECT_EQ(615, pending());
 }
 
 TEST_F(ArraysTest, ControlsInRangeFollowTheSiblingOrder) {
