@@ -149,7 +149,7 @@ int32_t Api::get_focus() { return model().focus; }
 int32_t Api::set_focus(int32_t handle) {
   Model& m = model();
   int32_t previous = m.focus;
-  if (by_handle(handle).object != nullptr) m.focus = handle;
+  if (handle == 0 || by_handle(handle).object != nullptr) m.focus = handle;  // 0: no focus
   return previous;
 }
 

@@ -32,7 +32,7 @@
     (handle, after, x, y, width, height, flags))                                                 \
   X(int32_t, get_active_window, (), ())                                                          \
   X(int32_t, get_focus, (), ())                                                                  \
-  /* The handle that had the focus before. */                                                    \
+  /* The handle that had the focus before; handle 0 leaves no window with the focus. */          \
   X(int32_t, set_focus, (int32_t handle), (handle))                                              \
   X(int32_t, get_class_name, (int32_t handle, char* buf, int32_t size), (handle, buf, size))     \
   /* The handles of this process's top-level windows, in load order; the result is their count. \
