@@ -208,15 +208,20 @@ int32_t STRCRC32(std::string_view text, int32_t direction, int32_t& out) {
   return out = static_cast<int32_t>(crc32_of(reversed));
 }
 
+bool is_char_array(const Value& v) {
+  return v.is(Kind::Array) && v.as_array().dims == 1 && v.as_array().element.is(Kind::Enum);
+}
+
+std::string char_array_bytes(const Value& v) {
+  std::string bytes;
+  bytes.reserve(v.as_array().count());
+  for (const Value& e : v.as_array().elements) bytes += static_cast<char>(e.as_enum() & 0xFF);
+  return bytes;
+}
+
 void CHARARRAYTOTEXT(const Value& array, Str& out) {
   out.clear();
-  if (!array.is(Kind::Array)) return;
-  const Array& a = array.as_array();
-  if (a.dims != 1 || a.lo[0] != 1 || !a.element.is(Kind::Enum)) return;
-  std::string text;
-  text.reserve(a.count());
-  for (const Value& e : a.elements) text += static_cast<char>(e.as_enum() & 0xFF);
-  out.assign(text);
+  if (is_char_array(array) && array.as_array().lo[0] == 1) out.assign(char_array_bytes(array));
 }
 
 }  // namespace rt

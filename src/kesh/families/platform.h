@@ -10,6 +10,10 @@
      delivered by the event loop. 1 when the handle names a window. */                           \
   X(int32_t, post_message, (int32_t handle, int32_t message, int32_t wparam, int32_t lparam),    \
     (handle, message, wparam, lparam))                                                           \
+  /* The same messages delivered at once; the window callback's answer to a command, else 0.  \
+     */                                                                                          \
+  X(int32_t, send_message, (int32_t handle, int32_t message, int32_t wparam, int32_t lparam),    \
+    (handle, message, wparam, lparam))                                                           \
   X(int32_t, get_dlg_ctrl_id, (int32_t handle), (handle))                                        \
   X(int32_t, get_dlg_item, (int32_t window, int32_t id), (window, id))                           \
   X(int32_t, get_menu, (int32_t window), (window))                                               \
