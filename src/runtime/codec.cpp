@@ -57,17 +57,22 @@ int base64_value(char c) {
   return -1;
 }
 
-const std::array<uint32_t, 256>& crc_table() {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
+// Tables for eight bytes at a time: table[0] is the byte-wise table, table[k][n] the CRC of n
+// followed by k zero bytes.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+const CrcTables& crc_tables() {
+  static const CrcTables tables = [] {
+    CrcTables t{};
     for (uint32_t n = 0; n < 256; ++n) {
       uint32_t c = n;
       for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
+      t[0][n] = c;
     }
+    for (uint32_t n = 0; n < 256; ++n)
+      for (std::size_t k = 1; k < 8; ++k) t[k][n] = t[0][t[k - 1][n] & 0xFF] ^ (t[k - 1][n] >> 8);
     return t;
   }();
-  return table;
+  return tables;
 }
 
 // The registry's product id under one of the system's version keys, cut to 255 characters.
@@ -81,26 +86,25 @@ std::string product_id(const char* key) {
 }  // namespace
 
 std::string base64_encode(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() / 3 * 4 + bytes.size() / 57 + 4);
-  std::size_t i = 0, groups = 0;
-  auto b = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  for (; i + 3 <= bytes.size(); i += 3) {
-    out += BASE64[b(i) >> 2];
-    out += BASE64[((b(i) & 3) << 4) | (b(i + 1) >> 4)];
-    out += BASE64[((b(i + 1) & 15) << 2) | (b(i + 2) >> 6)];
-    out += BASE64[b(i + 2) & 63];
-    if (++groups % BASE64_GROUPS_PER_LINE == 0) out += '\n';
+  const std::size_t groups = bytes.size() / 3;
+  std::string out(groups * 4 + groups / BASE64_GROUPS_PER_LINE + (bytes.size() % 3 != 0 ? 4 : 0), '\0');
+  char* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t g = 1; g <= groups; ++g, p += 3) {
+    const uint32_t v = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+    *o++ = BASE64[v >> 18];
+    *o++ = BASE64[v >> 12 & 63];
+    *o++ = BASE64[v >> 6 & 63];
+    *o++ = BASE64[v & 63];
+    if (g % BASE64_GROUPS_PER_LINE == 0) *o++ = '\n';
   }
-  if (bytes.size() - i == 1) {
-    out += BASE64[b(i) >> 2];
-    out += BASE64[(b(i) & 3) << 4];
-    out += "==";
-  } else if (bytes.size() - i == 2) {
-    out += BASE64[b(i) >> 2];
-    out += BASE64[((b(i) & 3) << 4) | (b(i + 1) >> 4)];
-    out += BASE64[(b(i + 1) & 15) << 2];
-    out += '=';
+  const std::size_t rest = bytes.size() % 3;
+  if (rest != 0) {
+    const uint32_t b1 = rest == 2 ? p[1] : 0;
+    *o++ = BASE64[p[0] >> 2];
+    *o++ = BASE64[(p[0] & 3) << 4 | b1 >> 4];
+    *o++ = rest == 2 ? BASE64[(b1 & 15) << 2] : '=';
+    *o++ = '=';
   }
   return out;
 }
@@ -146,9 +150,16 @@ std::string hex_decode(std::string_view text) {
 }
 
 uint32_t crc32_of(std::string_view bytes) {
-  const auto& table = crc_table();
+  const CrcTables& t = crc_tables();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size();
   uint32_t c = 0xFFFFFFFFu;
-  for (char b : bytes) c = table[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
+  for (; n >= 8; p += 8, n -= 8) {
+    const uint32_t lo = c ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+    c = t[7][lo & 0xFF] ^ t[6][lo >> 8 & 0xFF] ^ t[5][lo >> 16 & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^
+        t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; n > 0; ++p, --n) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -198,7 +209,11 @@ void STRINGCODEC(std::string_view key, int32_t mode, std::string_view text, Str&
   } else if (mode == codec_mode("HEXD")) {
     result = hex_decode(text);
   }
-  out.assign(result);
+  if (out.bounded()) {
+    out.assign(result);
+  } else {
+    out = Str(std::move(result));  // nothing to cut: the coded text moves in whole
+  }
 }
 
 int32_t STRCRC32(std::string_view text, int32_t direction, int32_t& out) {
