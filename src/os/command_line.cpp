@@ -10,14 +10,8 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Reads the program name from `line` at `i`, moving `i` past it.
 std::string read_program_name(std::string_view line, std::size_t& i) {
+  if (i < line.size() && line[i] == '"') return read_quoted(line, i);
   std::string name;
-  if (i < line.size() && line[i] == '"') {
-    std::size_t close = line.find('"', i + 1);
-    std::size_t end = close == std::string_view::npos ? line.size() : close;
-    name = line.substr(i + 1, end - i - 1);
-    i = close == std::string_view::npos ? line.size() : close + 1;
-    return name;
-  }
   while (i < line.size() && !is_blank(line[i])) name += line[i++];
   return name;
 }
@@ -61,6 +55,14 @@ std::string read_word(std::string_view line, std::size_t& i) {
 }
 
 }  // namespace
+
+std::string read_quoted(std::string_view line, std::size_t& i) {
+  const std::size_t close = line.find('"', i + 1);
+  const std::size_t end = close == std::string_view::npos ? line.size() : close;
+  std::string text(line.substr(i + 1, end - i - 1));
+  i = close == std::string_view::npos ? line.size() : close + 1;
+  return text;
+}
 
 std::vector<std::string> split_command_line(std::string_view line) {
   std::vector<std::string> words;

@@ -28,6 +28,10 @@ std::vector<std::string> split_command_line(std::string_view line);
 std::string quote_argument(std::string_view word);
 std::string quote_program_name(std::string_view name);
 
+// The text from the double quote at `i` up to the next one, both left out; `i` moves past the
+// closing quote, or to the end when there is none.
+std::string read_quoted(std::string_view line, std::size_t& i);
+
 // The running program's own command line, rebuilt from its argument vector with the quoting
 // above; empty when the system cannot tell.
 std::string process_command_line();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "os/command_line.h"
 #include "os/text.h"
 #include "runtime/path.h"
 
@@ -15,14 +16,8 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // without its quotes, or the characters up to a blank or another redirection.
 std::string read_target(std::string_view text, std::size_t& i) {
   while (i < text.size() && is_blank(text[i])) ++i;
+  if (i < text.size() && text[i] == '"') return os::read_quoted(text, i);
   std::string word;
-  if (i < text.size() && text[i] == '"') {
-    std::size_t close = text.find('"', i + 1);
-    std::size_t end = close == std::string_view::npos ? text.size() : close;
-    word = text.substr(i + 1, end - i - 1);
-    i = close == std::string_view::npos ? text.size() : close + 1;
-    return word;
-  }
   while (i < text.size() && !is_blank(text[i]) && text[i] != '<' && text[i] != '>' && text[i] != '|' &&
          text[i] != '&')
     word += text[i++];

@@ -1,8 +1,6 @@
 #include "runtime/serial.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <functional>
@@ -10,39 +8,14 @@
 
 #include "kesh/recorder.h"
 #include "runtime/errors.h"
+#include "support/pty.h"
 
 namespace {
 
-constexpr int32_t WAIT_MS = 10000;  // a bound for bytes already on their way, never reached
-
-// A pseudo-terminal pair: the port is the slave side, the test speaks on the master.
-struct Pty {
-  int master = -1, slave = -1;
-  std::string path;
-  Pty() {
-    char name[256] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-  }
-  ~Pty() {
-    if (master >= 0) ::close(master);
-    if (slave >= 0) ::close(slave);
-  }
-  std::string receive(std::size_t n) const {
-    std::string got;
-    while (got.size() < n) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, WAIT_MS) <= 0) break;
-      char buf[256];
-      ssize_t r = ::read(master, buf, std::min(sizeof buf, n - got.size()));
-      if (r <= 0) break;
-      got.append(buf, static_cast<std::size_t>(r));
-    }
-    return got;
-  }
-};
+constexpr int32_t WAIT_MS = test::Pty::WAIT_MS;
 
 TEST(SerialPort, BytesAndTextsGoBothWaysOnAPseudoTerminal) {
-  Pty pty;
+  test::Pty pty;
   ASSERT_FALSE(pty.path.empty());
   int32_t handle = 0;
   rt::COMMOPEN(pty.path, "9600,N,8,1", 1024, 1024, handle);
@@ -60,7 +33,7 @@ TEST(SerialPort, BytesAndTextsGoBothWaysOnAPseudoTerminal) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(pty.receive(4), "AT\r\x41");
 
-  ASSERT_EQ(::write(pty.master, "OK\xff", 3), 3);
+  ASSERT_TRUE(pty.send("OK\xff"));
   rt::Str text(2);
   rt::COMMREADSTRING(handle, text, 100, count);
   EXPECT_EQ(count, 2) << "no more than the String holds is asked for";

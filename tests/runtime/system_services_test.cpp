@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <string>
@@ -14,6 +13,7 @@
 #include "runtime/errors.h"
 #include "runtime/reference.h"
 #include "runtime/version_info.h"
+#include "support/pty.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -269,26 +269,24 @@ TEST(SystemInformation, SplitTextMakesANewArray) {
 
 // Standard error on a pseudo-terminal for the test's scope.
 struct ErrorTerminal {
-  int master = -1, slave = -1, saved = -1;
+  test::Pty pty;
+  int saved = -1;
   ErrorTerminal() {
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+    if (pty.slave < 0) return;
     saved = ::dup(2);
-    ::dup2(slave, 2);
+    ::dup2(pty.slave, 2);
   }
   ~ErrorTerminal() {
-    if (saved >= 0) {
-      ::dup2(saved, 2);
-      ::close(saved);
-    }
-    ::close(master);
-    ::close(slave);
+    if (saved < 0) return;
+    ::dup2(saved, 2);
+    ::close(saved);
   }
   std::string pending_output() const {
     std::string got;
-    pollfd p{master, POLLIN, 0};
+    pollfd p{pty.master, POLLIN, 0};
     while (::poll(&p, 1, 0) == 1) {
       char buf[64];
-      ssize_t n = ::read(master, buf, sizeof buf);
+      ssize_t n = ::read(pty.master, buf, sizeof buf);
       if (n <= 0) break;
       got.append(buf, static_cast<std::size_t>(n));
     }
@@ -303,9 +301,7 @@ TEST(Sound, AnEmptyNameBeepsAndASoundFilePlaysNothing) {
   EXPECT_FALSE(rt::PLAYSOUND("C:\\Windows\\Media\\save.wav"));
   EXPECT_EQ(terminal.pending_output(), "");
   EXPECT_TRUE(rt::PLAYSOUND(""));
-  pollfd p{terminal.master, POLLIN, 0};
-  ASSERT_EQ(::poll(&p, 1, 10000), 1);
-  EXPECT_EQ(terminal.pending_output(), "\a");
+  EXPECT_EQ(terminal.pty.receive(1), "\a");
 }
 
 TEST(Help, NoViewerShowsNothing) {
