@@ -2,6 +2,7 @@
 #include "library/system_constants.h"
 
 #include "datafiles/file_binding.h"
+#include "library/system_errorhandler.h"
 #include "runtime/reference.h"
 
 namespace SYSTEM {
@@ -29,6 +30,7 @@ const rt::Value& Sysclipboard = clipboard;
 
 void SYSTEM_UNITINIT() {
   if (!rt::unit_start(unit)) return;
+  rt::set_default_handler(SYSTEM_ERRORHANDLER);
   // The value constructors given a file name bind their lists through the data-file layer.
   rt::start_file_binding();
   file_name_chars = rt::Value::set(32, 126);
