@@ -203,11 +203,8 @@ class Reader {
     LEXSKIPCHAR(&table_, status);
     check_status(status);
   }
-  // The current symbol's whole text.
-  std::string_view text() {
-    LEXSYMBOLTEXT_BUF(text_, sizeof text_);
-    return text_;
-  }
+  // The current symbol's whole text, until the next scan.
+  static std::string_view text() { return LEXSYMBOLVIEW(); }
   void fail(int32_t number, std::string_view message) { xml_record_error(error, number, message); }
 
   // XMLEXPECT: true when the current symbol is one of the codes; otherwise records 672.
@@ -410,12 +407,12 @@ class Reader {
       const int32_t position = LEXPOS();
       next();
       if (expect({NAME})) {
-        l.name = std::string(text().substr(0, XML_NAME_MAX));
+        l.name.assign(text().substr(0, XML_NAME_MAX));
         if (spaced(line, position, l.name.size())) fail(XML_ERR_FORM, "No spaces allowed between \"<\" and \"Name\"");
         next();
       }
     } else if (expect({NAME})) {
-      l.name = std::string(text().substr(0, XML_NAME_MAX));
+      l.name.assign(text().substr(0, XML_NAME_MAX));
       next();
     }
     XmlStartTag tag;
@@ -670,7 +667,6 @@ class Reader {
   std::size_t depth_ = 0;
   Level scratch_;
   std::string value_;  // an attribute value or a replacement
-  char text_[LEX_TEXT_MAX + 1] = {};
 };
 
 }  // namespace
