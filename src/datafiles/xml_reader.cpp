@@ -114,6 +114,25 @@ Value element_for_children(Value& container) {
   return {};
 }
 
+// The symbol table of the prolog, and of the document body, where the keywords of the prolog are
+// ordinary names. Both are built once; they never change afterwards.
+const LEXTABLE& prolog_table() {
+  static const LEXTABLE table = [] {
+    LEXTABLE t;
+    for (const Symbol& s : SYMBOLS) LEXADDSYMBOL(&t, s.code, s.name, s.terminator);
+    return t;
+  }();
+  return table;
+}
+const LEXTABLE& body_table() {
+  static const LEXTABLE table = [] {
+    LEXTABLE t = prolog_table();
+    for (const char* word : PROLOG_ONLY) LEXREMOVESYMBOL(&t, word);
+    return t;
+  }();
+  return table;
+}
+
 enum class TagEnd { Empty, Content, Neither };  // "/>", ">", or neither of them
 
 // One level of element nesting.
@@ -158,19 +177,18 @@ class Reader {
   Reader(Value* target, XmlBinding* binding, std::string* structure, int32_t structure_size)
       : target_(target), binding_(binding), structure_(structure), structure_size_(structure_size) {
     levels_.reserve(XML_DEPTH_MAX);
-    for (const Symbol& s : SYMBOLS) LEXADDSYMBOL(&table_, s.code, s.name, s.terminator);
   }
 
   XMLERROR error;
 
   void read(std::string_view file_name) {
     int32_t status = LEX_OK;
-    LEXOPEN(file_name, &table_, false, status);
+    LEXOPEN(file_name, table_, false, status);
     check_status(status);
     for (const auto& [reference, ch] : PREDEFINED) XMLADDENTITY(entities_, reference, std::string_view(&ch, 1), error);
     prolog();
     expect({LT});
-    for (const char* word : PROLOG_ONLY) LEXREMOVESYMBOL(&table_, word);
+    table_ = &body_table();
     root_element();
     if (expect({EMPTY_END, GT})) next();
     skip_misc();
@@ -195,12 +213,12 @@ class Reader {
   }
   void next() {
     int32_t status = LEX_OK;
-    LEXNEXT(&table_, status);
+    LEXNEXT(table_, status);
     check_status(status);
   }
   void skip_char() {
     int32_t status = LEX_OK;
-    LEXSKIPCHAR(&table_, status);
+    LEXSKIPCHAR(table_, status);
     check_status(status);
   }
   // The current symbol's whole text, until the next scan.
@@ -215,7 +233,7 @@ class Reader {
     std::string description;
     if (code > 0) {
       char buffer[LEX_NAME_MAX + 1];
-      LEXCODETEXT(&table_, code, buffer, sizeof buffer);
+      LEXCODETEXT(table_, code, buffer, sizeof buffer);
       description = buffer;
     } else {
       description = std::string(text().substr(0, XML_NAME_MAX));
@@ -661,7 +679,7 @@ class Reader {
   XmlBinding* binding_;
   std::string* structure_;
   int32_t structure_size_;
-  LEXTABLE table_;
+  const LEXTABLE* table_ = &prolog_table();
   XMLENTITIES entities_;
   std::vector<Level> levels_;  // reserved once: references to levels stay valid
   std::size_t depth_ = 0;
