@@ -4,18 +4,15 @@
 // elements and character data.
 #include <benchmark/benchmark.h>
 #include <expat.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "datafiles/xml_reader.h"
+#include "sized_files.h"
 
 namespace {
-
-constexpr std::size_t BASE_SIZE = 1 << 20;
 
 // About `size` bytes of records, the same for every run.
 std::string generated_xml(std::size_t size) {
@@ -33,27 +30,8 @@ std::string generated_xml(std::size_t size) {
   return text;
 }
 
-struct Files {
-  std::string folder;
-  std::string small;
-  std::string large;
-  Files() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-bench-XXXXXX").string();
-    folder = ::mkdtemp(tmpl.data());
-    small = folder + "/records.xml";
-    large = folder + "/records10.xml";
-    std::ofstream(small, std::ios::binary) << generated_xml(BASE_SIZE);
-    std::ofstream(large, std::ios::binary) << generated_xml(10 * BASE_SIZE);
-  }
-  ~Files() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-  const std::string& of(int64_t factor) const { return factor == 1 ? small : large; }
-};
-
-const Files& files() {
-  static const Files f;
+const bench::SizedFiles& files() {
+  static const bench::SizedFiles f("records", ".xml", generated_xml);
   return f;
 }
 

@@ -19,5 +19,7 @@ mkdir -p "$corpus" "$findings"
 printf '<?xml version="1.0"?>\n<data>\n  <c index="1">12</c>\n</data>\n' > "$corpus/seed-list"
 printf '<!DOCTYPE r [\n<!ENTITY e "v&amp;">\n%%p;\n<!ELEMENT r ANY>\n]>\n<r a="&e;" b=\x27x\x27><![CDATA[<&>]]><!-- c --><?pi x?>&#65;&#x41;<s/></r>\n' > "$corpus/seed-doctype"
 printf '<r><a>1</a><a>x</a><b t="1" u="2.5"/></r>\n' > "$corpus/seed-describe"
+# Deeper than the reader's nesting bound, so that stepping over deep elements is explored too.
+for i in $(seq 300); do printf '<e a="%d">\n' "$i"; done > "$corpus/seed-deep"
 exec build-fuzz/fuzz/xml_reader_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=65536 -artifact_prefix="$findings/" "$@" "$corpus"
