@@ -41,11 +41,13 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kesh/backend.h"
 #include "kesh/model.h"
 
 namespace kesh {
@@ -107,11 +109,25 @@ Action track(int32_t x, int32_t y, int32_t width, int32_t height);
 // Reads a script; on a line it cannot read, the result says which and why.
 std::string parse_script(std::string_view text, std::vector<Action>& out);
 
+// The current driver's script answering the questions a back-end asks, each as the person's
+// answer would be: the next queued answer that fits the question (a failure is recorded when
+// the script has none, or one that does not fit, or one naming no button or item).
+namespace scripted {
+BoxReply box(const BoxRequest& request);  // button 0: closed, cancelled or unanswered
+std::optional<std::string> file(const FileRequest& request);
+std::optional<Font> font(const std::string& title);
+std::optional<int32_t> colour(const std::string& title);
+std::optional<std::string> printer(const std::string& title);
+// The rectangle of a drag when the next action is one (taken), else nothing.
+std::optional<Rect> track();
+}  // namespace scripted
+
 class Driver {
  public:
-  // Starts a session: a fresh model, the headless back-end, a clock at 0 ms that only advance()
-  // moves; the driver becomes the current one until it is destroyed.
+  // Starts a session: a fresh model, the headless back-end (or the one given), a clock at 0 ms
+  // that only advance() moves; the driver becomes the current one until it is destroyed.
   Driver();
+  explicit Driver(std::unique_ptr<Backend> backend);
   ~Driver();
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
@@ -144,6 +160,8 @@ class Driver {
   // For the back-ends: the next action while the event loop waits for `waiting_for`, and the
   // next answer for a box or dialog (`accepts` says which answers fit). Both report running out.
   std::optional<Action> next_action(const std::string& waiting_for);
+  // Performs the next action while the event loop waits; false when none is left.
+  bool act_next(const std::string& waiting_for);
   std::optional<Action> next_answer(const std::string& what,
                                     const std::vector<Action::Kind>& accepts);
   // The next queued action when it is of this kind (taken), else nothing (left).
