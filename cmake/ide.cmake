@@ -12,10 +12,11 @@ function(ide_library target)
   target_link_libraries(${target} PUBLIC ${A_DEPS})
 endfunction()
 
-# ide_test_suite(<folder> DEPS <targets>...)
-# One GoogleTest executable per folder of tests/, test_<folder>, registered with CTest.
+# ide_test_suite(<folder> DEPS <targets>... [ENV <NAME=value>...])
+# One GoogleTest executable per folder of tests/, test_<folder>, registered with CTest. Its tests
+# run headless, with the further environment given.
 function(ide_test_suite folder)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB support CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
   add_executable(test_${folder} ${srcs} ${support})
@@ -24,6 +25,7 @@ function(ide_test_suite folder)
   target_compile_definitions(test_${folder} PRIVATE
     IDE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     IDE_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  set(env KESH_BACKEND=headless ${A_ENV})
   gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KESH_BACKEND=headless")
+    PROPERTIES ENVIRONMENT "${env}")
 endfunction()
