@@ -12,11 +12,14 @@ function(ide_library target)
   target_link_libraries(${target} PUBLIC ${A_DEPS})
 endfunction()
 
-# ide_test_suite(<folder> DEPS <targets>... [ENV <NAME=value>...])
+# ide_test_suite(<folder> DEPS <targets>... [ENV <NAME=value>])
 # One GoogleTest executable per folder of tests/, test_<folder>, registered with CTest. Its tests
-# run headless, with the further environment given.
+# run with the one environment variable given, KESH_BACKEND=headless unless said otherwise.
 function(ide_test_suite folder)
-  cmake_parse_arguments(A "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "ENV" "DEPS" ${ARGN})
+  if(NOT A_ENV)
+    set(A_ENV KESH_BACKEND=headless)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB support CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
   add_executable(test_${folder} ${srcs} ${support})
@@ -25,7 +28,6 @@ function(ide_test_suite folder)
   target_compile_definitions(test_${folder} PRIVATE
     IDE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     IDE_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  set(env KESH_BACKEND=headless ${A_ENV})
   gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}")
+    PROPERTIES ENVIRONMENT "${A_ENV}")
 endfunction()

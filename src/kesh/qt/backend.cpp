@@ -275,6 +275,12 @@ void QtBackend::report_edit(int32_t window, int32_t id, int32_t start, int32_t l
   queue_.push_back(std::move(r));
 }
 
+bool QtBackend::typing_queued(int32_t window, int32_t id) const {
+  for (const Report& r : queue_)
+    if (r.edit && r.window == window && r.id == id) return true;
+  return false;
+}
+
 void QtBackend::deliver(Report& r) {
   if (r.edit)
     input::replace_text(r.window, r.id, r.start, r.length, r.text);

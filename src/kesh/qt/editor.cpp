@@ -203,6 +203,7 @@ class EditorView : public View {
 
   void show_text(const Object& o) override {
     QtBackend::Applying applying(backend());
+    if (backend().typing_queued(handle(), id())) return;
     show_bytes(o.text);
     const long n = length();
     const long anchor = std::clamp<long>(o.sel_start - 1, 0, n);

@@ -107,6 +107,7 @@ class LineEditView : public View {
  protected:
   void show_text(const Object& o) override {
     QtBackend::Applying applying(backend());
+    if (backend().typing_queued(handle(), id())) return;
     const QString want = field_.widget_text(o.text);
     if (line_->text() != want) line_->setText(want);
     field_.shown(want);
@@ -172,6 +173,7 @@ class TextEditView : public View {
  protected:
   void show_text(const Object& o) override {
     QtBackend::Applying applying(backend());
+    if (backend().typing_queued(handle(), id())) return;
     const QString want = field_.widget_text(o.text);
     if (edit_->toPlainText() != want) edit_->setPlainText(want);
     field_.shown(want);

@@ -66,7 +66,12 @@ class ListView : public View {
   bool uses_keys() const override { return true; }
 
   bool act(const Action& a, const Object& o) override {
-    if (a.kind == Action::Kind::DoubleClick) return send_click(list_->viewport(), true, false);
+    if (a.kind == Action::Kind::DoubleClick) {
+      // On the current item, which the double click leaves current.
+      QListWidgetItem* item = list_->currentItem() != nullptr ? list_->currentItem() : list_->item(0);
+      return send_click(list_->viewport(), true, false,
+                        item != nullptr ? std::optional<QPoint>(list_->visualItemRect(item).center()) : std::nullopt);
+    }
     if (a.kind != Action::Kind::Select) return View::act(a, o);
     const int row = a.number - 1;
     if (row < 0 || row >= list_->count() || row == list_->currentRow()) return false;
@@ -142,6 +147,7 @@ class ComboView : public View {
 
   void show_text(const Object& o) override {
     QtBackend::Applying applying(backend());
+    if (backend().typing_queued(handle(), id())) return;
     const QString want = field_.widget_text(o.combo_text);
     if (QLineEdit* line = combo_->lineEdit()) {
       if (line->text() != want) line->setText(want);
@@ -188,7 +194,11 @@ class IconListView : public View {
   bool uses_keys() const override { return true; }
 
   bool act(const Action& a, const Object& o) override {
-    if (a.kind == Action::Kind::DoubleClick) return send_click(tree_->viewport(), true, false);
+    if (a.kind == Action::Kind::DoubleClick) {
+      QTreeWidgetItem* item = tree_->currentItem() != nullptr ? tree_->currentItem() : tree_->topLevelItem(0);
+      return send_click(tree_->viewport(), true, false,
+                        item != nullptr ? std::optional<QPoint>(tree_->visualItemRect(item).center()) : std::nullopt);
+    }
     if (a.kind != Action::Kind::Select) return View::act(a, o);
     const int row = a.number - 1;
     if (row < 0 || row >= tree_->topLevelItemCount()) return false;

@@ -82,7 +82,7 @@ int32_t point_value(int x, int y);
 // The person's input made by the test driver: a click (press and release; the second press of
 // a double click; the right button) in the middle of a widget, and a key pressed on one
 // (views.cpp). False when the widget takes no input.
-bool send_click(QWidget* target, bool twice, bool right);
+bool send_click(QWidget* target, bool twice, bool right, std::optional<QPoint> at = std::nullopt);
 bool send_key(QWidget* target, int32_t virtual_key);
 // A key's virtual-key code (0 for keys that have none) and the key of a code (backend.cpp).
 int32_t virtual_key(int qt_key);
@@ -295,6 +295,9 @@ class QtBackend : public Backend {
   // at the same place (typing over a selection) is one edit.
   void report_edit(int32_t window, int32_t id, int32_t start, int32_t length, std::string text);
   bool applying() const { return applying_ > 0; }
+  // Whether the person's typing in the object waits in the queue: its widget is ahead of the
+  // model, which will catch up.
+  bool typing_queued(int32_t window, int32_t id) const;
   // Held while the back-end changes widgets to show the model.
   class Applying {
    public:

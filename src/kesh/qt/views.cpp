@@ -87,9 +87,9 @@ ulong next_time() {
 }
 }  // namespace
 
-bool send_click(QWidget* target, bool twice, bool right) {
+bool send_click(QWidget* target, bool twice, bool right, std::optional<QPoint> at) {
   if (target == nullptr || !target->isEnabled()) return false;
-  const QPointF local(target->width() / 2.0, target->height() / 2.0);
+  const QPointF local = at ? QPointF(*at) : QPointF(target->width() / 2.0, target->height() / 2.0);
   const QPointF global = target->mapToGlobal(local);
   const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
   auto send = [&](QEvent::Type type, Qt::MouseButtons held) {

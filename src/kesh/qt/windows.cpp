@@ -293,10 +293,7 @@ bool WindowView::act(const Action& a, const Object& o) {
     case K::Click: return send_click(client_, false, false);
     case K::DoubleClick: return send_click(client_, true, false);
     case K::RightClick: return send_click(client_, false, true);
-    case K::Key: {
-      QWidget* focus = frame_->focusWidget();
-      return send_key(focus != nullptr ? focus : client_, a.number);
-    }
+    case K::Key: return send_key(client_, a.number);
     case K::Type:
     case K::Fill:
       return editor_ && editor_->act(a, o);
