@@ -120,15 +120,18 @@ class QtBackend::Input : public QObject {
   bool eventFilter(QObject* object, QEvent* e) override {
     const QEvent::Type type = e->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress)
+        type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress && type != QEvent::KeyRelease)
       return false;
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (widget == nullptr || backend_.applying()) return false;
-    // An event a widget ignored goes on to its parents: it is taken once, where it arrived.
+    // A key a widget ignored goes on to its parents as the same event, and a mouse event as a
+    // copy with the same time: either is taken once, where it arrived.
     const auto* input = static_cast<QInputEvent*>(e);
-    if (input->timestamp() == last_time_ && type == last_type_ && input->timestamp() != 0) return false;
-    last_time_ = input->timestamp();
+    const bool again = type == last_type_ && input->timestamp() == last_time_ &&
+                       (e == last_event_ || (input->timestamp() != 0 && type != QEvent::KeyPress));
+    last_event_ = e;
     last_type_ = type;
+    last_time_ = input->timestamp();
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (again || type == QEvent::KeyRelease || widget == nullptr || backend_.applying()) return false;
     WindowView* window = nullptr;
     for (auto& [handle, view] : backend_.windows_)
       if (view->frame() == widget->window()) window = view.get();
@@ -186,6 +189,7 @@ class QtBackend::Input : public QObject {
   }
 
   QtBackend& backend_;
+  const QEvent* last_event_ = nullptr;
   ulong last_time_ = 0;
   QEvent::Type last_type_ = QEvent::None;
   QPointer<QWidget> pressed_;
