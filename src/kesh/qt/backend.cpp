@@ -125,11 +125,14 @@ class QtBackend::Input : public QObject {
     // A key a widget ignored goes on to its parents as the same event, and a mouse event as a
     // copy with the same time: either is taken once, where it arrived.
     const auto* input = static_cast<QInputEvent*>(e);
+    const bool keyed = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+    const int code = keyed ? static_cast<QKeyEvent*>(e)->key() : 0;
     const bool again = type == last_type_ && input->timestamp() == last_time_ &&
-                       (e == last_event_ || (input->timestamp() != 0 && type != QEvent::KeyPress));
+                       (keyed ? e == last_event_ && code == last_key_ : input->timestamp() != 0);
     last_event_ = e;
     last_type_ = type;
     last_time_ = input->timestamp();
+    last_key_ = code;
     auto* widget = qobject_cast<QWidget*>(object);
     if (again || type == QEvent::KeyRelease || widget == nullptr || backend_.applying()) return false;
     WindowView* window = nullptr;
@@ -192,6 +195,7 @@ class QtBackend::Input : public QObject {
   const QEvent* last_event_ = nullptr;
   ulong last_time_ = 0;
   QEvent::Type last_type_ = QEvent::None;
+  int last_key_ = 0;
   QPointer<QWidget> pressed_;
   bool twice_ = false;
 };
