@@ -41,10 +41,7 @@ class QtControlTest : public QtTest {
             "NAME=sep;CAPTION=-;POSITION=2;ID=102",
             "NAME=recent;CAPTION=Recent;POSITION=2;ID=103",
             "NAME=mnuhelp;CAPTION=&Help;POSITION=1;ID=110"});
-    h = load("dlg");
-    int32_t extra = 0, result = 0;
-    Show(0, "dlg", "", callback, &extra, 0, &result);
-    events.clear();
+    h = open("dlg");
   }
 
   std::string text(int32_t id) {

@@ -1,5 +1,5 @@
-// The toolkit's own boxes and dialogs answered by the script, printing to a PDF file, the
-// system clipboard, drawing, and text measured in the real font.
+// The toolkit's own common dialogs answered by the script, printing to a PDF file, the system
+// clipboard, drawing, and text measured in the real font.
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -16,47 +16,10 @@ class QtDevicesTest : public QtTest {
  protected:
   QtDevicesTest() {
     define("NAME=dlg;TYPEOF=Dialog;POSITION=0 0 100 60;CAPTION=Devices");
-    h = load("dlg");
-    int32_t extra = 0, result = 0;
-    Show(0, "dlg", "", callback, &extra, 0, &result);
+    h = open("dlg");
   }
   int32_t h = 0;
 };
-
-TEST_F(QtDevicesTest, BoxesGetTheScriptsAnswersAsThePersonGivesThem) {
-  struct Case {
-    Action answer;
-    int32_t want;
-  } messages[] = {
-      {act::answer("&No"), 102},
-      {act::answer(3), 103},
-      {act::dismiss(), 2},
-  };
-  for (const Case& c : messages) {
-    driver.queue(c.answer);
-    EXPECT_EQ(c.want, MsgBox(0, "Question", "Save the file?", "&Yes\n&No\n&Cancel\n", 0)) << c.answer.describe();
-  }
-  driver.queue(act::answer("No"));
-  EXPECT_EQ(7, MsgBoxEx(0, "Really?", 0x24, "", "", "", 0)) << "Yes and No with a question mark";
-
-  char buf[1026] = "default";
-  driver.queue(act::input("typed text"));
-  EXPECT_EQ(101, InputBox(0, "Name", "Your name:", "&OK\n&Cancel\n", 0, buf, sizeof buf));
-  EXPECT_STREQ("typed text", buf);
-  driver.queue(act::answer("&Cancel"));
-  EXPECT_EQ(102, InputBox(0, "Name", "Your name:", "&OK\n&Cancel\n", 0, buf, sizeof buf));
-
-  char chosen[1025] = {};
-  driver.queue(act::choose("beta"));
-  EXPECT_EQ(101, ListBox(0, "Pick", "One of:", "alpha\nbeta\ngamma\n", "&OK\n&Cancel\n", 0, 0, 0, chosen, sizeof chosen));
-  EXPECT_STREQ("beta", chosen);
-  EXPECT_TRUE(driver.failures().empty());
-
-  // With nothing in the script and nobody at the display, a box is closed at once.
-  EXPECT_EQ(2, MsgBox(0, "Alone", "Anyone?", "OK\n", 0));
-  ASSERT_EQ(1u, driver.failures().size());
-  EXPECT_NE(std::string::npos, driver.failures()[0].find("the message box \"Alone\""));
-}
 
 TEST_F(QtDevicesTest, CommonDialogsAnswerInTheModelsForms) {
   char file[256] = {};

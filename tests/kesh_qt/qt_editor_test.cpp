@@ -30,9 +30,7 @@ class QtEditorTest : public QtTest {
  protected:
   QtEditorTest() {
     define("NAME=sdiedit;TYPEOF=Richeditwindow;POSITION=0 0 300 200;FONTNAME=DejaVu Sans Mono;FONTSIZE=10");
-    h = load("sdiedit");
-    int32_t extra = 0, result = 0;
-    Show(0, "sdiedit", "", callback, &extra, 0, &result);
+    h = open("sdiedit");
     sci = widget<QsciScintilla>("sdiedit", "");
     SetText("sdiedit", 0, SOURCE);
     SetTokens("sdiedit", 0, TOKENS);

@@ -17,10 +17,7 @@ class QtInputTest : public QtTest {
            {"NAME=edit;TYPEOF=Edit;POSITION=0 0 100 12;ID=10",
             "NAME=ok;TYPEOF=Pushbutton;POSITION=0 20 50 14;CAPTION=OK;ID=1;DEFAULT=1",
             "NAME=label;TYPEOF=Label;POSITION=0 40 50 10;CAPTION=Label;ID=30"});
-    h = load("dlg");
-    int32_t extra = 0, result = 0;
-    Show(0, "dlg", "", callback, &extra, 0, &result);
-    events.clear();
+    h = open("dlg");
   }
 
   std::vector<Event> keys() { return of(KEY_EVENT); }

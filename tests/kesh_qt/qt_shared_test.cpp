@@ -1,6 +1,6 @@
-// One scripted session run on both back-ends: what a user does to a modal dialog (typing, a
-// check box, a list, a menu item, a key, a message box answered, OK) comes out the same with no
-// display and in real widgets.
+// Scripted sessions run on both back-ends: what a user does to a modal dialog (typing, a check
+// box, a list, a menu item, a key, a message box answered, OK) and the answers given to boxes
+// come out the same with no display and in real widgets.
 #include "qt_fixture.h"
 
 namespace kesh::testing {
@@ -122,6 +122,43 @@ TEST_P(BothBackends, ClosingAndAnUnfinishedScript) {
   EXPECT_EQ(err::MODAL_SHOW, Show(0, "orderdlg", "", callback, &extra, 1, &result));
   ASSERT_EQ(1u, driver.failures().size());
   EXPECT_NE(std::string::npos, driver.failures()[0].find("no more actions while waiting for the modal show of 'orderdlg'"));
+}
+
+TEST_P(BothBackends, BoxesGetTheScriptsAnswersAsThePersonGivesThem) {
+  int32_t extra = 0, result = 0;
+  Show(0, "orderdlg", "", callback, &extra, 0, &result);
+  struct Case {
+    Action answer;
+    int32_t want;
+  } messages[] = {
+      {act::answer("&No"), 102},
+      {act::answer(3), 103},
+      {act::dismiss(), 2},
+  };
+  for (const Case& c : messages) {
+    driver.queue(c.answer);
+    EXPECT_EQ(c.want, MsgBox(0, "Question", "Save the file?", "&Yes\n&No\n&Cancel\n", 0)) << c.answer.describe();
+  }
+  driver.queue(act::answer("No"));
+  EXPECT_EQ(7, MsgBoxEx(0, "Really?", 0x24, "", "", "", 0)) << "Yes and No with a question mark";
+
+  char buf[1026] = "default";
+  driver.queue(act::input("typed text"));
+  EXPECT_EQ(101, InputBox(0, "Name", "Your name:", "&OK\n&Cancel\n", 0, buf, sizeof buf));
+  EXPECT_STREQ("typed text", buf);
+  driver.queue(act::answer("&Cancel"));
+  EXPECT_EQ(102, InputBox(0, "Name", "Your name:", "&OK\n&Cancel\n", 0, buf, sizeof buf));
+
+  char chosen[1025] = {};
+  driver.queue(act::choose("beta"));
+  EXPECT_EQ(101, ListBox(0, "Pick", "One of:", "alpha\nbeta\ngamma\n", "&OK\n&Cancel\n", 0, 0, 0, chosen, sizeof chosen));
+  EXPECT_STREQ("beta", chosen);
+  EXPECT_TRUE(driver.failures().empty());
+
+  // With nothing in the script and nobody at the display, a box is closed at once.
+  EXPECT_EQ(2, MsgBox(0, "Alone", "Anyone?", "OK\n", 0));
+  ASSERT_EQ(1u, driver.failures().size());
+  EXPECT_NE(std::string::npos, driver.failures()[0].find("the message box \"Alone\""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BothBackends, ::testing::Values("headless", "qt"),

@@ -256,11 +256,7 @@ void QtBackend::changed(const Window& w, const Object& o, Change what) {
 
 void QtBackend::report(int32_t window, int32_t id, std::function<void()> deliver) {
   if (applying_ > 0) return;
-  Report r;
-  r.window = window;
-  r.id = id;
-  r.deliver = std::move(deliver);
-  queue_.push_back(std::move(r));
+  queue_.push_back(Report{window, id, false, 0, 0, {}, std::move(deliver)});
 }
 
 void QtBackend::report_edit(int32_t window, int32_t id, int32_t start, int32_t length, std::string text) {
@@ -273,14 +269,7 @@ void QtBackend::report_edit(int32_t window, int32_t id, int32_t start, int32_t l
       return;
     }
   }
-  Report r;
-  r.window = window;
-  r.id = id;
-  r.edit = true;
-  r.start = start;
-  r.length = length;
-  r.text = std::move(text);
-  queue_.push_back(std::move(r));
+  queue_.push_back(Report{window, id, true, start, length, std::move(text), {}});
 }
 
 bool QtBackend::typing_queued(int32_t window, int32_t id) const {

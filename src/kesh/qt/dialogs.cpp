@@ -39,6 +39,20 @@ int run(QDialog& dialog, const std::function<void()>& answer) {
   return dialog.exec();
 }
 
+// Runs a common dialog: the person's answer read from it once accepted, or, when the script
+// answers, the script's, the dialog closed again as soon as it shows.
+template <typename T>
+std::optional<T> choose(QDialog& dialog, const std::function<std::optional<T>()>& script,
+                        const std::function<std::optional<T>()>& person) {
+  if (!QtBackend::scripted()) return dialog.exec() == QDialog::Accepted ? person() : std::nullopt;
+  std::optional<T> chosen;
+  run(dialog, [&] {
+    chosen = script();
+    dialog.reject();
+  });
+  return chosen;
+}
+
 // Whether someone answers: the script or a person. Says so when nobody can.
 bool answered(const std::string& what) {
   if (QtBackend::scripted() || QtBackend::person_present()) return true;
@@ -227,8 +241,7 @@ BoxReply QtBackend::box(const BoxRequest& r) {
 std::optional<std::string> QtBackend::choose_file(const FileRequest& r) {
   if (!answered("the file dialog " + quoted(r.title))) return std::nullopt;
   QFileDialog dialog(active_frame(), qstr(r.title));
-  const bool script = scripted();
-  if (script) dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (scripted()) dialog.setOption(QFileDialog::DontUseNativeDialog);
   auto [folder, name] = split_pattern(r.pattern);
   switch (r.kind) {
     case FileRequest::Kind::Open:
@@ -251,18 +264,16 @@ std::optional<std::string> QtBackend::choose_file(const FileRequest& r) {
   if (filters.isEmpty() && wildcard) filters << name;
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!wildcard && !name.isEmpty()) dialog.selectFile(name);
-  std::optional<std::string> chosen;
-  const int result = run(dialog, script ? std::function<void()>([&] {
-    chosen = scripted::file(r);
-    dialog.reject();
-  }) : std::function<void()>());
-  if (script || result != QDialog::Accepted) return chosen;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  if (r.kind != FileRequest::Kind::Open || (r.flags & 0x10) == 0) return bytes_of(files.front());
-  std::string all;
-  for (const QString& f : files) all += bytes_of(f) + "\n";
-  return all;
+  return choose<std::string>(
+      dialog, [&] { return scripted::file(r); },
+      [&]() -> std::optional<std::string> {
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty()) return std::nullopt;
+        if (r.kind != FileRequest::Kind::Open || (r.flags & 0x10) == 0) return bytes_of(files.front());
+        std::string all;
+        for (const QString& f : files) all += bytes_of(f) + "\n";
+        return all;
+      });
 }
 
 std::optional<Font> QtBackend::choose_font(const std::string& title, int32_t, const Font& initial) {
@@ -271,29 +282,21 @@ std::optional<Font> QtBackend::choose_font(const std::string& title, int32_t, co
   if (start.name.empty()) start = default_font();
   QFontDialog dialog(qfont(start), active_frame());
   dialog.setWindowTitle(qstr(title));
-  const bool script = scripted();
-  std::optional<Font> chosen;
-  const int result = run(dialog, script ? std::function<void()>([&] {
-    chosen = scripted::font(title);
-    dialog.reject();
-  }) : std::function<void()>());
-  if (script || result != QDialog::Accepted) return chosen;
-  const QFont f = dialog.selectedFont();
-  return Font{bytes_of(f.family()), f.pointSize(), f.bold(), f.italic()};
+  return choose<Font>(
+      dialog, [&] { return scripted::font(title); },
+      [&]() -> std::optional<Font> {
+        const QFont f = dialog.selectedFont();
+        return Font{bytes_of(f.family()), f.pointSize(), f.bold(), f.italic()};
+      });
 }
 
 std::optional<int32_t> QtBackend::choose_colour(const std::string& title, int32_t, int32_t initial) {
   if (!answered("the colour dialog " + quoted(title))) return std::nullopt;
   QColorDialog dialog(qcolour(initial), active_frame());
   dialog.setWindowTitle(qstr(title));
-  const bool script = scripted();
-  std::optional<int32_t> chosen;
-  const int result = run(dialog, script ? std::function<void()>([&] {
-    chosen = scripted::colour(title);
-    dialog.reject();
-  }) : std::function<void()>());
-  if (script || result != QDialog::Accepted) return chosen;
-  return colour_of(dialog.selectedColor());
+  return choose<int32_t>(
+      dialog, [&] { return scripted::colour(title); },
+      [&]() -> std::optional<int32_t> { return colour_of(dialog.selectedColor()); });
 }
 
 std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, int32_t,
@@ -311,24 +314,25 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
   printer.setPageOrientation(initial.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPrintDialog dialog(&printer, active_frame());
   dialog.setWindowTitle(qstr(title));
-  const bool script = scripted();
-  std::optional<PrintChoice> chosen;
-  const int result = run(dialog, script ? std::function<void()>([&] {
-    if (auto name = scripted::printer(title)) {
-      chosen = initial;
-      chosen->printer = *name;
-    }
-    dialog.reject();
-  }) : std::function<void()>());
-  if (script || result != QDialog::Accepted) return chosen;
-  PrintChoice c;
-  c.printer = printer.outputFormat() == QPrinter::PdfFormat ? std::string("PDF") : bytes_of(printer.printerName());
-  c.copies = printer.copyCount();
-  c.from_page = printer.fromPage();
-  c.to_page = printer.toPage();
-  c.collate = printer.collateCopies() ? 1 : 0;
-  c.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-  return c;
+  return choose<PrintChoice>(
+      dialog,
+      [&]() -> std::optional<PrintChoice> {
+        auto name = scripted::printer(title);
+        if (!name) return std::nullopt;
+        PrintChoice c = initial;
+        c.printer = *name;
+        return c;
+      },
+      [&]() -> std::optional<PrintChoice> {
+        PrintChoice c;
+        c.printer = printer.outputFormat() == QPrinter::PdfFormat ? std::string("PDF") : bytes_of(printer.printerName());
+        c.copies = printer.copyCount();
+        c.from_page = printer.fromPage();
+        c.to_page = printer.toPage();
+        c.collate = printer.collateCopies() ? 1 : 0;
+        c.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        return c;
+      });
 }
 
 std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, const Rect& rect, const Rect& bounds) {

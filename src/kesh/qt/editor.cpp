@@ -173,9 +173,7 @@ class EditorView : public View {
     sci->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_LF);
     sci->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     sci->setFrameShape(QFrame::NoFrame);
-    const int bars = parse_int(w.self.property("SCROLLBARS")).value_or(3);
-    sci->setHorizontalScrollBarPolicy((bars & 1) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    sci->setVerticalScrollBarPolicy((bars & 2) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    set_scroll_bars(sci, parse_int(w.self.property("SCROLLBARS")).value_or(3));
     QObject::connect(sci, &QsciScintillaBase::SCN_MODIFIED, sci,
                      [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
                        modified(position, type, text, length);

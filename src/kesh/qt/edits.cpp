@@ -1,9 +1,7 @@
 // Edit controls: one line (a line edit) or several (MULTILINE=1, a plain text edit), and the
-// translation of their texts and positions to the model's bytes.
+// text fields under them, which translate their texts and positions to the model's bytes.
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 
 #include "kesh/driver.h"
@@ -15,12 +13,10 @@ namespace kesh::qt {
 namespace {
 
 // The model's bytes of a widget text.
-std::string model_bytes(const QString& text, bool crlf) {
-  std::string bytes = bytes_of(text);
-  return crlf ? with_crlf(bytes) : bytes;
+std::size_t model_size(const QString& text, bool crlf) {
+  const std::string bytes = bytes_of(text);
+  return crlf ? with_crlf(bytes).size() : bytes.size();
 }
-
-std::size_t model_size(const QString& text, bool crlf) { return model_bytes(text, crlf).size(); }
 
 }  // namespace
 
@@ -33,16 +29,34 @@ QString TextField::widget_text(std::string_view model) const {
   return qstr(lf);
 }
 
-void TextField::changed(const QString& now) {
+void TextField::show(const Object& o) {
+  QtBackend& backend = view_.backend();
+  QtBackend::Applying applying(backend);
+  // While the person's typing waits in the queue, the widget is ahead of the model.
+  if (backend.typing_queued(view_.handle(), view_.id())) return;
+  const std::string& model = o.type == "Combobox" ? o.combo_text : o.text;
+  const QString want = widget_text(model);
+  if (text() != want) set_text(want);
+  shown_ = want;
+  // The model's selection in the widget's positions.
+  const std::size_t n = model.size();
+  const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(o.sel_start, 1) - 1), n);
+  const std::size_t end = std::min<std::size_t>(start + static_cast<std::size_t>(std::max(o.sel_length, 0)), n);
+  const int from = static_cast<int>(std::min(widget_text(std::string_view(model).substr(0, start)).size(), want.size()));
+  const int to = static_cast<int>(std::min(widget_text(std::string_view(model).substr(0, end)).size(), want.size()));
+  if (selection() != std::pair<int, int>{from, std::max(to - from, 0)}) select(from, std::max(to - from, 0));
+}
+
+void TextField::changed() {
   if (view_.backend().applying()) return;
   const QString old = shown_;
+  const QString now = text();
   shown_ = now;
   const qsizetype most = std::min(old.size(), now.size());
   qsizetype prefix = 0;
   while (prefix < most && old[prefix] == now[prefix]) ++prefix;
   qsizetype suffix = 0;
-  while (suffix < most - prefix && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
-    ++suffix;
+  while (suffix < most - prefix && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix]) ++suffix;
   // A character outside the first plane is two code units: neither end splits one.
   if (prefix > 0 && old[prefix - 1].isHighSurrogate()) --prefix;
   if (suffix > 0 && old[old.size() - suffix].isLowSurrogate()) --suffix;
@@ -54,25 +68,81 @@ void TextField::changed(const QString& now) {
                               static_cast<int32_t>(model_size(removed, crlf_)), bytes_of(inserted));
 }
 
-void TextField::selected(const QString& text, int start, int length) {
+void TextField::moved() {
   if (view_.backend().applying()) return;
+  const QString now = text();
+  auto [start, length] = selection();
   const int32_t h = view_.handle(), id = view_.id();
-  const int32_t from = static_cast<int32_t>(model_size(text.left(start), crlf_)) + 1;
-  const int32_t count = static_cast<int32_t>(model_size(text.mid(start, length), crlf_));
+  const int32_t from = static_cast<int32_t>(model_size(now.left(start), crlf_)) + 1;
+  const int32_t count = static_cast<int32_t>(model_size(now.mid(start, length), crlf_));
   view_.backend().report(h, id, [h, id, from, count] { input::select_text(h, id, from, count); });
 }
 
-std::pair<int, int> TextField::selection(const QString& text, const Object& o) const {
-  const std::string& model = o.type == "Combobox" ? o.combo_text : o.text;
-  const std::size_t n = model.size();
-  const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(o.sel_start, 1) - 1), n);
-  const std::size_t end = std::min<std::size_t>(start + static_cast<std::size_t>(std::max(o.sel_length, 0)), n);
-  const int from = static_cast<int>(std::min(widget_text(std::string_view(model).substr(0, start)).size(), text.size()));
-  const int to = static_cast<int>(std::min(widget_text(std::string_view(model).substr(0, end)).size(), text.size()));
-  return {from, std::max(to - from, 0)};
-}
-
 namespace {
+
+class LineField : public TextField {
+ public:
+  LineField(View& view, QLineEdit* line) : TextField(view, false), line_(line) {
+    QObject::connect(line, &QLineEdit::textEdited, line, [this] { changed(); });
+    QObject::connect(line, &QLineEdit::cursorPositionChanged, line, [this] { moved(); });
+    QObject::connect(line, &QLineEdit::selectionChanged, line, [this] { moved(); });
+  }
+
+  void type(const QString& text, bool whole) override {
+    if (whole) line_->selectAll();
+    line_->insert(text);
+  }
+
+ protected:
+  QString text() const override { return line_->text(); }
+  void set_text(const QString& text) override { line_->setText(text); }
+  std::pair<int, int> selection() const override {
+    if (!line_->hasSelectedText()) return {line_->cursorPosition(), 0};
+    return {line_->selectionStart(), static_cast<int>(line_->selectedText().size())};
+  }
+  void select(int start, int length) override {
+    if (length > 0)
+      line_->setSelection(start, length);
+    else
+      line_->setCursorPosition(start);
+  }
+
+ private:
+  QLineEdit* line_;
+};
+
+class PlainField : public TextField {
+ public:
+  PlainField(View& view, QPlainTextEdit* edit) : TextField(view, true), edit_(edit) {
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { changed(); });
+    QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit, [this] { moved(); });
+    QObject::connect(edit, &QPlainTextEdit::selectionChanged, edit, [this] { moved(); });
+  }
+
+  void type(const QString& text, bool whole) override {
+    QTextCursor cursor = edit_->textCursor();
+    if (whole) cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    edit_->setTextCursor(cursor);
+  }
+
+ protected:
+  QString text() const override { return edit_->toPlainText(); }
+  void set_text(const QString& text) override { edit_->setPlainText(text); }
+  std::pair<int, int> selection() const override {
+    const QTextCursor cursor = edit_->textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+  }
+  void select(int start, int length) override {
+    QTextCursor cursor = edit_->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    edit_->setTextCursor(cursor);
+  }
+
+ private:
+  QPlainTextEdit* edit_;
+};
 
 Qt::Alignment alignment_of(const Object& o) {
   const std::string a = o.property("ALIGNMENT");
@@ -81,16 +151,9 @@ Qt::Alignment alignment_of(const Object& o) {
   return Qt::AlignLeft;
 }
 
-class LineEditView : public View {
+class EditView : public View {
  public:
-  LineEditView(WindowView& window, const Object& o, QLineEdit* line)
-      : View(window, o, line), line_(line), field_(*this, false) {
-    line->setAlignment(alignment_of(o) | Qt::AlignVCenter);
-    line->setFrame(o.property("BORDERSTYLE") != "0");
-    QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString& now) { field_.changed(now); });
-    QObject::connect(line, &QLineEdit::cursorPositionChanged, line, [this] { report_selection(); });
-    QObject::connect(line, &QLineEdit::selectionChanged, line, [this] { report_selection(); });
-  }
+  EditView(WindowView& window, const Object& o, QWidget* widget) : View(window, o, widget) {}
 
   bool reports_clicks() const override { return false; }
   bool reports_double_clicks() const override { return false; }
@@ -98,109 +161,54 @@ class LineEditView : public View {
 
   bool act(const Action& a, const Object& o) override {
     if (a.kind != Action::Kind::Type && a.kind != Action::Kind::Fill) return View::act(a, o);
-    if (!line_->isEnabled()) return false;
-    if (a.kind == Action::Kind::Fill) line_->selectAll();
-    line_->insert(qstr(a.text));
+    if (!widget()->isEnabled()) return false;
+    field_->type(qstr(a.text), a.kind == Action::Kind::Fill);
     return true;
   }
 
  protected:
-  void show_text(const Object& o) override {
-    QtBackend::Applying applying(backend());
-    if (backend().typing_queued(handle(), id())) return;
-    const QString want = field_.widget_text(o.text);
-    if (line_->text() != want) line_->setText(want);
-    field_.shown(want);
-    auto [start, length] = field_.selection(want, o);
-    const int now_start = line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
-    const int now_length = line_->hasSelectedText() ? static_cast<int>(line_->selectedText().size()) : 0;
-    if (now_start == start && now_length == length) return;
-    if (length > 0)
-      line_->setSelection(start, length);
-    else
-      line_->setCursorPosition(start);
+  void show_text(const Object& o) override { field_->show(o); }
+  bool has_field() const override { return true; }
+
+  std::unique_ptr<TextField> field_;
+};
+
+class LineEditView : public EditView {
+ public:
+  LineEditView(WindowView& window, const Object& o, QLineEdit* line) : EditView(window, o, line), line_(line) {
+    line->setAlignment(alignment_of(o) | Qt::AlignVCenter);
+    line->setFrame(o.property("BORDERSTYLE") != "0");
+    field_ = line_field(*this, line);
   }
 
+ protected:
   void show_look(const Window& w, const Object& o) override {
-    View::show_look(w, o);
+    EditView::show_look(w, o);
     line_->setEchoMode(o.password_char != 0 ? QLineEdit::Password : QLineEdit::Normal);
     line_->setMaxLength(o.max_length > 0 ? o.max_length : 32767);
   }
 
-  bool has_field() const override { return true; }
-
  private:
-  void report_selection() {
-    if (backend().applying()) return;
-    const bool selected = line_->hasSelectedText();
-    field_.selected(line_->text(), selected ? line_->selectionStart() : line_->cursorPosition(),
-                    selected ? static_cast<int>(line_->selectedText().size()) : 0);
-  }
-
   QLineEdit* line_;
-  TextField field_;
 };
 
-class TextEditView : public View {
+class TextEditView : public EditView {
  public:
-  TextEditView(WindowView& window, const Object& o, QPlainTextEdit* edit)
-      : View(window, o, edit), edit_(edit), field_(*this, true) {
+  TextEditView(WindowView& window, const Object& o, QPlainTextEdit* edit) : EditView(window, o, edit) {
     edit->setTabChangesFocus(true);
     edit->setFrameShape(o.property("BORDERSTYLE") == "0" ? QFrame::NoFrame : QFrame::StyledPanel);
     const int bars = parse_int(o.property("SCROLLBARS")).value_or(0);
-    edit->setHorizontalScrollBarPolicy((bars & 1) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy((bars & 2) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    set_scroll_bars(edit, bars);
     edit->setLineWrapMode((bars & 1) != 0 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { field_.changed(edit_->toPlainText()); });
-    QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit, [this] { report_selection(); });
-    QObject::connect(edit, &QPlainTextEdit::selectionChanged, edit, [this] { report_selection(); });
+    field_ = std::make_unique<PlainField>(*this, edit);
   }
-
-  bool reports_clicks() const override { return false; }
-  bool reports_double_clicks() const override { return false; }
-  bool uses_keys() const override { return true; }
-
-  bool act(const Action& a, const Object& o) override {
-    if (a.kind != Action::Kind::Type && a.kind != Action::Kind::Fill) return View::act(a, o);
-    if (!edit_->isEnabled()) return false;
-    QTextCursor cursor = edit_->textCursor();
-    if (a.kind == Action::Kind::Fill) cursor.select(QTextCursor::Document);
-    cursor.insertText(qstr(a.text));
-    edit_->setTextCursor(cursor);
-    return true;
-  }
-
- protected:
-  void show_text(const Object& o) override {
-    QtBackend::Applying applying(backend());
-    if (backend().typing_queued(handle(), id())) return;
-    const QString want = field_.widget_text(o.text);
-    if (edit_->toPlainText() != want) edit_->setPlainText(want);
-    field_.shown(want);
-    auto [start, length] = field_.selection(want, o);
-    QTextCursor cursor = edit_->textCursor();
-    if (cursor.selectionStart() == start && cursor.selectionEnd() - cursor.selectionStart() == length)
-      return;
-    cursor.setPosition(start);
-    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    edit_->setTextCursor(cursor);
-  }
-
-  bool has_field() const override { return true; }
-
- private:
-  void report_selection() {
-    if (backend().applying()) return;
-    const QTextCursor cursor = edit_->textCursor();
-    field_.selected(edit_->toPlainText(), cursor.selectionStart(),
-                    cursor.selectionEnd() - cursor.selectionStart());
-  }
-
-  QPlainTextEdit* edit_;
-  TextField field_;
 };
 
 }  // namespace
+
+std::unique_ptr<TextField> line_field(View& view, QLineEdit* line) {
+  return std::make_unique<LineField>(view, line);
+}
 
 std::unique_ptr<View> make_edit(WindowView& window, const Window&, const Object& o) {
   if (o.type != "Edit") return nullptr;

@@ -46,17 +46,30 @@ void report_selection(View& view, int row) {
   view.backend().report(h, id, [h, id, position] { input::select_item(h, id, position); });
 }
 
-void set_scroll_bars(QAbstractScrollArea* area, const Object& o) {
-  const int bars = parse_int(o.property("SCROLLBARS")).value_or(2);
-  area->setHorizontalScrollBarPolicy((bars & 1) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  area->setVerticalScrollBarPolicy((bars & 2) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+// A list's scroll bars (vertical unless said otherwise) and border.
+void set_frame(QAbstractScrollArea* area, const Object& o) {
+  set_scroll_bars(area, parse_int(o.property("SCROLLBARS")).value_or(2));
   if (o.property("BORDERSTYLE") == "0") area->setFrameShape(QFrame::NoFrame);
+}
+
+// The driver's double click (on the current row, the first when none is) and choice of a row.
+bool act_on_rows(QAbstractItemView* view, const Action& a) {
+  QAbstractItemModel* rows = view->model();
+  if (a.kind == Action::Kind::DoubleClick) {
+    const QModelIndex at = view->currentIndex().isValid() ? view->currentIndex() : rows->index(0, 0);
+    return send_click(view->viewport(), true, false,
+                      at.isValid() ? std::optional<QPoint>(view->visualRect(at).center()) : std::nullopt);
+  }
+  const int row = a.number - 1;
+  if (row < 0 || row >= rows->rowCount() || row == view->currentIndex().row()) return false;
+  view->setCurrentIndex(rows->index(row, 0));
+  return true;
 }
 
 class ListView : public View {
  public:
   ListView(WindowView& window, const Object& o, QListWidget* list) : View(window, o, list), list_(list) {
-    set_scroll_bars(list, o);
+    set_frame(list, o);
     list->setUniformItemSizes(true);
     QObject::connect(list, &QListWidget::currentRowChanged, list,
                      [this](int row) { report_selection(*this, row); });
@@ -66,17 +79,8 @@ class ListView : public View {
   bool uses_keys() const override { return true; }
 
   bool act(const Action& a, const Object& o) override {
-    if (a.kind == Action::Kind::DoubleClick) {
-      // On the current item, which the double click leaves current.
-      QListWidgetItem* item = list_->currentItem() != nullptr ? list_->currentItem() : list_->item(0);
-      return send_click(list_->viewport(), true, false,
-                        item != nullptr ? std::optional<QPoint>(list_->visualItemRect(item).center()) : std::nullopt);
-    }
-    if (a.kind != Action::Kind::Select) return View::act(a, o);
-    const int row = a.number - 1;
-    if (row < 0 || row >= list_->count() || row == list_->currentRow()) return false;
-    list_->setCurrentRow(row);
-    return true;
+    if (a.kind == Action::Kind::DoubleClick || a.kind == Action::Kind::Select) return act_on_rows(list_, a);
+    return View::act(a, o);
   }
 
  protected:
@@ -96,15 +100,13 @@ class ListView : public View {
 
 class ComboView : public View {
  public:
-  ComboView(WindowView& window, const Object& o, QComboBox* combo)
-      : View(window, o, combo), combo_(combo), field_(*this, false) {
+  ComboView(WindowView& window, const Object& o, QComboBox* combo) : View(window, o, combo), combo_(combo) {
     combo->setEditable(o.combo_style != 2);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(12);
     if (QLineEdit* line = combo->lineEdit()) {
       combo->setCompleter(nullptr);
-      QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString& now) { field_.changed(now); });
-      QObject::connect(line, &QLineEdit::cursorPositionChanged, line, [this] { report_text_selection(); });
+      field_ = line_field(*this, line);
     }
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                      [this](int row) { report_selection(*this, row); });
@@ -121,15 +123,10 @@ class ComboView : public View {
       combo_->setCurrentIndex(row);
       return true;
     }
-    QLineEdit* line = combo_->lineEdit();
-    if ((a.kind != Action::Kind::Type && a.kind != Action::Kind::Fill) || line == nullptr)
-      return View::act(a, o);
+    if ((a.kind != Action::Kind::Type && a.kind != Action::Kind::Fill) || !field_) return View::act(a, o);
     // Typing goes to the end of the combo box's text; filling replaces it.
-    if (a.kind == Action::Kind::Fill)
-      line->selectAll();
-    else
-      line->end(false);
-    line->insert(qstr(a.text));
+    if (a.kind == Action::Kind::Type) combo_->lineEdit()->end(false);
+    field_->type(qstr(a.text), a.kind == Action::Kind::Fill);
     return true;
   }
 
@@ -146,13 +143,7 @@ class ComboView : public View {
   }
 
   void show_text(const Object& o) override {
-    QtBackend::Applying applying(backend());
-    if (backend().typing_queued(handle(), id())) return;
-    const QString want = field_.widget_text(o.combo_text);
-    if (QLineEdit* line = combo_->lineEdit()) {
-      if (line->text() != want) line->setText(want);
-      field_.shown(want);
-    }
+    if (field_) field_->show(o);
   }
 
   bool has_field() const override { return true; }
@@ -163,16 +154,8 @@ class ComboView : public View {
   }
 
  private:
-  void report_text_selection() {
-    QLineEdit* line = combo_->lineEdit();
-    if (backend().applying() || line == nullptr) return;
-    const bool selected = line->hasSelectedText();
-    field_.selected(line->text(), selected ? line->selectionStart() : line->cursorPosition(),
-                    selected ? static_cast<int>(line->selectedText().size()) : 0);
-  }
-
   QComboBox* combo_;
-  TextField field_;
+  std::unique_ptr<TextField> field_;
   std::vector<Item> shown_;
 };
 
@@ -180,7 +163,7 @@ class IconListView : public View {
  public:
   IconListView(WindowView& window, const Object& o, QTreeWidget* tree)
       : View(window, o, tree), tree_(tree), columns_(o.property("USETABSTOPS") != "0") {
-    set_scroll_bars(tree, o);
+    set_frame(tree, o);
     tree->setRootIsDecorated(false);
     tree->setUniformRowHeights(true);
     tree->setItemsExpandable(false);
@@ -194,18 +177,8 @@ class IconListView : public View {
   bool uses_keys() const override { return true; }
 
   bool act(const Action& a, const Object& o) override {
-    if (a.kind == Action::Kind::DoubleClick) {
-      QTreeWidgetItem* item = tree_->currentItem() != nullptr ? tree_->currentItem() : tree_->topLevelItem(0);
-      return send_click(tree_->viewport(), true, false,
-                        item != nullptr ? std::optional<QPoint>(tree_->visualItemRect(item).center()) : std::nullopt);
-    }
-    if (a.kind != Action::Kind::Select) return View::act(a, o);
-    const int row = a.number - 1;
-    if (row < 0 || row >= tree_->topLevelItemCount()) return false;
-    QTreeWidgetItem* item = tree_->topLevelItem(row);
-    if (item == tree_->currentItem()) return false;
-    tree_->setCurrentItem(item);
-    return true;
+    if (a.kind == Action::Kind::DoubleClick || a.kind == Action::Kind::Select) return act_on_rows(tree_, a);
+    return View::act(a, o);
   }
 
  protected:

@@ -56,8 +56,10 @@
 class QObject;
 class QSocketNotifier;
 class QTimer;
+class QAbstractScrollArea;
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 
@@ -139,28 +141,38 @@ class View {
   bool own_palette_ = false;
 };
 
-// The text of an edit field as the person changes it (edits.cpp): each change goes to the model
-// as an edit of its bytes, each caret move as a selection. `crlf` marks a multi-line edit,
-// whose model text has CR LF where the widget has a line feed.
+// The text of an edit field (edits.cpp): a line edit (also a combo box's) or a multi-line edit.
+// It shows the model's text and selection, and reports the person's changes to the model as
+// edits of its bytes and each caret move as a selection. `crlf` marks a multi-line edit, whose
+// model text has CR LF where the widget has a line feed.
 class TextField {
  public:
+  virtual ~TextField() = default;
+  // Shows the model's text (the object's text or combo box text) and its selection.
+  void show(const Object& o);
+  // Types as the person does at the caret, or over the whole text.
+  virtual void type(const QString& text, bool whole) = 0;
+
+ protected:
   TextField(View& view, bool crlf) : view_(view), crlf_(crlf) {}
-  // The widget text of a model text.
-  QString widget_text(std::string_view model) const;
-  // The widget shows `text` because the model holds it.
-  void shown(const QString& text) { shown_ = text; }
-  // The person changed the text to `now`.
-  void changed(const QString& now);
-  // The person moved the caret or the selection (widget positions within `text`).
-  void selected(const QString& text, int start, int length);
-  // The model's selection in widget positions within `text`: start and length.
-  std::pair<int, int> selection(const QString& text, const Object& o) const;
+  virtual QString text() const = 0;
+  virtual void set_text(const QString& text) = 0;
+  virtual std::pair<int, int> selection() const = 0;  // start and length in the widget
+  virtual void select(int start, int length) = 0;
+  // The person changed the text, or moved the caret or the selection.
+  void changed();
+  void moved();
 
  private:
+  QString widget_text(std::string_view model) const;
   View& view_;
   bool crlf_;
-  QString shown_;
+  QString shown_;  // the text as the model has it, as far as the model knows
 };
+
+std::unique_ptr<TextField> line_field(View& view, QLineEdit* line);
+// A scroll area's bars as a SCROLLBARS value gives them: 1 horizontal, 2 vertical, 3 both.
+void set_scroll_bars(QAbstractScrollArea* area, int bars);
 
 std::unique_ptr<View> make_button(WindowView& window, const Window& w, const Object& o);
 std::unique_ptr<View> make_edit(WindowView& window, const Window& w, const Object& o);

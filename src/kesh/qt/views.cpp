@@ -1,5 +1,6 @@
 // What every control's view shares: placing the widget, its enabled and visible state, its
 // font and colours, and the person's clicks sent to it by the test driver.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,6 +10,11 @@
 #include "kesh/qt/qt.h"
 
 namespace kesh::qt {
+
+void set_scroll_bars(QAbstractScrollArea* area, int bars) {
+  area->setHorizontalScrollBarPolicy((bars & 1) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy((bars & 2) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
 
 View::View(WindowView& window, const Object& o, QWidget* widget)
     : window_(window), id_(o.id), widget_(widget) {}

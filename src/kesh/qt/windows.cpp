@@ -124,6 +124,7 @@ WindowView::WindowView(QtBackend& backend, const Window& w) : backend_(backend),
     views_.push_back(std::move(view));
   }
   show_geometry(w);
+  if (!w.user_enabled || !w.self.enabled) frame_->setEnabled(false);
   if (w.visible()) show_window(w);
 }
 
@@ -252,7 +253,7 @@ void WindowView::changed(const Window& w, const Object& o, Change what) {
     case CHANGE_SHOWN: show_window(w); break;
     case CHANGE_CAPTION: frame_->setWindowTitle(qstr(o.caption)); break;
     case CHANGE_GEOMETRY: show_geometry(w); break;
-    case CHANGE_STATE: frame_->setEnabled(w.user_enabled); break;
+    case CHANGE_STATE: frame_->setEnabled(w.user_enabled && w.self.enabled); break;
     case CHANGE_MENU:
       if (!menu_) menu_ = std::make_unique<MenuBar>(*this, frame_.get());
       menu_->show(w);
