@@ -22,7 +22,8 @@
 //   the frame's close button) and never changes the model otherwise; the model sends the events;
 // - in wait(), processes its own events until one input arrived, a timer is due
 //   (info.timer_due on os::monotonic_ms) or info.listen_fd is readable; returns false only
-//   when no input can ever come;
+//   when no input can ever come (the test driver's script, when there is one, acts first);
+// - does the test driver's user actions through its own controls where it can (act);
 // - asks the user in box() and the choose_ functions (modal, nesting), measures text in the
 //   real font, draws, gives the picture of a window, lists printers and prints (to PDF), and
 //   keeps the clipboard.

@@ -1,17 +1,21 @@
 // The test driver: a user made of code or of a script file.
 //
 // Layer: beside the display back-ends, above the window model. The driver does what a user
-// does (click, type, choose menu items, press keys, answer boxes and dialogs, close windows) by
-// calling kesh::input and the library's routines, advances an injected clock so that timers fire
-// without waiting, and reads any window's controls and properties.
+// does (click, type, choose menu items, press keys, answer boxes and dialogs, close windows):
+// through the display's own controls when the back-end can (Backend::act: the "qt" back-end
+// clicks its buttons and types into its edits), else by calling kesh::input; it advances an
+// injected clock so that timers fire without waiting, and reads any window's controls and
+// properties.
 //
 // Actions are performed at once (perform, and the shorthand members) or queued as the script:
-// the headless back-end takes the next queued action whenever the event loop waits for input
-// (a modal show, the main loop) and the next queued answer whenever a box or a common dialog
-// opens. A wait whose script has run out is a failure: it is written to standard error and
-// recorded (failures()); the waiting routine returns its error result (a modal show 713, a box
-// "closed"), or, when exit_on_failure is set (the `ide` program running a script), the process
-// ends with exit code 3. Nothing ever waits for a user who is not there.
+// the back-end takes the next queued action whenever the event loop waits for input (a modal
+// show, the main loop) and the next queued answer whenever a box or a common dialog opens. A
+// wait whose script has run out is a failure when nobody can be at the display (headless, or
+// the "offscreen" platform): it is written to standard error and recorded (failures()); the
+// waiting routine returns its error result (a modal show 713, a box "closed"), or, when
+// exit_on_failure is set (the `ide` program running a script), the process ends with exit code
+// 3. Nothing ever waits for a user who is not there; in real windows a person takes over where
+// the script ends.
 //
 // Script files (KESH_SCRIPT) hold one action per line; words are separated by blanks, texts with
 // blanks are written in double quotes (\" and \\ inside), "#" starts a comment line. A control is

@@ -196,7 +196,6 @@ class MenuBar {
 };
 
 // ---- The editor of an editor window (editor.cpp) ---------------------------------------------
-class Editor;
 std::unique_ptr<View> make_editor(WindowView& window, const Window& w, QWidget* parent);
 
 // ---- A window (windows.cpp) ------------------------------------------------------------------
@@ -230,7 +229,6 @@ class WindowView {
   };
   Canvas& canvas(const Window& w);  // made at the client's size when there is none
   void start_canvas(const Rect& extent, int32_t back);
-  bool has_canvas() const { return canvas_.has_value(); }
   void canvas_changed();
   // A status line under the editor (shown while the editor asks for it).
   QLabel* status_line(bool wanted);
@@ -373,7 +371,7 @@ class QtBackend : public Backend {
 // The back-end in use when it is this one, else null.
 QtBackend* qt_backend();
 
-// Paints one drawing operation (drawing.cpp); `surface` is the painted area's size.
+// Paints one drawing operation (drawing.cpp), in pixels at 96 dots per inch.
 void paint(QPainter& painter, const DrawOp& op);
 
 }  // namespace kesh::qt
