@@ -679,12 +679,6 @@ namespace {
 
 using K = Action::Kind;
 
-std::string q(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-  return out + "\"";
-}
-
 // The next answer for `what`; nothing (and a failure reported) when the script has none.
 std::optional<Action> answer(const std::string& what, const std::vector<K>& accepts) {
   Driver* d = Driver::current();
@@ -710,11 +704,17 @@ int32_t button_of(const std::vector<std::string>& buttons, const std::string& ca
 
 }  // namespace
 
+std::string quote(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out + "\"";
+}
+
 BoxReply box(const BoxRequest& r) {
   const bool input = r.kind == BoxRequest::Kind::Input;
   const bool list = r.kind == BoxRequest::Kind::List;
   const std::string what =
-      std::string(input ? "the input box " : list ? "the list box " : "the message box ") + q(r.title);
+      std::string(input ? "the input box " : list ? "the list box " : "the message box ") + quote(r.title);
   std::vector<K> accepts{K::Answer, K::Dismiss, K::Cancel};
   if (input) accepts.push_back(K::Input);
   if (list) accepts.push_back(K::Choose);
@@ -749,25 +749,25 @@ std::optional<std::string> file(const FileRequest& r) {
   const char* kind = r.kind == FileRequest::Kind::Folder ? "folder"
                      : r.kind == FileRequest::Kind::Save ? "saveas"
                                                          : "open";
-  auto a = answer(std::string("the ") + kind + " dialog " + q(r.title), {K::File, K::Cancel});
+  auto a = answer(std::string("the ") + kind + " dialog " + quote(r.title), {K::File, K::Cancel});
   if (a && a->kind == K::File) return a->text;
   return std::nullopt;
 }
 
 std::optional<Font> font(const std::string& title) {
-  auto a = answer("the font dialog " + q(title), {K::Font, K::Cancel});
+  auto a = answer("the font dialog " + quote(title), {K::Font, K::Cancel});
   if (a && a->kind == K::Font) return Font{a->text, a->number, a->modal, a->italic};
   return std::nullopt;
 }
 
 std::optional<int32_t> colour(const std::string& title) {
-  auto a = answer("the colour dialog " + q(title), {K::Colour, K::Cancel});
+  auto a = answer("the colour dialog " + quote(title), {K::Colour, K::Cancel});
   if (a && a->kind == K::Colour) return a->number;
   return std::nullopt;
 }
 
 std::optional<std::string> printer(const std::string& title) {
-  auto a = answer("the print dialog " + q(title), {K::Printer, K::Cancel});
+  auto a = answer("the print dialog " + quote(title), {K::Printer, K::Cancel});
   if (a && a->kind == K::Printer) return a->text;
   return std::nullopt;
 }

@@ -117,6 +117,8 @@ std::string parse_script(std::string_view text, std::vector<Action>& out);
 // answer would be: the next queued answer that fits the question (a failure is recorded when
 // the script has none, or one that does not fit, or one naming no button or item).
 namespace scripted {
+// A text as the script's messages name it: in double quotes, a line feed written \n.
+std::string quote(std::string_view text);
 BoxReply box(const BoxRequest& request);  // button 0: closed, cancelled or unanswered
 std::optional<std::string> file(const FileRequest& request);
 std::optional<Font> font(const std::string& title);

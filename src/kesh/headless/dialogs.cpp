@@ -9,11 +9,7 @@ namespace kesh {
 
 namespace {
 
-std::string q(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-  return out + "\"";
-}
+std::string q(std::string_view text) { return scripted::quote(text); }
 
 }  // namespace
 
