@@ -428,6 +428,7 @@ int32_t Model::show(Window& w, int32_t mode, int32_t& result) {
   if (x != nullptr && x->shown == Shown::Modal) {
     x->shown = Shown::Modeless;
     x->quit_posted = false;
+    changed(*x, x->self, CHANGE_SHOWN);
   }
   return ok ? 0 : err::MODAL_SHOW;
 }

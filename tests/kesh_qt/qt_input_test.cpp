@@ -134,6 +134,16 @@ TEST_F(QtInputTest, AModalShowTakesInputOnlyForItsWindow) {
   EXPECT_EQ(1u, driver.failures().size()) << "the click on the blocked window";
   EXPECT_EQ(Qt::ApplicationModal, view("ask").frame()->windowModality());
   EXPECT_FALSE(view("ask").frame()->isVisible());
+
+  // A modal show ended by a posted quit leaves its window shown, and no longer modal.
+  on_event = [](const Event& e) {
+    if (e.event == COMMAND_EVENT && e.id == 6) post_message(GetHandle("ask", 0, 0), 0x12, 0, 0);
+    return 0;
+  };
+  driver.queue(act::click("ask", "yes"));
+  EXPECT_EQ(0, Show(0, "ask", "", callback, &extra, 1, &result));
+  EXPECT_TRUE(view("ask").frame()->isVisible());
+  EXPECT_EQ(Qt::NonModal, view("ask").frame()->windowModality());
 }
 
 }  // namespace
