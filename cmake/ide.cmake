@@ -1,6 +1,7 @@
 # ide_library(<target> [DEPS <targets>...])
 # One static library per folder of src/. Sources are every .cpp below the folder except the
-# display back-ends, which build their own targets.
+# display back-ends, which build their own targets. Every such library is listed in the global
+# property IDE_LIBRARIES (the benchmarks link them all).
 function(ide_library target)
   cmake_parse_arguments(A "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -10,6 +11,7 @@ function(ide_library target)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY IDE_LIBRARIES ${target})
 endfunction()
 
 # ide_test_suite(<folder> DEPS <targets>... [ENV <NAME=value>])

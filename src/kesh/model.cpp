@@ -586,23 +586,26 @@ int32_t Model::send_command(int32_t window_handle, int32_t id, int32_t value) {
 
 void Model::post(Posted message) { posted_.push_back(message); }
 
+int32_t Model::deliver(const Posted& p) {
+  switch (p.message) {
+    case 0x10:  // WM_CLOSE
+      close(p.handle);
+      return 0;
+    case 0x12:  // WM_QUIT
+      if (Window* w = window(p.handle)) w->quit_posted = true;
+      return 0;
+    case 0x111:  // WM_COMMAND
+      return send_command(p.handle, p.wparam & 0xFFFF, p.lparam);
+    default:
+      return 0;
+  }
+}
+
 bool Model::dispatch_pending() {
   if (!posted_.empty()) {
     Posted p = posted_.front();
     posted_.pop_front();
-    switch (p.message) {
-      case 0x10:  // WM_CLOSE
-        close(p.handle);
-        break;
-      case 0x12:  // WM_QUIT
-        if (Window* w = window(p.handle)) w->quit_posted = true;
-        break;
-      case 0x111:  // WM_COMMAND
-        send_command(p.handle, p.wparam & 0xFFFF, p.lparam);
-        break;
-      default:
-        break;
-    }
+    deliver(p);
     return true;
   }
   if (fire_timers()) return true;

@@ -309,6 +309,8 @@ class Model {
   // Sends the command event of a control; a modal show the callback ends reports the id.
   int32_t send_command(int32_t window, int32_t id, int32_t value);
   void post(Posted message);
+  // Delivers one message now (WM_CLOSE, WM_QUIT, WM_COMMAND); the window's answer, 0 for others.
+  int32_t deliver(const Posted& message);
   // Delivers posted messages, due timers and requests of other processes; true when any was.
   bool dispatch_pending();
   // Runs the event loop until `done` holds; false when no more input can come.

@@ -45,6 +45,11 @@ int32_t Api::post_message(int32_t handle, int32_t message, int32_t wparam, int32
   return by_handle(handle).object != nullptr ? 1 : 0;
 }
 
+int32_t Api::send_message(int32_t handle, int32_t message, int32_t wparam, int32_t lparam) {
+  Model& m = model();
+  return m.window(handle) != nullptr ? m.deliver(Posted{handle, message, wparam, lparam}) : 0;
+}
+
 int32_t Api::get_dlg_ctrl_id(int32_t handle) {
   HandleTarget t = by_handle(handle);
   return t.object != nullptr && t.object->role == Role::Control ? t.object->id : 0;
@@ -149,7 +154,7 @@ int32_t Api::get_focus() { return model().focus; }
 int32_t Api::set_focus(int32_t handle) {
   Model& m = model();
   int32_t previous = m.focus;
-  if (by_handle(handle).object != nullptr) m.focus = handle;
+  if (handle == 0 || by_handle(handle).object != nullptr) m.focus = handle;  // 0: no focus
   return previous;
 }
 

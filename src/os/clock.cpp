@@ -1,5 +1,6 @@
 #include "os/clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace os {
@@ -8,6 +9,10 @@ namespace {
 Clock& installed() {
   static Clock c;
   return c;
+}
+std::function<void(int64_t)>& installed_sleep() {
+  static std::function<void(int64_t)> s;
+  return s;
 }
 }  // namespace
 
@@ -42,6 +47,16 @@ int64_t monotonic_ms() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+void sleep_ms(int64_t ms) {
+  if (installed_sleep()) return installed_sleep()(ms);
+  if (ms <= 0) return;
+  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
 void set_clock(Clock clock) { installed() = std::move(clock); }
+
+void set_sleep(std::function<void(int64_t)> sleep) { installed_sleep() = std::move(sleep); }
 
 }  // namespace os

@@ -1,4 +1,4 @@
-// The clock: local date and time, and a monotonic millisecond count.
+// The clock: local date and time, a monotonic millisecond count, and sleeping.
 // Tests replace the clock (set_clock) so that no test waits for time.
 #pragma once
 
@@ -32,5 +32,10 @@ struct Clock {
   std::function<int64_t()> monotonic_ms;
 };
 void set_clock(Clock clock);
+
+// Returns after `ms` milliseconds (at once for 0 or less), sleeping.
+void sleep_ms(int64_t ms);
+// Replaces the sleep (tests record it instead of waiting); an empty function restores it.
+void set_sleep(std::function<void(int64_t)> sleep);
 
 }  // namespace os

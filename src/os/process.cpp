@@ -1,13 +1,226 @@
 #include "os/process.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+
+#include "os/files.h"
+#include "os/text.h"
+
+extern char** environ;
 
 namespace os {
 
 void exit_process(int code) {
   std::fflush(nullptr);
   std::_Exit(code);
+}
+
+// ---- Finding a program -----------------------------------------------------------------------
+
+namespace {
+
+bool is_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// The other spelling of a program's file name: without ".exe", or with it when the name has
+// no extension.
+std::string other_spelling(std::string_view file) {
+  constexpr std::string_view EXE = ".exe";
+  if (file.size() > EXE.size() && equal_fold(file.substr(file.size() - EXE.size()), EXE))
+    return std::string(file.substr(0, file.size() - EXE.size()));
+  if (file.find('.') == std::string_view::npos) return std::string(file) + ".exe";
+  return {};
+}
+
+// The existing file `path` or its other spelling; empty when neither exists.
+std::string existing(const std::string& path) {
+  if (is_file(path)) return path;
+  std::size_t slash = path.find_last_of('/');
+  std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string other = other_spelling(base);
+  if (other.empty()) return {};
+  std::string candidate = path.substr(0, path.size() - base.size()) + other;
+  return is_file(candidate) ? candidate : std::string();
+}
+
+}  // namespace
+
+std::string find_program(std::string_view name, const std::vector<std::string>& folders) {
+  std::string path = native_path(name);
+  const bool has_folder = name.find_first_of("/\\") != std::string_view::npos ||
+                          (name.size() >= 2 && name[1] == ':');
+  if (has_folder || path.empty()) {
+    std::string found = existing(path);
+    return found.empty() ? path : found;
+  }
+  std::vector<std::string> places;
+  for (const std::string& f : folders) places.push_back(native_path(f));
+  if (const char* search = std::getenv("PATH")) {
+    std::string_view rest(search);
+    while (true) {
+      std::size_t colon = rest.find(':');
+      std::string_view dir = rest.substr(0, colon);
+      if (!dir.empty()) places.emplace_back(dir);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  for (std::string place : places) {
+    if (place.empty()) continue;
+    if (place.back() != '/') place += '/';
+    std::string found = existing(place + path);
+    if (!found.empty()) return found;
+  }
+  return path;
+}
+
+// ---- Released programs -----------------------------------------------------------------------
+
+namespace {
+
+std::vector<pid_t>& released() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+int32_t code_of(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 0;
+}
+
+}  // namespace
+
+void reap_released() {
+  std::erase_if(released(), [](pid_t pid) {
+    int status = 0;
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    return r == pid || (r < 0 && errno == ECHILD);
+  });
+}
+
+std::vector<pid_t> released_programs() {
+  reap_released();
+  return released();
+}
+
+void end_program(pid_t pid) {
+  auto& pids = released();
+  auto it = std::find(pids.begin(), pids.end(), pid);
+  if (it == pids.end()) return;
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  pids.erase(it);
+}
+
+// ---- Child -----------------------------------------------------------------------------------
+
+Child::~Child() { release(); }
+
+Child::Child(Child&& other) noexcept { *this = std::move(other); }
+
+Child& Child::operator=(Child&& other) noexcept {
+  if (this != &other) {
+    release();
+    pid_ = other.pid_;
+    pidfd_ = other.pidfd_;
+    ended_ = other.ended_;
+    code_ = other.code_;
+    other.pid_ = -1;
+    other.pidfd_ = -1;
+  }
+  return *this;
+}
+
+void Child::reset() {
+  if (pidfd_ >= 0) ::close(pidfd_);
+  pid_ = -1;
+  pidfd_ = -1;
+}
+
+int Child::start(const std::string& path, const std::vector<std::string>& argv, const SpawnOptions& options) {
+  release();
+  ended_ = false;
+  code_ = 0;
+  reap_released();
+
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  if (args.empty()) args.push_back(const_cast<char*>(path.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int standard[3] = {options.input, options.output, options.error};
+  for (int fd = 0; fd < 3; ++fd)
+    if (standard[fd] >= 0) posix_spawn_file_actions_adddup2(&actions, standard[fd], fd);
+  if (!options.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
+  // No open file of this process goes to the program besides its standard files.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  pid_t pid = -1;
+  int err = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) return err;
+  pid_ = pid;
+  pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));  // -1 on a system without: wait() then looks in steps
+  return 0;
+}
+
+bool Child::collect(int options) {
+  int status = 0;
+  pid_t r;
+  do {
+    r = ::waitpid(pid_, &status, options);
+  } while (r < 0 && errno == EINTR);
+  if (r != pid_) return false;
+  ended_ = true;
+  code_ = code_of(status);
+  reset();
+  return true;
+}
+
+Child::Wait Child::wait(int timeout_ms) {
+  if (ended_) return Wait::Ended;
+  if (pid_ <= 0) return Wait::Failed;
+  if (pidfd_ >= 0) {
+    pollfd p{pidfd_, POLLIN, 0};
+    int r;
+    do {
+      r = ::poll(&p, 1, timeout_ms);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return Wait::Failed;
+    if (r == 0) return Wait::TimedOut;
+    return collect(0) ? Wait::Ended : Wait::Failed;
+  }
+  // Without a process descriptor: look, then look again in steps of at most 10 ms.
+  const int64_t step_ns = 10'000'000;
+  for (int64_t left_ns = int64_t{timeout_ms} * 1'000'000;; left_ns -= step_ns) {
+    if (collect(WNOHANG)) return Wait::Ended;
+    if (timeout_ms >= 0 && left_ns <= 0) return Wait::TimedOut;
+    timespec ts{0, static_cast<long>(timeout_ms < 0 ? step_ns : std::min(step_ns, left_ns))};
+    ::nanosleep(&ts, nullptr);
+  }
+}
+
+void Child::release() {
+  if (pid_ > 0 && !ended_ && !collect(WNOHANG)) released().push_back(pid_);
+  reset();
 }
 
 }  // namespace os

@@ -1,11 +1,92 @@
-// POSIX stand-ins for the process-level Windows calls: ending the process.
-// Nothing above src/os calls exit, _Exit or the C library's process functions directly.
+// POSIX stand-ins for the process-level Windows calls: starting programs, waiting for them,
+// and ending this process. Nothing above src/os calls exit, _Exit, fork, exec or the C library's
+// process functions directly.
+//
+// Programs are started with posix_spawn from a file name and an argument vector; never through
+// a shell. A started program gets this process's environment and current folder, its standard
+// input, output and error unless they are redirected, and no other open file.
 #pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace os {
 
 // Flushes the standard streams and ends the process with the given code at once:
 // no static destructors, no atexit handlers (the language's program exit does its own clean-up).
 [[noreturn]] void exit_process(int code);
+
+// The exit code a program that has not ended reports.
+inline constexpr int32_t STILL_ACTIVE = 259;
+
+// The file a program name stands for, searched the way a program named without a folder is
+// searched: a name holding a folder ("/" or "\") is taken as it is; any other name is looked
+// for in each of `folders` in turn, then in the folders of PATH. In each place the name itself
+// is tried first, then, since programs here carry no ".exe", the name without a final ".exe"
+// (any case), or, for a name without an extension, the name with ".exe". The result names a
+// file that exists, or is the name itself when none does. Names are read as every file name
+// is (native_path).
+std::string find_program(std::string_view name, const std::vector<std::string>& folders);
+
+// How a program is started: its standard files (-1 keeps this process's own; any other value
+// is an open descriptor the program gets as that standard file, which the caller closes), and
+// the folder it starts in (empty: this process's current folder; a POSIX path).
+struct SpawnOptions {
+  int input = -1;
+  int output = -1;
+  int error = -1;
+  std::string folder;
+};
+
+// A started program.
+class Child {
+ public:
+  Child() = default;
+  ~Child();  // a program still running is handed to release()
+  Child(Child&& other) noexcept;
+  Child& operator=(Child&& other) noexcept;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Starts `path` with the argument vector `argv` (argv[0] being the name the program sees).
+  // Returns 0 or the errno value of the failure (ENOENT, EACCES, ENOEXEC, ENOMEM ...).
+  int start(const std::string& path, const std::vector<std::string>& argv, const SpawnOptions& options = {});
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+  enum class Wait { Ended, TimedOut, Failed };
+  // Waits at most `timeout_ms` milliseconds (0: only looks; negative: no limit) for the program
+  // to end. Returns at once when it ends.
+  Wait wait(int timeout_ms);
+  bool ended() const { return ended_; }
+  // The program's exit code once it ended (a program ended by a signal: 128 + the signal's
+  // number), else STILL_ACTIVE.
+  int32_t exit_code() const { return ended_ ? code_ : STILL_ACTIVE; }
+
+  // Lets the program run on on its own: it is no longer waited for here, and its end is
+  // collected later (reap_released) so that it leaves no trace among the processes.
+  void release();
+
+ private:
+  void reset();
+  bool collect(int options);  // waitpid; true when the program ended
+
+  pid_t pid_ = -1;
+  int pidfd_ = -1;
+  bool ended_ = false;
+  int32_t code_ = 0;
+};
+
+// Collects the ends of released programs that have ended. Every start calls it.
+void reap_released();
+// The released programs not yet collected (tests end them with end_program).
+std::vector<pid_t> released_programs();
+// Ends a released program at once and collects its end.
+void end_program(pid_t pid);
 
 }  // namespace os

@@ -1,7 +1,10 @@
 #include "os/system_info.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <pwd.h>
 #include <sys/statvfs.h>
+#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -91,6 +94,43 @@ std::vector<std::string> process_names() {
 bool ring_bell(int fd) {
   if (::isatty(fd) != 1) return false;
   return ::write(fd, "\a", 1) == 1;
+}
+
+std::string computer_name() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) return {};
+  std::string_view name(host);
+  return std::string(name.substr(0, name.find('.')));
+}
+
+std::string user_name() {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buf[4096];
+  if (::getpwuid_r(::geteuid(), &entry, buf, sizeof buf, &found) == 0 && found != nullptr && found->pw_name != nullptr)
+    return found->pw_name;
+  return {};
+}
+
+MemoryFigures memory_figures() {
+  struct sysinfo info {};
+  if (::sysinfo(&info) != 0) return {};
+  const uint64_t unit = info.mem_unit != 0 ? info.mem_unit : 1;
+  return MemoryFigures{info.totalram * unit, info.freeram * unit + info.bufferram * unit, info.freeswap * unit};
+}
+
+uint64_t stack_space_left() {
+  pthread_attr_t attr;
+  if (::pthread_getattr_np(::pthread_self(), &attr) != 0) return 0;
+  void* base = nullptr;
+  std::size_t size = 0;
+  int r = ::pthread_attr_getstack(&attr, &base, &size);
+  ::pthread_attr_destroy(&attr);
+  if (r != 0 || base == nullptr) return 0;
+  volatile char here = 0;
+  const auto position = reinterpret_cast<std::uintptr_t>(&here);
+  const auto lowest = reinterpret_cast<std::uintptr_t>(base);
+  return position > lowest ? position - lowest : 0;
 }
 
 }  // namespace os

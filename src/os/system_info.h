@@ -30,6 +30,21 @@ SystemVersion system_version();
 // word of its command line; kernel threads, which have neither, are left out.
 std::vector<std::string> process_names();
 
+// The computer's name: the host name up to its first "."; empty when the system gives none.
+std::string computer_name();
+// The name of the user the program runs as; empty when the system cannot tell.
+std::string user_name();
+
+struct MemoryFigures {
+  uint64_t total_physical = 0;
+  uint64_t available_physical = 0;
+  uint64_t available_swap = 0;
+};
+// The machine's memory in bytes; all 0 when the system cannot tell.
+MemoryFigures memory_figures();
+// The bytes of the calling thread's stack below the current position; 0 when unknown.
+uint64_t stack_space_left();
+
 // Rings the bell of the terminal open as `fd` (standard error by default). Returns false, having
 // written nothing, when `fd` is no terminal.
 bool ring_bell(int fd = 2);

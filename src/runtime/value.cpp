@@ -254,7 +254,12 @@ Value Value::empty_like() const {
       return Value(Kind::Array, Box<Array>(std::move(b)));
     }
     case Kind::List: return list(as_list().element.empty_like(), as_list().max);
-    case Kind::Table: return table(as_table().record.empty_like(), as_table().type_text);
+    case Kind::Table: {
+      Value t = table(as_table().record.empty_like(), as_table().type_text);
+      t.as_table().max = as_table().max;
+      t.as_table().key_specs = as_table().key_specs;
+      return t;
+    }
   }
   return Value();
 }

@@ -18,8 +18,8 @@
 //   which also carries the element's type (a String's maximum length, a record's components).
 // - List holds a maximum count (UNBOUNDED or positive), a prototype element (Kind::None for an
 //   untyped list) and its elements; it has room for a file binding.
-// - Table holds its record prototype, its type-description text, its records and room for key
-//   indexes and a file binding.
+// - Table holds its record prototype, its type-description text, its records, its maximum count,
+//   the packed specs of its keys and room for key indexes and a file binding.
 // Containers hold their parts on the heap, so a Value is small and moves cheaply; copying is deep.
 // The parts a later layer attaches (file bindings, key indexes) are Extensions, cloned on copy.
 #pragma once
@@ -323,11 +323,15 @@ struct List {
 };
 
 struct Table {
-  Value record;           // prototype of a record
+  Value record;           // prototype of a record; Kind::None: an untyped table
   std::string type_text;  // the record type's type-description text
   std::vector<Value> rows;
-  ExtPtr keys;            // key definitions and indexes, attached by the table layer
+  int32_t max = UNBOUNDED;              // the most records, or UNBOUNDED
+  std::array<int32_t, 5> key_specs{};  // packed key specs of keys 1 to 5; 0: no such key
+  ExtPtr keys;            // key indexes, attached by the table layer
   ExtPtr binding;         // file binding, attached by the data-file layer
+  bool typed() const { return !record.is_none(); }
+  bool bounded() const { return max != UNBOUNDED; }
   friend bool operator==(const Table& a, const Table& b) { return a.rows == b.rows; }
 };
 

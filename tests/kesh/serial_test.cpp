@@ -8,6 +8,7 @@
 
 #include "kesh/kesh.h"
 #include "os/system_errors.h"
+#include "support/pty.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -16,38 +17,9 @@ namespace {
 constexpr int32_t NOT_OPEN = 21;
 constexpr int32_t WAIT_MS = 10000;  // an upper bound for bytes already on their way, never reached
 
-// A pseudo-terminal pair: the port under test is the slave side, the test speaks on the master.
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  std::string path;
-  Pty() {
-    char name[256] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-  }
-  ~Pty() {
-    if (master >= 0) ::close(master);
-    if (slave >= 0) ::close(slave);
-  }
-  void send(std::string_view bytes) const { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
-  // Reads until `n` bytes came from the port.
-  std::string receive(std::size_t n) const {
-    std::string got;
-    while (got.size() < n) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, WAIT_MS) <= 0) break;
-      char buf[256];
-      ssize_t r = ::read(master, buf, std::min(sizeof buf, n - got.size()));
-      if (r <= 0) break;
-      got.append(buf, static_cast<std::size_t>(r));
-    }
-    return got;
-  }
-};
-
 class Serial : public ::testing::Test {
  protected:
-  Pty pty;
+  test::Pty pty;
   int32_t handle = 0;
   void SetUp() override {
     ASSERT_FALSE(pty.path.empty());
@@ -70,10 +42,10 @@ class Serial : public ::testing::Test {
 TEST_F(Serial, BytesAndTextsGoBothWaysUnchanged) {
   wait_for_bytes();
   const std::string binary("line\r\nwith\0nul\xff", 15);
-  pty.send(binary);
+  ASSERT_TRUE(pty.send(binary));
   EXPECT_EQ(read_string(15), binary);
 
-  pty.send("\x80");
+  ASSERT_TRUE(pty.send("\x80"));
   int32_t byte = -1, count = -1;
   EXPECT_EQ(kesh::CommReadByte(handle, &byte, &count), 0);
   EXPECT_EQ(byte, 0x80);
@@ -88,7 +60,7 @@ TEST_F(Serial, BytesAndTextsGoBothWaysUnchanged) {
 
 TEST_F(Serial, AReadGivesAtMostTheBytesAskedForAndTheRestStaysQueued) {
   wait_for_bytes();
-  pty.send("abcdef");
+  ASSERT_TRUE(pty.send("abcdef"));
   EXPECT_EQ(read_string(2), "ab");
   int32_t figures[10];
   std::fill(std::begin(figures), std::end(figures), -1);
@@ -117,7 +89,7 @@ TEST_F(Serial, OpenedPortsGiveAtOnceWhatHasCome) {
 
 TEST_F(Serial, FlushDiscardsWhatWasReceived) {
   wait_for_bytes();
-  pty.send("xyz");
+  ASSERT_TRUE(pty.send("xyz"));
   EXPECT_EQ(read_string(1), "x");  // the bytes have come
   EXPECT_EQ(kesh::CommFlush(handle), 0);
   ASSERT_EQ(kesh::CommSetTimeouts(handle, -1, 0, 0, 0, 0), 0);
@@ -133,7 +105,7 @@ TEST_F(Serial, APortCanBeHeldOnlyOnce) {
 }
 
 TEST(SerialNotOpen, EveryRoutineOnAHandleThatIsNotOpenGivesNotOpen) {
-  Pty pty;
+  test::Pty pty;
   int32_t closed = 0;
   ASSERT_EQ(kesh::CommOpen(pty.path.c_str(), "9600", 0, 0, &closed), 0);
   ASSERT_EQ(kesh::CommClose(closed), 0);
@@ -160,7 +132,7 @@ TEST(SerialNotOpen, EveryRoutineOnAHandleThatIsNotOpenGivesNotOpen) {
 }
 
 TEST(SerialOpen, FailuresGiveTheSystemErrorNumbers) {
-  Pty pty;
+  test::Pty pty;
   test::TempDir dir;
   test::write_file(dir.file("plain"), "not a port");
   const std::string port = pty.path;
@@ -201,7 +173,7 @@ TEST(SerialOpen, FailuresGiveTheSystemErrorNumbers) {
 }
 
 TEST(SerialOpen, WindowsPortNamesMapToTheConfiguredDevice) {
-  Pty pty;
+  test::Pty pty;
   test::ScopedEnv com7("IDE_COM7", pty.path.c_str());
   for (const char* name : {"COM7", "com7", "\\\\.\\COM7", "Com7:"}) {
     SCOPED_TRACE(name);

@@ -10,6 +10,10 @@
      delivered by the event loop. 1 when the handle names a window. */                           \
   X(int32_t, post_message, (int32_t handle, int32_t message, int32_t wparam, int32_t lparam),    \
     (handle, message, wparam, lparam))                                                           \
+  /* The same messages delivered at once; the window callback's answer to a command, else 0.  \
+     */                                                                                          \
+  X(int32_t, send_message, (int32_t handle, int32_t message, int32_t wparam, int32_t lparam),    \
+    (handle, message, wparam, lparam))                                                           \
   X(int32_t, get_dlg_ctrl_id, (int32_t handle), (handle))                                        \
   X(int32_t, get_dlg_item, (int32_t window, int32_t id), (window, id))                           \
   X(int32_t, get_menu, (int32_t window), (window))                                               \
@@ -32,7 +36,7 @@
     (handle, after, x, y, width, height, flags))                                                 \
   X(int32_t, get_active_window, (), ())                                                          \
   X(int32_t, get_focus, (), ())                                                                  \
-  /* The handle that had the focus before. */                                                    \
+  /* The handle that had the focus before; handle 0 leaves no window with the focus. */          \
   X(int32_t, set_focus, (int32_t handle), (handle))                                              \
   X(int32_t, get_class_name, (int32_t handle, char* buf, int32_t size), (handle, buf, size))     \
   /* The handles of this process's top-level windows, in load order; the result is their count. \

@@ -1,0 +1,525 @@
+// The data lexer's scanner: the one scanning state, the line reader under it, and the rules
+// that turn the characters at the position into one symbol.
+//
+// Order of the rules for a symbol (the first that applies wins):
+//   1. "0x" / "0X": a hexadecimal constant;
+//   2. a digit, or "." before a digit: a number (integer, fixed, real);
+//   3. the longest name of the table at the position: a keyword or punctuation (a keyword that
+//      an identifier character follows is an identifier when identifiers are on), or the start
+//      of a delimited construct, read to its terminator;
+//   4. the fixed rules: identifiers and XML names, quoted strings, runs of blanks, the line end,
+//      the end of the file, control characters, any other character (unknown).
+// Symbols whose code is 0 are dropped and the scan goes on.
+//
+// Speed: the file is read in large blocks and split into lines here; a symbol's text is
+// appended in runs to texts reserved once at open, so scanning allocates nothing per symbol.
+#include "datafiles/lexer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "datafiles/lexer_detail.h"
+#include "kesh/answer.h"
+#include "runtime/datafile.h"
+#include "runtime/strings.h"
+
+namespace rt {
+
+namespace {
+
+using namespace lexer_detail;
+
+constexpr std::size_t READ_BLOCK = 64 * 1024;
+constexpr std::size_t PLAIN_MAX = 255;
+constexpr char END_MARK = 0x1A;            // the line buffer at the end of the file
+constexpr std::string_view END_TEXT = "\\x1A";  // the text of the end-of-file symbol
+
+// A symbol's text: at most LEX_TEXT_MAX characters in a buffer of its own.
+struct Text {
+  char data[LEX_TEXT_MAX];
+  std::size_t size = 0;
+  std::string_view view() const { return {data, size}; }
+  bool empty() const { return size == 0; }
+  void clear() { size = 0; }
+  void append(std::string_view s) {
+    std::size_t n = std::min(s.size(), LEX_TEXT_MAX - size);
+    std::memcpy(data + size, s.data(), n);
+    size += n;
+  }
+  void assign(std::string_view s) {
+    size = 0;
+    append(s);
+  }
+};
+
+Text texts[3];
+
+struct State {
+  DATAFILE file;             // open while the lexer is open
+  std::string name;          // the file's name, at most 255 characters
+  std::unique_ptr<char[]> block;  // bytes read ahead from the file
+  std::size_t block_begin = 0;
+  std::size_t block_end = 0;
+  // The line buffer: the line and its LF (at most LEX_LINE_MAX characters), then zeros, so that
+  // looking one or two characters past any character before the LF stays inside it.
+  char line[LEX_LINE_MAX + 4] = {};
+  int32_t line_length = 0;
+  int32_t pos = 0;
+  int32_t line_number = 0;
+  int32_t symbol_line = 0;
+  int32_t code = 0;
+  // Which of the three symbol texts is the current symbol's, the previous significant
+  // symbol's and the one being scanned; handing texts on swaps these.
+  Text* text = &texts[0];
+  Text* prev = &texts[1];
+  Text* next = &texts[2];
+  bool case_flag = false;
+  // Codes of the classes looked up when the file was opened (LEX_UNKNOWN: not in the table).
+  int32_t id = 0, xmlid = 0, mlsq = 0, mldq = 0, whitespace = 0, eol = 0;
+};
+
+State lex;
+
+Text& current_text() { return *lex.text; }
+Text& previous_text() { return *lex.prev; }
+Text& scanned_text() { return *lex.next; }
+
+// Clears the state and the symbol texts.
+void clear_state() {
+  lex = State{};
+  for (Text& t : texts) t.clear();
+}
+
+void report(int32_t& status, int32_t s) {
+  if (status == LEX_OK) status = s;
+}
+
+// Appends to the symbol being scanned, cut at LEX_TEXT_MAX characters.
+void add(std::string_view s) { scanned_text().append(s); }
+
+// Takes the characters of the line from `from` up to `to` into the symbol and moves there.
+inline void take_to(int32_t from, int32_t to) {
+  Text& t = scanned_text();
+  const std::size_t n = static_cast<std::size_t>(to - from);
+  // Most symbols are short: a copy of a fixed 16 bytes (the line and the text have room for
+  // them) is cheaper than one of the exact length.
+  if (n <= 16 && t.size + 16 <= sizeof t.data && static_cast<std::size_t>(from) + 16 <= sizeof lex.line) {
+    std::memcpy(t.data + t.size, lex.line + from, 16);
+    t.size += n;
+  } else {
+    t.append(std::string_view(lex.line + from, n));
+  }
+  lex.pos = to;
+}
+
+int32_t skip(int32_t at, uint8_t classes) {
+  while (has(lex.line[at], classes)) ++at;
+  return at;
+}
+
+// ---- Reading lines -----------------------------------------------------------------------------
+
+bool refill() {
+  int64_t n = lex.file.is_open() ? lex.file.handle.read(lex.block.get(), READ_BLOCK) : 0;
+  lex.block_begin = 0;
+  lex.block_end = n > 0 ? static_cast<std::size_t>(n) : 0;
+  return n > 0;
+}
+
+// The next line into the line buffer, position 0. A line ends at LF, without the LF and one CR
+// before it; a line of LEX_LINE_MAX characters or more keeps LEX_LINE_MAX - 1 (status 2). At
+// the end of the file the buffer becomes END_MARK and the line number stays.
+void read_line(int32_t& status) {
+  lex.pos = 0;
+  if (lex.block_begin == lex.block_end && !refill()) {
+    lex.line[0] = END_MARK;
+    lex.line[1] = 0;
+    lex.line_length = 1;
+    return;
+  }
+  ++lex.line_number;
+  constexpr std::size_t keep = LEX_LINE_MAX + 1;  // enough to tell a line that is too long
+  std::size_t raw = 0;
+  char last = 0;
+  for (;;) {
+    if (lex.block_begin == lex.block_end && !refill()) break;
+    const char* s = lex.block.get() + lex.block_begin;
+    std::size_t avail = lex.block_end - lex.block_begin;
+    const char* lf = static_cast<const char*>(std::memchr(s, '\n', avail));
+    std::size_t n = lf != nullptr ? static_cast<std::size_t>(lf - s) : avail;
+    if (raw < keep) std::memcpy(lex.line + raw, s, std::min(n, keep - raw));
+    if (n > 0) last = s[n - 1];
+    raw += n;
+    lex.block_begin += n + (lf != nullptr ? 1 : 0);
+    if (lf != nullptr) break;
+  }
+  std::size_t length = raw - (raw > 0 && last == '\r' ? 1 : 0);
+  if (length >= static_cast<std::size_t>(LEX_LINE_MAX)) {
+    length = LEX_LINE_MAX - 1;
+    report(status, LEX_LINE_TOO_LONG);
+  }
+  lex.line[length] = '\n';
+  lex.line[length + 1] = 0;
+  lex.line[length + 2] = 0;
+  lex.line_length = static_cast<int32_t>(length + 1);
+}
+
+// ---- The rules -----------------------------------------------------------------------------------
+
+// Takes name characters after the first `from` characters of the symbol; the code.
+int32_t take_name(int32_t from, uint8_t classes, int32_t code) {
+  take_to(lex.pos, skip(from, classes));
+  return code;
+}
+
+TokenClass scan_hex() {
+  int32_t q = lex.pos + 2;
+  TokenClass cls = CLASS_NONE;
+  if (has(lex.line[q], HEX_DIGIT)) {
+    q = skip(q, HEX_DIGIT);
+    if (lex.line[q] == 'L') ++q;
+    cls = CLASS_HEXCONST;
+  }
+  take_to(lex.pos, q);
+  return cls;
+}
+
+TokenClass scan_number() {
+  const char* s = lex.line;
+  int32_t q = skip(lex.pos, DIGIT);
+  TokenClass cls = CLASS_UINT;
+  if (s[q] == '.' && has(s[q + 1], DIGIT)) {
+    q = skip(q + 1, DIGIT);
+    cls = CLASS_UFIXED;
+  }
+  auto sign = [](char c) { return c == '+' || c == '-'; };
+  if ((s[q] == 'E' || s[q] == 'e') && (sign(s[q + 1]) || has(s[q + 1], DIGIT))) {
+    ++q;
+    cls = CLASS_UREAL;
+    if (sign(s[q])) ++q;
+    if (has(s[q], DIGIT)) q = skip(q, DIGIT);
+    else cls = CLASS_NONE;
+  }
+  take_to(lex.pos, q);
+  return cls;
+}
+
+// A quoted string; a doubled quote stays in it. A one-line string cut by the line end or the
+// end of the file gets its closing quote added (status 3); so does one cut by a control
+// character (no status).
+TokenClass scan_string(int32_t& status) {
+  const char quote = lex.line[lex.pos];
+  const bool single = quote == '\'';
+  const bool multi_line = (single ? lex.mlsq : lex.mldq) != LEX_UNKNOWN;
+  take_to(lex.pos, lex.pos + 1);
+  for (;;) {
+    const char* s = lex.line;
+    int32_t r = lex.pos;
+    while (has(s[r], BLANK) || (!has(s[r], CONTROL) && s[r] != quote)) ++r;
+    take_to(lex.pos, r);
+    if (s[r] == quote) {
+      take_to(r, r + 1);
+      if (s[r + 1] != quote) break;
+      take_to(r + 1, r + 2);
+      continue;
+    }
+    if (s[r] == '\n' && multi_line) {
+      add("\n");
+      read_line(status);
+      continue;
+    }
+    if (s[r] == '\n' || s[r] == END_MARK) report(status, LEX_OPEN_STRING);
+    add(std::string_view(&quote, 1));
+    break;
+  }
+  if (multi_line) return single ? CLASS_MLSQSTR : CLASS_MLDQSTR;
+  return single ? CLASS_SQSTR : CLASS_DQSTR;
+}
+
+// True when the whole terminator stands at `at` in the line (never across its LF or the end).
+bool LEXMATCHTEXT(int32_t at, std::string_view terminator) {
+  for (std::size_t i = 0; i < terminator.size(); ++i) {
+    char c = lex.line[static_cast<std::size_t>(at) + i];
+    if (c == '\n' || c == END_MARK || c != terminator[i]) return false;
+  }
+  return true;
+}
+
+// A delimited construct that starts with the `start_length` characters at the position. At
+// the end of the file its text becomes END_TEXT (status 4); a control character ends it early,
+// the terminator being added to the text unless it runs to the end of its line.
+int32_t scan_delimited(const LEXTABLE* table, int32_t start_length, std::string_view terminator, int32_t code,
+                       int32_t& status) {
+  char start[LEX_NAME_MAX + 1] = {};
+  std::memcpy(start, lex.line + lex.pos, static_cast<std::size_t>(start_length));
+  const bool to_line_end = terminator == "##EOL";
+  const char first = to_line_end ? 0 : terminator[0];
+  take_to(lex.pos, lex.pos + start_length);
+  for (;;) {
+    const char* s = lex.line;
+    int32_t r = lex.pos;
+    while (has(s[r], BLANK) || (!has(s[r], CONTROL) && s[r] != first)) ++r;
+    take_to(lex.pos, r);
+    const char c = s[r];
+    if (c == '\n') {
+      if (to_line_end) break;
+      add("\n");
+      read_line(status);
+      continue;
+    }
+    if (c == END_MARK) {
+      scanned_text().assign(END_TEXT);
+      report(status, LEX_OPEN_COMMENT);
+      break;
+    }
+    if (has(c, CONTROL)) {
+      if (!to_line_end) add(terminator);
+      break;
+    }
+    if (LEXMATCHTEXT(r, terminator)) {
+      take_to(r, r + static_cast<int32_t>(terminator.size()));
+      break;
+    }
+    take_to(r, r + 1);
+  }
+  // The code of the start name (the matched entry's own, unless the case is ignored).
+  return lex.case_flag ? LEXSYMBOLCODE(table, true, start) : code;
+}
+
+// The fixed rules, given the first `taken` characters of the symbol that a name of the table
+// began with (an identifier-like start text, or the characters of a failed match).
+int32_t scan_fixed_rules(const MatchIndex& ix, int32_t taken, int32_t& status) {
+  const int32_t p = lex.pos;
+  const int32_t q = p + taken;
+  const std::string_view so_far(lex.line + p, static_cast<std::size_t>(taken));
+  const char c = lex.line[q];
+  if (taken > 0 ? is_xml_name(so_far) : has(c, XML_START)) {
+    if (lex.id != LEX_UNKNOWN && (taken > 0 ? is_identifier(so_far) : has(c, ID_START)))
+      return take_name(q, ID_CHAR, lex.id);
+    if (lex.xmlid != LEX_UNKNOWN) return take_name(q, XML_CHAR, lex.xmlid);
+    take_to(p, taken > 0 ? q : q + 1);
+    return LEX_UNKNOWN;
+  }
+  // The characters a failed match read come back as one unknown symbol of their own.
+  if (taken > 0) {
+    take_to(p, q);
+    return LEX_UNKNOWN;
+  }
+  if (c == '\'' || c == '"') return ix.class_code[scan_string(status)];
+  if (has(c, BLANK)) {
+    take_to(p, skip(p, BLANK));
+    return lex.whitespace;
+  }
+  if (c == '\n') {
+    add("\\n");
+    read_line(status);
+    return lex.eol;
+  }
+  if (c == END_MARK) {
+    add(END_TEXT);
+    return LEX_EOF;
+  }
+  if (has(c, CONTROL)) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const unsigned char u = static_cast<unsigned char>(c);
+    const char text[4] = {'\\', 'x', hex[u >> 4], hex[u & 15]};
+    add(std::string_view(text, 4));
+    ++lex.pos;
+    return LEX_UNKNOWN;
+  }
+  take_to(p, p + 1);
+  return LEX_UNKNOWN;
+}
+
+// One symbol at the position into the scanned text; its code. `delimited` tells a delimited construct.
+int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status, bool& delimited) {
+  const char* s = lex.line;
+  const int32_t p = lex.pos;
+  if (s[p] == '0' && (s[p + 1] == 'x' || s[p + 1] == 'X')) return ix.class_code[scan_hex()];
+  if (has(s[p], DIGIT) || (s[p] == '.' && has(s[p + 1], DIGIT))) return ix.class_code[scan_number()];
+  // An identifier whose first character begins no name of the table (the most common symbol).
+  if (has(s[p], ID_START) && lex.id != LEX_UNKNOWN && ix.root[upper_if(lex.case_flag, s[p])] == 0)
+    return take_name(p + 1, ID_CHAR, lex.id);
+  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
+  if (m.entry == 0) return scan_fixed_rules(ix, m.length, status);
+  const std::string_view matched(s + p, static_cast<std::size_t>(m.length));
+  const char after = s[p + m.length];
+  const bool identifier_goes_on = lex.id != LEX_UNKNOWN && is_identifier(matched) && has(after, ID_CHAR);
+  if (m.delimited) {
+    if (identifier_goes_on) return scan_fixed_rules(ix, m.length, status);
+    delimited = true;
+    return scan_delimited(table, m.length, table->entry(m.entry).terminator, m.code, status);
+  }
+  // A keyword that an identifier goes on from is the start of that identifier.
+  if (identifier_goes_on) return take_name(p + m.length, ID_CHAR, lex.id);
+  if (lex.xmlid != LEX_UNKNOWN && is_xml_name(matched) && has(after, XML_CHAR))
+    return take_name(p + m.length, XML_CHAR, lex.xmlid);
+  take_to(p, p + m.length);
+  // Class names in the input never act as symbols.
+  if (matched.starts_with("##") && LEXISCLASSNAME(matched, lex.case_flag)) return LEX_UNKNOWN;
+  return m.code;
+}
+
+// Blanks and line ends whose class code is 0 would be scanned only to be dropped: they are
+// stepped over at once.
+void skip_dropped_blanks_and_line_ends(int32_t& status) {
+  const bool blanks = lex.whitespace == 0;
+  const bool line_ends = lex.eol == 0;
+  int32_t p = lex.pos;
+  for (;;) {
+    const char c = lex.line[p];
+    if (blanks && (c == ' ' || c == '\t')) {
+      ++p;
+    } else if (line_ends && c == '\n') {
+      read_line(status);
+      p = 0;
+    } else {
+      break;
+    }
+  }
+  lex.pos = p;
+}
+
+std::string plain(std::string_view text) { return std::string(text.substr(0, PLAIN_MAX)); }
+
+// Copies into a caller's buffer; the length copied.
+int32_t copy_out(std::string_view text, char* buffer, int32_t size) {
+  if (buffer == nullptr || size < 1) return 0;
+  kesh::put_text(buffer, size, text);
+  return static_cast<int32_t>(std::min(text.size(), static_cast<std::size_t>(size - 1)));
+}
+
+std::string_view line_view() { return {lex.line, static_cast<std::size_t>(lex.line_length)}; }
+
+std::string_view remainder_view() {
+  if (lex.pos < 0 || lex.pos > LEX_LINE_MAX) return {};
+  return line_view().substr(std::min(static_cast<std::size_t>(lex.pos), line_view().size()));
+}
+
+char char_at(int32_t offset) {
+  int32_t at = lex.pos + offset;
+  return at >= 0 && at < static_cast<int32_t>(sizeof lex.line) ? lex.line[at] : 0;
+}
+
+}  // namespace
+
+// ---- Scanning ------------------------------------------------------------------------------------
+
+void LEXOPEN(std::string_view file_name, const LEXTABLE* table, bool case_flag, int32_t& status) {
+  status = LEX_OK;
+  if (lex.file.is_open() || file_name.empty() || table == nullptr || table->count() == 0) return;
+  clear_state();
+  lex.block = std::make_unique<char[]>(READ_BLOCK);
+  if (FILEOPEN(file_name, 'R', lex.file) != 0) {
+    clear_state();
+    return;
+  }
+  const MatchIndex& ix = table->match_index();
+  lex.id = ix.class_code[CLASS_ID];
+  lex.xmlid = ix.class_code[CLASS_XMLID];
+  lex.mlsq = ix.class_code[CLASS_MLSQSTR];
+  lex.mldq = ix.class_code[CLASS_MLDQSTR];
+  lex.whitespace = ix.class_code[CLASS_WHITESPACE];
+  lex.eol = ix.class_code[CLASS_EOL];
+  lex.name = std::string(file_name.substr(0, PLAIN_MAX));
+  lex.case_flag = case_flag;
+  int32_t first_line = LEX_OK;
+  read_line(first_line);
+  LEXNEXT(table, status);
+  report(status, first_line);
+}
+
+void LEXCLOSE() {
+  FILECLOSE(lex.file);
+  clear_state();
+}
+
+void LEXNEXT(const LEXTABLE* table, int32_t& status) {
+  status = LEX_OK;
+  const int32_t start_line = lex.line_number;
+  Text& scanned = scanned_text();
+  int32_t code = LEX_EOF;
+  bool delimited = false;
+  if (!lex.file.is_open()) {
+    lex.symbol_line = lex.line_number;
+    scanned.assign(END_TEXT);
+  } else {
+    const MatchIndex& ix = index_of(table);
+    do {
+      skip_dropped_blanks_and_line_ends(status);
+      lex.symbol_line = lex.line_number;
+      scanned.clear();
+      delimited = false;
+      code = scan_symbol(ix, table, status, delimited);
+    } while (code == 0 || scanned.empty());
+  }
+  if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+  if (lex.code != LEX_UNKNOWN && lex.code != lex.whitespace && lex.code != lex.eol && !delimited)
+    std::swap(lex.prev, lex.text);
+  std::swap(lex.text, lex.next);
+  lex.code = code;
+}
+
+void LEXSKIPCHAR(const LEXTABLE*, int32_t& status) {
+  status = LEX_OK;
+  const int32_t start_line = lex.line_number;
+  if (lex.file.is_open() && lex.line[lex.pos] != END_MARK) {
+    if (lex.line[lex.pos] == '\n') read_line(status);
+    else ++lex.pos;
+  }
+  if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+  lex.code = 0;
+  current_text().clear();
+}
+
+int32_t LEXSYMBOL() { return lex.code; }
+std::string LEXSYMBOLTEXT() { return plain(current_text().view()); }
+void LEXSYMBOLTEXT_BUF(char* buffer, int32_t size) { copy_out(current_text().view(), buffer, size); }
+std::string LEXPREVTEXT() { return plain(previous_text().view()); }
+void LEXPREVTEXT_BUF(char* buffer, int32_t size) { copy_out(previous_text().view(), buffer, size); }
+int32_t LEXPOS() { return lex.pos; }
+int32_t LEXLINENUMBER() { return lex.line_number; }
+int32_t LEXSYMBOLLINE() { return lex.symbol_line; }
+std::string LEXLINETEXT() { return plain(line_view()); }
+int32_t LEXLINETEXT_BUF(char* buffer, int32_t size) { return copy_out(line_view(), buffer, size); }
+std::string LEXREMAINDER() { return plain(remainder_view()); }
+int32_t LEXREMAINDER_BUF(char* buffer, int32_t size) { return copy_out(remainder_view(), buffer, size); }
+std::string LEXFILENAME() { return lex.name; }
+char LEXCHAR() { return char_at(0); }
+char LEXNEXTCHAR() { return char_at(1); }
+
+char LEXTHIRDCHAR() {
+  auto ends = [](char c) { return c == 0 || c == '\n' || c == END_MARK; };
+  return ends(char_at(0)) || ends(char_at(1)) ? 0 : char_at(2);
+}
+
+void LEXSTATETEXT(char* buffer, int32_t size) {
+  if (buffer == nullptr || size < 1) return;
+  const std::size_t room = static_cast<std::size_t>(size - 1);
+  std::string out;
+  auto item = [&](std::string_view label, std::string_view value) {
+    for (std::string_view part : {label, value, std::string_view("\n")})
+      out.append(part.substr(0, room - out.size()));
+  };
+  auto escaped = [](std::string_view text) {
+    Str s;
+    STRESCAPE(text, s);
+    return std::string(std::string_view(s).substr(0, LEX_TEXT_MAX));
+  };
+  // A character of code 0 (no line, or past its end) is shown as nothing.
+  auto character = [](const char& c) { return c != 0 ? std::string_view(&c, 1) : std::string_view(); };
+  const char here = LEXCHAR();
+  const char after = LEXNEXTCHAR();
+  item("Char = ", character(here));
+  item("ExtraChar = ", character(after));
+  item("InputFilename = ", lex.name);
+  item("LineNumber = ", std::to_string(lex.line_number));
+  item("LineStr = ", escaped(line_view()));
+  item("LineRemainder = ", escaped(remainder_view()));
+  item("PreviousSymbolStr = ", previous_text().view());
+  item("SymbolStr = ", current_text().view());
+  kesh::put_text(buffer, size, out);
+}
+
+}  // namespace rt

@@ -1,0 +1,152 @@
+// What the lexer's table routines and its scanner share: the character classes, the twelve
+// token classes and the match index. Not for use outside src/datafiles/lexer*.cpp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/lexer.h"
+
+namespace rt::lexer_detail {
+
+// ---- Character classes ------------------------------------------------------------------------
+enum CharClass : uint8_t {
+  ID_START = 1,    // letter, "_"
+  ID_CHAR = 2,     // letter, digit, "_"
+  XML_START = 4,   // letter, "_", ":"
+  XML_CHAR = 8,    // letter, digit, "_", ":", "-", "."
+  DIGIT = 16,
+  HEX_DIGIT = 32,
+  BLANK = 64,      // space, tab
+  CONTROL = 128,   // below 32, or 127
+};
+
+constexpr std::array<uint8_t, 256> make_char_classes() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    bool digit = c >= '0' && c <= '9';
+    uint8_t k = 0;
+    if (letter || c == '_') k |= ID_START | ID_CHAR | XML_START | XML_CHAR;
+    if (digit) k |= ID_CHAR | XML_CHAR | DIGIT | HEX_DIGIT;
+    if (c == ':') k |= XML_START | XML_CHAR;
+    if (c == '-' || c == '.') k |= XML_CHAR;
+    if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) k |= HEX_DIGIT;
+    if (c == ' ' || c == '\t') k |= BLANK;
+    if (c < 32 || c == 127) k |= CONTROL;
+    t[static_cast<std::size_t>(c)] = k;
+  }
+  return t;
+}
+inline constexpr std::array<uint8_t, 256> CHAR_CLASSES = make_char_classes();
+
+inline bool has(char c, uint8_t classes) { return (CHAR_CLASSES[static_cast<unsigned char>(c)] & classes) != 0; }
+inline unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+// The byte of a character, with a-z turned into A-Z when `fold` is set.
+inline unsigned char upper_if(bool fold, char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return fold ? upper(u) : u;
+}
+
+// True when the text is a start character followed by name characters.
+inline bool is_name(std::string_view text, uint8_t start, uint8_t rest) {
+  if (text.empty() || !has(text[0], start)) return false;
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (!has(text[i], rest)) return false;
+  return true;
+}
+inline bool is_identifier(std::string_view text) { return is_name(text, ID_START, ID_CHAR); }
+inline bool is_xml_name(std::string_view text) { return is_name(text, XML_START, XML_CHAR); }
+
+// ---- Token classes ----------------------------------------------------------------------------
+enum TokenClass : int {
+  CLASS_ID,
+  CLASS_XMLID,
+  CLASS_SQSTR,
+  CLASS_DQSTR,
+  CLASS_MLSQSTR,
+  CLASS_MLDQSTR,
+  CLASS_WHITESPACE,
+  CLASS_EOL,
+  CLASS_UREAL,
+  CLASS_UFIXED,
+  CLASS_UINT,
+  CLASS_HEXCONST,
+  CLASS_COUNT,
+  CLASS_NONE = CLASS_COUNT,  // text that belongs to no class
+};
+
+struct ClassInfo {
+  std::string_view name;
+  std::string_view description;
+  std::string_view kind;
+};
+extern const std::array<ClassInfo, CLASS_COUNT> CLASSES;
+
+// ---- Match index ------------------------------------------------------------------------------
+// A trie of the table's names. The node of a prefix knows how many names begin with it and
+// which entry, if any, is exactly that prefix; it gives the same answers as narrowing a range of
+// the sorted table one character at a time, at a constant cost per character.
+struct MatchIndex {
+  struct Node {
+    int16_t entry = 0;         // the entry (1..count) whose name is this prefix; 0: none
+    uint16_t names = 0;        // how many names begin with this prefix
+    int32_t code = 0;          // the entry's code
+    bool terminator = false;   // the entry has a terminator
+    uint16_t edge_count = 0;
+    uint32_t first_edge = 0;
+  };
+  std::array<uint16_t, 256> root{};  // the node of each first character; 0: no name begins so
+  std::vector<Node> nodes;           // node 0 is the empty prefix
+  std::vector<unsigned char> edge_char;
+  std::vector<uint16_t> edge_node;
+  // The code of each class name in the table (exact lookup); LEX_UNKNOWN for an absent one.
+  std::array<int32_t, CLASS_COUNT + 1> class_code{};
+
+  uint16_t child(uint16_t node, unsigned char c) const {
+    const Node& n = nodes[node];
+    for (uint32_t e = n.first_edge, end = n.first_edge + n.edge_count; e < end; ++e)
+      if (edge_char[e] == c) return edge_node[e];
+    return 0;
+  }
+};
+
+// The index of an empty table.
+const MatchIndex& empty_index();
+// The index of a table; an empty one for no table.
+inline const MatchIndex& index_of(const LEXTABLE* table) {
+  return table != nullptr ? table->match_index() : empty_index();
+}
+
+// ---- Longest match ----------------------------------------------------------------------------
+struct Match {
+  int32_t entry = 0;       // the matched entry, 0 when none
+  int32_t length = 0;      // characters matched; without an entry, those a name began with
+  bool delimited = false;  // the entry's terminator was delivered
+  int32_t code = 0;        // the entry's code
+};
+
+// The longest name of the table (`ix` its index) at `s`, a line that ends with LF; with `fold`
+// the input's a-z count as A-Z (names are compared as stored). The terminator is delivered only
+// when the match ended on a name that no other name extends; a match that ran past its last
+// complete name is cut back to that name.
+inline Match LEXMATCHSYMBOL(const MatchIndex& ix, const char* s, bool fold) {
+  const MatchIndex::Node* best = nullptr;
+  int32_t best_length = 0;
+  int32_t k = 0;
+  for (uint16_t node = ix.root[upper_if(fold, s[0])]; node != 0; node = ix.child(node, upper_if(fold, s[k]))) {
+    ++k;
+    const MatchIndex::Node& n = ix.nodes[node];
+    if (n.entry > 0) {
+      if (n.names == 1) return {n.entry, k, n.terminator, n.code};
+      best = &n;
+      best_length = k;
+    }
+  }
+  if (best != nullptr) return {best->entry, best_length, false, best->code};
+  return {0, k, false, 0};
+}
+
+}  // namespace rt::lexer_detail

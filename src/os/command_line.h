@@ -1,0 +1,39 @@
+// Command lines as one text, split into arguments by the Windows rules.
+//
+// The language starts programs with one command-line text (the program name, a blank and the
+// arguments); this system starts them with an argument vector. The two meet here:
+//
+// - The first word is the program name: from a leading double quote to the next one (the quotes
+//   removed, nothing inside escaped), otherwise up to the first blank or tab.
+// - The other words are separated by blanks and tabs. A double quote starts or ends a quoted
+//   stretch in which blanks and tabs belong to the word; inside one, two double quotes in a row
+//   give one double quote. Backslashes stand for themselves unless they come before a double
+//   quote: then 2n backslashes give n and the quote acts as above, 2n+1 backslashes give n and a
+//   literal double quote. "" alone is an empty word.
+//
+// quote_argument is the inverse: a word that split_command_line gives back unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+// The words of a command line, the program name first; empty for a text of only blanks.
+std::vector<std::string> split_command_line(std::string_view line);
+
+// The word written so that split_command_line reads it back as it is (a program name, which
+// cannot be escaped, is only enclosed in double quotes when it holds a blank or a tab).
+std::string quote_argument(std::string_view word);
+std::string quote_program_name(std::string_view name);
+
+// The text from the double quote at `i` up to the next one, both left out; `i` moves past the
+// closing quote, or to the end when there is none.
+std::string read_quoted(std::string_view line, std::size_t& i);
+
+// The running program's own command line, rebuilt from its argument vector with the quoting
+// above; empty when the system cannot tell.
+std::string process_command_line();
+
+}  // namespace os

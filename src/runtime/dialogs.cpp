@@ -1,0 +1,138 @@
+#include "runtime/dialogs.h"
+
+#include <string>
+
+#include "kesh/kesh.h"
+#include "os/text.h"
+#include "runtime/binding.h"
+#include "runtime/files.h"
+#include "runtime/strings.h"
+
+namespace rt {
+
+namespace {
+
+constexpr std::size_t NAME_BUFFER = 256;
+constexpr std::size_t MULTI_NAME_BUFFER = 2040000;
+constexpr std::size_t FONT_BUFFER = 33;
+constexpr std::size_t INPUT_BUFFER = 1026;
+constexpr std::size_t LIST_BUFFER = 1025;
+constexpr const char* OK_CANCEL = "&OK\n&Cancel";
+constexpr int32_t BOX_CLOSED = 2;
+constexpr int32_t FIRST_BUTTON = 101;
+// Flags of MSGBOXEX.
+constexpr int32_t MB_SYSTEMMODAL = 0x1000;
+constexpr int32_t MB_TASKMODAL = 0x2000;
+constexpr int32_t MB_TOPMOST = 0x40000;
+
+using FileDialog = int32_t (*)(const char*, int32_t, const char*, const char*, char*, int32_t);
+
+// A file dialog: title, pattern and filter (0 when absent) cut to 255.
+void file_dialog(FileDialog routine, std::string_view title, int32_t flags, std::string_view pattern,
+                 const std::string_view* filter, std::size_t size, Str& file) {
+  const std::string t = kesh_title(title);
+  const std::string p = kesh_title(pattern);
+  const std::string f = filter != nullptr ? kesh_title(*filter) : std::string();
+  KeshBuffer buf(size);
+  routine(t.c_str(), flags, p.c_str(), filter != nullptr ? f.c_str() : nullptr, buf.data(), buf.size());
+  file.assign(buf.text());
+}
+
+std::size_t open_buffer(int32_t flags) { return (flags & OFN_MULTISELECT) != 0 ? MULTI_NAME_BUFFER : NAME_BUFFER; }
+
+// OK of the input and list boxes: KESH reports 1 or the first button.
+bool accepted(int32_t result) { return result == 1 || result == FIRST_BUTTON; }
+
+}  // namespace
+
+void OPENFILEDIALOG(std::string_view title, int32_t flags, std::string_view pattern, Str& file) {
+  file_dialog(kesh::OpenFileDialog, title, flags, pattern, nullptr, open_buffer(flags), file);
+}
+
+void OPENFILEDIALOG_FILTER(std::string_view title, int32_t flags, std::string_view pattern, std::string_view filter,
+                           Str& file) {
+  file_dialog(kesh::OpenFileDialog, title, flags, pattern, &filter, open_buffer(flags), file);
+}
+
+void OPENFOLDERDIALOG(std::string_view title, int32_t flags, std::string_view folder, Str& chosen) {
+  const std::string t = kesh_title(title);
+  const std::string f = kesh_title(folder);
+  KeshBuffer buf(NAME_BUFFER);
+  kesh::OpenFolderDialog(t.c_str(), flags, f.c_str(), buf.data(), buf.size());
+  chosen.assign(buf.text());
+}
+
+void SAVEASDIALOG(std::string_view title, int32_t flags, std::string_view pattern, Str& file) {
+  file_dialog(kesh::SaveAsDialog, title, flags, pattern, nullptr, NAME_BUFFER, file);
+}
+
+void SAVEASDIALOG_FILTER(std::string_view title, int32_t flags, std::string_view pattern, std::string_view filter,
+                         Str& file) {
+  file_dialog(kesh::SaveAsDialog, title, flags, pattern, &filter, NAME_BUFFER, file);
+}
+
+void PRINTDIALOG_RT(std::string_view title, int32_t flags, Str& printer, int32_t& copies, int32_t& from_page,
+                    int32_t& to_page, int32_t& collate, int32_t& orientation) {
+  const std::string t = kesh_title(title);
+  KeshBuffer buf(NAME_BUFFER, printer);
+  kesh::PrintDialog(t.c_str(), flags, buf.data(), buf.size(), &copies, &from_page, &to_page, &collate, &orientation);
+  printer.assign(buf.text());
+}
+
+void FONTDIALOG(std::string_view title, int32_t flags, Str& font, int32_t& size, bool& bold, bool& italic) {
+  const std::string t = kesh_title(title);
+  KeshBuffer buf(FONT_BUFFER, font);
+  uint8_t b = bold ? 1 : 0;
+  uint8_t i = italic ? 1 : 0;
+  kesh::FontDialog(t.c_str(), flags, buf.data(), buf.size(), &size, &b, &i);
+  bold = b != 0;
+  italic = i != 0;
+  font.assign(buf.text());
+}
+
+void COLOURDIALOG(std::string_view title, int32_t flags, int32_t& colour) {
+  kesh::ColourDialog(kesh_title(title).c_str(), flags, &colour);
+}
+
+void MSGBOX_RT(std::string_view title, std::string_view text, std::string_view captions, Str& answer) {
+  std::string lines(captions);
+  if (lines.empty() || lines.back() != '\n') lines.push_back('\n');
+  const int32_t result =
+      kesh::MsgBox(INSTANCE_HANDLE, std::string(title).c_str(), std::string(text).c_str(), lines.c_str(), 0);
+  Str line;
+  if (result != BOX_CLOSED && result > 100) STRLINE(lines, result - 100, line);
+  std::string_view chosen = line;
+  if (!chosen.empty()) chosen.remove_suffix(1);
+  answer.assign(chosen);
+}
+
+int32_t MSGBOXEX(std::string_view text, int32_t flags, std::string_view title, std::string_view text2,
+                 std::string_view text3, int32_t extra) {
+  if ((flags & MB_SYSTEMMODAL) != 0)
+    flags = (flags & ~MB_SYSTEMMODAL) | MB_TASKMODAL | MB_TOPMOST;
+  else
+    flags |= MB_TASKMODAL;
+  std::string box_title(title);
+  if (box_title.empty()) {
+    box_title = PROGRAMNAME();
+    if (!box_title.empty()) box_title[0] = os::upper_ascii(box_title[0]);
+  }
+  return kesh::MsgBoxEx(INSTANCE_HANDLE, std::string(text).c_str(), flags, box_title.c_str(),
+                        std::string(text2).c_str(), std::string(text3).c_str(), extra);
+}
+
+void INPUTBOX_RT(std::string_view caption, std::string_view prompt, std::string_view default_text, Str& answer) {
+  KeshBuffer buf(INPUT_BUFFER, default_text);
+  const int32_t result = kesh::InputBox(INSTANCE_HANDLE, std::string(caption).c_str(), std::string(prompt).c_str(),
+                                        OK_CANCEL, 0, buf.data(), buf.size());
+  answer.assign(accepted(result) ? buf.text() : std::string());
+}
+
+void LISTBOX_RT(std::string_view caption, std::string_view prompt, std::string_view items, Str& answer) {
+  KeshBuffer buf(LIST_BUFFER);
+  const int32_t result = kesh::ListBox(INSTANCE_HANDLE, std::string(caption).c_str(), std::string(prompt).c_str(),
+                                       std::string(items).c_str(), OK_CANCEL, 0, 0, 0, buf.data(), buf.size());
+  answer.assign(accepted(result) ? buf.text() : std::string());
+}
+
+}  // namespace rt

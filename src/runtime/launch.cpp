@@ -1,0 +1,443 @@
+#include "runtime/launch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "kesh/kesh.h"
+#include "os/clock.h"
+#include "os/command_line.h"
+#include "os/files.h"
+#include "os/process.h"
+#include "os/text.h"
+#include "runtime/command_processor.h"
+#include "runtime/errors.h"
+#include "runtime/files.h"
+#include "runtime/path.h"
+#include "runtime/text_args.h"
+
+extern char** environ;
+
+namespace rt {
+
+namespace {
+
+constexpr int32_t WAIT_STEP_MS = 50;
+constexpr int32_t IDC_WAIT = 32514;
+constexpr int32_t SWP_NOSIZE = 1;
+constexpr int32_t SWP_NOMOVE = 2;
+constexpr int32_t SWP_SHOWWINDOW = 0x40;
+constexpr int32_t HWND_TOP = 0;
+// Exit codes of the command processor for a command it could not carry out.
+constexpr int32_t NOT_RECOGNIZED = 9009;
+constexpr int32_t REDIRECTION_FAILED = 1;
+
+bool fits(std::string_view name, std::string_view arguments) {
+  return !name.empty() && name.size() <= PROGRAM_NAME_MAX && arguments.size() <= ARGUMENTS_MAX;
+}
+
+int32_t start_error(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return ERR_EXE_NOT_FOUND;
+    case ENOEXEC:
+    case EACCES:
+      return ERR_EXE_INVALID;
+    case ENOMEM:
+      return ERR_EXE_NO_MEMORY;
+    default:
+      return ERR_EXE_OTHER;
+  }
+}
+
+// ---- Waiting ---------------------------------------------------------------------------------
+
+// Dispatches window events until the program ends (or waiting on it fails).
+void wait_dispatching(os::Child& child, int32_t hourglass) {
+  for (;;) {
+    if (hourglass != 0) kesh::set_cursor(hourglass);
+    kesh::DoEvents();
+    if (child.wait(WAIT_STEP_MS) != os::Child::Wait::TimedOut) return;
+  }
+}
+
+void wait_modally(os::Child& child) {
+  int32_t owner = kesh::get_active_window();
+  if (owner != 0 && kesh::is_window(owner) == 0) owner = 0;
+
+  std::vector<int32_t> disabled;
+  int32_t count = 0;
+  DISABLETHREADWINDOWS(disabled, count);
+
+  int32_t focused = 0;
+  if (owner != 0) {
+    int32_t focus = kesh::get_focus();
+    if (focus != 0 && kesh::is_child(owner, focus) != 0 && kesh::is_window_enabled(focus) != 0) {
+      kesh::set_focus(0);
+      focused = focus;
+    }
+  }
+
+  const int32_t hourglass = kesh::load_cursor(IDC_WAIT);
+  const int32_t previous_cursor = kesh::set_cursor(hourglass);
+
+  wait_dispatching(child, hourglass);
+
+  if (previous_cursor != 0) kesh::set_cursor(previous_cursor);
+  ENABLETHREADWINDOWS(disabled);
+  if (focused != 0 && kesh::is_window(focused) != 0 && kesh::is_child(owner, focused) != 0 &&
+      kesh::is_window_enabled(focused) != 0)
+    kesh::set_focus(focused);
+  if (owner != 0 && kesh::is_window(owner) != 0) {
+    kesh::set_foreground_window(owner);
+    kesh::set_window_pos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+  }
+}
+
+// Waits for a started program as the mode says; its exit code.
+int32_t wait_for(os::Child& child, int32_t mode) {
+  switch ((mode >> 4) & 0xF) {
+    case LAUNCH_MODAL_WAIT:
+      wait_modally(child);
+      break;
+    case LAUNCH_DISPATCHING_WAIT:
+      wait_dispatching(child, 0);
+      break;
+    default:
+      // Started is as idle as a program gets here: look once whether it already ended.
+      child.wait(0);
+      break;
+  }
+  int32_t code = child.exit_code();
+  child.release();
+  return code;
+}
+
+// ---- Starting --------------------------------------------------------------------------------
+
+// The folders a program named without a folder is looked for in before PATH.
+std::vector<std::string> program_folders() {
+  std::string own = PROGRAMFOLDER();
+  return own.empty() ? std::vector<std::string>{} : std::vector<std::string>{own};
+}
+
+// An open descriptor for a redirection, or -1 (errno set) when the file cannot be opened.
+int open_redirection(const std::string& name, int flags) {
+  return ::open(os::native_path(name).c_str(), flags | O_CLOEXEC, 0666);
+}
+
+// The command processor's "/c" step: the command's program started directly with its
+// redirections. Returns the error number; `exit_code` as the command processor's would be.
+int32_t run_processor_command(std::string_view command_text, int32_t mode, int32_t& exit_code) {
+  ProcessorCommand command;
+  if (!parse_processor_command(command_text, command)) return ERR_COMMAND_LINE;
+  std::vector<std::string> argv = os::split_command_line(command.command);
+  if (argv.empty()) return ERR_COMMAND_LINE;
+
+  os::SpawnOptions options;
+  std::vector<int> opened;
+  auto open_into = [&opened](int& slot, const std::string& name, int flags) {
+    if (name.empty()) return true;
+    slot = open_redirection(name, flags);
+    if (slot < 0) return false;
+    opened.push_back(slot);
+    return true;
+  };
+  const int write_flags = O_WRONLY | O_CREAT;
+  bool ok = open_into(options.input, command.input, O_RDONLY) &&
+            open_into(options.output, command.output, write_flags | (command.append_output ? O_APPEND : O_TRUNC)) &&
+            open_into(options.error, command.error, write_flags | (command.append_error ? O_APPEND : O_TRUNC));
+  if (ok && command.error_to_output) options.error = options.output >= 0 ? options.output : STDOUT_FILENO;
+
+  int32_t result = 0;
+  if (!ok) {
+    exit_code = REDIRECTION_FAILED;
+  } else {
+    std::string path = os::find_program(argv[0], {os::current_folder()});
+    os::Child child;
+    int err = child.start(path, argv, options);
+    if (err == ENOENT || err == ENOTDIR) {
+      exit_code = NOT_RECOGNIZED;
+    } else if (err != 0) {
+      result = start_error(err);
+    } else {
+      exit_code = wait_for(child, mode);
+    }
+  }
+  for (int fd : opened) ::close(fd);
+  return result;
+}
+
+}  // namespace
+
+// ---- Running programs ----------------------------------------------------------------------------
+
+std::string launch_command_line(std::string_view name, std::string_view arguments) {
+  std::string line;
+  const bool quoted = !name.empty() && (name.front() == '"' || name.back() == '"');
+  if (name.find(' ') != std::string_view::npos && !quoted) {
+    line = "\"" + std::string(name) + "\"";
+  } else {
+    line = name;
+  }
+  if (!arguments.empty()) {
+    line += ' ';
+    line += arguments;
+  }
+  if (line.size() > COMMAND_LINE_MAX) line.resize(COMMAND_LINE_MAX);
+  return line;
+}
+
+int32_t RUNPROCESS(const char* name, const char* arguments, int32_t mode, int32_t& exit_code) {
+  exit_code = 0;
+  if (name == nullptr || arguments == nullptr) return ERR_STRING_TYPE;
+  const std::string_view program(name), args(arguments);
+  if (!fits(program, args)) return ERR_COMMAND_LINE;
+
+  std::vector<std::string> argv = os::split_command_line(launch_command_line(program, args));
+  if (argv.empty()) return ERR_EXE_NOT_FOUND;
+  if (is_command_processor(argv[0])) {
+    std::string_view command;
+    if (!processor_command_text(args, command)) return ERR_COMMAND_LINE;
+    return run_processor_command(command, mode, exit_code);
+  }
+
+  std::string path = os::find_program(argv[0], program_folders());
+  os::Child child;
+  if (int err = child.start(path, argv)) return start_error(err);
+  exit_code = wait_for(child, mode);
+  return 0;
+}
+
+void RUNPROGRAM(std::string_view name, std::string_view arguments, int32_t mode) {
+  if (!fits(name, arguments)) {
+    raise(ERR_COMMAND_LINE);
+    return;
+  }
+  const std::string program(name), args(arguments);
+  int32_t exit_code = 0;
+  raise(RUNPROCESS(program.c_str(), args.c_str(), mode, exit_code));
+}
+
+void RUNPROGRAM(const Value& name, const Value& arguments, int32_t mode) {
+  if (!strings_given({&name, &arguments})) return;
+  RUNPROGRAM(std::string_view(name.as_str()), std::string_view(arguments.as_str()), mode);
+}
+
+void DISABLETHREADWINDOWS(std::vector<int32_t>& windows, int32_t& count) {
+  windows.clear();
+  int32_t total = kesh::enum_windows(nullptr, 0);
+  std::vector<int32_t> handles(static_cast<std::size_t>(std::max(total, 0)));
+  if (total > 0) total = std::min(total, kesh::enum_windows(handles.data(), total));
+  for (int32_t i = 0; i < total && windows.size() < THREAD_WINDOWS_MAX; ++i)
+    if (kesh::is_window_enabled(handles[static_cast<std::size_t>(i)]) != 0)
+      windows.push_back(handles[static_cast<std::size_t>(i)]);
+  for (int32_t h : windows) kesh::enable_window(h, 0);
+  count = static_cast<int32_t>(windows.size());
+}
+
+void ENABLETHREADWINDOWS(const std::vector<int32_t>& windows) {
+  for (int32_t h : windows) kesh::enable_window(h, 1);
+}
+
+// ---- Environment -----------------------------------------------------------------------------------
+
+std::string GETENVIRONMENT(std::string_view name) {
+  constexpr std::size_t BUFFER = 1024;
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return {};
+  std::string_view v(value);
+  return v.size() < BUFFER ? std::string(v) : std::string();
+}
+
+void GETENVIRONMENT(const Value& name, Str& out) {
+  out.clear();
+  if (!strings_given({&name})) return;
+  out.assign(GETENVIRONMENT(std::string_view(name.as_str())));
+}
+
+std::string GETENVIRONMENTENTRY(int32_t n) {
+  if (n < 1 || environ == nullptr) return {};
+  for (int32_t i = 1; environ[i - 1] != nullptr; ++i)
+    if (i == n) return environ[i - 1];
+  return {};
+}
+
+// ---- Command line ----------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<std::string>& command_line_override() {
+  static std::optional<std::string> line;
+  return line;
+}
+
+std::string program_command_line() {
+  if (command_line_override()) return *command_line_override();
+  return os::process_command_line();
+}
+
+bool is_control_or_blank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The position after the program name and the characters up to code 32 that follow it.
+std::size_t after_program_name(std::string_view line) {
+  std::size_t i = 0;
+  if (!line.empty() && line[0] == '"') {
+    std::size_t close = line.find('"', 1);
+    i = close == std::string_view::npos ? line.size() : close + 1;
+  } else {
+    while (i < line.size() && !is_control_or_blank(line[i])) ++i;
+  }
+  while (i < line.size() && is_control_or_blank(line[i])) ++i;
+  return i;
+}
+
+// Reads a word or a value at `i`, keeping at most COMMAND_WORD_CHARS characters.
+std::string read_command_word(std::string_view line, std::size_t& i) {
+  std::string word;
+  auto keep = [&word](char c) {
+    if (word.size() < COMMAND_WORD_CHARS) word += c;
+  };
+  if (i < line.size() && line[i] == '"') {
+    keep(line[i++]);
+    while (i < line.size()) {
+      char c = line[i++];
+      if (c == '"') {
+        if (i < line.size() && line[i] == '"') {  // a doubled quote: one quote, the word goes on
+          keep('"');
+          ++i;
+          continue;
+        }
+        keep('"');
+        break;
+      }
+      keep(c);
+    }
+    return word;
+  }
+  while (i < line.size() && line[i] != ' ' && line[i] != '=') keep(line[i++]);
+  return word;
+}
+
+bool is_switch(std::string_view word) { return !word.empty() && (word[0] == '-' || word[0] == '/'); }
+
+// The switch name a word or a name stands for, its leading "-" or "/" dropped.
+std::string switch_name(std::string_view text, int32_t ignore_case) {
+  if (is_switch(text)) text.remove_prefix(1);
+  return ignore_case != 0 ? os::fold(text) : std::string(text);
+}
+
+// The position of the first switch word naming the switch, or -1.
+int first_switch(const CommandWords& words, std::string_view name, int32_t ignore_case) {
+  const std::string wanted = switch_name(name, ignore_case);
+  if (wanted.empty()) return -1;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (is_switch(words[k]) && switch_name(words[k], ignore_case) == wanted) return static_cast<int>(k);
+  return -1;
+}
+
+}  // namespace
+
+std::string COMMANDLINE() {
+  std::string line = program_command_line();
+  return line.substr(after_program_name(line));
+}
+
+void set_command_line(std::optional<std::string> line) { command_line_override() = std::move(line); }
+
+void command_line_words(std::string_view line, CommandWords& words, CommandWords& values) {
+  for (std::string& w : words) w.clear();
+  for (std::string& v : values) v.clear();
+  std::size_t i = after_program_name(line);
+  for (std::size_t n = 0; i < line.size(); ++n) {
+    std::string word = read_command_word(line, i);
+    while (i < line.size() && (line[i] == ' ' || line[i] == '=')) ++i;
+    std::string value;
+    if (i < line.size() && is_switch(word) && line[i] != '-' && line[i] != '/') value = read_command_word(line, i);
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (n < COMMAND_WORDS_MAX) {
+      words[n] = std::move(word);
+      values[n] = std::move(value);
+    }
+  }
+}
+
+void COMMANDLINEWORDS(CommandWords& words, CommandWords& values) {
+  command_line_words(program_command_line(), words, values);
+}
+
+bool COMMANDLINEHASSWITCH(const CommandWords& words, std::string_view name, int32_t ignore_case) {
+  return first_switch(words, name, ignore_case) >= 0;
+}
+
+void COMMANDLINESWITCHVALUE(std::string& value, const CommandWords& words, const CommandWords& values,
+                            std::string_view name, int32_t ignore_case, int32_t strip_quotes) {
+  value.clear();
+  int k = first_switch(words, name, ignore_case);
+  if (k < 0) return;
+  value = values[static_cast<std::size_t>(k)];
+  if (strip_quotes != 0 && value.size() >= 2 &&
+      ((value.front() == '"' && value.back() == '"') || (value.front() == '\'' && value.back() == '\'')))
+    value = value.substr(1, value.size() - 2);
+}
+
+// ---- Pause -----------------------------------------------------------------------------------------
+
+void PAUSE(int64_t seconds) {
+  // Ten-thousandths to milliseconds, rounded to the nearest; the wait ends once more than that
+  // has passed, so it lasts at least one millisecond.
+  const int64_t ms = seconds >= 0 ? (seconds + 5) / 10 : -((-seconds + 5) / 10);
+  os::sleep_ms(std::max<int64_t>(ms, 0) + 1);
+}
+
+// ---- Shell -----------------------------------------------------------------------------------------
+
+void SHELLEXECUTE_RT(int32_t, const Value& verb, const Value& file, const Value& parameters, const Value& folder,
+                     int32_t, int32_t& result) {
+  result = 0;
+  if (!strings_given({&verb, &file, &parameters, &folder})) return;
+  const std::string_view how = verb.as_str();
+  if (!how.empty() && !os::equal_fold(how, "open")) {
+    result = SE_ERR_NOASSOC;
+    return;
+  }
+  os::SpawnOptions options;
+  if (!folder.as_str().empty()) {
+    os::FileInfo where = os::file_info(folder.as_str());
+    if (!where.exists || !where.is_folder) {
+      result = SE_ERR_PNF;
+      return;
+    }
+    options.folder = os::native_path(folder.as_str());
+  }
+  os::FileInfo what = os::file_info(file.as_str());
+  if (!what.exists) {
+    result = SE_ERR_FNF;
+    return;
+  }
+  std::string path = os::native_path(full_path(file.as_str()));
+  std::vector<std::string> argv;
+  if (!what.is_folder && ::access(path.c_str(), X_OK) == 0) {
+    argv = os::split_command_line(os::quote_program_name(path) + " " + std::string(parameters.as_str()));
+  } else {
+    std::string opener = os::find_program("xdg-open", {});
+    if (::access(opener.c_str(), X_OK) != 0) {
+      result = SE_ERR_NOASSOC;
+      return;
+    }
+    argv = {"xdg-open", path};
+    path = opener;
+  }
+  os::Child child;
+  result = child.start(path, argv, options) == 0 ? SE_STARTED : SE_ERR_NOASSOC;
+}
+
+void URLDOWNLOADTOFILE_RT(int32_t, const Value& url, const Value& file, int32_t, int32_t, int32_t& result) {
+  result = strings_given({&url, &file}) ? DOWNLOAD_E_NOTIMPL : DOWNLOAD_E_INVALIDARG;
+}
+
+}  // namespace rt

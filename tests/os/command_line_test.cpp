@@ -1,0 +1,48 @@
+#include "os/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(CommandLineSplit, WindowsRules) {
+  struct Case {
+    std::string line;
+    Words words;
+  } cases[] = {
+      {"prog a b", {"prog", "a", "b"}},
+      {"  \"C:\\Program Files\\x.exe\"  /a\t\"b c\"", {"C:\\Program Files\\x.exe", "/a", "b c"}},
+      {"\"C:\\dir\\\"x\" y", {"C:\\dir\\", "x y"}},  // no escape in the name; an open quote runs on
+      {"p a\\\\b \"c\\\\\" d", {"p", "a\\\\b", "c\\", "d"}},
+      {"p a\\\"b \"c\\\"d\"", {"p", "a\"b", "c\"d"}},
+      {"p \"a\"\"b\" \"\" x\"y z\"", {"p", "a\"b", "", "xy z"}},
+      {"p C:\\x\\ \"open", {"p", "C:\\x\\", "open"}},
+      {"p ;$(id) `x`", {"p", ";$(id)", "`x`"}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(os::split_command_line(c.line), c.words) << c.line;
+}
+
+TEST(CommandLineSplit, QuotedWordsReadBackUnchanged) {
+  const Words words = {"", "plain", "two words", "tab\there", "quote\"inside", "end\\", "end\\\\",
+                       "\\\"", "C:\\Program Files\\", "a\\\\\"b", "\n"};
+  std::string line = os::quote_program_name("C:\\My Tools\\p.exe");
+  for (const std::string& w : words) line += " " + os::quote_argument(w);
+  Words expected = {"C:\\My Tools\\p.exe"};
+  expected.insert(expected.end(), words.begin(), words.end());
+  EXPECT_EQ(os::split_command_line(line), expected);
+  EXPECT_EQ(os::quote_argument("C:\\x\\"), "C:\\x\\");
+  EXPECT_EQ(os::quote_program_name("/usr/bin/prog"), "/usr/bin/prog");
+}
+
+TEST(CommandLineSplit, TheProcessCommandLineSplitsIntoItsArguments) {
+  Words words = os::split_command_line(os::process_command_line());
+  ASSERT_FALSE(words.empty());
+  EXPECT_NE(words[0].find("test_os"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Trace level and trace output: the header, the two outputs and routine entries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kesh/kesh.h"
+#include "os/clock.h"
+#include "os/files.h"
+#include "runtime/errors.h"
+#include "runtime/trace.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Runs in a fresh current folder at a fixed local time; the level is 0 again afterwards.
+class Trace : public ::testing::Test {
+ protected:
+  Trace() {
+    std::filesystem::current_path(folder.path());
+    os::Clock clock;
+    clock.local_now = [] {
+      os::LocalTime t;
+      t.year = 2024;
+      t.month = 3;
+      t.day = 7;
+      t.hour = 9;
+      t.minute = 5;
+      t.second = 41;
+      return t;
+    };
+    os::set_clock(clock);
+  }
+  ~Trace() override {
+    rt::SETTRACE(0);
+    os::set_clock({});
+  }
+
+  std::string trace_file() const { return testing_support::TempFolder::read(folder / rt::TRACE_FILE); }
+  bool has_trace_file() const { return testing_support::TempFolder::exists(folder / rt::TRACE_FILE); }
+  static std::string header(int level) {
+    const std::string rule(40, '-');
+    return rule + "\n" + os::executable_path() + " 2024-03-07 09:05 trace=" + std::to_string(level) + "\n" + rule +
+           "\n";
+  }
+
+  testing_support::TempFolder folder;
+};
+
+TEST_F(Trace, Level2AppendsTheHeaderAndEveryRoutineEntryToTheTraceFile) {
+  EXPECT_EQ(rt::GETTRACE(), 0);
+  rt::SETTRACE(2);
+  EXPECT_EQ(rt::GETTRACE(), 2);
+  EXPECT_EQ(kesh::trace_level(), 2);
+  EXPECT_EQ(trace_file(), header(2));
+  {
+    rt::Call call("IDE", "DO_LOAD", 40);
+  }
+  EXPECT_EQ(trace_file(), header(2) + "IDE:DO_LOAD(40)\n");
+  rt::SETTRACE(2);
+  EXPECT_EQ(trace_file(), header(2) + "IDE:DO_LOAD(40)\n" + header(2));
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(Trace, LevelsOutsideZeroToTwoChangeNothing) {
+  rt::SETTRACE(2);
+  const std::string before = trace_file();
+  for (int level : {3, -1}) {
+    rt::SETTRACE(level);
+    EXPECT_EQ(rt::GETTRACE(), 2) << level;
+    EXPECT_EQ(kesh::trace_level(), 2) << level;
+    EXPECT_EQ(trace_file(), before) << level;
+  }
+}
+
+TEST_F(Trace, Level1WritesToTheDebugOutputAndLevel0WritesNothing) {
+  ::testing::internal::CaptureStderr();
+  rt::SETTRACE(1);
+  {
+    rt::Call call("EDITMENU", "DO_COPY", 7);
+  }
+  rt::SETTRACE(0);
+  {
+    rt::Call call("EDITMENU", "DO_PASTE", 9);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), header(1) + "EDITMENU:DO_COPY(7)\n");
+  EXPECT_FALSE(has_trace_file());
+  EXPECT_EQ(rt::GETTRACE(), 0);
+}
+
+TEST_F(Trace, TraceLinesAreCutTo255Characters) {
+  rt::SETTRACE(2);
+  const std::string routine(300, 'R');
+  {
+    rt::Call call("C", routine.c_str(), 1);
+  }
+  const std::string text = trace_file();
+  const std::string last = text.substr(header(2).size());
+  EXPECT_EQ(last, "C:" + routine.substr(0, 253) + "\n");
+}
+
+}  // namespace
