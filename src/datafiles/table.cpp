@@ -408,13 +408,15 @@ void TABLEREMOVE(int32_t n, const Value& key_value, Value& table, bool& found) {
   }
   // Both records are read before anything changes: the one to delete gives the entries to take
   // out, the last one takes its place.
-  const bool clean = pending() == 0;
   const int32_t last = list_count(table);
   Value record = table.as_table().record.empty_like();
   Value moved = record;
-  LISTGET(table, target, record);
-  if (target != last) LISTGET(table, last, moved);
-  if (clean && pending() != 0) return;
+  err = list_get(table, target, record);
+  if (err == 0 && target != last) err = list_get(table, last, moved);
+  if (err != 0) {
+    raise(err);
+    return;
+  }
   std::vector<Key> keys = record_keys(table, record);
   for (std::size_t k = 0; k < keys.size(); ++k) {
     err = index_delete(keys[k].root, keys[k].handle, keys[k].probe);
@@ -572,12 +574,14 @@ void TABLEREINDEX(Value& table, int32_t& count) {
   // bound table then gets each tree written whole as its index file.
   const int32_t keys = TABLEKEYCOUNT(table);
   std::vector<KeyTree> trees(static_cast<std::size_t>(keys));
-  const bool clean = pending() == 0;
   const int32_t records = list_count(table);
   Value record = table.as_table().record.empty_like();
   for (int32_t j = 1; j <= records; ++j) {
-    LISTGET(table, j, record);
-    if (clean && pending() != 0) continue;  // a record that cannot be read gets no entries
+    // A record that cannot be read gets no entries.
+    if (const int32_t read = list_get(table, j, record); read != 0) {
+      raise(read);
+      continue;
+    }
     for (int32_t k = 1; k <= keys; ++k) {
       KEYNODE probe;
       record_probe(table, k, record, probe);
