@@ -17,19 +17,20 @@ namespace rt {
 // ---- In-memory trees -----------------------------------------------------------------------
 
 int32_t KeyTree::add(const NodeWords& w, std::string_view key) {
-  if (live_ == 0) key_size_ = static_cast<int32_t>(key.size());
+  if (live_ == 0) {
+    key_size_ = static_cast<int32_t>(key.size());
+    stride_ = 1 + (key_size_ + NODE_WORDS - 1) / NODE_WORDS;
+  }
   int32_t n;
   if (!free_.empty()) {
     n = free_.back();
     free_.pop_back();
   } else {
-    words_.emplace_back();
-    keys_.resize(keys_.size() + static_cast<std::size_t>(key_size_));
-    n = slots();
+    n = ++slots_;
+    cells_.resize(cells_.size() + static_cast<std::size_t>(stride_));
   }
   words(n) = w;
-  std::memcpy(keys_.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(key_size_), key.data(),
-              std::min(key.size(), static_cast<std::size_t>(key_size_)));
+  std::memcpy(cells_.data() + cell(n) + 1, key.data(), std::min(key.size(), static_cast<std::size_t>(key_size_)));
   ++live_;
   return n;
 }
@@ -191,6 +192,22 @@ struct OpenIndex {
 
 OpenIndex g;
 
+// The open state as at program start; the buffers keep their room for the next operation.
+void reset() {
+  FILECLOSE(g.file);
+  g.open = false;
+  g.in_memory = true;
+  g.tree = nullptr;
+  g.node_size = g.key_size = g.slots = g.slots_at_open = 0;
+  std::memset(g.state, 0, sizeof g.state);
+  g.root = g.free_head = 0;
+  g.writing = false;
+  g.nodes.clear();
+  g.last.n = 0;
+  g.last.has_key = false;
+  g.error = 0;
+}
+
 void fail(int32_t error) {
   if (g.error == 0) g.error = error;
 }
@@ -212,8 +229,7 @@ void forget(int32_t n) {
 void read_node(int32_t n, bool with_key, FileNode& node) {
   int32_t size = with_key ? g.node_size : NODE_WORDS;
   g.buffer.resize(static_cast<std::size_t>(size));
-  FILESEEK(node_position(n, g.node_size), g.file);
-  FILEREAD(g.buffer.data(), size, g.file);
+  file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file);
   const auto* p = reinterpret_cast<const unsigned char*>(g.buffer.data());
   node.n = n;
   node.words = node.stored = get_words(p);
@@ -249,8 +265,7 @@ void write_file_node(const FileNode& node) {
   auto* p = reinterpret_cast<unsigned char*>(g.buffer.data());
   put_words(p, node.words);
   if (node.fresh) std::memcpy(p + NODE_WORDS, node.key.data(), std::min<std::size_t>(node.key.size(), static_cast<std::size_t>(g.key_size)));
-  FILESEEK(node_position(node.n, g.node_size), g.file);
-  FILEWRITE(g.buffer.data(), size, g.file);
+  file_write_at(g.buffer.data(), size, node_position(node.n, g.node_size), g.file);
 }
 
 // Writes what the operation changed: the file's new end, the changed nodes in file order, the
@@ -265,15 +280,14 @@ void flush_file() {
   if (g.root != bytes::get_be32(g.state + 8) || g.free_head != bytes::get_be32(g.state + 12)) {
     bytes::put_be32(g.state + 8, g.root);
     bytes::put_be32(g.state + 12, g.free_head);
-    FILESEEK(STATE_OFFSET + 1, g.file);
-    FILEWRITE(g.state, NODE_WORDS, g.file);
+    file_write_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file);
   }
 }
 
 }  // namespace
 
 int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing) {
-  g = OpenIndex();
+  reset();
   if (root == nullptr || probe == nullptr) return ERR_INDEX_TYPE;
   g.key_size = probe->shape.key_size;
   g.zero_key.assign(static_cast<std::size_t>(g.key_size), '\0');
@@ -295,12 +309,11 @@ int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* prob
   if (err == 0 && (size < INDEX_HEADER || (size - INDEX_HEADER) % g.node_size != 0)) err = ERR_INDEX_SIZE;
   if (err != 0) {
     FILECLOSE(g.file);
-    g = OpenIndex();
+    reset();
     return err;
   }
   g.slots = g.slots_at_open = static_cast<int32_t>((size - INDEX_HEADER) / g.node_size);
-  FILESEEK(STATE_OFFSET + 1, g.file);
-  FILEREAD(g.state, NODE_WORDS, g.file);
+  file_read_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file);
   g.root = bytes::get_be32(g.state + 8);
   g.free_head = bytes::get_be32(g.state + 12);
   g.open = true;
@@ -321,7 +334,7 @@ int32_t index_close() {
     FILECLOSE(g.file);
   }
   int32_t err = g.error;
-  g = OpenIndex();
+  reset();
   return err;
 }
 

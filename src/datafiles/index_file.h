@@ -99,13 +99,11 @@ class KeyTree {
   void set_root(int32_t n) { root_ = n; }
   bool empty() const { return root_ == 0; }
   // The number of node slots, live or free.
-  int32_t slots() const { return static_cast<int32_t>(words_.size()); }
+  int32_t slots() const { return slots_; }
   int32_t key_size() const { return key_size_; }
-  NodeWords& words(int32_t n) { return words_[static_cast<std::size_t>(n - 1)]; }
-  const NodeWords& words(int32_t n) const { return words_[static_cast<std::size_t>(n - 1)]; }
-  const unsigned char* key(int32_t n) const {
-    return keys_.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(key_size_);
-  }
+  NodeWords& words(int32_t n) { return cells_[cell(n)]; }
+  const NodeWords& words(int32_t n) const { return cells_[cell(n)]; }
+  const unsigned char* key(int32_t n) const { return reinterpret_cast<const unsigned char*>(cells_.data() + cell(n) + 1); }
   // A node holding the words and key bytes given; its number.
   int32_t add(const NodeWords& w, std::string_view key);
   // Frees node n; once no node is live the whole storage goes.
@@ -114,11 +112,16 @@ class KeyTree {
   void clear();
 
  private:
+  // A node is its words followed by its key bytes, in whole cells of the words' size, so that a
+  // descent finds both in one place.
+  std::size_t cell(int32_t n) const { return static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(stride_); }
+
   int32_t root_ = 0;
   int32_t key_size_ = 0;
+  int32_t stride_ = 1;  // cells per node
+  int32_t slots_ = 0;
   int32_t live_ = 0;
-  std::vector<NodeWords> words_;
-  std::vector<unsigned char> keys_;
+  std::vector<NodeWords> cells_;
   std::vector<int32_t> free_;
 };
 
