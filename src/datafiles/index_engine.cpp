@@ -304,6 +304,92 @@ int32_t search_from(SearchOp op, const KEYNODE& probe) {
   return found;
 }
 
+// ---- Rotations ----
+
+// One side of a node: the child on it, the child on the other side, and the balance of a node
+// whose subtree on this side is the higher one. Every rebalancing step exists once for a side
+// and serves both as its mirror image.
+struct Side {
+  int32_t NodeWords::*child;
+  int32_t NodeWords::*other;
+  int32_t lean;
+};
+constexpr Side LEFT{&NodeWords::left, &NodeWords::right, -1};
+constexpr Side RIGHT{&NodeWords::right, &NodeWords::left, 1};
+const Side& opposite(const Side& a) { return a.lean < 0 ? RIGHT : LEFT; }
+
+// s, p's child on side a, takes p's place, with p as its child on the other side. The caller has
+// set both balances.
+void single_rotation(int32_t& p, NodeWords& w, const Side& a, int32_t sn, NodeWords& s) {
+  w.*a.child = s.*a.other;
+  s.*a.other = p;
+  INDEXWRITENODE(w, p);
+  INDEXWRITENODE(s, sn);
+  p = sn;
+}
+
+// g, the child of s (p's child on side a) on the other side, takes p's place with s on side a
+// and p on the other side.
+void double_rotation(int32_t& p, NodeWords& w, const Side& a, int32_t sn, NodeWords& s) {
+  const int32_t gn = s.*a.other;
+  NodeWords g = INDEXREADNODE(gn);
+  s.*a.other = g.*a.child;
+  g.*a.child = sn;
+  w.*a.child = g.*a.other;
+  g.*a.other = p;
+  w.balance = g.balance == a.lean ? -a.lean : 0;
+  s.balance = g.balance == -a.lean ? a.lean : 0;
+  g.balance = 0;
+  INDEXWRITENODE(w, p);
+  INDEXWRITENODE(s, sn);
+  INDEXWRITENODE(g, gn);
+  p = gn;
+}
+
+// p's subtree on side a grew two levels higher than the other: one single or double rotation.
+void rotate_after_growth(int32_t& p, NodeWords& w, const Side& a) {
+  const int32_t sn = w.*a.child;
+  NodeWords s = INDEXREADNODE(sn);
+  if (s.balance == a.lean) {
+    w.balance = s.balance = 0;
+    single_rotation(p, w, a, sn, s);
+  } else {
+    double_rotation(p, w, a, sn, s);
+  }
+}
+
+// p's subtree on side a became one level lower; p may change; `shrunk` tells whether p's whole
+// subtree did.
+void rebalance_after_shrink(int32_t& p, bool& shrunk, const Side& a) {
+  NodeWords w = INDEXREADNODE(p);
+  if (w.balance == a.lean) {
+    w.balance = 0;
+    INDEXWRITENODE(w, p);
+    return;
+  }
+  const Side& b = opposite(a);
+  if (w.balance == 0) {
+    w.balance = b.lean;
+    shrunk = false;
+    INDEXWRITENODE(w, p);
+    return;
+  }
+  const int32_t sn = w.*b.child;
+  NodeWords s = INDEXREADNODE(sn);
+  if (s.balance == a.lean) {
+    double_rotation(p, w, b, sn, s);
+    return;
+  }
+  if (s.balance == b.lean) {
+    w.balance = s.balance = 0;
+  } else {
+    w.balance = b.lean;
+    s.balance = a.lean;
+    shrunk = false;
+  }
+  single_rotation(p, w, b, sn, s);
+}
+
 // ---- Insertion ----
 
 // The descent of one insertion: the probe, whether a subtree grew, the first error.
@@ -312,62 +398,6 @@ struct Insertion {
   bool grown = false;
   int32_t error = 0;
 };
-
-// p's left subtree grew one level higher than its right: one single or double rotation.
-void rotate_after_left_growth(int32_t& p, NodeWords& w) {
-  const int32_t sn = w.left;
-  NodeWords s = INDEXREADNODE(sn);
-  if (s.balance == -1) {
-    w.left = s.right;
-    s.right = p;
-    w.balance = s.balance = 0;
-    INDEXWRITENODE(w, p);
-    INDEXWRITENODE(s, sn);
-    p = sn;
-    return;
-  }
-  const int32_t gn = s.right;
-  NodeWords g = INDEXREADNODE(gn);
-  s.right = g.left;
-  g.left = sn;
-  w.left = g.right;
-  g.right = p;
-  w.balance = g.balance == -1 ? 1 : 0;
-  s.balance = g.balance == 1 ? -1 : 0;
-  g.balance = 0;
-  INDEXWRITENODE(w, p);
-  INDEXWRITENODE(s, sn);
-  INDEXWRITENODE(g, gn);
-  p = gn;
-}
-
-// The mirror image: p's right subtree grew one level higher than its left.
-void rotate_after_right_growth(int32_t& p, NodeWords& w) {
-  const int32_t sn = w.right;
-  NodeWords s = INDEXREADNODE(sn);
-  if (s.balance == 1) {
-    w.right = s.left;
-    s.left = p;
-    w.balance = s.balance = 0;
-    INDEXWRITENODE(w, p);
-    INDEXWRITENODE(s, sn);
-    p = sn;
-    return;
-  }
-  const int32_t gn = s.left;
-  NodeWords g = INDEXREADNODE(gn);
-  s.left = g.right;
-  g.right = sn;
-  w.right = g.left;
-  g.left = p;
-  w.balance = g.balance == 1 ? -1 : 0;
-  s.balance = g.balance == -1 ? 1 : 0;
-  g.balance = 0;
-  INDEXWRITENODE(w, p);
-  INDEXWRITENODE(s, sn);
-  INDEXWRITENODE(g, gn);
-  p = gn;
-}
 
 void insert_into(int32_t& p, Insertion& ins, int32_t depth) {
   if (depth > MAX_DEPTH) {
@@ -386,123 +416,30 @@ void insert_into(int32_t& p, Insertion& ins, int32_t depth) {
     ins.grown = false;
     return;
   }
+  const Side& a = c < 0 ? LEFT : RIGHT;
   NodeWords w = INDEXREADNODE(p);
-  int32_t& child = c < 0 ? w.left : w.right;
-  const int32_t before = child;
-  insert_into(child, ins, depth + 1);
-  bool changed = child != before;
+  const int32_t before = w.*a.child;
+  insert_into(w.*a.child, ins, depth + 1);
+  bool changed = w.*a.child != before;
   if (ins.grown) {
-    const int32_t lean = c < 0 ? -1 : 1;  // the balance of a node leaning to the grown side
-    if (w.balance == lean) {
-      if (c < 0) rotate_after_left_growth(p, w);
-      else rotate_after_right_growth(p, w);
+    if (w.balance == a.lean) {
+      rotate_after_growth(p, w, a);
       ins.grown = false;
       return;
     }
-    if (w.balance == -lean) {
+    if (w.balance == -a.lean) {
       w.balance = 0;
       ins.grown = false;
     } else {
-      w.balance = lean;
+      w.balance = a.lean;
     }
     changed = true;
   }
+  // A node whose link stayed and whose subtree did not grow is not written.
   if (changed) INDEXWRITENODE(w, p);
 }
 
 // ---- Deletion ----
-
-// p's left subtree became one level lower; p may change; `shrunk` tells whether p's subtree did.
-void balance_left(int32_t& p, bool& shrunk) {
-  NodeWords w = INDEXREADNODE(p);
-  if (w.balance == -1) {
-    w.balance = 0;
-    INDEXWRITENODE(w, p);
-    return;
-  }
-  if (w.balance == 0) {
-    w.balance = 1;
-    shrunk = false;
-    INDEXWRITENODE(w, p);
-    return;
-  }
-  const int32_t sn = w.right;
-  NodeWords s = INDEXREADNODE(sn);
-  if (s.balance == -1) {
-    const int32_t gn = s.left;
-    NodeWords g = INDEXREADNODE(gn);
-    s.left = g.right;
-    g.right = sn;
-    w.right = g.left;
-    g.left = p;
-    w.balance = g.balance == 1 ? -1 : 0;
-    s.balance = g.balance == -1 ? 1 : 0;
-    g.balance = 0;
-    INDEXWRITENODE(w, p);
-    INDEXWRITENODE(s, sn);
-    INDEXWRITENODE(g, gn);
-    p = gn;
-    return;
-  }
-  w.right = s.left;
-  s.left = p;
-  if (s.balance == 1) {
-    w.balance = s.balance = 0;
-  } else {
-    w.balance = 1;
-    s.balance = -1;
-    shrunk = false;
-  }
-  INDEXWRITENODE(w, p);
-  INDEXWRITENODE(s, sn);
-  p = sn;
-}
-
-// The mirror image: p's right subtree became one level lower.
-void balance_right(int32_t& p, bool& shrunk) {
-  NodeWords w = INDEXREADNODE(p);
-  if (w.balance == 1) {
-    w.balance = 0;
-    INDEXWRITENODE(w, p);
-    return;
-  }
-  if (w.balance == 0) {
-    w.balance = -1;
-    shrunk = false;
-    INDEXWRITENODE(w, p);
-    return;
-  }
-  const int32_t sn = w.left;
-  NodeWords s = INDEXREADNODE(sn);
-  if (s.balance == 1) {
-    const int32_t gn = s.right;
-    NodeWords g = INDEXREADNODE(gn);
-    s.right = g.left;
-    g.left = sn;
-    w.left = g.right;
-    g.right = p;
-    w.balance = g.balance == -1 ? 1 : 0;
-    s.balance = g.balance == 1 ? -1 : 0;
-    g.balance = 0;
-    INDEXWRITENODE(w, p);
-    INDEXWRITENODE(s, sn);
-    INDEXWRITENODE(g, gn);
-    p = gn;
-    return;
-  }
-  w.left = s.right;
-  s.right = p;
-  if (s.balance == -1) {
-    w.balance = s.balance = 0;
-  } else {
-    w.balance = -1;
-    s.balance = 1;
-    shrunk = false;
-  }
-  INDEXWRITENODE(w, p);
-  INDEXWRITENODE(s, sn);
-  p = sn;
-}
 
 // Detaches the node with the largest key of subtree p into q.
 bool remove_max(int32_t& p, int32_t& q, bool& shrunk, int32_t depth) {
@@ -523,7 +460,7 @@ bool remove_max(int32_t& p, int32_t& q, bool& shrunk, int32_t depth) {
     w.right = right;
     INDEXWRITENODE(w, p);
   }
-  if (shrunk) balance_right(p, shrunk);
+  if (shrunk) rebalance_after_shrink(p, shrunk, RIGHT);
   return true;
 }
 
@@ -539,18 +476,16 @@ int32_t delete_from(int32_t& p, const KEYNODE& probe, bool& shrunk, int32_t dept
   const int32_t c = INDEXCOMPARE(probe, p);
   NodeWords w = INDEXREADNODE(p);
   if (c != 0) {
-    int32_t& child = c < 0 ? w.left : w.right;
-    const int32_t before = child;
-    const int32_t err = delete_from(child, probe, shrunk, depth + 1);
-    if (child != before) INDEXWRITENODE(w, p);
-    if (shrunk) {
-      if (c < 0) balance_left(p, shrunk);
-      else balance_right(p, shrunk);
-    }
+    const Side& a = c < 0 ? LEFT : RIGHT;
+    const int32_t before = w.*a.child;
+    const int32_t err = delete_from(w.*a.child, probe, shrunk, depth + 1);
+    if (w.*a.child != before) INDEXWRITENODE(w, p);
+    if (shrunk) rebalance_after_shrink(p, shrunk, a);
     return err;
   }
   int32_t gone = p;
   if (w.left != 0 && w.right != 0) {
+    // The largest key of the left subtree takes the node's place.
     int32_t left = w.left;
     int32_t q = 0;
     if (!remove_max(left, q, shrunk, depth + 1)) return ERR_INDEX_SIZE;
@@ -560,7 +495,7 @@ int32_t delete_from(int32_t& p, const KEYNODE& probe, bool& shrunk, int32_t dept
     qw.right = w.right;
     INDEXWRITENODE(qw, q);
     p = q;
-    if (shrunk) balance_left(p, shrunk);
+    if (shrunk) rebalance_after_shrink(p, shrunk, LEFT);
   } else {
     p = w.left != 0 ? w.left : w.right;
     shrunk = true;

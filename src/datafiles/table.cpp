@@ -197,11 +197,8 @@ void TABLEFIELDNAMES(const Value& table, Value& out) {
 }
 
 void TABLEFIELDNAMES_ANY(const Value& table, Value& out) {
-  if (!is_table(table)) {
-    raise(ERR_TABLE_TYPE);
-    return;
-  }
-  TABLEFIELDNAMES(table, out);
+  if (is_table(table)) TABLEFIELDNAMES(table, out);
+  else raise(ERR_TABLE_TYPE);
 }
 
 void TABLEKEYNAMES(const Value& table, Value& out) {
@@ -223,11 +220,8 @@ void TABLEKEYNAMES(const Value& table, Value& out) {
 }
 
 void TABLEKEYNAMES_ANY(const Value& table, Value& out) {
-  if (!is_table(table)) {
-    raise(ERR_TABLE_TYPE);
-    return;
-  }
-  TABLEKEYNAMES(table, out);
+  if (is_table(table)) TABLEKEYNAMES(table, out);
+  else raise(ERR_TABLE_TYPE);
 }
 
 // ---- Adding ---------------------------------------------------------------------------------

@@ -268,33 +268,4 @@ TEST_P(IndexEngine, OperationsNeedAKeyRootAndAProbe) {
   EXPECT_EQ(rt::pending(), rt::ERR_INDEX_TYPE);
 }
 
-TEST(IndexEngineKeys, NodeKeyTextByKind) {
-  struct Case {
-    Value field;
-    const char* type;
-    Value key;
-    const char* text;
-  };
-  Value chars = Value::array(1, 3, Value::enumeration(0));
-  Value abc = chars;
-  for (int i = 0; i < 3; ++i) abc.as_array().elements[static_cast<std::size_t>(i)].as_enum() = 'a' + i;
-  const Case cases[] = {
-      {Value::boolean(false), "boolean", Value::boolean(true), "True"},
-      {Value::enumeration(0, 5), "enum", Value::enumeration(3, 5), "3"},
-      {Value::integer(0), "integer", Value::integer(-2), "-2"},
-      {Value::fixed(0), "fixed", Value::fixed(15000), "1.5"},
-      {Value::real(0), "real", Value::real(3.5), "+3.5E+0000"},
-      {Value::string({}, 8), "string[8]", Value::string("abc", 8), "abc"},
-      {chars, "Tchars[1:3]", abc, "abc"},
-  };
-  for (const Case& c : cases) {
-    TestIndex index(false, Value::record({c.field}), std::string("k : ") + c.type + "\n");
-    index.insert_value(Value::record({c.key}));
-    ASSERT_EQ(rt::index_open(index.root(), index.handle(), &index.blank(), false), 0) << c.type;
-    EXPECT_EQ(rt::NODEKEYTEXT(1, index.blank()), c.text);
-    rt::index_close();
-  }
-  EXPECT_EQ(rt::pending(), 0);
-}
-
 }  // namespace

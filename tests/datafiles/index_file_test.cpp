@@ -174,24 +174,34 @@ TEST(IndexFile, TheFreeChainIsDoublyLinked) {
   EXPECT_EQ(index.check(), 0);
 }
 
-TEST(IndexFile, KeyBytesByKind) {
+TEST(IndexFile, KeyBytesAndTextByKind) {
   struct Case {
     Value field;
     const char* type;
     Value key;
     const char* bytes;
+    const char* text;  // the key as the tree picture shows it
   };
+  Value chars = Value::array(1, 3, Value::enumeration(0));
+  Value abc = chars;
+  for (int i = 0; i < 3; ++i) abc.as_array().elements[static_cast<std::size_t>(i)].as_enum() = 'a' + i;
   const Case cases[] = {
-      {Value::string({}, 10), "string[10]", Value::string("abc", 10), "00 00 00 03 61 62 63 00 00 00 00 00 00 00"},
-      {Value::integer(0), "integer", Value::integer(-2), "FF FF FF FE"},
-      {Value::fixed(0), "fixed", Value::fixed(15000), "00 00 00 00 00 00 3A 98"},
-      {Value::real(0), "real", Value::real(1.0), "00 00 00 00 00 00 F0 3F"},
-      {Value::boolean(false), "boolean", Value::boolean(true), "01"},
+      {Value::string({}, 10), "string[10]", Value::string("abc", 10), "00 00 00 03 61 62 63 00 00 00 00 00 00 00", "abc"},
+      {Value::integer(0), "integer", Value::integer(-2), "FF FF FF FE", "-2"},
+      {Value::fixed(0), "fixed", Value::fixed(15000), "00 00 00 00 00 00 3A 98", "1.5"},
+      {Value::real(0), "real", Value::real(1.0), "00 00 00 00 00 00 F0 3F", "+1E+0000"},
+      {Value::boolean(false), "boolean", Value::boolean(true), "01", "True"},
+      {Value::enumeration(0, 5), "enum", Value::enumeration(3, 5), "03", "3"},
+      {chars, "Tchars[1:3]", abc, "61 62 63", "abc"},
   };
   for (const Case& c : cases) {
     TestIndex index(true, Value::record({c.field}), std::string("k : ") + c.type + "\n");
     index.insert_value(Value::record({c.key}));
     EXPECT_EQ(hex(test::read_file(index.file()).substr(1104 + 24)), c.bytes) << c.type;
+    ASSERT_EQ(rt::index_open(index.root(), index.handle(), &index.blank(), false), 0) << c.type;
+    EXPECT_EQ(rt::NODEKEYTEXT(1, index.blank()), c.text);
+    rt::index_close();
+
     rt::KEYNODE probe = index.probe(Value::record({c.key}));
     std::string buffer = "x";
     int32_t position = 2;
@@ -203,6 +213,7 @@ TEST(IndexFile, KeyBytesByKind) {
     EXPECT_EQ(back.key, probe.key);
     EXPECT_EQ(position, 2 + static_cast<int32_t>(probe.key.size()));
   }
+  EXPECT_EQ(rt::pending(), 0);
 }
 
 TEST(IndexFile, AStoredLengthBeyondTheMaximumIsCut) {
