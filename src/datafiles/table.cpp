@@ -10,8 +10,8 @@
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
 #include "datafiles/typetext.h"
-#include "runtime/errors.h"
 #include "runtime/datafile.h"
+#include "runtime/errors.h"
 #include "runtime/strings.h"
 
 namespace rt {
