@@ -96,13 +96,13 @@ class EngineIndex {
   void insert(int32_t i, int32_t record) {
     rt::KEYNODE probe = make_probe(i);
     int32_t found = 0;
-    rt::index_search(rt::SearchOp::Equal, root(), handle_, probe, found);
-    if (found == 0) rt::index_insert(root(), handle_, probe, record);
+    rt::raise(rt::index_search(rt::SearchOp::Equal, root(), handle_, probe, found));
+    if (found == 0) rt::raise(rt::index_insert(root(), handle_, probe, record));
   }
   int32_t find(int32_t i) {
     rt::KEYNODE probe = make_probe(i);
     int32_t record = 0;
-    rt::index_search(rt::SearchOp::Equal, root(), handle_, probe, record);
+    rt::raise(rt::index_search(rt::SearchOp::Equal, root(), handle_, probe, record));
     return record;
   }
 
@@ -237,7 +237,11 @@ void BM_Lookup(benchmark::State& state) {
   int64_t found = 0;
   for (auto _ : state)
     for (int32_t i : k.lookup_order) found += index.find(i) != 0 ? 1 : 0;
-  if (found != state.iterations() * state.range(0)) state.SkipWithError("a key was not found");
+  if (found != state.iterations() * state.range(0)) {
+    const std::string why = std::to_string(state.iterations() * state.range(0) - found) + " keys not found, error " +
+                            std::to_string(rt::pending());
+    state.SkipWithError(why.c_str());
+  }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
