@@ -3,7 +3,7 @@
 // check and the text picture of a tree.
 //
 // Layer: above the node storage (index_file.h), below the table routines (table.h). Every
-// algorithm here reaches nodes only through the node storage, so one piece of code serves trees
+// algorithm here reaches nodes only through the node storage, so the same code serves trees
 // in memory and trees in index files, with the same results.
 //
 // Each of INDEXSEARCH, INDEXINSERT, INDEXDELETE, INDEXREPOINT, INDEXNODECOUNT, INDEXCOUNTRANGE,
