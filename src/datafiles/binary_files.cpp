@@ -44,7 +44,7 @@ void LOADBINARYFILE(std::string_view name, int32_t size, Value& target, int32_t&
   }
   const Value* type = element_type(target);
   const int32_t element_size = type != nullptr ? record_size_of(*type) : 0;
-  if (element_size == 0 || target.is(Kind::Table)) return set_error(failed, 1, position, error);
+  if (element_size == 0) return set_error(failed, 1, position, error);
   const std::size_t width = static_cast<std::size_t>(element_size);
   const int32_t count = static_cast<int32_t>(bytes.size() / width);
   fill_elements(target, count, [&](int32_t n, Value& element) {
@@ -73,8 +73,9 @@ void SAVEBINARYFILE(std::string_view name, const Value& source, int32_t& positio
     ++n;
     record.clear();
     int32_t at = 1;
-    if (bad == 0 && value_to_record(e, record, at) != 0) bad = n;
+    if (value_to_record(e, record, at) != 0) bad = n;
     out.put(record);
+    return bad == 0;
   }, unread);
   if (err != 0 || bad != 0) {
     out.abandon();

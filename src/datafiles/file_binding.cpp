@@ -8,11 +8,15 @@
 #include "datafiles/binding.h"
 #include "datafiles/bytes.h"
 #include "datafiles/file_io.h"
+#include "datafiles/index_engine.h"
+#include "datafiles/index_file.h"
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
+#include "datafiles/table.h"
 #include "datafiles/typetext.h"
 #include "datafiles/xbase_header.h"
 #include "os/files.h"
+#include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/path.h"
@@ -254,12 +258,58 @@ int32_t adopt_data_file(const ListParts& p, BoundState& s) {
   return fits ? 0 : ERR_DISK_WRONG_SIZE;
 }
 
+// The index files of a table bound to a new data file: key n's made anew with its header (an
+// empty index), and for the key numbers above the key count any file of that index name deleted
+// (that one name: the data file's name is no pattern).
+int32_t create_index_files(Value& table, std::string_view data_file) {
+  for (int32_t n = 1; n <= 5; ++n) {
+    std::string name = index_file_name(data_file, n);
+    if (n <= TABLEKEYCOUNT(table)) {
+      int32_t err = index_file_create(name, data_file, INDEXKEYTEXT(table, n));
+      if (err != 0) return err;
+    } else if (!name.empty() && FILESIZEOF(name) >= 0) {
+      DELETEFILE(name);
+    }
+  }
+  return 0;
+}
+
+// The index files of a table bound to an existing data file: 0 when every one exists, is not
+// empty, holds the header and whole nodes and the key text the table expects (case ignored);
+// 656 when they all exist and one does not fit; `rebuild` set when one is missing or empty.
+int32_t check_index_files(const Value& table, std::string_view data_file, bool& rebuild) {
+  rebuild = false;
+  std::vector<std::string> names;
+  for (int32_t n = 1; n <= TABLEKEYCOUNT(table); ++n) {
+    names.push_back(index_file_name(data_file, n));
+    if (FILESIZEOF(names.back()) <= 0) rebuild = true;
+  }
+  if (rebuild) return 0;
+  for (int32_t n = 1; n <= TABLEKEYCOUNT(table); ++n) {
+    const std::string& name = names[static_cast<std::size_t>(n - 1)];
+    const int64_t nodes = static_cast<int64_t>(FILESIZEOF(name)) - INDEX_HEADER;
+    const int64_t node_size = NODE_WORDS + static_cast<int64_t>(KEYSIZE(table, n));
+    if (nodes < 0 || nodes % node_size != 0 || !os::equal_fold(INDEXFILEKEYTEXT(name), INDEXKEYTEXT(table, n)))
+      return ERR_INDEX_SIZE;
+  }
+  return 0;
+}
+
+// A bound table keeps its key trees in its index files: its trees in memory are empty.
+void clear_key_trees(Value& table) {
+  for (int32_t n = 1; n <= TABLEKEYCOUNT(table); ++n)
+    if (KeyTree* root = TABLEKEYROOT(table, n)) root->clear();
+}
+
 void bind(Value& v, Kind kind, std::string_view name) {
   if (v.is_none()) return raise(ERR_UNIDENTIFIABLE);
-  if ((kind != Kind::List && kind != Kind::Table) || v.kind() != kind) return raise(ERR_CANNOT_STORE);
+  if ((kind != Kind::List && kind != Kind::Table) || v.kind() != kind) return raise(ERR_NOT_STORABLE);
   std::optional<ListParts> p = list_parts(v);
-  if (!p || !p->typed()) return raise(ERR_CANNOT_STORE);
-  if (ListBinding* b = p->file(); b != nullptr && !b->file_name().empty()) return raise(ERR_CANNOT_STORE);
+  if (!p || !p->typed()) return raise(ERR_NOT_STORABLE);
+  // A table is file-bindable when it was made so; a list made in memory is bound as it is (the
+  // value constructors make the list, then bind it).
+  if (v.is(Kind::Table) && p->file() == nullptr) return raise(ERR_NOT_STORABLE);
+  if (ListBinding* b = p->file(); b != nullptr && !b->file_name().empty()) return raise(ERR_NOT_STORABLE);
   name = cut_name(name);
   PathParts parts = split_path(name);
   if (name.empty() || name.size() >= NAME_MAX_CHARS || (parts.base.empty() && parts.ext.empty()))
@@ -270,9 +320,13 @@ void bind(Value& v, Kind kind, std::string_view name) {
   s.max = p->max;
   s.storage = storage_kind_of(name, p->bounded());
   s.record_size = record_size_of(*p->element);
-  if (s.record_size == 0) return raise(ERR_CANNOT_STORE);
+  if (s.record_size == 0) return raise(ERR_NOT_STORABLE);
 
-  int32_t err = FILESIZE(name) <= 0 ? create_data_file(v, *p, s) : adopt_data_file(*p, s);
+  const bool create = FILESIZE(name) <= 0;
+  int32_t err = create ? create_data_file(v, *p, s) : adopt_data_file(*p, s);
+  bool rebuild = false;
+  if (err == 0 && v.is(Kind::Table))
+    err = create ? create_index_files(v, s.name) : check_index_files(v, s.name, rebuild);
   if (err == 0 && consistency_checks()) {
     int64_t size = -1;
     FILESIZEOF(name, &size);
@@ -280,9 +334,16 @@ void bind(Value& v, Kind kind, std::string_view name) {
   }
   if (err != 0) return raise(err);
   attach(*p, std::move(s));
+  if (!v.is(Kind::Table)) return;
+  clear_key_trees(v);
+  int32_t entries = 0;
+  if (rebuild) TABLEREINDEX(v, entries);
 }
 
 void bind_from_constructor(Value& list, std::string_view file) { bind(list, list.kind(), file); }
+
+// The binding of a new file-bindable table, not bound to a file yet.
+std::unique_ptr<ListBinding> make_file_binding() { return std::make_unique<FileBinding>(std::make_shared<BoundState>()); }
 
 // The element as a record of the list's element type.
 int32_t encode_element(const Value& element_type, const Value& value, std::string& record) {
@@ -309,8 +370,29 @@ int32_t check_cursor_element(const std::optional<ListParts>& p, const Value& val
 // The first errors of the copy routines: the values and the kind.
 int32_t check_copy(const Value& source, const Value& target, Kind kind) {
   if (source.is_none() || target.is_none()) return ERR_UNIDENTIFIABLE;
-  if (kind != Kind::List || source.kind() != kind || target.kind() != kind) return ERR_CANNOT_STORE;
+  if ((kind != Kind::List && kind != Kind::Table) || source.kind() != kind || target.kind() != kind)
+    return ERR_NOT_STORABLE;
   return 0;
+}
+
+// A list's 618 is a table's 619.
+int32_t fixed_size_error(const Value& v, int32_t err) {
+  return err == ERR_FIXED_LIST && v.is(Kind::Table) ? ERR_FIXED_TABLE : err;
+}
+
+// Writes the records of an in-memory table into a bound table of the same record type and keys,
+// and the in-memory trees of its keys as the bound table's index files, each through a save.
+int32_t store_table(const Value& from, Value& to) {
+  BoundState* s = bound_state(to);
+  if (s == nullptr) return ERR_FILE_NOT_OPENED;
+  int32_t err = fixed_size_error(to, replace_bound_elements(to, from.as_table().rows));
+  for (int32_t n = 1; err == 0 && n <= TABLEKEYCOUNT(to); ++n) {
+    const KeyTree* tree = TABLEKEYROOT(from, n);
+    std::string name = index_file_name(s->name, n);
+    err = tree == nullptr || name.empty() ? ERR_INDEX_TYPE
+                                          : save_file(name, index_file_image(*tree, s->name, INDEXKEYTEXT(to, n)));
+  }
+  return err;
 }
 
 int32_t finish_copy(int32_t err) {
@@ -320,7 +402,10 @@ int32_t finish_copy(int32_t err) {
 
 }  // namespace
 
-void start_file_binding() { set_bindfile(bind_from_constructor); }
+void start_file_binding() {
+  set_bindfile(bind_from_constructor);
+  set_binding_maker(make_file_binding);
+}
 
 // ---- Binding -------------------------------------------------------------------------------
 
@@ -331,9 +416,11 @@ void BINDFILE(Value& v, std::string_view name) { bind(v, v.kind(), name); }
 void UNBINDFILE(Value& v, Kind kind) {
   if (v.is_none()) return raise(ERR_UNIDENTIFIABLE);
   std::optional<ListParts> p = v.kind() == kind ? list_parts(v) : std::nullopt;
-  if (!p || p->file() == nullptr) return raise(ERR_CANNOT_STORE);
-  p->binding->reset();
+  if (!p || p->file() == nullptr) return raise(ERR_NOT_STORABLE);
+  // The value keeps its file-bindable form, without a file: it can be bound again.
+  p->binding->reset(make_file_binding());
   p->items->clear();
+  if (v.is(Kind::Table)) clear_key_trees(v);
 }
 
 void TABLEATTACHFILE(const Value& name, Value& table) {
@@ -484,16 +571,18 @@ int32_t BOUNDLISTWRITE(Value& list, const Value& value, BoundCursor& cursor, int
 
 void BOUNDLISTCLOSE(BoundCursor& cursor) { cursor = BoundCursor{}; }
 
-int32_t for_each_element(const Value& v, const std::function<void(const Value&)>& use, int32_t& failed_at) {
+int32_t for_each_element(const Value& v, const ElementVisitor& use, int32_t& failed_at) {
   failed_at = 0;
   if (v.is(Kind::Array)) {
-    for (const Value& e : v.as_array().elements) use(e);
+    for (const Value& e : v.as_array().elements)
+      if (!use(e)) break;
     return 0;
   }
   std::optional<ListParts> p = list_parts(v);
   if (!p) return 0;
   if (p->file() == nullptr) {
-    for (const Value& e : *p->items) use(e);
+    for (const Value& e : *p->items)
+      if (!use(e)) break;
     return 0;
   }
   BoundCursor cursor;
@@ -506,7 +595,7 @@ int32_t for_each_element(const Value& v, const std::function<void(const Value&)>
     failed_at = n;
     err = BOUNDLISTREAD(v, element, cursor, n);
     if (err != 0) return err;
-    use(element);
+    if (!use(element)) break;
   }
   failed_at = 0;
   return 0;
@@ -556,7 +645,7 @@ void LISTSETCOUNT(int32_t n, bool zero_fill, Value& list) {
 void LISTPACK(Value& list) {
   if (!list.is(Kind::List)) return raise(ERR_LIST_TYPE);
   BoundState* s = bound_state(list);
-  if (s == nullptr || !list.as_list().element.is(Kind::Record)) return raise(ERR_CANNOT_STORE);
+  if (s == nullptr || !list.as_list().element.is(Kind::Record)) return raise(ERR_NOT_STORABLE);
   const bool xbase = is_xbase_name(s->name);
   std::string records;
   int32_t err = 0;
@@ -586,6 +675,51 @@ void LISTPACK(Value& list) {
 
 // ---- Copying -------------------------------------------------------------------------------
 
+int32_t for_each_in_key_order(const Value& table, const ElementVisitor& use) {
+  if (!table.is(Kind::Table) || !table.as_table().typed()) return 0;
+  if (TABLEKEYCOUNT(table) == 0) {  // no key to give an order: the records as they stand
+    int32_t failed_at = 0;
+    return for_each_element(table, use, failed_at);
+  }
+  // A search reads the tree and changes nothing.
+  KeyTree* root = const_cast<KeyTree*>(TABLEKEYROOT(table, 1));
+  KEYNODE probe;
+  int32_t err = make_key_node(table, 1, nullptr, probe);
+  if (err != 0 || root == nullptr) return err;
+  const INDEXHANDLE handle = table_index_handle(table, 1);
+  Value record = table.as_table().record.empty_like();
+  int32_t n = 0;
+  err = index_search(SearchOp::First, root, handle, probe, n);
+  while (err == 0 && n != 0) {
+    err = list_get(table, n, record);
+    if (err != 0 || !use(record)) break;
+    // The probe holds the key of the entry found: the next is the first greater one.
+    err = index_search(SearchOp::Greater, root, handle, probe, n);
+  }
+  return err;
+}
+
+Value table_like(const Value& table) {
+  Value made;
+  if (!table.is(Kind::Table) || !table.as_table().typed()) {
+    TABLECREATE(made, UNBOUNDED, Value(), TABLE_UNTYPED, false, {}, Value());
+    return made;
+  }
+  const Table& t = table.as_table();
+  Value text = Value::string(t.type_text.empty() ? TYPELINESOFVALUE(t.record) : t.type_text);
+  TABLECREATE(made, UNBOUNDED, t.record, TABLE_RECORD, false, t.key_specs, text);
+  return made;
+}
+
+int32_t replace_table_contents(Value& target, Value&& made) {
+  if (binding_of(target) != nullptr) return store_table(made, target);
+  Table& t = target.as_table();
+  if (t.bounded() && static_cast<int32_t>(made.as_table().rows.size()) > t.max) return ERR_FIXED_TABLE;
+  t.rows = std::move(made.as_table().rows);
+  t.keys = std::move(made.as_table().keys);
+  return 0;
+}
+
 int32_t COPYFILETOMEMORY(const Value& source, Value& target, Kind kind) {
   int32_t err = check_copy(source, target, kind);
   const BoundState* s = err == 0 ? bound_state(source) : nullptr;
@@ -594,6 +728,15 @@ int32_t COPYFILETOMEMORY(const Value& source, Value& target, Kind kind) {
   if (err != 0) return finish_copy(err);
   int32_t count = FILERECORDCOUNT(s->name, s->storage, s->record_size);
   if (count < 0) return finish_copy(ERR_FILE_DISAPPEARED);
+  if (kind == Kind::Table) {
+    if (target.as_table().bounded() && target.as_table().max < count) return finish_copy(ERR_FIXED_TABLE);
+    // The records arrive in the order of the source's key 1; the target builds its own keys.
+    TABLECLEAR(target);
+    return finish_copy(for_each_in_key_order(source, [&target](const Value& record) {
+      TABLEINSERT(record, target);
+      return true;
+    }));
+  }
   List& to = target.as_list();
   if (to.typed() && to.element.kind() != source.as_list().element.kind()) return finish_copy(ERR_LIST_TYPE);
   if (to.bounded() && to.max < count) return finish_copy(ERR_FIXED_LIST);
@@ -617,9 +760,15 @@ int32_t COPYFILETOMEMORY(const Value& source, Value& target, Kind kind) {
 int32_t COPYMEMORYTOFILE(const Value& source, Value& target, Kind kind) {
   int32_t err = check_copy(source, target, kind);
   if (err == 0 && binding_of(source) != nullptr) err = ERR_UNIDENTIFIABLE;
-  BoundState* s = err == 0 ? bound_state(target) : nullptr;
-  if (err == 0 && s == nullptr) err = ERR_FILE_NOT_OPENED;
+  if (err == 0 && bound_state(target) == nullptr) err = ERR_FILE_NOT_OPENED;
   if (err != 0) return finish_copy(err);
+  if (kind == Kind::Table) {
+    const Table& from = source.as_table();
+    const Table& to = target.as_table();
+    if (!from.typed() || !same_shape(from.record, to.record) || from.key_specs != to.key_specs)
+      return finish_copy(ERR_TABLE_TYPE);
+    return finish_copy(store_table(source, target));
+  }
   const List& from = source.as_list();
   if (from.typed() && from.element.kind() != target.as_list().element.kind()) return finish_copy(ERR_LIST_TYPE);
   return finish_copy(replace_bound_elements(target, from.items));
@@ -646,14 +795,20 @@ int32_t COPYFILETOFILE(const Value& source, Value& target, Kind kind) {
   if (err != 0) return finish_copy(err);
   int32_t count = FILERECORDCOUNT(from->name, from->storage, from->record_size);
   if (count < 0) return finish_copy(ERR_FILE_DISAPPEARED);
-  if (to->bounded() && to->max < count) return finish_copy(ERR_FIXED_LIST);
-  BoundCursor cursor;
-  if (!BOUNDLISTOPEN(source, 'R', cursor, err)) return finish_copy(err);
-  FILESEEK(from->position(1), cursor.file);
-  return finish_copy(rewrite_records(*to, count, [&cursor](int32_t, std::string& record) {
-    record.resize(static_cast<std::size_t>(cursor.record_size));
-    return FILEREAD(record.data(), cursor.record_size, cursor.file) ? 0 : ERR_FILE_DISAPPEARED;
-  }));
+  if (to->bounded() && to->max < count) return finish_copy(fixed_size_error(target, ERR_FIXED_LIST));
+  {
+    BoundCursor cursor;
+    if (!BOUNDLISTOPEN(source, 'R', cursor, err)) return finish_copy(err);
+    FILESEEK(from->position(1), cursor.file);
+    err = rewrite_records(*to, count, [&cursor](int32_t, std::string& record) {
+      record.resize(static_cast<std::size_t>(cursor.record_size));
+      return FILEREAD(record.data(), cursor.record_size, cursor.file) ? 0 : ERR_FILE_DISAPPEARED;
+    });
+  }
+  // A table's index files are copied whole.
+  for (int32_t n = 1; err == 0 && kind == Kind::Table && n <= TABLEKEYCOUNT(source); ++n)
+    err = FILECOPYBYTES(index_file_name(from->name, n), index_file_name(to->name, n), false, 1, -1);
+  return finish_copy(err);
 }
 
 // ---- Temporary files -----------------------------------------------------------------------

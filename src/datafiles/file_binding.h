@@ -33,13 +33,13 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/binding.h"
 #include "runtime/datafile.h"
 #include "runtime/value.h"
 
 namespace rt {
 
 inline constexpr int32_t ERR_DISK_WRONG_SIZE = 655;  // "File on disk is the wrong size"
-inline constexpr int32_t ERR_CANNOT_STORE = 660;     // "This type of data can't be stored in a file"
 // The largest record a data file may hold.
 inline constexpr int32_t RECORD_SIZE_MAX = 4096000;
 // The storage kind of an XML data file: only the header writer knows it (no list is ever bound to
@@ -51,9 +51,14 @@ inline constexpr int32_t STORAGE_XML = 6;
 void start_file_binding();
 
 // ---- Binding -------------------------------------------------------------------------------
-// Binds a List (kind List) or a typed Table (kind Table) to the file, creating the file when it is
-// missing or empty, else checking and adopting it. 764 for Kind::None; 660 for another kind, a
-// value already bound, or an element type without a fixed record size of 1 to 4,096,000 bytes;
+// Binds a List (kind List) or a file-bindable typed Table (kind Table, made with the file flag) to
+// the file, creating the file when it is missing or empty, else checking and adopting it. A table
+// gets one index file per key beside the data file: made empty for a new data file (the index
+// files of key numbers above the key count deleted), checked for an existing one (656 when one
+// holds another key text or no whole number of nodes) or, when one is missing or empty, all
+// rebuilt from the records. 764 for Kind::None; 660 for another kind, a table made without the
+// file flag, a value already bound, or an element type without a fixed record size of 1 to
+// 4,096,000 bytes;
 // 657 for an empty name, a name of 255 characters or more, or one without base name and extension;
 // 658 for an Xbase file whose record type lacks the Xbase shape or does not fit its header; 655
 // for an existing file whose size is not the header plus the records; file errors as FILEOPEN.
@@ -61,8 +66,9 @@ void start_file_binding();
 void BINDFILE(Value& v, Kind kind, std::string_view name);
 // The form the value constructors call: the kind is the value's.
 void BINDFILE(Value& v, std::string_view name);
-// Forgets the file (which stays on disk): the value becomes an empty value in memory. 764 for
-// Kind::None; 660 for another kind or a value that is not bound.
+// Forgets the file (which stays on disk): the value holds nothing and keeps its file-bindable form
+// without a file name (its element routines give 661 until it is bound again). 764 for
+// Kind::None; 660 for another kind or a value that is not file-bindable.
 void UNBINDFILE(Value& v, Kind kind);
 // BINDFILE of a table: 756 when the name is no String, 762 when the value is no Table.
 void TABLEATTACHFILE(const Value& name, Value& table);
@@ -111,11 +117,12 @@ int32_t BOUNDLISTREAD(const Value& list, Value& out, BoundCursor& cursor, int32_
 // The next element written from `value`, with the same checks; a failed write is returned.
 int32_t BOUNDLISTWRITE(Value& list, const Value& value, BoundCursor& cursor, int32_t& n);
 void BOUNDLISTCLOSE(BoundCursor& cursor);
+// What a walk over elements hands each element to; false ends the walk.
+using ElementVisitor = std::function<bool(const Value& element)>;
 // Hands each element of a one-dimensional array, a list or a table's record list (in record-number
 // order) to `use`, a bound list's through one cursor. The first element that cannot be read stops
-// the walk: the result is its error (0 when every element was handed over) and `failed_at` its
-// number.
-int32_t for_each_element(const Value& v, const std::function<void(const Value&)>& use, int32_t& failed_at);
+// the walk: the result is its error (0 otherwise) and `failed_at` its number.
+int32_t for_each_element(const Value& v, const ElementVisitor& use, int32_t& failed_at);
 // The record size of an element type: its stored size when every part of it has a fixed size and
 // it lies in 1 .. RECORD_SIZE_MAX; 0 otherwise.
 int32_t record_size_of(const Value& element);
@@ -135,17 +142,35 @@ void LISTPACK(Value& list);
 // ---- Copying -------------------------------------------------------------------------------
 // Each replaces the target's contents by the source's and returns the pending error afterwards.
 // A target bound to a file is written whole through a save, so a copy that fails leaves it as it
-// was. Common errors: 764 for Kind::None, 660 for a kind other than List or Table.
+// was. Common errors: 764 for Kind::None, 660 for a kind other than List or Table (or one not
+// the values' own). For tables the record lists are copied as for lists (618 becomes 619) and
+// the keys follow: see each routine.
 // Source bound (661 without a name), target in memory (764 when it is file-bindable); 618 / 619
-// when the target's maximum is below the count, nothing copied.
+// when the target's maximum is below the count, nothing copied. A table target is cleared and
+// gets the records inserted in the order of the source's key 1, which builds its own keys.
 int32_t COPYFILETOMEMORY(const Value& source, Value& target, Kind kind);
 // Source in memory (764 when file-bindable), target bound (661 without a name); 761 for element
-// types of different kinds; 618 when the target's maximum is below the count.
+// types of different kinds (762 for tables of other record types or keys); 618 when the target's
+// maximum is below the count. A table's key trees become the target's index files.
 int32_t COPYMEMORYTOFILE(const Value& source, Value& target, Kind kind);
 // Both bound (661 unless both have names); 655 for different record sizes; 653 when the source
-// cannot give all its records; 618 when the target's maximum is below the count.
+// cannot give all its records; 618 when the target's maximum is below the count. A table's index
+// files are copied whole onto the target's.
 int32_t COPYFILETOFILE(const Value& source, Value& target, Kind kind);
 
+// Hands each record of a typed table to `use` in the order of key 1: the entry "FIRST" finds, then
+// each next "GT" finds (a table without keys: in record-number order). The walk's first error
+// stops it and comes back.
+int32_t for_each_in_key_order(const Value& table, const ElementVisitor& use);
+// A new, empty table in memory of the typed table's record type, keys and type text (a text made
+// from the record type when the table has none), without a maximum; the untyped table for any
+// other value.
+Value table_like(const Value& table);
+// Replaces the records and keys of a typed table by those of `made`, an in-memory table of the
+// same record type and keys: a table in memory takes them over, a bound table gets the records
+// written to its data file and the key trees written as its index files, each through a save. The
+// error comes back (619 for more records than the maximum), nothing is raised.
+int32_t replace_table_contents(Value& target, Value&& made);
 // Replaces the elements of a bound list by `items` at once, through a save; each item must be of
 // the element kind (else 761). The error comes back (618 for more items than the maximum, 661
 // without a file name, the save's), nothing is raised; a failure leaves the file as it was.

@@ -7,6 +7,7 @@
 #include "datafiles/file_binding.h"
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
+#include "datafiles/table.h"
 #include "datafiles/text_files.h"
 #include "datafiles/value_text.h"
 #include "runtime/errors.h"
@@ -120,6 +121,25 @@ void fill_elements(Value& target, int32_t count, const MakeElement& make, int32_
     else if (a.count() < static_cast<std::size_t>(count)) return record_error(failed, 1, position, error);
     for (int32_t n = 1; n <= count; ++n)
       if (!make(n, a.elements[static_cast<std::size_t>(n - 1)])) record_error(failed, n, position, error);
+    return;
+  }
+  if (target.is(Kind::Table)) {
+    // The records go into a new table in memory, which builds the keys, and then into the target.
+    if (count <= 0) return;
+    if (!target.as_table().typed()) return record_error(failed, 1, position, error);
+    Value made = table_like(target);
+    const Value& type = target.as_table().record;
+    for (int32_t n = 1; n <= count; ++n) {
+      Value record = type.empty_like();
+      if (!make(n, record)) {
+        record_error(failed, n, position, error);
+        continue;
+      }
+      const int32_t before = list_count(made);
+      TABLEINSERT(record, made);
+      if (list_count(made) == before) record_error(failed, n, position, error);
+    }
+    if (error == 0) record_error(replace_table_contents(target, std::move(made)), 1, position, error);
     return;
   }
   if (!target.is(Kind::List)) return record_error(failed, 1, position, error);

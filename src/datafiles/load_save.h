@@ -82,8 +82,10 @@ void register_file_kind(int32_t file_kind, FileReader reader, FileWriter writer)
 // empty element of the target's type (false when it could not be made): a dynamic array gets the
 // count from its first index on, a fixed array needs room for it (else the conversion error at 1
 // and nothing is made), a list gets the elements appended (a bound list through its file, at once
-// at the end; more than its maximum fails at the first element too many). A failure records the
-// target's conversion error (990 array, 991 list) at the element; the first is kept and every
+// at the end; more than its maximum fails at the first element too many), a typed table gets them
+// inserted into a new table in memory (TABLEINSERT: its errors, such as 635 for a duplicate key,
+// are raised) which then replaces the target's records and keys. A failure records the target's
+// conversion error (990 array, 991 list, 992 table) at the element; the first is kept and every
 // element is still made. Any other target gives its conversion error at 1.
 using MakeElement = std::function<bool(int32_t n, Value& element)>;
 void fill_elements(Value& target, int32_t count, const MakeElement& make, int32_t& position, int32_t& error);

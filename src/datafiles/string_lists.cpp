@@ -54,7 +54,10 @@ int32_t LISTSORTSTRINGS(char order, int32_t mode, bool drop_duplicates, Value& l
   } else {
     std::size_t i = 0;
     int32_t failed_at = 0;
-    int32_t err = for_each_element(list, [&](const Value& e) { elements[i++] = e; }, failed_at);
+    int32_t err = for_each_element(list, [&](const Value& e) {
+      elements[i++] = e;
+      return true;
+    }, failed_at);
     if (err != 0) {
       raise(err);
       return 0;

@@ -120,11 +120,25 @@ void put_text_line(FileOutput& out, const Value& v, std::string& line) {
   out.put(line);
 }
 
-// Every element of a one-dimensional array, a list or a table in turn; false (with the
-// conversion error at the element) when a bound list's element cannot be read.
+// Every element of a one-dimensional array or a list in turn, every record of a table in the
+// order of key 1; false (with the conversion error at the element) when one cannot be read.
 bool each_element(const Value& v, int32_t& position, int32_t& error, const std::function<void(const Value&)>& put) {
   int32_t at = 0;
-  if (for_each_element(v, put, at) == 0) return true;
+  int32_t err = 0;
+  if (v.is(Kind::Table)) {
+    err = for_each_in_key_order(v, [&](const Value& e) {
+      ++at;
+      put(e);
+      return true;
+    });
+    ++at;
+  } else {
+    err = for_each_element(v, [&put](const Value& e) {
+      put(e);
+      return true;
+    }, at);
+  }
+  if (err == 0) return true;
   set_error(conversion_error(v.kind()), at, position, error);
   return false;
 }

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 
 #include "datafiles/file_binding.h"
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
+#include "datafiles/table.h"
 #include "os/text.h"
 #include "runtime/errors.h"
+#include "runtime/number_text.h"
 #include "runtime/strings.h"
 
 namespace rt {
@@ -167,30 +168,23 @@ void Writer::array(const Value& v, int32_t flags, bool outermost) {
 void Writer::list(const Value& v, int32_t flags, bool outermost) {
   const Frame f = frame(flags, outermost);
   open(f, true);
-  std::optional<ListParts> p = list_parts(v);
-  ListBinding* bound = p ? p->file() : nullptr;
-  if (p && (bound == nullptr || !bound->file_name().empty())) {
-    BoundCursor cursor;
-    int32_t err = 0;
-    Value element = p->element->empty_like();
-    if (BOUNDLISTOPEN(v, 'R', cursor, err)) {
-      const int32_t count = p->count();
-      for (int32_t n = 1; n <= count && !full();) {
-        if (n > 1) {
-          put(f.separator);
-          if (f.indent && !f.lines) put(INDENT);
-        }
-        const Value* item = &element;
-        if (bound == nullptr) {
-          item = &(*p->items)[static_cast<std::size_t>(n - 1)];
-          ++n;
-        } else if (BOUNDLISTREAD(v, element, cursor, n) != 0) {
-          break;
-        }
-        value(*item, f.inner, false);
-        line_end(f);
+  ListBinding* bound = binding_of(v);
+  if (bound == nullptr || !bound->file_name().empty()) {
+    bool first = true;
+    auto put_element = [&](const Value& e) {
+      if (!first) {
+        put(f.separator);
+        if (f.indent && !f.lines) put(INDENT);
       }
-    }
+      first = false;
+      value(e, f.inner, false);
+      line_end(f);
+      return !full();
+    };
+    // An element that cannot be read ends the text where it stands.
+    int32_t failed_at = 0;
+    if (v.is(Kind::Table)) for_each_in_key_order(v, put_element);
+    else for_each_element(v, put_element, failed_at);
   }
   close(f);
 }
@@ -533,8 +527,13 @@ void Reader::array(Value& target) {
 void Reader::list(Value& target) {
   const int32_t error = conversion_error(target.kind());
   std::optional<ListParts> p = list_parts(target);
-  if (!p || target.is(Kind::Table)) return fail(error);
+  if (!p && !target.is(Kind::Table)) return fail(error);
   if (!open_token()) return fail(error);
+  if (!p) {  // an untyped table: no record can be read into it
+    skip_spaces();
+    if (!close_token()) fail(error);
+    return;
+  }
   // The elements are gathered in memory and handed to a bound list through its file at once.
   std::vector<Value> items;
   skip_spaces();
@@ -547,11 +546,20 @@ void Reader::list(Value& target) {
   }
   if (failed()) return;
   if (!close_token()) return fail(error);
-  if (p->file() == nullptr) {
+  if (target.is(Kind::Table)) {
+    // The records go into a new table in memory, which builds the keys, and then into the target.
+    Value made = table_like(target);
+    for (const Value& record : items) {
+      const int32_t before = list_count(made);
+      TABLEINSERT(record, made);
+      if (list_count(made) == before) return fail(error);
+    }
+    if (replace_table_contents(target, std::move(made)) != 0) fail(error);
+  } else if (p->file() == nullptr) {
     *p->items = std::move(items);
-    return;
+  } else if (replace_bound_elements(target, items) != 0) {
+    fail(error);
   }
-  if (replace_bound_elements(target, items) != 0) fail(error);
 }
 
 void Reader::value(Value& target) {
@@ -576,23 +584,18 @@ int32_t conversion_error(Kind kind) {
 }
 
 std::string real_value_text(double value) {
-  char digits[64];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific);
-  std::string text(digits, ec == std::errc() ? end : digits);
-  std::size_t e = text.find('e');
-  if (e == std::string::npos) return (text.empty() || text[0] != '-' ? "+" : "") + text;  // inf, nan
-  std::string mantissa = text.substr(0, e);
-  if (mantissa.find('.') == std::string::npos) mantissa += ".0";
-  std::string exponent = text.substr(e + 2);
-  exponent.insert(0, exponent.size() < 4 ? 4 - exponent.size() : 0, '0');
-  return (mantissa[0] == '-' ? "" : "+") + mantissa + "E" + text[e + 1] + exponent;
+  // The run-time's scientific form with at least one digit after the point.
+  std::string text = real_text(value);
+  std::size_t e = text.find('E');
+  if (e != std::string::npos && text.find('.') == std::string::npos) text.insert(e, ".0");
+  return text;
 }
 
 std::string fixed_value_text(int64_t raw) {
-  uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
-  std::string fraction = std::to_string(magnitude % static_cast<uint64_t>(FIXED_ONE));
-  fraction.insert(0, 4 - fraction.size(), '0');
-  return (raw < 0 ? "-" : "") + std::to_string(magnitude / static_cast<uint64_t>(FIXED_ONE)) + "." + fraction;
+  // The run-time's form with the fraction's four digits kept.
+  std::string text = fixed_text(raw);
+  std::size_t decimals = text.size() - text.find('.') - 1;
+  return text.append(4 - decimals, '0');
 }
 
 void value_text(const Value& v, int32_t flags, std::string& out, std::size_t limit) {
@@ -641,6 +644,7 @@ void TEXTTOVALUE(std::string_view text, int32_t& position, bool outermost, int32
 
 void clear_value(Value& v) {
   if (v.is(Kind::List)) LISTCLEAR(v);
+  else if (v.is(Kind::Table)) TABLECLEAR(v);
   else v.clear();
 }
 

@@ -83,13 +83,15 @@ std::string VALUETOSTRING(const Value& v, int32_t flags);
 // call the error and its position start at 0, and a recorded error empties the target. Errors:
 // 764 (no target); 981 to 985 for a scalar token that does not convert; 986 a String that is not
 // quoted; 987 to 992 for wrong braces or a text whose size cannot be told; 616 for a set member
-// outside the set's range; 991 also for more elements than a list's maximum. Nothing is raised
-// here but by what a bound list's data file raises.
+// outside the set's range; 991 also for more elements than a list's maximum, 992 for a record a
+// table refuses. A table's records go into a new table in memory (TABLEINSERT, whose errors such
+// as 635 for a duplicate key are raised) that then replaces the target's records and keys; a
+// bound list or table gets its elements written to its files at once.
 void TEXTTOVALUE(std::string_view text, int32_t& position, bool outermost, int32_t& error_position, int32_t& error,
                  Value& target);
 
-// The language's clear operation: a list through LISTCLEAR (a bound list through its file), any
-// other value made the empty value of its type.
+// The language's clear operation: a list through LISTCLEAR, a table through TABLECLEAR (bound
+// ones through their files), any other value made the empty value of its type.
 void clear_value(Value& v);
 
 }  // namespace rt

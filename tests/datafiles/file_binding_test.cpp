@@ -116,12 +116,12 @@ TEST(BindFile, Refusals) {
   };
   Case cases[] = {
       {"no value", Value(), Kind::List, dir / "a.dat", rt::ERR_UNIDENTIFIABLE},
-      {"a record", item(1, "a"), Kind::Record, dir / "a.dat", rt::ERR_CANNOT_STORE},
-      {"kind not the value's", Value::list(item_type()), Kind::Table, dir / "a.dat", rt::ERR_CANNOT_STORE},
-      {"untyped list", Value::list(Value()), Kind::List, dir / "a.dat", rt::ERR_CANNOT_STORE},
-      {"untyped table", Value::table(Value()), Kind::Table, dir / "a.dat", rt::ERR_CANNOT_STORE},
-      {"unbounded strings", Value::list(Value::string()), Kind::List, dir / "a.dat", rt::ERR_CANNOT_STORE},
-      {"already bound", bound, Kind::List, dir / "a.dat", rt::ERR_CANNOT_STORE},
+      {"a record", item(1, "a"), Kind::Record, dir / "a.dat", rt::ERR_NOT_STORABLE},
+      {"kind not the value's", Value::list(item_type()), Kind::Table, dir / "a.dat", rt::ERR_NOT_STORABLE},
+      {"untyped list", Value::list(Value()), Kind::List, dir / "a.dat", rt::ERR_NOT_STORABLE},
+      {"untyped table", Value::table(Value()), Kind::Table, dir / "a.dat", rt::ERR_NOT_STORABLE},
+      {"unbounded strings", Value::list(Value::string()), Kind::List, dir / "a.dat", rt::ERR_NOT_STORABLE},
+      {"already bound", bound, Kind::List, dir / "a.dat", rt::ERR_NOT_STORABLE},
       {"empty name", Value::list(item_type()), Kind::List, "", rt::ERR_FILE_NAME},
       {"folder only", Value::list(item_type()), Kind::List, dir.dir(), rt::ERR_FILE_NAME},
       {"255 characters", Value::list(item_type()), Kind::List, dir.dir() + std::string(255, 'n'), rt::ERR_FILE_NAME},
@@ -141,6 +141,8 @@ TEST(BindFile, TheConstructorsBindThroughTheInstalledRoutine) {
   rt::start_file_binding();
   Value lines;
   rt::NEWSTRINGLIST(lines, 3, dir / "lines.dat");
+  rt::set_bindfile(nullptr);  // other tests see the run-time as it starts
+  rt::set_binding_maker(nullptr);
   ASSERT_EQ(rt::pending(), 0);
   EXPECT_EQ(size_of(dir / "lines.dat"), 4 + 3 * (4 + rt::STRING_ELEMENT_MAX));
   rt::LISTAPPEND(Value::string("first"), lines);
@@ -321,7 +323,7 @@ TEST(ListPack, DropsRecordsOfZeroBytesFromOtherFiles) {
 
   Value memory = Value::list(item_type());
   rt::LISTPACK(memory);
-  EXPECT_EQ(rt::pending(), rt::ERR_CANNOT_STORE);
+  EXPECT_EQ(rt::pending(), rt::ERR_NOT_STORABLE);
   rt::clear();
   Value text = Value::string("x");
   rt::LISTPACK(text);
@@ -407,7 +409,7 @@ TEST(CopyLists, RefusalsLeaveTheTargetAsItWas) {
   };
   Case cases[] = {
       {"to memory, no source", rt::COPYFILETOMEMORY, Value(), Value::list(item_type()), Kind::List, rt::ERR_UNIDENTIFIABLE},
-      {"to memory, a set", rt::COPYFILETOMEMORY, source, Value::set(1, 2), Kind::Set, rt::ERR_CANNOT_STORE},
+      {"to memory, a set", rt::COPYFILETOMEMORY, source, Value::set(1, 2), Kind::Set, rt::ERR_NOT_STORABLE},
       {"to memory, source in memory", rt::COPYFILETOMEMORY, Value::list(item_type()), Value::list(item_type()), Kind::List,
        rt::ERR_FILE_NOT_OPENED},
       {"to memory, bound target", rt::COPYFILETOMEMORY, source, source, Kind::List, rt::ERR_UNIDENTIFIABLE},
