@@ -14,17 +14,9 @@ namespace rt {
 
 namespace {
 
-void set_error(int32_t number, int32_t at, int32_t& position, int32_t& error) {
-  if (error != 0 || number == 0) return;
-  error = number;
-  position = at;
-}
-
 // The element type of a one-dimensional array, a list or a table; nullptr for other values.
 const Value* element_type(const Value& v) {
-  if (v.is(Kind::Array)) return v.as_array().dims == 1 ? &v.as_array().element : nullptr;
-  std::optional<ListParts> p = list_parts(v);
-  return p && p->typed() ? p->element : nullptr;
+  return v.is(Kind::Array) && v.as_array().dims != 1 ? nullptr : element_type_of(v);
 }
 
 }  // namespace
@@ -34,17 +26,17 @@ void LOADBINARYFILE(std::string_view name, int32_t size, Value& target, int32_t&
   const int32_t failed = conversion_error(target.kind());
   if (size == 0 && !target.is(Kind::Array) && !target.is(Kind::List) && !target.is(Kind::Table)) return;
   std::string bytes;
-  if (int32_t err = read_file_bytes(name, bytes); err != 0) return set_error(err, 0, position, error);
+  if (int32_t err = read_file_bytes(name, bytes); err != 0) return record_error(err, 0, position, error);
   if (target.is_record_like() || target.is(Kind::Set)) {
     int32_t at = 1;
     if (bytes.size() > static_cast<std::size_t>(RECORD_SIZE_MAX) || static_cast<int64_t>(bytes.size()) != STOREDSIZE(target) ||
         value_from_record(target, bytes, at) != 0)
-      set_error(failed, 1, position, error);
+      record_error(failed, 1, position, error);
     return;
   }
   const Value* type = element_type(target);
   const int32_t element_size = type != nullptr ? record_size_of(*type) : 0;
-  if (element_size == 0) return set_error(failed, 1, position, error);
+  if (element_size == 0) return record_error(failed, 1, position, error);
   const std::size_t width = static_cast<std::size_t>(element_size);
   const int32_t count = static_cast<int32_t>(bytes.size() / width);
   fill_elements(target, count, [&](int32_t n, Value& element) {
@@ -60,11 +52,11 @@ void SAVEBINARYFILE(std::string_view name, const Value& source, int32_t& positio
   if (source.is_record_like() || source.is(Kind::Set)) {
     int32_t at = 1;
     if (STOREDSIZE(source) > RECORD_SIZE_MAX || value_to_record(source, record, at) != 0)
-      return set_error(failed, 1, position, error);
-    return set_error(save_file(name, record), 0, position, error);
+      return record_error(failed, 1, position, error);
+    return record_error(save_file(name, record), 0, position, error);
   }
   const Value* type = element_type(source);
-  if (type == nullptr || record_size_of(*type) == 0) return set_error(failed, 1, position, error);
+  if (type == nullptr || record_size_of(*type) == 0) return record_error(failed, 1, position, error);
   FileOutput out(name);
   int32_t n = 0;
   int32_t bad = 0;
@@ -79,9 +71,9 @@ void SAVEBINARYFILE(std::string_view name, const Value& source, int32_t& positio
   }, unread);
   if (err != 0 || bad != 0) {
     out.abandon();
-    return set_error(failed, err != 0 ? unread : bad, position, error);
+    return record_error(failed, err != 0 ? unread : bad, position, error);
   }
-  set_error(out.commit(), 0, position, error);
+  record_error(out.commit(), 0, position, error);
 }
 
 }  // namespace rt

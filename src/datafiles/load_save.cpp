@@ -57,12 +57,6 @@ IniCacheFlush ini_flush = nullptr;
 
 bool loadable_kind(Kind kind) { return kind >= Kind::String && kind <= Kind::Table; }
 
-void record_error(int32_t number, int32_t at, int32_t& position, int32_t& error) {
-  if (error != 0 || number == 0) return;
-  error = number;
-  position = at;
-}
-
 // Opens a file and closes it again: the open's error.
 int32_t try_open(std::string_view name, char mode) {
   DATAFILE file;
@@ -104,6 +98,21 @@ void LOADFILEOPTIONS(const Value& options, int32_t file_kind, int32_t& header_li
   header_lines = o.header_lines;
   trailer_lines = o.trailer_lines;
   separator = o.separator;
+}
+
+void record_error(int32_t number, int32_t at, int32_t& position, int32_t& error) {
+  if (error != 0 || number == 0) return;
+  error = number;
+  position = at;
+}
+
+const Value* element_type_of(const Value& v) {
+  switch (v.kind()) {
+    case Kind::Array: return &v.as_array().element;
+    case Kind::List: return v.as_list().typed() ? &v.as_list().element : nullptr;
+    case Kind::Table: return v.as_table().typed() ? &v.as_table().record : nullptr;
+    default: return nullptr;
+  }
 }
 
 void register_file_kind(int32_t file_kind, FileReader reader, FileWriter writer) {

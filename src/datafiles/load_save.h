@@ -78,6 +78,13 @@ using FileWriter = void (*)(const FileRequest& request, const Value& source, int
 // Installs the reader and writer of a file kind (1 to 255); either may be nullptr (none).
 void register_file_kind(int32_t file_kind, FileReader reader, FileWriter writer);
 
+// Records an error and its position unless one is recorded already (or the number is 0): how
+// the readers and writers keep the first error of a call.
+void record_error(int32_t number, int32_t at, int32_t& position, int32_t& error);
+// The element type of an array, a typed list or a typed table (its record type); nullptr for any
+// other value.
+const Value* element_type_of(const Value& v);
+
 // Fills a one-dimensional array or a list with `count` elements, element n made by `make` from an
 // empty element of the target's type (false when it could not be made): a dynamic array gets the
 // count from its first index on, a fixed array needs room for it (else the conversion error at 1

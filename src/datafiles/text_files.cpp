@@ -27,37 +27,22 @@ constexpr int32_t DATA_LINE_FLAGS = VT_NO_BRACES | VT_RANGES;
 bool scalar_kind(Kind k) { return k >= Kind::Boolean && k <= Kind::String; }
 bool braced_kind(Kind k) { return k == Kind::Record || k == Kind::Union || k == Kind::Array || k == Kind::List || k == Kind::Table; }
 
-// The element type of an array, list or table; nullptr for other values and untyped lists.
-const Value* element_type(const Value& v) {
-  switch (v.kind()) {
-    case Kind::Array: return &v.as_array().element;
-    case Kind::List: return v.as_list().typed() ? &v.as_list().element : nullptr;
-    case Kind::Table: return v.as_table().typed() ? &v.as_table().record : nullptr;
-    default: return nullptr;
-  }
-}
 
 bool multi_dimensional(const Value& v) { return v.is(Kind::Array) && v.as_array().dims > 1; }
 
 // A one-dimensional array or a list whose elements are scalars: one element per line in a
 // text-line file.
 bool lines_of_scalars(const Value& v) {
-  const Value* type = element_type(v);
+  const Value* type = element_type_of(v);
   return (v.is(Kind::List) || (v.is(Kind::Array) && v.as_array().dims == 1)) && type != nullptr &&
          scalar_kind(type->kind());
-}
-
-void set_error(int32_t number, int32_t at, int32_t& position, int32_t& error) {
-  if (error != 0 || number == 0) return;
-  error = number;
-  position = at;
 }
 
 // Reads a whole file (or its first `limit` bytes) for a reader; false (with the open's error)
 // when it cannot be read.
 bool read_text(std::string_view name, std::string& text, int32_t& position, int32_t& error, int64_t limit = -1) {
   int32_t err = read_file_bytes(name, text, limit);
-  set_error(err, 0, position, error);
+  record_error(err, 0, position, error);
   return err == 0;
 }
 
@@ -139,7 +124,7 @@ bool each_element(const Value& v, int32_t& position, int32_t& error, const std::
     }, at);
   }
   if (err == 0) return true;
-  set_error(conversion_error(v.kind()), at, position, error);
+  record_error(conversion_error(v.kind()), at, position, error);
   return false;
 }
 
@@ -152,7 +137,7 @@ int32_t data_line_count(const Value& v) {
 
 // The number of columns of the header lines.
 int32_t column_count(const Value& v) {
-  const Value* inner = v.is_record_like() ? &v : element_type(v);
+  const Value* inner = v.is_record_like() ? &v : element_type_of(v);
   return inner != nullptr && inner->is_record_like() ? inner->component_count() : 1;
 }
 
@@ -170,7 +155,7 @@ void LOADTEXTFILE(std::string_view name, int32_t, Value& target, int32_t& positi
     if (read_text(name, text, position, error, s.bounded() ? s.max() : -1)) s.assign(text);
     return;
   }
-  if (multi_dimensional(target)) return set_error(conversion_error(Kind::Array), 1, position, error);
+  if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);
   if (!lines_of_scalars(target)) return LOADDELIMITEDFILE(name, 0, 0, 0, target, position, error);
   FLUSHINICACHE(name);
   std::string text;
@@ -193,7 +178,7 @@ void SAVETEXTFILE(std::string_view name, const Value& source, int32_t& position,
 namespace {
 
 void save_text(std::string_view name, const Value& source, int32_t& position, int32_t& error) {
-  if (multi_dimensional(source)) return set_error(conversion_error(Kind::Array), 1, position, error);
+  if (multi_dimensional(source)) return record_error(conversion_error(Kind::Array), 1, position, error);
   if (!source.is(Kind::String) && !lines_of_scalars(source))
     return SAVEDELIMITEDFILE(name, 0, 0, ',', source, position, error);
   FileOutput out(name);
@@ -206,14 +191,14 @@ void save_text(std::string_view name, const Value& source, int32_t& position, in
       return;
     }
   }
-  set_error(out.commit(), 0, position, error);
+  record_error(out.commit(), 0, position, error);
 }
 
 }  // namespace
 
 void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int32_t trailer_lines, Value& target,
                        int32_t& position, int32_t& error) {
-  if (multi_dimensional(target)) return set_error(conversion_error(Kind::Array), 1, position, error);
+  if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);
   std::string text;
   if (!read_text(name, text, position, error)) return;
   std::vector<std::string_view> lines = data_lines(text, header_lines, trailer_lines);
@@ -222,7 +207,7 @@ void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int
     case Kind::String: {
       if (lines.empty() || lines[0].empty()) return;
       Value s = Value::string();
-      if (!read_line_value(lines[0], s, false)) return set_error(failed, 1, position, error);
+      if (!read_line_value(lines[0], s, false)) return record_error(failed, 1, position, error);
       Str& to = target.as_str();
       std::string_view kept = s.as_str().str();
       to.assign(to.bounded() ? kept.substr(0, static_cast<std::size_t>(to.max())) : kept);
@@ -232,11 +217,11 @@ void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int
     case Kind::Union:
     case Kind::Set:
       if (lines.empty() || lines[0].empty()) return;
-      if (!read_line_value(lines[0], target, !target.is(Kind::Set))) set_error(failed, 1, position, error);
+      if (!read_line_value(lines[0], target, !target.is(Kind::Set))) record_error(failed, 1, position, error);
       return;
     default: break;
   }
-  const Value* type = element_type(target);
+  const Value* type = element_type_of(target);
   const bool braces = type != nullptr && braced_kind(type->kind());
   fill_elements(target, static_cast<int32_t>(lines.size()), [&lines, braces](int32_t n, Value& element) {
     return read_line_value(lines[static_cast<std::size_t>(n - 1)], element, braces);
@@ -245,7 +230,7 @@ void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int
 
 void SAVEDELIMITEDFILE(std::string_view name, int32_t header_lines, int32_t trailer_lines, int32_t separator,
                        const Value& source, int32_t& position, int32_t& error) {
-  if (multi_dimensional(source)) return set_error(conversion_error(Kind::Array), 1, position, error);
+  if (multi_dimensional(source)) return record_error(conversion_error(Kind::Array), 1, position, error);
   FileOutput out(name);
   out.put(header_lines_text(source, header_lines, separator));
   std::string line;
@@ -265,7 +250,7 @@ void SAVEDELIMITEDFILE(std::string_view name, int32_t header_lines, int32_t trai
     }
   }
   out.put(trailer_lines_text(data_line_count(source), trailer_lines));
-  set_error(out.commit(), 0, position, error);
+  record_error(out.commit(), 0, position, error);
 }
 
 // ---- Header and trailer lines --------------------------------------------------------------
