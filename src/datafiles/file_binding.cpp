@@ -205,14 +205,10 @@ int32_t rewrite_records(BoundState& s, int32_t count, const std::function<int32_
   return err;
 }
 
-// Attaches a bound state to the list parts, reusing a file binding without a name that the value
-// already has, and drops the elements held in memory.
+// Attaches a binding of its own to the list parts (copies of the value made before it was bound
+// stay as they were) and drops the elements held in memory.
 void attach(ListParts& p, BoundState state) {
   p.items->clear();
-  if (FileBinding* b = p.binding->as<FileBinding>()) {
-    b->state() = std::move(state);
-    return;
-  }
   p.binding->reset(std::make_unique<FileBinding>(std::make_shared<BoundState>(std::move(state))));
 }
 

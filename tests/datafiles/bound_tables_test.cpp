@@ -116,6 +116,17 @@ TEST_F(BoundTables, ANewDataFileGetsAnEmptyIndexFilePerKeyAndLoosesOtherIndexes)
   EXPECT_FALSE(found(again, 25));
 }
 
+TEST_F(BoundTables, CopiesMadeBeforeBindingAreBoundApart) {
+  Value first = items_table(true);
+  Value second = first;
+  rt::BINDFILE(first, Kind::Table, dir / "first.dat");
+  rt::BINDFILE(second, Kind::Table, dir / "second.dat");
+  EXPECT_EQ(rt::pending(), 0);
+  rt::TABLEINSERT(item(1), first);
+  EXPECT_EQ(rt::list_count(second), 0);
+  EXPECT_EQ(rt::BOUNDFILENAME(second), static_cast<int32_t>((dir / "second.dat").size()));
+}
+
 TEST_F(BoundTables, IndexFilesAreCheckedOrRebuilt) {
   {
     Value table = bound("items.dat");

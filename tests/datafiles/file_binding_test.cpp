@@ -152,7 +152,9 @@ TEST(BindFile, TheConstructorsBindThroughTheInstalledRoutine) {
 TEST(BindFile, CopiesOfABoundValueShareItsFile) {
   TempFolder dir;
   Value list = Value::list(item_type());
+  Value unbound_copy = list;
   rt::BINDFILE(list, Kind::List, dir / "shared.dat");
+  EXPECT_EQ(rt::BOUNDFILENAME(unbound_copy), 0);  // a copy made before stays in memory
   Value copy = list;
   rt::LISTAPPEND(item(1, "a"), copy);
   EXPECT_EQ(rt::list_count(list), 1);
