@@ -1,6 +1,7 @@
-// File-bound lists and tables: binding a List or Table value to a data file, the header of a new
-// data file, record-by-record access, keeping the file and its header count in step, copying whole
-// lists between memory and files, and free temporary file names.
+// File-bound lists and tables: binding a List or Table value to a data file (a table's keys to
+// index files beside it), the header of a new data file, record-by-record access, keeping the file
+// and its header count in step, copying whole lists and tables between memory and files, and free
+// temporary file names.
 //
 // Layer: above the element routines (list_access.h) and the stored value layout (layout.h). The
 // binding implements ListBinding (binding.h): once bound, a list holds nothing in memory but its
@@ -16,13 +17,17 @@
 //                                                 type must have the Xbase record shape; the count
 //                                                 in bytes 4-7
 // A new file is written whole through a save (a temporary file renamed over the name), so a bind
-// that fails leaves no file and leaves the value unbound. An existing file is adopted only after
-// every check passed; binding never writes to an existing file. An Xbase file may end with one
-// byte 26 (end-of-file mark): binding accepts it and leaves it where it is, and records marked
-// deleted ("*" in their first byte) stay in the list until LISTPACK removes them.
+// that fails before it leaves no file; a value whose bind fails stays unbound. An existing file is
+// adopted only after every check passed, and binding never writes to an existing data file (only
+// a table's missing index files are rebuilt). An Xbase file may end with one byte 26 (end-of-file
+// mark): binding accepts it and leaves it where it is, and records marked deleted ("*" in their
+// first byte) stay in the list until LISTPACK removes them.
+// Whole-list writes (the copies, LISTPACK, a sort, a load) rewrite the data file through a save;
+// single elements are read and written in place.
 //
-// Copies of a bound value (rt::Value copies) share the binding: both name the same file and see
-// the same count. UNBINDFILE detaches one value only.
+// Copies of a bound value (rt::Value copies) share its binding: both name the same file and see
+// the same count. Each bind gives the value a binding of its own, and UNBINDFILE detaches one value
+// only.
 //
 // Errors go to the pending run-time error (first error wins) unless a routine says otherwise.
 #pragma once
