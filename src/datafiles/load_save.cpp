@@ -10,6 +10,7 @@
 #include "datafiles/table.h"
 #include "datafiles/text_files.h"
 #include "datafiles/value_text.h"
+#include "datafiles/xml_files.h"
 #include "runtime/errors.h"
 #include "runtime/path.h"
 
@@ -41,6 +42,14 @@ void load_binary(const FileRequest& r, int32_t size, Value& target, int32_t& pos
 void save_binary(const FileRequest& r, const Value& source, int32_t& position, int32_t& error) {
   SAVEBINARYFILE(r.name, source, position, error);
 }
+// An XML file's error position is the line of the reader's first error.
+void load_xml(const FileRequest& r, int32_t, Value& target, int32_t& position, int32_t& error) {
+  int32_t column = 0;
+  LOADXMLFILE(r.name, target, error, position, column);
+}
+void save_xml(const FileRequest& r, const Value& source, int32_t& position, int32_t& error) {
+  SAVEXMLFILE(r.name, r.file_kind, source, position, error);
+}
 
 std::array<KindRoutines, 256>& routines() {
   static std::array<KindRoutines, 256> table = [] {
@@ -48,6 +57,7 @@ std::array<KindRoutines, 256>& routines() {
     t[FILE_TEXT] = {load_text, save_text};
     t[FILE_DELIMITED] = {load_delimited, save_delimited};
     t[FILE_BINARY] = {load_binary, save_binary};
+    t[FILE_XML] = {load_xml, save_xml};
     return t;
   }();
   return table;

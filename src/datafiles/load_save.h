@@ -8,9 +8,9 @@
 //
 // File kinds (only the low byte of the argument chooses the kind; the whole argument, option bits
 // included, reaches the reader and writer):
-//   1 text lines, 2 delimited text (text_files.h), 3 binary images (binary_files.h) - built in;
-//   5 Xbase, 6 XML data files, 7 query-tool output - registered by their own units with
-//   register_file_kind. A kind without a reader or writer loads and saves nothing, without an
+//   1 text lines, 2 delimited text (text_files.h), 3 binary images (binary_files.h), 6 XML data
+//   files (xml_files.h) - built in; 5 Xbase, 7 query-tool output - registered by their own units
+//   with register_file_kind. A kind without a reader or writer loads and saves nothing, without an
 //   error (a save then leaves an existing file of that name as it is).
 // Value kinds: String to Table (6 to 12); scalars travel inside them.
 //
