@@ -236,6 +236,19 @@ TEST_F(BoundTables, LoadingIntoABoundTableWritesItsFiles) {
   EXPECT_EQ(codes(fresh), (std::vector<int32_t>{1, 2, 3}));
 }
 
+TEST_F(BoundTables, AnXmlFileFromOneBoundTableLoadsIntoAnother) {
+  Value source = bound("a.dat");
+  for (int32_t c : {3, 1, 2}) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c), source);
+  rt::SAVEFILE_TABLE(dir / "a.xml", rt::FILE_XML, Value(), source);
+  EXPECT_EQ(rt::pending(), 0);
+  Value target = bound("b.dat");
+  rt::LOADFILE_TABLE(dir / "a.xml", rt::FILE_XML, Value(), target);
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(records(target), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_TRUE(found(target, 3));
+  EXPECT_EQ(codes(bound("b.dat")), (std::vector<int32_t>{1, 2, 3}));
+}
+
 // ---- Tables through the load and save engine ---------------------------------------------------
 
 TEST(TableFiles, ValueTextAndDelimitedLinesAreInKeyOrder) {
