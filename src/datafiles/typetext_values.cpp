@@ -43,6 +43,16 @@ Value build(std::string_view text) {
   return VALUEFROMTYPETEXT(text, position);
 }
 
+// The target of `kind` takes the value the text's first element describes; `error` when the
+// target or that value is of another kind.
+void build_into(const Value& text, Value& target, Kind kind, int32_t error) {
+  if (!text.is(Kind::String)) return raise(ERR_STRING_TYPE);
+  if (!target.is(kind)) return raise(error);
+  Value built = build(prepared(text));
+  if (!built.is(kind)) return raise(error);
+  target = std::move(built);
+}
+
 // Whether the record's first component is an Xbase delete flag: line 2 is "delete_flag : Tchar".
 bool delete_flag_first(std::string_view text) {
   const TypeLine l = TYPETEXTPARSELINE(text, 2);
@@ -53,11 +63,7 @@ bool delete_flag_first(std::string_view text) {
 
 void RECORDFROMTYPETEXT(const Value& text, Value& record) {
   if (record.is(Kind::Record)) record.clear();
-  if (!text.is(Kind::String)) return raise(ERR_STRING_TYPE);
-  if (!record.is(Kind::Record)) return raise(ERR_RECORD_TYPE);
-  Value built = build(prepared(text));
-  if (!built.is(Kind::Record)) return raise(ERR_RECORD_TYPE);
-  record = std::move(built);
+  build_into(text, record, Kind::Record, ERR_RECORD_TYPE);
 }
 
 void ARRAYFROMTYPETEXT(const Value& text, Value& array) {
@@ -72,11 +78,7 @@ void ARRAYFROMTYPETEXT(const Value& text, Value& array) {
 
 void LISTFROMTYPETEXT(const Value& text, Value& list) {
   if (list.is(Kind::List)) list = Value::list(Value());
-  if (!text.is(Kind::String)) return raise(ERR_STRING_TYPE);
-  if (!list.is(Kind::List)) return raise(ERR_LIST_TYPE);
-  Value built = build(prepared(text));
-  if (!built.is(Kind::List)) return raise(ERR_LIST_TYPE);
-  list = std::move(built);
+  build_into(text, list, Kind::List, ERR_LIST_TYPE);
 }
 
 void TABLEFROMTYPETEXT(const Value& text, Value& table) {

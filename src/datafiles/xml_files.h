@@ -78,8 +78,9 @@ void XMLWRITETAG(std::string_view name, const Value& v, bool type_attribute, boo
                  const XmlIndexes& indexes, std::string& out);
 // Appends the element of a value, with every element nested in it, to `out`. `options` are the
 // option bits (FILE_XMLATTRIBUTES is looked at; the element always has a type), `field_names`
-// the names of a record's fields (nullptr: "Field1", "Field2" ...). A value of Kind::None, or an
-// element of a bound list that cannot be read, leaves its error pending and ends the element.
+// the names of a record's fields (nullptr: "Field1", "Field2" ...). A value of Kind::None (764),
+// an element of a bound list that cannot be read (the list's conversion error) or a text of 8192
+// characters or more (671) leaves its error pending and ends the writing.
 void XMLWRITEVALUE(const Value& v, int32_t options, int32_t indent, std::string_view name,
                    const std::vector<std::string>* field_names, const XmlIndexes& indexes, std::string& out);
 

@@ -73,6 +73,12 @@ class XmlFiles : public ::testing::Test {
     if (lines.size() < 3) return lines;
     return {lines.begin() + 3, lines.end()};
   }
+  // The file loaded through the engine into `target` (emptied first), without an error.
+  Value loaded(const std::string& name, Value target) {
+    rt::LOADFILE_ANY(name, rt::FILE_XML, Value(), target);
+    EXPECT_EQ(rt::pending(), 0) << name;
+    return target;
+  }
   // Reads the text into the target as LOADXMLFILE does, with the reader's message.
   rt::XMLERROR load(std::string_view xml, Value& target) {
     const std::string name = dir.write("in.xml", xml);
@@ -160,10 +166,7 @@ TEST_F(XmlFiles, RecordsHaveNumberedFieldsAndTypedElements) {
                                   "  </Field8>",
                                   "</data>",
                               }));
-  Value back = record.empty_like();
-  rt::LOADFILE_RECORD(name, rt::FILE_XML, Value(), back);
-  EXPECT_EQ(rt::pending(), 0);
-  EXPECT_EQ(back, record);
+  EXPECT_EQ(loaded(name, record), record);
 }
 
 TEST_F(XmlFiles, AttributesHoldScalarRecordsAndLoadBack) {
@@ -171,10 +174,7 @@ TEST_F(XmlFiles, AttributesHoldScalarRecordsAndLoadBack) {
   const std::string name = save(record, rt::FILE_XMLATTRIBUTES);
   EXPECT_EQ(data_lines(name), (std::vector<std::string>{
                                   "<data type=\"record\" Field1=\"12\" Field2=\"a&quot;b\" Field3=\"False\"/>"}));
-  Value back = record.empty_like();
-  rt::LOADFILE_RECORD(name, rt::FILE_XML, Value(), back);
-  EXPECT_EQ(rt::pending(), 0);
-  EXPECT_EQ(back, record);
+  EXPECT_EQ(loaded(name, record), record);
 
   // A table's records as attributes, named after its fields; a record holding more than scalars
   // keeps the element form.
@@ -252,16 +252,9 @@ TEST_F(XmlFiles, ArraysCarryTheirIndexesAndRoundTrip) {
                                   "  <component type=\"integer\" index=\"2,1\">21</component>",
                                   "</data>",
                               }));
-  Value back = Value::array({{1, 2}, {0, 1}}, Value::integer(0));
-  rt::LOADFILE_ARRAY(name, rt::FILE_XML, Value(), back);
-  EXPECT_EQ(rt::pending(), 0);
-  EXPECT_EQ(back, grid);
-
+  EXPECT_EQ(loaded(name, Value::array({{1, 2}, {0, 1}}, Value::integer(0))), grid);
   // A dynamic array takes the bounds the indexes give.
-  Value dynamic = Value::array({{1, 1}, {0, 0}}, Value::integer(0), true);
-  rt::LOADFILE_ARRAY(name, rt::FILE_XML, Value(), dynamic);
-  EXPECT_EQ(rt::pending(), 0);
-  EXPECT_EQ(dynamic, grid);
+  EXPECT_EQ(loaded(name, Value::array({{1, 1}, {0, 0}}, Value::integer(0), true)), grid);
 
   // Nested containers are written inside their record, always typed.
   Value nested = Value::record({Value::array(1, 2, Value::string("", 3)), ints({5, 6})});
@@ -279,9 +272,7 @@ TEST_F(XmlFiles, ArraysCarryTheirIndexesAndRoundTrip) {
                                          "  </Field2>",
                                          "</data>",
                                      }));
-  Value nested_back = nested.empty_like();
-  rt::LOADFILE_RECORD(nested_name, rt::FILE_XML, Value(), nested_back);
-  EXPECT_EQ(nested_back, nested);
+  EXPECT_EQ(loaded(nested_name, nested), nested);
 }
 
 TEST_F(XmlFiles, ArrayElementsGoByIndexOrByPosition) {
@@ -483,9 +474,7 @@ TEST_F(XmlFiles, ASaveTheReaderCouldNotReadBackFailsAndKeepsTheOldFile) {
   for (const Value& v : fitting) {
     rt::SAVEFILE_ANY(name, rt::FILE_XML, Value(), v);
     EXPECT_EQ(rt::pending(), 0);
-    Value back = v.empty_like();
-    rt::LOADFILE_ANY(name, rt::FILE_XML, Value(), back);
-    EXPECT_EQ(rt::pending(), 0);
+    const Value back = loaded(name, v);
     if (v.is(Kind::String)) EXPECT_EQ(back.as_str().size(), 8191u);
     else EXPECT_EQ(back, v);
   }
