@@ -9,3 +9,4 @@
 #include "library/system_convert.h"
 #include "library/system_strings.h"
 #include "library/system_values.h"
+#include "library/system_paths.h"
