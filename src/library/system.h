@@ -10,3 +10,4 @@
 #include "library/system_strings.h"
 #include "library/system_values.h"
 #include "library/system_paths.h"
+#include "library/system_windows.h"
