@@ -11,3 +11,4 @@
 #include "library/system_values.h"
 #include "library/system_paths.h"
 #include "library/system_windows.h"
+#include "library/system_help.h"
