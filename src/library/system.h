@@ -7,6 +7,7 @@
 
 #include "library/system_constants.h"
 #include "library/system_convert.h"
+#include "library/system_errorhandler.h"
 #include "library/system_strings.h"
 #include "library/system_values.h"
 #include "library/system_paths.h"

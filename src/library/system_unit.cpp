@@ -1,6 +1,7 @@
 // SYSTEM's start-up and clean-up and the values the start-up makes.
 #include "library/system_constants.h"
 
+#include "library/system_errorhandler.h"
 #include "runtime/reference.h"
 
 namespace SYSTEM {
@@ -28,6 +29,7 @@ const rt::Value& Sysclipboard = clipboard;
 
 void SYSTEM_UNITINIT() {
   if (!rt::unit_start(unit)) return;
+  rt::set_default_handler(SYSTEM_ERRORHANDLER);
   file_name_chars = rt::Value::set(32, 126);
   for (int32_t c = 32; c <= 126; ++c) {
     if (std::string_view("\"*/:<>?\\|").find(static_cast<char>(c)) == std::string_view::npos)

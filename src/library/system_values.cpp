@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "runtime/errors.h"
+#include "runtime/properties.h"
 #include "runtime/random.h"
 #include "runtime/strings.h"
 
@@ -88,6 +89,16 @@ int32_t floor_to_int(double value) {
   if (f <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   if (f >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(f);
+}
+
+void SETVALUE(const rt::Value& control, rt::Fixed value) {
+  rt::Call call("SYSTEM", "SETVALUE");
+  rt::SETVALUE_RT(control, floor_to_int(value));
+}
+
+void SETVALUE(const rt::Value& control, double value) {
+  rt::Call call("SYSTEM", "SETVALUE");
+  rt::SETVALUE_RT(control, floor_to_int(value));
 }
 
 }  // namespace SYSTEM

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "runtime/fixed.h"
+#include "runtime/value.h"
 
 namespace SYSTEM {
 
@@ -56,5 +57,9 @@ int32_t LOBYTE(int32_t value);      // value mod 256
 // that is not a number gives 0).
 int32_t floor_to_int(rt::Fixed value);
 int32_t floor_to_int(double value);
+
+// Sets a control's value to the number rounded down (held to the Integer range).
+void SETVALUE(const rt::Value& control, rt::Fixed value);
+void SETVALUE(const rt::Value& control, double value);
 
 }  // namespace SYSTEM

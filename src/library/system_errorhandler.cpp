@@ -1,0 +1,77 @@
+#include "library/system_errorhandler.h"
+
+#include "library/system_constants.h"
+#include "runtime/dialogs.h"
+#include "runtime/errors.h"
+#include "runtime/system_services.h"
+
+namespace SYSTEM {
+
+namespace {
+
+bool running = false;
+
+int32_t show(std::string_view text, int32_t style, std::string_view title, std::string_view text2,
+             std::string_view text3) {
+  rt::Call call("SYSTEM", "MSGBOX");
+  return rt::MSGBOXEX(text, style, title, text2, text3, 0);
+}
+
+}  // namespace
+
+bool errorhandler_running() { return running; }
+void reset_errorhandler() { running = false; }
+
+void SYSTEM_ERRORHANDLER(int32_t number) {
+  if (running) return;
+  running = true;
+  rt::PLAYSOUND("");
+  const std::string title = "Error " + std::to_string(number);
+  const std::string text = rt::ERRORBOXTEXT();
+  if (number < ERR_CONTINUABLE_FIRST || number > ERR_CONTINUABLE_LAST) {
+    MSGBOX(title, text, "OK\n");
+    rt::HALTPROGRAM();
+    return;
+  }
+  rt::Str answer;
+  rt::MSGBOX_RT(title, text, "Continue\nHalt\n", answer);
+  if (answer.str() != "Continue") {
+    rt::HALTPROGRAM();
+    return;
+  }
+  running = false;
+  rt::mark_handled();
+}
+
+void MSGBOX(std::string_view text) { show(text, MB_OK, {}, {}, {}); }
+void MSGBOX(std::string_view text, int32_t& result) { result = show(text, MB_OK, {}, {}, {}); }
+void MSGBOX(std::string_view text, int32_t style, int32_t& result) { result = show(text, style, {}, {}, {}); }
+void MSGBOX(std::string_view text, int32_t style, std::string_view title) { show(text, style, title, {}, {}); }
+void MSGBOX(std::string_view text, int32_t style, std::string_view title, int32_t& result) {
+  result = show(text, style, title, {}, {});
+}
+void MSGBOX(std::string_view text, int32_t style, std::string_view title, std::string_view text2,
+            std::string_view text3, int32_t& result) {
+  result = show(text, style, title, text2, text3);
+}
+
+void MSGBOX(std::string_view title, std::string_view text, std::string_view buttons) {
+  rt::Call call("SYSTEM", "MSGBOX");
+  rt::Str answer;
+  rt::MSGBOX_RT(title, text, buttons, answer);
+}
+
+void INPUTBOX(std::string_view title, std::string_view prompt, std::string& result) {
+  rt::Call call("SYSTEM", "INPUTBOX");
+  rt::Str answer;
+  rt::INPUTBOX_RT(title, prompt, {}, answer);
+  result = answer.take();
+}
+
+void LISTBOX(std::string_view title, std::string_view prompt, std::string_view items) {
+  rt::Call call("SYSTEM", "LISTBOX");
+  rt::Str answer;
+  rt::LISTBOX_RT(title, prompt, items, answer);
+}
+
+}  // namespace SYSTEM

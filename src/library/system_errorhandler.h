@@ -1,0 +1,40 @@
+// The standard class's default error handler and its message, input and list boxes.
+//
+// SYSTEM_ERRORHANDLER is the handler of every class unit that declares none of its own: the
+// run-time's checkpoint calls it with the pending error. Errors 901 to 992 may be continued
+// ("Continue" clears the error and the interrupted routine goes on); every other number, a
+// "Halt" and a box closed without a button end the program. While it shows its box the handler's
+// flag is set, so the checkpoints inside the box routines do not show a second box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace SYSTEM {
+
+void SYSTEM_ERRORHANDLER(int32_t number);
+// Whether the handler is showing an error (set from its start to the Continue path).
+bool errorhandler_running();
+// Clears the handler's flag (tests; the program ends while it is set otherwise).
+void reset_errorhandler();
+
+// Message boxes. Forms with a style take one button value plus optional icon, default-button
+// and system-modal values, and give the ID value of the pressed button. A box without a title
+// carries the program's name.
+void MSGBOX(std::string_view text);
+void MSGBOX(std::string_view text, int32_t& result);
+void MSGBOX(std::string_view text, int32_t style, int32_t& result);
+void MSGBOX(std::string_view text, int32_t style, std::string_view title);
+void MSGBOX(std::string_view text, int32_t style, std::string_view title, int32_t& result);
+void MSGBOX(std::string_view text, int32_t style, std::string_view title, std::string_view text2,
+            std::string_view text3, int32_t& result);
+// Title first; buttons are captions one per line; the caption pressed is dropped.
+void MSGBOX(std::string_view title, std::string_view text, std::string_view buttons);
+
+// The text entered when the box was closed with OK, else the empty text.
+void INPUTBOX(std::string_view title, std::string_view prompt, std::string& result);
+// Shows the items (one per line) until the user closes the box; the item chosen is dropped.
+void LISTBOX(std::string_view title, std::string_view prompt, std::string_view items);
+
+}  // namespace SYSTEM
