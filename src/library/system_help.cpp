@@ -1,12 +1,12 @@
 #include "library/system_help.h"
 
 #include "library/system_constants.h"
+#include "library/system_errorhandler.h"
 #include "library/system_paths.h"
 #include "library/system_strings.h"
 #include "os/command_line.h"
 #include "os/process.h"
 #include "runtime/datafile.h"
-#include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/launch.h"
 #include "runtime/path.h"
@@ -37,10 +37,7 @@ void run(std::string_view program, std::string_view argument) {
   }
 }
 
-// A box with OK under the program's default title.
-void show(std::string_view text) { rt::MSGBOXEX(text, MB_OK, "", "", "", 0); }
-
-void show_help_message(std::string_view text) { show("MultiHelp" + std::string(NEWLINE) + std::string(text)); }
+void show_help_message(std::string_view text) { MSGBOX("MultiHelp" + std::string(NEWLINE) + std::string(text)); }
 
 std::string lower(std::string_view text) {
   rt::Str out;
@@ -109,7 +106,7 @@ void OPENBROWSER(std::string_view caption, std::string_view address) {
   (void)caption;
   const std::string browser = REGGETBROWSER();
   if (rt::FILESIZE(browser) <= 0) {
-    show("It is not possible to visit the following website: " + std::string(address) + std::string(NEWLINE) +
+    MSGBOX("It is not possible to visit the following website: " + std::string(address) + std::string(NEWLINE) +
          "The default browser cannot be found." + std::string(NEWLINE));
     return;
   }
