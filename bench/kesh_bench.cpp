@@ -1,6 +1,8 @@
 // Loading and unloading a dialog of 100 controls without a display: from a resource file (the
 // script read each time, as Load does) and from property lists already read; beside the floor
-// of the same work, building 100 property maps from the same property lists.
+// of the same work, building 100 property maps from the same property lists. Then opening the
+// same dialog in real windows (the "qt" back-end on the offscreen platform: load, show, unload),
+// beside the toolkit's own floor: the same 100 widgets made, shown and deleted directly.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,9 +13,17 @@
 #include <string>
 #include <unordered_map>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
 #include "kesh/driver.h"
 #include "kesh/kesh.h"
 #include "kesh/model.h"
+#include "kesh/qt/register.h"
 
 namespace {
 
@@ -94,5 +104,52 @@ void BM_PropertyMaps_Peer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * CONTROLS);
 }
 BENCHMARK(BM_PropertyMaps_Peer);
+
+// The real windows run on the offscreen platform unless another is asked for.
+std::unique_ptr<kesh::Backend> offscreen_backend() {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  return kesh::make_qt_backend();
+}
+
+void BM_OpenDialogQt(benchmark::State& state) {
+  kesh::Driver driver(offscreen_backend());
+  const kesh::rc::WindowSpec s = spec();
+  std::string message;
+  for (auto _ : state) {
+    int32_t handle = 0, result = 0, extra = 0;
+    kesh::model().load(s, "", 0, nullptr, message, handle);
+    kesh::Show(0, "bigdlg", "", 0, &extra, 0, &result);
+    QApplication::processEvents();
+    kesh::Unload("bigdlg");
+  }
+  state.SetItemsProcessed(state.iterations() * CONTROLS);
+}
+BENCHMARK(BM_OpenDialogQt)->Unit(benchmark::kMillisecond);
+
+// The peer: the toolkit alone, the same widgets at the same places, no model behind them.
+void BM_PlainWidgets_Peer(benchmark::State& state) {
+  kesh::Driver driver(offscreen_backend());
+  for (auto _ : state) {
+    auto* window = new QWidget;
+    window->resize(480, 260);
+    for (int i = 0; i < CONTROLS; ++i) {
+      QWidget* w = nullptr;
+      const QString caption = QStringLiteral("Control %1").arg(i);
+      switch (i % 5) {
+        case 0: w = new QPushButton(caption, window); break;
+        case 1: w = new QLineEdit(window); break;
+        case 2: w = new QLabel(caption, window); break;
+        case 3: w = new QCheckBox(caption, window); break;
+        default: w = new QListWidget(window); break;
+      }
+      w->setGeometry(15 + i % 10 * 45, 16 + i / 10 * 22, 42, 19);
+    }
+    window->show();
+    QApplication::processEvents();
+    delete window;
+  }
+  state.SetItemsProcessed(state.iterations() * CONTROLS);
+}
+BENCHMARK(BM_PlainWidgets_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,20 +3,17 @@
 // hand-written scanner that reads the same file and splits it into identifiers, numbers and
 // punctuation.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "datafiles/lexer.h"
+#include "sized_files.h"
 
 namespace {
-
-constexpr std::size_t BASE_SIZE = 1 << 20;
 
 // A text of about `size` bytes of C-like statements, the same for every run.
 std::string generated_text(std::size_t size) {
@@ -33,27 +30,8 @@ std::string generated_text(std::size_t size) {
   return text;
 }
 
-struct Files {
-  std::string folder;
-  std::string small;
-  std::string large;
-  Files() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-bench-XXXXXX").string();
-    folder = ::mkdtemp(tmpl.data());
-    small = folder + "/x.txt";
-    large = folder + "/x10.txt";
-    std::ofstream(small, std::ios::binary) << generated_text(BASE_SIZE);
-    std::ofstream(large, std::ios::binary) << generated_text(10 * BASE_SIZE);
-  }
-  ~Files() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-  const std::string& of(int64_t factor) const { return factor == 1 ? small : large; }
-};
-
-const Files& files() {
-  static const Files f;
+const bench::SizedFiles& files() {
+  static const bench::SizedFiles f("x", ".txt", generated_text);
   return f;
 }
 

@@ -14,10 +14,14 @@ function(ide_library target)
   set_property(GLOBAL APPEND PROPERTY IDE_LIBRARIES ${target})
 endfunction()
 
-# ide_test_suite(<folder> DEPS <targets>...)
-# One GoogleTest executable per folder of tests/, test_<folder>, registered with CTest.
+# ide_test_suite(<folder> DEPS <targets>... [ENV <NAME=value>])
+# One GoogleTest executable per folder of tests/, test_<folder>, registered with CTest. Its tests
+# run with the one environment variable given, KESH_BACKEND=headless unless said otherwise.
 function(ide_test_suite folder)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "ENV" "DEPS" ${ARGN})
+  if(NOT A_ENV)
+    set(A_ENV KESH_BACKEND=headless)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB support CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
   add_executable(test_${folder} ${srcs} ${support})
@@ -27,5 +31,5 @@ function(ide_test_suite folder)
     IDE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     IDE_BUILD_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KESH_BACKEND=headless")
+    PROPERTIES ENVIRONMENT "${A_ENV}")
 endfunction()

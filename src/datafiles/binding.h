@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,15 @@ class ListBinding : public Extension {
 
 // The most characters of a bound data file's name.
 inline constexpr int32_t BOUND_NAME_MAX = 254;
+
+inline constexpr int32_t ERR_NOT_STORABLE = 660;  // "This type of data can't be stored in a file"
+
+// Makes the binding of a new file-bindable list or table, not yet bound (empty file name). The
+// data-file binding installs its maker; until then nothing can be made file-bindable.
+using BindingMaker = std::unique_ptr<ListBinding> (*)();
+void set_binding_maker(BindingMaker maker);
+// A new binding from the installed maker; nullptr while none is installed.
+std::unique_ptr<ListBinding> make_binding();
 
 // The binding attached to a List or Table value, or nullptr (a list in memory, or another kind).
 ListBinding* binding_of(const Value& v);

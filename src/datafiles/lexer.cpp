@@ -476,6 +476,7 @@ void LEXSKIPCHAR(const LEXTABLE*, int32_t& status) {
 int32_t LEXSYMBOL() { return lex.code; }
 std::string LEXSYMBOLTEXT() { return plain(current_text().view()); }
 void LEXSYMBOLTEXT_BUF(char* buffer, int32_t size) { copy_out(current_text().view(), buffer, size); }
+std::string_view LEXSYMBOLVIEW() { return current_text().view(); }
 std::string LEXPREVTEXT() { return plain(previous_text().view()); }
 void LEXPREVTEXT_BUF(char* buffer, int32_t size) { copy_out(previous_text().view(), buffer, size); }
 int32_t LEXPOS() { return lex.pos; }

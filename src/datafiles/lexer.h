@@ -147,6 +147,8 @@ int32_t LEXSYMBOL();  // the current code
 // characters and a NUL into the buffer, nothing without one.
 std::string LEXSYMBOLTEXT();
 void LEXSYMBOLTEXT_BUF(char* buffer, int32_t size);
+// The whole current text without a copy; valid until the next LEXNEXT, LEXSKIPCHAR or LEXCLOSE.
+std::string_view LEXSYMBOLVIEW();
 // The text of the last significant symbol before the current one (white space, line ends,
 // unknown symbols and delimited constructs do not replace it).
 std::string LEXPREVTEXT();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datafiles/lexer.h"
+#include "datafiles/text_chars.h"
 
 namespace rt::lexer_detail {
 
@@ -26,13 +27,13 @@ enum CharClass : uint8_t {
 constexpr std::array<uint8_t, 256> make_char_classes() {
   std::array<uint8_t, 256> t{};
   for (int c = 0; c < 256; ++c) {
-    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    bool digit = c >= '0' && c <= '9';
+    const char ch = static_cast<char>(c);
     uint8_t k = 0;
-    if (letter || c == '_') k |= ID_START | ID_CHAR | XML_START | XML_CHAR;
-    if (digit) k |= ID_CHAR | XML_CHAR | DIGIT | HEX_DIGIT;
-    if (c == ':') k |= XML_START | XML_CHAR;
-    if (c == '-' || c == '.') k |= XML_CHAR;
+    if (chars::is_letter(ch) || ch == '_') k |= ID_START;
+    if (chars::is_ident(ch)) k |= ID_CHAR;
+    if (chars::is_xml_name_start(ch)) k |= XML_START;
+    if (chars::is_xml_name_char(ch)) k |= XML_CHAR;
+    if (chars::is_digit(ch)) k |= DIGIT | HEX_DIGIT;
     if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) k |= HEX_DIGIT;
     if (c == ' ' || c == '\t') k |= BLANK;
     if (c < 32 || c == 127) k |= CONTROL;

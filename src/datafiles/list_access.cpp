@@ -144,7 +144,9 @@ int32_t encode(const ListParts& p, const Value& value, std::string& record) {
 
 }  // namespace
 
-void LISTGET(const Value& list, int32_t n, Value& out) {
+void LISTGET(const Value& list, int32_t n, Value& out) { raise(list_get(list, n, out)); }
+
+int32_t list_get(const Value& list, int32_t n, Value& out) {
   std::optional<ListParts> p = list_parts(list);
   int32_t err = check_element(p, out, n);
   if (err == 0) {
@@ -159,10 +161,8 @@ void LISTGET(const Value& list, int32_t n, Value& out) {
       copy_into(out, (*p->items)[static_cast<std::size_t>(n - 1)]);
     }
   }
-  if (err != 0) {
-    raise(err);
-    out.clear();
-  }
+  if (err != 0) out.clear();
+  return err;
 }
 
 void LISTSET(const Value& value, int32_t n, Value& list) {

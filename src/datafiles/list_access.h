@@ -67,6 +67,8 @@ void copy_into(Value& target, const Value& value);
 // Element n copied into `out`, which must be of the element kind. On any failure `out` is
 // cleared (every field to its empty value).
 void LISTGET(const Value& list, int32_t n, Value& out);
+// The same, giving the error instead of raising it.
+int32_t list_get(const Value& list, int32_t n, Value& out);
 // Replaces element n by a copy of the value.
 void LISTSET(const Value& value, int32_t n, Value& list);
 // Adds a copy of the value as element count + 1. An untyped list in memory first becomes a list

@@ -1,17 +1,21 @@
-// Character classes of the data-file texts (type-description texts, sample values): ASCII only,
-// whatever the locale.
+// Character classes of the data-file texts (type-description texts, sample values, XML names):
+// ASCII only, whatever the locale.
 #pragma once
 
 namespace rt::chars {
 
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 // Letters, digits and "_".
-inline bool is_ident(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+constexpr bool is_ident(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 // TAB and blank.
-inline bool is_blank(char c) { return c == '\t' || c == ' '; }
+constexpr bool is_blank(char c) { return c == '\t' || c == ' '; }
 // TAB, line feed, carriage return and blank.
-inline bool is_space(char c) { return is_blank(c) || c == '\n' || c == '\r'; }
-inline char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr bool is_space(char c) { return is_blank(c) || c == '\n' || c == '\r'; }
+constexpr char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+// The first character of an XML name: a letter, "_" or ":" (bytes of 128 and above never are).
+constexpr bool is_xml_name_start(char c) { return is_letter(c) || c == '_' || c == ':'; }
+// A further character of an XML name: letters, digits, "_", ":", "-" and ".".
+constexpr bool is_xml_name_char(char c) { return is_ident(c) || c == ':' || c == '-' || c == '.'; }
 
 }  // namespace rt::chars

@@ -8,7 +8,7 @@ namespace kesh {
 bool put_text(char* buf, int32_t size, std::string_view text) {
   if (buf == nullptr || size <= 0) return false;
   std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buf, text.data(), n);
+  if (n > 0) std::memcpy(buf, text.data(), n);
   buf[n] = '\0';
   return n == text.size();
 }
@@ -16,7 +16,7 @@ bool put_text(char* buf, int32_t size, std::string_view text) {
 bool put_bytes(char* buf, int32_t size, std::string_view bytes) {
   if (buf == nullptr || size <= 0) return bytes.empty();
   std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(size));
-  std::memcpy(buf, bytes.data(), n);
+  if (n > 0) std::memcpy(buf, bytes.data(), n);
   return n == bytes.size();
 }
 

@@ -28,13 +28,18 @@ std::unique_ptr<Backend>& current() {
   return b;
 }
 
-std::unique_ptr<Backend> choose() {
+}  // namespace
+
+std::unique_ptr<Backend> choose_backend() {
   const char* wanted = std::getenv("KESH_BACKEND");
   if (wanted != nullptr && *wanted != '\0' && std::strcmp(wanted, "headless") != 0) {
+    const char* why = "is not available";
     for (const Registered& r : registry())
-      if (std::strcmp(r.name, wanted) == 0) return r.factory();
-    std::fprintf(stderr, "kesh: the display back-end '%s' is not available; running headless\n",
-                 wanted);
+      if (std::strcmp(r.name, wanted) == 0) {
+        if (r.usable == nullptr || r.usable()) return r.factory();
+        why = "has no display here";
+      }
+    std::fprintf(stderr, "kesh: the display back-end '%s' %s; running headless\n", wanted, why);
   }
   if (wanted == nullptr || *wanted == '\0')
     for (const Registered& r : registry())
@@ -42,12 +47,10 @@ std::unique_ptr<Backend> choose() {
   return make_headless_backend();
 }
 
-}  // namespace
-
 Backend::~Backend() = default;
 
 Backend& backend() {
-  if (!current()) current() = choose();
+  if (!current()) current() = choose_backend();
   return *current();
 }
 

@@ -22,7 +22,8 @@
 //   the frame's close button) and never changes the model otherwise; the model sends the events;
 // - in wait(), processes its own events until one input arrived, a timer is due
 //   (info.timer_due on os::monotonic_ms) or info.listen_fd is readable; returns false only
-//   when no input can ever come;
+//   when no input can ever come (the test driver's script, when there is one, acts first);
+// - does the test driver's user actions through its own controls where it can (act);
 // - asks the user in box() and the choose_ functions (modal, nesting), measures text in the
 //   real font, draws, gives the picture of a window, lists printers and prints (to PDF), and
 //   keeps the clipboard.
@@ -38,6 +39,8 @@
 #include "kesh/model.h"
 
 namespace kesh {
+
+struct Action;  // driver.h
 
 // What changed, for Backend::changed.
 enum Change : int {
@@ -123,6 +126,10 @@ class Backend {
   virtual bool wait(const WaitInfo& info) = 0;
   // Reports what is pending without waiting (DoEvents).
   virtual void poll() {}
+  // Does a user action of the test driver (driver.h) through the display's own controls, as a
+  // person would, and reports it as such; false leaves it to the driver, which reports it
+  // through kesh::input itself. `window` and `id` name the object the action is for.
+  virtual bool act(const Action& action, int32_t window, int32_t id) { return false; }
 
   // -- Questions to the user ----------------------------------------------------------------
   virtual BoxReply box(const BoxRequest& request) = 0;
@@ -134,7 +141,9 @@ class Backend {
                                                int32_t initial) = 0;
   virtual std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags,
                                                     const PrintChoice& initial) = 0;
-  // The rectangle the user dragged or sized within `bounds`; nothing leaves it as it was.
+  // The rectangle the user dragged or sized (x, y, width and height, starting from `rect`) within
+  // `bounds` (whose fields hold its left, top, right and bottom edges); nothing leaves it as it
+  // was.
   virtual std::optional<Rect> track_rect(const Window& w, int32_t mode, const Rect& rect,
                                          const Rect& bounds) = 0;
 
@@ -164,6 +173,8 @@ class Backend {
 
 // The back-end in use (chosen on first use, see above).
 Backend& backend();
+// A new back-end of the kind chosen as above.
+std::unique_ptr<Backend> choose_backend();
 // Replaces the back-end in use (tests; a display back-end's start-up).
 void set_backend(std::unique_ptr<Backend> backend);
 

@@ -442,10 +442,12 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
 
 // ---- The driver -----------------------------------------------------------------------------
 
-Driver::Driver() : previous_(current_driver) {
+Driver::Driver() : Driver(make_headless_backend()) {}
+
+Driver::Driver(std::unique_ptr<Backend> backend) : previous_(current_driver) {
   current_driver = this;
   model().reset();
-  set_backend(make_headless_backend());
+  set_backend(std::move(backend));
   install_clock();
 }
 
@@ -538,6 +540,7 @@ bool Driver::perform(const Action& a) {
          "': the user cannot reach it (disabled, hidden, or behind a modal window)");
     return false;
   }
+  if (by_user && backend().act(a, h, id)) return true;
   switch (a.kind) {
     case K::Hide: Hide(a.window.c_str()); break;
     case K::Unload: Unload(a.window.c_str()); break;
@@ -637,6 +640,13 @@ std::optional<Action> Driver::next_action(const std::string& waiting_for) {
   return a;
 }
 
+bool Driver::act_next(const std::string& waiting_for) {
+  auto action = next_action(waiting_for);
+  if (!action) return false;
+  perform(*action);
+  return true;
+}
+
 std::optional<Action> Driver::next_answer(const std::string& what,
                                           const std::vector<Action::Kind>& accepts) {
   if (script_.empty()) {
@@ -660,6 +670,117 @@ std::optional<Action> Driver::take_if(Action::Kind kind) {
   script_.pop_front();
   return a;
 }
+
+// ---- Scripted answers ----------------------------------------------------------------------
+
+namespace scripted {
+
+namespace {
+
+using K = Action::Kind;
+
+// The next answer for `what`; nothing (and a failure reported) when the script has none.
+std::optional<Action> answer(const std::string& what, const std::vector<K>& accepts) {
+  Driver* d = Driver::current();
+  if (d == nullptr) {
+    std::fprintf(stderr, "kesh: no display and no script to answer %s\n", what.c_str());
+    return std::nullopt;
+  }
+  return d->next_answer(what, accepts);
+}
+
+void fail(const std::string& message) {
+  if (Driver* d = Driver::current()) d->fail(message);
+}
+
+// The button a caption (access keys and case aside) or a number names, 0 when none does.
+int32_t button_of(const std::vector<std::string>& buttons, const std::string& caption, int32_t n) {
+  if (caption.empty()) return n >= 1 && n <= static_cast<int32_t>(buttons.size()) ? n : 0;
+  const std::string wanted = strip_access_keys(caption);
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (equal_fold(strip_access_keys(buttons[i]), wanted)) return static_cast<int32_t>(i) + 1;
+  return 0;
+}
+
+}  // namespace
+
+std::string quote(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out + "\"";
+}
+
+BoxReply box(const BoxRequest& r) {
+  const bool input = r.kind == BoxRequest::Kind::Input;
+  const bool list = r.kind == BoxRequest::Kind::List;
+  const std::string what =
+      std::string(input ? "the input box " : list ? "the list box " : "the message box ") + quote(r.title);
+  std::vector<K> accepts{K::Answer, K::Dismiss, K::Cancel};
+  if (input) accepts.push_back(K::Input);
+  if (list) accepts.push_back(K::Choose);
+  BoxReply reply;
+  auto a = answer(what, accepts);
+  if (!a) return reply;
+  switch (a->kind) {
+    case K::Answer:
+      reply.button = button_of(r.buttons, a->text, a->number);
+      if (reply.button == 0) fail("'" + a->describe() + "': " + what + " has no such button");
+      if (input) reply.text = r.input;
+      break;
+    case K::Input:
+      reply.text = a->text;
+      reply.button = a->control.empty() && a->number == 0 ? 1 : button_of(r.buttons, a->control, a->number);
+      break;
+    case K::Choose: {
+      bool listed = false;
+      for (const std::string& item : r.items) listed = listed || item == a->text;
+      if (!listed) fail("'" + a->describe() + "': " + what + " does not list that item");
+      reply.text = listed ? a->text : "";
+      reply.button = a->control.empty() && a->number == 0 ? 1 : button_of(r.buttons, a->control, a->number);
+      break;
+    }
+    default:
+      break;
+  }
+  return reply;
+}
+
+std::optional<std::string> file(const FileRequest& r) {
+  const char* kind = r.kind == FileRequest::Kind::Folder ? "folder"
+                     : r.kind == FileRequest::Kind::Save ? "saveas"
+                                                         : "open";
+  auto a = answer(std::string("the ") + kind + " dialog " + quote(r.title), {K::File, K::Cancel});
+  if (a && a->kind == K::File) return a->text;
+  return std::nullopt;
+}
+
+std::optional<Font> font(const std::string& title) {
+  auto a = answer("the font dialog " + quote(title), {K::Font, K::Cancel});
+  if (a && a->kind == K::Font) return Font{a->text, a->number, a->modal, a->italic};
+  return std::nullopt;
+}
+
+std::optional<int32_t> colour(const std::string& title) {
+  auto a = answer("the colour dialog " + quote(title), {K::Colour, K::Cancel});
+  if (a && a->kind == K::Colour) return a->number;
+  return std::nullopt;
+}
+
+std::optional<std::string> printer(const std::string& title) {
+  auto a = answer("the print dialog " + quote(title), {K::Printer, K::Cancel});
+  if (a && a->kind == K::Printer) return a->text;
+  return std::nullopt;
+}
+
+std::optional<Rect> track() {
+  Driver* d = Driver::current();
+  if (d == nullptr) return std::nullopt;
+  auto a = d->take_if(K::Track);
+  if (!a) return std::nullopt;
+  return Rect{a->numbers[0], a->numbers[1], a->numbers[2], a->numbers[3]};
+}
+
+}  // namespace scripted
 
 std::string Driver::dump(std::string_view name) const {
   Window* w = window(name);

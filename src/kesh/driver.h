@@ -1,17 +1,21 @@
 // The test driver: a user made of code or of a script file.
 //
 // Layer: beside the display back-ends, above the window model. The driver does what a user
-// does (click, type, choose menu items, press keys, answer boxes and dialogs, close windows) by
-// calling kesh::input and the library's routines, advances an injected clock so that timers fire
-// without waiting, and reads any window's controls and properties.
+// does (click, type, choose menu items, press keys, answer boxes and dialogs, close windows):
+// through the display's own controls when the back-end can (Backend::act: the "qt" back-end
+// clicks its buttons and types into its edits), else by calling kesh::input; it advances an
+// injected clock so that timers fire without waiting, and reads any window's controls and
+// properties.
 //
 // Actions are performed at once (perform, and the shorthand members) or queued as the script:
-// the headless back-end takes the next queued action whenever the event loop waits for input
-// (a modal show, the main loop) and the next queued answer whenever a box or a common dialog
-// opens. A wait whose script has run out is a failure: it is written to standard error and
-// recorded (failures()); the waiting routine returns its error result (a modal show 713, a box
-// "closed"), or, when exit_on_failure is set (the `ide` program running a script), the process
-// ends with exit code 3. Nothing ever waits for a user who is not there.
+// the back-end takes the next queued action whenever the event loop waits for input (a modal
+// show, the main loop) and the next queued answer whenever a box or a common dialog opens. A
+// wait whose script has run out is a failure when nobody can be at the display (headless, or
+// the "offscreen" platform): it is written to standard error and recorded (failures()); the
+// waiting routine returns its error result (a modal show 713, a box "closed"), or, when
+// exit_on_failure is set (the `ide` program running a script), the process ends with exit code
+// 3. Nothing ever waits for a user who is not there; in real windows a person takes over where
+// the script ends.
 //
 // Script files (KESH_SCRIPT) hold one action per line; words are separated by blanks, texts with
 // blanks are written in double quotes (\" and \\ inside), "#" starts a comment line. A control is
@@ -41,11 +45,13 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kesh/backend.h"
 #include "kesh/model.h"
 
 namespace kesh {
@@ -107,11 +113,27 @@ Action track(int32_t x, int32_t y, int32_t width, int32_t height);
 // Reads a script; on a line it cannot read, the result says which and why.
 std::string parse_script(std::string_view text, std::vector<Action>& out);
 
+// The current driver's script answering the questions a back-end asks, each as the person's
+// answer would be: the next queued answer that fits the question (a failure is recorded when
+// the script has none, or one that does not fit, or one naming no button or item).
+namespace scripted {
+// A text as the script's messages name it: in double quotes, a line feed written \n.
+std::string quote(std::string_view text);
+BoxReply box(const BoxRequest& request);  // button 0: closed, cancelled or unanswered
+std::optional<std::string> file(const FileRequest& request);
+std::optional<Font> font(const std::string& title);
+std::optional<int32_t> colour(const std::string& title);
+std::optional<std::string> printer(const std::string& title);
+// The rectangle of a drag when the next action is one (taken), else nothing.
+std::optional<Rect> track();
+}  // namespace scripted
+
 class Driver {
  public:
-  // Starts a session: a fresh model, the headless back-end, a clock at 0 ms that only advance()
-  // moves; the driver becomes the current one until it is destroyed.
+  // Starts a session: a fresh model, the headless back-end (or the one given), a clock at 0 ms
+  // that only advance() moves; the driver becomes the current one until it is destroyed.
   Driver();
+  explicit Driver(std::unique_ptr<Backend> backend);
   ~Driver();
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
@@ -144,6 +166,8 @@ class Driver {
   // For the back-ends: the next action while the event loop waits for `waiting_for`, and the
   // next answer for a box or dialog (`accepts` says which answers fit). Both report running out.
   std::optional<Action> next_action(const std::string& waiting_for);
+  // Performs the next action while the event loop waits; false when none is left.
+  bool act_next(const std::string& waiting_for);
   std::optional<Action> next_answer(const std::string& what,
                                     const std::vector<Action::Kind>& accepts);
   // The next queued action when it is of this kind (taken), else nothing (left).

@@ -428,6 +428,7 @@ int32_t Model::show(Window& w, int32_t mode, int32_t& result) {
   if (x != nullptr && x->shown == Shown::Modal) {
     x->shown = Shown::Modeless;
     x->quit_posted = false;
+    changed(*x, x->self, CHANGE_SHOWN);
   }
   return ok ? 0 : err::MODAL_SHOW;
 }
@@ -782,18 +783,24 @@ int32_t select_item(int32_t window, int32_t id, int32_t position) {
 
 namespace {
 
-// Puts `text` in place of characters [start, start + length) of the object's text as typing
-// does: cut to the input limit, the caret after it, the modified flag set.
-int32_t edit(int32_t window, int32_t id, std::string_view typed, bool whole) {
+// Where typing puts its text: at the selection, over the whole text, or over a given range.
+enum class Where { Selection, Whole, Range };
+
+// Puts `typed` in place of characters of the object's text as typing does: cut to the input
+// limit, the caret after it, the modified flag set. A range is [start, start + length) from 1.
+int32_t edit(int32_t window, int32_t id, std::string_view typed, Where where, int32_t from = 1,
+             int32_t count = 0) {
   Model& m = model();
   Window* w = m.window(window);
   Object* o = reachable_object(w, id);
   if (o == nullptr) return 0;
   std::string text = o->multiline ? with_crlf(typed) : std::string(typed);
   std::string& target = o->type == "Combobox" ? o->combo_text : o->has_own_text() ? o->text : o->caption;
-  std::size_t start = whole ? 0 : std::min<std::size_t>(static_cast<std::size_t>(std::max(o->sel_start, 1) - 1), target.size());
-  std::size_t length = whole ? target.size() : std::min<std::size_t>(static_cast<std::size_t>(std::max(o->sel_length, 0)), target.size() - start);
-  if (o->type == "Combobox" && !whole) start = target.size(), length = 0;
+  if (where == Where::Selection) from = o->sel_start, count = o->sel_length;
+  std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(from, 1) - 1), target.size());
+  std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), target.size() - start);
+  if (where == Where::Whole) start = 0, length = target.size();
+  if (o->type == "Combobox" && where == Where::Selection) start = target.size(), length = 0;
   if (o->max_length > 0) {
     std::size_t room = static_cast<std::size_t>(o->max_length) -
                        std::min(static_cast<std::size_t>(o->max_length), target.size() - length);
@@ -809,9 +816,36 @@ int32_t edit(int32_t window, int32_t id, std::string_view typed, bool whole) {
 
 }  // namespace
 
-int32_t type(int32_t window, int32_t id, std::string_view text) { return edit(window, id, text, false); }
+int32_t type(int32_t window, int32_t id, std::string_view text) {
+  return edit(window, id, text, Where::Selection);
+}
 
-int32_t fill(int32_t window, int32_t id, std::string_view text) { return edit(window, id, text, true); }
+int32_t fill(int32_t window, int32_t id, std::string_view text) {
+  return edit(window, id, text, Where::Whole);
+}
+
+int32_t replace_text(int32_t window, int32_t id, int32_t start, int32_t length, std::string_view text) {
+  return edit(window, id, text, Where::Range, start, length);
+}
+
+void select_text(int32_t window, int32_t id, int32_t start, int32_t length) {
+  Model& m = model();
+  Window* w = m.window(window);
+  Object* o = reachable_object(w, id);
+  if (o == nullptr || (o->sel_start == start && o->sel_length == length)) return;
+  o->sel_start = start;
+  o->sel_length = length;
+  m.changed(*w, *o, CHANGE_TEXT);
+}
+
+int32_t scroll(int32_t window, int32_t id, int32_t value) {
+  Model& m = model();
+  Window* w = m.window(window);
+  Object* o = reachable_object(w, id);
+  if (o == nullptr) return 0;
+  m.set_value(*w, *o, value);
+  return m.send(window, CHANGE_EVENT, id, value);
+}
 
 int32_t key(int32_t window, int32_t id, int32_t virtual_key) {
   Model& m = model();
@@ -828,6 +862,16 @@ int32_t resize(int32_t window, int32_t width, int32_t height) {
   r.height = height;
   m.set_position(*w, w->self, r);
   return 0;
+}
+
+void move(int32_t window, int32_t x, int32_t y) {
+  Model& m = model();
+  Window* w = m.window(window);
+  if (w == nullptr) return;
+  Rect r = w->self.position;
+  r.x = x;
+  r.y = y;
+  if (!(r == w->self.position)) m.set_position(*w, w->self, r);
 }
 
 void activate(int32_t window) { model().activate(window); }

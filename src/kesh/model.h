@@ -400,11 +400,19 @@ int32_t right_click(int32_t window, int32_t id, int32_t value = 0);
 int32_t select_item(int32_t window, int32_t id, int32_t position);  // click, then change
 int32_t type(int32_t window, int32_t id, std::string_view text);    // at the selection
 int32_t fill(int32_t window, int32_t id, std::string_view text);    // replaces the whole text
+// Typing that replaced characters [start, start + length) of the text (from 1, in the text's own
+// bytes), wherever the caret was: an editor's undo, a drop, an indent.
+int32_t replace_text(int32_t window, int32_t id, int32_t start, int32_t length, std::string_view text);
+// The user moved the caret or the selection (no event).
+void select_text(int32_t window, int32_t id, int32_t start, int32_t length);
+// The user moved a scroll bar: its value, then the change event with the value.
+int32_t scroll(int32_t window, int32_t id, int32_t value);
 int32_t key(int32_t window, int32_t id, int32_t virtual_key);
 // Whether the user can reach the control: the window is loaded and enabled, not behind a modal
 // show of another window, and the control is enabled and visible.
 bool reachable(int32_t window, int32_t id);
 int32_t resize(int32_t window, int32_t width, int32_t height);
+void move(int32_t window, int32_t x, int32_t y);  // the user dragged the window (no event)
 void activate(int32_t window);
 bool close(int32_t window);  // the frame's close button
 }  // namespace input

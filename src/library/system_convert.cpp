@@ -2,12 +2,12 @@
 #include "library/system_convert.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 #include "library/system_constants.h"
 #include "library/system_values.h"
 #include "runtime/errors.h"
+#include "runtime/number_text.h"
 #include "runtime/strings.h"
 
 namespace SYSTEM {
@@ -51,28 +51,6 @@ std::string escaped(std::string_view text) {
   rt::Str out;
   rt::STRESCAPE(text, out);
   return out.take();
-}
-
-std::string fixed_text(rt::Fixed value) {
-  uint64_t magnitude = value.raw < 0 ? 0 - static_cast<uint64_t>(value.raw) : static_cast<uint64_t>(value.raw);
-  std::string fraction = std::to_string(magnitude % rt::FIXED_ONE);
-  fraction.insert(0, 4 - fraction.size(), '0');
-  while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
-  return (value.raw < 0 ? "-" : "") + std::to_string(magnitude / rt::FIXED_ONE) + "." + fraction;
-}
-
-std::string real_text(double value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  std::string text(buf, ec == std::errc() ? end : buf);
-  std::size_t e = text.find('e');
-  if (e != std::string::npos) {
-    std::string digits = text.substr(e + 2);
-    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-    text = text.substr(0, e) + "E" + text[e + 1] + digits;
-  }
-  if (text.empty() || text[0] != '-') text.insert(0, 1, '+');
-  return text;
 }
 
 // The writer flags for the text form of a container value.
@@ -224,13 +202,13 @@ std::string STR(int32_t value, int32_t width) {
 std::string STR(rt::Fixed value) { return STR(value, 1); }
 std::string STR(rt::Fixed value, int32_t width) {
   rt::Call call(CLASS, "STR");
-  return pad(fixed_text(value), clamp_str_width(width));
+  return pad(rt::fixed_text(value.raw), clamp_str_width(width));
 }
 
 std::string STR(double value) { return STR(value, REAL_WIDTH_MIN); }
 std::string STR(double value, int32_t width) {
   rt::Call call(CLASS, "STR");
-  return pad(real_text(value), real_width(width));
+  return pad(rt::real_text(value), real_width(width));
 }
 
 std::string STR(std::string_view text) {

@@ -143,12 +143,15 @@ void File::close() {
   fd_ = -1;
 }
 
-int64_t File::read(void* buf, int64_t n) {
-  if (fd_ < 0 || n < 0) return -1;
-  char* p = static_cast<char*>(buf);
+namespace {
+
+// Reads until n bytes are in, the end comes or a read fails: the count read, or -1 when nothing
+// could be read. `read_some(p, count, done)` reads up to count bytes after the first `done`.
+template <class ReadSome>
+int64_t read_all(char* p, int64_t n, ReadSome read_some) {
   int64_t done = 0;
   while (done < n) {
-    ssize_t r = ::read(fd_, p + done, static_cast<std::size_t>(n - done));
+    ssize_t r = read_some(p + done, static_cast<std::size_t>(n - done), done);
     if (r < 0) {
       if (errno == EINTR) continue;
       return done > 0 ? done : -1;
@@ -159,12 +162,12 @@ int64_t File::read(void* buf, int64_t n) {
   return done;
 }
 
-int File::write(const void* buf, int64_t n, int64_t& written) {
+// Writes until n bytes are out: 0, the error, or ENOSPC for a write that stops short.
+template <class WriteSome>
+int write_all(const char* p, int64_t n, int64_t& written, WriteSome write_some) {
   written = 0;
-  if (fd_ < 0) return EBADF;
-  const char* p = static_cast<const char*>(buf);
   while (written < n) {
-    ssize_t w = ::write(fd_, p + written, static_cast<std::size_t>(n - written));
+    ssize_t w = write_some(p + written, static_cast<std::size_t>(n - written), written);
     if (w < 0) {
       if (errno == EINTR) continue;
       return errno_or(EIO);
@@ -173,6 +176,36 @@ int File::write(const void* buf, int64_t n, int64_t& written) {
     written += w;
   }
   return 0;
+}
+
+}  // namespace
+
+int64_t File::read(void* buf, int64_t n) {
+  if (fd_ < 0 || n < 0) return -1;
+  return read_all(static_cast<char*>(buf), n, [this](char* p, std::size_t count, int64_t) { return ::read(fd_, p, count); });
+}
+
+int64_t File::read_at(void* buf, int64_t n, int64_t offset) {
+  if (fd_ < 0 || n < 0 || offset < 0) return -1;
+  return read_all(static_cast<char*>(buf), n, [this, offset](char* p, std::size_t count, int64_t done) {
+    return ::pread(fd_, p, count, static_cast<off_t>(offset + done));
+  });
+}
+
+int File::write(const void* buf, int64_t n, int64_t& written) {
+  written = 0;
+  if (fd_ < 0) return EBADF;
+  return write_all(static_cast<const char*>(buf), n, written,
+                   [this](const char* p, std::size_t count, int64_t) { return ::write(fd_, p, count); });
+}
+
+int File::write_at(const void* buf, int64_t n, int64_t offset, int64_t& written) {
+  written = 0;
+  if (fd_ < 0) return EBADF;
+  if (offset < 0) return EINVAL;
+  return write_all(static_cast<const char*>(buf), n, written, [this, offset](const char* p, std::size_t count, int64_t done) {
+    return ::pwrite(fd_, p, count, static_cast<off_t>(offset + done));
+  });
 }
 
 int File::seek(int64_t offset) {

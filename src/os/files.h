@@ -86,6 +86,9 @@ class File {
   // Writes n bytes at the position and moves past them; `written` gets how many went out.
   // A write that stops short without an error of its own reports ENOSPC.
   int write(const void* buf, int64_t n, int64_t& written);
+  // The same two at a 0-based offset, in one call each, leaving the position where it is.
+  int64_t read_at(void* buf, int64_t n, int64_t offset);
+  int write_at(const void* buf, int64_t n, int64_t offset, int64_t& written);
   int seek(int64_t offset);  // 0-based from the start
   int64_t position() const;  // -1 when not open
   int64_t size() const;      // -1 when not open

@@ -115,23 +115,49 @@ void FILECLOSE(DATAFILE& file) {
   file = DATAFILE{};
 }
 
-bool FILEREAD(void* buffer, int32_t count, DATAFILE& file) {
-  if (buffer == nullptr || count <= 0) return count == 0;
-  if (file.is_open() && file.handle.read(buffer, count) == count) return true;
+namespace {
+
+// What a read of count bytes that gave `got` leaves: true when all came; else the buffer zeroed.
+bool read_done(int64_t got, void* buffer, int32_t count) {
+  if (got == count) return true;
   std::memset(buffer, 0, static_cast<std::size_t>(count));
   return false;
 }
 
-int32_t FILEWRITE(const void* buffer, int32_t count, DATAFILE& file) {
-  if (buffer == nullptr || count < 1) return 0;
+// A write through `write` (the error of the system, or 0) on a file open for writing: 0, or the
+// write error, which the record keeps.
+template <class Write>
+int32_t write_done(DATAFILE& file, Write write) {
   int32_t result = ERR_FILE_WRITE;
   if (file.state == DATAFILE::State::ReadWrite) {
     int64_t written = 0;
-    int err = file.handle.write(buffer, count, written);
+    int err = write(written);
     result = err == 0 ? 0 : write_error_of(err);
   }
   if (result != 0 && file.write_error == 0) file.write_error = result;
   return result;
+}
+
+}  // namespace
+
+bool FILEREAD(void* buffer, int32_t count, DATAFILE& file) {
+  if (buffer == nullptr || count <= 0) return count == 0;
+  return read_done(file.is_open() ? file.handle.read(buffer, count) : -1, buffer, count);
+}
+
+int32_t FILEWRITE(const void* buffer, int32_t count, DATAFILE& file) {
+  if (buffer == nullptr || count < 1) return 0;
+  return write_done(file, [&](int64_t& written) { return file.handle.write(buffer, count, written); });
+}
+
+bool file_read_at(void* buffer, int32_t count, int64_t position, DATAFILE& file) {
+  if (buffer == nullptr || count <= 0) return count == 0;
+  return read_done(file.is_open() ? file.handle.read_at(buffer, count, position - 1) : -1, buffer, count);
+}
+
+int32_t file_write_at(const void* buffer, int32_t count, int64_t position, DATAFILE& file) {
+  if (buffer == nullptr || count < 1) return 0;
+  return write_done(file, [&](int64_t& written) { return file.handle.write_at(buffer, count, position - 1, written); });
 }
 
 void FILESEEK(int64_t position, DATAFILE& file) {

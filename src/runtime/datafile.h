@@ -66,6 +66,10 @@ bool FILEREAD(void* buffer, int32_t count, DATAFILE& file);
 // below 1. The result is 0, or 654 (disk full) / 652 (any other failure) for a failed or short
 // write, which the record keeps as its write_error.
 int32_t FILEWRITE(const void* buffer, int32_t count, DATAFILE& file);
+// FILEREAD and FILEWRITE at a 1-based position, each in one call, leaving the position where it
+// was (for files read and written a record at a time).
+bool file_read_at(void* buffer, int32_t count, int64_t position, DATAFILE& file);
+int32_t file_write_at(const void* buffer, int32_t count, int64_t position, DATAFILE& file);
 // Moves to the 1-based position; a failure is not reported.
 void FILESEEK(int64_t position, DATAFILE& file);
 // Keeps the first size bytes and leaves the position at size + 1; a file open for reading only

@@ -224,6 +224,7 @@ TEST(StoredLayout, TablesAreTheirRecordListAndAreReadThroughTheTableRoutines) {
   EXPECT_EQ(rt::STOREDSIZE(t), 19);
 
   // Without the table layer a table cannot be read: 762, the position still moves past it.
+  rt::set_table_routines({});
   Value target = small_table();
   target.as_table().rows.push_back(Value::record({Value::integer(9), Value::boolean(true)}));
   int32_t position = 1;

@@ -117,6 +117,73 @@ TEST_F(InputTest, TypingReplacesTheSelectionKeepsTheLimitAndMarksTheTextModified
   EXPECT_STREQ("one\r\ntwo", text);
 }
 
+TEST_F(InputTest, AnEditAnywhereAndTheCaretsMovesAsADisplayReportsThem) {
+  char text[64] = {};
+  auto read = [&](int32_t id) {
+    GetText("dlg", id, text, sizeof text);
+    return std::string(text);
+  };
+  auto selection = [&](int32_t id) {
+    int32_t start = 0, length = 0;
+    GetSelection("dlg", id, &start, &length);
+    return std::pair<int32_t, int32_t>{start, length};
+  };
+  SetText("dlg", 50, "abcdef");
+  // An editor's undo or an indent changes the text away from the caret.
+  struct Case {
+    int32_t start, length;
+    const char* typed;
+    const char* text;
+    std::pair<int32_t, int32_t> caret;
+  } cases[] = {
+      {3, 2, "X", "abXef", {4, 0}},       // "cd" replaced
+      {1, 0, "12", "12abXef", {3, 0}},    // inserted at the start
+      {8, 0, "!", "12abXef!", {9, 0}},    // at the end
+      {3, 99, "", "12", {3, 0}},          // a length beyond the end stops there
+      {50, 0, "34", "1234", {5, 0}},      // a start beyond the end is the end
+      {1, 0, "56789", "56781234", {5, 0}},  // the input limit of 8 holds
+  };
+  for (const Case& c : cases) {
+    input::replace_text(h, 50, c.start, c.length, c.typed);
+    EXPECT_EQ(c.text, read(50)) << c.typed;
+    EXPECT_EQ(c.caret, selection(50)) << c.typed;
+  }
+  EXPECT_EQ(std::size(cases), of(CHANGE_EVENT).size());
+  // A multi-line edit takes line feeds as the line ends it keeps.
+  input::replace_text(h, 51, 1, 0, "one\ntwo");
+  EXPECT_EQ("one\r\ntwo", read(51));
+
+  events.clear();
+  input::select_text(h, 50, 2, 3);
+  EXPECT_EQ((std::pair<int32_t, int32_t>{2, 3}), selection(50));
+  EXPECT_TRUE(events.empty()) << "moving the caret sends no event";
+  SetEnabled("dlg", 50, 0);
+  input::select_text(h, 50, 1, 0);
+  input::replace_text(h, 50, 1, 0, "no");
+  EXPECT_EQ((std::pair<int32_t, int32_t>{2, 3}), selection(50)) << "a disabled edit takes nothing";
+  EXPECT_EQ("56781234", read(50));
+}
+
+TEST_F(InputTest, AScrollBarMovedAndAWindowDragged) {
+  define("NAME=bars;TYPEOF=Dialog;POSITION=0 0 100 50", {"NAME=bar;TYPEOF=Scrollbar;POSITION=0 0 100 10;ID=5;MAX=50"});
+  int32_t bars = load("bars");
+  events.clear();
+  EXPECT_EQ(0, input::scroll(bars, 5, 17));
+  int32_t v = 0;
+  GetValue("bars", 5, &v);
+  EXPECT_EQ(17, v);
+  EXPECT_EQ((std::vector<Event>{{bars, CHANGE_EVENT, 5, 17}}), events);
+
+  events.clear();
+  int32_t x, y, w, hgt;
+  GetPosition("bars", 0, 0, &x, &y, &w, &hgt);
+  input::move(bars, 40, 60);
+  int32_t x2, y2, w2, h2;
+  GetPosition("bars", 0, 0, &x2, &y2, &w2, &h2);
+  EXPECT_EQ((std::vector<int32_t>{40, 60, w, hgt}), (std::vector<int32_t>{x2, y2, w2, h2}));
+  EXPECT_TRUE(events.empty()) << "a move is no resize";
+}
+
 TEST_F(InputTest, KeysGoToTheWindowsCallbackAndItsAnswerComesBack) {
   on_event = [](const Event& e) { return e.event == KEY_EVENT && e.value == 27 ? 1 : 0; };
   EXPECT_EQ(1, input::key(h, 0, 27));

@@ -1,5 +1,5 @@
-// A headless session for the GUI library's tests: a fresh model, the headless back-end, a clock
-// that only advance() moves, windows made from property lists written in the test, and a
+// A session for the GUI library's tests: a fresh model, the headless back-end (or another one),
+// a clock that only advance() moves, windows made from property lists written in the test, and a
 // callback that records every event.
 #pragma once
 
@@ -34,7 +34,8 @@ struct Event {
 
 class KeshTest : public ::testing::Test {
  protected:
-  KeshTest() {
+  // A session on the headless back-end, or on the one given.
+  explicit KeshTest(std::unique_ptr<Backend> backend = make_headless_backend()) : driver(std::move(backend)) {
     model().set_reader([this](const std::string& file, const std::string& name, rc::WindowSpec& out) {
       auto it = specs_.find(fold(name));
       if (it == specs_.end()) return "Window '" + name + "' not found in '" + file + "'";

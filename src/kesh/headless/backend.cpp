@@ -18,10 +18,7 @@ bool HeadlessBackend::wait(const WaitInfo& info) {
                  info.waiting_for.c_str());
     return false;
   }
-  auto action = driver->next_action(info.waiting_for);
-  if (!action) return false;
-  driver->perform(*action);
-  return true;
+  return driver->act_next(info.waiting_for);
 }
 
 void HeadlessBackend::window_unloaded(const Window& w) {

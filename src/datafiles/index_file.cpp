@@ -1,0 +1,539 @@
+#include "datafiles/index_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "datafiles/binding.h"
+#include "datafiles/bytes.h"
+#include "datafiles/layout.h"
+#include "datafiles/typetext.h"
+#include "runtime/datafile.h"
+#include "runtime/errors.h"
+#include "runtime/path.h"
+
+namespace rt {
+
+// ---- In-memory trees -----------------------------------------------------------------------
+
+int32_t KeyTree::add(const NodeWords& w, std::string_view key) {
+  if (live_ == 0) {
+    key_size_ = static_cast<int32_t>(key.size());
+    stride_ = 1 + (key_size_ + NODE_WORDS - 1) / NODE_WORDS;
+  }
+  int32_t n;
+  if (!free_.empty()) {
+    n = free_.back();
+    free_.pop_back();
+  } else {
+    n = ++slots_;
+    cells_.resize(cells_.size() + static_cast<std::size_t>(stride_));
+  }
+  words(n) = w;
+  std::memcpy(cells_.data() + cell(n) + 1, key.data(), std::min(key.size(), static_cast<std::size_t>(key_size_)));
+  ++live_;
+  return n;
+}
+
+void KeyTree::release(int32_t n) {
+  if (n < 1 || n > slots()) return;
+  words(n) = NodeWords{0, FREE_BALANCE, 0, 0, 0, 0};
+  free_.push_back(n);
+  if (--live_ <= 0) clear();
+}
+
+void KeyTree::clear() { *this = KeyTree(); }
+
+KeyTree* TABLEKEYROOT(Value& table, int32_t n) {
+  if (n < 1 || n > TABLEKEYCOUNT(table)) return nullptr;
+  Table& t = table.as_table();
+  if (t.keys.as<TableKeys>() == nullptr) t.keys.reset(std::make_unique<TableKeys>());
+  return &t.keys.as<TableKeys>()->trees[static_cast<std::size_t>(n - 1)];
+}
+
+const KeyTree* TABLEKEYROOT(const Value& table, int32_t n) {
+  static const KeyTree empty;
+  if (n < 1 || n > TABLEKEYCOUNT(table)) return nullptr;
+  const TableKeys* keys = table.as_table().keys.as<TableKeys>();
+  return keys != nullptr ? &keys->trees[static_cast<std::size_t>(n - 1)] : &empty;
+}
+
+// ---- Index files ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t STATE_OFFSET = 1080;
+constexpr int32_t NAME_OFFSET = 8;
+constexpr int32_t KEY_TEXT_OFFSET = 49;
+
+// The file position (1-based) of node n.
+int64_t node_position(int32_t n, int32_t node_size) {
+  return static_cast<int64_t>(n - 1) * node_size + INDEX_HEADER + 1;
+}
+
+void put_words(unsigned char* p, const NodeWords& w) {
+  bytes::put_be32(p, w.record);
+  bytes::put_be32(p + 4, w.balance);
+  bytes::put_be32(p + 8, w.column);
+  bytes::put_be32(p + 12, w.link);
+  bytes::put_be32(p + 16, w.left);
+  bytes::put_be32(p + 20, w.right);
+}
+
+NodeWords get_words(const unsigned char* p) {
+  return NodeWords{bytes::get_be32(p),      bytes::get_be32(p + 4),  bytes::get_be32(p + 8),
+                   bytes::get_be32(p + 12), bytes::get_be32(p + 16), bytes::get_be32(p + 20)};
+}
+
+// The header of an index file: the stamp, the data file's base name and extension, the key
+// text, and the state words of an empty tree.
+std::string index_header(std::string_view data_file, std::string_view key_text) {
+  std::string header(static_cast<std::size_t>(INDEX_HEADER), '\0');
+  auto* p = reinterpret_cast<unsigned char*>(header.data());
+  bytes::put_be32(p, INDEX_HEADER);
+  PathParts parts = split_path(cut_name(data_file));
+  std::string name = (parts.base + parts.ext).substr(0, INDEX_NAME_ROOM);
+  header.replace(NAME_OFFSET, name.size(), name);
+  std::string_view text = key_text.substr(0, INDEX_KEY_TEXT_ROOM);
+  header.replace(KEY_TEXT_OFFSET, text.size(), text);
+  return header;
+}
+
+}  // namespace
+
+int32_t INDEXHEADERSIZE() { return INDEX_HEADER; }
+
+int32_t INDEXNODESIZE(const Value& table, int32_t n) {
+  if (!table.is(Kind::Table) || binding_of(table) == nullptr || n < 1 || n > 5) return 0;
+  return NODE_WORDS + KEYSIZE(table, n);
+}
+
+std::string index_file_name(std::string_view data_file, int32_t n) {
+  data_file = cut_name(data_file);
+  if (data_file.empty() || n < 1 || n > 5) return {};
+  PathParts parts = split_path(data_file);
+  std::string name = parts.drive + parts.folder + parts.base + ".i" + static_cast<char>('0' + n);
+  return name == data_file ? std::string() : name;
+}
+
+std::string INDEXFILENAME(const Value& table, int32_t n) {
+  ListBinding* file = table.is(Kind::Table) ? binding_of(table) : nullptr;
+  return file != nullptr ? index_file_name(file->file_name(), n) : std::string();
+}
+
+void INDEXHANDLEFILENAME(std::string_view data_file, int32_t n, Str& out) { out.assign(index_file_name(data_file, n)); }
+
+void INDEXFILECREATE(std::string_view index_file, std::string_view data_file, std::string_view key_text) {
+  raise(index_file_create(index_file, data_file, key_text));
+}
+
+int32_t index_file_create(std::string_view index_file, std::string_view data_file, std::string_view key_text) {
+  DATAFILE file;
+  int32_t err = FILEOPEN(index_file, 'W', file);
+  if (err == 0) {
+    std::string header = index_header(data_file, key_text);
+    FILETRUNCATE(0, file);
+    FILESEEK(1, file);
+    FILEWRITE(header.data(), INDEX_HEADER, file);
+    err = file.write_error;
+    FILECLOSE(file);
+  }
+  return err;
+}
+
+std::string INDEXFILEKEYTEXT(std::string_view index_file, int32_t size) {
+  if (size <= 0 || FILESIZEOF(index_file) < INDEX_HEADER) return {};
+  DATAFILE file;
+  if (FILEOPEN(index_file, 'R', file) != 0) return {};
+  unsigned char header[INDEX_HEADER];
+  bool read = FILEREAD(header, INDEX_HEADER, file);
+  FILECLOSE(file);
+  if (!read || bytes::get_be32(header) != INDEX_HEADER) return {};
+  const char* text = reinterpret_cast<const char*>(header + KEY_TEXT_OFFSET);
+  std::size_t length = strnlen(text, static_cast<std::size_t>(INDEX_KEY_TEXT_ROOM + 1));
+  return std::string(text, std::min(length, static_cast<std::size_t>(size - 1)));
+}
+
+// ---- The open index ------------------------------------------------------------------------
+
+namespace {
+
+// A node of an index file as the open operation knows it.
+struct FileNode {
+  int32_t n = 0;
+  NodeWords words;
+  NodeWords stored;    // the words the file holds
+  bool fresh = false;  // a new node: words and key bytes go to the file
+  bool has_key = false;
+  std::string key;
+};
+
+// The one open index.
+struct OpenIndex {
+  bool open = false;
+  bool in_memory = true;
+  KeyTree* tree = nullptr;
+  // An index file:
+  DATAFILE file;
+  int32_t node_size = 0;
+  int32_t key_size = 0;
+  int32_t slots = 0;
+  int32_t slots_at_open = 0;
+  unsigned char state[NODE_WORDS] = {};
+  int32_t root = 0;
+  int32_t free_head = 0;
+  bool writing = false;        // keep every node read until the close
+  std::deque<FileNode> nodes;  // writing: the nodes read or made
+  FileNode last;               // reading: the node read last
+  std::string zero_key;        // the key bytes of a node outside the index
+  std::string buffer;
+  int32_t error = 0;
+};
+
+OpenIndex g;
+
+// The open state as at program start; the buffers keep their room for the next operation.
+void reset() {
+  FILECLOSE(g.file);
+  g.open = false;
+  g.in_memory = true;
+  g.tree = nullptr;
+  g.node_size = g.key_size = g.slots = g.slots_at_open = 0;
+  std::memset(g.state, 0, sizeof g.state);
+  g.root = g.free_head = 0;
+  g.writing = false;
+  g.nodes.clear();
+  g.last.n = 0;
+  g.last.has_key = false;
+  g.error = 0;
+}
+
+void fail(int32_t error) {
+  if (g.error == 0) g.error = error;
+}
+
+bool in_file(int32_t n) { return n >= 1 && n <= g.slots; }
+
+FileNode* cached(int32_t n) {
+  for (FileNode& node : g.nodes)
+    if (node.n == n) return &node;
+  return nullptr;
+}
+
+void forget(int32_t n) {
+  auto it = std::find_if(g.nodes.begin(), g.nodes.end(), [n](const FileNode& node) { return node.n == n; });
+  if (it != g.nodes.end()) g.nodes.erase(it);
+}
+
+// Reads node n from the file into `node`: the words, and the key bytes too when asked.
+void read_node(int32_t n, bool with_key, FileNode& node) {
+  int32_t size = with_key ? g.node_size : NODE_WORDS;
+  g.buffer.resize(static_cast<std::size_t>(size));
+  file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file);
+  const auto* p = reinterpret_cast<const unsigned char*>(g.buffer.data());
+  node.n = n;
+  node.words = node.stored = get_words(p);
+  node.fresh = false;
+  node.has_key = with_key;
+  if (with_key) node.key.assign(g.buffer, NODE_WORDS, std::string::npos);
+}
+
+// Node n of the open file; nullptr for a number outside it.
+FileNode* file_node(int32_t n, bool with_key) {
+  if (g.writing) {
+    if (FileNode* node = cached(n)) return node;
+    if (!in_file(n)) return nullptr;
+    FileNode& node = g.nodes.emplace_back();
+    read_node(n, true, node);
+    return &node;
+  }
+  if (!in_file(n)) return nullptr;
+  if (g.last.n != n || (with_key && !g.last.has_key)) read_node(n, with_key, g.last);
+  return &g.last;
+}
+
+// From here on the operation changes the tree: every node is kept until the close.
+void start_writing() {
+  if (g.writing) return;
+  g.writing = true;
+  g.last = FileNode();
+}
+
+void write_file_node(const FileNode& node) {
+  int32_t size = node.fresh ? g.node_size : NODE_WORDS;
+  g.buffer.assign(static_cast<std::size_t>(size), '\0');
+  auto* p = reinterpret_cast<unsigned char*>(g.buffer.data());
+  put_words(p, node.words);
+  if (node.fresh) std::memcpy(p + NODE_WORDS, node.key.data(), std::min<std::size_t>(node.key.size(), static_cast<std::size_t>(g.key_size)));
+  file_write_at(g.buffer.data(), size, node_position(node.n, g.node_size), g.file);
+}
+
+// Writes what the operation changed: the file's new end, the changed nodes in file order, the
+// state words.
+void flush_file() {
+  if (g.slots < g.slots_at_open) FILETRUNCATE(static_cast<int64_t>(INDEX_HEADER) + static_cast<int64_t>(g.slots) * g.node_size, g.file);
+  std::vector<const FileNode*> changed;
+  for (const FileNode& node : g.nodes)
+    if (in_file(node.n) && (node.fresh || node.words != node.stored)) changed.push_back(&node);
+  std::sort(changed.begin(), changed.end(), [](const FileNode* a, const FileNode* b) { return a->n < b->n; });
+  for (const FileNode* node : changed) write_file_node(*node);
+  if (g.root != bytes::get_be32(g.state + 8) || g.free_head != bytes::get_be32(g.state + 12)) {
+    bytes::put_be32(g.state + 8, g.root);
+    bytes::put_be32(g.state + 12, g.free_head);
+    file_write_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file);
+  }
+}
+
+}  // namespace
+
+int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing) {
+  reset();
+  if (root == nullptr || probe == nullptr) return ERR_INDEX_TYPE;
+  g.key_size = probe->shape.key_size;
+  g.zero_key.assign(static_cast<std::size_t>(g.key_size), '\0');
+  if (handle.in_memory()) {
+    if (!root->empty() && root->key_size() != g.key_size) return ERR_INDEX_TYPE;
+    g.tree = root;
+    g.open = true;
+    return 0;
+  }
+  if (handle.node_size != NODE_WORDS + g.key_size) return ERR_INDEX_TYPE;
+  g.in_memory = false;
+  g.node_size = handle.node_size;
+  g.writing = writing;
+  // 'U': the index file must exist; a missing one is an index that cannot be read, not an
+  // empty tree.
+  int32_t err = FILEOPEN(cut_name(handle.file_name), 'U', g.file);
+  if (err == ERR_FILE_DISAPPEARED) err = ERR_INDEX_SIZE;
+  int64_t size = err == 0 ? g.file.handle.size() : -1;
+  if (err == 0 && (size < INDEX_HEADER || (size - INDEX_HEADER) % g.node_size != 0)) err = ERR_INDEX_SIZE;
+  if (err != 0) {
+    FILECLOSE(g.file);
+    reset();
+    return err;
+  }
+  g.slots = g.slots_at_open = static_cast<int32_t>((size - INDEX_HEADER) / g.node_size);
+  file_read_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file);
+  g.root = bytes::get_be32(g.state + 8);
+  g.free_head = bytes::get_be32(g.state + 12);
+  g.open = true;
+  return 0;
+}
+
+bool INDEXOPEN(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe) {
+  int32_t err = index_open(root, handle, probe, true);
+  raise(err);
+  return err == 0;
+}
+
+int32_t index_close() {
+  if (!g.open) return 0;
+  if (!g.in_memory) {
+    if (g.error == 0) flush_file();
+    if (g.error == 0) g.error = g.file.write_error;
+    FILECLOSE(g.file);
+  }
+  int32_t err = g.error;
+  reset();
+  return err;
+}
+
+void INDEXCLOSE() { raise(index_close()); }
+
+bool index_is_open() { return g.open; }
+
+void index_corrupt() { fail(ERR_INDEX_SIZE); }
+
+int32_t index_node_slots() {
+  if (g.in_memory) return g.tree != nullptr ? g.tree->slots() : 0;
+  return g.slots;
+}
+
+NodeWords INDEXREADNODE(int32_t n) {
+  if (g.in_memory) return g.tree != nullptr && n >= 1 && n <= g.tree->slots() ? g.tree->words(n) : NodeWords{};
+  const FileNode* node = file_node(n, false);
+  return node != nullptr ? node->words : NodeWords{};
+}
+
+void INDEXWRITENODE(const NodeWords& words, int32_t n) {
+  if (g.in_memory) {
+    if (g.tree != nullptr && n >= 1 && n <= g.tree->slots()) g.tree->words(n) = words;
+    return;
+  }
+  start_writing();
+  if (FileNode* node = file_node(n, true)) node->words = words;
+  else index_corrupt();
+}
+
+const unsigned char* index_node_key(int32_t n) {
+  if (g.in_memory) {
+    if (g.tree != nullptr && n >= 1 && n <= g.tree->slots()) return g.tree->key(n);
+  } else if (const FileNode* node = file_node(n, true)) {
+    return reinterpret_cast<const unsigned char*>(node->key.data());
+  }
+  return reinterpret_cast<const unsigned char*>(g.zero_key.data());
+}
+
+int32_t INDEXREADROOT() {
+  if (g.in_memory) return g.tree != nullptr ? g.tree->root() : 0;
+  return g.root;
+}
+
+void INDEXWRITEROOT(int32_t n) {
+  if (g.in_memory) {
+    if (g.tree != nullptr) g.tree->set_root(n);
+    return;
+  }
+  g.root = n;
+}
+
+int32_t INDEXREADFREEHEAD() { return g.in_memory ? 0 : g.free_head; }
+
+void INDEXWRITEFREEHEAD(int32_t n) {
+  if (!g.in_memory) g.free_head = n;
+}
+
+void INDEXNEWNODE(const KEYNODE& probe, int32_t& n) {
+  NodeWords words{probe.words.record, probe.words.balance, probe.words.column, probe.words.link, 0, 0};
+  if (g.in_memory) {
+    n = g.tree != nullptr ? g.tree->add(words, probe.key) : 0;
+    return;
+  }
+  start_writing();
+  const int32_t h = g.free_head;
+  FileNode* node = nullptr;
+  if (h != 0) {
+    node = file_node(h, true);
+    if (node == nullptr || node->words.balance != FREE_BALANCE) {
+      index_corrupt();
+      n = 0;
+      return;
+    }
+    const int32_t next = node->words.right;
+    if (next != 0) {
+      // Adding to the deque leaves `node` where it is.
+      if (FileNode* x = file_node(next, true)) x->words.left = 0;
+    }
+    g.free_head = next;
+    n = h;
+  } else {
+    n = ++g.slots;
+    node = &g.nodes.emplace_back();
+    node->n = n;
+  }
+  node->words = words;
+  node->key = probe.key;
+  node->has_key = true;
+  node->fresh = true;
+}
+
+void INDEXFREENODE(int32_t& n) {
+  if (g.in_memory) {
+    if (g.tree != nullptr) g.tree->release(n);
+    n = 0;
+    return;
+  }
+  start_writing();
+  if (!in_file(n)) {
+    index_corrupt();
+    n = 0;
+    return;
+  }
+  if (n == g.slots) {
+    forget(n);
+    --g.slots;
+    // Free nodes that now end the file go too.
+    while (g.slots > 0) {
+      FileNode* last = file_node(g.slots, true);
+      if (last == nullptr || last->words.balance != FREE_BALANCE) break;
+      const int32_t prev = last->words.left;
+      const int32_t next = last->words.right;
+      if (next != 0)
+        if (FileNode* x = file_node(next, true)) x->words.left = prev;
+      if (prev != 0) {
+        if (FileNode* x = file_node(prev, true)) x->words.right = next;
+      } else {
+        g.free_head = next;
+      }
+      forget(g.slots);
+      --g.slots;
+    }
+  } else {
+    const int32_t h = g.free_head;
+    if (FileNode* node = file_node(n, true)) node->words = NodeWords{0, FREE_BALANCE, 0, 0, 0, h};
+    g.free_head = n;
+    if (h != 0)
+      if (FileNode* x = file_node(h, true)) x->words.left = n;
+  }
+  n = 0;
+}
+
+// ---- Key bytes -----------------------------------------------------------------------------
+
+void NODEKEYTOBYTES(const KEYNODE& probe, std::string& buffer, int32_t& position) {
+  if (position < 1) return;
+  std::size_t at = static_cast<std::size_t>(position - 1);
+  if (buffer.size() < at + probe.key.size()) buffer.resize(at + probe.key.size(), '\0');
+  buffer.replace(at, probe.key.size(), probe.key);
+  position += static_cast<int32_t>(probe.key.size());
+}
+
+void NODEKEYFROMBYTES(std::string_view buffer, int32_t& position, KEYNODE& probe) {
+  if (position < 1) return;
+  const std::size_t size = static_cast<std::size_t>(probe.shape.key_size);
+  const std::size_t at = static_cast<std::size_t>(position - 1);
+  probe.key.assign(size, '\0');
+  if (at < buffer.size()) probe.key.replace(0, std::min(size, buffer.size() - at), buffer.substr(at, size));
+  auto* p = reinterpret_cast<unsigned char*>(probe.key.data());
+  for (int32_t i = 0; i < probe.shape.count; ++i) {
+    const KeyField& f = probe.shape.fields[static_cast<std::size_t>(i)];
+    if (f.kind != Kind::String) continue;
+    const int32_t length = bytes::get_be32(p + f.offset);
+    bytes::put_be32(p + f.offset, std::clamp(length, 0, f.max));
+  }
+  position += static_cast<int32_t>(size);
+}
+
+// ---- Saving a tree -------------------------------------------------------------------------
+
+namespace {
+
+// Appends the subtree of node n in post-order, numbering its nodes from `next`; the node's new
+// number (0 for none).
+int32_t append_post_order(const KeyTree& tree, int32_t n, std::string& out, int32_t& next) {
+  if (n == 0) return 0;
+  const NodeWords w = tree.words(n);
+  const int32_t left = append_post_order(tree, w.left, out, next);
+  const int32_t right = append_post_order(tree, w.right, out, next);
+  const std::size_t at = out.size();
+  out.resize(at + NODE_WORDS + static_cast<std::size_t>(tree.key_size()), '\0');
+  auto* p = reinterpret_cast<unsigned char*>(out.data()) + at;
+  put_words(p, NodeWords{w.record, w.balance, 0, 0, left, right});
+  std::memcpy(p + NODE_WORDS, tree.key(n), static_cast<std::size_t>(tree.key_size()));
+  return next++;
+}
+
+}  // namespace
+
+std::string index_file_image(const KeyTree& tree, std::string_view data_file, std::string_view key_text) {
+  std::string out = index_header(data_file, key_text);
+  int32_t next = 1;
+  const int32_t root = append_post_order(tree, tree.root(), out, next);
+  bytes::put_be32(reinterpret_cast<unsigned char*>(out.data()) + STATE_OFFSET + 8, root);
+  return out;
+}
+
+void INDEXSAVEFILE(const Value& table, int32_t n, std::string_view index_file, std::string_view data_file) {
+  if (!table.is(Kind::Table) || !table.as_table().typed() || binding_of(table) != nullptr || data_file.empty()) {
+    raise(ERR_TABLE_TYPE);
+    return;
+  }
+  const KeyTree* tree = TABLEKEYROOT(table, n);
+  if (tree == nullptr || index_file.empty()) {
+    raise(ERR_INDEX_TYPE);
+    return;
+  }
+  raise(save_file(index_file, index_file_image(*tree, data_file, INDEXKEYTEXT(table, n))));
+}
+
+}  // namespace rt

@@ -1,0 +1,610 @@
+#include "datafiles/table.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datafiles/binding.h"
+#include "datafiles/index_engine.h"
+#include "datafiles/layout.h"
+#include "datafiles/list_access.h"
+#include "datafiles/typetext.h"
+#include "runtime/datafile.h"
+#include "runtime/errors.h"
+#include "runtime/strings.h"
+
+namespace rt {
+
+namespace {
+
+bool is_table(const Value& v) { return v.is(Kind::Table); }
+bool is_typed_table(const Value& v) { return v.is(Kind::Table) && v.as_table().typed(); }
+
+// A record with components: what the table routines take as a record to store.
+bool is_full_record(const Value& v) { return v.is(Kind::Record) && v.component_count() > 0; }
+
+// The name of the data file the table's records are bound to; empty for a table in memory.
+std::string_view data_file_of(const Value& table) {
+  ListBinding* file = binding_of(table);
+  return file != nullptr ? std::string_view(file->file_name()) : std::string_view();
+}
+
+// 661 for a file-bindable table that is not bound yet.
+int32_t bound_check(const Value& table) {
+  ListBinding* file = binding_of(table);
+  return file != nullptr && file->file_name().empty() ? ERR_FILE_NOT_OPENED : 0;
+}
+
+bool key_exists(const Value& table, int32_t n) { return n >= 1 && n <= TABLEKEYCOUNT(table); }
+
+// The key of a table a routine works on: its tree (or index file) and a probe for it.
+struct Key {
+  KeyTree* root = nullptr;
+  INDEXHANDLE handle;
+  KEYNODE probe;
+};
+
+Key key_of(Value& table, int32_t n, const KEYNODE& probe) {
+  Key k{TABLEKEYROOT(table, n), {}, probe};
+  INDEXHANDLEINIT(k.probe, data_file_of(table), n, k.handle);
+  return k;
+}
+
+// The key n of the table with a probe made from a record of the table's type.
+Key record_key(Value& table, int32_t n, const Value& record) {
+  KEYNODE probe;
+  record_probe(table, n, record, probe);
+  return key_of(table, n, probe);
+}
+
+// The same for every key of the table.
+std::vector<Key> record_keys(Value& table, const Value& record) {
+  std::vector<Key> keys;
+  for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) keys.push_back(record_key(table, k, record));
+  return keys;
+}
+
+// The record number the search finds (0 when none); the error of the search.
+int32_t find(Key& key, SearchOp op, int32_t& record) { return index_search(op, key.root, key.handle, key.probe, record); }
+
+// With the checking switch on: every key of the table a sound tree of one entry per record.
+void check_consistency(Value& table) {
+  if (!consistency_checks() || !is_typed_table(table)) return;
+  for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) {
+    KEYNODE probe;
+    make_key_node(table, k, nullptr, probe);
+    Key key = key_of(table, k, probe);
+    int32_t count = 0;
+    if (index_node_count(key.root, key.handle, key.probe, count) != 0 || count != list_count(table) ||
+        INDEXCHECK(key.root, key.handle, key.probe) != 0) {
+      raise(ERR_INDEX_VALUE);
+      return;
+    }
+  }
+}
+
+// Whether a key spec names only fields an index can order: KEYSPECVALID, and neither an
+// unbounded String nor an array other than a character array.
+bool key_spec_usable(const Value& record_type, int32_t spec) {
+  if (!KEYSPECVALID(record_type, spec)) return false;
+  for (int32_t i = 1; i <= KEYFIELDCOUNT(spec); ++i) {
+    const Value* field = record_type.component(KEYFIELDNUMBER(spec, i));
+    if (field->is(Kind::Array) && !is_char_array(*field)) return false;
+  }
+  return true;
+}
+
+int32_t create_table(Value& table, int32_t max, const Value& record_type, int32_t element_kind, bool file_flag,
+                     const KeySpecs& specs, const Value& type_text) {
+  const bool any_spec = std::any_of(specs.begin(), specs.end(), [](int32_t s) { return s != 0; });
+  const bool text_given = type_text.is(Kind::String) ? !type_text.as_str().empty() : !type_text.is_none();
+  if (element_kind == TABLE_UNTYPED) {
+    if (!record_type.is_none() || max != UNBOUNDED || file_flag || any_spec || text_given) return ERR_TABLE_TYPE;
+  } else if (element_kind == TABLE_RECORD) {
+    if (!record_type.is(Kind::Record) || record_type.component_count() == 0) return ERR_TABLE_TYPE;
+    if (TYPETEXTMATCHESRECORD(type_text, record_type) != 0) return ERR_TABLE_TYPE;
+    // Keys 1 to the last given, without gaps, each usable.
+    int32_t last = 0;
+    for (int32_t k = 5; k >= 1 && last == 0; --k)
+      if (specs[static_cast<std::size_t>(k - 1)] != 0) last = k;
+    for (int32_t k = 1; k <= std::max(last, 1); ++k)
+      if (!key_spec_usable(record_type, specs[static_cast<std::size_t>(k - 1)])) return ERR_INDEX_TYPE;
+  } else {
+    return ERR_TABLE_TYPE;
+  }
+  if (max != UNBOUNDED && max <= 0) return ERR_TABLE_TYPE;
+  std::unique_ptr<ListBinding> binding;
+  if (file_flag && !(binding = make_binding())) return ERR_NOT_STORABLE;
+
+  // What the table held goes only now, when nothing can fail any more.
+  Value made = Value::table(Value());
+  if (element_kind == TABLE_RECORD) {
+    made = Value::table(record_type.empty_like(), std::string(type_text.as_str().str()));
+    Table& t = made.as_table();
+    t.max = max;
+    t.key_specs = specs;
+    t.keys.reset(std::make_unique<TableKeys>());
+    if (binding) t.binding.reset(std::move(binding));
+  }
+  table = std::move(made);
+  // Tables read from their stored layout are cleared and filled by the table routines.
+  set_table_routines({TABLECLEAR, TABLEINSERT});
+  return 0;
+}
+
+// Key n made empty: its tree freed, or its index file made anew for a bound table.
+int32_t key_init(Value& table, int32_t n) {
+  if (KeyTree* root = TABLEKEYROOT(table, n)) root->clear();
+  const std::string_view data_file = data_file_of(table);
+  if (data_file.empty()) return 0;
+  return index_file_create(INDEXFILENAME(table, n), data_file, INDEXKEYTEXT(table, n));
+}
+
+// The refusals shared by the routines that take a key number and a key value.
+int32_t key_value_check(const Value& table, int32_t n, const Value& key_value) {
+  return key_exists(table, n) && key_value.is(Kind::Record) ? 0 : ERR_INDEX_VALUE;
+}
+
+// Searches key n for the key value; the record number found.
+int32_t find_by_key_value(Value& table, int32_t n, const Value& key_value, int32_t& record) {
+  record = 0;
+  KEYNODE probe;
+  int32_t err = make_key_node(table, n, &key_value, probe);
+  if (err != 0) return err;
+  Key key = key_of(table, n, probe);
+  return find(key, SearchOp::Equal, record);
+}
+
+// The names of the fields of a typed table, one per field, from its type text.
+std::vector<std::string> field_names(const Value& table) {
+  std::vector<std::string> names;
+  if (!is_typed_table(table) || table.as_table().type_text.empty()) return names;
+  Str text;
+  TABLEFIELDNAMETEXT(table, text);
+  int32_t position = 1;
+  for (int32_t i = 0; i < table.as_table().record.component_count(); ++i) {
+    Str token;
+    STRNEXTTOKEN(text, position, token);
+    names.push_back(token.take());
+  }
+  return names;
+}
+
+Value name_list() { return Value::list(Value::string({}, KEY_NAME_MAX)); }
+
+// Takes back the entries of the keys before `upto` (a failed insertion).
+void undo_inserts(std::vector<Key>& keys, std::size_t upto) {
+  for (std::size_t j = 0; j < upto; ++j) index_delete(keys[j].root, keys[j].handle, keys[j].probe);
+}
+
+}  // namespace
+
+// ---- Creating and describing ---------------------------------------------------------------
+
+void TABLECREATE(Value& table, int32_t max, const Value& record_type, int32_t element_kind, bool file_flag,
+                 const KeySpecs& specs, const Value& type_text) {
+  raise(create_table(table, max, record_type, element_kind, file_flag, specs, type_text));
+}
+
+void TABLETYPETEXT(const Value& table, Value& out) {
+  out = Value::string(is_typed_table(table) ? std::string_view(table.as_table().type_text) : std::string_view());
+}
+
+void TABLEFIELDNAMES(const Value& table, Value& out) {
+  out = name_list();
+  for (const std::string& name : field_names(table)) LISTAPPEND(Value::string(name), out);
+}
+
+void TABLEFIELDNAMES_ANY(const Value& table, Value& out) {
+  if (is_table(table)) TABLEFIELDNAMES(table, out);
+  else raise(ERR_TABLE_TYPE);
+}
+
+void TABLEKEYNAMES(const Value& table, Value& out) {
+  out = name_list();
+  const std::vector<std::string> names = field_names(table);
+  if (names.empty()) return;
+  for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) {
+    const int32_t spec = TABLEKEYSPEC(table, k);
+    std::string joined;
+    for (int32_t i = 1; i <= KEYFIELDCOUNT(spec); ++i) {
+      const int32_t field = KEYFIELDNUMBER(spec, i);
+      if (!joined.empty()) joined += ' ';
+      if (field >= 1 && field <= static_cast<int32_t>(names.size())) joined += names[static_cast<std::size_t>(field - 1)];
+    }
+    Str trimmed;
+    STRTRIMBLANKS(joined, trimmed);
+    LISTAPPEND(Value::string(trimmed.str()), out);
+  }
+}
+
+void TABLEKEYNAMES_ANY(const Value& table, Value& out) {
+  if (is_table(table)) TABLEKEYNAMES(table, out);
+  else raise(ERR_TABLE_TYPE);
+}
+
+// ---- Adding ---------------------------------------------------------------------------------
+
+void TABLEINSERT(const Value& record, Value& table) {
+  int32_t err = !is_table(table) ? ERR_TABLE_TYPE : bound_check(table);
+  if (err == 0 && !is_full_record(record)) err = ERR_COMPONENT_MISSING;
+  if (err == 0 && is_typed_table(table) && table.as_table().bounded() && list_count(table) >= table.as_table().max)
+    err = ERR_FIXED_TABLE;
+  if (err == 0 && !is_typed_table(table)) {
+    int32_t fields = 0;
+    int32_t spec = 0;
+    DEFAULTKEYFIELDS(record, std::nullopt, false, fields, spec);
+    err = create_table(table, UNBOUNDED, record, TABLE_RECORD, false, {spec, 0, 0, 0, 0},
+                       Value::string(TYPELINESOFVALUE(record)));
+  }
+  // A record of another shape would not fit the record list nor give the keys' fields.
+  if (err == 0 && !same_shape(record, table.as_table().record)) err = ERR_WRONG_DATATYPE;
+  if (err != 0) {
+    raise(err);
+    return;
+  }
+  std::vector<Key> keys = record_keys(table, record);
+  for (Key& key : keys) {
+    int32_t found = 0;
+    err = key_has_nan(key.probe) ? ERR_INDEX_VALUE : find(key, SearchOp::Equal, found);
+    if (err == 0 && found != 0) err = ERR_DUPLICATE;
+    if (err != 0) {
+      raise(err);
+      return;
+    }
+  }
+  const int32_t count = list_count(table);
+  LISTAPPEND(record, table);
+  if (list_count(table) != count + 1) return;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    err = index_insert(keys[k].root, keys[k].handle, keys[k].probe, count + 1);
+    if (err != 0) {
+      undo_inserts(keys, k);
+      LISTREMOVELAST(table);
+      raise(err);
+      return;
+    }
+  }
+  check_consistency(table);
+}
+
+void TABLEADD(const Value& record, Value& table) {
+  if (is_typed_table(table) && !same_shape(record, table.as_table().record)) {
+    raise(ERR_WRONG_DATATYPE);
+    return;
+  }
+  TABLEINSERT(record, table);
+}
+
+void TABLEADD_ANY(const Value& record, Value& table) {
+  if (!record.is(Kind::Record)) raise(ERR_RECORD_TYPE);
+  else if (!is_table(table)) raise(ERR_TABLE_TYPE);
+  else TABLEADD(record, table);
+}
+
+// ---- Finding ---------------------------------------------------------------------------------
+
+void TABLELOOKUP(Value& table, int32_t n, const Value& key_value, Value& out, bool& found) {
+  found = false;
+  int32_t err = !is_table(table) ? ERR_TABLE_TYPE : bound_check(table);
+  if (err == 0 && !is_full_record(out)) err = ERR_COMPONENT_MISSING;
+  if (err == 0) err = key_value_check(table, n, key_value);
+  int32_t record = 0;
+  if (err == 0) err = find_by_key_value(table, n, key_value, record);
+  raise(err);
+  if (err == 0 && record != 0) {
+    LISTGET(table, record, out);
+    found = true;
+  } else if (out.is(Kind::Record)) {
+    out.clear();
+  }
+}
+
+namespace {
+// The value has the table's record type (Strings of any maximum length).
+bool of_record_type(const Value& table, const Value& v) {
+  return is_typed_table(table) && same_shape(v, table.as_table().record);
+}
+}  // namespace
+
+void TABLEGET_FLAG(Value& table, int32_t n, const Value& key_value, Value& out, bool& found) {
+  found = false;
+  if (!of_record_type(table, out)) {
+    raise(ERR_WRONG_DATATYPE);
+    return;
+  }
+  TABLELOOKUP(table, n, key_value, out, found);
+}
+
+void TABLEGET(Value& table, int32_t n, const Value& key_value, Value& out) {
+  bool found = false;
+  TABLEGET_FLAG(table, n, key_value, out, found);
+  if (!found) raise(ERR_TABLE_NOT_FOUND);  // nothing when another error came first
+}
+
+void TABLEGET_ANY(Value& table, int32_t n, const Value& key_value, Value& out) {
+  if (!is_table(table)) raise(ERR_TABLE_TYPE);
+  else if (!out.is(Kind::Record)) raise(ERR_RECORD_TYPE);
+  else TABLEGET(table, n, key_value, out);
+}
+
+void TABLEGET_FLAG_ANY(Value& table, int32_t n, const Value& key_value, Value& out, bool& found) {
+  found = false;
+  if (!is_table(table)) raise(ERR_TABLE_TYPE);
+  else if (!out.is(Kind::Record)) raise(ERR_RECORD_TYPE);
+  else TABLEGET_FLAG(table, n, key_value, out, found);
+}
+
+// ---- Replacing -------------------------------------------------------------------------------
+
+void TABLEREPLACE(const Value& record, int32_t n, const Value& key_value, Value& table, bool& found) {
+  found = false;
+  int32_t err = !is_table(table) ? ERR_TABLE_TYPE : bound_check(table);
+  if (err == 0 && !is_full_record(record)) err = ERR_COMPONENT_MISSING;
+  if (err == 0) err = key_value_check(table, n, key_value);
+  if (err == 0 && !of_record_type(table, record)) err = ERR_WRONG_DATATYPE;
+  int32_t target = 0;
+  if (err == 0) err = find_by_key_value(table, n, key_value, target);
+  found = target != 0;
+  // The new record must keep every key value of the record it replaces.
+  for (int32_t k = 1; err == 0 && found && k <= TABLEKEYCOUNT(table); ++k) {
+    Key key = record_key(table, k, record);
+    int32_t same = 0;
+    err = find(key, SearchOp::Equal, same);
+    if (err == 0 && same != target) err = ERR_KEYS_CHANGED;
+  }
+  raise(err);
+  if (found && pending() == 0) LISTSET(record, target, table);
+}
+
+void TABLEPUT_FLAG(const Value& record, int32_t n, const Value& key_value, Value& table, bool& found) {
+  found = false;
+  if (!of_record_type(table, record)) {
+    raise(ERR_WRONG_DATATYPE);
+    return;
+  }
+  TABLEREPLACE(record, n, key_value, table, found);
+  found = found && pending() == 0;
+}
+
+void TABLEPUT(const Value& record, int32_t n, const Value& key_value, Value& table) {
+  bool found = false;
+  TABLEPUT_FLAG(record, n, key_value, table, found);
+  if (!found) raise(ERR_TABLE_NOT_FOUND);  // nothing when another error came first
+}
+
+void TABLEPUT_ANY(const Value& record, int32_t n, const Value& key_value, Value& table) {
+  if (!record.is(Kind::Record)) raise(ERR_RECORD_TYPE);
+  else if (!is_table(table)) raise(ERR_TABLE_TYPE);
+  else TABLEPUT(record, n, key_value, table);
+}
+
+void TABLEPUT_FLAG_ANY(const Value& record, int32_t n, const Value& key_value, Value& table, bool& found) {
+  found = false;
+  if (!record.is(Kind::Record)) raise(ERR_RECORD_TYPE);
+  else if (!is_table(table)) raise(ERR_TABLE_TYPE);
+  else TABLEPUT_FLAG(record, n, key_value, table, found);
+}
+
+// ---- Deleting --------------------------------------------------------------------------------
+
+void TABLEREMOVE(int32_t n, const Value& key_value, Value& table, bool& found) {
+  found = false;
+  int32_t err = !is_typed_table(table) ? ERR_TABLE_TYPE : bound_check(table);
+  if (err == 0) err = key_value_check(table, n, key_value);
+  int32_t target = 0;
+  if (err == 0) err = find_by_key_value(table, n, key_value, target);
+  found = target != 0;
+  if (err != 0 || !found) {
+    raise(err);
+    return;
+  }
+  // Both records are read before anything changes: the one to delete gives the entries to take
+  // out, the last one takes its place.
+  const int32_t last = list_count(table);
+  Value record = table.as_table().record.empty_like();
+  Value moved = record;
+  err = list_get(table, target, record);
+  if (err == 0 && target != last) err = list_get(table, last, moved);
+  if (err != 0) {
+    raise(err);
+    return;
+  }
+  std::vector<Key> keys = record_keys(table, record);
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    err = index_delete(keys[k].root, keys[k].handle, keys[k].probe);
+    if (err != 0) {
+      // Put back the entries already taken out.
+      for (std::size_t j = 0; j < k; ++j) index_insert(keys[j].root, keys[j].handle, keys[j].probe, target);
+      raise(err);
+      return;
+    }
+  }
+  if (pending() != 0) return;
+  if (target != last) {
+    LISTSET(moved, target, table);
+    for (Key& key : record_keys(table, moved)) {
+      err = index_repoint(key.root, key.handle, key.probe, target);
+      if (err != 0) {
+        raise(err);
+        return;
+      }
+    }
+  }
+  LISTREMOVELAST(table);
+  check_consistency(table);
+}
+
+void TABLEDELETE_FLAG(int32_t n, const Value& key_value, Value& table, bool& found) {
+  TABLEREMOVE(n, key_value, table, found);
+  found = found && pending() == 0;
+}
+
+void TABLEDELETE(int32_t n, const Value& key_value, Value& table) {
+  bool found = false;
+  TABLEREMOVE(n, key_value, table, found);
+  if (!found) raise(ERR_TABLE_NOT_FOUND);
+}
+
+// ---- Searching and counting ------------------------------------------------------------------
+
+void TABLEFINDKEYTEXT(std::string_view operation, Value& table, int32_t n, bool key_value_flag, Value& record,
+                      int32_t& record_number) {
+  record_number = 0;
+  int32_t err = !is_table(table) ? ERR_TABLE_TYPE : !record.is(Kind::Record) ? ERR_RECORD_TYPE : bound_check(table);
+  if (err == 0 && !key_exists(table, n)) err = ERR_INDEX_VALUE;
+  const bool whole_record = err == 0 && of_record_type(table, record);
+  if (err == 0 && !whole_record && !key_value_flag) err = ERR_WRONG_DATATYPE;
+  if (err != 0) {
+    raise(err);
+    return;
+  }
+  // A whole record gives its own key fields; a key value is taken as it is.
+  KEYNODE probe;
+  err = whole_record ? record_probe(table, n, record, probe) : make_key_node(table, n, &record, probe);
+  if (err == 0) {
+    Key key = key_of(table, n, probe);
+    err = find(key, search_op(operation), record_number);
+    probe = std::move(key.probe);
+  }
+  raise(err);
+  if (record_number == 0) record.clear();
+  else if (whole_record) LISTGET(table, record_number, record);
+  else NODEKEYTOKEYVALUE(probe, record);
+}
+
+void TABLEFINDKEYTEXT_STR(const Value& operation, Value& table, int32_t n, Value& record, int32_t& record_number) {
+  record_number = 0;
+  if (!operation.is(Kind::String)) {
+    raise(ERR_STRING_TYPE);
+    return;
+  }
+  TABLEFINDKEYTEXT(std::string_view(operation.as_str()).substr(0, 255), table, n, true, record, record_number);
+}
+
+void TABLECOUNTRANGE(Value& table, int32_t n, const Value& low, const Value& high, int32_t& count) {
+  count = 0;
+  int32_t err = !is_table(table) ? ERR_TABLE_TYPE : bound_check(table);
+  if (err == 0) err = key_value_check(table, n, low);
+  if (err == 0) err = key_value_check(table, n, high);
+  KEYNODE low_probe;
+  KEYNODE high_probe;
+  if (err == 0) err = make_key_node(table, n, &low, low_probe);
+  if (err == 0) err = make_key_node(table, n, &high, high_probe);
+  if (err == 0) {
+    Key key = key_of(table, n, low_probe);
+    err = index_count_range(key.root, key.handle, low_probe, high_probe, count);
+  }
+  raise(err);
+}
+
+void TABLEINDEXSIZE(Value& table, int32_t n, int32_t& count) {
+  count = 0;
+  int32_t err = !is_table(table) ? ERR_TABLE_TYPE : bound_check(table);
+  if (err == 0 && !key_exists(table, n)) err = ERR_INDEX_VALUE;
+  if (err == 0) {
+    KEYNODE probe;
+    make_key_node(table, n, nullptr, probe);
+    Key key = key_of(table, n, probe);
+    err = index_node_count(key.root, key.handle, key.probe, count);
+  }
+  raise(err);
+}
+
+void TABLEINDEXPRINT(Value& table, int32_t n, Value& out) {
+  int32_t err = !is_table(table) ? ERR_TABLE_TYPE : bound_check(table);
+  if (err == 0 && !key_exists(table, n)) err = ERR_INDEX_VALUE;
+  if (err == 0 && !out.is(Kind::String)) err = ERR_STRING_TYPE;
+  if (err != 0) {
+    raise(err);
+    return;
+  }
+  out.as_str().clear();
+  KEYNODE probe;
+  make_key_node(table, n, nullptr, probe);
+  Key key = key_of(table, n, probe);
+  std::string text;
+  INDEXPRINT(key.root, key.handle, key.probe, text);
+  out.as_str().assign(text);
+}
+
+// ---- Upkeep ----------------------------------------------------------------------------------
+
+void TABLEKEYINIT(Value& table, int32_t n) {
+  if (!is_table(table)) {
+    raise(ERR_TABLE_TYPE);
+    return;
+  }
+  KeyTree* root = TABLEKEYROOT(table, n);
+  if (root == nullptr || !root->empty()) {
+    raise(ERR_INDEX_TYPE);
+    return;
+  }
+  raise(key_init(table, n));
+}
+
+void TABLECLEAR(Value& table) {
+  int32_t err = !is_table(table) ? ERR_TABLE_TYPE : bound_check(table);
+  if (err != 0) {
+    raise(err);
+    return;
+  }
+  if (!is_typed_table(table)) return;
+  LISTCLEAR(table);
+  // Keys are emptied only once the records are gone.
+  if (list_count(table) != 0) return;
+  for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) raise(key_init(table, k));
+}
+
+void TABLEREINDEX(Value& table, int32_t& count) {
+  count = 0;
+  int32_t err = !is_typed_table(table) ? ERR_TABLE_TYPE : bound_check(table);
+  if (err != 0) {
+    raise(err);
+    return;
+  }
+  // Each key's tree is built in memory from the records, read once each, in record order; a
+  // bound table then gets each tree written whole as its index file.
+  const int32_t keys = TABLEKEYCOUNT(table);
+  std::vector<KeyTree> trees(static_cast<std::size_t>(keys));
+  const int32_t records = list_count(table);
+  Value record = table.as_table().record.empty_like();
+  for (int32_t j = 1; j <= records; ++j) {
+    // A record that cannot be read gets no entries.
+    if (const int32_t read = list_get(table, j, record); read != 0) {
+      raise(read);
+      continue;
+    }
+    for (int32_t k = 1; k <= keys; ++k) {
+      KEYNODE probe;
+      record_probe(table, k, record, probe);
+      raise(index_insert(&trees[static_cast<std::size_t>(k - 1)], INDEXHANDLE(), probe, j));
+    }
+  }
+  const std::string_view data_file = data_file_of(table);
+  for (int32_t k = 1; k <= keys; ++k) {
+    KeyTree& tree = trees[static_cast<std::size_t>(k - 1)];
+    if (data_file.empty()) {
+      *TABLEKEYROOT(table, k) = tree;
+    } else {
+      TABLEKEYROOT(table, k)->clear();
+      std::string name = INDEXFILENAME(table, k);
+      raise(name.empty() ? ERR_FILE_NAME : save_file(name, index_file_image(tree, data_file, INDEXKEYTEXT(table, k))));
+    }
+    KEYNODE probe;
+    make_key_node(table, k, nullptr, probe);
+    count = INDEXNODECOUNT(&tree, INDEXHANDLE(), probe);
+  }
+  check_consistency(table);
+}
+
+INDEXHANDLE table_index_handle(const Value& table, int32_t n) {
+  INDEXHANDLE handle;
+  KEYNODE probe;
+  probe.shape = key_shape(table, n);
+  INDEXHANDLEINIT(probe, data_file_of(table), n, handle);
+  return handle;
+}
+
+}  // namespace rt

@@ -1,0 +1,365 @@
+// The back-end "qt": its registration, the application object, the queue of the person's input
+// and waiting for it, the person's mouse clicks and keys, the screen and the clipboard.
+//
+// Mouse and keys are watched by one filter on the whole application. A click (left button
+// pressed and released on the same widget) is reported for the window's client area and for
+// controls that take no input of their own (labels, pictures, group boxes, shapes); a double
+// click and a right click likewise, lists and others taking their double clicks too. Buttons,
+// lists, edits and menus report through their own signals. A key is reported to the window's
+// callback when it types no text: function keys and Escape always, keys held with Ctrl or Alt,
+// and the navigation and editing keys where the control under the focus does not use them
+// itself; Enter presses the default push button when the window has one.
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "kesh/driver.h"
+#include "kesh/qt/qt.h"
+#include "kesh/qt/register.h"
+#include "os/clock.h"
+
+namespace kesh {
+
+namespace {
+
+QApplication* application() {
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+  static int argc = 1;
+  static char name[] = "ide";
+  static char* argv[] = {name, nullptr};
+  auto* app = new QApplication(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  return app;
+}
+
+bool display_present() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void register_qt_backend() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  register_backend("qt", make_qt_backend, display_present);
+}
+
+std::unique_ptr<Backend> make_qt_backend() { return std::make_unique<qt::QtBackend>(); }
+
+namespace qt {
+
+namespace {
+
+struct KeyCode {
+  int key;
+  int32_t code;
+};
+
+constexpr KeyCode KEYS[] = {
+    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},      {Qt::Key_Return, 0x0D},   {Qt::Key_Enter, 0x0D},
+    {Qt::Key_Pause, 0x13},     {Qt::Key_Escape, 0x1B},   {Qt::Key_Space, 0x20},    {Qt::Key_PageUp, 0x21},
+    {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},      {Qt::Key_Home, 0x24},     {Qt::Key_Left, 0x25},
+    {Qt::Key_Up, 0x26},        {Qt::Key_Right, 0x27},    {Qt::Key_Down, 0x28},     {Qt::Key_Print, 0x2C},
+    {Qt::Key_Insert, 0x2D},    {Qt::Key_Delete, 0x2E},   {Qt::Key_Help, 0x2F},
+};
+
+bool function_key(int key) { return (key >= Qt::Key_F1 && key <= Qt::Key_F24) || key == Qt::Key_Escape; }
+
+bool navigation_key(int key) {
+  switch (key) {
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home:
+    case Qt::Key_Left: case Qt::Key_Up: case Qt::Key_Right: case Qt::Key_Down:
+    case Qt::Key_Insert: case Qt::Key_Delete: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QtBackend* current = nullptr;
+
+}  // namespace
+
+int32_t virtual_key(int key) {
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+  for (const KeyCode& k : KEYS)
+    if (k.key == key) return k.code;
+  return 0;
+}
+
+int qt_key(int32_t code) {
+  if (code >= 0x70 && code <= 0x87) return Qt::Key_F1 + (code - 0x70);
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return code;
+  for (const KeyCode& k : KEYS)
+    if (k.code == code) return k.key;
+  return 0;
+}
+
+QtBackend* qt_backend() { return current; }
+
+// The filter on the whole application that reports the person's clicks and keys.
+class QtBackend::Input : public QObject {
+ public:
+  explicit Input(QtBackend& backend) : backend_(backend) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* e) override {
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+      return false;
+    // A key a widget ignored goes on to its parents as the same event, and a mouse event as a
+    // copy with the same time: either is taken once, where it arrived.
+    const auto* input = static_cast<QInputEvent*>(e);
+    const bool keyed = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+    const int code = keyed ? static_cast<QKeyEvent*>(e)->key() : 0;
+    const bool again = type == last_type_ && input->timestamp() == last_time_ &&
+                       (keyed ? e == last_event_ && code == last_key_ : input->timestamp() != 0);
+    last_event_ = e;
+    last_type_ = type;
+    last_time_ = input->timestamp();
+    last_key_ = code;
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (again || type == QEvent::KeyRelease || widget == nullptr || backend_.applying()) return false;
+    WindowView* window = nullptr;
+    for (auto& [handle, view] : backend_.windows_)
+      if (view->frame() == widget->window()) window = view.get();
+    if (window == nullptr) return false;
+    const bool in_client = widget == window->client() || window->client()->isAncestorOf(widget);
+    View* view = window->view_of(widget);
+    const int32_t h = window->handle(), id = view != nullptr ? view->id() : 0;
+    if (type == QEvent::KeyPress) {
+      key(static_cast<QKeyEvent*>(e), window, view, h, id);
+      return false;
+    }
+    if (!in_client) return false;
+    auto* mouse = static_cast<QMouseEvent*>(e);
+    QWidget* area = view != nullptr ? view->widget() : window->client();
+    const QPoint at = widget->mapTo(area, mouse->position().toPoint());
+    const int32_t value = point_value(at.x(), at.y());
+    const bool clicks = view == nullptr || view->reports_clicks();
+    const bool doubles = view == nullptr || view->reports_double_clicks();
+    switch (type) {
+      case QEvent::MouseButtonPress:
+        pressed_ = widget;
+        twice_ = false;
+        break;
+      case QEvent::MouseButtonDblClick:
+        pressed_ = widget;
+        twice_ = true;
+        if (doubles && mouse->button() == Qt::LeftButton)
+          backend_.report(h, id, [h, id, value] { input::double_click(h, id, value); });
+        break;
+      default: {  // release
+        const bool same = pressed_ == widget && !twice_;
+        pressed_ = nullptr;
+        if (!same) break;
+        if (mouse->button() == Qt::RightButton)
+          backend_.report(h, id, [h, id, value] { input::right_click(h, id, value); });
+        else if (mouse->button() == Qt::LeftButton && clicks)
+          backend_.report(h, id, [h, id, value] { input::click(h, id, value); });
+        break;
+      }
+    }
+    // Controls that only show take the mouse wholly: their clicks are not the window's too.
+    return view != nullptr && clicks;
+  }
+
+ private:
+  void key(QKeyEvent* e, WindowView* window, View* view, int32_t h, int32_t id) {
+    const int k = e->key();
+    const int32_t code = virtual_key(k);
+    if (code == 0 || k == Qt::Key_Tab) return;
+    const bool held = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    bool wanted = function_key(k) || held || (navigation_key(k) && (view == nullptr || !view->uses_keys()));
+    if (enter && !held && window->default_button() != nullptr) wanted = false;
+    if (wanted) backend_.report(h, id, [h, id, code] { input::key(h, id, code); });
+  }
+
+  QtBackend& backend_;
+  const QEvent* last_event_ = nullptr;
+  ulong last_time_ = 0;
+  QEvent::Type last_type_ = QEvent::None;
+  int last_key_ = 0;
+  QPointer<QWidget> pressed_;
+  bool twice_ = false;
+};
+
+QtBackend::QtBackend() {
+  application();
+  current = this;
+  input_ = std::make_unique<Input>(*this);
+  qApp->installEventFilter(input_.get());
+  timer_ = new QTimer();
+  timer_->setSingleShot(true);
+  QObject::connect(timer_, &QTimer::timeout, [this] { woken_ = true; });
+}
+
+QtBackend::~QtBackend() {
+  end_job();
+  windows_.clear();
+  delete notifier_;
+  delete timer_;
+  qApp->removeEventFilter(input_.get());
+  if (current == this) current = nullptr;
+}
+
+bool QtBackend::person_present() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+bool QtBackend::scripted() {
+  Driver* d = Driver::current();
+  return d != nullptr && (d->pending() > 0 || !person_present());
+}
+
+WindowView* QtBackend::view_of(int32_t handle) {
+  auto it = windows_.find(handle);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+QWidget* QtBackend::active_frame() {
+  WindowView* view = view_of(model().active);
+  return view != nullptr && view->frame()->isVisible() ? view->frame() : nullptr;
+}
+
+// ---- Presentation ---------------------------------------------------------------------------
+
+void QtBackend::window_loaded(const Window& w) {
+  windows_[w.self.handle] = std::make_unique<WindowView>(*this, w);
+}
+
+void QtBackend::window_unloaded(const Window& w) { windows_.erase(w.self.handle); }
+
+void QtBackend::changed(const Window& w, const Object& o, Change what) {
+  Applying applying(*this);
+  if (WindowView* view = view_of(w.self.handle)) view->changed(w, o, what);
+}
+
+// ---- The person's input ---------------------------------------------------------------------
+
+void QtBackend::report(int32_t window, int32_t id, std::function<void()> deliver) {
+  if (applying_ > 0) return;
+  queue_.push_back(Report{window, id, false, 0, 0, {}, std::move(deliver)});
+}
+
+void QtBackend::report_edit(int32_t window, int32_t id, int32_t start, int32_t length, std::string text) {
+  if (applying_ > 0) return;
+  if (!queue_.empty()) {
+    Report& last = queue_.back();
+    if (last.edit && last.window == window && last.id == id && last.text.empty() && length == 0 &&
+        last.start == start) {
+      last.text = std::move(text);
+      return;
+    }
+  }
+  queue_.push_back(Report{window, id, true, start, length, std::move(text), {}});
+}
+
+bool QtBackend::typing_queued(int32_t window, int32_t id) const {
+  for (const Report& r : queue_)
+    if (r.edit && r.window == window && r.id == id) return true;
+  return false;
+}
+
+void QtBackend::deliver(Report& r) {
+  if (r.edit)
+    input::replace_text(r.window, r.id, r.start, r.length, r.text);
+  else if (r.deliver)
+    r.deliver();
+}
+
+bool QtBackend::deliver_one() {
+  if (queue_.empty()) return false;
+  Report r = std::move(queue_.front());
+  queue_.pop_front();
+  deliver(r);
+  return true;
+}
+
+void QtBackend::deliver_all() {
+  while (deliver_one()) {
+  }
+}
+
+bool QtBackend::wait(const WaitInfo& info) {
+  if (deliver_one()) return true;
+  QCoreApplication::processEvents();
+  if (deliver_one()) return true;
+  if (Driver* d = Driver::current(); d != nullptr && (d->pending() > 0 || !person_present()))
+    return d->act_next(info.waiting_for);
+  if (!person_present()) {
+    std::fprintf(stderr, "kesh: nobody is at the display and no script acts while waiting for %s\n",
+                 info.waiting_for.c_str());
+    return false;
+  }
+  // A script's clock moves only with the script: its timers are not waited for.
+  if (info.timer_due && Driver::current() == nullptr) {
+    const int64_t delay = std::max<int64_t>(*info.timer_due - os::monotonic_ms(), 0);
+    timer_->start(static_cast<int>(std::min<int64_t>(delay, 1 << 30)));
+  }
+  if (info.listen_fd != notifier_fd_) {
+    delete notifier_;
+    notifier_ = nullptr;
+    notifier_fd_ = info.listen_fd;
+    if (notifier_fd_ >= 0) {
+      notifier_ = new QSocketNotifier(notifier_fd_, QSocketNotifier::Read);
+      QObject::connect(notifier_, &QSocketNotifier::activated, [this] { woken_ = true; });
+    }
+  }
+  if (notifier_ != nullptr) notifier_->setEnabled(true);
+  woken_ = false;
+  while (queue_.empty() && !woken_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  timer_->stop();
+  if (notifier_ != nullptr) notifier_->setEnabled(false);
+  deliver_one();
+  return true;
+}
+
+void QtBackend::poll() {
+  QCoreApplication::processEvents();
+  deliver_all();
+}
+
+bool QtBackend::act(const Action& a, int32_t window, int32_t id) {
+  WindowView* view = view_of(window);
+  Window* w = model().window(window);
+  Object* o = w != nullptr ? w->object(id) : nullptr;
+  if (view == nullptr || o == nullptr || !view->act(a, *o)) return false;
+  // What the toolkit posted for the action (a resize, a close) arrives, then goes to the model.
+  QCoreApplication::processEvents();
+  deliver_all();
+  return true;
+}
+
+// ---- Devices --------------------------------------------------------------------------------
+
+Size QtBackend::screen() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (s == nullptr) return Size{1024, 768};
+  return Size{s->geometry().width(), s->geometry().height()};
+}
+
+std::string QtBackend::clipboard() { return bytes_of(QGuiApplication::clipboard()->text()); }
+
+void QtBackend::set_clipboard(std::string text) { QGuiApplication::clipboard()->setText(qstr(text)); }
+
+}  // namespace qt
+
+}  // namespace kesh

@@ -1,0 +1,360 @@
+// Boxes and common dialogs: the toolkit's own message box, input dialog (a list view for the
+// list box), file, font, colour and print dialogs, and dragging a rectangle over a window.
+//
+// Each is modal over the model's active window. When the test driver's script answers, the
+// dialog is shown all the same: a message, input or list box gets the answer as the person
+// gives it (its text typed, its item chosen, its button pressed); a common dialog is closed
+// again and the script's choice is the answer. With nobody at the display and no script, no
+// dialog waits: the question goes unanswered, as a closed dialog.
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRubberBand>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "kesh/driver.h"
+#include "kesh/qt/qt.h"
+#include "kesh/util.h"
+
+namespace kesh::qt {
+
+namespace {
+
+// Shows a dialog modally; with the script answering, `answer` runs as soon as it shows.
+int run(QDialog& dialog, const std::function<void()>& answer) {
+  if (answer) QTimer::singleShot(0, &dialog, answer);
+  return dialog.exec();
+}
+
+// Runs a common dialog: the person's answer read from it once accepted, or, when the script
+// answers, the script's, the dialog closed again as soon as it shows.
+template <typename T>
+std::optional<T> choose(QDialog& dialog, const std::function<std::optional<T>()>& script,
+                        const std::function<std::optional<T>()>& person) {
+  if (!QtBackend::scripted()) return dialog.exec() == QDialog::Accepted ? person() : std::nullopt;
+  std::optional<T> chosen;
+  run(dialog, [&] {
+    chosen = script();
+    dialog.reject();
+  });
+  return chosen;
+}
+
+// Whether someone answers: the script or a person. Says so when nobody can.
+bool answered(const std::string& what) {
+  if (QtBackend::scripted() || QtBackend::person_present()) return true;
+  std::fprintf(stderr, "kesh: nobody is at the display and no script answers %s\n", what.c_str());
+  return false;
+}
+
+QMessageBox::Icon icon_of(int32_t flags) {
+  switch (flags & 0xF0) {
+    case 0x10: return QMessageBox::Critical;
+    case 0x20: return QMessageBox::Question;
+    case 0x30: return QMessageBox::Warning;
+    case 0x40: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+BoxReply message_box(QWidget* parent, const BoxRequest& r, bool script) {
+  QMessageBox box(parent);
+  box.setWindowTitle(qstr(r.title));
+  box.setText(qstr(r.text));
+  box.setIcon(icon_of(r.flags));
+  std::vector<QPushButton*> buttons;
+  for (const std::string& caption : r.buttons) {
+    QPushButton* b = box.addButton(qstr(caption), QMessageBox::ActionRole);
+    buttons.push_back(b);
+    if (equal_fold(strip_access_keys(caption), "Cancel")) box.setEscapeButton(b);
+  }
+  const std::size_t preferred = static_cast<std::size_t>((r.flags >> 8) & 0xF);
+  if (preferred < buttons.size()) box.setDefaultButton(buttons[preferred]);
+  run(box, script ? std::function<void()>([&] {
+    const BoxReply answer = scripted::box(r);
+    if (answer.button >= 1 && answer.button <= static_cast<int32_t>(buttons.size()))
+      buttons[static_cast<std::size_t>(answer.button - 1)]->click();
+    else
+      box.reject();
+  }) : std::function<void()>());
+  BoxReply reply;
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i]) reply.button = static_cast<int32_t>(i) + 1;
+  if (buttons.empty() && box.clickedButton() != nullptr) reply.button = 1;
+  return reply;
+}
+
+// The input box and the list box: the first caption names the OK button, the second the
+// Cancel button.
+BoxReply input_box(QWidget* parent, const BoxRequest& r, bool script) {
+  const bool list = r.kind == BoxRequest::Kind::List;
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(qstr(r.title));
+  dialog.setLabelText(qstr(r.text));
+  if (list) {
+    QStringList items;
+    for (const std::string& item : r.items) items << qstr(item);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+  } else {
+    dialog.setTextValue(qstr(r.input));
+  }
+  if (!r.buttons.empty()) dialog.setOkButtonText(qstr(r.buttons[0]));
+  if (r.buttons.size() > 1) dialog.setCancelButtonText(qstr(r.buttons[1]));
+  int32_t pressed = 0;
+  QDialogButtonBox* box = dialog.findChild<QDialogButtonBox*>();
+  if (box != nullptr)
+    QObject::connect(box, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton* b) {
+      pressed = box->buttonRole(b) == QDialogButtonBox::AcceptRole ? 1 : 2;
+    });
+  run(dialog, script ? std::function<void()>([&] {
+    const BoxReply answer = scripted::box(r);
+    QPushButton* ok = box != nullptr ? box->button(QDialogButtonBox::Ok) : nullptr;
+    QPushButton* cancel = box != nullptr ? box->button(QDialogButtonBox::Cancel) : nullptr;
+    if (answer.button == 0 || ok == nullptr || cancel == nullptr) {
+      dialog.reject();
+      return;
+    }
+    if (!list || !answer.text.empty()) dialog.setTextValue(qstr(answer.text));
+    (answer.button == 1 ? ok : cancel)->click();
+  }) : std::function<void()>());
+  BoxReply reply;
+  reply.button = pressed;
+  if (pressed != 0) reply.text = bytes_of(dialog.textValue());
+  return reply;
+}
+
+// A file pattern ("*.rc", "C:\work\*.cls", "/home/me/new.cls") as a folder and a name.
+std::pair<QString, QString> split_pattern(const std::string& pattern) {
+  QString p = qstr(pattern);
+  p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return {QString(), p};
+  return {p.left(slash + 1), p.mid(slash + 1)};
+}
+
+// "Resource files (*.rc)|*.rc|All files|*.*|" as the toolkit's name filters.
+QStringList name_filters(const std::string& filter) {
+  const QStringList parts = qstr(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (parts[i].isEmpty() && patterns.isEmpty()) continue;
+    out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  }
+  return out;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+class Tracker : public QObject {
+ public:
+  Tracker(QWidget* client, QRubberBand& band, QRect rect, QRect bounds, QEventLoop& loop)
+      : client_(client), band_(band), rect_(rect), bounds_(bounds), loop_(loop) {}
+
+  QRect rect() const { return rect_; }
+  bool accepted = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress: {
+        const QPoint p = client_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton || !rect_.contains(p)) {
+          loop_.quit();
+          return true;
+        }
+        dragging_ = true;
+        start_ = p;
+        start_rect_ = rect_;
+        sizing_ = (rect_.bottomRight() - p).manhattanLength() <= 8;
+        return true;
+      }
+      case QEvent::MouseMove: {
+        if (!dragging_) return false;
+        const QPoint d = client_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()) - start_;
+        QRect r = start_rect_;
+        if (sizing_)
+          r.setSize(QSize(std::max(r.width() + d.x(), 1), std::max(r.height() + d.y(), 1)));
+        else
+          r.translate(d);
+        {
+          r.setWidth(std::min(r.width(), bounds_.width()));
+          r.setHeight(std::min(r.height(), bounds_.height()));
+          r.moveLeft(std::clamp(r.left(), bounds_.left(), bounds_.right() - r.width() + 1));
+          r.moveTop(std::clamp(r.top(), bounds_.top(), bounds_.bottom() - r.height() + 1));
+        }
+        rect_ = r;
+        band_.setGeometry(r);
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+        if (!dragging_) return false;
+        accepted = true;
+        loop_.quit();
+        return true;
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) loop_.quit();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QWidget* client_;
+  QRubberBand& band_;
+  QRect rect_, bounds_;
+  QEventLoop& loop_;
+  QPoint start_;
+  QRect start_rect_;
+  bool dragging_ = false, sizing_ = false;
+};
+
+}  // namespace
+
+BoxReply QtBackend::box(const BoxRequest& r) {
+  const char* kind = r.kind == BoxRequest::Kind::Input  ? "the input box "
+                     : r.kind == BoxRequest::Kind::List ? "the list box "
+                                                        : "the message box ";
+  if (!answered(kind + quoted(r.title))) return {};
+  const bool script = scripted();
+  return r.kind == BoxRequest::Kind::Message ? message_box(active_frame(), r, script)
+                                             : input_box(active_frame(), r, script);
+}
+
+std::optional<std::string> QtBackend::choose_file(const FileRequest& r) {
+  if (!answered("the file dialog " + quoted(r.title))) return std::nullopt;
+  QFileDialog dialog(active_frame(), qstr(r.title));
+  if (scripted()) dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto [folder, name] = split_pattern(r.pattern);
+  switch (r.kind) {
+    case FileRequest::Kind::Open:
+      dialog.setFileMode((r.flags & 0x10) != 0 ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+      break;
+    case FileRequest::Kind::Save:
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setFileMode(QFileDialog::AnyFile);
+      break;
+    case FileRequest::Kind::Folder:
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly);
+      folder = qstr(r.pattern);
+      name.clear();
+      break;
+  }
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  QStringList filters = name_filters(r.filter);
+  const bool wildcard = name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+  if (filters.isEmpty() && wildcard) filters << name;
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!wildcard && !name.isEmpty()) dialog.selectFile(name);
+  return choose<std::string>(
+      dialog, [&] { return scripted::file(r); },
+      [&]() -> std::optional<std::string> {
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty()) return std::nullopt;
+        if (r.kind != FileRequest::Kind::Open || (r.flags & 0x10) == 0) return bytes_of(files.front());
+        std::string all;
+        for (const QString& f : files) all += bytes_of(f) + "\n";
+        return all;
+      });
+}
+
+std::optional<Font> QtBackend::choose_font(const std::string& title, int32_t, const Font& initial) {
+  if (!answered("the font dialog " + quoted(title))) return std::nullopt;
+  Font start = initial;
+  if (start.name.empty()) start = default_font();
+  QFontDialog dialog(qfont(start), active_frame());
+  dialog.setWindowTitle(qstr(title));
+  return choose<Font>(
+      dialog, [&] { return scripted::font(title); },
+      [&]() -> std::optional<Font> {
+        const QFont f = dialog.selectedFont();
+        return Font{bytes_of(f.family()), f.pointSize(), f.bold(), f.italic()};
+      });
+}
+
+std::optional<int32_t> QtBackend::choose_colour(const std::string& title, int32_t, int32_t initial) {
+  if (!answered("the colour dialog " + quoted(title))) return std::nullopt;
+  QColorDialog dialog(qcolour(initial), active_frame());
+  dialog.setWindowTitle(qstr(title));
+  return choose<int32_t>(
+      dialog, [&] { return scripted::colour(title); },
+      [&]() -> std::optional<int32_t> { return colour_of(dialog.selectedColor()); });
+}
+
+std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, int32_t,
+                                                     const PrintChoice& initial) {
+  if (!answered("the print dialog " + quoted(title))) return std::nullopt;
+  QPrinter printer;
+  if (QPrinterInfo::availablePrinterNames().contains(qstr(initial.printer)))
+    printer.setPrinterName(qstr(initial.printer));
+  else
+    printer.setOutputFormat(QPrinter::PdfFormat);
+  if (initial.copies > 0) printer.setCopyCount(initial.copies);
+  if (initial.from_page > 0 && initial.to_page >= initial.from_page)
+    printer.setFromTo(initial.from_page, initial.to_page);
+  printer.setCollateCopies(initial.collate != 0);
+  printer.setPageOrientation(initial.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPrintDialog dialog(&printer, active_frame());
+  dialog.setWindowTitle(qstr(title));
+  return choose<PrintChoice>(
+      dialog,
+      [&]() -> std::optional<PrintChoice> {
+        auto name = scripted::printer(title);
+        if (!name) return std::nullopt;
+        PrintChoice c = initial;
+        c.printer = *name;
+        return c;
+      },
+      [&]() -> std::optional<PrintChoice> {
+        PrintChoice c;
+        c.printer = printer.outputFormat() == QPrinter::PdfFormat ? std::string("PDF") : bytes_of(printer.printerName());
+        c.copies = printer.copyCount();
+        c.from_page = printer.fromPage();
+        c.to_page = printer.toPage();
+        c.collate = printer.collateCopies() ? 1 : 0;
+        c.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        return c;
+      });
+}
+
+std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, const Rect& rect, const Rect& bounds) {
+  if (scripted()) return scripted::track();
+  WindowView* view = view_of(w.self.handle);
+  if (!person_present() || view == nullptr || !view->frame()->isVisible()) return std::nullopt;
+  QWidget* client = view->client();
+  QRubberBand band(QRubberBand::Rectangle, client);
+  const QRect start(rect.x, rect.y, std::max(rect.width, 1), std::max(rect.height, 1));
+  band.setGeometry(start);
+  band.show();
+  QEventLoop loop;
+  // The bounds' fields hold its edges; none at all leaves the whole client area.
+  const QRect limits = bounds == Rect{} ? client->rect()
+                                        : QRect(QPoint(bounds.x, bounds.y), QPoint(bounds.width, bounds.height)).normalized();
+  Tracker tracker(client, band, start, limits, loop);
+  qApp->installEventFilter(&tracker);
+  loop.exec();
+  qApp->removeEventFilter(&tracker);
+  if (!tracker.accepted) return std::nullopt;
+  const QRect r = tracker.rect();
+  return Rect{r.x(), r.y(), r.width(), r.height()};
+}
+
+}  // namespace kesh::qt

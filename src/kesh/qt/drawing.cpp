@@ -1,0 +1,158 @@
+// Drawing and measuring: text measured in the real font, drawing operations painted onto a
+// window's canvas (shown in its client area) or onto the print job's page, and the picture of
+// what a window's canvas holds.
+//
+// Coordinates are pixels at 96 dots per inch on both: the canvas is such an image, and a print
+// job's painter is scaled to the printer's resolution. Rectangles include both corners. Text is
+// drawn without a background in the font and fore colour of the window or job; a picture is
+// stretched over its rectangle, or (flag 0x200) kept at its size and centred in it, drawn at its
+// own size where no rectangle is given; a key colour other than 0 is left transparent. Shapes:
+// 3 an ellipse, 2 a rectangle with round corners, anything else a rectangle; style 0 draws
+// without an edge (as lines of style 0 draw nothing).
+#include <QPainter>
+
+#include <cmath>
+
+#include "kesh/bitmap.h"
+#include "kesh/qt/qt.h"
+
+namespace kesh::qt {
+
+namespace {
+
+constexpr int32_t PICTURE_CENTRED = 0x200;
+
+QRect corners(const DrawOp& op) { return QRect(QPoint(op.x1, op.y1), QPoint(op.x2, op.y2)).normalized(); }
+
+// The font at its size in pixels at 96 dots per inch, whatever device it paints on.
+QFont pixel_font(const Font& font) {
+  QFont f = qfont(font);
+  f.setPixelSize(static_cast<int>(std::lround(f.pointSizeF() * 96.0 / 72.0)));
+  return f;
+}
+
+Qt::Alignment text_alignment(int32_t flags) {
+  Qt::Alignment a = (flags & 1) != 0 ? Qt::AlignHCenter : (flags & 2) != 0 ? Qt::AlignRight : Qt::AlignLeft;
+  a |= (flags & 4) != 0 ? Qt::AlignVCenter : (flags & 8) != 0 ? Qt::AlignBottom : Qt::AlignTop;
+  return a;
+}
+
+QImage op_picture(const DrawOp& op) {
+  if (!op.picture.empty()) return picture_image(op.picture);
+  if (op.text.empty()) return {};
+  QImage image;
+  image.load(qstr(op.text));
+  return image;
+}
+
+}  // namespace
+
+void paint(QPainter& p, const DrawOp& op) {
+  const QColor pen = qcolour(op.pen);
+  switch (op.kind) {
+    case DrawOp::Kind::Line:
+      if (op.style == 0) return;
+      p.setPen(QPen(pen, 0));
+      p.drawLine(op.x1, op.y1, op.x2, op.y2);
+      return;
+    case DrawOp::Kind::Point:
+      p.setPen(QPen(pen, 0));
+      p.drawPoint(op.x1, op.y1);
+      return;
+    case DrawOp::Kind::Shape: {
+      const QRect r = corners(op);
+      p.setBrush(op.fill < 0 ? QBrush(Qt::NoBrush) : QBrush(qcolour(op.fill)));
+      p.setPen(op.style == 0 ? QPen(Qt::NoPen) : QPen(pen, 0));
+      const QRect outline = op.style == 0 ? r : r.adjusted(0, 0, -1, -1);
+      if (op.shape == 3)
+        p.drawEllipse(outline);
+      else if (op.shape == 2)
+        p.drawRoundedRect(outline, 4, 4);
+      else
+        p.drawRect(outline);
+      return;
+    }
+    case DrawOp::Kind::Text: {
+      QString text = qstr(op.text);
+      text.remove(QLatin1Char('\r'));
+      if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+      p.setFont(pixel_font(op.font));
+      p.setPen(pen);
+      const int wrap = (op.flags & 0x10) != 0 ? Qt::TextWordWrap : 0;
+      p.drawText(corners(op), static_cast<int>(text_alignment(op.flags)) | wrap, text);
+      return;
+    }
+    case DrawOp::Kind::Picture: {
+      QImage image = op_picture(op);
+      if (image.isNull()) return;
+      if (op.colour != 0) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = qcolour(op.colour).rgb();
+        for (int y = 0; y < image.height(); ++y) {
+          auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+          for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
+        }
+      }
+      const QRect r = corners(op);
+      const bool given = op.x2 > op.x1 && op.y2 > op.y1;
+      if (!given) {
+        p.drawImage(QPoint(op.x1, op.y1), image);
+      } else if ((op.flags & PICTURE_CENTRED) != 0) {
+        QSize size = image.size();
+        if (size.width() > r.width() || size.height() > r.height()) size.scale(r.size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint(r.x() + (r.width() - size.width()) / 2, r.y() + (r.height() - size.height()) / 2), size);
+        p.drawImage(target, image);
+      } else {
+        p.drawImage(r, image);
+      }
+      return;
+    }
+    case DrawOp::Kind::Window:
+    case DrawOp::Kind::NewPage:
+      return;
+  }
+}
+
+Size QtBackend::measure(const Font& font, std::string_view line) {
+  if (!metrics_font_ || !(*metrics_font_ == font)) {
+    metrics_.emplace(qfont(font));
+    metrics_font_ = font;
+  }
+  return Size{metrics_->horizontalAdvance(qstr(line)), metrics_->height()};
+}
+
+void QtBackend::start_drawing(const Window& w, const Rect& extent, int32_t back) {
+  if (WindowView* view = view_of(w.self.handle)) view->start_canvas(extent, back);
+}
+
+void QtBackend::draw(const Window* w, const DrawOp& op) {
+  if (w == nullptr) {
+    draw_on_page(op);
+    return;
+  }
+  WindowView* view = view_of(w->self.handle);
+  if (view == nullptr) return;
+  WindowView::Canvas& canvas = view->canvas(*w);
+  {
+    QPainter p(&canvas.image);
+    paint(p, op);
+  }
+  view->canvas_changed();
+}
+
+std::string QtBackend::picture_of(const Window& w) {
+  WindowView* view = view_of(w.self.handle);
+  if (view == nullptr) return {};
+  const QImage image = view->canvas(w).image.convertToFormat(QImage::Format_RGB32);
+  std::vector<int32_t> pixels(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()) + static_cast<std::size_t>(x)] =
+          colour_of(QColor::fromRgb(line[x]));
+  }
+  return encode_bmp(image.width(), image.height(), pixels);
+}
+
+}  // namespace kesh::qt

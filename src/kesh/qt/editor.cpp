@@ -1,0 +1,363 @@
+// The editor of an editor window ("Editwindow", "Richeditwindow") on QScintilla.
+//
+// The editor's document holds the model's text byte for byte (UTF-8 shown, line ends as they
+// come, Enter inserting a line feed), so Scintilla's positions are the model's positions less
+// one. Each change the person makes (typing, deleting, undoing, pasting) is reported as the
+// edit of the bytes it changed; a change of the model (SetText, SetSelText) replaces only the
+// bytes that differ, so the view keeps its place and the undo history its steps, unless most
+// of the text is new (a file opened), when the history starts again.
+//
+// Colouring follows the model's token text (SetTokens), one entry per line:
+//   word " - " style        a keyword (matched whole and without regard to case when it is a
+//                           word of letters, digits and "_", else as written); the last entry
+//                           of this form whose word has no letter or digit holds the string
+//                           quotes instead: each of its characters opens a string that runs to
+//                           the same character or the line's end
+//   opener " ##EOL " style  a comment from the opener to the line's end
+// A style is "0x" and six hexadecimal digits (red, green, blue), optionally a blank and "BOLD"
+// or "ITALIC". Empty token text: no colouring. Lines are styled independently, as the editor
+// asks for them.
+//
+// The window's flag bits show line numbers (0x1000), indent new lines like the one above
+// (0x20), make the text read-only (0x80) and show a status line with the caret's line and
+// column (0x200).
+#include <Qsci/qsciscintilla.h>
+
+#include <QLabel>
+
+#include <algorithm>
+#include <map>
+
+#include "kesh/driver.h"
+#include "kesh/qt/qt.h"
+#include "kesh/util.h"
+
+namespace kesh::qt {
+
+namespace {
+
+constexpr int32_t AUTOINDENT = 0x20;
+constexpr int32_t READONLY = 0x80;
+constexpr int32_t STATUSBAR = 0x200;
+constexpr int32_t NUMBERBAR = 0x1000;
+constexpr int FIRST_TOKEN_STYLE = 1;
+constexpr int LAST_TOKEN_STYLE = 31;
+
+struct Style {
+  std::optional<int32_t> colour;  // 0xBBGGRR
+  bool bold = false;
+  bool italic = false;
+};
+
+// "0xRRGGBB [BOLD|ITALIC]".
+Style parse_style(std::string_view text) {
+  Style s;
+  std::string_view rest = text;
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  std::string_view head = rest.substr(0, rest.find(' '));
+  if (auto rgb = parse_int(head)) {
+    const int32_t v = *rgb;
+    s.colour = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+  }
+  const std::string upper = fold(rest);
+  s.bold = upper.find("BOLD") != std::string::npos;
+  s.italic = upper.find("ITALIC") != std::string::npos;
+  return s;
+}
+
+bool word_char(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u >= 0x80;
+}
+
+bool has_word_char(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return word_char(c) && static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The token text read into what the styling needs.
+struct Tokens {
+  std::vector<Style> styles;                          // style FIRST_TOKEN_STYLE + i
+  std::unordered_map<std::string, int> words;         // folded word -> style
+  std::vector<std::pair<std::string, int>> symbols;   // longest first
+  std::string quotes;
+  int string_style = 0;
+  std::vector<std::pair<std::string, int>> comments;  // longest first
+
+  explicit Tokens(std::string_view text) {
+    std::map<std::string, int, std::less<>> numbers;
+    auto style_of = [&](std::string_view style) {
+      auto it = numbers.find(style);
+      if (it != numbers.end()) return it->second;
+      if (FIRST_TOKEN_STYLE + static_cast<int>(styles.size()) > LAST_TOKEN_STYLE) return 0;
+      const int n = FIRST_TOKEN_STYLE + static_cast<int>(styles.size());
+      styles.push_back(parse_style(style));
+      numbers.emplace(std::string(style), n);
+      return n;
+    };
+    std::vector<std::pair<std::string, int>> entries;
+    for (const std::string& line : split_lines(text)) {
+      std::string_view l = line;
+      if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+      if (std::size_t at = l.find(" ##EOL "); at != std::string_view::npos) {
+        if (at > 0) comments.emplace_back(std::string(l.substr(0, at)), style_of(l.substr(at + 7)));
+      } else if (std::size_t dash = l.find(" - "); dash != std::string_view::npos) {
+        entries.emplace_back(std::string(l.substr(0, dash)), style_of(l.substr(dash + 3)));
+      }
+    }
+    if (!entries.empty() && !has_word_char(entries.back().first)) {
+      quotes = entries.back().first;
+      string_style = entries.back().second;
+      entries.pop_back();
+    }
+    for (auto& [word, style] : entries) {
+      if (word.empty()) continue;
+      if (std::all_of(word.begin(), word.end(), word_char))
+        words.emplace(fold(word), style);
+      else
+        symbols.emplace_back(word, style);
+    }
+    auto longest_first = [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); };
+    std::stable_sort(symbols.begin(), symbols.end(), longest_first);
+    std::stable_sort(comments.begin(), comments.end(), longest_first);
+  }
+
+  bool empty() const { return words.empty() && symbols.empty() && quotes.empty() && comments.empty(); }
+
+  // The style of every byte of one line.
+  void style_line(std::string_view line, char* out) const {
+    std::size_t i = 0;
+    auto fill = [&](std::size_t from, std::size_t to, int style) {
+      std::fill(out + from, out + to, static_cast<char>(style));
+    };
+    fill(0, line.size(), 0);
+    while (i < line.size()) {
+      const char c = line[i];
+      bool done = false;
+      for (const auto& [opener, style] : comments)
+        if (line.compare(i, opener.size(), opener) == 0) {
+          fill(i, line.size(), style);
+          return;
+        }
+      if (quotes.find(c) != std::string::npos) {
+        std::size_t end = line.find(c, i + 1);
+        end = end == std::string_view::npos ? line.size() : end + 1;
+        fill(i, end, string_style);
+        i = end;
+        continue;
+      }
+      if (word_char(c)) {
+        std::size_t end = i;
+        while (end < line.size() && word_char(line[end])) ++end;
+        auto it = words.find(fold(line.substr(i, end - i)));
+        if (it != words.end()) fill(i, end, it->second);
+        i = end;
+        continue;
+      }
+      for (const auto& [symbol, style] : symbols)
+        if (line.compare(i, symbol.size(), symbol) == 0) {
+          fill(i, i + symbol.size(), style);
+          i += symbol.size();
+          done = true;
+          break;
+        }
+      if (!done) ++i;
+    }
+  }
+};
+
+class EditorView : public View {
+ public:
+  EditorView(WindowView& window, const Window& w, QsciScintilla* sci)
+      : View(window, w.self, sci), sci_(sci), tokens_(std::string_view()) {
+    sci->setUtf8(true);
+    sci->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_LF);
+    sci->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
+    sci->setFrameShape(QFrame::NoFrame);
+    set_scroll_bars(sci, parse_int(w.self.property("SCROLLBARS")).value_or(3));
+    QObject::connect(sci, &QsciScintillaBase::SCN_MODIFIED, sci,
+                     [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+                       modified(position, type, text, length);
+                     });
+    QObject::connect(sci, &QsciScintillaBase::SCN_UPDATEUI, sci, [this](int updated) {
+      if ((updated & QsciScintillaBase::SC_UPDATE_SELECTION) != 0) selection_moved();
+    });
+    QObject::connect(sci, &QsciScintillaBase::SCN_STYLENEEDED, sci, [this](int end) { style_to(end); });
+  }
+
+  bool reports_clicks() const override { return false; }
+  bool reports_double_clicks() const override { return false; }
+  bool uses_keys() const override { return true; }
+
+  bool act(const Action& a, const Object& o) override {
+    if (a.kind != Action::Kind::Type && a.kind != Action::Kind::Fill) return View::act(a, o);
+    if (sci_->isReadOnly()) return false;
+    if (a.kind == Action::Kind::Fill) sci_->SendScintilla(QsciScintillaBase::SCI_SELECTALL);
+    sci_->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, a.text.c_str());
+    return true;
+  }
+
+ protected:
+  void place(const Rect&) override {}  // the editor fills the client area (WindowView::lay_out)
+
+  void show_text(const Object& o) override {
+    QtBackend::Applying applying(backend());
+    if (backend().typing_queued(handle(), id())) return;
+    show_bytes(o.text);
+    const long n = length();
+    const long anchor = std::clamp<long>(o.sel_start - 1, 0, n);
+    const long caret = std::clamp<long>(anchor + std::max(o.sel_length, 0), 0, n);
+    if (sci_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR) != anchor ||
+        sci_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) != caret) {
+      sci_->SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
+      sci_->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    }
+    if (o.tokens != token_text_) {
+      token_text_ = o.tokens;
+      tokens_ = Tokens(token_text_);
+      show_styles();
+    }
+    if (!o.modified) sci_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+    show_status();
+  }
+
+  void show_look(const Window&, const Object& o) override {
+    font_ = o.font;
+    back_ = o.back_colour >= 0 ? o.back_colour : 0xFFFFFF;
+    fore_ = o.fore_colour >= 0 ? o.fore_colour : 0;
+    show_styles();
+    flags_ = o.flags;
+    sci_->setReadOnly((o.flags & READONLY) != 0);
+    sci_->setAutoIndent((o.flags & AUTOINDENT) != 0);
+    if ((o.flags & NUMBERBAR) != 0) {
+      sci_->setMarginType(0, QsciScintilla::NumberMargin);
+      sci_->setMarginWidth(0, QStringLiteral("00000"));
+    } else {
+      sci_->setMarginWidth(0, 0);
+    }
+    sci_->setMarginWidth(1, 0);
+    window().status_line((o.flags & STATUSBAR) != 0);
+    show_status();
+  }
+
+ private:
+  long length() const { return sci_->SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+
+  std::string_view document() const {
+    const char* text = static_cast<const char*>(sci_->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return text != nullptr ? std::string_view(text, static_cast<std::size_t>(length())) : std::string_view();
+  }
+
+  // Makes the document the model's bytes, replacing only what differs.
+  void show_bytes(const std::string& want) {
+    std::string_view now = document();
+    if (now == want) return;
+    std::size_t prefix = 0;
+    const std::size_t most = std::min(now.size(), want.size());
+    while (prefix < most && now[prefix] == want[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < most - prefix && now[now.size() - 1 - suffix] == want[want.size() - 1 - suffix]) ++suffix;
+    const std::size_t old_span = now.size() - prefix - suffix;
+    const bool new_text = 2 * (prefix + suffix) < std::max(now.size(), want.size());
+    if (new_text) prefix = suffix = 0;
+    const std::size_t end = new_text ? now.size() : prefix + old_span;
+    const std::string middle = want.substr(prefix, want.size() - prefix - suffix);
+    const bool read_only = sci_->isReadOnly();
+    sci_->setReadOnly(false);
+    sci_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<long>(prefix), static_cast<long>(end));
+    sci_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(middle.size()), middle.c_str());
+    sci_->setReadOnly(read_only);
+    if (new_text) sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  }
+
+  void show_styles() {
+    auto set_style = [&](int style, const Font& f, int32_t fore, bool bold, bool italic) {
+      const QByteArray family = qstr(f.name).toUtf8();
+      sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, static_cast<uintptr_t>(style), family.constData());
+      sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETSIZE, static_cast<unsigned long>(style), static_cast<long>(f.size > 0 ? f.size : 8));
+      sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, static_cast<unsigned long>(style), static_cast<long>(bold));
+      sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETITALIC, static_cast<unsigned long>(style), static_cast<long>(italic));
+      sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(style), qcolour(fore));
+      sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, static_cast<unsigned long>(style), qcolour(back_));
+    };
+    set_style(QsciScintillaBase::STYLE_DEFAULT, font_, fore_, font_.bold, font_.italic);
+    sci_->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+    for (std::size_t i = 0; i < tokens_.styles.size(); ++i) {
+      const Style& s = tokens_.styles[i];
+      set_style(FIRST_TOKEN_STYLE + static_cast<int>(i), font_, s.colour.value_or(fore_), s.bold || font_.bold,
+                s.italic || font_.italic);
+    }
+    sci_->SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, qcolour(fore_));
+    // Everything is styled again as it is shown.
+    sci_->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L, 0L);
+    sci_->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+  }
+
+  void style_to(int end) {
+    const long start_line = sci_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                sci_->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+    const long start = sci_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, start_line);
+    const long end_line = sci_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<long>(end));
+    const long stop = sci_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, end_line);
+    if (stop <= start) {
+      sci_->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, start, 0L);
+      return;
+    }
+    const std::string_view text = document().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(stop - start));
+    std::string styles(text.size(), '\0');
+    if (!tokens_.empty()) {
+      std::size_t from = 0;
+      while (from < text.size()) {
+        std::size_t eol = text.find('\n', from);
+        if (eol == std::string_view::npos) eol = text.size();
+        std::size_t cut = eol > from && text[eol - 1] == '\r' ? eol - 1 : eol;
+        tokens_.style_line(text.substr(from, cut - from), styles.data() + from);
+        from = eol + 1;
+      }
+    }
+    sci_->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, start, 0L);
+    sci_->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()), styles.data());
+  }
+
+  void modified(int position, int type, const char* text, int length) {
+    if (backend().applying()) return;
+    if ((type & QsciScintillaBase::SC_MOD_DELETETEXT) != 0)
+      backend().report_edit(handle(), 0, position + 1, length, std::string());
+    if ((type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0)
+      backend().report_edit(handle(), 0, position + 1, 0, std::string(text != nullptr ? text : "", static_cast<std::size_t>(length)));
+  }
+
+  void selection_moved() {
+    show_status();
+    if (backend().applying()) return;
+    const long anchor = sci_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+    const long caret = sci_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const int32_t h = handle(), start = static_cast<int32_t>(std::min(anchor, caret)) + 1;
+    const int32_t count = static_cast<int32_t>(std::abs(caret - anchor));
+    backend().report(h, 0, [h, start, count] { input::select_text(h, 0, start, count); });
+  }
+
+  void show_status() {
+    if ((flags_ & STATUSBAR) == 0) return;
+    QLabel* status = window().status_line(true);
+    if (status == nullptr) return;
+    int line = 0, index = 0;
+    sci_->getCursorPosition(&line, &index);
+    status->setText(QStringLiteral(" Line %1, Column %2").arg(line + 1).arg(index + 1));
+  }
+
+  QsciScintilla* sci_;
+  Tokens tokens_;
+  std::string token_text_;
+  Font font_ = default_font();
+  int32_t back_ = 0xFFFFFF;
+  int32_t fore_ = 0;
+  int32_t flags_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<View> make_editor(WindowView& window, const Window& w, QWidget* parent) {
+  return std::make_unique<EditorView>(window, w, new QsciScintilla(parent));
+}
+
+}  // namespace kesh::qt

@@ -1,0 +1,238 @@
+// Lists: list boxes, combo boxes and icon lists (rows of TAB-separated columns under headings).
+//
+// The rows shown are kept beside the widget, so that a change of the model's items touches only
+// the rows between the first and the last that differ: adding one item to a long list is one
+// row, not the whole list again.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include "kesh/driver.h"
+#include "kesh/qt/qt.h"
+#include "kesh/util.h"
+
+namespace kesh::qt {
+
+namespace {
+
+bool same(const Item& a, const Item& b) { return a.text == b.text && a.picture == b.picture; }
+
+QIcon icon_of(const Item& item) {
+  if (item.picture.empty()) return {};
+  QImage image = picture_image(item.picture);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+// Brings the rows from `shown` to `items`: rows [first, end) of the old ones are removed
+// (`remove(row)`) and the new ones inserted (`insert(row, item)`).
+template <typename Remove, typename Insert>
+void update_rows(std::vector<Item>& shown, const std::vector<Item>& items, Remove remove, Insert insert) {
+  std::size_t first = 0;
+  while (first < shown.size() && first < items.size() && same(shown[first], items[first])) ++first;
+  std::size_t tail = 0;
+  while (tail < shown.size() - first && tail < items.size() - first &&
+         same(shown[shown.size() - 1 - tail], items[items.size() - 1 - tail]))
+    ++tail;
+  for (std::size_t row = shown.size() - tail; row > first; --row) remove(static_cast<int>(row - 1));
+  for (std::size_t row = first; row < items.size() - tail; ++row) insert(static_cast<int>(row), items[row]);
+  shown = items;
+}
+
+void report_selection(View& view, int row) {
+  if (view.backend().applying()) return;
+  const int32_t h = view.handle(), id = view.id(), position = row + 1;
+  view.backend().report(h, id, [h, id, position] { input::select_item(h, id, position); });
+}
+
+// A list's scroll bars (vertical unless said otherwise) and border.
+void set_frame(QAbstractScrollArea* area, const Object& o) {
+  set_scroll_bars(area, parse_int(o.property("SCROLLBARS")).value_or(2));
+  if (o.property("BORDERSTYLE") == "0") area->setFrameShape(QFrame::NoFrame);
+}
+
+// The driver's double click (on the current row, the first when none is) and choice of a row.
+bool act_on_rows(QAbstractItemView* view, const Action& a) {
+  QAbstractItemModel* rows = view->model();
+  if (a.kind == Action::Kind::DoubleClick) {
+    const QModelIndex at = view->currentIndex().isValid() ? view->currentIndex() : rows->index(0, 0);
+    return send_click(view->viewport(), true, false,
+                      at.isValid() ? std::optional<QPoint>(view->visualRect(at).center()) : std::nullopt);
+  }
+  const int row = a.number - 1;
+  if (row < 0 || row >= rows->rowCount() || row == view->currentIndex().row()) return false;
+  view->setCurrentIndex(rows->index(row, 0));
+  return true;
+}
+
+class ListView : public View {
+ public:
+  ListView(WindowView& window, const Object& o, QListWidget* list) : View(window, o, list), list_(list) {
+    set_frame(list, o);
+    list->setUniformItemSizes(true);
+    QObject::connect(list, &QListWidget::currentRowChanged, list,
+                     [this](int row) { report_selection(*this, row); });
+  }
+
+  bool reports_clicks() const override { return false; }
+  bool uses_keys() const override { return true; }
+
+  bool act(const Action& a, const Object& o) override {
+    if (a.kind == Action::Kind::DoubleClick || a.kind == Action::Kind::Select) return act_on_rows(list_, a);
+    return View::act(a, o);
+  }
+
+ protected:
+  void show_items(const Object& o) override {
+    QtBackend::Applying applying(backend());
+    update_rows(
+        shown_, o.items, [this](int row) { delete list_->takeItem(row); },
+        [this](int row, const Item& item) { list_->insertItem(row, new QListWidgetItem(icon_of(item), qstr(item.text))); });
+    if (list_->currentRow() != o.list_index - 1) list_->setCurrentRow(o.list_index - 1);
+  }
+  bool has_field() const override { return true; }
+
+ private:
+  QListWidget* list_;
+  std::vector<Item> shown_;
+};
+
+class ComboView : public View {
+ public:
+  ComboView(WindowView& window, const Object& o, QComboBox* combo) : View(window, o, combo), combo_(combo) {
+    combo->setEditable(o.combo_style != 2);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(12);
+    if (QLineEdit* line = combo->lineEdit()) {
+      combo->setCompleter(nullptr);
+      field_ = line_field(*this, line);
+    }
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [this](int row) { report_selection(*this, row); });
+  }
+
+  bool reports_clicks() const override { return false; }
+  bool reports_double_clicks() const override { return false; }
+  bool uses_keys() const override { return true; }
+
+  bool act(const Action& a, const Object& o) override {
+    if (a.kind == Action::Kind::Select) {
+      const int row = a.number - 1;
+      if (row < 0 || row >= combo_->count() || row == combo_->currentIndex()) return false;
+      combo_->setCurrentIndex(row);
+      return true;
+    }
+    if ((a.kind != Action::Kind::Type && a.kind != Action::Kind::Fill) || !field_) return View::act(a, o);
+    // Typing goes to the end of the combo box's text; filling replaces it.
+    if (a.kind == Action::Kind::Type) combo_->lineEdit()->end(false);
+    field_->type(qstr(a.text), a.kind == Action::Kind::Fill);
+    return true;
+  }
+
+ protected:
+  void show_items(const Object& o) override {
+    {
+      QtBackend::Applying applying(backend());
+      update_rows(
+          shown_, o.items, [this](int row) { combo_->removeItem(row); },
+          [this](int row, const Item& item) { combo_->insertItem(row, icon_of(item), qstr(item.text)); });
+      if (combo_->currentIndex() != o.list_index - 1) combo_->setCurrentIndex(o.list_index - 1);
+    }
+    show_text(o);
+  }
+
+  void show_text(const Object& o) override {
+    if (field_) field_->show(o);
+  }
+
+  bool has_field() const override { return true; }
+
+  // The height given holds the dropped-down list too; the box itself is one line high.
+  void place(const Rect& r) override {
+    combo_->setGeometry(r.x, r.y, r.width, std::min(r.height, combo_->sizeHint().height()));
+  }
+
+ private:
+  QComboBox* combo_;
+  std::unique_ptr<TextField> field_;
+  std::vector<Item> shown_;
+};
+
+class IconListView : public View {
+ public:
+  IconListView(WindowView& window, const Object& o, QTreeWidget* tree)
+      : View(window, o, tree), tree_(tree), columns_(o.property("USETABSTOPS") != "0") {
+    set_frame(tree, o);
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    tree->setItemsExpandable(false);
+    tree->setColumnCount(1);
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [this](QTreeWidgetItem* item) {
+      report_selection(*this, item != nullptr ? tree_->indexOfTopLevelItem(item) : -1);
+    });
+  }
+
+  bool reports_clicks() const override { return false; }
+  bool uses_keys() const override { return true; }
+
+  bool act(const Action& a, const Object& o) override {
+    if (a.kind == Action::Kind::DoubleClick || a.kind == Action::Kind::Select) return act_on_rows(tree_, a);
+    return View::act(a, o);
+  }
+
+ protected:
+  // The caption holds the headings, TAB-separated like the items' columns.
+  void show_caption(const Object& o) override {
+    const QStringList headings = cells(o.caption);
+    tree_->setHeaderHidden(o.caption.empty());
+    widen(static_cast<int>(headings.size()));
+    tree_->setHeaderLabels(headings);
+  }
+
+  void show_items(const Object& o) override {
+    QtBackend::Applying applying(backend());
+    update_rows(
+        shown_, o.items, [this](int row) { delete tree_->takeTopLevelItem(row); },
+        [this](int row, const Item& item) {
+          const QStringList texts = cells(item.text);
+          widen(static_cast<int>(texts.size()));
+          auto* node = new QTreeWidgetItem(texts);
+          node->setIcon(0, icon_of(item));
+          tree_->insertTopLevelItem(row, node);
+        });
+    QTreeWidgetItem* current = o.list_index >= 1 ? tree_->topLevelItem(o.list_index - 1) : nullptr;
+    if (tree_->currentItem() != current) tree_->setCurrentItem(current);
+  }
+
+  void align_items(const Object&) override {
+    for (int c = 0; c < tree_->columnCount(); ++c) tree_->resizeColumnToContents(c);
+  }
+
+  bool has_field() const override { return true; }
+
+ private:
+  QStringList cells(const std::string& text) const {
+    const QString all = qstr(text);
+    return columns_ ? all.split(QLatin1Char('\t')) : QStringList{all};
+  }
+  void widen(int columns) {
+    if (columns > tree_->columnCount()) tree_->setColumnCount(columns);
+  }
+
+  QTreeWidget* tree_;
+  bool columns_;
+  std::vector<Item> shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<View> make_list(WindowView& window, const Window&, const Object& o) {
+  QWidget* parent = window.client();
+  if (o.type == "Listbox") return std::make_unique<ListView>(window, o, new QListWidget(parent));
+  if (o.type == "Combobox") return std::make_unique<ComboView>(window, o, new QComboBox(parent));
+  if (o.type == "Iconlist") return std::make_unique<IconListView>(window, o, new QTreeWidget(parent));
+  return nullptr;
+}
+
+}  // namespace kesh::qt

@@ -1,0 +1,98 @@
+// Printing: the system's printers and "PDF", which writes each job to a new PDF file in
+// pdf_folder (the user's documents folder unless set). A job's page is drawn in pixels at 96
+// dots per inch from the top left corner of the printable area.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+#include "kesh/qt/qt.h"
+
+namespace kesh::qt {
+
+namespace {
+
+constexpr const char* PDF = "PDF";
+
+// A new file name in the folder, taken (created empty) so that no other job writes it.
+QString new_pdf(const std::string& folder) {
+  QString dir = folder.empty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                               : qstr(folder);
+  if (dir.isEmpty()) dir = QDir::homePath();
+  QDir().mkpath(dir);
+  const QString stem = dir + QStringLiteral("/print-") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+  for (int n = 1; n < 1000; ++n) {
+    const QString name = n == 1 ? stem + QStringLiteral(".pdf") : stem + QStringLiteral("-%1.pdf").arg(n);
+    QFile f(name);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return name;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> QtBackend::printers() {
+  std::vector<std::string> names;
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(bytes_of(name));
+  names.emplace_back(PDF);
+  return names;
+}
+
+Size QtBackend::page_size() {
+  QRect page;
+  if (job_) {
+    page = job_->printer.pageLayout().paintRectPixels(96);
+  } else {
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    const QPageSize size = printer.isNull() ? QPageSize(QPageSize::A4) : printer.defaultPageSize();
+    page = QRect(QPoint(0, 0), size.sizePixels(96));
+  }
+  return Size{page.width(), page.height()};
+}
+
+bool QtBackend::start_job(const std::string& printer, int32_t copies) {
+  const std::vector<std::string> known = printers();
+  if (std::find(known.begin(), known.end(), printer) == known.end()) return false;
+  end_job();
+  auto job = std::make_unique<Job>();
+  if (printer == PDF) {
+    const QString file = new_pdf(pdf_folder);
+    if (file.isEmpty()) return false;
+    job->printer.setOutputFormat(QPrinter::PdfFormat);
+    job->printer.setOutputFileName(file);
+    job->file = bytes_of(file);
+  } else {
+    job->printer.setPrinterName(qstr(printer));
+  }
+  job->printer.setCopyCount(std::max(copies, 1));
+  if (!job->painter.begin(&job->printer)) {
+    if (!job->file.empty()) QFile::remove(qstr(job->file));
+    return false;
+  }
+  const double scale = job->printer.resolution() / 96.0;
+  job->painter.scale(scale, scale);
+  job_ = std::move(job);
+  return true;
+}
+
+void QtBackend::new_page() {
+  if (job_) job_->printer.newPage();
+}
+
+void QtBackend::end_job() {
+  if (!job_) return;
+  job_->painter.end();
+  if (!job_->file.empty()) last_pdf = job_->file;
+  job_.reset();
+}
+
+void QtBackend::draw_on_page(const DrawOp& op) {
+  if (job_) paint(job_->painter, op);
+}
+
+}  // namespace kesh::qt

@@ -1,0 +1,377 @@
+// The display back-end "qt": the window model shown in real windows with Qt Widgets, the editor
+// windows on QScintilla.
+//
+// Layer: under the window model (model.h), beside the headless back-end; only this folder names
+// the toolkit. One file per family: windows (frames, menu bar, client area), buttons, edits,
+// lists, statics (labels, pictures, shapes, bars), menus, editor, dialogs (boxes and common
+// dialogs), drawing, printing, and backend (waiting, the input queue, the clipboard).
+//
+// What it keeps: one WindowView per loaded window (its frame, menu bar, client area, drawing
+// canvas and one View per control), built in window_loaded from the model's Window and
+// following `changed`. Widgets show the model and decide nothing themselves: a check box does
+// not tick itself and a radio button does not clear its group; the model does, and the widgets
+// show it.
+//
+// Input: what the person does to a widget is queued as a report (a click, typing, a selection,
+// a key, a move, a resize, a close) and handed to kesh::input only by wait(), poll() and act(),
+// never from inside a toolkit handler. So a callback may unload the window whose button it
+// answers, run a modal show or open a box, and no widget is deleted while its own handler runs.
+// What the back-end changes itself to show the model is never reported: an Applying guard is
+// held while it does.
+//
+// Waiting: wait() delivers one queued report; else the test driver's next scripted action when
+// the script has one, or when nobody can be at the display (the "offscreen" and "minimal"
+// platforms: there a wait the script cannot serve fails, it never hangs); else it runs the
+// toolkit's event loop until the person acts, a timer is due or another process's request
+// arrives. Boxes and common dialogs are the toolkit's own; a scripted answer is given to the
+// real dialog as the person would give it.
+//
+// Text: the model's texts are bytes, shown as UTF-8. Positions in edit controls are translated
+// between the model's bytes (with CR LF in a multi-line edit) and the widget's characters; an
+// editor window keeps the model's bytes as they are, so its positions are the model's numbers.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kesh/backend.h"
+
+class QObject;
+class QSocketNotifier;
+class QTimer;
+class QAbstractScrollArea;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+
+namespace kesh::qt {
+
+// ---- Conversions (convert.cpp) --------------------------------------------------------------
+QString qstr(std::string_view bytes);
+std::string bytes_of(const QString& text);
+QColor qcolour(int32_t bgr);  // a model colour 0xBBGGRR
+int32_t colour_of(const QColor& colour);
+// The font a model font names (point size; 8 when none is given).
+QFont qfont(const Font& font);
+// A picture's bytes (a bitmap with or without its file header, or an icon) as an image; a null
+// image when the bytes are no picture.
+QImage picture_image(std::string_view bytes);
+// The picture an object shows: its picture bytes, else the file its PICTURE property names
+// (beside its window's resource file when the name has no folder).
+QImage object_picture(const Window& w, const Object& o);
+// The mouse position as an event's value: x in the low, y in the high 16 bits.
+int32_t point_value(int x, int y);
+
+// The person's input made by the test driver: a click (press and release; the second press of
+// a double click; the right button) in the middle of a widget, and a key pressed on one
+// (views.cpp). False when the widget takes no input.
+bool send_click(QWidget* target, bool twice, bool right, std::optional<QPoint> at = std::nullopt);
+bool send_key(QWidget* target, int32_t virtual_key);
+// A key's virtual-key code (0 for keys that have none) and the key of a code (backend.cpp).
+int32_t virtual_key(int qt_key);
+int qt_key(int32_t virtual_key);
+
+class QtBackend;
+class WindowView;
+
+// ---- One model object shown by a widget (views.cpp) -----------------------------------------
+class View {
+ public:
+  View(WindowView& window, const Object& o, QWidget* widget);
+  virtual ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  int32_t id() const { return id_; }
+  QWidget* widget() const { return widget_; }
+  WindowView& window() const { return window_; }
+  QtBackend& backend() const;
+  int32_t handle() const;  // the window's
+
+  // Shows the object as the model has it: all of it, or what changed.
+  void show_all(const Window& w, const Object& o);
+  void show(const Window& w, const Object& o, Change what);
+
+  // What the person's mouse does here reports: clicks (left button), double clicks, right
+  // clicks. A view that reports its own actions (buttons, lists, edits) reports no clicks.
+  virtual bool reports_clicks() const { return true; }
+  virtual bool reports_double_clicks() const { return true; }
+  // Whether the widget takes the navigation and editing keys itself (arrows, Home, Delete ...).
+  virtual bool uses_keys() const { return false; }
+  // Does a user action of the test driver through the widget; false when it cannot.
+  virtual bool act(const Action& action, const Object& o);
+
+ protected:
+  virtual void show_caption(const Object&) {}
+  virtual void show_text(const Object&) {}
+  virtual void show_value(const Object&) {}
+  virtual void show_items(const Object&) {}
+  virtual void align_items(const Object&) {}
+  virtual void show_look(const Window& w, const Object& o);
+  // Puts the widget at the object's position in the client area.
+  virtual void place(const Rect& r);
+  // Whether the control's background is a field (an edit's or a list's): it takes the object's
+  // back colour only when that differs from the window's, which it inherits by default.
+  virtual bool has_field() const { return false; }
+
+ private:
+  WindowView& window_;
+  int32_t id_;
+  QWidget* widget_;
+  bool own_font_ = false;
+  bool own_palette_ = false;
+};
+
+// The text of an edit field (edits.cpp): a line edit (also a combo box's) or a multi-line edit.
+// It shows the model's text and selection, and reports the person's changes to the model as
+// edits of its bytes and each caret move as a selection. `crlf` marks a multi-line edit, whose
+// model text has CR LF where the widget has a line feed.
+class TextField {
+ public:
+  virtual ~TextField() = default;
+  // Shows the model's text (the object's text or combo box text) and its selection.
+  void show(const Object& o);
+  // Types as the person does at the caret, or over the whole text.
+  virtual void type(const QString& text, bool whole) = 0;
+
+ protected:
+  TextField(View& view, bool crlf) : view_(view), crlf_(crlf) {}
+  virtual QString text() const = 0;
+  virtual void set_text(const QString& text) = 0;
+  virtual std::pair<int, int> selection() const = 0;  // start and length in the widget
+  virtual void select(int start, int length) = 0;
+  // The person changed the text, or moved the caret or the selection.
+  void changed();
+  void moved();
+
+ private:
+  QString widget_text(std::string_view model) const;
+  View& view_;
+  bool crlf_;
+  QString shown_;  // the text as the model has it, as far as the model knows
+};
+
+std::unique_ptr<TextField> line_field(View& view, QLineEdit* line);
+// A scroll area's bars as a SCROLLBARS value gives them: 1 horizontal, 2 vertical, 3 both.
+void set_scroll_bars(QAbstractScrollArea* area, int bars);
+
+std::unique_ptr<View> make_button(WindowView& window, const Window& w, const Object& o);
+std::unique_ptr<View> make_edit(WindowView& window, const Window& w, const Object& o);
+std::unique_ptr<View> make_list(WindowView& window, const Window& w, const Object& o);
+std::unique_ptr<View> make_static(WindowView& window, const Window& w, const Object& o);
+
+// ---- Menus (menus.cpp) -----------------------------------------------------------------------
+class MenuBar {
+ public:
+  MenuBar(WindowView& window, QWidget* frame);
+  QMenuBar* widget() const { return bar_; }
+  void show(const Window& w);           // builds it anew from the window's items
+  void show_item(const Object& item);   // caption, check mark, enabled
+  bool choose(int32_t id);              // the person chooses the item
+
+ private:
+  WindowView& window_;
+  QMenuBar* bar_;
+  std::vector<QMenu*> menus_;
+  std::unordered_map<int32_t, QAction*> actions_;
+};
+
+// ---- The editor of an editor window (editor.cpp) ---------------------------------------------
+std::unique_ptr<View> make_editor(WindowView& window, const Window& w, QWidget* parent);
+
+// ---- A window (windows.cpp) ------------------------------------------------------------------
+class Frame;
+class Client;
+
+class WindowView {
+ public:
+  WindowView(QtBackend& backend, const Window& w);
+  ~WindowView();
+  WindowView(const WindowView&) = delete;
+  WindowView& operator=(const WindowView&) = delete;
+
+  int32_t handle() const { return handle_; }
+  QtBackend& backend() const { return backend_; }
+  QWidget* frame() const;
+  QWidget* client() const;
+  View* view(int32_t id);  // a control's (or an editor window's own, id 0)
+  // The view whose widget is `widget` or holds it, null when none does (the window itself).
+  View* view_of(QWidget* widget);
+
+  void changed(const Window& w, const Object& o, Change what);
+  // Lays the menu bar, the client area and the status line out in the frame.
+  void lay_out();
+  bool act(const Action& action, const Object& o);
+
+  // The drawing surface: what StartGraph and the drawing routines painted.
+  struct Canvas {
+    Rect extent;
+    QImage image;
+  };
+  Canvas& canvas(const Window& w);  // made at the client's size when there is none
+  void start_canvas(const Rect& extent, int32_t back);
+  void canvas_changed();
+  // A status line under the editor (shown while the editor asks for it).
+  QLabel* status_line(bool wanted);
+  // The push button that Enter presses, null when none.
+  View* default_button();
+
+ private:
+  void show_window(const Window& w);
+  void show_geometry(const Window& w);
+  void show_frame_look(const Window& w);
+
+  QtBackend& backend_;
+  int32_t handle_;
+  std::unique_ptr<Frame> frame_;
+  Client* client_ = nullptr;
+  std::unique_ptr<MenuBar> menu_;
+  std::unique_ptr<View> editor_;
+  QLabel* status_ = nullptr;
+  std::vector<std::unique_ptr<View>> views_;  // drawing order
+  std::unordered_map<int32_t, View*> by_id_;
+  std::unordered_map<QWidget*, View*> by_widget_;
+  std::optional<Canvas> canvas_;
+  friend class Client;
+};
+
+// ---- The back-end (backend.cpp) --------------------------------------------------------------
+class QtBackend : public Backend {
+ public:
+  QtBackend();
+  ~QtBackend() override;
+  const char* name() const override { return "qt"; }
+
+  void window_loaded(const Window& w) override;
+  void window_unloaded(const Window& w) override;
+  void changed(const Window& w, const Object& o, Change what) override;
+
+  bool wait(const WaitInfo& info) override;
+  void poll() override;
+  bool act(const Action& action, int32_t window, int32_t id) override;
+
+  BoxReply box(const BoxRequest& request) override;
+  std::optional<std::string> choose_file(const FileRequest& request) override;
+  std::optional<Font> choose_font(const std::string& title, int32_t flags,
+                                  const Font& initial) override;
+  std::optional<int32_t> choose_colour(const std::string& title, int32_t flags,
+                                       int32_t initial) override;
+  std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags,
+                                            const PrintChoice& initial) override;
+  std::optional<Rect> track_rect(const Window& w, int32_t mode, const Rect& rect,
+                                 const Rect& bounds) override;
+
+  Size measure(const Font& font, std::string_view line) override;
+  void start_drawing(const Window& w, const Rect& extent, int32_t back) override;
+  void draw(const Window* w, const DrawOp& op) override;
+  std::string picture_of(const Window& w) override;
+
+  Size screen() override;
+  std::vector<std::string> printers() override;
+  Size page_size() override;
+  int32_t dpi() override { return 96; }
+  bool start_job(const std::string& printer, int32_t copies) override;
+  void new_page() override;
+  void end_job() override;
+
+  std::string clipboard() override;
+  void set_clipboard(std::string text) override;
+
+  // -- For the views ------------------------------------------------------------------------
+  // Queues what the person did, to be handed to kesh::input later (dropped while the back-end
+  // shows the model itself).
+  void report(int32_t window, int32_t id, std::function<void()> deliver);
+  // Queues the person's typing: characters [start, start + length) (from 1, in the model's
+  // bytes) of the object's text replaced by `text`. A deletion followed at once by an insertion
+  // at the same place (typing over a selection) is one edit.
+  void report_edit(int32_t window, int32_t id, int32_t start, int32_t length, std::string text);
+  bool applying() const { return applying_ > 0; }
+  // Whether the person's typing in the object waits in the queue: its widget is ahead of the
+  // model, which will catch up.
+  bool typing_queued(int32_t window, int32_t id) const;
+  // Held while the back-end changes widgets to show the model.
+  class Applying {
+   public:
+    explicit Applying(QtBackend& b) : b_(b) { ++b_.applying_; }
+    ~Applying() { --b_.applying_; }
+    Applying(const Applying&) = delete;
+    Applying& operator=(const Applying&) = delete;
+
+   private:
+    QtBackend& b_;
+  };
+
+  WindowView* view_of(int32_t handle);
+  // The frame of the model's active window (the parent of boxes), null when none.
+  QWidget* active_frame();
+  // Whether a person can be at the display (not on the "offscreen" or "minimal" platform).
+  static bool person_present();
+  // Whether questions (boxes, dialogs, drags) take their answers from the test driver's script.
+  static bool scripted();
+  // Hands every queued report to kesh::input.
+  void deliver_all();
+
+  // Where print jobs to the "PDF" printer are written (a new file each), and the last one.
+  std::string pdf_folder;
+  std::string last_pdf;
+
+ private:
+  struct Report {
+    int32_t window = 0;
+    int32_t id = 0;
+    bool edit = false;
+    int32_t start = 0, length = 0;
+    std::string text;
+    std::function<void()> deliver;
+  };
+  bool deliver_one();
+  void deliver(Report& r);
+  void draw_on_page(const DrawOp& op);
+
+  class Input;
+  std::unique_ptr<Input> input_;
+  std::unordered_map<int32_t, std::unique_ptr<WindowView>> windows_;
+  std::deque<Report> queue_;
+  int applying_ = 0;
+  bool woken_ = false;
+  QTimer* timer_ = nullptr;
+  QSocketNotifier* notifier_ = nullptr;
+  int notifier_fd_ = -1;
+  std::optional<Font> metrics_font_;
+  std::optional<QFontMetrics> metrics_;
+
+  struct Job {
+    QPrinter printer{QPrinter::HighResolution};
+    QPainter painter;
+    std::string file;  // a PDF job's
+  };
+  std::unique_ptr<Job> job_;
+  friend class Input;
+};
+
+// The back-end in use when it is this one, else null.
+QtBackend* qt_backend();
+
+// Paints one drawing operation (drawing.cpp), in pixels at 96 dots per inch.
+void paint(QPainter& painter, const DrawOp& op);
+
+}  // namespace kesh::qt

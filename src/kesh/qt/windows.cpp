@@ -1,0 +1,324 @@
+// Windows: the frame (a top-level widget with the window's title and buttons), its menu bar, the
+// client area where the controls lie and where drawing shows, and an editor window's editor.
+//
+// A window's position is its frame's place on the screen and its client area's size: the menu
+// bar (and an editor's status line) come on top of the size the model gives, as a resource
+// script's POSITION measures the client area. The person's moves, resizes, activation and
+// close button are reported; closing is the model's to decide, so the frame never closes
+// itself.
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+
+#include "kesh/driver.h"
+#include "kesh/qt/qt.h"
+
+namespace kesh::qt {
+
+class Frame : public QWidget {
+ public:
+  explicit Frame(WindowView& view) : view_(view) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    const int32_t h = view_.handle();
+    view_.backend().report(h, 0, [h] { input::close(h); });
+  }
+
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    view_.lay_out();
+    if (!isVisible()) return;
+    const int32_t h = view_.handle();
+    const int32_t width = view_.client()->width(), height = view_.client()->height();
+    view_.backend().report(h, 0, [h, width, height] {
+      if (Window* w = model().window(h))
+        if (w->self.position.width != width || w->self.position.height != height) input::resize(h, width, height);
+    });
+  }
+
+  void moveEvent(QMoveEvent* e) override {
+    QWidget::moveEvent(e);
+    if (!isVisible()) return;
+    const int32_t h = view_.handle(), x = pos().x(), y = pos().y();
+    view_.backend().report(h, 0, [h, x, y] { input::move(h, x, y); });
+  }
+
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    const int32_t h = view_.handle();
+    view_.backend().report(h, 0, [h] {
+      if (model().active != h) input::activate(h);
+    });
+  }
+
+  // Enter that no control took presses the window's default push button.
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier)
+      if (View* button = view_.default_button()) {
+        const int32_t h = view_.handle(), id = button->id();
+        view_.backend().report(h, id, [h, id] { input::click(h, id); });
+        return;
+      }
+    QWidget::keyPressEvent(e);
+  }
+
+ private:
+  WindowView& view_;
+};
+
+class Client : public QWidget {
+ public:
+  Client(WindowView& view, QWidget* parent) : QWidget(parent), view_(view) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!view_.canvas_) return;
+    QPainter p(this);
+    p.drawImage(view_.canvas_->extent.x, view_.canvas_->extent.y, view_.canvas_->image);
+  }
+
+ private:
+  WindowView& view_;
+};
+
+namespace {
+
+std::unique_ptr<View> make_view(WindowView& window, const Window& w, const Object& o) {
+  for (auto make : {make_button, make_edit, make_list, make_static})
+    if (auto view = make(window, w, o)) return view;
+  return nullptr;
+}
+
+bool is_editor(const Window& w) { return w.self.type == "Editwindow" || w.self.type == "Richeditwindow"; }
+
+}  // namespace
+
+WindowView::WindowView(QtBackend& backend, const Window& w) : backend_(backend), handle_(w.self.handle) {
+  QtBackend::Applying applying(backend);
+  frame_ = std::make_unique<Frame>(*this);
+  client_ = new Client(*this, frame_.get());
+  client_->setAutoFillBackground(true);
+  if (!w.menu.empty() || !w.menu_name.empty()) {
+    menu_ = std::make_unique<MenuBar>(*this, frame_.get());
+    menu_->show(w);
+  }
+  show_frame_look(w);
+  if (is_editor(w)) {
+    editor_ = make_editor(*this, w, client_);
+    editor_->show_all(w, w.self);
+    by_widget_[editor_->widget()] = editor_.get();
+  }
+  views_.reserve(w.controls.size());
+  for (const Object& c : w.controls) {
+    std::unique_ptr<View> view = make_view(*this, w, c);
+    if (!view) continue;
+    view->show_all(w, c);
+    by_id_[c.id] = view.get();
+    by_widget_[view->widget()] = view.get();
+    views_.push_back(std::move(view));
+  }
+  show_geometry(w);
+  if (!w.user_enabled || !w.self.enabled) frame_->setEnabled(false);
+  if (w.visible()) show_window(w);
+}
+
+WindowView::~WindowView() {
+  QtBackend::Applying applying(backend_);
+  frame_.reset();
+}
+
+QWidget* WindowView::frame() const { return frame_.get(); }
+QWidget* WindowView::client() const { return client_; }
+
+View* WindowView::view(int32_t id) {
+  if (id == 0) return editor_.get();
+  auto it = by_id_.find(id);
+  return it == by_id_.end() ? nullptr : it->second;
+}
+
+View* WindowView::view_of(QWidget* widget) {
+  for (QWidget* w = widget; w != nullptr && w != client_ && w != frame_.get(); w = w->parentWidget()) {
+    auto it = by_widget_.find(w);
+    if (it != by_widget_.end()) return it->second;
+  }
+  return nullptr;
+}
+
+View* WindowView::default_button() {
+  for (const auto& v : views_) {
+    auto* button = qobject_cast<QPushButton*>(v->widget());
+    if (button != nullptr && button->isDefault() && button->isEnabled() && button->isVisibleTo(client_))
+      return v.get();
+  }
+  return nullptr;
+}
+
+QLabel* WindowView::status_line(bool wanted) {
+  if (wanted && status_ == nullptr) {
+    status_ = new QLabel(frame_.get());
+    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_->show();
+    lay_out();
+  } else if (!wanted && status_ != nullptr) {
+    delete status_;
+    status_ = nullptr;
+    lay_out();
+  }
+  return status_;
+}
+
+void WindowView::lay_out() {
+  const int width = frame_->width(), height = frame_->height();
+  int top = 0, bottom = height;
+  if (menu_) {
+    const int h = menu_->widget()->sizeHint().height();
+    menu_->widget()->setGeometry(0, 0, width, h);
+    top = h;
+  }
+  if (status_ != nullptr) {
+    const int h = status_->sizeHint().height();
+    status_->setGeometry(0, height - h, width, h);
+    bottom = height - h;
+  }
+  client_->setGeometry(0, top, width, std::max(bottom - top, 0));
+  if (editor_) editor_->widget()->setGeometry(client_->rect());
+}
+
+void WindowView::show_frame_look(const Window& w) {
+  const Object& self = w.self;
+  frame_->setWindowTitle(qstr(self.caption));
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (self.property("CLOSEBOX") != "0") flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+  if (self.property("MINBUTTON") == "1") flags |= Qt::WindowMinimizeButtonHint;
+  if (self.property("MAXBUTTON") == "1") flags |= Qt::WindowMaximizeButtonHint;
+  if (self.property("BORDERSTYLE") == "0") flags |= Qt::FramelessWindowHint;
+  if (frame_->windowFlags() != flags) frame_->setWindowFlags(flags);
+  QPalette p = client_->palette();
+  p.setColor(QPalette::Window, qcolour(self.back_colour >= 0 ? self.back_colour : 0xFFFFFF));
+  p.setColor(QPalette::WindowText, qcolour(self.fore_colour >= 0 ? self.fore_colour : 0));
+  client_->setPalette(p);
+  client_->setFont(qfont(self.font));
+}
+
+void WindowView::show_geometry(const Window& w) {
+  const Rect& r = w.self.position;
+  int chrome = 0;
+  if (menu_) chrome += menu_->widget()->sizeHint().height();
+  if (status_ != nullptr) chrome += status_->sizeHint().height();
+  const QSize size(std::max(r.width, 1), std::max(r.height, 1) + chrome);
+  // A fixed border (style 1) lets the program size the window, not the person.
+  const bool fixed = w.self.property("BORDERSTYLE") == "1";
+  if (fixed)
+    frame_->setFixedSize(size);
+  else
+    frame_->resize(size);
+  frame_->move(r.x, r.y);
+  const Qt::WindowStates state = w.state == 1 ? Qt::WindowMinimized : Qt::WindowNoState;
+  if (frame_->windowState() != state) frame_->setWindowState(state);
+  lay_out();
+}
+
+void WindowView::show_window(const Window& w) {
+  if (w.shown == Shown::Hidden) {
+    frame_->hide();
+    return;
+  }
+  const Qt::WindowModality modality = w.shown == Shown::Modal ? Qt::ApplicationModal : Qt::NonModal;
+  if (frame_->windowModality() != modality) {
+    const bool was_visible = frame_->isVisible();
+    if (was_visible) frame_->hide();
+    frame_->setWindowModality(modality);
+  }
+  if (!frame_->isVisible()) frame_->show();
+  if (QtBackend::person_present()) frame_->raise();
+  frame_->activateWindow();
+}
+
+void WindowView::changed(const Window& w, const Object& o, Change what) {
+  if (o.role == Role::MenuItem) {
+    if (menu_) menu_->show_item(o);
+    return;
+  }
+  if (o.role == Role::Control) {
+    if (View* v = view(o.id)) v->show(w, o, what);
+    return;
+  }
+  switch (what) {
+    case CHANGE_SHOWN: show_window(w); break;
+    case CHANGE_CAPTION: frame_->setWindowTitle(qstr(o.caption)); break;
+    case CHANGE_GEOMETRY: show_geometry(w); break;
+    case CHANGE_STATE: frame_->setEnabled(w.user_enabled && w.self.enabled); break;
+    case CHANGE_MENU:
+      if (!menu_) menu_ = std::make_unique<MenuBar>(*this, frame_.get());
+      menu_->show(w);
+      menu_->widget()->show();
+      show_geometry(w);
+      break;
+    case CHANGE_LOOK:
+      show_frame_look(w);
+      if (editor_) editor_->show(w, o, what);
+      show_geometry(w);
+      break;
+    default:
+      if (editor_) editor_->show(w, o, what);
+      break;
+  }
+}
+
+bool WindowView::act(const Action& a, const Object& o) {
+  using K = Action::Kind;
+  if (o.role == Role::MenuItem)
+    return (a.kind == K::Click || a.kind == K::Menu) && menu_ && menu_->choose(o.id);
+  if (o.role == Role::Control) {
+    View* v = view(o.id);
+    return v != nullptr && v->act(a, o);
+  }
+  switch (a.kind) {
+    case K::Close:
+      if (!frame_->isVisible()) return false;
+      frame_->close();
+      return true;
+    case K::Resize: {
+      Window* w = model().window(handle_);
+      if (!frame_->isVisible() || w == nullptr || frame_->minimumSize() == frame_->maximumSize()) return false;
+      const int chrome = frame_->height() - client_->height();
+      frame_->resize(a.numbers.at(0), a.numbers.at(1) + chrome);
+      return true;
+    }
+    case K::Click: return send_click(client_, false, false);
+    case K::DoubleClick: return send_click(client_, true, false);
+    case K::RightClick: return send_click(client_, false, true);
+    case K::Key: return send_key(client_, a.number);
+    case K::Type:
+    case K::Fill:
+      return editor_ && editor_->act(a, o);
+    default:
+      return false;
+  }
+}
+
+WindowView::Canvas& WindowView::canvas(const Window& w) {
+  if (!canvas_) start_canvas(Rect{0, 0, w.self.position.width, w.self.position.height}, w.self.back_colour);
+  return *canvas_;
+}
+
+void WindowView::start_canvas(const Rect& extent, int32_t back) {
+  Canvas c;
+  c.extent = extent;
+  c.extent.width = std::clamp(extent.width, 1, 8192);
+  c.extent.height = std::clamp(extent.height, 1, 8192);
+  c.image = QImage(c.extent.width, c.extent.height, QImage::Format_RGB32);
+  c.image.fill(qcolour(back < 0 ? 0xFFFFFF : back));
+  canvas_ = std::move(c);
+  canvas_changed();
+}
+
+void WindowView::canvas_changed() { client_->update(); }
+
+}  // namespace kesh::qt

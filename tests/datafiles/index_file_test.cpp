@@ -1,0 +1,326 @@
+#include "datafiles/index_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "datafiles/bytes.h"
+#include "datafiles/index_support.h"
+#include "datafiles/memory_binding.h"
+#include "runtime/errors.h"
+
+namespace {
+
+using rt::Value;
+using test::hex;
+using test::TestIndex;
+
+int64_t file_size(const std::string& name) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(name, ec);
+  return ec ? -1 : static_cast<int64_t>(size);
+}
+
+int32_t word_at(const std::string& bytes, std::size_t offset) {
+  return rt::bytes::get_be32(reinterpret_cast<const unsigned char*>(bytes.data()) + offset);
+}
+
+// State word n of an index file.
+int32_t state_word(const std::string& file, int n) { return word_at(test::read_file(file), 1080 + 4 * static_cast<std::size_t>(n)); }
+
+// The six words of node n of an index file of the node size.
+std::vector<int32_t> node_words(const std::string& file, int32_t n, int32_t node_size = 28) {
+  const std::string bytes = test::read_file(file);
+  std::vector<int32_t> words;
+  for (int i = 0; i < 6; ++i) words.push_back(word_at(bytes, 1104 + static_cast<std::size_t>((n - 1) * node_size + 4 * i)));
+  return words;
+}
+
+TEST(IndexFile, ANewIndexFileIsItsHeader) {
+  test::TempDir dir;
+  const std::string index = dir.file("parts.i1");
+  rt::INDEXFILECREATE(index, "C:\\data\\parts.dbf", "Index1 : record\n\tid : integer\nend record\n");
+  ASSERT_EQ(rt::pending(), 0);
+  const std::string bytes = test::read_file(index);
+  ASSERT_EQ(bytes.size(), 1104u);
+  EXPECT_EQ(hex(bytes.substr(0, 8)), "00 00 04 50 00 00 00 00");
+  EXPECT_EQ(bytes.substr(8, 10), std::string("parts.dbf\0", 10));
+  EXPECT_EQ(bytes.substr(49, 41), std::string("Index1 : record\n\tid : integer\nend record\n\0", 41));
+  EXPECT_EQ(bytes.substr(1080), std::string(24, '\0'));
+  EXPECT_EQ(rt::INDEXFILEKEYTEXT(index), "Index1 : record\n\tid : integer\nend record\n");
+  EXPECT_EQ(rt::INDEXFILEKEYTEXT(index, 7), "Index1");
+
+  // Only 40 characters of a long data file name are kept, then a zero byte; creating the file
+  // again empties it.
+  test::write_file(index, std::string(2000, 'x'));
+  rt::INDEXFILECREATE(index, "/d/" + std::string(50, 'n'), "k");
+  const std::string again = test::read_file(index);
+  ASSERT_EQ(again.size(), 1104u);
+  EXPECT_EQ(again.substr(8, 41), std::string(40, 'n') + '\0');
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(IndexFile, KeyTextOnlyFromAnIndexFile) {
+  test::TempDir dir;
+  const std::string good = dir.file("a.i1");
+  rt::INDEXFILECREATE(good, "a.dat", "text");
+  std::string bytes = test::read_file(good);
+  const std::string short_file = dir.file("short.i1");
+  test::write_file(short_file, bytes.substr(0, 1103));
+  const std::string stamp = dir.file("stamp.i1");
+  bytes[3] = 0x51;
+  test::write_file(stamp, bytes);
+  for (const std::string& name : {short_file, stamp, dir.file("missing.i1"), std::string()})
+    EXPECT_EQ(rt::INDEXFILEKEYTEXT(name), "") << name;
+  EXPECT_EQ(rt::INDEXFILEKEYTEXT(good, 0), "");
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(IndexFile, NamesBesideTheDataFile) {
+  struct Case {
+    const char* data_file;
+    int32_t n;
+    const char* index;
+  };
+  const Case cases[] = {
+      {"C:\\data\\parts.dbf", 1, "C:\\data\\parts.i1"},
+      {"orders", 2, "orders.i2"},
+      {"x.y/orders.dat", 2, "x.y/orders.i2"},
+      {"/w/a.b.c", 5, "/w/a.b.i5"},
+      // Data files of one base name share their index files: the stored names allow no other.
+      {"/w/parts.xml", 1, "/w/parts.i1"},
+      // A data file named like an index file has no index of that number: it would be itself.
+      {"/w/keys.i1", 1, ""},
+      {"/w/keys.i1", 2, "/w/keys.i2"},
+      {"/w/a.dat", 0, ""},
+      {"/w/a.dat", 6, ""},
+      {"", 1, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt::index_file_name(c.data_file, c.n), c.index) << c.data_file << " " << c.n;
+    rt::Str out;
+    rt::INDEXHANDLEFILENAME(c.data_file, c.n, out);
+    EXPECT_EQ(out.str(), c.index);
+  }
+}
+
+TEST(IndexFile, NamesAndNodeSizesOfBoundTables) {
+  Value table = test::make_table(Value::record({Value::integer(0), Value::string({}, 30)}),
+                                 "id : integer\nname : string[30]\n", {0x01020000, 0x02000000, 0, 0, 0});
+  EXPECT_EQ(rt::INDEXNODESIZE(table, 1), 0);  // in memory
+  EXPECT_EQ(rt::INDEXFILENAME(table, 1), "");
+  test::bind_in_memory(table, "/w/orders.dat");
+  EXPECT_EQ(rt::INDEXNODESIZE(table, 1), 62);
+  EXPECT_EQ(rt::INDEXNODESIZE(table, 2), 58);
+  EXPECT_EQ(rt::INDEXNODESIZE(table, 6), 0);
+  EXPECT_EQ(rt::INDEXFILENAME(table, 2), "/w/orders.i2");
+  EXPECT_EQ(rt::INDEXHEADERSIZE(), 1104);
+}
+
+TEST(IndexFile, NodesAreAppendedFreedAndReused) {
+  TestIndex index(true);
+  const std::string& file = index.file();
+  index.insert(1, 2, 3);
+  EXPECT_EQ(file_size(file), 1104 + 3 * 28);
+  EXPECT_EQ(state_word(file, 2), 2);  // the root is node 2 (key 2)
+  EXPECT_EQ(node_words(file, 2), (std::vector<int32_t>{2, 0, 0, 0, 1, 3}));
+  EXPECT_EQ(hex(test::read_file(file).substr(1104 + 24, 4)), "00 00 00 01");  // node 1's key
+
+  // Freeing the last node shortens the file.
+  EXPECT_EQ(index.erase(3), 0);
+  EXPECT_EQ(file_size(file), 1104 + 2 * 28);
+
+  // An inner node goes to the free chain and the next insertion takes it back.
+  index.insert(3, 4);  // nodes 3 and 4
+  EXPECT_EQ(index.erase(2), 0);
+  EXPECT_EQ(file_size(file), 1104 + 4 * 28);
+  EXPECT_EQ(state_word(file, 3), 2);
+  EXPECT_EQ(node_words(file, 2), (std::vector<int32_t>{0, -999, 0, 0, 0, 0}));
+  EXPECT_EQ(index.insert(9), 0);
+  EXPECT_EQ(file_size(file), 1104 + 4 * 28);
+  EXPECT_EQ(state_word(file, 3), 0);
+  EXPECT_EQ(hex(test::read_file(file).substr(1104 + 28 + 24, 4)), "00 00 00 09");
+  EXPECT_EQ(index.check(), 0);
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(IndexFile, FreeNodesThatEndTheFileAreCutOff) {
+  TestIndex index(true);
+  index.insert(1, 2, 3);
+  EXPECT_EQ(index.erase(2), 0);  // the root, node 2: freed inside the file
+  EXPECT_EQ(file_size(index.file()), 1104 + 3 * 28);
+  EXPECT_EQ(index.erase(3), 0);  // node 3, the last: cut, and the free node 2 behind it
+  EXPECT_EQ(file_size(index.file()), 1104 + 28);
+  EXPECT_EQ(state_word(index.file(), 3), 0);
+  EXPECT_EQ(state_word(index.file(), 2), 1);
+  EXPECT_EQ(index.shape(), "1[0]");
+}
+
+TEST(IndexFile, TheFreeChainIsDoublyLinked) {
+  TestIndex index(true);
+  index.insert(1, 2, 3, 4, 5, 6, 7);
+  for (int32_t k : {1, 3, 5}) EXPECT_EQ(index.erase(k), 0);  // nodes 1, 3, 5
+  EXPECT_EQ(state_word(index.file(), 3), 5);
+  EXPECT_EQ(node_words(index.file(), 5), (std::vector<int32_t>{0, -999, 0, 0, 0, 3}));
+  EXPECT_EQ(node_words(index.file(), 3), (std::vector<int32_t>{0, -999, 0, 0, 5, 1}));
+  EXPECT_EQ(node_words(index.file(), 1), (std::vector<int32_t>{0, -999, 0, 0, 3, 0}));
+  // Reusing the head unlinks it.
+  index.insert(8);
+  EXPECT_EQ(state_word(index.file(), 3), 3);
+  EXPECT_EQ(node_words(index.file(), 3)[4], 0);
+  // Freeing the last node (7) leaves node 6 live at the end.
+  EXPECT_EQ(index.erase(7), 0);
+  EXPECT_EQ(file_size(index.file()), 1104 + 6 * 28);
+  EXPECT_EQ(index.check(), 0);
+}
+
+TEST(IndexFile, KeyBytesAndTextByKind) {
+  struct Case {
+    Value field;
+    const char* type;
+    Value key;
+    const char* bytes;
+    const char* text;  // the key as the tree picture shows it
+  };
+  Value chars = Value::array(1, 3, Value::enumeration(0));
+  Value abc = chars;
+  for (int i = 0; i < 3; ++i) abc.as_array().elements[static_cast<std::size_t>(i)].as_enum() = 'a' + i;
+  const Case cases[] = {
+      {Value::string({}, 10), "string[10]", Value::string("abc", 10), "00 00 00 03 61 62 63 00 00 00 00 00 00 00", "abc"},
+      {Value::integer(0), "integer", Value::integer(-2), "FF FF FF FE", "-2"},
+      {Value::fixed(0), "fixed", Value::fixed(15000), "00 00 00 00 00 00 3A 98", "1.5"},
+      {Value::real(0), "real", Value::real(1.0), "00 00 00 00 00 00 F0 3F", "+1E+0000"},
+      {Value::boolean(false), "boolean", Value::boolean(true), "01", "True"},
+      {Value::enumeration(0, 5), "enum", Value::enumeration(3, 5), "03", "3"},
+      {chars, "Tchars[1:3]", abc, "61 62 63", "abc"},
+  };
+  for (const Case& c : cases) {
+    TestIndex index(true, Value::record({c.field}), std::string("k : ") + c.type + "\n");
+    index.insert_value(Value::record({c.key}));
+    EXPECT_EQ(hex(test::read_file(index.file()).substr(1104 + 24)), c.bytes) << c.type;
+    ASSERT_EQ(rt::index_open(index.root(), index.handle(), &index.blank(), false), 0) << c.type;
+    EXPECT_EQ(rt::NODEKEYTEXT(1, index.blank()), c.text);
+    rt::index_close();
+
+    rt::KEYNODE probe = index.probe(Value::record({c.key}));
+    std::string buffer = "x";
+    int32_t position = 2;
+    rt::NODEKEYTOBYTES(probe, buffer, position);
+    EXPECT_EQ(hex(buffer.substr(1)), c.bytes);
+    rt::KEYNODE back = index.blank();
+    position = 2;
+    rt::NODEKEYFROMBYTES(buffer, position, back);
+    EXPECT_EQ(back.key, probe.key);
+    EXPECT_EQ(position, 2 + static_cast<int32_t>(probe.key.size()));
+  }
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(IndexFile, AStoredLengthBeyondTheMaximumIsCut) {
+  TestIndex index(false, Value::record({Value::string({}, 4)}), "s : string[4]\n");
+  rt::KEYNODE probe = index.blank();
+  const std::string bytes("\x00\x00\x00\x09" "abcd", 8);
+  int32_t position = 1;
+  rt::NODEKEYFROMBYTES(bytes, position, probe);
+  Value out = Value::record({Value::string({}, 4)});
+  rt::NODEKEYTOKEYVALUE(probe, out);
+  EXPECT_EQ(out.component(1)->as_str().str(), "abcd");
+  EXPECT_EQ(position, 9);
+}
+
+TEST(IndexFile, AnIndexOfTheWrongSizeIsRefusedAndLeftAlone) {
+  TestIndex index(true);
+  index.insert(1, 2);
+  test::write_file(index.file(), test::read_file(index.file()) + std::string(14, '\0'));  // 2.5 nodes
+  const std::string before = test::read_file(index.file());
+  EXPECT_EQ(index.search("EQ", 1), 0);
+  EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+  rt::clear();
+  EXPECT_EQ(index.insert(3), rt::ERR_INDEX_SIZE);
+  EXPECT_EQ(index.count(), 0);
+  EXPECT_EQ(index.check(), -1);
+  rt::clear();
+  EXPECT_EQ(index.print(), "Cannot open table index.");
+  EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+  EXPECT_EQ(test::read_file(index.file()), before);
+}
+
+TEST(IndexFile, AMissingIndexFileIsAFailureNotAnEmptyTree) {
+  TestIndex index(true);
+  index.insert(1);
+  std::filesystem::remove(index.file());
+  EXPECT_EQ(index.insert(2), rt::ERR_INDEX_SIZE);
+  EXPECT_FALSE(std::filesystem::exists(index.file()));
+  EXPECT_EQ(index.search("FIRST", 0), 0);
+  EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+  rt::clear();
+  EXPECT_FALSE(rt::INDEXOPEN(index.root(), index.handle(), &index.blank()));
+  EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+  EXPECT_FALSE(rt::index_is_open());
+}
+
+TEST(IndexFile, ANodeLinkThatGoesRoundIsAnUnsoundIndex) {
+  TestIndex index(true);
+  index.insert(1, 2, 3);
+  // Node 1 (a leaf) made to point back at the root.
+  std::string bytes = test::read_file(index.file());
+  rt::bytes::put_be32(reinterpret_cast<unsigned char*>(bytes.data()) + 1104 + 16, 2);
+  test::write_file(index.file(), bytes);
+  EXPECT_EQ(index.count(), 0);
+  EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+  rt::clear();
+  EXPECT_EQ(index.search("FIRST", 0), 0);
+  EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+  rt::clear();
+  EXPECT_EQ(index.insert(0), rt::ERR_INDEX_SIZE);
+  EXPECT_EQ(test::read_file(index.file()), bytes);
+}
+
+TEST(IndexFile, SavingAnInMemoryTree) {
+  TestIndex memory(false);
+  memory.insert(1, 2, 3, 4);
+  test::TempDir dir;
+  const std::string file = dir.file("t.i1");
+  rt::INDEXSAVEFILE(memory.table(), 1, file, dir.file("t.dat"));
+  ASSERT_EQ(rt::pending(), 0);
+  // Post-order: 1, 4, 3, 2 numbered 1 to 4, the root last.
+  EXPECT_EQ(file_size(file), 1104 + 4 * 28);
+  EXPECT_EQ(state_word(file, 2), 4);
+  EXPECT_EQ(state_word(file, 3), 0);
+  EXPECT_EQ(node_words(file, 4), (std::vector<int32_t>{2, 1, 0, 0, 1, 3}));
+  EXPECT_EQ(node_words(file, 3), (std::vector<int32_t>{3, 1, 0, 0, 0, 2}));
+  EXPECT_EQ(rt::INDEXFILEKEYTEXT(file), rt::INDEXKEYTEXT(memory.table(), 1));
+  rt::INDEXHANDLE handle{1104, 28, file};
+  rt::KEYNODE probe = memory.probe(4);
+  EXPECT_EQ(rt::INDEXSEARCH("EQ", memory.root(), handle, probe), 4);
+  EXPECT_EQ(rt::INDEXCHECK(memory.root(), handle, probe), 0);
+
+  // An empty tree gives the header alone.
+  TestIndex empty(false);
+  rt::INDEXSAVEFILE(empty.table(), 1, file, "t.dat");
+  EXPECT_EQ(file_size(file), 1104);
+
+  struct Refusal {
+    const char* what;
+    Value table;
+    int32_t n;
+    std::string index, data;
+    int32_t error;
+  };
+  Value bound = memory.table();
+  test::bind_in_memory(bound, "/w/t.dat");
+  const Refusal refusals[] = {
+      {"no table", Value::integer(1), 1, file, "t.dat", rt::ERR_TABLE_TYPE},
+      {"bound table", bound, 1, file, "t.dat", rt::ERR_TABLE_TYPE},
+      {"no data file name", memory.table(), 1, file, "", rt::ERR_TABLE_TYPE},
+      {"no such key", memory.table(), 2, file, "t.dat", rt::ERR_INDEX_TYPE},
+      {"no index file name", memory.table(), 1, "", "t.dat", rt::ERR_INDEX_TYPE},
+  };
+  for (const Refusal& r : refusals) {
+    rt::clear();
+    rt::INDEXSAVEFILE(r.table, r.n, r.index, r.data);
+    EXPECT_EQ(rt::pending(), r.error) << r.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Fuzz target for the XML reader (libFuzzer): every input is read as a file in each of the
+// reader's modes. Whatever the bytes, the reader must return, without a crash, a hang, a leak or
+// a read outside its buffers, and with an error number that is 0 or one it documents.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "datafiles/xml_reader.h"
+#include "datafiles/xml_support.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const test::TempDir& folder() {
+  static const test::TempDir dir;
+  return dir;
+}
+
+void read(const std::string& path, rt::Value* target, rt::XmlBinding* binding, bool describe) {
+  int32_t number = 0, line = 0, position = 0;
+  std::string message;
+  std::string structure;
+  rt::XMLREAD(path, number, line, position, message, rt::XML_MESSAGE_BUFFER, target,
+              target != nullptr ? rt::kind_code(target->kind()) : 0, binding, describe ? &structure : nullptr,
+              rt::XML_STRUCT_BUFFER);
+  const bool known = number == 0 || (number >= 671 && number <= 674) || number == 983;
+  if (!known || (number == 0) != message.empty() || structure.size() >= rt::XML_STRUCT_BUFFER) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = folder().file("input.xml");
+  test::write_file(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  read(path, nullptr, nullptr, false);
+  read(path, nullptr, nullptr, true);
+  xml_test::RecordingBinding binding;
+  rt::Value list = rt::Value::list(rt::Value::record({rt::Value::integer(0), rt::Value::string({}, 20)}));
+  read(path, &list, &binding, false);
+  return 0;
+}

@@ -1,0 +1,113 @@
+// The toolkit's own common dialogs answered by the script, printing to a PDF file, the system
+// clipboard, drawing, and text measured in the real font.
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QScreen>
+
+#include "kesh/bitmap.h"
+#include "qt_fixture.h"
+#include "support/temp_dir.h"
+
+namespace kesh::testing {
+namespace {
+
+class QtDevicesTest : public QtTest {
+ protected:
+  QtDevicesTest() {
+    define("NAME=dlg;TYPEOF=Dialog;POSITION=0 0 100 60;CAPTION=Devices");
+    h = open("dlg");
+  }
+  int32_t h = 0;
+};
+
+TEST_F(QtDevicesTest, CommonDialogsAnswerInTheModelsForms) {
+  char file[256] = {};
+  driver.queue(act::file("/tmp/chosen.rc"));
+  EXPECT_EQ(0, OpenFileDialog("Open", 0, "*.rc", "Resource files (*.rc)|*.rc|All files|*.*|", file, sizeof file));
+  EXPECT_STREQ("/tmp/chosen.rc", file);
+  driver.queue(act::cancel());
+  EXPECT_EQ(0, SaveAsDialog("Save", 0, "C:\\work\\new.cls", nullptr, file, sizeof file));
+  EXPECT_STREQ("", file);
+
+  char font[33] = "Courier New";
+  int32_t size = 10;
+  uint8_t bold = 0, italic = 0;
+  driver.queue(act::font("DejaVu Sans", 12, true));
+  EXPECT_EQ(0, FontDialog("Font", 0, font, sizeof font, &size, &bold, &italic));
+  EXPECT_STREQ("DejaVu Sans", font);
+  EXPECT_EQ(12, size);
+  EXPECT_EQ(1, bold);
+
+  int32_t colour = 0x123456;
+  driver.queue(act::colour(0x00FF00));
+  EXPECT_EQ(0, ColourDialog("Colour", 0, &colour));
+  EXPECT_EQ(0x00FF00, colour);
+  EXPECT_TRUE(driver.failures().empty());
+}
+
+TEST_F(QtDevicesTest, APrintJobToThePdfPrinterWritesAPdfFile) {
+  test::TempDir folder;
+  qt().pdf_folder = folder.path();
+  std::vector<char> list(4096);
+  ASSERT_EQ(0, PrinterList(0, list.data(), static_cast<int32_t>(list.size())));
+  EXPECT_NE(std::string::npos, std::string(list.data()).find("PDF\n"));
+  ASSERT_EQ(0, StartPrint(0, "PDF", 0, 1));
+  SetFontName(0, "DejaVu Sans Mono");
+  SetFontSize(0, 10);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(0, DrawTextstr(0, "A line of the listing\n", 0, 0, 0, 0, 0));
+  EXPECT_GT(GetPage(), 1) << "200 lines take more than one page";
+  EXPECT_EQ(0, EndPrint(0));
+  ASSERT_FALSE(qt().last_pdf.empty());
+  EXPECT_EQ(0u, qt().last_pdf.rfind(folder.path(), 0));
+  const std::string pdf = test::read_file(qt().last_pdf);
+  EXPECT_EQ("%PDF", pdf.substr(0, 4));
+  EXPECT_GT(pdf.size(), 1000u);
+  EXPECT_EQ(err::PRINTER_INIT, StartPrint(0, "No such printer", 0, 1));
+}
+
+TEST_F(QtDevicesTest, TheClipboardIsTheSystems) {
+  EXPECT_EQ(0, SetText("clipboard", 0, "copied text"));
+  EXPECT_EQ(QStringLiteral("copied text"), QGuiApplication::clipboard()->text());
+  QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
+  char buf[64] = {};
+  int32_t length = 0;
+  GetTextLength("clipboard", 0, &length);
+  GetText("clipboard", 0, buf, sizeof buf);
+  EXPECT_STREQ("from elsewhere", buf);
+  EXPECT_EQ(14, length);
+}
+
+TEST_F(QtDevicesTest, DrawingShowsInTheWindowAndItsPictureIsWhatWasDrawn) {
+  ASSERT_EQ(0, StartGraph("dlg", 0, 0, 40, 30, 0, 1));
+  SetBackColour("dlg", 0, 0x0000FF);  // red fill
+  SetForeColour("dlg", 0, 0x000000);
+  EXPECT_EQ(0, DrawShape(h, 0, 1, 0, 0, 39, 29));
+  EXPECT_EQ(0, DrawLine(h, 1, 0, 15, 39, 15));
+  std::vector<char> picture(65536);
+  ASSERT_EQ(0, GetPicture("dlg", 0, picture.data(), static_cast<int32_t>(picture.size())));
+  const PictureInfo info = picture_info(std::string_view(picture.data(), picture.size()));
+  ASSERT_EQ(40, info.width);
+  ASSERT_EQ(30, info.height);
+  const QImage image = qt::picture_image(std::string_view(picture.data(), static_cast<std::size_t>(info.size)));
+  EXPECT_EQ(qRgb(255, 0, 0), image.pixel(10, 5));
+  EXPECT_EQ(qRgb(0, 0, 0), image.pixel(0, 0)) << "the edge";
+  EXPECT_EQ(qRgb(0, 0, 0), image.pixel(20, 15)) << "the line";
+  const QImage shown = view("dlg").client()->grab().toImage();
+  EXPECT_EQ(qRgb(255, 0, 0), shown.pixel(10, 5)) << "the window shows it";
+
+  // Text is measured in the window's real font.
+  int32_t width = 0, height = 0;
+  TextWidth(h, "Hello", &width);
+  TextHeight(h, "Hello\nWorld", &height);
+  const QFontMetrics metrics(qt::qfont(default_font()));
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("Hello")), width);
+  EXPECT_EQ(2 * metrics.height(), height);
+
+  int32_t x, y, w, hh;
+  GetPosition("screen", 0, 0, &x, &y, &w, &hh);
+  EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(w, hh));
+}
+
+}  // namespace
+}  // namespace kesh::testing

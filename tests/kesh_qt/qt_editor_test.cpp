@@ -1,0 +1,163 @@
+// The editor window: a class source coloured by the token text, and the person's edits reaching
+// the model's text, selection and modified flag.
+#include <Qsci/qsciscintilla.h>
+
+#include <QTest>
+
+#include "qt_fixture.h"
+
+namespace kesh::testing {
+namespace {
+
+const char* const SOURCE =
+    "class Hello\n"
+    "  function Greet\n"
+    "    // says hello\n"
+    "    Write(\"Hello\", 'x')\n"
+    "  END\n"
+    "end\n";
+
+// As the environment builds it from its colouring settings: keywords, the string quote, the
+// comment opener, each with its style.
+const char* const TOKENS =
+    "class - 0x0000FF BOLD\n"
+    "function - 0x0000FF BOLD\n"
+    "end - 0x0000FF BOLD\n"
+    "\" - 0x008000\n"
+    "// ##EOL 0x808080 ITALIC\n";
+
+class QtEditorTest : public QtTest {
+ protected:
+  QtEditorTest() {
+    define("NAME=sdiedit;TYPEOF=Richeditwindow;POSITION=0 0 300 200;FONTNAME=DejaVu Sans Mono;FONTSIZE=10");
+    h = open("sdiedit");
+    sci = widget<QsciScintilla>("sdiedit", "");
+    SetText("sdiedit", 0, SOURCE);
+    SetTokens("sdiedit", 0, TOKENS);
+    events.clear();
+  }
+
+  struct Look {
+    int32_t colour;  // 0xBBGGRR
+    bool bold, italic;
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+  // The look of the text at a byte position of the source.
+  Look at(std::size_t position) {
+    const long style = sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position));
+    return Look{static_cast<int32_t>(sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style))),
+                sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, static_cast<unsigned long>(style)) != 0,
+                sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, static_cast<unsigned long>(style)) != 0};
+  }
+  std::size_t find(const char* text) { return std::string(SOURCE).find(text); }
+
+  // What the editor holds.
+  std::string document() {
+    const long n = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    return std::string(static_cast<const char*>(sci->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)),
+                       static_cast<std::size_t>(n));
+  }
+
+  std::string text() {
+    std::string out(4096, '\0');
+    GetText("sdiedit", 0, out.data(), static_cast<int32_t>(out.size()));
+    return out.c_str();
+  }
+
+  int32_t h = 0;
+  QsciScintilla* sci = nullptr;
+};
+
+TEST_F(QtEditorTest, AClassSourceIsColouredAsTheTokenTextSays) {
+  sci->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+  const Look keyword{0xFF0000, true, false}, plain{0x000000, false, false};
+  const Look string{0x008000, false, false}, comment{0x808080, false, true};
+  struct Case {
+    const char* where;
+    Look look;
+  } cases[] = {
+      {"class", keyword},      {"Hello\n", plain},  {"function", keyword},
+      {"// says", comment},    {"hello\n", comment}, {"Write", plain},
+      {"\"Hello\"", string},   {"Hello\",", string}, {"'x'", plain},  // ' is no string quote here
+      {"END", keyword},        {"end\n", keyword},   // keywords are matched without regard to case
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.look, at(find(c.where))) << c.where;
+
+  // The colours reach the screen.
+  const QImage shot = sci->grab().toImage();
+  bool blue = false;
+  for (int y = 0; y < shot.height() && !blue; ++y)
+    for (int x = 0; x < shot.width() && !blue; ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      blue = c.blue() > 200 && c.red() < 80 && c.green() < 80;
+    }
+  EXPECT_TRUE(blue);
+
+  // No token text, no colouring; the token text reads back as it was set.
+  char tokens[256] = {};
+  GetTokens("sdiedit", 0, tokens, sizeof tokens);
+  EXPECT_STREQ(TOKENS, tokens);
+  SetTokens("sdiedit", 0, "");
+  sci->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+  EXPECT_EQ(plain, at(find("class")));
+}
+
+TEST_F(QtEditorTest, ThePersonsEditReachesTheModelAndSetsTheModifiedFlag) {
+  uint8_t modified = 1;
+  GetModify("sdiedit", 0, &modified);
+  EXPECT_EQ(0, modified) << "the program's own text";
+  SetSelection("sdiedit", 0, 12, 0);  // after "class Hello"
+  EXPECT_EQ(11, sci->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+  QTest::keyClicks(sci, "World");
+  settle();
+  std::string want = SOURCE;
+  want.insert(11, "World");
+  EXPECT_EQ(want, text());
+  GetModify("sdiedit", 0, &modified);
+  EXPECT_EQ(1, modified);
+  EXPECT_EQ(5u, of(CHANGE_EVENT).size());
+  int32_t start = 0, length = 0;
+  GetSelection("sdiedit", 0, &start, &length);
+  EXPECT_EQ(17, start);
+  EXPECT_EQ(0, length);
+
+  // A selection typed over, and undone, go to the model as the editor did them.
+  SetSelection("sdiedit", 0, 1, 5);  // "class"
+  QTest::keyClicks(sci, "unit");
+  settle();
+  EXPECT_EQ("unit" + want.substr(5), text());
+  QTest::keyClick(sci, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(sci, Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(document(), text());
+  EXPECT_NE("unit" + want.substr(5), text());
+  QTest::keyClick(sci, Qt::Key_Y, Qt::ControlModifier);
+  QTest::keyClick(sci, Qt::Key_Y, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ("unit" + want.substr(5), text()) << "the model's catching up is no step to undo";
+}
+
+TEST_F(QtEditorTest, TheProgramsChangesKeepTheEditorsPlaceAndItsFlagsShow) {
+  SetSelection("sdiedit", 0, static_cast<int32_t>(find("Write")) + 1, 5);
+  SetSelText("sdiedit", 0, "Print");
+  EXPECT_TRUE(events.empty()) << "the program's change is no change event";
+  std::string want = SOURCE;
+  want.replace(find("Write"), 5, "Print");
+  EXPECT_EQ(want, document());
+  EXPECT_TRUE(sci->isUndoAvailable()) << "a small change keeps the history";
+  SetText("sdiedit", 0, "a new file\n");
+  EXPECT_FALSE(sci->isUndoAvailable()) << "a new text starts it again";
+
+  SetFlags("sdiedit", 0x80 | 0x1000);  // read-only, line numbers
+  EXPECT_TRUE(sci->isReadOnly());
+  EXPECT_GT(sci->marginWidth(0), 0);
+  QTest::keyClicks(sci, "x");
+  settle();
+  EXPECT_EQ("a new file\n", text());
+  SetFlags("sdiedit", 0);
+  EXPECT_FALSE(sci->isReadOnly());
+  EXPECT_EQ(0, sci->marginWidth(0));
+}
+
+}  // namespace
+}  // namespace kesh::testing

@@ -1,0 +1,132 @@
+// Windows in real widgets: a dialog from a resource file, the person's clicks and typing, and a
+// picture of the dialog as it is shown.
+#include <QDir>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+
+#include "qt_fixture.h"
+
+namespace kesh::testing {
+namespace {
+
+const std::string FILE = std::string(IDE_FIXTURES) + "/kesh/testdlg.rc";
+
+class QtWindowTest : public QtTest {
+ protected:
+  QtWindowTest() {
+    model().set_reader({});  // windows come from the resource file
+    int32_t extra = 0;
+    char msg[256] = {};
+    EXPECT_EQ(0, Load(0, "testdlg", FILE.c_str(), callback, &extra, nullptr, msg, sizeof msg)) << msg;
+    h = extra;
+    int32_t result = 0;
+    EXPECT_EQ(0, Show(0, "testdlg", FILE.c_str(), callback, &extra, 0, &result));
+    events.clear();
+  }
+  int32_t h = 0;
+};
+
+TEST_F(QtWindowTest, ADialogFromAResourceFileShowsItsControlsWhereItsScriptPutsThem) {
+  // Dialog units in the dialog's own font, measured as it is shown.
+  const QFontMetrics metrics(qt::qfont(Font{"Sans Serif", 8, false, false}));
+  const int cw = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+  const int ch = metrics.height();
+  auto px = [&](int x, int y, int w, int hh) { return QRect(x * cw / 4, y * ch / 8, w * cw / 4, hh * ch / 8); };
+  struct Case {
+    const char* control;
+    const char* widget_class;
+    QRect where;
+    QString text;
+  } cases[] = {
+      {"pushbutton1", "QPushButton", px(10, 70, 50, 14), QStringLiteral("&OK")},
+      {"idcancel", "QPushButton", px(70, 70, 50, 14), QStringLiteral("Cancel")},
+      {"edit1", "QLineEdit", px(10, 10, 100, 12), QString()},
+      {"option(1)", "QRadioButton", px(120, 10, 60, 10), QStringLiteral("One")},
+      {"option(2)", "QRadioButton", px(120, 20, 60, 10), QStringLiteral("Two")},
+  };
+  for (const Case& c : cases) {
+    QWidget* w = widget(std::string("testdlg"), c.control);
+    ASSERT_NE(nullptr, w);
+    EXPECT_STREQ(c.widget_class, w->metaObject()->className()) << c.control;
+    EXPECT_EQ(c.where, w->geometry()) << c.control;
+    EXPECT_TRUE(w->isVisible()) << c.control;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      EXPECT_EQ(c.text, b->text()) << c.control;
+    }
+  }
+  EXPECT_TRUE(widget<QRadioButton>("testdlg", "option(1)")->isChecked());
+  EXPECT_FALSE(widget<QRadioButton>("testdlg", "option(2)")->isChecked());
+
+  qt::WindowView& v = view("testdlg");
+  EXPECT_TRUE(v.frame()->isVisible());
+  EXPECT_EQ(QStringLiteral("Test dialog"), v.frame()->windowTitle());
+  EXPECT_EQ(px(0, 0, 200, 100).size(), v.client()->size());
+  auto* bar = v.frame()->findChild<QMenuBar*>();
+  ASSERT_NE(nullptr, bar);
+  ASSERT_EQ(1, bar->actions().size());
+  EXPECT_EQ(QStringLiteral("&File"), bar->actions()[0]->text());
+  ASSERT_NE(nullptr, bar->actions()[0]->menu());
+  ASSERT_EQ(1, bar->actions()[0]->menu()->actions().size());
+  EXPECT_EQ(QStringLiteral("&Open..."), bar->actions()[0]->menu()->actions()[0]->text());
+}
+
+TEST_F(QtWindowTest, APersonsClickOnAPushButtonReachesTheCallback) {
+  QTest::mouseClick(widget("testdlg", "pushbutton1"), Qt::LeftButton);
+  EXPECT_TRUE(events.empty()) << "the click waits in the queue until the event loop takes it";
+  settle();
+  EXPECT_EQ((std::vector<Event>{{h, COMMAND_EVENT, 1001, 0}}), events);
+}
+
+TEST_F(QtWindowTest, TextThePersonTypesIntoAnEditReadsBack) {
+  QLineEdit* edit = widget<QLineEdit>("testdlg", "edit1");
+  QTest::keyClicks(edit, "hello");
+  settle();
+  char text[64] = {};
+  EXPECT_EQ(0, GetText("testdlg", 1002, text, sizeof text));
+  EXPECT_STREQ("hello", text);
+  uint8_t modified = 0;
+  GetModify("testdlg", 1002, &modified);
+  EXPECT_EQ(1, modified);
+  EXPECT_EQ(5u, of(CHANGE_EVENT).size()) << "one change per key";
+  int32_t start = 0, length = 0;
+  GetSelection("testdlg", 1002, &start, &length);
+  EXPECT_EQ(6, start);
+  EXPECT_EQ(0, length);
+
+  // Typing over a selection, and the program's own text never counting as the person's.
+  QTest::keyClick(edit, Qt::Key_Home);
+  QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClicks(edit, "J");
+  settle();
+  GetText("testdlg", 1002, text, sizeof text);
+  EXPECT_STREQ("Jello", text);
+  events.clear();
+  SetText("testdlg", 1002, "set by the program");
+  settle();
+  EXPECT_EQ(QStringLiteral("set by the program"), edit->text());
+  EXPECT_TRUE(of(CHANGE_EVENT).empty());
+}
+
+TEST_F(QtWindowTest, APictureOfTheShownDialogIsWrittenAndIsNotBlank) {
+  SetText("testdlg", 1002, "Some text");
+  const QImage shot = view("testdlg").frame()->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  const QString folder = QStringLiteral(IDE_BUILD_DIR) + QStringLiteral("/kesh_qt");
+  QDir().mkpath(folder);
+  const QString file = folder + QStringLiteral("/testdlg.png");
+  ASSERT_TRUE(shot.save(file));
+  QSet<QRgb> colours;
+  for (int y = 0; y < shot.height(); y += 2)
+    for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
+  EXPECT_GT(colours.size(), 10) << "buttons, text, edit field and the grey of the dialog";
+  EXPECT_TRUE(colours.contains(qRgb(0xC0, 0xC0, 0xC0))) << "the dialog's own back colour";
+}
+
+}  // namespace
+}  // namespace kesh::testing
