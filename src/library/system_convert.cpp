@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/system_constants.h"
+#include "datafiles/value_text.h"
 #include "library/system_values.h"
 #include "runtime/errors.h"
 #include "runtime/number_text.h"
@@ -20,8 +21,6 @@ constexpr int32_t ERR_FIXED_CONVERSION = 984;
 constexpr int32_t ERR_REAL_CONVERSION = 985;
 constexpr int32_t STR_WIDTH_MAX = 100;
 constexpr int32_t REAL_WIDTH_MIN = 10;
-
-ValueTextWriter value_text_writer = nullptr;
 
 // The text padded with `fill` to |width| characters: on the left for a positive width, on the
 // right for a negative one. A width beyond the longest text the run-time hands out leaves 804
@@ -233,8 +232,7 @@ std::string STR(const rt::Value& value) {
     case rt::Kind::Array:
     case rt::Kind::List:
     case rt::Kind::Table:
-      if (value_text_writer != nullptr) return value_text_writer(value, value_text_flags(value));
-      [[fallthrough]];
+      return rt::VALUETOSTRING(value, value_text_flags(value));
     default:
       rt::raise(rt::ERR_UNIDENTIFIABLE);
       return {};
@@ -257,8 +255,6 @@ template std::string STR(const Tchars&);
 template std::string STR(const Tdate&);
 template std::string STR(const Tlogical&);
 template std::string STR(const Tnumeric&);
-
-void set_value_text_writer(ValueTextWriter writer) { value_text_writer = writer; }
 
 // ---- CVTB, CVTF, CVTI, CVTR --------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "library/unit_fixture.h"
 #include "runtime/errors.h"
 #include "runtime/reference.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -47,6 +49,19 @@ TEST_F(UnitStart, SystemMakesItsValuesOnceAndCleansUpOnce) {
   EXPECT_TRUE(SYSTEM::unit.finished);
   // Units cleaned up after SYSTEM still read its values.
   expect_reference(SYSTEM::Sysscreen, "screen");
+}
+
+TEST_F(UnitStart, SystemInstallsTheBindingOfListsToFiles) {
+  VersionKesh k;
+  kesh::ScopedApi use(k);
+  test::TempDir dir;
+  rt::set_bindfile(nullptr);
+  SYSTEM::SYSTEM_UNITINIT();
+  rt::Value lines;
+  rt::NEWSTRINGLIST(lines, rt::UNBOUNDED, dir.file("lines.dat"));
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_TRUE(lines.is(rt::Kind::List));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("lines.dat")));
 }
 
 TEST_F(UnitStart, EveryUnitChecksTheLibraryVersionExactly) {
