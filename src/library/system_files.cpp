@@ -3,6 +3,7 @@
 #include "library/system_constants.h"
 #include "library/system_paths.h"
 #include "library/system_strings.h"
+#include "datafiles/load_save.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* CLASS = "SYSTEM";
 constexpr std::string_view COPY_TITLE = "Copy File";
+constexpr std::string_view SAVE_TITLE = "Save File";
 constexpr int64_t NO_FOLDER = -rt::FIXED_ONE;  // DISKSPACE of a folder that is not there
 
 // The caption of the button pressed in a replace prompt for `name`; empty for a closed box.
@@ -31,6 +33,33 @@ bool copy(std::string_view source, std::string_view target) {
 }
 
 bool exists(std::string_view name) { return rt::FILESIZE(name) >= 0; }
+
+using Loader = void (*)(std::string_view, int32_t, const rt::Value&, rt::Value&);
+using Saver = void (*)(std::string_view, int32_t, const rt::Value&, const rt::Value&);
+struct Entries {
+  Loader load;
+  Saver save;
+};
+
+// The engine's entries for a value of the kind.
+Entries entries_of(rt::Kind kind) {
+  switch (kind) {
+    case rt::Kind::String: return {rt::LOADFILE_STRING, rt::SAVEFILE_STRING};
+    case rt::Kind::Record: return {rt::LOADFILE_RECORD, rt::SAVEFILE_RECORD};
+    case rt::Kind::Union: return {rt::LOADFILE_UNION, rt::SAVEFILE_UNION};
+    case rt::Kind::Set: return {rt::LOADFILE_SET, rt::SAVEFILE_SET};
+    case rt::Kind::Array: return {rt::LOADFILE_ARRAY, rt::SAVEFILE_ARRAY};
+    case rt::Kind::List: return {rt::LOADFILE_LIST, rt::SAVEFILE_LIST};
+    case rt::Kind::Table: return {rt::LOADFILE_TABLE, rt::SAVEFILE_TABLE};
+    default: return {rt::LOADFILE_ANY, rt::SAVEFILE_ANY};
+  }
+}
+
+// The options record of a load or save: no field set, so every setting takes its default.
+const rt::Value& default_options() {
+  static const rt::Value none;
+  return none;
+}
 
 }  // namespace
 
@@ -90,5 +119,26 @@ int32_t FILECREATESHORTCUT(std::string_view target, std::string_view arguments, 
 }
 
 std::string FILETIME(std::string_view file) { return rt::FILEDATETEXT(rt::Value::string(file)); }
+
+void LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value) {
+  rt::Call call(CLASS, "LOADFILE");
+  entries_of(value.kind()).load(file, file_kind, default_options(), value);
+  rt::check();
+}
+
+void SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value) {
+  rt::Call call(CLASS, "SAVEFILE");
+  entries_of(value.kind()).save(file, file_kind, default_options(), value);
+  rt::check();
+}
+
+void SAVEFILE(std::string_view file, int32_t file_kind, std::string_view text, int32_t option) {
+  rt::Call call(CLASS, "SAVEFILE");
+  // Asked whenever the file exists, whatever form its name has: a relative name names an
+  // existing file as surely as a complete one.
+  if (option == FILE_PROMPT && exists(file) && ask_replace(SAVE_TITLE, file, "Replace\nCancel\n") != "Replace")
+    return;
+  SAVEFILE(file, file_kind, rt::Value::string(text));
+}
 
 }  // namespace SYSTEM

@@ -180,4 +180,66 @@ TEST_F(SystemFiles, FileTimes) {
   EXPECT_EQ(SYSTEM::FILETIME(dir / "missing"), "");
 }
 
+TEST_F(SystemFiles, ValuesSavedAndLoadedBack) {
+  const string text_file = dir / "a.txt";
+  SYSTEM::SAVEFILE(text_file, SYSTEM::FILE_TEXT, rt::Value::string("one\ntwo\n"));
+  EXPECT_EQ(dir.read(text_file), "one\ntwo\n");
+  rt::Value text = rt::Value::string("old");
+  SYSTEM::LOADFILE(text_file, SYSTEM::FILE_TEXT, text);
+  EXPECT_EQ(text.as_str().str(), "one\ntwo\n");
+
+  rt::Value list = rt::Value::list(rt::Value::string());
+  SYSTEM::LOADFILE(text_file, SYSTEM::FILE_TEXT, list);
+  ASSERT_EQ(list.as_list().items.size(), 2u);
+  EXPECT_EQ(list.as_list().items[1].as_str().str(), "two");
+  SYSTEM::SAVEFILE(dir / "b.txt", SYSTEM::FILE_TEXT, list);
+  EXPECT_EQ(dir.read(dir / "b.txt"), dir.read(text_file));
+
+  // A missing file leaves the value empty and raises nothing; so does an empty name.
+  SYSTEM::LOADFILE(dir / "missing.txt", SYSTEM::FILE_TEXT, text);
+  EXPECT_EQ(text.as_str().str(), "");
+  text = rt::Value::string("old");
+  SYSTEM::LOADFILE("", SYSTEM::FILE_TEXT, text);
+  EXPECT_EQ(text.as_str().str(), "");
+  EXPECT_TRUE(handled.empty());
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(SystemFiles, LoadAndSaveErrorsAreHandledBeforeTheRoutineReturns) {
+  const string file = dir.write("a.txt", "1\n");
+  rt::Value number = rt::Value::integer(0);
+  SYSTEM::LOADFILE(file, SYSTEM::FILE_TEXT, number);  // no value of a file is an Integer
+  SYSTEM::SAVEFILE(dir / "no/such/folder/a.txt", SYSTEM::FILE_TEXT, rt::Value::string("x"));
+  SYSTEM::SAVEFILE("", SYSTEM::FILE_TEXT, rt::Value::string("x"));
+  EXPECT_EQ(handled, (std::vector<int32_t>{764, 657, 657}));
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(SystemFiles, SavingATextAsksBeforeReplacing) {
+  const string file = dir.write("a.txt", "old");
+  driver.queue(act::answer("Cancel"));
+  SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, "new", SYSTEM::FILE_PROMPT);
+  EXPECT_EQ(dir.read(file), "old");
+  driver.queue(act::answer("Replace"));
+  SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, "new", SYSTEM::FILE_PROMPT);
+  EXPECT_EQ(dir.read(file), "new");
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1], replace_box("Save File", file, "Replace|Cancel", 1));
+
+  // A relative name of an existing file is asked about too.
+  std::filesystem::current_path(dir.path());
+  driver.queue(act::dismiss());
+  SYSTEM::SAVEFILE("a.txt", SYSTEM::FILE_TEXT, "newer", SYSTEM::FILE_PROMPT);
+  EXPECT_EQ(dir.read(file), "new");
+  EXPECT_EQ(boxes().size(), 3u);
+
+  // Without the option, or for a new file, nothing is asked.
+  SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, "newest", 0);
+  SYSTEM::SAVEFILE(dir / "b.txt", SYSTEM::FILE_TEXT, "b", SYSTEM::FILE_PROMPT);
+  EXPECT_EQ(dir.read(file), "newest");
+  EXPECT_EQ(dir.read(dir / "b.txt"), "b");
+  EXPECT_EQ(boxes().size(), 3u);
+  EXPECT_TRUE(driver.failures().empty());
+}
+
 }  // namespace
