@@ -312,9 +312,10 @@ Value* array_place(Array& a, int32_t n, std::string_view index) {
     for (int d = 0; d < a.dims; ++d) {
       const std::size_t s = static_cast<std::size_t>(d);
       if (at[s] < a.lo[s]) return nullptr;
-      hi[s] = static_cast<int32_t>(std::max<int64_t>(hi[s], at[s]));
-      count *= int64_t{hi[s]} - a.lo[s] + 1;
+      const int64_t upper = std::max<int64_t>(hi[s], at[s]);
+      count *= upper - a.lo[s] + 1;
       if (count > ARRAY_GROWTH_MAX) return nullptr;
+      hi[s] = static_cast<int32_t>(upper);
     }
     if (hi != a.hi) grow_array(a, hi);
   }
