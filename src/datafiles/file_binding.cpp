@@ -451,12 +451,12 @@ int32_t WRITEFILEHEADER(int32_t storage_kind, const Value& record_type, std::str
       XBASEFIELDTABLE(record_type, type_text, field, table, err);
       return err != 0 ? err : xbase_header_bytes(table, first, header);
     }
-    case STORAGE_XML: header = xml_data_header(); return 0;
+    case STORAGE_XML: header = XMLHEADER(); return 0;
     default: return 0;
   }
 }
 
-std::string xml_data_header() {
+std::string XMLHEADER() {
   Str now;
   TIMENOWSTR(now);
   return "<?xml version=\"1.0\"?>\r\n<!-- \"Quendrel XML file\" \"" + now.str() + "\" -->\r\n";

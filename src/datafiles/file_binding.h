@@ -94,7 +94,7 @@ int32_t WRITEFILEHEADER(int32_t storage_kind, const Value& record_type, std::str
                         std::string& header);
 // The XML data-file header: the XML declaration and the comment naming the file and the time,
 // each line ended by CR LF.
-std::string xml_data_header();
+std::string XMLHEADER();
 // 0 when an existing file fits the record type, else 1 or the number of the first component that
 // does not fit. Storage kinds 3 and 4 fit; 1, 2, 6, 7 and a missing file do not; kind 5 compares
 // the Xbase header: component 1 an Enum, component n + 1 a character array of field n's width with

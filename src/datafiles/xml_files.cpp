@@ -425,7 +425,7 @@ void SAVEXMLFILE(std::string_view name, int32_t file_kind, const Value& source, 
   position = 0;
   error = 0;
   FileOutput file(cut_name(name));
-  file.put(xml_data_header());
+  file.put(XMLHEADER());
   file.put(CRLF);
   const int32_t options = file_kind | FILE_XMLTYPES;
   std::string line;
