@@ -35,8 +35,9 @@ constexpr std::string_view CRLF = "\r\n";
 
 // ---- Writing -------------------------------------------------------------------------------
 
-// The number of characters the reader gets back from a text written as it stands: a CR before
-// an LF is dropped with the line end.
+// The number of characters the reader gets back from a value's text (before escaping: each
+// entity reads back as the one character it stands for): a CR before an LF is dropped with the
+// line end.
 std::size_t read_back_length(std::string_view text) {
   std::size_t n = text.size();
   for (std::size_t p = text.find("\r\n"); p != std::string_view::npos; p = text.find("\r\n", p + 2)) --n;
@@ -117,7 +118,8 @@ class Writer {
       default: break;
     }
     const std::string text = leaf_text(v);
-    if (read_back_length(text) >= static_cast<std::size_t>(XML_TEXT_MAX)) return fail(XML_ERR_LIMIT, 1);
+    const std::string_view unescaped = v.is(Kind::String) ? std::string_view(v.as_str().str()) : text;
+    if (read_back_length(unescaped) >= static_cast<std::size_t>(XML_TEXT_MAX)) return fail(XML_ERR_LIMIT, 1);
     XMLWRITETAG(name, v, true, true, indent, indexes, out_);
     out_ += '>';
     out_ += text;

@@ -468,15 +468,19 @@ TEST_F(XmlFiles, ASaveTheReaderCouldNotReadBackFailsAndKeepsTheOldFile) {
   }
 
   // What fits is written whatever the size of the whole element: lines and texts below the
-  // reader's limits.
-  const std::vector<Value> fitting = {Value::string(std::string(8000, 'a') + "\r\n" + std::string(190, 'b')),
-                                      wide};
-  for (const Value& v : fitting) {
+  // reader's limits. A text counts as the reader gets it back: an entity is one character.
+  std::string ampersands;
+  for (int i = 0; i < 6; ++i) ampersands += std::string(1000, '&') + "\n";
+  const std::vector<std::pair<Value, Value>> fitting = {
+      {Value::string(std::string(8000, 'a') + "\r\n" + std::string(190, 'b')),
+       Value::string(std::string(8000, 'a') + "\n" + std::string(190, 'b'))},
+      {Value::string(ampersands), Value::string(ampersands)},
+      {wide, wide},
+  };
+  for (const auto& [v, expected] : fitting) {
     rt::SAVEFILE_ANY(name, rt::FILE_XML, Value(), v);
     EXPECT_EQ(rt::pending(), 0);
-    const Value back = loaded(name, v);
-    if (v.is(Kind::String)) EXPECT_EQ(back.as_str().size(), 8191u);
-    else EXPECT_EQ(back, v);
+    EXPECT_EQ(loaded(name, v), expected);
   }
 }
 
