@@ -28,7 +28,7 @@ Value ints(std::initializer_list<int32_t> items) {
   return list;
 }
 
-// Parts: id (key 1), name, qty, price.
+// A stock table's records: id (key 1), name, qty, price.
 const char* const PARTS_TEXT = "id : integer\nname : string[20]\nqty : integer\nprice : fixed\n";
 Value part(int32_t id, std::string_view name = "", int32_t qty = 0, int64_t price = 0) {
   return Value::record({Value::integer(id), Value::string(name, 20), Value::integer(qty), Value::fixed(price)});
@@ -360,8 +360,8 @@ TEST_F(XmlFiles, TextThatIsNoValueOfItsKindIsAnError) {
     }
   }
 
-  // The Part's values: a bounded String keeps its first characters; Integer text with blanks and
-  // the most negative Integer read; an Enum keeps its number modulo 256; empty text is no value.
+  // A bounded String keeps its first characters; Integer text with blanks and the most negative
+  // Integer read; an Enum keeps its number modulo 256; empty text is no value.
   Value s = Value::string("", 3);
   load("<data>abcd</data>", s);
   EXPECT_EQ(s.as_str().str(), "abc");
