@@ -42,7 +42,7 @@ std::string column_name(std::string_view candidate, int32_t n) {
   candidate = candidate.substr(first, candidate.find_last_not_of(' ') - first + 1);
   const bool plain = (chars::is_letter(candidate[0]) || candidate[0] == '_') &&
                      std::all_of(candidate.begin(), candidate.end(), [](char c) { return chars::is_ident(c) || c == '.'; }) &&
-                     STRCOMPARE(candidate, "end", 1) != 0;
+                     !is_end_name(candidate);
   return plain ? std::string(candidate) : "\"" + std::string(candidate) + "\"";
 }
 

@@ -140,6 +140,11 @@ TEST_F(Describe, XmlFilesGiveTheReadersStructure) {
             "end list\n");
   d = describe_bytes("empty.xml", "<r><a/></r>");
   EXPECT_EQ(d.description, "r : record\n\ta : string[1024]\nend record\n");
+  // An element named "end" stays one field of its record.
+  d = describe_bytes("times.xml", "<times><start>1</start><end>2</end><note>x</note></times>");
+  Value record = Value::record({});
+  rt::RECORDFROMTYPETEXT(Value::string(d.description), record);
+  EXPECT_EQ(record.component_count(), 3) << d.description;
   d = describe_bytes("bad.xml", "<r>\n<a>1</b>\n</r>");
   EXPECT_EQ(d.message, "Start tag \"a\" and end tag \"b\" are different (Line 2, Position 8)");
   EXPECT_EQ(d.description, "");
