@@ -299,6 +299,11 @@ TEST(ValuesFromTypeText, TablesTakeTheDefaultKey) {
   EXPECT_EQ(table.as_table().type_text, "id : integer\nname : string[20]\n");
   EXPECT_EQ(rt::TABLEKEYSPEC(table, 1), 0x01020000);
   EXPECT_FALSE(table.as_table().bounded());
+  // A record without a field that can be a key makes no table: the key is refused.
+  rt::TABLEFROMTYPETEXT(Value::string("r : record\n\ta : boolean\nend record\n"), table);
+  EXPECT_EQ(rt::pending(), 763);
+  EXPECT_FALSE(table.as_table().typed());
+  rt::clear();
 
   // A described Xbase file: the key skips the delete flag.
   TempFolder dir;
