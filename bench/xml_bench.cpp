@@ -2,7 +2,7 @@
 // plain parse mode (every element, attribute, reference and CDATA section read and checked,
 // nothing filled), beside libexpat parsing the same file from 64 KB blocks with handlers for
 // elements and character data.
-// Loading an XML data file of 40,000 and 400,000 records into a list of records through the load
+// Loading an XML data file of 60,000 and 600,000 records into a list of records through the load
 // and save engine, beside libexpat parsing the same file and converting each field into a vector
 // of structs.
 #include <benchmark/benchmark.h>
@@ -104,7 +104,7 @@ struct DataFiles {
   DataFiles() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "ide-bench-XXXXXX").string();
     dir = ::mkdtemp(tmpl.data());
-    for (int64_t rows : {40000, 400000}) {
+    for (int64_t rows : {60000, 600000}) {
       rt::Value list = rt::Value::list(row_type());
       for (int32_t n = 0; n < rows; ++n) {
         const std::string customer = "Customer " + std::to_string(n % 977) + " & Sons";
@@ -138,7 +138,7 @@ void BM_LoadXmlDataFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(name)));
 }
-BENCHMARK(BM_LoadXmlDataFile)->Arg(40000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadXmlDataFile)->Arg(60000)->Arg(600000)->Unit(benchmark::kMillisecond);
 
 struct Row {
   int32_t id = 0;
@@ -205,6 +205,6 @@ void BM_ExpatDataFile_Peer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(name)));
 }
-BENCHMARK(BM_ExpatDataFile_Peer)->Arg(40000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpatDataFile_Peer)->Arg(60000)->Arg(600000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
