@@ -31,6 +31,7 @@ PAIRS = [
     ("kesh_bench", "dialog in real windows / plain widgets", "BM_OpenDialogQt", "BM_PlainWidgets_Peer", "controls"),
     ("lexer_bench", "lexer / hand-written scanner", "BM_Lexer", "BM_HandWrittenScanner_Peer", "MB"),
     ("xml_bench", "XML reader / expat", "BM_XmlReader", "BM_Expat_Peer", "MB"),
+    ("xml_bench", "XML data file into a list / expat into structs", "BM_LoadXmlDataFile", "BM_ExpatDataFile_Peer", "records"),
     ("textfiles_bench", "text file as a String / getline", "BM_LoadString", "BM_ReadString_Peer", "MB"),
     ("textfiles_bench", "text file as lines / getline", "BM_LoadLines", "BM_GetlineLines_Peer", "MB"),
     ("textfiles_bench", "delimited file / getline+from_chars", "BM_LoadDelimited", "BM_GetlineDelimited_Peer", "rows"),

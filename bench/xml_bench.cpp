@@ -7,7 +7,6 @@
 // of structs.
 #include <benchmark/benchmark.h>
 #include <expat.h>
-#include <stdlib.h>
 
 #include <charconv>
 #include <cstdio>
@@ -65,26 +64,33 @@ void XMLCALL on_start(void* data, const XML_Char*, const XML_Char**) { ++static_
 void XMLCALL on_end(void*, const XML_Char*) {}
 void XMLCALL on_text(void* data, const XML_Char*, int length) { static_cast<Counts*>(data)->text += length; }
 
+// Parses a file with libexpat, read in blocks of the buffer's size, with the handlers given and
+// `data` as their user data; false when expat refuses it.
+bool expat_parse(const std::string& name, void* data, XML_StartElementHandler start, XML_EndElementHandler end,
+                 XML_CharacterDataHandler text, std::string& block) {
+  XML_Parser parser = XML_ParserCreate(nullptr);
+  XML_SetUserData(parser, data);
+  XML_SetElementHandler(parser, start, end);
+  XML_SetCharacterDataHandler(parser, text);
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  bool ok = true;
+  for (;;) {
+    const std::size_t got = std::fread(block.data(), 1, block.size(), f);
+    const bool last = got < block.size();
+    if (XML_Parse(parser, block.data(), static_cast<int>(got), last) == XML_STATUS_ERROR) ok = false;
+    if (last || !ok) break;
+  }
+  std::fclose(f);
+  XML_ParserFree(parser);
+  return ok;
+}
+
 void BM_Expat_Peer(benchmark::State& state) {
   const std::string& name = files().of(state.range(0));
   std::string block(64 * 1024, '\0');
   for (auto _ : state) {
     Counts counts;
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetUserData(parser, &counts);
-    XML_SetElementHandler(parser, on_start, on_end);
-    XML_SetCharacterDataHandler(parser, on_text);
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    bool ok = true;
-    for (;;) {
-      const std::size_t got = std::fread(block.data(), 1, block.size(), f);
-      const bool last = got < block.size();
-      if (XML_Parse(parser, block.data(), static_cast<int>(got), last) == XML_STATUS_ERROR) ok = false;
-      if (last || !ok) break;
-    }
-    std::fclose(f);
-    XML_ParserFree(parser);
-    if (!ok) state.SkipWithError("expat refused the file");
+    if (!expat_parse(name, &counts, on_start, on_end, on_text, block)) state.SkipWithError("expat refused the file");
     benchmark::DoNotOptimize(counts);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(name)));
@@ -100,10 +106,8 @@ rt::Value row_type() {
 
 // Lists of records saved as XML data files by the engine, written once and removed at exit.
 struct DataFiles {
-  std::string dir;
+  bench::BenchFolder folder;
   DataFiles() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-bench-XXXXXX").string();
-    dir = ::mkdtemp(tmpl.data());
     for (int64_t rows : {60000, 600000}) {
       rt::Value list = rt::Value::list(row_type());
       for (int32_t n = 0; n < rows; ++n) {
@@ -115,11 +119,7 @@ struct DataFiles {
       rt::SAVEFILE_LIST(of(rows), rt::FILE_XML, rt::Value(), list);
     }
   }
-  ~DataFiles() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string of(int64_t rows) const { return dir + "/rows" + std::to_string(rows) + ".xml"; }
+  std::string of(int64_t rows) const { return folder / ("rows" + std::to_string(rows) + ".xml"); }
 };
 
 const DataFiles& data_files() {
@@ -185,20 +185,7 @@ void BM_ExpatDataFile_Peer(benchmark::State& state) {
   std::string block(64 * 1024, '\0');
   for (auto _ : state) {
     Rows rows;
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetUserData(parser, &rows);
-    XML_SetElementHandler(parser, on_row_start, on_row_end);
-    XML_SetCharacterDataHandler(parser, on_row_text);
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    bool ok = true;
-    for (;;) {
-      const std::size_t got = std::fread(block.data(), 1, block.size(), f);
-      const bool last = got < block.size();
-      if (XML_Parse(parser, block.data(), static_cast<int>(got), last) == XML_STATUS_ERROR) ok = false;
-      if (last || !ok) break;
-    }
-    std::fclose(f);
-    XML_ParserFree(parser);
+    const bool ok = expat_parse(name, &rows, on_row_start, on_row_end, on_row_text, block);
     if (!ok || static_cast<int64_t>(rows.rows.size()) != state.range(0)) state.SkipWithError("records missing");
     benchmark::DoNotOptimize(rows);
   }
