@@ -6,6 +6,7 @@
 
 #include "datafiles/file_binding.h"
 #include "datafiles/file_io.h"
+#include "datafiles/index_file.h"
 #include "datafiles/layout.h"
 #include "datafiles/lexer.h"
 #include "datafiles/list_access.h"
@@ -23,10 +24,6 @@ namespace rt {
 
 namespace {
 
-constexpr int32_t ERR_ARRAY_BOUNDS = 602;
-constexpr int32_t ERR_LIST_FULL = 618;
-constexpr int32_t ERR_TABLE_FULL = 619;
-constexpr int32_t ERR_NOT_UNIQUE = 635;
 // A dynamic array grows within the run-time's largest block of elements; an index attribute that
 // would take it further is a bounds error (a file cannot make the program allocate without end).
 constexpr int64_t ARRAY_GROWTH_MAX = MAX_TEXT;
@@ -524,9 +521,9 @@ void XmlValueBinding::XMLSTORECHILD(std::string_view parent_name, Value& parent,
   if (number == 0) return;
   const std::optional<ListParts> parts = list_parts(parent);
   const std::string max = std::to_string(parts ? parts->max : 0);
-  if (number == ERR_LIST_FULL) xml_record_error(error, number, "List filled up after " + max + " element(s)");
-  else if (number == ERR_TABLE_FULL) xml_record_error(error, number, "Table filled up after " + max + " element(s)");
-  else if (number == ERR_NOT_UNIQUE) xml_record_error(error, number, "Cannot add record, field(s) are not unique.");
+  if (number == ERR_FIXED_LIST) xml_record_error(error, number, "List filled up after " + max + " element(s)");
+  else if (number == ERR_FIXED_TABLE) xml_record_error(error, number, "Table filled up after " + max + " element(s)");
+  else if (number == ERR_DUPLICATE) xml_record_error(error, number, "Cannot add record, field(s) are not unique.");
   else xml_record_error(error, number, ERRORTEXT(number));
 }
 

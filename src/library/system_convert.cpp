@@ -104,7 +104,6 @@ std::string hex_text(int32_t value, int32_t width, std::string_view fill) {
 // ---- Xbase fields ------------------------------------------------------------------------
 
 constexpr int32_t FIELD_LENGTH_MAX = 32767;
-constexpr int32_t ERR_ARRAY_BOUNDS = 602;
 constexpr int32_t ERR_ARRAY_FIXED = 612;
 constexpr int32_t ERR_ARRAY_DIMENSION = 613;
 
@@ -117,7 +116,7 @@ bool redimension(rt::Value& array, int32_t n) {
     return false;
   }
   bool fits = n >= 1 && n <= FIELD_LENGTH_MAX;
-  if (!fits) rt::raise(ERR_ARRAY_BOUNDS);
+  if (!fits) rt::raise(rt::ERR_ARRAY_BOUNDS);
   array = rt::Value::array(1, fits ? n : 0, tchar(0), true);
   return fits;
 }
