@@ -17,10 +17,8 @@
 // of one side, are what to read.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -31,6 +29,7 @@
 #include "datafiles/table.h"
 #include "datafiles/typetext.h"
 #include "runtime/errors.h"
+#include "sized_files.h"
 
 namespace {
 
@@ -62,19 +61,6 @@ const Keys& keys(int64_t n) {
 int32_t pair_number(int32_t i) { return i % 1000; }
 std::string pair_text(int32_t i) { return "part-" + std::to_string(i) + "-standard"; }
 
-// A temporary folder, removed with its files.
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-tables-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 // ---- Index engine ---------------------------------------------------------------------------
 
 // One key of a table, its tree in memory or in an index file.
@@ -86,7 +72,7 @@ class EngineIndex {
                     rt::Value::string("id : integer\nname : string[30]\n"));
     rt::make_key_node(table_, 1, nullptr, blank_);
     if (in_file) {
-      const std::string data = folder_.path + "/bench.dat";
+      const std::string data = folder_ / "bench.dat";
       rt::INDEXHANDLEINIT(blank_, data, 1, handle_);
       rt::INDEXFILECREATE(handle_.file_name, data, rt::INDEXKEYTEXT(table_, 1));
     }
@@ -116,7 +102,7 @@ class EngineIndex {
   }
   rt::KeyTree* root() { return rt::TABLEKEYROOT(table_, 1); }
 
-  Folder folder_;
+  bench::BenchFolder folder_;
   bool pair_;
   rt::Value table_;
   rt::KEYNODE blank_;
@@ -128,7 +114,7 @@ class EngineIndex {
 class SqliteIndex {
  public:
   SqliteIndex(bool pair, bool in_file) : pair_(pair) {
-    const std::string name = in_file ? folder_.path + "/bench.db" : ":memory:";
+    const std::string name = in_file ? folder_ / "bench.db" : ":memory:";
     sqlite3_open(name.c_str(), &db_);
     exec("PRAGMA journal_mode=OFF");
     exec("PRAGMA synchronous=OFF");
@@ -171,7 +157,7 @@ class SqliteIndex {
     }
   }
 
-  Folder folder_;
+  bench::BenchFolder folder_;
   bool pair_;
   std::string text_;
   sqlite3* db_ = nullptr;
