@@ -262,10 +262,7 @@ std::string PROFILESTRGET(std::string_view file, std::string_view section, std::
 
 int32_t PROFILESTRGETINT(std::string_view file, std::string_view section, std::string_view key) {
   rt::Call call(CLASS, "PROFILESTRGETINT", 0, PROFSTR_ERRORHANDLER);
-  int32_t value = 0;
-  bool ok = false;
-  rt::STRTOINT(PROFILESTRGET(file, section, key), value, ok);
-  return ok ? value : 0;
+  return rt::int_of_text(PROFILESTRGET(file, section, key));
 }
 
 std::string PROFILESTRKEYS(std::string_view file, std::string_view section) {

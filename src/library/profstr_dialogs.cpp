@@ -36,13 +36,6 @@ std::string capitalised(std::string text) {
   return text;
 }
 
-int32_t to_int(std::string_view text) {
-  int32_t value = 0;
-  bool ok = false;
-  rt::STRTOINT(text, value, ok);
-  return ok ? value : 0;
-}
-
 // How a control takes part: by its value, its text, its selected item or its edit text; None for a
 // control without a name, one both disabled and hidden, or one of any other type.
 Kind kind_of(const rt::Value& control, std::string& name) {
@@ -93,7 +86,7 @@ std::string saved_value(const rt::Value& control, Kind kind) {
 
 void load_value(const rt::Value& control, Kind kind, std::string_view stored) {
   switch (kind) {
-    case Kind::Value: rt::SETVALUE_RT(control, to_int(stored)); break;
+    case Kind::Value: rt::SETVALUE_RT(control, rt::int_of_text(stored)); break;
     case Kind::Text: rt::SETTEXT(control, stored); break;
     case Kind::DropList: {
       int32_t count = 0;
@@ -118,8 +111,8 @@ void load_value(const rt::Value& control, Kind kind, std::string_view stored) {
 // The first four words of the stored position, each read by STRTOINT (0 when missing).
 Rect stored_position(std::string_view file, std::string_view section) {
   const std::string text = PROFILESTRGET(file, section, POSITION_KEY);
-  return Rect{to_int(STRWORD(text, 1)), to_int(STRWORD(text, 2)), to_int(STRWORD(text, 3)),
-              to_int(STRWORD(text, 4))};
+  auto word = [&text](int32_t n) { return rt::int_of_text(STRWORD(text, n)); };
+  return Rect{word(1), word(2), word(3), word(4)};
 }
 
 Rect position_of(const rt::Value& window) {
@@ -186,7 +179,7 @@ void load_font(std::string_view file, std::string_view section, const rt::Value&
   const bool bold = PROFILESTRGET(file, section, "_Fontbold") == "1";
   const bool italic = PROFILESTRGET(file, section, "_Fontitalic") == "1";
   const std::string name = PROFILESTRGET(file, section, "_Fontname");
-  const int32_t size = to_int(PROFILESTRGET(file, section, "_Fontsize"));
+  const int32_t size = rt::int_of_text(PROFILESTRGET(file, section, "_Fontsize"));
   if (name.empty() || size == 0) return;
   rt::SETFONTBOLD(dialog, bold);
   rt::check();
