@@ -339,6 +339,8 @@ void PROFSTR_ERRORHANDLER(int32_t number) {
     (standard != nullptr ? standard : SYSTEM::SYSTEM_ERRORHANDLER)(number);
     return;
   }
+  // The flag stays set while the box is up, so an error inside it shows no second box.
+  SYSTEM::enter_errorhandler();
   rt::PLAYSOUND("");
   const std::string nl(SYSTEM::NEWLINE);
   SYSTEM::MSGBOX("Error",
@@ -347,6 +349,7 @@ void PROFSTR_ERRORHANDLER(int32_t number) {
                      "being used by another application or by another instance of this application." + nl +
                      "Close the other application then re-try the operation.",
                  "OK\n");
+  SYSTEM::reset_errorhandler();
   rt::mark_handled();
 }
 

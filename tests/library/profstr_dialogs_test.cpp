@@ -239,8 +239,8 @@ TEST_F(DialogSettings, Fonts) {
   EXPECT_FALSE(italic);
 
   // Without a name or with a size of 0 the font stays as it is.
-  for (const string& stored : {"_Fontbold=0\r\n_Fontname=\r\n_Fontsize=9\r\n",
-                               "_Fontbold=0\r\n_Fontname=Mono\r\n_Fontsize=x\r\n"}) {
+  for (const string stored : {"_Fontbold=0\r\n_Fontname=\r\n_Fontsize=9\r\n",
+                              "_Fontbold=0\r\n_Fontname=Mono\r\n_Fontsize=x\r\n"}) {
     dir.write("ide.ini", "[OptionsDlg]\r\n" + stored);
     PROFSTR::LOADINIFILE(file, window, false, true);
     EXPECT_EQ(rt::GETFONTNAME(window), "Courier") << stored;

@@ -285,6 +285,17 @@ TEST_F(Profstr, AnInterruptedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(PROFSTR::PROFILESTRGET(file, "S", "Key7"), "changed");
 }
 
+TEST_F(Profstr, AFileLargerThanATextValueIsWrittenBackWhole) {
+  // A section beyond the first 4,096,000 bytes is read and changed, and nothing is cut.
+  const string filler = ";" + string(static_cast<std::size_t>(rt::MAX_TEXT), 'x') + "\r\n";
+  const string file = ini("[S]\r\nA=1\r\n\r\n" + filler + "[T]\r\nt=1\r\n");
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(file, "T", "t"), "1");
+  PROFSTR::PROFILESTRPUT(file, "T", "u", "2");
+  PROFSTR::PROFILESTRDEL(file, "S", "A");
+  EXPECT_TRUE(dir.read(file) == "[S]\r\n\r\n" + filler + "[T]\r\nt=1\r\nu=2\r\n");
+  EXPECT_TRUE(handled.empty());
+}
+
 TEST_F(Profstr, AFailedReadWritesNothing) {
   const string file = ini("[S]\nA=1\n");
   rt::DATAFILE holder;
@@ -324,6 +335,26 @@ TEST_F(Profstr, TheHandlerExplainsAFileInUseAndGoesOn) {
   EXPECT_EQ(handled, std::vector<int32_t>{702});
   EXPECT_EQ(boxes.size(), 2u);
   EXPECT_TRUE(driver.failures().empty());
+}
+
+// A library whose message box notes whether an error handler was running while it was up.
+struct BoxNotingTheHandler : kesh::Recorder {
+  std::vector<bool> running;
+  int32_t MsgBox(int32_t, const char*, const char*, const char*, int32_t) override {
+    running.push_back(SYSTEM::errorhandler_running());
+    return 101;
+  }
+};
+
+TEST_F(Profstr, TheHandlersFlagIsSetWhileItsBoxIsUp) {
+  BoxNotingTheHandler library;
+  kesh::ScopedApi use(library);
+  rt::Call call("PROFSTR", "PROFILESTRGET", 0, PROFSTR::PROFSTR_ERRORHANDLER);
+  rt::raise(SYSTEM::ERR_FILE_READ);
+  rt::check();
+  EXPECT_EQ(library.running, std::vector<bool>{true});  // an error inside the box shows no second one
+  EXPECT_FALSE(SYSTEM::errorhandler_running());         // and the program goes on
+  EXPECT_EQ(rt::pending(), 0);
 }
 
 TEST_F(Profstr, TheHandlerStandsBackWhileTheStandardOneEndsTheProgram) {
