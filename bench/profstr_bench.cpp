@@ -1,11 +1,12 @@
-// Settings files: 1,000 gets and 1,000 puts of PROFSTR on files of 200 and 2,000 keys, beside
+// Settings files: 10,000 gets and 1,000 puts of PROFSTR on files of 100 and 1,000 keys, beside
 // Python's configparser doing the same work in a child process.
 //
 // Both sides read the whole file for every operation, and a put writes the whole file to a
-// temporary file, syncs it and renames it over the old one, as PROFSTR's save does. The peer times
-// its own loop (the interpreter's start is not counted); each side's time is the time of its
-// 1,000 operations, and the peer's rows carry the counter "x_profstr": the peer's time divided by
-// PROFSTR's for the same work and size.
+// temporary file, syncs it and renames it over the old one, as PROFSTR's save does (the sync makes
+// a put cost milliseconds, hence fewer of them). The peer times its own loop (the interpreter's
+// start is not counted); each side's time is the time of its batch of operations, and the peer's
+// rows carry the counter "x_profstr": the peer's time divided by PROFSTR's for the same work and
+// size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr int OPS = 1000;
+constexpr int GET_OPS = 10000;
+constexpr int PUT_OPS = 1000;
 constexpr int KEYS_PER_SECTION = 20;
 
 // The peer: mode ("get" or "put"), file, sections, operations, file for the elapsed seconds.
@@ -85,22 +87,25 @@ std::string settings_file(int64_t keys, const std::string& name) {
 std::string section_of(int i, int64_t keys) { return "Section" + std::to_string((i * 7) % (keys / KEYS_PER_SECTION)); }
 std::string key_of(int i) { return "Key" + std::to_string((i * 13) % KEYS_PER_SECTION); }
 
-// Seconds for 1,000 operations of PROFSTR, by work and size, for the peer's ratio.
+// Seconds for a batch of operations of PROFSTR, by work and size, for the peer's ratio.
 std::map<std::string, double>& ours() {
   static std::map<std::string, double> m;
   return m;
 }
+
+int ops_of(bool put) { return put ? PUT_OPS : GET_OPS; }
 
 std::string work_name(bool put, int64_t keys) { return (put ? "put/" : "get/") + std::to_string(keys); }
 
 void run_profstr(benchmark::State& state, bool put) {
   PROFSTR::PROFSTR_UNITINIT();
   const int64_t keys = state.range(0);
+  const int ops = ops_of(put);
   const std::string file = settings_file(keys, "profstr.ini");
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < OPS; ++i) {
+    for (int i = 0; i < ops; ++i) {
       if (put) {
         PROFSTR::PROFILESTRPUT(file, section_of(i, keys), key_of(i), "value " + std::to_string(i));
       } else {
@@ -113,7 +118,7 @@ void run_profstr(benchmark::State& state, bool put) {
     total += seconds;
   }
   ours()[work_name(put, keys)] = total / static_cast<double>(state.iterations());
-  state.SetItemsProcessed(state.iterations() * OPS);
+  state.SetItemsProcessed(state.iterations() * ops_of(put));
 }
 
 void run_peer(benchmark::State& state, bool put) {
@@ -129,7 +134,7 @@ void run_peer(benchmark::State& state, bool put) {
     const std::string file = settings_file(keys, "peer.ini");
     os::Child child;
     const std::vector<std::string> argv{"python3", folder().path() + "/peer.py", put ? "put" : "get", file,
-                                        std::to_string(keys / KEYS_PER_SECTION), std::to_string(OPS), timing};
+                                        std::to_string(keys / KEYS_PER_SECTION), std::to_string(ops_of(put)), timing};
     if (child.start(python, argv) != 0 || child.wait(-1) != os::Child::Wait::Ended || child.exit_code() != 0) {
       state.SkipWithError("the peer failed");
       return;
@@ -140,7 +145,7 @@ void run_peer(benchmark::State& state, bool put) {
     state.SetIterationTime(seconds);
     total += seconds;
   }
-  state.SetItemsProcessed(state.iterations() * OPS);
+  state.SetItemsProcessed(state.iterations() * ops_of(put));
   const auto it = ours().find(work_name(put, keys));
   if (it != ours().end() && it->second > 0)
     state.counters["x_profstr"] = total / static_cast<double>(state.iterations()) / it->second;
@@ -152,9 +157,9 @@ void BM_ConfigParserGet_Peer(benchmark::State& state) { run_peer(state, false); 
 void BM_ConfigParserPut_Peer(benchmark::State& state) { run_peer(state, true); }
 
 // Ours first: the peer's rows divide by the times they leave.
-BENCHMARK(BM_ProfstrGet)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProfstrPut)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConfigParserGet_Peer)->Arg(200)->Arg(2000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConfigParserPut_Peer)->Arg(200)->Arg(2000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfstrGet)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfstrPut)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigParserGet_Peer)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigParserPut_Peer)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
