@@ -4,17 +4,12 @@
 // Both sides read the whole file for every operation, and a put writes the whole file to a
 // temporary file, syncs it and renames it over the old one, as PROFSTR's save does (the sync makes
 // a put cost milliseconds, hence fewer of them). The peer times its own loop (the interpreter's
-// start is not counted); each side's time is the time of its batch of operations, and the peer's
-// rows carry the counter "x_profstr": the peer's time divided by PROFSTR's for the same work and
-// size.
+// start is not counted); each side's time is the time of its batch of operations.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "library/profstr.h"
@@ -87,24 +82,14 @@ std::string settings_file(int64_t keys, const std::string& name) {
 std::string section_of(int i, int64_t keys) { return "Section" + std::to_string((i * 7) % (keys / KEYS_PER_SECTION)); }
 std::string key_of(int i) { return "Key" + std::to_string((i * 13) % KEYS_PER_SECTION); }
 
-// Seconds for a batch of operations of PROFSTR, by work and size, for the peer's ratio.
-std::map<std::string, double>& ours() {
-  static std::map<std::string, double> m;
-  return m;
-}
-
 int ops_of(bool put) { return put ? PUT_OPS : GET_OPS; }
-
-std::string work_name(bool put, int64_t keys) { return (put ? "put/" : "get/") + std::to_string(keys); }
 
 void run_profstr(benchmark::State& state, bool put) {
   PROFSTR::PROFSTR_UNITINIT();
   const int64_t keys = state.range(0);
   const int ops = ops_of(put);
   const std::string file = settings_file(keys, "profstr.ini");
-  double total = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < ops; ++i) {
       if (put) {
         PROFSTR::PROFILESTRPUT(file, section_of(i, keys), key_of(i), "value " + std::to_string(i));
@@ -113,14 +98,11 @@ void run_profstr(benchmark::State& state, bool put) {
         benchmark::DoNotOptimize(value);
       }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
   }
-  ours()[work_name(put, keys)] = total / static_cast<double>(state.iterations());
-  state.SetItemsProcessed(state.iterations() * ops_of(put));
+  state.SetItemsProcessed(state.iterations() * ops);
 }
 
+// The peer's time is the one its script measures around its loop.
 void run_peer(benchmark::State& state, bool put) {
   const std::string python = os::find_program("python3", {});
   if (!std::filesystem::exists(python)) {
@@ -129,7 +111,6 @@ void run_peer(benchmark::State& state, bool put) {
   }
   const int64_t keys = state.range(0);
   const std::string timing = folder().path() + "/elapsed.txt";
-  double total = 0;
   for (auto _ : state) {
     const std::string file = settings_file(keys, "peer.ini");
     os::Child child;
@@ -143,12 +124,8 @@ void run_peer(benchmark::State& state, bool put) {
     double seconds = 0;
     in >> seconds;
     state.SetIterationTime(seconds);
-    total += seconds;
   }
   state.SetItemsProcessed(state.iterations() * ops_of(put));
-  const auto it = ours().find(work_name(put, keys));
-  if (it != ours().end() && it->second > 0)
-    state.counters["x_profstr"] = total / static_cast<double>(state.iterations()) / it->second;
 }
 
 void BM_ProfstrGet(benchmark::State& state) { run_profstr(state, false); }
@@ -156,9 +133,8 @@ void BM_ProfstrPut(benchmark::State& state) { run_profstr(state, true); }
 void BM_ConfigParserGet_Peer(benchmark::State& state) { run_peer(state, false); }
 void BM_ConfigParserPut_Peer(benchmark::State& state) { run_peer(state, true); }
 
-// Ours first: the peer's rows divide by the times they leave.
-BENCHMARK(BM_ProfstrGet)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProfstrPut)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfstrGet)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfstrPut)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfigParserGet_Peer)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfigParserPut_Peer)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
