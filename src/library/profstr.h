@@ -138,7 +138,7 @@ void LOADINIFILE(std::string_view file, const rt::Value& dialog);
 // ---- Words and tokens --------------------------------------------------------------------
 // A word is a run of WORD_CHARS; a token is a word, or, when it begins with a double quote, the
 // text from it up to and including the next double quote (to the end when there is none).
-// Pieces count from 1.
+// Words and tokens count from 1.
 int32_t STRWORDCOUNT(std::string_view text);
 // Word n, the empty text when there is none.
 std::string STRWORD(std::string_view text, int32_t n);

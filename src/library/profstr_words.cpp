@@ -1,6 +1,6 @@
 // PROFSTR's words and tokens, and its placeholder sentences.
 //
-// The six word and token routines share one step that moves past the next piece; each walks its
+// The six word and token routines share one step that moves past the next word or token; each walks its
 // text once from the start.
 #include <array>
 
@@ -16,9 +16,9 @@ constexpr const char* CLASS = "PROFSTR";
 // STRWORDPOS compares a word by its first characters only, as many as its buffer holds.
 constexpr std::size_t WORD_BUFFER = 1000;
 
-// Moves `pos` past the separators and the next piece (a word, or with `tokens` a token) and gives
-// the piece; false when only separators are left.
-bool next_piece(std::string_view text, std::size_t& pos, bool tokens, std::string_view& piece) {
+// Moves `pos` past the separators and the next item (a word, or with `tokens` a token) and gives
+// the item; false when only separators are left.
+bool next_item(std::string_view text, std::size_t& pos, bool tokens, std::string_view& item) {
   while (pos < text.size() && !WORD_CHARS.contains(text[pos])) ++pos;
   if (pos >= text.size()) return false;
   const std::size_t start = pos;
@@ -28,33 +28,33 @@ bool next_piece(std::string_view text, std::size_t& pos, bool tokens, std::strin
   } else {
     while (pos < text.size() && WORD_CHARS.contains(text[pos])) ++pos;
   }
-  piece = text.substr(start, pos - start);
+  item = text.substr(start, pos - start);
   return true;
 }
 
-int32_t count_pieces(std::string_view text, bool tokens) {
+int32_t count_items(std::string_view text, bool tokens) {
   int32_t count = 0;
   std::size_t pos = 0;
-  std::string_view piece;
-  while (next_piece(text, pos, tokens, piece)) ++count;
+  std::string_view item;
+  while (next_item(text, pos, tokens, item)) ++count;
   return count;
 }
 
-std::string piece_number(std::string_view text, int32_t n, bool tokens) {
+std::string item_number(std::string_view text, int32_t n, bool tokens) {
   std::size_t pos = 0;
-  std::string_view piece;
-  for (int32_t k = 1; n >= 1 && next_piece(text, pos, tokens, piece); ++k)
-    if (k == n) return std::string(piece);
+  std::string_view item;
+  for (int32_t k = 1; n >= 1 && next_item(text, pos, tokens, item); ++k)
+    if (k == n) return std::string(item);
   return {};
 }
 
-// The number of the first piece for which `equal` holds, 0 when none.
+// The number of the first item for which `equal` holds, 0 when none.
 template <class Equal>
-int32_t piece_position(std::string_view text, bool tokens, Equal equal) {
+int32_t item_position(std::string_view text, bool tokens, Equal equal) {
   std::size_t pos = 0;
-  std::string_view piece;
-  for (int32_t k = 1; next_piece(text, pos, tokens, piece); ++k)
-    if (equal(piece)) return k;
+  std::string_view item;
+  for (int32_t k = 1; next_item(text, pos, tokens, item); ++k)
+    if (equal(item)) return k;
   return 0;
 }
 
@@ -105,17 +105,17 @@ void append_agreeing(std::string& sentence, std::string_view word) {
 
 // ---- Words and tokens --------------------------------------------------------------------
 
-int32_t STRWORDCOUNT(std::string_view text) { return count_pieces(text, false); }
-int32_t STRTOKENCOUNT(std::string_view text) { return count_pieces(text, true); }
-std::string STRWORD(std::string_view text, int32_t n) { return piece_number(text, n, false); }
-std::string STRTOKEN(std::string_view text, int32_t n) { return piece_number(text, n, true); }
+int32_t STRWORDCOUNT(std::string_view text) { return count_items(text, false); }
+int32_t STRTOKENCOUNT(std::string_view text) { return count_items(text, true); }
+std::string STRWORD(std::string_view text, int32_t n) { return item_number(text, n, false); }
+std::string STRTOKEN(std::string_view text, int32_t n) { return item_number(text, n, true); }
 
 int32_t STRWORDPOS(std::string_view text, std::string_view word) {
-  return piece_position(text, false, [word](std::string_view w) { return w.substr(0, WORD_BUFFER) == word; });
+  return item_position(text, false, [word](std::string_view w) { return w.substr(0, WORD_BUFFER) == word; });
 }
 
 int32_t STRTOKENPOS(std::string_view text, std::string_view token) {
-  return piece_position(text, true, [token](std::string_view t) { return t == token; });
+  return item_position(text, true, [token](std::string_view t) { return t == token; });
 }
 
 // ---- Placeholder text --------------------------------------------------------------------
@@ -167,7 +167,7 @@ std::string CREATEAUTOTEXT(int32_t length, int32_t width) {
     const std::string sentence = CREATEAUTOSENTENCE();
     std::size_t pos = 0;
     std::string_view word;
-    while (next_piece(sentence, pos, false, word)) ADDWORD(word, width, text);
+    while (next_item(sentence, pos, false, word)) ADDWORD(word, width, text);
   }
   return text;
 }

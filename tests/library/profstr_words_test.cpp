@@ -12,12 +12,12 @@
 namespace {
 
 using std::string;
-using Pieces = std::vector<string>;
+using Items = std::vector<string>;
 
 TEST(ProfstrWords, WordsAndTokens) {
   struct Case {
     string text;
-    Pieces words, tokens;
+    Items words, tokens;
   } cases[] = {
       {"", {}, {}},
       {" \t\r\n  ", {}, {}},
@@ -52,20 +52,20 @@ TEST(ProfstrWords, WordsAndTokens) {
 
 TEST(ProfstrWords, LookupsCompareExactly) {
   struct Case {
-    string text, piece;
+    string text, item;
     int32_t word_pos, token_pos;
   } cases[] = {
-      {"One two one", "one", 3, 3},             // case counts; the first equal piece
+      {"One two one", "one", 3, 3},             // case counts; the first equal item
       {"One two", "ONE", 0, 0},
       {"x \"$NAME$\"", "$NAME$", 0, 0},         // a quoted placeholder only with its quotes
       {"x \"$NAME$\"", "\"$NAME$\"", 2, 2},
       {"a b", "", 0, 0},
       {"", "a", 0, 0},
-      {"ab", "a", 0, 0},                        // whole pieces only
+      {"ab", "a", 0, 0},                        // whole items only
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PROFSTR::STRWORDPOS(c.text, c.piece), c.word_pos) << c.text << " / " << c.piece;
-    EXPECT_EQ(PROFSTR::STRTOKENPOS(c.text, c.piece), c.token_pos) << c.text << " / " << c.piece;
+    EXPECT_EQ(PROFSTR::STRWORDPOS(c.text, c.item), c.word_pos) << c.text << " / " << c.item;
+    EXPECT_EQ(PROFSTR::STRTOKENPOS(c.text, c.item), c.token_pos) << c.text << " / " << c.item;
   }
   // A word is looked up by its first 1000 characters.
   const string long_word(1500, 'w');
