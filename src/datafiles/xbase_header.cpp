@@ -137,15 +137,16 @@ int32_t xbase_header_bytes(const XbaseFieldTable& table, int32_t first, std::str
   header.assign(XBASE_HEADER_BASE, '\0');
   Str now;
   TIMENOWSTR(now);
-  auto two_digits = [&now](std::size_t at) {
+  // "YYYY-MM-DD ...": the number of `digits` characters from `at`.
+  auto number = [&now](std::size_t at, std::size_t digits) {
     int32_t n = 0;
-    for (std::size_t i = at; i < at + 2 && i < now.size(); ++i) n = n * 10 + (now.str()[i] - '0');
-    return static_cast<char>(n);
+    for (std::size_t i = at; i < at + digits && i < now.size(); ++i) n = n * 10 + (now.str()[i] - '0');
+    return n;
   };
   header[0] = 3;
-  header[1] = two_digits(2);
-  header[2] = two_digits(5);
-  header[3] = two_digits(8);
+  header[1] = static_cast<char>(std::clamp(number(0, 4) - 1900, 0, 255));
+  header[2] = static_cast<char>(number(5, 2));
+  header[3] = static_cast<char>(number(8, 2));
   int32_t widths = 0;
   for (int32_t i = first; i <= total; ++i) {
     const XbaseField& f = table.fields[static_cast<std::size_t>(i - 1)];
