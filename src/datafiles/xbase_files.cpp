@@ -253,7 +253,7 @@ void save_kind(const FileRequest& r, const Value& source, int32_t& position, int
 bool xbase_logical_true(char c) { return c == 'T' || c == 'Y' || c == 't' || c == 'y'; }
 
 std::string xbase_decimal_text(int64_t raw, int32_t decimals) {
-  decimals = std::clamp(decimals, 0, DECIMALS_MAX);
+  decimals = std::max(decimals, 0);
   const bool negative = raw < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
   // Ten-thousandths rounded to the field's decimals when it has fewer than four.

@@ -50,7 +50,8 @@ namespace rt {
 // Whether a logical field's character stands for true: "T", "Y", "t" or "y".
 bool xbase_logical_true(char c);
 // A Fixed number (raw ten-thousandths) in plain decimal with `decimals` digits after the point
-// (0 to 9; no point for 0), rounded half away from zero: the text of a numeric field.
+// (no point for 0 or less; zeros after the fourth), rounded half away from zero: the text of a
+// numeric field.
 std::string xbase_decimal_text(int64_t raw, int32_t decimals);
 
 // Writes the value's fields into the record (resized to the table's record length) from field
