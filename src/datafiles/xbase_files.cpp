@@ -96,20 +96,20 @@ void encode_field(const Value& v, const XbaseFieldTable& table, int32_t& field, 
   next_field(f, field, position);
 }
 
-void encode_part(const Value& v, const XbaseFieldTable& table, int32_t& field, std::string& record,
-                 int32_t& position, int32_t& error_position, int32_t& error) {
-  if (v.is_record_like()) {
-    for (const Value& c : v.as_record().components) {
-      if (c.is_scalar() || c.is(Kind::String) || is_char_array(c)) {
-        encode_field(c, table, field, record, position, error_position, error);
-      } else {
-        record_error(ERR_NOT_REPRESENTABLE, field, error_position, error);
-        next_field(field_at(table, field), field, position);
-      }
+// Hands each field-sized part of a value to `one`: the components of a record or union in order,
+// or the value itself. A component without a field of its own gives 658 and passes its field.
+template <class V, class One>
+void each_field_part(V& v, const XbaseFieldTable& table, int32_t& field, int32_t& position,
+                     int32_t& error_position, int32_t& error, One&& one) {
+  if (!v.is_record_like()) return one(v);
+  for (auto& c : v.as_record().components) {
+    if (c.is_scalar() || c.is(Kind::String) || is_char_array(c)) {
+      one(c);
+    } else {
+      record_error(ERR_NOT_REPRESENTABLE, field, error_position, error);
+      next_field(field_at(table, field), field, position);
     }
-    return;
   }
-  encode_field(v, table, field, record, position, error_position, error);
 }
 
 // The field's text without its trailing blanks.
@@ -162,22 +162,6 @@ void decode_field(std::string_view record, const XbaseFieldTable& table, int32_t
   }
   if (!ok) record_error(ERR_NOT_REPRESENTABLE, field, error_position, error);
   next_field(f, field, position);
-}
-
-void decode_part(std::string_view record, const XbaseFieldTable& table, int32_t& field, Value& v,
-                 int32_t& position, int32_t& error_position, int32_t& error) {
-  if (v.is_record_like()) {
-    for (Value& c : v.as_record().components) {
-      if (c.is_scalar() || c.is(Kind::String) || is_char_array(c)) {
-        decode_field(record, table, field, c, position, error_position, error);
-      } else {
-        record_error(ERR_NOT_REPRESENTABLE, field, error_position, error);
-        next_field(field_at(table, field), field, position);
-      }
-    }
-    return;
-  }
-  decode_field(record, table, field, v, position, error_position, error);
 }
 
 // The record check of the checking switch: once every field is done, the position stands just
@@ -278,7 +262,9 @@ void XBASEENCODERECORD(const Value& v, const XbaseFieldTable& table, int32_t& fi
     record[0] = ' ';  // the delete flag of a live record
     position = 2;
   }
-  encode_part(v, table, field, record, position, error_position, error);
+  each_field_part(v, table, field, position, error_position, error, [&](const Value& part) {
+    encode_field(part, table, field, record, position, error_position, error);
+  });
   check_record_end(table, field, position, ERR_ADT_SAVE, error_position, error);
 }
 
@@ -287,7 +273,9 @@ void XBASEDECODERECORD(std::string_view record, int32_t& position, const XbaseFi
   if (v.is_none()) return record_error(ERR_UNIDENTIFIABLE, field, error_position, error);
   if (!record_kind(v.kind())) return record_error(ERR_NOT_REPRESENTABLE, field, error_position, error);
   if (position <= 1) position = 2;  // past the delete flag
-  decode_part(record, table, field, v, position, error_position, error);
+  each_field_part(v, table, field, position, error_position, error, [&](Value& part) {
+    decode_field(record, table, field, part, position, error_position, error);
+  });
   check_record_end(table, field, position, ERR_ADT_LOAD, error_position, error);
 }
 
