@@ -109,7 +109,10 @@ void XBASEFIELDTABLE(const Value& v, std::string_view type_text, int32_t& field,
     if (error == 0) error = number;
   };
   if (v.is_none()) return refuse(ERR_UNIDENTIFIABLE);
-  if (type_text.empty()) return refuse(ERR_NOT_REPRESENTABLE);
+  // A record or union gives its components' fields, a scalar or String its one field; a set,
+  // array, list or table is no record type.
+  if (type_text.empty() || !(v.is_record_like() || v.is_scalar() || v.is(Kind::String)))
+    return refuse(ERR_NOT_REPRESENTABLE);
   std::vector<const Value*> parts;
   if (v.is_record_like()) {
     for (const Value& c : v.as_record().components) parts.push_back(&c);

@@ -64,10 +64,11 @@ struct XbaseFieldTable {
 bool XBASEREADHEADER(std::string_view name, XbaseFieldTable& table, std::string* message = nullptr);
 
 // Adds the fields of a value to the table (the mapping above): the components of a record or
-// union, or the one field of a scalar, String or character array; `field` counts the fields (1 at
-// the outermost call) and names them from the lines of the type text (line n for field n, cut to
-// 11 characters). The lengths are set from all fields. `error` (when 0) becomes 658 for what the
-// mapping refuses, 764 for Kind::None.
+// union, or the one field of a scalar or String; `field` counts the fields (1 at the outermost
+// call) and names them from the lines of the type text (line n for field n, cut to 11
+// characters). The lengths are set from all fields. `error` (when 0) becomes 658 for what the
+// mapping refuses (a set, array, list or table as the value itself, an empty type text, more
+// than 48 fields among them), 764 for Kind::None.
 void XBASEFIELDTABLE(const Value& v, std::string_view type_text, int32_t& field, XbaseFieldTable& table,
                      int32_t& error);
 

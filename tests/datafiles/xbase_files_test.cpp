@@ -404,6 +404,76 @@ TEST_F(XbaseFiles, FieldsThatDoNotConvertGiveTheConversionErrorOfTheTarget) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
+// ---- Field table and record shape -------------------------------------------------------------
+
+TEST_F(XbaseFiles, TheFieldTableOfAValue) {
+  auto booleans = [](int n) {
+    std::vector<Value> parts(static_cast<std::size_t>(n), Value::boolean(false));
+    std::string text;
+    for (int i = 1; i <= n; ++i) text += "B" + std::to_string(i) + " : boolean\n";
+    return std::pair{Value::record(parts), text};
+  };
+  const auto [fields48, text48] = booleans(48);
+  const auto [fields49, text49] = booleans(49);
+  struct Case {
+    const char* what;
+    Value value;
+    std::string type_text;
+    int32_t error;
+    rt::XbaseField last;  // the last field, when there is no error
+  } cases[] = {
+      {"a date", Value::record({Value::integer(0), chars(8)}), "N : integer\nDUE : Tdate[1:8]\n", 0, {"DUE", 'D', 8, 0}},
+      {"a numeric text", Value::record({chars(6)}), "AMOUNT : Tnumeric[1:6]\n", 0, {"AMOUNT", 'N', 6, 4}},
+      {"a logical letter", Value::record({chars(1)}), "OK : tlogical[1:1]\n", 0, {"OK", 'L', 1, 0}},
+      {"a long name", Value::integer(0), "ABCDEFGHIJKLMN : integer\n", 0, {"ABCDEFGHIJK", 'N', 12, 0}},
+      {"an unbounded String", Value::string(), "S : string\n", 0, {"S", 'C', 255, 0}},
+      {"48 fields", fields48, text48, 0, {"B48", 'L', 1, 0}},
+      {"49 fields", fields49, text49, rt::ERR_NOT_REPRESENTABLE, {}},
+      {"a String of 256", Value::string({}, 256), "S : string[256]\n", rt::ERR_NOT_REPRESENTABLE, {}},
+      {"a character array of another letter", Value::record({chars(4)}), "X : Txyz[1:4]\n", rt::ERR_NOT_REPRESENTABLE, {}},
+      {"a nested record", Value::record({Value::record({Value::integer(0)})}), "R : record\n", rt::ERR_NOT_REPRESENTABLE, {}},
+      {"a set", Value::set(0, 9), "S : set of 0..9\n", rt::ERR_NOT_REPRESENTABLE, {}},
+      {"a character array by itself", chars(4), "C : Tchars[1:4]\n", rt::ERR_NOT_REPRESENTABLE, {}},
+      {"a list", Value::list(Value::integer(0)), "L : list of integer\n", rt::ERR_NOT_REPRESENTABLE, {}},
+      {"an empty type text", Value::integer(0), "", rt::ERR_NOT_REPRESENTABLE, {}},
+      {"no value", Value(), "X : integer\n", rt::ERR_UNIDENTIFIABLE, {}},
+  };
+  for (const Case& c : cases) {
+    rt::XbaseFieldTable table;
+    int32_t field = 1;
+    int32_t err = 0;
+    rt::XBASEFIELDTABLE(c.value, c.type_text, field, table, err);
+    EXPECT_EQ(err, c.error) << c.what;
+    if (c.error != 0 || table.fields.empty()) continue;
+    const rt::XbaseField& f = table.fields.back();
+    EXPECT_EQ(f.name, c.last.name) << c.what;
+    EXPECT_EQ(f.type, c.last.type) << c.what;
+    EXPECT_EQ(f.width, c.last.width) << c.what;
+    EXPECT_EQ(f.decimals, c.last.decimals) << c.what;
+    int32_t widths = 0;
+    for (const rt::XbaseField& each : table.fields) widths += each.width;
+    EXPECT_EQ(table.record_length, widths + 1) << c.what;
+    EXPECT_EQ(table.header_length, 32 * static_cast<int32_t>(table.fields.size()) + 33) << c.what;
+  }
+}
+
+TEST_F(XbaseFiles, TheRecordShapeOfXbaseBoundLists) {
+  const Value flag = Value::enumeration(' ', 256);
+  struct Case {
+    const char* what;
+    Value type;
+    bool shape;
+  } cases[] = {
+      {"flag and character arrays", Value::record({flag, chars(3), chars(255)}), true},
+      {"no delete flag", Value::record({Value::integer(0), chars(3)}), false},
+      {"a String field", Value::record({flag, Value::string({}, 3)}), false},
+      {"256 characters", Value::record({flag, chars(256)}), false},
+      {"an array from index 0", Value::record({flag, Value::array(0, 3, Value::enumeration(' ', 256))}), false},
+      {"not a record", chars(3), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt::ISXBASERECORD(c.type), c.shape) << c.what;
+}
+
 TEST_F(XbaseFiles, TheRecordCodecByItself) {
   rt::XbaseFieldTable table;
   int32_t field = 1;
