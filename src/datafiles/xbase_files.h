@@ -16,10 +16,10 @@
 //      without the trailing blanks, into a String by copy delivery (615 when it is too short)
 //   D  read like C (dates stay texts: YYYYMMDD)
 //   a character array component fills any field: blanks, then its first characters; read the same
-// A value takes one field per scalar or String and one per component of a record or union
-// (a nested record's components follow on); anything else, a field of the wrong letter or a text
-// that does not convert gives 658 with the field number as the error position, and the field
-// number and byte position move on by each field whatever happened. With the checking switch on
+// A value takes one field per scalar or String and one per component of a record or union;
+// anything else (a nested record among them), a field of the wrong letter or a text that does not
+// convert gives 658 with the field number as the error position, and the field number and byte
+// position move on by each field whatever happened. With the checking switch on
 // (layout.h) a record not filled or read exactly to its end gives 829 or 828.
 //
 // Files (header length, record length and fields from the header, records one after another):
@@ -27,7 +27,7 @@
 //   record, each followed by a line feed; a record or union the first record (none: the conversion
 //   error at 1); a set the first field of every record as a member or a range ("3", "1..4",
 //   "1:4"); a one-dimensional array, a list or a table one element per record. A file whose
-//   header fails its checks gives the conversion error at 0 (an empty file loads nothing).
+//   header fails its checks gives the conversion error at 1 (an empty file loads nothing).
 // - writing describes the value (a String as a String of 255 characters, a set as one of 72, a
 //   record or union itself, an array or list its element type, a table its own type text) and
 //   writes the header (dated, with the record count) and the records: a String one per line

@@ -82,7 +82,9 @@ TEST_F(QueryFiles, FieldsByKind) {
     Value target = c.target;
     rt::LOADFILE_RECORD(name, rt::FILE_QUERYOUTPUT, Value(), target);
     EXPECT_EQ(rt::pending(), c.error) << c.row;
-    if (!c.expected.is_none()) EXPECT_EQ(target, c.expected) << c.row;
+    if (!c.expected.is_none()) {
+      EXPECT_EQ(target, c.expected) << c.row;
+    }
   }
 }
 
