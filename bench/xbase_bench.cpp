@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/list_access.h"
@@ -104,7 +105,6 @@ void BM_LoadXbaseTable(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadXbaseTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadXbaseList(benchmark::State& state) {
   rt::start_xbase_files();
@@ -117,7 +117,6 @@ void BM_LoadXbaseList(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadXbaseList)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 struct Row {
   int id;
@@ -155,6 +154,21 @@ void BM_ShapelibRead_Peer(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ShapelibRead_Peer)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Every benchmark of the smaller file runs before those of the larger one: a load that follows
+// one of a million records finds the heap that load grew and would measure less than a program
+// pays that loads the file once.
+const bool registered = [] {
+  for (int64_t records : {100000, 1000000}) {
+    using Run = void (*)(benchmark::State&);
+    const std::pair<const char*, Run> runs[] = {
+        {"BM_LoadXbaseTable", BM_LoadXbaseTable},
+        {"BM_LoadXbaseList", BM_LoadXbaseList},
+        {"BM_ShapelibRead_Peer", BM_ShapelibRead_Peer},
+    };
+    for (auto [name, run] : runs) benchmark::RegisterBenchmark(name, run)->Arg(records)->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace
