@@ -361,6 +361,12 @@ TEST_F(XbaseFiles, AFileInTheCommonFormLoadsWithoutItsDeletedRecords) {
   Value first = Value::record({Value::string(), Value::string()});
   rt::LOADFILE_RECORD(name, rt::FILE_XBASE, Value(), first);
   EXPECT_EQ(first, Value::record({Value::string("Alice"), Value::string("20240507")}));
+  // A String too short for its field's text keeps what fits and gives 615.
+  Value short_name = Value::record({Value::string({}, 3)});
+  rt::LOADFILE_RECORD(name, rt::FILE_XBASE, Value(), short_name);
+  EXPECT_EQ(rt::pending(), 615);
+  EXPECT_EQ(short_name, Value::record({Value::string("Ali", 3)}));
+  rt::clear();
   // A table gets the live records too.
   Value table;
   rt::TABLECREATE(table, rt::UNBOUNDED, person, rt::TABLE_RECORD, false, {0x01000000, 0, 0, 0, 0},
@@ -422,7 +428,8 @@ TEST_F(XbaseFiles, TheFieldTableOfAValue) {
     int32_t error;
     rt::XbaseField last;  // the last field, when there is no error
   } cases[] = {
-      {"a date", Value::record({Value::integer(0), chars(8)}), "N : integer\nDUE : Tdate[1:8]\n", 0, {"DUE", 'D', 8, 0}},
+      {"a date", Value::record({Value::integer(0), chars(8)}), "N : integer\nDUE : Tdate[1:8]\n", 0,
+       {"DUE", 'D', 8, 0}},
       {"a numeric text", Value::record({chars(6)}), "AMOUNT : Tnumeric[1:6]\n", 0, {"AMOUNT", 'N', 6, 4}},
       {"a logical letter", Value::record({chars(1)}), "OK : tlogical[1:1]\n", 0, {"OK", 'L', 1, 0}},
       {"a long name", Value::integer(0), "ABCDEFGHIJKLMN : integer\n", 0, {"ABCDEFGHIJK", 'N', 12, 0}},
@@ -430,8 +437,9 @@ TEST_F(XbaseFiles, TheFieldTableOfAValue) {
       {"48 fields", fields48, text48, 0, {"B48", 'L', 1, 0}},
       {"49 fields", fields49, text49, rt::ERR_NOT_REPRESENTABLE, {}},
       {"a String of 256", Value::string({}, 256), "S : string[256]\n", rt::ERR_NOT_REPRESENTABLE, {}},
-      {"a character array of another letter", Value::record({chars(4)}), "X : Txyz[1:4]\n", rt::ERR_NOT_REPRESENTABLE, {}},
-      {"a nested record", Value::record({Value::record({Value::integer(0)})}), "R : record\n", rt::ERR_NOT_REPRESENTABLE, {}},
+      {"another letter", Value::record({chars(4)}), "X : Txyz[1:4]\n", rt::ERR_NOT_REPRESENTABLE, {}},
+      {"a nested record", Value::record({Value::record({Value::integer(0)})}), "R : record\n",
+       rt::ERR_NOT_REPRESENTABLE, {}},
       {"a set", Value::set(0, 9), "S : set of 0..9\n", rt::ERR_NOT_REPRESENTABLE, {}},
       {"a character array by itself", chars(4), "C : Tchars[1:4]\n", rt::ERR_NOT_REPRESENTABLE, {}},
       {"a list", Value::list(Value::integer(0)), "L : list of integer\n", rt::ERR_NOT_REPRESENTABLE, {}},
