@@ -1,5 +1,5 @@
 // Loading an Xbase file with the load and save engine (file kind 5), beside shapelib's reader of
-// the same files: 100,000 and 1,000,000 records of five fields (a number, a name, an amount with
+// the same files: 500,000 and 5,000,000 records of five fields (a number, a name, an amount with
 // four decimals, a logical and a date), every hundredth record marked deleted. The engine loads
 // them into a table keyed on the number and into a list; the peer reads the same fields of every
 // live record into a vector.
@@ -30,6 +30,9 @@ struct Field {
 constexpr Field FIELDS[] = {{"ID", 'N', 10, 0}, {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 16, 4}, {"PAID", 'L', 1, 0},
                             {"DUE", 'D', 8, 0}};
 constexpr int RECORD_LENGTH = 1 + 10 + 20 + 16 + 1 + 8;
+// The two files' numbers of records: enough that the quickest load of the smaller one takes well
+// over 100 ms.
+constexpr int64_t SIZES[] = {500000, 5000000};
 
 // The live records of a file of `records` records: all but every hundredth.
 int64_t live_records(int64_t records) { return records - records / 100; }
@@ -40,7 +43,7 @@ struct Files {
   Files() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "ide-bench-XXXXXX").string();
     dir = ::mkdtemp(tmpl.data());
-    for (int64_t records : {100000, 1000000}) write(name(records), records);
+    for (int64_t records : SIZES) write(name(records), records);
   }
   ~Files() {
     std::error_code ec;
@@ -156,10 +159,10 @@ void BM_ShapelibRead_Peer(benchmark::State& state) {
 }
 
 // Every benchmark of the smaller file runs before those of the larger one: a load that follows
-// one of a million records finds the heap that load grew and would measure less than a program
+// one of millions of records finds the heap that load grew and would measure less than a program
 // pays that loads the file once.
 const bool registered = [] {
-  for (int64_t records : {100000, 1000000}) {
+  for (int64_t records : SIZES) {
     using Run = void (*)(benchmark::State&);
     const std::pair<const char*, Run> runs[] = {
         {"BM_LoadXbaseTable", BM_LoadXbaseTable},
