@@ -36,6 +36,8 @@ PAIRS = [
     ("textfiles_bench", "delimited file / getline+from_chars", "BM_LoadDelimited", "BM_GetlineDelimited_Peer", "rows"),
     ("profstr_bench", "PROFILESTRGET / configparser", "BM_ProfstrGet", "BM_ConfigParserGet_Peer", "keys"),
     ("profstr_bench", "PROFILESTRPUT / configparser", "BM_ProfstrPut", "BM_ConfigParserPut_Peer", "keys"),
+    ("xbase_bench", "Xbase file into a table / shapelib DBF reader", "BM_LoadXbaseTable", "BM_ShapelibRead_Peer", "records"),
+    ("xbase_bench", "Xbase file into a list / shapelib DBF reader", "BM_LoadXbaseList", "BM_ShapelibRead_Peer", "records"),
     ("tables_bench", "index insert / SQLite", "BM_Insert<EngineIndex>", "BM_Insert<SqliteIndex>", "keys"),
     ("tables_bench", "index insert / std::map", "BM_Insert<EngineIndex>", "BM_Insert<MapIndex>", "keys"),
     ("tables_bench", "index lookup / SQLite", "BM_Lookup<EngineIndex>", "BM_Lookup<SqliteIndex>", "keys"),
