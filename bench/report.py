@@ -35,6 +35,10 @@ PAIRS = [
     ("textfiles_bench", "text file as a String / getline", "BM_LoadString", "BM_ReadString_Peer", "MB"),
     ("textfiles_bench", "text file as lines / getline", "BM_LoadLines", "BM_GetlineLines_Peer", "MB"),
     ("textfiles_bench", "delimited file / getline+from_chars", "BM_LoadDelimited", "BM_GetlineDelimited_Peer", "rows"),
+    ("profstr_bench", "PROFILESTRGET / configparser", "BM_ProfstrGet", "BM_ConfigParserGet_Peer", "keys"),
+    ("profstr_bench", "PROFILESTRPUT / configparser", "BM_ProfstrPut", "BM_ConfigParserPut_Peer", "keys"),
+    ("xbase_bench", "Xbase file into a table / shapelib DBF reader", "BM_LoadXbaseTable", "BM_ShapelibRead_Peer", "records"),
+    ("xbase_bench", "Xbase file into a list / shapelib DBF reader", "BM_LoadXbaseList", "BM_ShapelibRead_Peer", "records"),
     ("tables_bench", "index insert / SQLite", "BM_Insert<EngineIndex>", "BM_Insert<SqliteIndex>", "keys"),
     ("tables_bench", "index insert / std::map", "BM_Insert<EngineIndex>", "BM_Insert<MapIndex>", "keys"),
     ("tables_bench", "index lookup / SQLite", "BM_Lookup<EngineIndex>", "BM_Lookup<SqliteIndex>", "keys"),
@@ -52,10 +56,15 @@ VARIANTS = {
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
+# How a run was measured, not what it did: left out of the arguments, so that a peer timed by hand
+# or run once pairs with ours all the same.
+RUN_MODIFIERS = ("manual_time", "real_time", "process_time", "iterations:", "min_time:", "repeats:")
+
+
 def split_name(name):
-    """'BM_X<T>/n:100/pair:1' -> ('BM_X<T>', ['n:100', 'pair:1'])."""
+    """'BM_X<T>/n:100/pair:1/iterations:1' -> ('BM_X<T>', ['n:100', 'pair:1'])."""
     parts = name.split("/")
-    return parts[0], parts[1:]
+    return parts[0], [p for p in parts[1:] if not p.startswith(RUN_MODIFIERS)]
 
 
 def arg_value(arg):

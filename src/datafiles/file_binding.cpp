@@ -32,22 +32,39 @@ constexpr std::size_t READ_AHEAD = 1 << 16;
 constexpr int32_t TEMP_NAME_TRIES = 1000000;
 
 // What a bound list knows of its data file. Copies of a bound value share one state.
+//
+// Elements and records: the file holds `records` records (the count in its header); element n is
+// record n, except in an Xbase file that held records marked deleted when it was bound: those
+// stay in the file, out of sight, and `live` maps element n to its record (live[n - 1], rising).
+// Invariants: count <= records; without `mapped`, count == records and `live` is empty; with it,
+// `live` holds count record numbers, each at most `records`.
 struct BoundState {
   std::string name;
   int32_t count = 0;
+  int32_t records = 0;
+  std::vector<int32_t> live;
+  bool mapped = false;
   int32_t record_size = 0;
   int32_t header_size = 0;
   int32_t max = UNBOUNDED;
   int32_t storage = 0;
 
   bool bounded() const { return max != UNBOUNDED; }
-  // The 1-based file position of record n.
-  int64_t position(int32_t n) const {
-    return static_cast<int64_t>(n - 1) * record_size + header_size + 1;
+  // The record that holds element n.
+  int32_t record_of(int32_t n) const { return mapped ? live[static_cast<std::size_t>(n - 1)] : n; }
+  // The 1-based file position of record r.
+  int64_t position(int32_t r) const {
+    return static_cast<int64_t>(r - 1) * record_size + header_size + 1;
   }
-  // The size the file has with `records` records (the maximum's for a list with one).
-  int64_t file_size(int32_t records) const {
-    return static_cast<int64_t>(header_size) + static_cast<int64_t>(bounded() ? max : records) * record_size;
+  // The size the file has with `n` records (the maximum's for a list with one).
+  int64_t file_size(int32_t n) const {
+    return static_cast<int64_t>(header_size) + static_cast<int64_t>(bounded() ? max : n) * record_size;
+  }
+  // Every record holds the element of its number again: `n` of each.
+  void set_records(int32_t n) {
+    count = records = n;
+    live.clear();
+    mapped = false;
   }
 };
 
@@ -87,7 +104,7 @@ class FileBinding final : public ListBinding {
     int32_t err = FILEOPEN(s_->name, 'R', file);
     if (err != 0) return err;
     record.assign(static_cast<std::size_t>(s_->record_size), '\0');
-    FILESEEK(s_->position(n), file);
+    FILESEEK(s_->position(s_->record_of(n)), file);
     return FILEREAD(record.data(), s_->record_size, file) ? 0 : ERR_FILE_READ;
   }
 
@@ -95,49 +112,61 @@ class FileBinding final : public ListBinding {
     DATAFILE file;
     int32_t err = FILEOPEN(s_->name, 'U', file);
     if (err != 0) return err;
-    FILESEEK(s_->position(n), file);
+    FILESEEK(s_->position(s_->record_of(n)), file);
     return FILEWRITE(record.data(), s_->record_size, file);
   }
 
+  // The new element goes into the record after the last one (a list with a maximum whose
+  // records are all taken, hidden ones included, is full).
   int32_t append(std::string_view record) override {
-    if (s_->bounded() && s_->count >= s_->max) return ERR_FIXED_LIST;
+    if (s_->bounded() && (s_->count >= s_->max || s_->records >= s_->max)) return ERR_FIXED_LIST;
+    const int32_t r = s_->records + 1;
     DATAFILE file;
     int32_t err = FILEOPEN(s_->name, 'U', file);
     if (err != 0) return err;
-    FILESEEK(s_->position(s_->count + 1), file);
+    FILESEEK(s_->position(r), file);
     err = FILEWRITE(record.data(), s_->record_size, file);
-    if (err == 0) err = write_count(file, s_->storage, s_->count + 1);
-    if (err == 0) ++s_->count;
-    return err;
+    if (err == 0) err = write_count(file, s_->storage, r);
+    if (err != 0) return err;
+    if (s_->mapped) s_->live.push_back(r);
+    s_->records = r;
+    ++s_->count;
+    return 0;
   }
 
   int32_t remove_last() override { return s_->count > 0 ? shrink_to(s_->count - 1) : 0; }
 
   int32_t clear() override { return shrink_to(0); }
 
-  // Lowers the count to n: a list without a maximum has its file cut after record n, a list with
-  // one has records n + 1 to the count blanked; the header gets the new count.
+  // Lowers the count to n: the records after element n's (hidden ones among them) go; a list
+  // without a maximum has its file cut there, a list with one has them blanked; the header gets
+  // the new number of records.
   int32_t shrink_to(int32_t n) {
+    const int32_t kept = n == 0 ? 0 : s_->record_of(n);
     int64_t size = -1;
     FILESIZEOF(s_->name, &size);
     if (size < 0) return ERR_FILE_DISAPPEARED;
-    if (size < static_cast<int64_t>(s_->header_size) + static_cast<int64_t>(s_->count) * s_->record_size)
+    if (size < static_cast<int64_t>(s_->header_size) + static_cast<int64_t>(s_->records) * s_->record_size)
       return ERR_DISK_WRONG_SIZE;
     DATAFILE file;
     int32_t err = FILEOPEN(s_->name, 'W', file);
     if (err != 0) return err;
     if (!s_->bounded()) {
-      FILETRUNCATE(s_->position(n + 1) - 1, file);
-    } else if (s_->count > n) {
+      FILETRUNCATE(s_->position(kept + 1) - 1, file);
+    } else if (s_->records > kept) {
       std::string blank;
       BLANKRECORD(s_->name, blank, s_->record_size);
-      FILESEEK(s_->position(n + 1), file);
-      for (int32_t i = n + 1; i <= s_->count; ++i) FILEWRITE(blank.data(), s_->record_size, file);
+      FILESEEK(s_->position(kept + 1), file);
+      for (int32_t i = kept + 1; i <= s_->records; ++i) FILEWRITE(blank.data(), s_->record_size, file);
     }
-    if (file.write_error == 0) write_count(file, s_->storage, n);
+    if (file.write_error == 0) write_count(file, s_->storage, kept);
     err = file.write_error;
-    if (err == 0) s_->count = n;
-    return err;
+    if (err != 0) return err;
+    s_->count = n;
+    s_->records = kept;
+    if (s_->mapped) s_->live.resize(static_cast<std::size_t>(n));
+    if (kept == n) s_->set_records(n);  // records 1 .. n hold elements 1 .. n again
+    return 0;
   }
 
   BoundState& state() { return *s_; }
@@ -151,6 +180,29 @@ FileBinding* file_binding_of(const Value& v) {
   std::optional<ListParts> p = list_parts(v);
   if (!p || p->binding == nullptr) return nullptr;
   return p->binding->as<FileBinding>();
+}
+
+// Element n's record through the cursor's read-ahead block, which is filled from the record on
+// when it does not hold it; false when the record cannot be read in full.
+bool cursor_record(BoundCursor& cursor, const BoundState& s, int32_t n, std::string_view& record) {
+  const int32_t r = s.record_of(n);
+  const std::size_t size = static_cast<std::size_t>(cursor.record_size);
+  const std::size_t at = static_cast<std::size_t>(r - cursor.block_first) * size;
+  if (cursor.block.empty() || r < cursor.block_first || at + size > cursor.block.size()) {
+    // Read ahead whole records, as many as fit in the block and the file still holds.
+    std::size_t records = std::max<std::size_t>(1, READ_AHEAD / size);
+    records = std::min<std::size_t>(records, static_cast<std::size_t>(std::max(s.records - r + 1, 1)));
+    cursor.block.resize(records * size);
+    FILESEEK(s.position(r), cursor.file);
+    int64_t got = cursor.file.handle.read(cursor.block.data(), static_cast<int64_t>(cursor.block.size()));
+    cursor.block.resize(static_cast<std::size_t>(std::max<int64_t>(got, 0)));
+    cursor.block_first = r;
+    if (cursor.block.size() < size) return false;
+    record = std::string_view(cursor.block.data(), size);
+    return true;
+  }
+  record = std::string_view(cursor.block.data() + at, size);
+  return true;
 }
 
 // The bound state of a value bound to a named file, or nullptr.
@@ -201,8 +253,33 @@ int32_t rewrite_records(BoundState& s, int32_t count, const std::function<int32_
     for (int32_t n = count + 1; n <= s.max; ++n) out.put(record);
   }
   err = out.commit();
-  if (err == 0) s.count = count;
+  if (err == 0) s.set_records(count);
   return err;
+}
+
+// Writes the bound file anew with only the records `keep` accepts (given each record's number and
+// bytes), which then hold elements 1, 2, ... in order; nothing when it accepts every record.
+int32_t keep_records(BoundState& s, const std::function<bool(int32_t r, std::string_view record)>& keep) {
+  std::string records;
+  {
+    DATAFILE file;
+    int32_t err = FILEOPEN(s.name, 'R', file);
+    if (err != 0) return err;
+    records.resize(static_cast<std::size_t>(s.records) * static_cast<std::size_t>(s.record_size));
+    FILESEEK(s.position(1), file);
+    if (!records.empty() && !FILEREAD(records.data(), static_cast<int32_t>(records.size()), file)) return ERR_FILE_READ;
+  }
+  std::vector<std::string_view> kept;
+  const std::size_t size = static_cast<std::size_t>(s.record_size);
+  for (std::size_t at = 0; at < records.size(); at += size) {
+    std::string_view record(records.data() + at, size);
+    if (keep(static_cast<int32_t>(at / size) + 1, record)) kept.push_back(record);
+  }
+  if (kept.size() == static_cast<std::size_t>(s.records)) return 0;
+  return rewrite_records(s, static_cast<int32_t>(kept.size()), [&kept](int32_t n, std::string& record) {
+    record.assign(kept[static_cast<std::size_t>(n - 1)]);
+    return 0;
+  });
 }
 
 // Attaches a binding of its own to the list parts (copies of the value made before it was bound
@@ -233,17 +310,53 @@ int32_t create_data_file(const Value& v, const ListParts& p, BoundState& s) {
   return out.commit();
 }
 
+// The elements of a bound Xbase file: its records not marked deleted. The file is read, never
+// written: the records marked deleted stay where they are, out of sight (`live`).
+int32_t find_live_records(BoundState& s) {
+  DATAFILE file;
+  int32_t err = FILEOPEN(s.name, 'R', file);
+  if (err != 0) return err;
+  FILESEEK(s.position(1), file);
+  const std::size_t size = static_cast<std::size_t>(s.record_size);
+  const int32_t per_block = static_cast<int32_t>(std::max<std::size_t>(1, READ_AHEAD / size));
+  std::string block;
+  std::vector<int32_t> live;
+  bool hidden = false;
+  for (int32_t first = 1; first <= s.records; first += per_block) {
+    const int32_t n = std::min(per_block, s.records - first + 1);
+    block.resize(static_cast<std::size_t>(n) * size);
+    if (!FILEREAD(block.data(), static_cast<int32_t>(block.size()), file)) return ERR_DISK_WRONG_SIZE;
+    for (int32_t i = 0; i < n; ++i) {
+      if (xbase_record_deleted(std::string_view(block).substr(static_cast<std::size_t>(i) * size, size))) {
+        if (!hidden) {  // the records before the first hidden one are elements of their own number
+          live.reserve(static_cast<std::size_t>(s.records));
+          for (int32_t r = 1; r < first + i; ++r) live.push_back(r);
+        }
+        hidden = true;
+      } else if (hidden) {
+        live.push_back(first + i);
+      }
+    }
+  }
+  if (hidden) {
+    s.count = static_cast<int32_t>(live.size());
+    s.live = std::move(live);
+    s.mapped = true;
+  }
+  return 0;
+}
+
 // Checks an existing data file against the list and fills in its header size and count.
 int32_t adopt_data_file(const ListParts& p, BoundState& s) {
   if (s.storage == STORAGE_XBASE &&
       (!ISXBASERECORD(*p.element) || XBASEHEADERMISMATCH(s.name, s.storage, *p.element) != 0))
     return ERR_NOT_REPRESENTABLE;
-  s.count = FILERECORDCOUNT(s.name, s.storage, s.record_size);
+  s.set_records(FILERECORDCOUNT(s.name, s.storage, s.record_size));
   s.header_size = s.storage == STORAGE_XBASE ? XBASEHEADERLENGTH(s.name) : s.storage == STORAGE_COUNTED ? 4 : 0;
   int64_t size = -1;
   FILESIZEOF(s.name, &size);
-  bool fits = s.count >= 0 && (!s.bounded() || s.count <= s.max);
-  int64_t expected = s.file_size(s.count);
+  bool fits = s.records >= 0 && (!s.bounded() || s.records <= s.max);
+  int64_t expected = s.file_size(s.records);
   if (fits && size != expected && s.storage == STORAGE_XBASE && size == expected + 1) {
     std::string last(1, '\0');
     fits = FILEREADAT(s.name, static_cast<int32_t>(size), static_cast<int32_t>(size), last.data(), 2) == 1 &&
@@ -251,7 +364,8 @@ int32_t adopt_data_file(const ListParts& p, BoundState& s) {
   } else {
     fits = fits && size == expected;
   }
-  return fits ? 0 : ERR_DISK_WRONG_SIZE;
+  if (!fits) return ERR_DISK_WRONG_SIZE;
+  return s.storage == STORAGE_XBASE ? find_live_records(s) : 0;
 }
 
 // The index files of a table bound to a new data file: key n's made anew with its header (an
@@ -323,10 +437,12 @@ void bind(Value& v, Kind kind, std::string_view name) {
   bool rebuild = false;
   if (err == 0 && v.is(Kind::Table))
     err = create ? create_index_files(v, s.name) : check_index_files(v, s.name, rebuild);
+  // Index files name records by element number, which hidden records shift: they are made anew.
+  rebuild = rebuild || s.mapped;
   if (err == 0 && consistency_checks()) {
     int64_t size = -1;
     FILESIZEOF(name, &size);
-    if (size != s.file_size(s.count) && size != s.file_size(s.count) + 1) err = ERR_DISK_WRONG_SIZE;
+    if (size != s.file_size(s.records) && size != s.file_size(s.records) + 1) err = ERR_DISK_WRONG_SIZE;
   }
   if (err != 0) return raise(err);
   attach(*p, std::move(s));
@@ -511,19 +627,8 @@ int32_t BOUNDLISTREAD(const Value& list, Value& out, BoundCursor& cursor, int32_
   int32_t err = check_cursor_element(p, out, n);
   if (err != 0) return err;
   if (cursor.record_size > 0) {
-    const std::size_t size = static_cast<std::size_t>(cursor.record_size);
-    if (cursor.block_pos + size > cursor.block.size()) {
-      // Read ahead whole records, as many as fit in the block and the list still holds.
-      std::size_t records = std::max<std::size_t>(1, READ_AHEAD / size);
-      records = std::min<std::size_t>(records, static_cast<std::size_t>(p->count() - n + 1));
-      cursor.block.resize(records * size);
-      int64_t got = cursor.file.handle.read(cursor.block.data(), static_cast<int64_t>(cursor.block.size()));
-      cursor.block.resize(static_cast<std::size_t>(std::max<int64_t>(got, 0)));
-      cursor.block_pos = 0;
-      if (cursor.block.size() < size) return ERR_FILE_READ;
-    }
-    std::string_view record(cursor.block.data() + cursor.block_pos, size);
-    cursor.block_pos += size;
+    std::string_view record;
+    if (!cursor_record(cursor, file_binding_of(list)->state(), n, record)) return ERR_FILE_READ;
     Value element;
     err = decode_element(*p->element, record, element);
     if (err != 0) return err;
@@ -548,10 +653,9 @@ int32_t BOUNDLISTWRITE(Value& list, const Value& value, BoundCursor& cursor, int
   if (cursor.record_size > 0) {
     err = encode_element(*p->element, value, cursor.record);
     if (err != 0) return err;
-    FileBinding* b = file_binding_of(list);
-    cursor.block.clear();  // what was read ahead no longer says where the file stands
-    cursor.block_pos = 0;
-    FILESEEK(b->state().position(n), cursor.file);
+    const BoundState& s = file_binding_of(list)->state();
+    cursor.block.clear();  // what was read ahead may hold the record written
+    FILESEEK(s.position(s.record_of(n)), cursor.file);
     err = FILEWRITE(cursor.record.data(), cursor.record_size, cursor.file);
     if (err != 0) return err;
   } else if (ListBinding* b = p->file()) {
@@ -616,6 +720,13 @@ void LISTSETCOUNT(int32_t n, bool zero_fill, Value& list) {
   const int32_t kept = p->bounded() ? std::min(n, p->max) : n;
   if (b != nullptr) {
     BoundState& s = b->state();
+    // The records out of sight go first, so that the file's records are the elements again.
+    if (s.mapped) {
+      int32_t err = keep_records(s, [&s](int32_t r, std::string_view) {
+        return std::binary_search(s.live.begin(), s.live.end(), r);
+      });
+      if (err != 0) return raise(err);
+    }
     int64_t size = -1;
     FILESIZEOF(s.name, &size);
     if (size < 0) return raise(ERR_FILE_DISAPPEARED);
@@ -630,7 +741,7 @@ void LISTSETCOUNT(int32_t n, bool zero_fill, Value& list) {
       if (err == 0) err = write_count(file, s.storage, kept);
     }
     if (err != 0) return raise(err);
-    s.count = kept;
+    s.set_records(kept);
   } else {
     LISTCLEAR(list);
     p->items->assign(static_cast<std::size_t>(kept), p->element->empty_like());
@@ -643,29 +754,8 @@ void LISTPACK(Value& list) {
   BoundState* s = bound_state(list);
   if (s == nullptr || !list.as_list().element.is(Kind::Record)) return raise(ERR_NOT_STORABLE);
   const bool xbase = is_xbase_name(s->name);
-  std::string records;
-  int32_t err = 0;
-  {
-    DATAFILE file;
-    err = FILEOPEN(s->name, 'R', file);
-    if (err == 0) {
-      records.resize(static_cast<std::size_t>(s->count) * static_cast<std::size_t>(s->record_size));
-      FILESEEK(s->position(1), file);
-      if (!records.empty() && !FILEREAD(records.data(), static_cast<int32_t>(records.size()), file)) err = ERR_FILE_READ;
-    }
-  }
-  if (err != 0) return raise(err);
-  std::vector<std::string_view> kept;
-  const std::size_t size = static_cast<std::size_t>(s->record_size);
-  for (std::size_t at = 0; at < records.size(); at += size) {
-    std::string_view record(records.data() + at, size);
-    bool live = xbase ? record[0] != '*' : record.find_first_not_of('\0') != std::string_view::npos;
-    if (live) kept.push_back(record);
-  }
-  if (kept.size() == static_cast<std::size_t>(s->count)) return;
-  raise(rewrite_records(*s, static_cast<int32_t>(kept.size()), [&kept](int32_t n, std::string& record) {
-    record.assign(kept[static_cast<std::size_t>(n - 1)]);
-    return 0;
+  raise(keep_records(*s, [xbase](int32_t, std::string_view record) {
+    return xbase ? !xbase_record_deleted(record) : record.find_first_not_of('\0') != std::string_view::npos;
   }));
 }
 
@@ -722,8 +812,8 @@ int32_t COPYFILETOMEMORY(const Value& source, Value& target, Kind kind) {
   if (err == 0 && s == nullptr) err = ERR_FILE_NOT_OPENED;
   if (err == 0 && binding_of(target) != nullptr) err = ERR_UNIDENTIFIABLE;
   if (err != 0) return finish_copy(err);
-  int32_t count = FILERECORDCOUNT(s->name, s->storage, s->record_size);
-  if (count < 0) return finish_copy(ERR_FILE_DISAPPEARED);
+  if (FILERECORDCOUNT(s->name, s->storage, s->record_size) < 0) return finish_copy(ERR_FILE_DISAPPEARED);
+  const int32_t count = s->count;  // the source's elements: its hidden records stay behind
   if (kind == Kind::Table) {
     if (target.as_table().bounded() && target.as_table().max < count) return finish_copy(ERR_FIXED_TABLE);
     // The records arrive in the order of the source's key 1; the target builds its own keys.
@@ -789,16 +879,17 @@ int32_t COPYFILETOFILE(const Value& source, Value& target, Kind kind) {
   if (err == 0 && (from == nullptr || to == nullptr)) err = ERR_FILE_NOT_OPENED;
   if (err == 0 && from->record_size != to->record_size) err = ERR_DISK_WRONG_SIZE;
   if (err != 0) return finish_copy(err);
-  int32_t count = FILERECORDCOUNT(from->name, from->storage, from->record_size);
-  if (count < 0) return finish_copy(ERR_FILE_DISAPPEARED);
+  if (FILERECORDCOUNT(from->name, from->storage, from->record_size) < 0) return finish_copy(ERR_FILE_DISAPPEARED);
+  const int32_t count = from->count;  // the source's elements: its hidden records stay behind
   if (to->bounded() && to->max < count) return finish_copy(fixed_size_error(target, ERR_FIXED_LIST));
   {
     BoundCursor cursor;
     if (!BOUNDLISTOPEN(source, 'R', cursor, err)) return finish_copy(err);
-    FILESEEK(from->position(1), cursor.file);
-    err = rewrite_records(*to, count, [&cursor](int32_t, std::string& record) {
-      record.resize(static_cast<std::size_t>(cursor.record_size));
-      return FILEREAD(record.data(), cursor.record_size, cursor.file) ? 0 : ERR_FILE_DISAPPEARED;
+    err = rewrite_records(*to, count, [&cursor, from](int32_t n, std::string& record) {
+      std::string_view got;
+      if (!cursor_record(cursor, *from, n, got)) return ERR_FILE_DISAPPEARED;
+      record.assign(got);
+      return 0;
     });
   }
   // A table's index files are copied whole.

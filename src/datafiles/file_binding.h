@@ -19,9 +19,16 @@
 // A new file is written whole through a save (a temporary file renamed over the name), so a bind
 // that fails before it leaves no file; a value whose bind fails stays unbound. An existing file is
 // adopted only after every check passed, and binding never writes to an existing data file (only
-// a table's missing index files are rebuilt). An Xbase file may end with one byte 26 (end-of-file
-// mark): binding accepts it and leaves it where it is, and records marked deleted ("*" in their
-// first byte) stay in the list until LISTPACK removes them.
+// a table's index files are made anew when they are missing or empty, or when records are out of
+// sight, see below). An Xbase file may end with one byte 26 (end-of-file mark): binding accepts
+// it and leaves it where it is, until a record is appended over it.
+// Records marked deleted in an Xbase file ("*" in their first byte) when it is bound are out of
+// sight: they stay in the file, but the list's elements are the other records, in file order
+// (the binding maps element numbers to records). Appended elements go after the last record;
+// removing elements from the end cuts (or, with a maximum, blanks) the records after the new last
+// element, hidden ones among them; LISTPACK and LISTSETCOUNT write the file anew without the
+// hidden records. A record the program itself marks deleted stays an element until LISTPACK or
+// the next bind. The header's count is the number of records, hidden ones included.
 // Whole-list writes (the copies, LISTPACK, a sort, a load) rewrite the data file through a save;
 // single elements are read and written in place.
 //
@@ -109,7 +116,7 @@ struct BoundCursor {
   std::string record;       // the record buffer
   DATAFILE file;
   std::string block;        // records read ahead
-  std::size_t block_pos = 0;
+  int32_t block_first = 0;  // the number of the first record in the block
 };
 // Opens the list's data file with the file-layer mode at its first record; true when ready. The
 // error (returned, not raised): 761 for a value that is not a List or typed Table, 661 for a
@@ -140,8 +147,8 @@ int32_t record_size_of(const Value& element);
 // with a maximum m holds min(n, m) and gives 618 when n > m.
 void LISTSETCOUNT(int32_t n, bool zero_fill, Value& list);
 // Removes the deleted records of a file-bound list of records: those whose first byte is "*" in
-// an Xbase file, those of zero bytes only in any other. 761 for a value that is not a List, 660
-// for a list that is not bound or whose elements are not records.
+// an Xbase file (out of sight or not), those of zero bytes only in any other. 761 for a value that
+// is not a List, 660 for a list that is not bound or whose elements are not records.
 void LISTPACK(Value& list);
 
 // ---- Copying -------------------------------------------------------------------------------

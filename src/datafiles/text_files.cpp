@@ -62,19 +62,6 @@ bool read_line_value(std::string_view line, Value& target, bool braces) {
   return err == 0;
 }
 
-// The data lines of a delimited or text file: the lines after the header, without the trailer.
-std::vector<std::string_view> data_lines(std::string_view text, int32_t header_lines, int32_t trailer_lines) {
-  std::vector<std::string_view> lines;
-  lines.reserve(static_cast<std::size_t>(text_line_count(text)));
-  TextLines reader(text);
-  std::string_view line;
-  while (reader.next(line)) lines.push_back(line);
-  std::size_t skip = static_cast<std::size_t>(std::max(header_lines, 0));
-  std::size_t drop = static_cast<std::size_t>(std::max(trailer_lines, 0));
-  if (skip + drop >= lines.size()) return {};
-  return {lines.begin() + static_cast<std::ptrdiff_t>(skip), lines.end() - static_cast<std::ptrdiff_t>(drop)};
-}
-
 // ---- Writing -------------------------------------------------------------------------------
 
 // The data line of one value (or element): its text form without its own braces.
@@ -103,36 +90,6 @@ void put_text_line(FileOutput& out, const Value& v, std::string& line) {
   value_text(v, VT_RANGES, line);
   line += '\n';
   out.put(line);
-}
-
-// Every element of a one-dimensional array or a list in turn, every record of a table in the
-// order of key 1; false (with the conversion error at the element) when one cannot be read.
-bool each_element(const Value& v, int32_t& position, int32_t& error, const std::function<void(const Value&)>& put) {
-  int32_t at = 0;
-  int32_t err = 0;
-  if (v.is(Kind::Table)) {
-    err = for_each_in_key_order(v, [&](const Value& e) {
-      ++at;
-      put(e);
-      return true;
-    });
-    ++at;
-  } else {
-    err = for_each_element(v, [&put](const Value& e) {
-      put(e);
-      return true;
-    }, at);
-  }
-  if (err == 0) return true;
-  record_error(conversion_error(v.kind()), at, position, error);
-  return false;
-}
-
-// The number of data lines a value gives.
-int32_t data_line_count(const Value& v) {
-  if (v.is(Kind::Array)) return static_cast<int32_t>(v.as_array().elements.size());
-  if (v.is(Kind::List) || v.is(Kind::Table)) return list_count(v);
-  return 1;
 }
 
 // The number of columns of the header lines.
@@ -186,7 +143,10 @@ void save_text(std::string_view name, const Value& source, int32_t& position, in
     out.put(source.as_str().str());
   } else {
     std::string line;
-    if (!each_element(source, position, error, [&](const Value& e) { put_text_line(out, e, line); })) {
+    if (!for_each_row(source, position, error, [&](const Value& e) {
+          put_text_line(out, e, line);
+          return true;
+        })) {
       out.abandon();
       return;
     }
@@ -243,14 +203,60 @@ void SAVEDELIMITEDFILE(std::string_view name, int32_t header_lines, int32_t trai
       // The records of a list or table bound to an Xbase file of the Xbase shape hold their
       // fields as character arrays, written as the texts they are.
       const int32_t flags = DATA_LINE_FLAGS | (ISXBASEBOUND(source) ? VT_CHARS_AS_STRINGS : 0);
-      if (!each_element(source, position, error, [&](const Value& e) { put_data_line(out, e, flags, line); })) {
+      if (!for_each_row(source, position, error, [&](const Value& e) {
+            put_data_line(out, e, flags, line);
+            return true;
+          })) {
         out.abandon();
         return;
       }
     }
   }
-  out.put(trailer_lines_text(data_line_count(source), trailer_lines));
+  out.put(trailer_lines_text(data_row_count(source), trailer_lines));
   record_error(out.commit(), 0, position, error);
+}
+
+// ---- Rows ----------------------------------------------------------------------------------
+
+std::vector<std::string_view> data_lines(std::string_view text, int32_t header_lines, int32_t trailer_lines) {
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(text_line_count(text)));
+  TextLines reader(text);
+  std::string_view line;
+  while (reader.next(line)) lines.push_back(line);
+  std::size_t skip = static_cast<std::size_t>(std::max(header_lines, 0));
+  std::size_t drop = static_cast<std::size_t>(std::max(trailer_lines, 0));
+  if (skip + drop >= lines.size()) return {};
+  return {lines.begin() + static_cast<std::ptrdiff_t>(skip), lines.end() - static_cast<std::ptrdiff_t>(drop)};
+}
+
+bool for_each_row(const Value& v, int32_t& position, int32_t& error, const std::function<bool(const Value&)>& put) {
+  int32_t at = 0;
+  int32_t err = 0;
+  bool stopped = false;
+  auto each = [&](const Value& e) {
+    ++at;
+    stopped = !put(e);
+    return !stopped;
+  };
+  if (v.is(Kind::Table)) {
+    err = for_each_in_key_order(v, each);
+    ++at;
+  } else {
+    int32_t failed_at = 0;
+    err = for_each_element(v, each, failed_at);
+    at = failed_at;
+  }
+  if (stopped) return false;
+  if (err == 0) return true;
+  record_error(conversion_error(v.kind()), at, position, error);
+  return false;
+}
+
+int32_t data_row_count(const Value& v) {
+  if (v.is(Kind::Array)) return static_cast<int32_t>(v.as_array().elements.size());
+  if (v.is(Kind::List) || v.is(Kind::Table)) return list_count(v);
+  return 1;
 }
 
 // ---- Header and trailer lines --------------------------------------------------------------

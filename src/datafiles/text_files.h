@@ -31,8 +31,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/datafile.h"
 #include "runtime/value.h"
@@ -46,6 +48,18 @@ void LOADDELIMITEDFILE(std::string_view name, int32_t size, int32_t header_lines
                        Value& target, int32_t& position, int32_t& error);
 void SAVEDELIMITEDFILE(std::string_view name, int32_t header_lines, int32_t trailer_lines, int32_t separator,
                        const Value& source, int32_t& position, int32_t& error);
+
+// ---- Rows ----------------------------------------------------------------------------------
+// The lines (as TextLines reads them) after the first `header_lines`, without the last
+// `trailer_lines` (negative counts as 0): the data lines of a delimited or query-tool file.
+std::vector<std::string_view> data_lines(std::string_view text, int32_t header_lines, int32_t trailer_lines);
+// Hands every element of a one-dimensional array or a list in turn, every record of a table in
+// the order of key 1, to `put` until it gives false. True when every one was handed over; false
+// when `put` stopped the walk, or (with the value's conversion error recorded at the element)
+// when one could not be read.
+bool for_each_row(const Value& v, int32_t& position, int32_t& error, const std::function<bool(const Value&)>& put);
+// The number of rows a value gives: an array's elements, a list's or table's count, else 1.
+int32_t data_row_count(const Value& v);
 
 // ---- Header and trailer lines --------------------------------------------------------------
 // The header lines of a value: nothing below 1; the column names (FIELDNAMEOF: a table's field

@@ -109,7 +109,10 @@ void XBASEFIELDTABLE(const Value& v, std::string_view type_text, int32_t& field,
     if (error == 0) error = number;
   };
   if (v.is_none()) return refuse(ERR_UNIDENTIFIABLE);
-  if (type_text.empty()) return refuse(ERR_NOT_REPRESENTABLE);
+  // A record or union gives its components' fields, a scalar or String its one field; a set,
+  // array, list or table is no record type.
+  if (type_text.empty() || !(v.is_record_like() || v.is_scalar() || v.is(Kind::String)))
+    return refuse(ERR_NOT_REPRESENTABLE);
   std::vector<const Value*> parts;
   if (v.is_record_like()) {
     for (const Value& c : v.as_record().components) parts.push_back(&c);
@@ -137,15 +140,16 @@ int32_t xbase_header_bytes(const XbaseFieldTable& table, int32_t first, std::str
   header.assign(XBASE_HEADER_BASE, '\0');
   Str now;
   TIMENOWSTR(now);
-  auto two_digits = [&now](std::size_t at) {
+  // "YYYY-MM-DD ...": the number of `digits` characters from `at`.
+  auto number = [&now](std::size_t at, std::size_t digits) {
     int32_t n = 0;
-    for (std::size_t i = at; i < at + 2 && i < now.size(); ++i) n = n * 10 + (now.str()[i] - '0');
-    return static_cast<char>(n);
+    for (std::size_t i = at; i < at + digits && i < now.size(); ++i) n = n * 10 + (now.str()[i] - '0');
+    return n;
   };
   header[0] = 3;
-  header[1] = two_digits(2);
-  header[2] = two_digits(5);
-  header[3] = two_digits(8);
+  header[1] = static_cast<char>(std::clamp(number(0, 4) - 1900, 0, 255));
+  header[2] = static_cast<char>(number(5, 2));
+  header[3] = static_cast<char>(number(8, 2));
   int32_t widths = 0;
   for (int32_t i = first; i <= total; ++i) {
     const XbaseField& f = table.fields[static_cast<std::size_t>(i - 1)];

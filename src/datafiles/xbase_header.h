@@ -7,7 +7,7 @@
 //
 // Header (every number least significant byte first):
 //   0   1   version 3 (read: 3, 4, 5, 0x30, 0x83 or 0x8B)
-//   1   3   the last update: year's last two digits, month, day
+//   1   3   the last update: years since 1900 (0 to 255), month, day
 //   4   4   number of records
 //   8   2   header length: 32 x fields + 33
 //   10  2   record length: the sum of the field widths + 1 (the delete flag)
@@ -37,6 +37,11 @@ inline constexpr int32_t XBASE_NAME_MAX = 11;
 inline constexpr int32_t XBASE_HEADER_BASE = 32;  // the bytes before the first field descriptor
 inline constexpr int32_t XBASE_DESCRIPTOR = 32;
 
+// The delete flag of a record marked deleted (a live record has a blank).
+inline constexpr char XBASE_DELETED = '*';
+// Whether an Xbase record is marked deleted: "*" in its first byte, the delete flag.
+inline bool xbase_record_deleted(std::string_view record) { return !record.empty() && record[0] == XBASE_DELETED; }
+
 struct XbaseField {
   std::string name;  // at most 11 characters
   char type = 0;     // the type letter
@@ -59,15 +64,17 @@ struct XbaseFieldTable {
 bool XBASEREADHEADER(std::string_view name, XbaseFieldTable& table, std::string* message = nullptr);
 
 // Adds the fields of a value to the table (the mapping above): the components of a record or
-// union, or the one field of a scalar, String or character array; `field` counts the fields (1 at
-// the outermost call) and names them from the lines of the type text (line n for field n, cut to
-// 11 characters). The lengths are set from all fields. `error` (when 0) becomes 658 for what the
-// mapping refuses, 764 for Kind::None.
+// union, or the one field of a scalar or String; `field` counts the fields (1 at the outermost
+// call) and names them from the lines of the type text (line n for field n, cut to 11
+// characters). The lengths are set from all fields. `error` (when 0) becomes 658 for what the
+// mapping refuses (a set, array, list or table as the value itself, an empty type text, more
+// than 48 fields among them), 764 for Kind::None.
 void XBASEFIELDTABLE(const Value& v, std::string_view type_text, int32_t& field, XbaseFieldTable& table,
                      int32_t& error);
 
 // The header bytes of a new file holding the table's fields from field `first` on, dated from the
-// clock, with no records; 658 (and an empty header) when fewer than one field is written.
+// clock (the year as years since 1900, as the common readers of these files take it, kept within
+// 0 to 255), with no records; 658 (and an empty header) when fewer than one field is written.
 int32_t xbase_header_bytes(const XbaseFieldTable& table, int32_t first, std::string& header);
 
 // A record type whose first component is an Enum (the delete flag) and whose other components are

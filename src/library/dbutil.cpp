@@ -65,13 +65,6 @@ struct Scan {
   }
 };
 
-int32_t number_of(std::string_view digits) {
-  int32_t value = 0;
-  bool ok = false;
-  rt::STRTOINT(digits, value, ok);
-  return ok ? value : 0;
-}
-
 // The file as the output names it, or as found in the folders when it has neither drive nor
 // folder.
 std::string resolve(std::string file, std::string_view folders) {
@@ -103,7 +96,7 @@ void split_number(std::string_view name, std::string& base, int32_t& number, boo
   while (end > 0 && is_digit(static_cast<unsigned char>(name[end - 1]))) --end;
   base = std::string(name.substr(0, end));
   has_digits = end < name.size();
-  number = has_digits ? number_of(name.substr(end)) : 0;
+  number = has_digits ? rt::int_of_text(name.substr(end)) : 0;
 }
 
 }  // namespace
@@ -192,7 +185,7 @@ void FILEGETERRORLINE(std::string_view text, int32_t& pos, std::string& file, in
   if (s.c() == '(') {
     ++s.pos;
     s.skip_blanks();
-    line = number_of(s.digits());
+    line = rt::int_of_text(s.digits());
     s.skip_blanks();
     if (s.c() == ')') ++s.pos;
   }
@@ -203,7 +196,7 @@ void FILEGETERRORLINE(std::string_view text, int32_t& pos, std::string& file, in
   for (int32_t k = 0; k < 5; ++k) word += static_cast<char>(s.c(k) >= 'A' && s.c(k) <= 'Z' ? s.c(k) + 32 : s.c(k));
   if (word == "error" || word == "fatal") s.pos += 5;
   s.skip_blanks();
-  number = number_of(s.digits());
+  number = rt::int_of_text(s.digits());
   if (number == 0) {
     file.clear();
     line = 0;

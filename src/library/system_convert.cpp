@@ -6,6 +6,7 @@
 
 #include "library/system_constants.h"
 #include "datafiles/value_text.h"
+#include "datafiles/xbase_files.h"
 #include "library/system_values.h"
 #include "runtime/errors.h"
 #include "runtime/number_text.h"
@@ -171,9 +172,8 @@ void TLOGICAL(bool flag, Tlogical& field) {
 void TNUMERIC(int32_t value, int32_t width, int32_t decimals, Tnumeric& field) {
   rt::Call call(CLASS, "TNUMERIC");
   if (!redimension(field.array, width)) return;
-  std::string text = std::to_string(value);
   // Only the first `width` characters are kept, so more zeros than that are never needed.
-  if (decimals > 0) text.append(".").append(static_cast<std::size_t>(std::min(decimals, width)), '0');
+  std::string text = rt::xbase_decimal_text(int64_t{value} * rt::FIXED_ONE, std::min(decimals, width));
   fill_field(field.array, pad(std::move(text), width));
 }
 
@@ -277,7 +277,7 @@ bool CVTB(const Tlogical& field) {
   rt::Call call(CLASS, "CVTB");
   std::string text;
   if (!field_text(field.array, text)) return false;
-  if (text.size() == 1 && std::string_view("YTyt").find(text[0]) != std::string_view::npos) return true;
+  if (text.size() == 1 && rt::xbase_logical_true(text[0])) return true;
   if (text.size() != 1 || std::string_view("NFnf").find(text[0]) == std::string_view::npos)
     rt::raise(ERR_BOOLEAN_CONVERSION);
   return false;

@@ -120,10 +120,10 @@ int32_t FILECREATESHORTCUT(std::string_view target, std::string_view arguments, 
 
 std::string FILETIME(std::string_view file) { return rt::FILEDATETEXT(rt::Value::string(file)); }
 
-void LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value) {
+bool LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value) {
   rt::Call call(CLASS, "LOADFILE");
   entries_of(value.kind()).load(file, file_kind, default_options(), value);
-  rt::check();
+  return !rt::check();
 }
 
 void SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value) {

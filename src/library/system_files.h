@@ -51,8 +51,9 @@ std::string FILETIME(std::string_view file);
 
 // Reads the value from a file of a load and save file kind (FILE_TEXT ... FILE_QUERYOUTPUT)
 // through the engine entry of the value's kind (String ... Table; any other kind as the value
-// says), every option at its default.
-void LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value);
+// says), every option at its default. False when an error stopped the load (the handler has seen
+// it): callers that would write back what they read can tell a failed read from an empty file.
+bool LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value);
 // Writes the value to the file the same way, replacing the file whole.
 void SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value);
 // Writes a text; with FILE_PROMPT an existing file is replaced only on "Replace".

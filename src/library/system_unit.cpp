@@ -2,6 +2,8 @@
 #include "library/system_constants.h"
 
 #include "datafiles/file_binding.h"
+#include "datafiles/query_files.h"
+#include "datafiles/xbase_files.h"
 #include "library/system_errorhandler.h"
 #include "runtime/reference.h"
 
@@ -33,6 +35,9 @@ void SYSTEM_UNITINIT() {
   rt::set_default_handler(SYSTEM_ERRORHANDLER);
   // The value constructors given a file name bind their lists through the data-file layer.
   rt::start_file_binding();
+  // Xbase files and query-tool output are file kinds of the load and save engine.
+  rt::start_xbase_files();
+  rt::start_query_files();
   file_name_chars = rt::Value::set(32, 126);
   for (int32_t c = 32; c <= 126; ++c) {
     if (std::string_view("\"*/:<>?\\|").find(static_cast<char>(c)) == std::string_view::npos)

@@ -158,6 +158,54 @@ TEST_F(BoundTables, IndexFilesAreCheckedOrRebuilt) {
   EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
 }
 
+TEST_F(BoundTables, AnXbaseTableHidesDeletedRecordsAndIndexesTheOthers) {
+  // The Xbase record shape: the delete flag, a code of 3 characters (key 1), 2 more characters.
+  auto chars = [](std::string_view text, int32_t n) {
+    Value a = Value::array(1, n, Value::enumeration(' ', 256));
+    for (std::size_t i = 0; i < text.size(); ++i) a.as_array().elements[i].as_enum() = static_cast<unsigned char>(text[i]);
+    return a;
+  };
+  auto record = [&chars](std::string_view code, std::string_view xy) {
+    return Value::record({Value::enumeration(' ', 256), chars(code, 3), chars(xy, 2)});
+  };
+  auto make = [&record] {
+    Value table;
+    rt::TABLECREATE(table, rt::UNBOUNDED, record("", ""), rt::TABLE_RECORD, true, {0x02000000, 0, 0, 0, 0},
+                    Value::string("flag : Tchar\ncode : Tchars[1:3]\nxy : Tchars[1:2]\n"));
+    return table;
+  };
+  const std::string name = dir / "parts.dbf";
+  {
+    Value table = make();
+    rt::BINDFILE(table, Kind::Table, name);
+    for (const char* code : {"ccc", "aaa", "bbb"}) rt::TABLEINSERT(record(code, "xy"), table);
+    ASSERT_EQ(rt::pending(), 0);
+  }
+  // Another program marks record 1 ("ccc") deleted; the index files still hold it.
+  std::string bytes = TempFolder::read(dir / "parts.dbf");
+  bytes[97] = '*';
+  dir.write("parts.dbf", bytes);
+  Value table = make();
+  rt::BINDFILE(table, Kind::Table, name);
+  ASSERT_EQ(rt::pending(), 0);
+  EXPECT_EQ(TempFolder::read(name), bytes);
+  EXPECT_EQ(rt::list_count(table), 2);
+  Value out = record("", "");
+  bool hit = false;
+  rt::TABLELOOKUP(table, 1, Value::record({chars("bbb", 3)}), out, hit);
+  EXPECT_TRUE(hit);
+  EXPECT_EQ(out, record("bbb", "xy"));
+  rt::TABLELOOKUP(table, 1, Value::record({chars("ccc", 3)}), out, hit);
+  EXPECT_FALSE(hit);
+  std::vector<std::string> order;
+  rt::for_each_in_key_order(table, [&order](const Value& r) {
+    order.push_back(std::string(1, static_cast<char>(r.component(2)->as_array().elements[0].as_enum())));
+    return true;
+  });
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(rt::pending(), 0);
+}
+
 TEST_F(BoundTables, DetachingKeepsTheTableReadyToBeAttachedAgain) {
   Value table = bound("items.dat");
   rt::TABLEINSERT(item(1), table);

@@ -240,6 +240,14 @@ TEST(BindFileXbase, ANewFileGetsTheHeaderOfTheFieldsAfterTheDeleteFlag) {
   EXPECT_EQ(rt::HEADERSIZE(list), 97);
 }
 
+// The record of the Xbase shape holding the texts given (3 and 2 characters).
+Value xbase_record(std::string_view code, std::string_view xy) {
+  Value r = xbase_type();
+  for (std::size_t i = 0; i < code.size(); ++i) r.component(2)->as_array().elements[i].as_enum() = code[i];
+  for (std::size_t i = 0; i < xy.size(); ++i) r.component(3)->as_array().elements[i].as_enum() = xy[i];
+  return r;
+}
+
 TEST(BindFileXbase, BindingReadsAFileAsItIsWithoutRewritingIt) {
   TempFolder dir;
   const std::string bytes = xbase_file({" abcde", "*fghij", " klmno"}, true);
@@ -248,14 +256,82 @@ TEST(BindFileXbase, BindingReadsAFileAsItIsWithoutRewritingIt) {
   rt::BINDFILE(list, Kind::List, name);
   ASSERT_EQ(rt::pending(), 0);
   EXPECT_EQ(TempFolder::read(name), bytes);  // the end mark and the deleted record stay
-  EXPECT_EQ(rt::list_count(list), 3);
-  EXPECT_EQ(get(list, 2).component(1)->as_enum(), '*');
+  // The deleted record is out of sight.
+  EXPECT_EQ(rt::list_count(list), 2);
+  EXPECT_EQ(get(list, 2), xbase_record("klm", "no"));
 
   // Packing is the write that removes deleted records (and the end mark with them).
   rt::LISTPACK(list);
   EXPECT_EQ(rt::pending(), 0);
   EXPECT_EQ(rt::list_count(list), 2);
   EXPECT_EQ(TempFolder::read(name), xbase_file({" abcde", " klmno"}, false));
+}
+
+TEST(BindFileXbase, ElementsSkipTheDeletedRecordsAsTheListChanges) {
+  TempFolder dir;
+  const std::string name = dir.write("hidden.dbf", xbase_file({"*aaaaa", " bbbbb", "*ccccc", " ddddd", "*eeeee"}, true));
+  Value list = Value::list(xbase_type());
+  rt::BINDFILE(list, Kind::List, name);
+  ASSERT_EQ(rt::pending(), 0);
+  ASSERT_EQ(rt::list_count(list), 2);
+  EXPECT_EQ(get(list, 1), xbase_record("bbb", "bb"));
+  EXPECT_EQ(get(list, 2), xbase_record("ddd", "dd"));
+
+  // Writing an element writes its own record.
+  rt::LISTSET(xbase_record("DDD", "DD"), 2, list);
+  EXPECT_EQ(TempFolder::read(name).substr(97 + 3 * 6, 6), " DDDDD");
+  // Appending goes after the last record (over the end mark); the header counts every record.
+  rt::LISTAPPEND(xbase_record("fff", "ff"), list);
+  EXPECT_EQ(rt::list_count(list), 3);
+  EXPECT_EQ(get(list, 3), xbase_record("fff", "ff"));
+  EXPECT_EQ(TempFolder::read(name), xbase_file({"*aaaaa", " bbbbb", "*ccccc", " DDDDD", "*eeeee", " fffff"}, false));
+  // The walk of a cursor and the text of the list see the same elements.
+  std::vector<std::string> seen;
+  int32_t failed_at = 0;
+  EXPECT_EQ(rt::for_each_element(list, [&seen](const Value& e) {
+    seen.push_back(std::string(1, static_cast<char>(e.component(2)->as_array().elements[0].as_enum())));
+    return true;
+  }, failed_at), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"b", "D", "f"}));
+  // Removing the last element cuts the file after the element before it, hidden records too.
+  rt::LISTREMOVELAST(list);
+  EXPECT_EQ(rt::list_count(list), 2);
+  EXPECT_EQ(TempFolder::read(name), xbase_file({"*aaaaa", " bbbbb", "*ccccc", " DDDDD"}, false));
+  // Another binding of the file sees the same elements.
+  Value again = Value::list(xbase_type());
+  rt::BINDFILE(again, Kind::List, name);
+  EXPECT_EQ(rt::list_count(again), 2);
+  EXPECT_EQ(get(again, 2), xbase_record("DDD", "DD"));
+  // Copying the bound list copies its elements only.
+  Value memory = Value::list(xbase_type());
+  EXPECT_EQ(rt::COPYFILETOMEMORY(list, memory, Kind::List), 0);
+  EXPECT_EQ(rt::list_count(memory), 2);
+  Value target = Value::list(xbase_type());
+  rt::BINDFILE(target, Kind::List, dir / "copy.dbf");
+  EXPECT_EQ(rt::COPYFILETOFILE(list, target, Kind::List), 0);
+  EXPECT_EQ(TempFolder::read(dir / "copy.dbf").substr(97), " bbbbb DDDDD");
+  // Clearing leaves the header only.
+  rt::LISTCLEAR(list);
+  EXPECT_EQ(rt::list_count(list), 0);
+  EXPECT_EQ(TempFolder::read(name), xbase_file({}, false));
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(BindFileXbase, AFileOfDeletedRecordsOnlyBindsEmpty) {
+  TempFolder dir;
+  const std::string name = dir.write("gone.dbf", xbase_file({"*aaaaa", "*bbbbb"}, false));
+  Value list = Value::list(xbase_type());
+  rt::BINDFILE(list, Kind::List, name);
+  ASSERT_EQ(rt::pending(), 0);
+  EXPECT_EQ(rt::list_count(list), 0);
+  rt::LISTAPPEND(xbase_record("ccc", "cc"), list);
+  EXPECT_EQ(get(list, 1), xbase_record("ccc", "cc"));
+  // Setting the count writes the file anew without the hidden records first.
+  rt::LISTSETCOUNT(2, false, list);
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(rt::list_count(list), 2);
+  EXPECT_EQ(TempFolder::read(name).substr(0, 97 + 6).substr(97), " ccccc");
+  EXPECT_EQ(TempFolder::read(name).size(), 97u + 2 * 6);
 }
 
 TEST(BindFileXbase, AHeaderThatDoesNotFitTheRecordTypeGives658) {
