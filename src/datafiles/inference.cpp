@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool same_word(std::string_view a, std::string_view b) { return a.size() == b.size() && STRCOMPARE(a, b, 1) == 0; }
+using chars::same_word;
 bool starts_with_word(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && STRCOMPARE(text.substr(0, prefix.size()), prefix, 1) == 0;
 }

@@ -2,6 +2,8 @@
 // ASCII only, whatever the locale.
 #pragma once
 
+#include <string_view>
+
 namespace rt::chars {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -17,5 +19,13 @@ constexpr char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char
 constexpr bool is_xml_name_start(char c) { return is_letter(c) || c == '_' || c == ':'; }
 // A further character of an XML name: letters, digits, "_", ":", "-" and ".".
 constexpr bool is_xml_name_char(char c) { return is_ident(c) || c == ':' || c == '-' || c == '.'; }
+
+// Two words equal but for the case of A-Z.
+constexpr bool same_word(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (to_upper(a[i]) != to_upper(b[i])) return false;
+  return true;
+}
 
 }  // namespace rt::chars

@@ -25,7 +25,7 @@ void cut(std::string& text, int32_t size) {
   if (text.size() > room) text.resize(room);
 }
 
-bool same_word(std::string_view a, std::string_view b) { return a.size() == b.size() && STRCOMPARE(a, b, 1) == 0; }
+using chars::same_word;
 
 bool is_name_char(char c) { return chars::is_ident(c) || c == '-' || c == '.' || c == ':'; }
 bool is_quoted_char(char c) { return c == ' ' || c == '!' || (c >= '#' && c <= '~'); }

@@ -6,7 +6,7 @@
 // Roots are the predefined roots' handle values (HKEY_LOCAL_MACHINE 0x80000002), key paths join
 // their components with "\". No routine here sets a run-time error: a missing key or value gives
 // an empty text, an array of one empty element, false, or type and size 0. (Texts are C++
-// strings here, so the Part's kind error for a text that is no String cannot arise.)
+// strings here, so a kind error for a text that is no String cannot arise.)
 #pragma once
 
 #include <cstdint>
