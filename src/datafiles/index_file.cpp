@@ -225,11 +225,14 @@ void forget(int32_t n) {
   if (it != g.nodes.end()) g.nodes.erase(it);
 }
 
-// Reads node n from the file into `node`: the words, and the key bytes too when asked.
+// Reads node n from the file into `node`: the words, and the key bytes too when asked. A read
+// that fails gives zero bytes and fails the operation: its result is empty and nothing it
+// changed is written, so a node that could not be read never ends a search early nor goes back
+// to the file as an empty node.
 void read_node(int32_t n, bool with_key, FileNode& node) {
   int32_t size = with_key ? g.node_size : NODE_WORDS;
   g.buffer.resize(static_cast<std::size_t>(size));
-  file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file);
+  if (!file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file)) fail(ERR_FILE_READ);
   const auto* p = reinterpret_cast<const unsigned char*>(g.buffer.data());
   node.n = n;
   node.words = node.stored = get_words(p);
@@ -307,13 +310,14 @@ int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* prob
   if (err == ERR_FILE_DISAPPEARED) err = ERR_INDEX_SIZE;
   int64_t size = err == 0 ? g.file.handle.size() : -1;
   if (err == 0 && (size < INDEX_HEADER || (size - INDEX_HEADER) % g.node_size != 0)) err = ERR_INDEX_SIZE;
+  // State words that cannot be read are no empty tree either.
+  if (err == 0 && !file_read_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file)) err = ERR_FILE_READ;
   if (err != 0) {
     FILECLOSE(g.file);
     reset();
     return err;
   }
   g.slots = g.slots_at_open = static_cast<int32_t>((size - INDEX_HEADER) / g.node_size);
-  file_read_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file);
   g.root = bytes::get_be32(g.state + 8);
   g.free_head = bytes::get_be32(g.state + 12);
   g.open = true;

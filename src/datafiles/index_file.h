@@ -174,8 +174,9 @@ std::string INDEXFILEKEYTEXT(std::string_view index_file, int32_t size = INDEX_K
 // ---- The open index ------------------------------------------------------------------------
 // Opens the index for one operation; true when open. 763 without a key root or probe. An index
 // file must exist, hold at least the header and a whole number of nodes (656 otherwise), and open
-// for reading and writing (the file layer's error otherwise); a failed open is raised and the
-// result is false: an index that cannot be read is never taken for an empty tree.
+// for reading and writing (the file layer's error otherwise) and its state words read (651); a
+// failed open is raised and the result is false: an index that cannot be read is never taken for
+// an empty tree.
 bool INDEXOPEN(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe);
 // The same, giving the error instead of raising it. `writing` keeps every node read in the
 // operation until the close (operations that change the tree); a walk that only reads keeps one.
@@ -191,7 +192,8 @@ void index_corrupt();
 
 // The number of node slots, live or free, of the open index: no walk of a sound tree meets more.
 int32_t index_node_slots();
-// The words of node n (a number outside the index reads as zero words).
+// The words of node n (a number outside the index reads as zero words). A node whose read fails
+// reads as zero words too and fails the operation: the close reports 651 and writes nothing.
 NodeWords INDEXREADNODE(int32_t n);
 // Replaces the words of node n; its key bytes never change.
 void INDEXWRITENODE(const NodeWords& words, int32_t n);

@@ -7,6 +7,7 @@
 #include "datafiles/bytes.h"
 #include "datafiles/index_support.h"
 #include "datafiles/memory_binding.h"
+#include "runtime/datafile.h"
 #include "runtime/errors.h"
 
 namespace {
@@ -274,6 +275,29 @@ TEST(IndexFile, ANodeLinkThatGoesRoundIsAnUnsoundIndex) {
   rt::clear();
   EXPECT_EQ(index.insert(0), rt::ERR_INDEX_SIZE);
   EXPECT_EQ(test::read_file(index.file()), bytes);
+}
+
+TEST(IndexFile, ANodeThatCannotBeReadFailsTheOperation) {
+  // Node 3 (key 3, the last leaf) is cut from the file by someone else while an operation has the
+  // index open: its read fails. Taken as zero words it would look like an empty leaf, end a
+  // search without finding, and an insertion below it would write it back as record 0.
+  for (bool writing : {false, true}) {
+    TestIndex index(true);
+    index.insert(1, 2, 3);
+    ASSERT_EQ(rt::index_open(index.root(), index.handle(), &index.blank(), writing), 0);
+    std::filesystem::resize_file(index.file(), 1104 + 2 * 28);
+    const std::string cut = test::read_file(index.file());
+    EXPECT_EQ(rt::INDEXREADNODE(3), rt::NodeWords{});
+    if (writing) {
+      rt::KEYNODE probe = index.probe(4);
+      int32_t added = 0;
+      rt::INDEXNEWNODE(probe, added);
+      rt::INDEXWRITENODE(rt::NodeWords{0, 1, 0, 0, 0, added}, 3);
+    }
+    EXPECT_EQ(rt::index_close(), rt::ERR_FILE_READ) << writing;
+    EXPECT_TRUE(test::read_file(index.file()) == cut) << writing;  // nothing written
+    EXPECT_EQ(rt::pending(), 0);
+  }
 }
 
 TEST(IndexFile, SavingAnInMemoryTree) {
