@@ -1,8 +1,6 @@
 #include "runtime/datafile.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +8,12 @@
 #include <filesystem>
 
 #include "runtime/errors.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace {
 
+using test::FileSizeLimit;
 using testing_support::backslashed;
 using testing_support::TempFolder;
 
@@ -22,27 +22,6 @@ std::string line_of(rt::DATAFILE& f, int32_t max = rt::UNBOUNDED) {
   rt::FILEREADLINE(s, f);
   return s.str();
 }
-
-
-// Writes to regular files fail beyond `bytes` while this lives, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_;
-};
 
 // The names in a folder other than "." and "..".
 std::vector<std::string> names_in(const std::string& folder) {
