@@ -1,6 +1,6 @@
 // Table keys: n insertions, then n lookups by key, on an Integer key and on an (Integer,
 // String[30]) key, each in memory and in a file, at n = 20,000 and 200,000 so that growth shows
-// while the whole run stays short (tests/stress/index_stress.cpp checks index files of up to
+// while the whole run stays short (index_stress.cpp beside it checks index files of up to
 // 1,000,000 keys). Beside them the same work on SQLite tables with a unique index (in memory and
 // in a file) and on std::map in memory. Keys arrive in a shuffled order and are looked up in
 // another.
@@ -19,19 +19,15 @@
 // of one side, are what to read. The whole run takes a few minutes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "datafiles/index_engine.h"
-#include "datafiles/table.h"
-#include "datafiles/typetext.h"
+#include "key_index.h"
 #include "runtime/errors.h"
 
 namespace {
@@ -64,65 +60,38 @@ const Keys& keys(int64_t n) {
 int32_t pair_number(int32_t i) { return i % 1000; }
 std::string pair_text(int32_t i) { return "part-" + std::to_string(i) + "-standard"; }
 
-// A temporary folder, removed with its files.
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-tables-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
+using bench::Folder;
 
 // ---- Index engine ---------------------------------------------------------------------------
 
 // One key of a table, its tree in memory or in an index file.
 class EngineIndex {
  public:
-  EngineIndex(bool pair, bool in_file) : pair_(pair) {
-    rt::Value record = rt::Value::record({rt::Value::integer(0), rt::Value::string({}, 30)});
-    rt::TABLECREATE(table_, rt::UNBOUNDED, record, rt::TABLE_RECORD, false, {pair ? 0x01020000 : 0x01000000, 0, 0, 0, 0},
-                    rt::Value::string("id : integer\nname : string[30]\n"));
-    rt::make_key_node(table_, 1, nullptr, blank_);
-    if (in_file) {
-      const std::string data = folder_.path + "/bench.dat";
-      rt::INDEXHANDLEINIT(blank_, data, 1, handle_);
-      rt::INDEXFILECREATE(handle_.file_name, data, rt::INDEXKEYTEXT(table_, 1));
-    }
-  }
+  EngineIndex(bool pair, bool in_file) : keys_(pair, in_file) {}
 
   // As a table inserts: a duplicate search first, then the insertion.
   void insert(int32_t i, int32_t record) {
     rt::KEYNODE probe = make_probe(i);
     int32_t found = 0;
-    rt::raise(rt::index_search(rt::SearchOp::Equal, root(), handle_, probe, found));
-    if (found == 0) rt::raise(rt::index_insert(root(), handle_, probe, record));
+    rt::raise(rt::index_search(rt::SearchOp::Equal, keys_.root(), keys_.handle(), probe, found));
+    if (found == 0) rt::raise(rt::index_insert(keys_.root(), keys_.handle(), probe, record));
   }
   int32_t find(int32_t i) {
     rt::KEYNODE probe = make_probe(i);
     int32_t record = 0;
-    rt::raise(rt::index_search(rt::SearchOp::Equal, root(), handle_, probe, record));
+    rt::raise(rt::index_search(rt::SearchOp::Equal, keys_.root(), keys_.handle(), probe, record));
     return record;
   }
 
  private:
   rt::KEYNODE make_probe(int32_t i) {
-    rt::Value key = pair_ ? rt::Value::record({rt::Value::integer(pair_number(i)), rt::Value::string(pair_text(i))})
-                          : rt::Value::record({rt::Value::integer(i)});
     rt::KEYNODE probe;
-    rt::make_key_node(table_, 1, &key, probe);
+    if (keys_.pair()) keys_.make_probe(pair_number(i), pair_text(i), probe);
+    else keys_.make_probe(i, {}, probe);
     return probe;
   }
-  rt::KeyTree* root() { return rt::TABLEKEYROOT(table_, 1); }
 
-  Folder folder_;
-  bool pair_;
-  rt::Value table_;
-  rt::KEYNODE blank_;
-  rt::INDEXHANDLE handle_;
+  bench::KeyIndex keys_;
 };
 
 // ---- SQLite ---------------------------------------------------------------------------------

@@ -1,4 +1,7 @@
-// A long-running check of the index engine on index files, outside the test step.
+// A long-running check of the index engine on index files, run by hand: it is built beside the
+// benchmarks (bench/index_stress in the build folder) and never run by the test step, since a
+// run that reaches large trees takes minutes (a million (Integer, String[30]) keys in a file:
+// --shape pair --max 1000000 --seconds 900).
 //
 // Rounds of random insertions and deletions in random orders, on an Integer key and on an
 // (Integer, String[30]) key whose texts hold capitals, spaces, zero bytes and bytes above 127.
@@ -25,16 +28,15 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "datafiles/bytes.h"
 #include "datafiles/index_engine.h"
-#include "datafiles/table.h"
-#include "datafiles/typetext.h"
+#include "key_index.h"
 #include "runtime/errors.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -71,30 +73,19 @@ std::string describe(const Key& k, bool pair) {
 // One key of a table, its tree in an index file, and optionally the same tree in memory.
 class Index {
  public:
-  Index(bool pair, bool in_file) : pair_(pair) {
-    rt::Value record = rt::Value::record({rt::Value::integer(0), rt::Value::string({}, 30)});
-    rt::TABLECREATE(table_, rt::UNBOUNDED, record, rt::TABLE_RECORD, false, {pair ? 0x01020000 : 0x01000000, 0, 0, 0, 0},
-                    rt::Value::string("id : integer\nname : string[30]\n"));
-    rt::make_key_node(table_, 1, nullptr, blank_);
-    if (in_file) {
-      const std::string data = dir_.file("stress.dat");
-      rt::INDEXHANDLEINIT(blank_, data, 1, handle_);
-      rt::INDEXFILECREATE(handle_.file_name, data, rt::INDEXKEYTEXT(table_, 1));
-    }
+  Index(bool pair, bool in_file) : keys_(pair, in_file) {
     if (rt::pending() != 0) fault("cannot make the index, error " + std::to_string(rt::pending()));
   }
 
   rt::KEYNODE probe(const Key& k) {
-    rt::Value key = pair_ ? rt::Value::record({rt::Value::integer(k.number), rt::Value::string(k.text)})
-                          : rt::Value::record({rt::Value::integer(k.number)});
     rt::KEYNODE p;
-    if (rt::make_key_node(table_, 1, &key, p) != 0) fault("no probe for " + describe(k, pair_));
+    if (keys_.make_probe(k.number, k.text, p) != 0) fault("no probe for " + describe(k, pair()));
     return p;
   }
   Key key_of(const unsigned char* bytes) const {
     Key k;
     k.number = rt::bytes::get_be32(bytes);
-    if (pair_) {
+    if (pair()) {
       const int32_t length = rt::bytes::get_be32(bytes + 4);
       if (length < 0 || length > 30) fault("a stored text length of " + std::to_string(length));
       k.text.assign(reinterpret_cast<const char*>(bytes) + 8, static_cast<std::size_t>(length));
@@ -104,20 +95,20 @@ class Index {
 
   int32_t insert(const Key& k, int32_t record) {
     rt::KEYNODE p = probe(k);
-    return rt::index_insert(root(), handle_, p, record);
+    return rt::index_insert(root(), handle(), p, record);
   }
-  int32_t erase(const Key& k) { return rt::index_delete(root(), handle_, probe(k)); }
+  int32_t erase(const Key& k) { return rt::index_delete(root(), handle(), probe(k)); }
   // The record number found (0 for none) and the key found.
   int32_t search(rt::SearchOp op, const Key& k, Key& found) {
     rt::KEYNODE p = probe(k);
     int32_t record = 0;
-    if (int32_t err = rt::index_search(op, root(), handle_, p, record); err != 0)
-      fault("search error " + std::to_string(err) + " for " + describe(k, pair_));
+    if (int32_t err = rt::index_search(op, root(), handle(), p, record); err != 0)
+      fault("search error " + std::to_string(err) + " for " + describe(k, pair()));
     found = key_of(reinterpret_cast<const unsigned char*>(p.key.data()));
     return record;
   }
-  int32_t check() { return rt::INDEXCHECK(root(), handle_, blank_); }
-  int32_t count() { return rt::INDEXNODECOUNT(root(), handle_, blank_); }
+  int32_t check() { return rt::INDEXCHECK(root(), handle(), blank()); }
+  int32_t count() { return rt::INDEXNODECOUNT(root(), handle(), blank()); }
 
   // Every entry in key order, and the node numbers the tree uses.
   struct Entry {
@@ -130,15 +121,15 @@ class Index {
     in_order.clear();
     pre_order.clear();
     nodes.clear();
-    if (int32_t err = rt::index_open(root(), handle_, &blank_, false); err != 0) fault("walk: open error " + std::to_string(err));
+    if (int32_t err = rt::index_open(root(), handle(), &blank(), false); err != 0) fault("walk: open error " + std::to_string(err));
     const int32_t slots = rt::index_node_slots();
     walk_from(rt::INDEXREADROOT(), 0, slots, in_order, pre_order, nodes);
     if (int32_t err = rt::index_close(); err != 0) fault("walk: close error " + std::to_string(err));
   }
 
-  const std::string& file() const { return handle_.file_name; }
-  int32_t node_size() const { return handle_.node_size; }
-  bool pair() const { return pair_; }
+  const std::string& file() const { return handle().file_name; }
+  int32_t node_size() const { return handle().node_size; }
+  bool pair() const { return keys_.pair(); }
 
  private:
   void walk_from(int32_t n, int32_t depth, int32_t slots, std::vector<Entry>& in_order, std::vector<Entry>& pre_order,
@@ -153,13 +144,11 @@ class Index {
     in_order.push_back(e);
     walk_from(w.right, depth + 1, slots, in_order, pre_order, nodes);
   }
-  rt::KeyTree* root() { return rt::TABLEKEYROOT(table_, 1); }
+  rt::KeyTree* root() { return keys_.root(); }
+  const rt::INDEXHANDLE& handle() const { return keys_.handle(); }
+  const rt::KEYNODE& blank() const { return keys_.blank(); }
 
-  test::TempDir dir_;
-  bool pair_;
-  rt::Value table_;
-  rt::KEYNODE blank_;
-  rt::INDEXHANDLE handle_;
+  bench::KeyIndex keys_;
 };
 
 // The file's own invariants: size, last node, free chain, and that the tree's nodes and the free
