@@ -1,5 +1,5 @@
-// The string codec beside well-known peers: CRC-32 of 4 MB beside zlib's crc32 (when zlib is
-// installed), Base64 of 4 MB beside a plain table encoder without line breaks.
+// The string codec beside well-known peers: CRC-32 of 4 MB and 40 MB beside zlib's crc32 (when
+// zlib is installed), Base64 of the same beside a plain table encoder without line breaks.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,41 +15,49 @@
 
 namespace {
 
-const std::string& data() {
-  static const std::string bytes = [] {
+constexpr int64_t MB = 1 << 20;
+
+// `mb` megabytes of random bytes (4 or 40), the same for every run.
+const std::string& data(int64_t mb) {
+  static const auto make = [](int64_t n) {
     std::mt19937 g(1127);
-    std::string s(4 << 20, '\0');
+    std::string s(static_cast<std::size_t>(n * MB), '\0');
     for (char& c : s) c = static_cast<char>(g() & 0xFF);
     return s;
-  }();
-  return bytes;
+  };
+  static const std::string small = make(4);
+  static const std::string large = make(40);
+  return mb == 4 ? small : large;
 }
 
 void BM_Crc32_Strcrc32(benchmark::State& state) {
   int32_t out = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(rt::STRCRC32(data(), 1, out));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data().size()));
+  const std::string& bytes = data(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(rt::STRCRC32(bytes, 1, out));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_Crc32_Strcrc32);
+BENCHMARK(BM_Crc32_Strcrc32)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
 
 #ifdef IDE_HAVE_ZLIB
 void BM_Crc32_Zlib(benchmark::State& state) {
+  const std::string& bytes = data(state.range(0));
   for (auto _ : state)
-    benchmark::DoNotOptimize(crc32(0L, reinterpret_cast<const Bytef*>(data().data()), static_cast<uInt>(data().size())));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data().size()));
+    benchmark::DoNotOptimize(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_Crc32_Zlib);
+BENCHMARK(BM_Crc32_Zlib)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_Base64_StringCodec(benchmark::State& state) {
   rt::Str out;
+  const std::string& bytes = data(state.range(0));
   for (auto _ : state) {
-    rt::STRINGCODEC("", rt::codec_mode("B64X"), data(), out);
+    rt::STRINGCODEC("", rt::codec_mode("B64X"), bytes, out);
     benchmark::DoNotOptimize(out.size());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_Base64_StringCodec);
+BENCHMARK(BM_Base64_StringCodec)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
 
 // The peer: the textbook table encoder, output reserved once, no line breaks.
 std::string plain_base64(const std::string& in) {
@@ -79,9 +87,10 @@ std::string plain_base64(const std::string& in) {
 }
 
 void BM_Base64_PlainTable(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(plain_base64(data()).size());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data().size()));
+  const std::string& bytes = data(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(plain_base64(bytes).size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_Base64_PlainTable);
+BENCHMARK(BM_Base64_PlainTable)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// One million time values to date-time texts, beside gmtime_r + strftime on the same instants.
+// Time values to date-time texts, beside gmtime_r + strftime on the same instants, and the texts
+// back to time values beside strptime + timegm: 100,000 and 1,000,000 of each.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int kCount = 1000000;
+constexpr int kCount = 1000000;  // instants made; a run takes the first state.range(0)
 
 // Instants spread over 1970 .. 2100, as time values and as seconds since 1970.
 struct Instants {
@@ -36,10 +37,10 @@ const Instants& instants() {
   return all;
 }
 
-// The texts of the first 100,000 instants.
-std::vector<std::string> sample_texts() {
+// The texts of the first `count` instants.
+std::vector<std::string> sample_texts(int64_t count) {
   std::vector<std::string> texts;
-  for (int i = 0; i < 100000; ++i) texts.push_back(rt::DATETIMETOTEXT(instants().values[i]));
+  for (int64_t i = 0; i < count; ++i) texts.push_back(rt::DATETIMETOTEXT(instants().values[i]));
   return texts;
 }
 
@@ -47,41 +48,43 @@ void BM_DateTimeToText(benchmark::State& state) {
   const Instants& in = instants();
   char buf[25];
   for (auto _ : state) {
-    for (int64_t v : in.values) {
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      const int64_t v = in.values[i];
       rt::DATETIMETOTEXT(v, buf, sizeof buf);
       benchmark::DoNotOptimize(buf);
     }
   }
-  state.SetItemsProcessed(state.iterations() * kCount);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DateTimeToText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateTimeToText)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_GmtimeStrftime_Peer(benchmark::State& state) {
   const Instants& in = instants();
   char buf[32];
   for (auto _ : state) {
-    for (time_t t : in.unix_seconds) {
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      const time_t t = in.unix_seconds[i];
       struct tm parts {};
       ::gmtime_r(&t, &parts);
       ::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S.0000", &parts);
       benchmark::DoNotOptimize(buf);
     }
   }
-  state.SetItemsProcessed(state.iterations() * kCount);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_GmtimeStrftime_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GmtimeStrftime_Peer)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseDateTime(benchmark::State& state) {
-  const std::vector<std::string> texts = sample_texts();
+  const std::vector<std::string> texts = sample_texts(state.range(0));
   for (auto _ : state) {
     for (const std::string& t : texts) benchmark::DoNotOptimize(rt::PARSEDATETIME(t));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
 }
-BENCHMARK(BM_ParseDateTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseDateTime)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_Strptime_Peer(benchmark::State& state) {
-  const std::vector<std::string> texts = sample_texts();
+  const std::vector<std::string> texts = sample_texts(state.range(0));
   for (auto _ : state) {
     for (const std::string& t : texts) {
       struct tm parts {};
@@ -91,6 +94,6 @@ void BM_Strptime_Peer(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
 }
-BENCHMARK(BM_Strptime_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Strptime_Peer)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

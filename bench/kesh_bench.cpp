@@ -1,8 +1,8 @@
-// Loading and unloading a dialog of 100 controls without a display: from a resource file (the
+// Loading and unloading a dialog of 100 and of 1,000 controls without a display: from a resource file (the
 // script read each time, as Load does) and from property lists already read; beside the floor
-// of the same work, building 100 property maps from the same property lists. Then opening the
+// of the same work, building as many property maps from the same property lists. Then opening the
 // same dialog in real windows (the "qt" back-end on the offscreen platform: load, show, unload),
-// beside the toolkit's own floor: the same 100 widgets made, shown and deleted directly.
+// beside the toolkit's own floor: the same widgets made, shown and deleted directly.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int CONTROLS = 100;
 const char* const TYPES[] = {"Pushbutton", "Edit", "Label", "Checkbox", "Listbox"};
 
 std::string control(int i) {
@@ -36,20 +35,20 @@ std::string control(int i) {
          " 28 12\nCAPTION=\"Control " + std::to_string(i) + "\"\n";
 }
 
-kesh::rc::WindowSpec spec() {
+kesh::rc::WindowSpec spec(int64_t controls) {
   kesh::rc::WindowSpec s;
   s.objects.push_back("NAME=bigdlg\nTYPEOF=Dialog\nPOSITION=0 0 320 160\nCAPTION=\"Big\"\n");
-  for (int i = 0; i < CONTROLS; ++i) s.objects.push_back(control(i));
+  for (int i = 0; i < controls; ++i) s.objects.push_back(control(i));
   return s;
 }
 
 // The dialog as a resource script in a temporary file, removed at the end.
 struct ScriptFile {
-  ScriptFile() {
+  explicit ScriptFile(int64_t controls) {
     path = (std::filesystem::temp_directory_path() / ("kesh-bench-" + std::to_string(::getpid()) + ".rc")).string();
     std::ofstream out(path);
     out << "bigdlg DIALOG\nBEGIN\nNAME=bigdlg\nTYPEOF=Dialog\nPOSITION=0 0 320 160\nCAPTION=\"Big\"\n";
-    for (int i = 0; i < CONTROLS; ++i) out << "CONTROL\nBEGIN\n" << control(i) << "END\n";
+    for (int i = 0; i < controls; ++i) out << "CONTROL\nBEGIN\n" << control(i) << "END\n";
     out << "END\n";
   }
   ~ScriptFile() { std::remove(path.c_str()); }
@@ -58,7 +57,7 @@ struct ScriptFile {
 
 void BM_LoadUnloadFromFile(benchmark::State& state) {
   kesh::Driver driver;
-  ScriptFile file;
+  ScriptFile file(state.range(0));
   char msg[1024];
   for (auto _ : state) {
     int32_t extra = 0;
@@ -66,26 +65,26 @@ void BM_LoadUnloadFromFile(benchmark::State& state) {
       state.SkipWithError(msg);
     kesh::Unload("bigdlg");
   }
-  state.SetItemsProcessed(state.iterations() * CONTROLS);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadUnloadFromFile);
+BENCHMARK(BM_LoadUnloadFromFile)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadUnloadFromSpec(benchmark::State& state) {
   kesh::Driver driver;
-  const kesh::rc::WindowSpec s = spec();
+  const kesh::rc::WindowSpec s = spec(state.range(0));
   std::string message;
   for (auto _ : state) {
     int32_t handle = 0;
     kesh::model().load(s, "", 0, nullptr, message, handle);
     kesh::Unload("bigdlg");
   }
-  state.SetItemsProcessed(state.iterations() * CONTROLS);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadUnloadFromSpec);
+BENCHMARK(BM_LoadUnloadFromSpec)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The peer: the same property lists split into maps, the least any window model does.
 void BM_PropertyMaps_Peer(benchmark::State& state) {
-  const kesh::rc::WindowSpec s = spec();
+  const kesh::rc::WindowSpec s = spec(state.range(0));
   for (auto _ : state) {
     std::vector<std::unordered_map<std::string, std::string>> objects;
     objects.reserve(s.objects.size());
@@ -101,9 +100,9 @@ void BM_PropertyMaps_Peer(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(objects);
   }
-  state.SetItemsProcessed(state.iterations() * CONTROLS);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PropertyMaps_Peer);
+BENCHMARK(BM_PropertyMaps_Peer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The real windows run on the offscreen platform unless another is asked for.
 std::unique_ptr<kesh::Backend> offscreen_backend() {
@@ -113,7 +112,7 @@ std::unique_ptr<kesh::Backend> offscreen_backend() {
 
 void BM_OpenDialogQt(benchmark::State& state) {
   kesh::Driver driver(offscreen_backend());
-  const kesh::rc::WindowSpec s = spec();
+  const kesh::rc::WindowSpec s = spec(state.range(0));
   std::string message;
   for (auto _ : state) {
     int32_t handle = 0, result = 0, extra = 0;
@@ -122,9 +121,9 @@ void BM_OpenDialogQt(benchmark::State& state) {
     QApplication::processEvents();
     kesh::Unload("bigdlg");
   }
-  state.SetItemsProcessed(state.iterations() * CONTROLS);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_OpenDialogQt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDialogQt)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The peer: the toolkit alone, the same widgets at the same places, no model behind them.
 void BM_PlainWidgets_Peer(benchmark::State& state) {
@@ -132,7 +131,7 @@ void BM_PlainWidgets_Peer(benchmark::State& state) {
   for (auto _ : state) {
     auto* window = new QWidget;
     window->resize(480, 260);
-    for (int i = 0; i < CONTROLS; ++i) {
+    for (int i = 0; i < state.range(0); ++i) {
       QWidget* w = nullptr;
       const QString caption = QStringLiteral("Control %1").arg(i);
       switch (i % 5) {
@@ -148,8 +147,8 @@ void BM_PlainWidgets_Peer(benchmark::State& state) {
     QApplication::processEvents();
     delete window;
   }
-  state.SetItemsProcessed(state.iterations() * CONTROLS);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlainWidgets_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWidgets_Peer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,31 +3,14 @@
 // memory or in an index file in a temporary folder of its own.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
 #include "datafiles/index_engine.h"
 #include "datafiles/table.h"
 #include "datafiles/typetext.h"
+#include "sized_files.h"
 
 namespace bench {
-
-// A temporary folder, removed with its files.
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-keys-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-};
 
 class KeyIndex {
  public:
@@ -37,7 +20,7 @@ class KeyIndex {
                     rt::Value::string("id : integer\nname : string[30]\n"));
     rt::make_key_node(table_, 1, nullptr, blank_);
     if (in_file) {
-      const std::string data = folder_.path + "/keys.dat";
+      const std::string data = folder_ / "keys.dat";
       rt::INDEXHANDLEINIT(blank_, data, 1, handle_);
       rt::INDEXFILECREATE(handle_.file_name, data, rt::INDEXKEYTEXT(table_, 1));
     }
@@ -56,7 +39,7 @@ class KeyIndex {
   const rt::KEYNODE& blank() const { return blank_; }
 
  private:
-  Folder folder_;
+  BenchFolder folder_;
   bool pair_;
   rt::Value table_;
   rt::KEYNODE blank_;

@@ -1,4 +1,4 @@
-// Reading a resource script of 200 dialogs of 50 controls each: the reader (parse, order every
+// Reading a resource script of 200 and of 2,000 dialogs of 50 controls each: the reader (parse, order every
 // property list by its type, assign ids), beside splitting the same text into lines with the
 // standard library; and listing the dialogs of that script on disk again and again, which the
 // parse cache answers without parsing.
@@ -16,9 +16,9 @@
 
 namespace {
 
-std::string big_script() {
+std::string big_script(int64_t dialogs) {
   std::string s = "// generated\n";
-  for (int d = 0; d < 200; ++d) {
+  for (int64_t d = 0; d < dialogs; ++d) {
     std::string name = "Dialog" + std::to_string(d);
     s += name + " DIALOG\nBEGIN\n    NAME=" + name + "\n    TYPEOF=Dialog\n    POSITION=10 10 300 200\n    CAPTION=\"" +
          name + "\"\n";
@@ -32,13 +32,14 @@ std::string big_script() {
   return s;
 }
 
-const std::string& script_text() {
-  static const std::string text = big_script();
-  return text;
+const std::string& script_text(int64_t dialogs) {
+  static const std::string small = big_script(200);
+  static const std::string large = big_script(2000);
+  return dialogs == 200 ? small : large;
 }
 
 void BM_ParseScript(benchmark::State& state) {
-  const std::string& text = script_text();
+  const std::string& text = script_text(state.range(0));
   for (auto _ : state) {
     kesh::rc::Script s;
     auto failure = kesh::rc::parse_script(text, "big.rc", s);
@@ -47,10 +48,10 @@ void BM_ParseScript(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ParseScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseScript)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_SplitLines_Peer(benchmark::State& state) {
-  const std::string& text = script_text();
+  const std::string& text = script_text(state.range(0));
   for (auto _ : state) {
     std::istringstream in(text);
     std::vector<std::string> lines;
@@ -59,7 +60,7 @@ void BM_SplitLines_Peer(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_SplitLines_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitLines_Peer)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_ListDialogsOfAnUnchangedScript(benchmark::State& state) {
   std::string pattern = (std::filesystem::temp_directory_path() / "rc_bench_XXXXXX").string();
@@ -68,7 +69,7 @@ void BM_ListDialogsOfAnUnchangedScript(benchmark::State& state) {
     return;
   }
   std::string file = pattern + "/big.rc";
-  std::ofstream(file, std::ios::binary) << script_text();
+  std::ofstream(file, std::ios::binary) << script_text(200);
   std::vector<char> list(65535);
   char message[1024];
   for (auto _ : state) {

@@ -29,6 +29,7 @@
 
 #include "key_index.h"
 #include "runtime/errors.h"
+#include "sized_files.h"
 
 namespace {
 
@@ -59,8 +60,6 @@ const Keys& keys(int64_t n) {
 // Key number i as a pair: (i mod 1000, a text of up to 30 characters made from i).
 int32_t pair_number(int32_t i) { return i % 1000; }
 std::string pair_text(int32_t i) { return "part-" + std::to_string(i) + "-standard"; }
-
-using bench::Folder;
 
 // ---- Index engine ---------------------------------------------------------------------------
 
@@ -99,7 +98,7 @@ class EngineIndex {
 class SqliteIndex {
  public:
   SqliteIndex(bool pair, bool in_file) : pair_(pair) {
-    const std::string name = in_file ? folder_.path + "/bench.db" : ":memory:";
+    const std::string name = in_file ? folder_ / "bench.db" : ":memory:";
     sqlite3_open(name.c_str(), &db_);
     exec("PRAGMA journal_mode=OFF");
     exec("PRAGMA synchronous=OFF");
@@ -142,7 +141,7 @@ class SqliteIndex {
     }
   }
 
-  Folder folder_;
+  bench::BenchFolder folder_;
   bool pair_;
   std::string text_;
   sqlite3* db_ = nullptr;

@@ -149,7 +149,7 @@ int32_t shift_of(std::string_view x, std::string_view y) {
     const TypeLine l = parse(x.substr(p, next - p));
     if (l.name.empty()) return 0;
     if (depth == 0 && same_word(l.name, target.name) && same_word(l.type, target.type)) return k - 1;
-    if (block_word(l.type)) depth += same_word(l.name, "end") ? -1 : 1;
+    if (block_word(l.type)) depth += is_end_name(l.name) ? -1 : 1;
     if (depth < 0) return 0;
     p = next;
   }
@@ -163,7 +163,7 @@ int32_t depth_after(std::string_view text) {
   std::size_t start = text.size() < 2 ? npos : text.rfind('\n', text.size() - 2);
   start = start == npos ? 0 : start + 1;
   const TypeLine last = parse(text.substr(start));
-  bool opens = !same_word(last.name, "end") && (starts_with_word(last.type, "record") || starts_with_word(last.type, "list"));
+  bool opens = !is_end_name(last.name) && (starts_with_word(last.type, "record") || starts_with_word(last.type, "list"));
   return last.indent + (opens ? 1 : 0);
 }
 
@@ -231,7 +231,7 @@ std::string TYPETEXTMERGELINE(std::string_view indent, std::string_view line_a, 
                                                           BOUND_ABSENT, BOUND_ABSENT, BOUND_ABSENT}) + "\n";
   };
   auto list_line = [](const TypeLine& named) {
-    return named.name + (same_word(named.name, "end") ? " list\n" : " : list\n");
+    return named.name + (is_end_name(named.name) ? " list\n" : " : list\n");
   };
   std::string body;
   if (number_like(a.type) && string_like(b.type)) body = widened(a, b);

@@ -318,13 +318,6 @@ int32_t to_int32(int64_t n) { return static_cast<int32_t>(std::clamp<int64_t>(n,
 void set_consistency_checks(bool on) { checks_on = on; }
 bool consistency_checks() { return checks_on; }
 
-bool is_char_array(const Value& v) {
-  if (!v.is(Kind::Array)) return false;
-  const Array& a = v.as_array();
-  const Value* type = array_element_type(a);
-  return a.dims == 1 && a.lo[0] == 1 && type != nullptr && type->is(Kind::Enum);
-}
-
 bool same_shape(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {

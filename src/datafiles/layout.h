@@ -64,7 +64,8 @@ void set_consistency_checks(bool on);
 bool consistency_checks();
 
 // ---- Shapes of values --------------------------------------------------------------------
-// A one-dimensional Array of Enum elements whose first index is 1 (a fixed-width text field).
+// A one-dimensional Array of Enum elements whose first index is 1 (a fixed-width text field); the
+// run-time's own test (runtime/codec.h).
 bool is_char_array(const Value& v);
 // The same kind and shape: records and unions of as many components, each alike; arrays of the
 // same bounds and elements alike; sets of the same range; lists of the same maximum and elements

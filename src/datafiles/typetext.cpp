@@ -151,7 +151,7 @@ Value build(std::string_view text, std::size_t& p, int64_t& budget) {
     std::vector<Value> components;
     while (p < text.size()) {
       const TypeLine next = parse_at(text, p).line;
-      if (next.name.empty() || same_word(next.name, "end")) break;
+      if (next.name.empty() || is_end_name(next.name)) break;
       Value c = build(text, p, budget);
       if (!c.is_none() && components.size() < static_cast<std::size_t>(MAX_COMPONENTS))
         components.push_back(std::move(c));
@@ -242,7 +242,7 @@ int32_t TYPETEXTLINEINDENT(std::string_view text, int32_t n) { return TYPETEXTPA
 int32_t TYPETEXTCOUNTELEMENTS(std::string_view text, int32_t indent) {
   int32_t count = 0;
   for_each_line(capped(text), [&](int32_t, const TypeLine& l) {
-    if (l.indent == indent && !same_word(l.name, "end")) ++count;
+    if (l.indent == indent && !is_end_name(l.name)) ++count;
   });
   return count;
 }
@@ -273,6 +273,8 @@ int32_t TYPEWORDKIND(std::string_view word) {
     if (same_word(word, e.word)) return e.kind;
   return 0;
 }
+
+bool is_end_name(std::string_view name) { return same_word(name, "end"); }
 
 // ---- Writing lines -------------------------------------------------------------------------
 

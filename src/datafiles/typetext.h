@@ -74,6 +74,9 @@ int32_t TYPETEXTFINDNAME(std::string_view text, std::string_view name, int32_t i
 void TYPETEXTSKIPLINE(std::string_view text, std::size_t& position);
 // The kind code of a type word: 1 to 6, 9, 10, TYPE_KIND_ADT for "adt", 0 for any other word.
 int32_t TYPEWORDKIND(std::string_view word);
+// Whether a line of that name closes a block: the name "end", without regard to case. Writers
+// put such a name taken from a file between double quotes.
+bool is_end_name(std::string_view name);
 
 // ---- Writing lines -------------------------------------------------------------------------
 // Bounds as written: "[b1:b2,b3:b4,b5:b6]" without the absent ones; empty when b1 is absent.

@@ -19,6 +19,12 @@ std::string first_type_word(std::string_view text) {
   return type;
 }
 
+// An element's or attribute's name as a line holds it: "end", which would close a block, between
+// double quotes (XML names hold no quotes or blanks).
+std::string line_name(std::string_view name) {
+  return is_end_name(name) ? "\"" + std::string(name) + "\"" : std::string(name);
+}
+
 // The text with one more TAB in front of each line, within the size.
 std::string indented(std::string_view text, int32_t size) {
   std::string out(text);
@@ -38,7 +44,7 @@ void XMLAPPENDTEXT(std::string& text, int32_t size, std::string_view addition) {
 
 void XMLATTRIBUTESTRUCT(XmlStartTag& tag, std::string_view name, std::string_view value) {
   ++tag.count;
-  const std::string line = TYPELINEFROMSAMPLE(value, name, "", "");
+  const std::string line = TYPELINEFROMSAMPLE(value, line_name(name), "", "");
   if (line.empty()) return;
   XMLAPPENDTEXT(tag.lines, XML_STRUCT_BUFFER, "\t");
   XMLAPPENDTEXT(tag.lines, XML_STRUCT_BUFFER, line);
@@ -46,15 +52,16 @@ void XMLATTRIBUTESTRUCT(XmlStartTag& tag, std::string_view name, std::string_vie
 
 void XMLOPENSTRUCT(std::string& text, int32_t size, std::string_view element, const XmlStartTag& tag) {
   XMLCLEARTEXT(text, size);
+  const std::string name = line_name(element);
   if (tag.count == 1) {
     // The element is described by its attribute's type; a blank value gives no type.
     if (tag.lines.empty()) return;
-    XMLAPPENDTEXT(text, size, element);
+    XMLAPPENDTEXT(text, size, name);
     XMLAPPENDTEXT(text, size, " : ");
     XMLAPPENDTEXT(text, size, TYPETEXTLINETYPE(tag.lines, 1));
     XMLAPPENDTEXT(text, size, "\n");
   } else if (tag.count > 1) {
-    XMLAPPENDTEXT(text, size, element);
+    XMLAPPENDTEXT(text, size, name);
     XMLAPPENDTEXT(text, size, " : record\n");
     XMLAPPENDTEXT(text, size, tag.lines);
     XMLAPPENDTEXT(text, size, "end record\n");
@@ -63,9 +70,10 @@ void XMLOPENSTRUCT(std::string& text, int32_t size, std::string_view element, co
 
 void XMLMERGESTRUCT(std::string& text, int32_t size, XMLERROR& error, std::string_view element, int32_t child_line,
                     std::string_view child_name, std::string_view child_text, int32_t child_number) {
+  const std::string child = line_name(child_name);
   std::string any;
   if (child_text.empty()) {
-    any = std::string(child_name) + " : Any\n";
+    any = child + " : Any\n";
     child_text = any;
   }
   if (child_number == 1) {
@@ -77,7 +85,7 @@ void XMLMERGESTRUCT(std::string& text, int32_t size, XMLERROR& error, std::strin
     const bool same = TYPETEXTLINENAME(child_text, 1) == TYPETEXTLINENAME(text, 1);
     const std::string body = indented(text, size);
     XMLCLEARTEXT(text, size);
-    XMLAPPENDTEXT(text, size, element);
+    XMLAPPENDTEXT(text, size, line_name(element));
     XMLAPPENDTEXT(text, size, same ? " : list\n" : " : record\n");
     XMLAPPENDTEXT(text, size, body);
   }
@@ -98,7 +106,7 @@ void XMLMERGESTRUCT(std::string& text, int32_t size, XMLERROR& error, std::strin
     XMLAPPENDTEXT(text, size, merged);
     return;
   }
-  if (TYPETEXTFINDNAME(text, child_name, 1) > 0) {
+  if (TYPETEXTFINDNAME(text, child, 1) > 0) {
     xml_record_error(error, XML_ERR_STRUCTURE,
                      "Element '" + std::string(child_name) + "' occurred multiple times in the record '" +
                          std::string(element) + "'");
@@ -111,11 +119,11 @@ void XMLCLOSESTRUCT(std::string& text, int32_t size, std::string_view element, s
                     int32_t child_count) {
   if (child_count == 0) {
     XMLCLEARTEXT(text, size);
-    XMLAPPENDTEXT(text, size, TYPELINEFROMSAMPLE(data, element, "", ""));
+    XMLAPPENDTEXT(text, size, TYPELINEFROMSAMPLE(data, line_name(element), "", ""));
   } else if (child_count == 1) {
     const std::string body = indented(text, size);
     XMLCLEARTEXT(text, size);
-    XMLAPPENDTEXT(text, size, element);
+    XMLAPPENDTEXT(text, size, line_name(element));
     XMLAPPENDTEXT(text, size, " : record\n");
     XMLAPPENDTEXT(text, size, body);
     XMLAPPENDTEXT(text, size, "end record\n");

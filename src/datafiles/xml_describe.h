@@ -15,7 +15,8 @@
 // So a leaf is a typed line (TYPELINEFROMSAMPLE of its text), an element with one child a
 // record of one field, an element whose first two children share their name a list of the
 // merged child description (TYPETEXTMERGE), and any other element with children a record with
-// one field per child in document order.
+// one field per child in document order. An element or attribute named "end" (any case) is
+// written between double quotes, so that a file's names never close a block of the text.
 #pragma once
 
 #include <cstdint>

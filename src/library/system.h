@@ -10,3 +10,7 @@
 #include "library/system_errorhandler.h"
 #include "library/system_strings.h"
 #include "library/system_values.h"
+#include "library/system_paths.h"
+#include "library/system_files.h"
+#include "library/system_help.h"
+#include "library/system_windows.h"

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "datafiles/load_save.h"
 #include "runtime/errors.h"
 #include "runtime/fixed.h"
 #include "runtime/strings.h"
@@ -198,13 +199,13 @@ inline constexpr std::string_view EXT_XHTML = ".xhtml";
 inline constexpr std::string_view EXT_XML = ".xml";
 inline constexpr std::string_view EXT_ZIP = ".zip";
 
-// ---- Load and save file kinds (4 is not used) --------------------------------------------
-inline constexpr int32_t FILE_TEXT = 1;
-inline constexpr int32_t FILE_DELIMITED = 2;
-inline constexpr int32_t FILE_BINARY = 3;
-inline constexpr int32_t FILE_XBASE = 5;
-inline constexpr int32_t FILE_XML = 6;
-inline constexpr int32_t FILE_QUERYOUTPUT = 7;
+// ---- Load and save file kinds (4 is not used): the load and save engine's ----------------
+using rt::FILE_TEXT;
+using rt::FILE_DELIMITED;
+using rt::FILE_BINARY;
+using rt::FILE_XBASE;
+using rt::FILE_XML;
+using rt::FILE_QUERYOUTPUT;
 
 // ---- Files: replace prompt, file-list flags ----------------------------------------------
 inline constexpr int32_t FILE_PROMPT = 1;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "library/system_constants.h"
+#include "datafiles/value_text.h"
+#include "datafiles/xbase_files.h"
 #include "library/system_values.h"
 #include "runtime/errors.h"
 #include "runtime/number_text.h"
@@ -20,8 +22,6 @@ constexpr int32_t ERR_FIXED_CONVERSION = 984;
 constexpr int32_t ERR_REAL_CONVERSION = 985;
 constexpr int32_t STR_WIDTH_MAX = 100;
 constexpr int32_t REAL_WIDTH_MIN = 10;
-
-ValueTextWriter value_text_writer = nullptr;
 
 // The text padded with `fill` to |width| characters: on the left for a positive width, on the
 // right for a negative one. A width beyond the longest text the run-time hands out leaves 804
@@ -105,7 +105,6 @@ std::string hex_text(int32_t value, int32_t width, std::string_view fill) {
 // ---- Xbase fields ------------------------------------------------------------------------
 
 constexpr int32_t FIELD_LENGTH_MAX = 32767;
-constexpr int32_t ERR_ARRAY_BOUNDS = 602;
 constexpr int32_t ERR_ARRAY_FIXED = 612;
 constexpr int32_t ERR_ARRAY_DIMENSION = 613;
 
@@ -118,7 +117,7 @@ bool redimension(rt::Value& array, int32_t n) {
     return false;
   }
   bool fits = n >= 1 && n <= FIELD_LENGTH_MAX;
-  if (!fits) rt::raise(ERR_ARRAY_BOUNDS);
+  if (!fits) rt::raise(rt::ERR_ARRAY_BOUNDS);
   array = rt::Value::array(1, fits ? n : 0, tchar(0), true);
   return fits;
 }
@@ -173,9 +172,8 @@ void TLOGICAL(bool flag, Tlogical& field) {
 void TNUMERIC(int32_t value, int32_t width, int32_t decimals, Tnumeric& field) {
   rt::Call call(CLASS, "TNUMERIC");
   if (!redimension(field.array, width)) return;
-  std::string text = std::to_string(value);
   // Only the first `width` characters are kept, so more zeros than that are never needed.
-  if (decimals > 0) text.append(".").append(static_cast<std::size_t>(std::min(decimals, width)), '0');
+  std::string text = rt::xbase_decimal_text(int64_t{value} * rt::FIXED_ONE, std::min(decimals, width));
   fill_field(field.array, pad(std::move(text), width));
 }
 
@@ -233,8 +231,7 @@ std::string STR(const rt::Value& value) {
     case rt::Kind::Array:
     case rt::Kind::List:
     case rt::Kind::Table:
-      if (value_text_writer != nullptr) return value_text_writer(value, value_text_flags(value));
-      [[fallthrough]];
+      return rt::VALUETOSTRING(value, value_text_flags(value));
     default:
       rt::raise(rt::ERR_UNIDENTIFIABLE);
       return {};
@@ -258,8 +255,6 @@ template std::string STR(const Tdate&);
 template std::string STR(const Tlogical&);
 template std::string STR(const Tnumeric&);
 
-void set_value_text_writer(ValueTextWriter writer) { value_text_writer = writer; }
-
 // ---- CVTB, CVTF, CVTI, CVTR --------------------------------------------------------------
 
 bool CVTB(int32_t value) { return value != 0; }
@@ -282,7 +277,7 @@ bool CVTB(const Tlogical& field) {
   rt::Call call(CLASS, "CVTB");
   std::string text;
   if (!field_text(field.array, text)) return false;
-  if (text.size() == 1 && std::string_view("YTyt").find(text[0]) != std::string_view::npos) return true;
+  if (text.size() == 1 && rt::xbase_logical_true(text[0])) return true;
   if (text.size() != 1 || std::string_view("NFnf").find(text[0]) == std::string_view::npos)
     rt::raise(ERR_BOOLEAN_CONVERSION);
   return false;

@@ -73,18 +73,15 @@ std::string STR(std::string_view text, int32_t width);
 std::string STR(const char* text);  // a literal is a text, not a logical
 std::string STR(const char* text, int32_t width);
 // A value of any kind: a String as above; a record, union, set, array, list or table in the
-// data-file text form (the width is ignored); any other kind gives the empty text and 764.
+// data-file text form (rt::VALUETOSTRING, at most 65,535 characters; the width is ignored) with
+// the writer flags 0xC0000 for a record whose components are all Enums, 0x100 (a line feed after
+// each element) for an array or list whose elements are not Boolean to Real and for a table, 0
+// otherwise; any other kind gives the empty text and 764.
 std::string STR(const rt::Value& value);
 std::string STR(const rt::Value& value, int32_t width);
 // An Xbase field: one character per element, nothing trimmed.
 template <char Letter>
 std::string STR(const XbaseField<Letter>& field);
-
-// The writer of the data-file text form of records, unions, sets, arrays, lists and tables
-// (value, writer flags). Installed by the program's start-up from the data-file layer; while none
-// is installed such values give the empty text and 764.
-using ValueTextWriter = std::string (*)(const rt::Value& value, int32_t flags);
-void set_value_text_writer(ValueTextWriter writer);
 
 // ---- CVTB, CVTF, CVTI, CVTR --------------------------------------------------------------
 bool CVTB(int32_t value);      // not 0

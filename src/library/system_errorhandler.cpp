@@ -20,11 +20,15 @@ int32_t show(std::string_view text, int32_t style, std::string_view title, std::
 }  // namespace
 
 bool errorhandler_running() { return running; }
+bool enter_errorhandler() {
+  if (running) return false;
+  running = true;
+  return true;
+}
 void reset_errorhandler() { running = false; }
 
 void SYSTEM_ERRORHANDLER(int32_t number) {
-  if (running) return;
-  running = true;
+  if (!enter_errorhandler()) return;
   rt::PLAYSOUND("");
   const std::string title = "Error " + std::to_string(number);
   const std::string text = rt::ERRORBOXTEXT();

@@ -14,9 +14,13 @@
 namespace SYSTEM {
 
 void SYSTEM_ERRORHANDLER(int32_t number);
-// Whether the handler is showing an error (set from its start to the Continue path).
+// Whether a handler is showing an error (set from its start to the Continue path).
 bool errorhandler_running();
-// Clears the handler's flag (tests; the program ends while it is set otherwise).
+// Sets the flag for a handler that starts showing an error; false, and nothing set, while one is
+// already running. Every handler of the class library shares the flag.
+bool enter_errorhandler();
+// Clears the flag: a handler that lets the program go on, and tests (the program ends while it is
+// set otherwise).
 void reset_errorhandler();
 
 // Message boxes. Forms with a style take one button value plus optional icon, default-button

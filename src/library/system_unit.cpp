@@ -1,6 +1,9 @@
 // SYSTEM's start-up and clean-up and the values the start-up makes.
 #include "library/system_constants.h"
 
+#include "datafiles/file_binding.h"
+#include "datafiles/query_files.h"
+#include "datafiles/xbase_files.h"
 #include "library/system_errorhandler.h"
 #include "runtime/reference.h"
 
@@ -30,6 +33,11 @@ const rt::Value& Sysclipboard = clipboard;
 void SYSTEM_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   rt::set_default_handler(SYSTEM_ERRORHANDLER);
+  // The value constructors given a file name bind their lists through the data-file layer.
+  rt::start_file_binding();
+  // Xbase files and query-tool output are file kinds of the load and save engine.
+  rt::start_xbase_files();
+  rt::start_query_files();
   file_name_chars = rt::Value::set(32, 126);
   for (int32_t c = 32; c <= 126; ++c) {
     if (std::string_view("\"*/:<>?\\|").find(static_cast<char>(c)) == std::string_view::npos)

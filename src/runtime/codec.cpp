@@ -224,7 +224,11 @@ int32_t STRCRC32(std::string_view text, int32_t direction, int32_t& out) {
 }
 
 bool is_char_array(const Value& v) {
-  return v.is(Kind::Array) && v.as_array().dims == 1 && v.as_array().element.is(Kind::Enum);
+  if (!v.is(Kind::Array)) return false;
+  const Array& a = v.as_array();
+  // The element type is the prototype's, or the first element's for an array made without one.
+  const Value* type = !a.element.is_none() ? &a.element : a.elements.empty() ? nullptr : &a.elements.front();
+  return a.dims == 1 && a.lo[0] == 1 && type != nullptr && type->is(Kind::Enum);
 }
 
 std::string char_array_bytes(const Value& v) {

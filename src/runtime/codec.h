@@ -52,7 +52,7 @@ int32_t STRCRC32(std::string_view text, int32_t direction, int32_t& out);
 // text of its elements' bytes; otherwise the empty text.
 void CHARARRAYTOTEXT(const Value& array, Str& out);
 
-// Whether the value is a one-dimensional array of characters (one-byte Enum elements).
+// Whether the value is a character array: one dimension from index 1, one-byte Enum elements.
 bool is_char_array(const Value& v);
 // The bytes of a character array's elements, in order.
 std::string char_array_bytes(const Value& v);

@@ -62,6 +62,7 @@ std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags);
 
 // ---- Files ---------------------------------------------------------------------------------
 // Copies a file whole (FILECOPYBYTES from 1 to the end, saved anew); its error becomes pending.
+// A source that is no file (missing, a folder) leaves 651.
 void COPYFILE(const Value& source, const Value& target);
 // Renames or moves a file, only when the old name is a file and the new name exists as
 // nothing; an existing target is never replaced. Either name empty: 657.

@@ -53,7 +53,7 @@ std::string_view without_separator(std::string_view name) {
   return name;
 }
 
-PathParts split_path(std::string_view name) {
+PathParts split_path_whole(std::string_view name) {
   PathParts p;
   if (has_drive(name)) {
     p.drive = std::string(name.substr(0, 2));
@@ -64,11 +64,17 @@ PathParts split_path(std::string_view name) {
   std::string_view file = name.substr(start);
   std::size_t dot = file.rfind('.');
   if (dot != std::string_view::npos) {
-    p.ext = part(file.substr(dot));
+    p.ext = std::string(file.substr(dot));
     file = file.substr(0, dot);
   }
-  p.base = part(file);
-  p.folder = part(p.base.empty() && p.ext.empty() ? name : name.substr(0, start));
+  p.base = std::string(file);
+  p.folder = std::string(p.base.empty() && p.ext.empty() ? name : name.substr(0, start));
+  return p;
+}
+
+PathParts split_path(std::string_view name) {
+  PathParts p = split_path_whole(name);
+  for (std::string* s : {&p.folder, &p.base, &p.ext}) *s = part(*s);
   return p;
 }
 

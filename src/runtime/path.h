@@ -40,6 +40,8 @@ struct PathParts {
   std::string ext;
 };
 PathParts split_path(std::string_view name);
+// The same parts, none of them cut.
+PathParts split_path_whole(std::string_view name);
 
 // Whether the parts start at a root: a drive with a folder from its root, or a name from "/".
 bool from_root(const PathParts& parts);

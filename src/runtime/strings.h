@@ -149,6 +149,13 @@ int32_t PSTRWORDCOUNT(const ShortText& s);
 void STRTOBOOL(std::string_view text, bool& value, bool& success);
 void STRTOENUM(std::string_view text, int32_t& value, bool& success);
 void STRTOINT(std::string_view text, int32_t& value, bool& success);
+// The value STRTOINT reads, 0 for a text it does not read.
+inline int32_t int_of_text(std::string_view text) {
+  int32_t value = 0;
+  bool success = false;
+  STRTOINT(text, value, success);
+  return value;
+}
 void STRTOFIXED(std::string_view text, int64_t& value, bool& success);  // ten-thousandths
 void STRTOREAL(std::string_view text, double& value, bool& success);
 // STRUNESCAPE of the text into the target; success true.

@@ -18,7 +18,6 @@ using namespace strings;
 
 namespace {
 
-constexpr int32_t ERR_ARRAY_BOUNDS = 602;
 constexpr int32_t ERR_ARRAY_CONVERSION = 990;
 constexpr int64_t BOUND_MIN = -32768;
 constexpr int64_t BOUND_MAX = 32767;

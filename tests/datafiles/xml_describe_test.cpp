@@ -48,6 +48,12 @@ TEST_F(XmlDescribe, ElementsBecomeLinesRecordsAndLists) {
       {"<r><l><a>1</a><a>2</a></l><m x='1' y='2'/></r>",
        "r : record\n\tl : list\n\t\ta : integer\n\tend list\n\tm : record\n\t\tx : integer\n\t\ty : integer\n"
        "\tend record\nend record\n"},
+      // A name that would close a block is quoted wherever it stands.
+      {"<r><start>1</start><END>2</END><z>x</z></r>",
+       "r : record\n\tstart : integer\n\t\"END\" : integer\n\tz : string[1]\nend record\n"},
+      {"<end><a end='1'/><a end='2'/></end>", "\"end\" : list\n\ta : integer\nend list\n"},
+      {"<r><end/><end>1</end></r>", "r : list\n\t\"end\" : integer\nend list\n"},
+      {"<r><end>1</end></r>", "r : record\n\t\"end\" : integer\nend record\n"},
   };
   for (const StructureCase& c : cases) {
     Outcome o = files.describe(c.xml);
@@ -71,6 +77,7 @@ TEST_F(XmlDescribe, ConflictsGiveTheirMessageAndNoStructure) {
        "The name of an element changed, from 'a' to 'b', between line 1 and 2"},
       {"<r><a>1</a><a>2.5e3</a></r>", 673, "The type of element 'a' changed, from integer to real"},
       {"<r><a>1</a><a>x</b></r>", 672, "Start tag \"a\" and end tag \"b\" are different"},
+      {"<r><end>1</end><b>x</b><end>2</end></r>", 673, "Element 'end' occurred multiple times in the record 'r'"},
   };
   for (const ConflictCase& c : cases) {
     Outcome o = files.describe(c.xml);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/list_access.h"
 #include "library/system.h"
 #include "runtime/errors.h"
 
@@ -83,36 +84,32 @@ TEST(Str, ValuesOfScalarKindsGiveTheEmptyTextAnd764) {
   }
 }
 
-// Records the flags the container forms hand to the value-text writer.
-std::vector<int32_t> writer_flags;
-string record_flags(const rt::Value&, int32_t flags) {
-  writer_flags.push_back(flags);
-  return "{text}";
-}
-
-TEST(Str, ContainersGoToTheValueTextWriterWithTheirFlags) {
+TEST(Str, ContainersAreWrittenInTheDataFileTextFormWithTheirFlags) {
   rt::Value e = rt::Value::enumeration(1, 3);
-  EXPECT_EQ(SYSTEM::STR(rt::Value::record({e})), "");
-  EXPECT_EQ(rt::pending(), 764);  // no writer installed
-  rt::clear();
-
-  SYSTEM::set_value_text_writer(record_flags);
-  writer_flags.clear();
-  const rt::Value values[] = {
-      rt::Value::record({e, e}),
-      rt::Value::record({e, rt::Value::integer(1)}),
-      rt::Value::union_of({e}),
-      rt::Value::set(0, 7),
-      rt::Value::array(1, 2, rt::Value::integer(0)),
-      rt::Value::array(1, 2, rt::Value::string()),
-      rt::Value::list(rt::Value::real(0)),
-      rt::Value::list(rt::Value()),
-      rt::Value::table(rt::Value::record({rt::Value::integer(0)})),
+  rt::Value set = rt::Value::set(0, 7);
+  set.as_set().add(2);
+  set.as_set().add(3);
+  rt::Value records = rt::Value::list(rt::Value::record({rt::Value::integer(0)}));
+  rt::LISTAPPEND(rt::Value::record({rt::Value::integer(4)}), records);
+  rt::LISTAPPEND(rt::Value::record({rt::Value::integer(5)}), records);
+  struct Case {
+    rt::Value value;
+    const char* text;
   };
-  for (const rt::Value& v : values) EXPECT_EQ(SYSTEM::STR(v, 20), "{text}");  // the width is ignored
-  EXPECT_EQ(writer_flags, (std::vector<int32_t>{0xC0000, 0, 0, 0, 0, 256, 0, 256, 256}));
+  const Case cases[] = {
+      {rt::Value::record({e, e}), "{1,1}"},  // flags 0xC0000
+      {rt::Value::record({e, rt::Value::integer(1)}), "{1,1}"},
+      {rt::Value::union_of({e}), "{1}"},
+      {set, "[2:3]"},
+      {rt::Value::array(1, 2, rt::Value::integer(0)), "{0,0}"},
+      {rt::Value::array(1, 2, rt::Value::string()), "{\"\"\n,\"\"\n}\n"},  // a line per element
+      {rt::Value::list(rt::Value::real(0)), "{}"},
+      {rt::Value::list(rt::Value()), "{}\n"},
+      {records, "{{4}\n,{5}\n}\n"},
+      {rt::Value::table(rt::Value::record({rt::Value::integer(0)})), "{}\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SYSTEM::STR(c.value, 20), c.text);  // the width is ignored
   EXPECT_EQ(rt::pending(), 0);
-  SYSTEM::set_value_text_writer(nullptr);
 }
 
 TEST(Cvtb, TextsAreRecognisedExactlyAfterUpperCasing) {

@@ -9,6 +9,7 @@
 
 #include "kesh/recorder.h"
 #include "library/product.h"
+#include "library/profstr.h"
 #include "library/system_constants.h"
 #include "library/timeutil.h"
 
@@ -34,6 +35,7 @@ class FreshUnits : public ::testing::Test {
     SYSTEM::unit = {};
     PRODUCT::unit = {};
     TIMEUTIL::unit = {};
+    PROFSTR::unit = {};
   }
 };
 

@@ -1,18 +1,21 @@
-// Start-up and clean-up of SYSTEM, PRODUCT and TIMEUTIL, the values SYSTEM makes at start-up
+// Start-up and clean-up of SYSTEM, PRODUCT, TIMEUTIL and PROFSTR, the values SYSTEM makes at start-up
 // and the constants whose values the callers rely on.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <string>
 
 #include "library/product.h"
+#include "library/profstr.h"
 #include "library/system.h"
 #include "library/timeutil.h"
 #include "library/unit_fixture.h"
 #include "runtime/errors.h"
 #include "runtime/reference.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -49,13 +52,27 @@ TEST_F(UnitStart, SystemMakesItsValuesOnceAndCleansUpOnce) {
   expect_reference(SYSTEM::Sysscreen, "screen");
 }
 
+TEST_F(UnitStart, SystemInstallsTheBindingOfListsToFiles) {
+  VersionKesh k;
+  kesh::ScopedApi use(k);
+  test::TempDir dir;
+  rt::set_bindfile(nullptr);
+  SYSTEM::SYSTEM_UNITINIT();
+  rt::Value lines;
+  rt::NEWSTRINGLIST(lines, rt::UNBOUNDED, dir.file("lines.dat"));
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_TRUE(lines.is(rt::Kind::List));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("lines.dat")));
+}
+
 TEST_F(UnitStart, EveryUnitChecksTheLibraryVersionExactly) {
   struct Case {
     const char* version;
     int32_t pending;
   };
   const Case cases[] = {{"1.3", 0}, {"1.31", 806}, {"1.3 ", 806}, {"1.2", 806}, {"", 806}};
-  for (void (*init)() : {SYSTEM::SYSTEM_UNITINIT, PRODUCT::PRODUCT_UNITINIT, TIMEUTIL::TIMEUTIL_UNITINIT}) {
+  for (void (*init)() : {SYSTEM::SYSTEM_UNITINIT, PRODUCT::PRODUCT_UNITINIT, TIMEUTIL::TIMEUTIL_UNITINIT,
+                         PROFSTR::PROFSTR_UNITINIT}) {
     for (const Case& c : cases) {
       SetUp();
       rt::clear();
@@ -77,20 +94,25 @@ TEST_F(UnitStart, AWrongVersionDoesNotReplaceAPendingError) {
   EXPECT_EQ(rt::pending(), 651);
 }
 
-TEST_F(UnitStart, ProductAndTimeutilStartSystemOnceAndCleanItUpAfterThemselves) {
+TEST_F(UnitStart, ProductTimeutilAndProfstrStartSystemOnceAndCleanItUpAfterThemselves) {
   VersionKesh k;
   kesh::ScopedApi use(k);
   PRODUCT::PRODUCT_UNITINIT();
   TIMEUTIL::TIMEUTIL_UNITINIT();
+  PROFSTR::PROFSTR_UNITINIT();
   PRODUCT::PRODUCT_UNITINIT();
   TIMEUTIL::TIMEUTIL_UNITINIT();
+  PROFSTR::PROFSTR_UNITINIT();
   EXPECT_TRUE(SYSTEM::unit.started);
-  EXPECT_EQ(k.count("GetProductInformation"), 3);  // PRODUCT, SYSTEM, TIMEUTIL: once each
+  EXPECT_EQ(k.count("GetProductInformation"), 4);  // PRODUCT, SYSTEM, TIMEUTIL, PROFSTR: once each
 
   PRODUCT::PRODUCT_UNITFINAL();
   EXPECT_TRUE(SYSTEM::unit.finished);
   TIMEUTIL::TIMEUTIL_UNITFINAL();
   EXPECT_TRUE(TIMEUTIL::unit.finished);
+  PROFSTR::PROFSTR_UNITFINAL();
+  PROFSTR::PROFSTR_UNITFINAL();
+  EXPECT_TRUE(PROFSTR::unit.finished);
 }
 
 TEST_F(UnitStart, FileNameCharactersAreThePrintableOnesButNine) {

@@ -242,6 +242,13 @@ TEST(Files, CopyFileRaisesTheLayersError) {
   rt::clear();
   rt::COPYFILE(str(src), Value::integer(3));
   EXPECT_EQ(rt::pending(), 756);
+  rt::clear();
+  rt::COPYFILE(str(tmp / "missing"), str(tmp / "dst2"));
+  EXPECT_EQ(rt::pending(), 651);
+  EXPECT_FALSE(TempFolder::exists(tmp / "dst2"));
+  rt::clear();
+  rt::COPYFILE(str(tmp.path()), str(tmp / "dst2"));
+  EXPECT_EQ(rt::pending(), 651);
 }
 
 TEST(Files, RenameNeverReplaces) {

@@ -1,4 +1,5 @@
-// Makes writes to regular files fail beyond a size for one scope, as on a full disk.
+// Writes to regular files fail beyond a size while an object of this class lives, as on a full
+// disk or a process stopped half-way through a write.
 #pragma once
 
 #include <signal.h>
@@ -6,7 +7,6 @@
 
 namespace test {
 
-// Writes to regular files fail beyond `bytes` while this lives, as on a full disk.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {

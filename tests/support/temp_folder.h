@@ -31,8 +31,10 @@ class TempFolder : public test::TempDir {
   // A name inside the folder.
   std::string operator/(std::string_view name) const { return file(name); }
 
-  // Writes a file with the given bytes; its name.
+  // Writes a file with the given bytes, making the folders on its way; its name.
   std::string write(std::string_view name, std::string_view bytes) const {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path(), ec);
     test::write_file(file(name), bytes);
     return file(name);
   }

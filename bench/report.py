@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Prints one table of every benchmark pair: our code beside a well-known peer doing the same work.
+
+Reads the JSON results that scripts/bench writes, one file per benchmark program, and pairs each
+of our benchmarks with its peer's run of the same arguments. The first argument is the size; the
+rest, if any, name a variant of the work. Time is wall-clock time per iteration. "growth" is the
+time at the larger size over the time at the size ten times smaller: about 10 is linear.
+"""
+
+import json
+import os
+import sys
+
+# program, work, our benchmark, the peer's benchmark, size unit, names of variant arguments
+PAIRS = [
+    ("strings_bench", "STRSEARCH, case matched / memmem", "BM_StrSearch", "BM_Memmem_Peer", "chars"),
+    ("strings_bench", "STRSEARCH, case ignored / memmem", "BM_StrSearchIgnoreCase", "BM_Memmem_Peer", "chars"),
+    ("strings_bench", "MEMREPLACE every hit / memmem builder", "BM_MemReplaceAll", "BM_MemmemReplaceAll_Peer", "chars"),
+    ("codec_bench", "STRCRC32 / zlib crc32", "BM_Crc32_Strcrc32", "BM_Crc32_Zlib", "MB"),
+    ("codec_bench", "Base64 / plain table encoder", "BM_Base64_StringCodec", "BM_Base64_PlainTable", "MB"),
+    ("datetime_bench", "DATETIMETOTEXT / gmtime+strftime", "BM_DateTimeToText", "BM_GmtimeStrftime_Peer", "values"),
+    ("datetime_bench", "PARSEDATETIME / strptime+timegm", "BM_ParseDateTime", "BM_Strptime_Peer", "texts"),
+    ("files_bench", "FILELIST / directory_iterator", "BM_FileList", "BM_DirectoryIterator_Peer", "files"),
+    ("files_bench", "FILELIST sorted / directory_iterator", "BM_FileListSorted", "BM_DirectoryIterator_Peer", "files"),
+    ("values_bench", "list copy / std::vector copy", "BM_ListCopy", "BM_VectorCopy_Peer", "items"),
+    ("list_bench", "list append / std::vector push_back", "BM_ListAppend", "BM_VectorPushBack_Peer", "items"),
+    ("list_bench", "list append / vector of values", "BM_ListAppend", "BM_ValueVectorPushBack_Peer", "items"),
+    ("rc_bench", "resource script read / getline split", "BM_ParseScript", "BM_SplitLines_Peer", "dialogs"),
+    ("kesh_bench", "dialog load+unload, file / property maps", "BM_LoadUnloadFromFile", "BM_PropertyMaps_Peer", "controls"),
+    ("kesh_bench", "dialog load+unload / property maps", "BM_LoadUnloadFromSpec", "BM_PropertyMaps_Peer", "controls"),
+    ("kesh_bench", "dialog in real windows / plain widgets", "BM_OpenDialogQt", "BM_PlainWidgets_Peer", "controls"),
+    ("lexer_bench", "lexer / hand-written scanner", "BM_Lexer", "BM_HandWrittenScanner_Peer", "MB"),
+    ("xml_bench", "XML reader / expat", "BM_XmlReader", "BM_Expat_Peer", "MB"),
+    ("xml_bench", "XML data file into a list / expat into structs", "BM_LoadXmlDataFile", "BM_ExpatDataFile_Peer", "records"),
+    ("textfiles_bench", "text file as a String / getline", "BM_LoadString", "BM_ReadString_Peer", "MB"),
+    ("textfiles_bench", "text file as lines / getline", "BM_LoadLines", "BM_GetlineLines_Peer", "MB"),
+    ("textfiles_bench", "delimited file / getline+from_chars", "BM_LoadDelimited", "BM_GetlineDelimited_Peer", "rows"),
+    ("profstr_bench", "PROFILESTRGET / configparser", "BM_ProfstrGet", "BM_ConfigParserGet_Peer", "keys"),
+    ("profstr_bench", "PROFILESTRPUT / configparser", "BM_ProfstrPut", "BM_ConfigParserPut_Peer", "keys"),
+    ("xbase_bench", "Xbase file into a table / shapelib DBF reader", "BM_LoadXbaseTable", "BM_ShapelibRead_Peer", "records"),
+    ("xbase_bench", "Xbase file into a list / shapelib DBF reader", "BM_LoadXbaseList", "BM_ShapelibRead_Peer", "records"),
+    ("tables_bench", "index insert / SQLite", "BM_Insert<EngineIndex>", "BM_Insert<SqliteIndex>", "keys"),
+    ("tables_bench", "index insert / std::map", "BM_Insert<EngineIndex>", "BM_Insert<MapIndex>", "keys"),
+    ("tables_bench", "index lookup / SQLite", "BM_Lookup<EngineIndex>", "BM_Lookup<SqliteIndex>", "keys"),
+    ("tables_bench", "index lookup / std::map", "BM_Lookup<EngineIndex>", "BM_Lookup<MapIndex>", "keys"),
+]
+
+# How the tables benchmark's variant arguments read in the table.
+VARIANTS = {
+    "pair:0": "Integer key",
+    "pair:1": "(Integer, String) key",
+    "file:0": "memory",
+    "file:1": "file",
+}
+
+UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+# How a run was measured, not what it did: left out of the arguments, so that a peer timed by hand
+# or run once pairs with ours all the same.
+RUN_MODIFIERS = ("manual_time", "real_time", "process_time", "iterations:", "min_time:", "repeats:")
+
+
+def split_name(name):
+    """'BM_X<T>/n:100/pair:1/iterations:1' -> ('BM_X<T>', ['n:100', 'pair:1'])."""
+    parts = name.split("/")
+    return parts[0], [p for p in parts[1:] if not p.startswith(RUN_MODIFIERS)]
+
+
+def arg_value(arg):
+    return int(arg.split(":")[-1])
+
+
+def load(folder):
+    """{program: {benchmark base name: {args tuple: (ms or None, error text)}}}"""
+    results = {}
+    for file in sorted(os.listdir(folder)):
+        if not file.endswith(".json"):
+            continue
+        program = file[: -len(".json")]
+        try:
+            with open(os.path.join(folder, file)) as f:
+                data = json.load(f)
+        except (OSError, ValueError) as e:
+            print(f"{program}: no results ({e})", file=sys.stderr)
+            continue
+        runs = results.setdefault(program, {})
+        for b in data.get("benchmarks", []):
+            if b.get("run_type", "iteration") != "iteration":
+                continue
+            base, args = split_name(b["run_name"] if "run_name" in b else b["name"])
+            if b.get("error_occurred"):
+                value = (None, b.get("error_message", "error"))
+            else:
+                value = (b["real_time"] * UNIT_MS[b.get("time_unit", "ns")], "")
+            runs.setdefault(base, {})[tuple(args)] = value
+    return results
+
+
+def fmt_ms(ms):
+    if ms is None:
+        return "failed"
+    if ms >= 100:
+        return f"{ms:.0f} ms"
+    if ms >= 1:
+        return f"{ms:.2f} ms"
+    return f"{ms * 1000:.1f} us"
+
+
+def rows(results):
+    out = []
+    missing = []
+    for program, work, ours, peer, unit in PAIRS:
+        runs = results.get(program, {})
+        if ours not in runs or peer not in runs:
+            missing.append(f"{work} ({program})")
+            continue
+        # Our runs that the peer also ran, grouped by variant, sizes ascending.
+        variants = {}
+        for args in runs[ours]:
+            if args in runs[peer] and args:
+                variants.setdefault(args[1:], []).append(args)
+        for variant, sizes in sorted(variants.items()):
+            sizes.sort(key=lambda a: arg_value(a[0]))
+            label = work
+            if variant:
+                label += ", " + ", ".join(VARIANTS.get(v, v) for v in variant)
+            previous = None
+            for args in sizes:
+                (t_ours, e_ours), (t_peer, e_peer) = runs[ours][args], runs[peer][args]
+                ratio = f"{t_ours / t_peer:.2f}" if t_ours and t_peer else "-"
+                growth = ("", "")
+                if previous is not None:
+                    (p_ours, _), (p_peer, _) = runs[ours][previous], runs[peer][previous]
+                    growth = tuple(f"{a / b:.1f}" if a and b else "-" for a, b in ((t_ours, p_ours), (t_peer, p_peer)))
+                errors = "; ".join(e for e in (e_ours, e_peer) if e)
+                out.append([label, f"{arg_value(args[0]):,} {unit}", fmt_ms(t_ours), fmt_ms(t_peer), ratio, *growth, errors])
+                previous = args
+                label = ""
+    return out, missing
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: report.py RESULTS_FOLDER")
+    results = load(sys.argv[1])
+    table, missing = rows(results)
+    head = ["work (ours / peer)", "size", "ours", "peer", "ratio", "growth ours", "growth peer", "note"]
+    widths = [max(len(str(r[i])) for r in table + [head]) for i in range(len(head))]
+    align = ["<", ">", ">", ">", ">", ">", ">", "<"]
+    line = lambda r: "  ".join(f"{str(c):{a}{w}}" for c, a, w in zip(r, align, widths)).rstrip()
+    print(line(head))
+    print(line(["-" * w for w in widths]))
+    for r in table:
+        print(line(r))
+    print()
+    print("time: wall clock per iteration; ratio: ours / peer; growth: time at a size over the time")
+    print("at the size ten times smaller (10 is linear)")
+    if missing:
+        print("not run: " + ", ".join(missing))
+    return 1 if missing or any(r[-1] for r in table) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

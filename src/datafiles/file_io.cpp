@@ -1,0 +1,85 @@
+#include "datafiles/file_io.h"
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+constexpr std::size_t BLOCK = 1 << 16;
+}  // namespace
+
+int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit) {
+  bytes.clear();
+  DATAFILE file;
+  int32_t err = FILEOPEN(name, 'R', file);
+  if (err != 0) return err;
+  int64_t size = file.handle.size();
+  if (limit >= 0 && (size < 0 || size > limit)) size = limit;
+  if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+  char block[BLOCK];
+  while (limit < 0 || static_cast<int64_t>(bytes.size()) < limit) {
+    int64_t want = limit < 0 ? static_cast<int64_t>(sizeof block)
+                             : std::min<int64_t>(sizeof block, limit - static_cast<int64_t>(bytes.size()));
+    int64_t got = file.handle.read(block, want);
+    if (got < 0) return ERR_FILE_READ;
+    if (got == 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  return 0;
+}
+
+bool TextLines::next(std::string_view& line) {
+  if (pos_ >= text_.size()) return false;
+  std::size_t lf = text_.find('\n', pos_);
+  std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
+  line = text_.substr(pos_, end - pos_);
+  if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+  pos_ = lf == std::string_view::npos ? text_.size() : lf + 1;
+  return true;
+}
+
+int32_t TextLines::remaining() const { return text_line_count(text_.substr(std::min(pos_, text_.size()))); }
+
+int32_t text_line_count(std::string_view text) {
+  int64_t n = std::count(text.begin(), text.end(), '\n');
+  if (!text.empty() && text.back() != '\n') ++n;
+  return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
+}
+
+FileOutput::FileOutput(std::string_view name) : save_(name) {}
+
+void FileOutput::put(std::string_view bytes) {
+  if (error() != 0) return;
+  block_.append(bytes);
+  if (block_.size() >= BLOCK) flush();
+}
+
+void FileOutput::flush() {
+  if (error() == 0 && !block_.empty()) {
+    std::string_view left = block_;
+    while (!left.empty() && error_ == 0) {
+      int32_t n = static_cast<int32_t>(std::min<std::size_t>(left.size(), INT32_MAX));
+      error_ = FILEWRITE(left.data(), n, save_.file());
+      left.remove_prefix(static_cast<std::size_t>(n));
+    }
+    written_ += static_cast<int64_t>(block_.size());
+  }
+  block_.clear();
+}
+
+int32_t FileOutput::commit() {
+  flush();
+  if (error() != 0) {
+    int32_t err = error();
+    abandon();
+    return err;
+  }
+  return save_.commit();
+}
+
+void FileOutput::abandon() {
+  if (error_ == 0) error_ = ERR_FILE_WRITE;
+  save_.abandon();
+}
+
+}  // namespace rt

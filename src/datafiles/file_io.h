@@ -1,0 +1,69 @@
+// Whole files for the readers and writers of the load and save engine: a file read into memory at
+// once and cut into lines, and a file written in blocks through a save.
+//
+// Layer: just above the file layer (runtime/datafile.h), whose open modes and error numbers these
+// keep. Every writer of a whole data file goes through FileOutput, so a save that fails at any
+// point leaves the file it would have replaced as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/datafile.h"
+
+namespace rt {
+
+// The whole file into `bytes` (opened with mode 'R'), or its first `limit` bytes when the limit is
+// not negative; the open's error, 651 for a failed read.
+int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit = -1);
+
+// The lines of a text, each without its line feed and one carriage return before it; a last piece
+// without a line feed is a line too. The empty text has no lines.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text) : text_(text) {}
+  // The next line; false when there is none.
+  bool next(std::string_view& line);
+  // The number of lines that follow.
+  int32_t remaining() const;
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// The number of lines of a text as TextLines counts them: its line feeds, plus one when it is not
+// empty and does not end with a line feed.
+int32_t text_line_count(std::string_view text);
+
+// A whole file written anew: the bytes go to a temporary file beside the target, which replaces
+// the target at commit(). Until then, and whenever a write failed, the target stays as it was.
+class FileOutput {
+ public:
+  explicit FileOutput(std::string_view name);
+  FileOutput(const FileOutput&) = delete;
+  FileOutput& operator=(const FileOutput&) = delete;
+
+  // The first error so far: the save's (657, 652) or a write's (652, 654).
+  int32_t error() const { return error_ != 0 ? error_ : save_.error(); }
+  void put(std::string_view bytes);
+  void put(char c) { put(std::string_view(&c, 1)); }
+  // The bytes put so far.
+  int64_t size() const { return written_ + static_cast<int64_t>(block_.size()); }
+  // Writes what is left and replaces the target; 0 or the error that stopped the save. A save
+  // with an error is given up.
+  int32_t commit();
+  // Gives the save up; the target stays as it was.
+  void abandon();
+
+ private:
+  void flush();
+
+  SaveFile save_;
+  std::string block_;
+  int64_t written_ = 0;
+  int32_t error_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,406 @@
+#include "datafiles/text_files.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "datafiles/file_binding.h"
+#include "datafiles/file_io.h"
+#include "datafiles/layout.h"
+#include "datafiles/list_access.h"
+#include "datafiles/load_save.h"
+#include "datafiles/typetext.h"
+#include "datafiles/value_text.h"
+#include "datafiles/xbase_header.h"
+#include "runtime/errors.h"
+#include "runtime/files.h"
+#include "runtime/strings.h"
+
+namespace rt {
+
+namespace {
+
+constexpr int32_t DATA_LINE_FLAGS = VT_NO_BRACES | VT_RANGES;
+
+bool scalar_kind(Kind k) { return k >= Kind::Boolean && k <= Kind::String; }
+bool braced_kind(Kind k) { return k == Kind::Record || k == Kind::Union || k == Kind::Array || k == Kind::List || k == Kind::Table; }
+
+
+bool multi_dimensional(const Value& v) { return v.is(Kind::Array) && v.as_array().dims > 1; }
+
+// A one-dimensional array or a list whose elements are scalars: one element per line in a
+// text-line file.
+bool lines_of_scalars(const Value& v) {
+  const Value* type = element_type_of(v);
+  return (v.is(Kind::List) || (v.is(Kind::Array) && v.as_array().dims == 1)) && type != nullptr &&
+         scalar_kind(type->kind());
+}
+
+// Reads a whole file (or its first `limit` bytes) for a reader; false (with the open's error)
+// when it cannot be read.
+bool read_text(std::string_view name, std::string& text, int32_t& position, int32_t& error, int64_t limit = -1) {
+  int32_t err = read_file_bytes(name, text, limit);
+  record_error(err, 0, position, error);
+  return err == 0;
+}
+
+// A line read as one value: records and unions, and elements of those and of containers, get
+// their braces back.
+bool read_line_value(std::string_view line, Value& target, bool braces) {
+  std::string braced;
+  if (braces) {
+    braced.reserve(line.size() + 2);
+    braced.append("{").append(line).append("}");
+    line = braced;
+  }
+  int32_t pos = 1;
+  int32_t err = 0;
+  int32_t err_pos = 0;
+  TEXTTOVALUE(line, pos, true, err_pos, err, target);
+  return err == 0;
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+// The data line of one value (or element): its text form without its own braces.
+void put_data_line(FileOutput& out, const Value& v, int32_t flags, std::string& line) {
+  line.clear();
+  value_text(v, flags, line);
+  line += '\n';
+  out.put(line);
+}
+
+// One element per line of a text-line file.
+void put_text_line(FileOutput& out, const Value& v, std::string& line) {
+  if (v.is(Kind::String)) {
+    std::string_view text = v.as_str().str();
+    if (text.empty() || text.back() != '\n') {
+      std::size_t end = text.find_last_not_of("\r\n");
+      text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+      out.put(text);
+      out.put('\n');
+    } else {
+      out.put(text);
+    }
+    return;
+  }
+  line.clear();
+  value_text(v, VT_RANGES, line);
+  line += '\n';
+  out.put(line);
+}
+
+// The number of columns of the header lines.
+int32_t column_count(const Value& v) {
+  const Value* inner = v.is_record_like() ? &v : element_type_of(v);
+  return inner != nullptr && inner->is_record_like() ? inner->component_count() : 1;
+}
+
+void save_text(std::string_view name, const Value& source, int32_t& position, int32_t& error);
+
+}  // namespace
+
+// ---- Readers and writers -------------------------------------------------------------------
+
+void LOADTEXTFILE(std::string_view name, int32_t, Value& target, int32_t& position, int32_t& error) {
+  if (target.is(Kind::String)) {
+    FLUSHINICACHE(name);
+    Str& s = target.as_str();
+    std::string text;
+    if (read_text(name, text, position, error, s.bounded() ? s.max() : -1)) s.assign(text);
+    return;
+  }
+  if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);
+  if (!lines_of_scalars(target)) return LOADDELIMITEDFILE(name, 0, 0, 0, target, position, error);
+  FLUSHINICACHE(name);
+  std::string text;
+  if (!read_text(name, text, position, error)) return;
+  std::vector<std::string_view> lines = data_lines(text, 0, 0);
+  fill_elements(target, static_cast<int32_t>(lines.size()), [&lines](int32_t n, Value& element) {
+    std::string_view line = lines[static_cast<std::size_t>(n - 1)];
+    if (!element.is(Kind::String)) return read_line_value(line, element, false);
+    Str& s = element.as_str();
+    s.assign(s.bounded() ? line.substr(0, static_cast<std::size_t>(s.max())) : line);
+    return true;
+  }, position, error);
+}
+
+void SAVETEXTFILE(std::string_view name, const Value& source, int32_t& position, int32_t& error) {
+  save_text(name, source, position, error);
+  if (error == 0) FLUSHINICACHE(name);
+}
+
+namespace {
+
+void save_text(std::string_view name, const Value& source, int32_t& position, int32_t& error) {
+  if (multi_dimensional(source)) return record_error(conversion_error(Kind::Array), 1, position, error);
+  if (!source.is(Kind::String) && !lines_of_scalars(source))
+    return SAVEDELIMITEDFILE(name, 0, 0, ',', source, position, error);
+  FileOutput out(name);
+  if (source.is(Kind::String)) {
+    out.put(source.as_str().str());
+  } else {
+    std::string line;
+    if (!for_each_row(source, position, error, [&](const Value& e) {
+          put_text_line(out, e, line);
+          return true;
+        })) {
+      out.abandon();
+      return;
+    }
+  }
+  record_error(out.commit(), 0, position, error);
+}
+
+}  // namespace
+
+void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int32_t trailer_lines, Value& target,
+                       int32_t& position, int32_t& error) {
+  if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);
+  std::string text;
+  if (!read_text(name, text, position, error)) return;
+  std::vector<std::string_view> lines = data_lines(text, header_lines, trailer_lines);
+  const int32_t failed = conversion_error(target.kind());
+  switch (target.kind()) {
+    case Kind::String: {
+      if (lines.empty() || lines[0].empty()) return;
+      Value s = Value::string();
+      if (!read_line_value(lines[0], s, false)) return record_error(failed, 1, position, error);
+      Str& to = target.as_str();
+      std::string_view kept = s.as_str().str();
+      to.assign(to.bounded() ? kept.substr(0, static_cast<std::size_t>(to.max())) : kept);
+      return;
+    }
+    case Kind::Record:
+    case Kind::Union:
+    case Kind::Set:
+      if (lines.empty() || lines[0].empty()) return;
+      if (!read_line_value(lines[0], target, !target.is(Kind::Set))) record_error(failed, 1, position, error);
+      return;
+    default: break;
+  }
+  const Value* type = element_type_of(target);
+  const bool braces = type != nullptr && braced_kind(type->kind());
+  fill_elements(target, static_cast<int32_t>(lines.size()), [&lines, braces](int32_t n, Value& element) {
+    return read_line_value(lines[static_cast<std::size_t>(n - 1)], element, braces);
+  }, position, error);
+}
+
+void SAVEDELIMITEDFILE(std::string_view name, int32_t header_lines, int32_t trailer_lines, int32_t separator,
+                       const Value& source, int32_t& position, int32_t& error) {
+  if (multi_dimensional(source)) return record_error(conversion_error(Kind::Array), 1, position, error);
+  FileOutput out(name);
+  out.put(header_lines_text(source, header_lines, separator));
+  std::string line;
+  switch (source.kind()) {
+    case Kind::String:
+    case Kind::Record:
+    case Kind::Union:
+    case Kind::Set: put_data_line(out, source, DATA_LINE_FLAGS, line); break;
+    default: {
+      // The records of a list or table bound to an Xbase file of the Xbase shape hold their
+      // fields as character arrays, written as the texts they are.
+      const int32_t flags = DATA_LINE_FLAGS | (ISXBASEBOUND(source) ? VT_CHARS_AS_STRINGS : 0);
+      if (!for_each_row(source, position, error, [&](const Value& e) {
+            put_data_line(out, e, flags, line);
+            return true;
+          })) {
+        out.abandon();
+        return;
+      }
+    }
+  }
+  out.put(trailer_lines_text(data_row_count(source), trailer_lines));
+  record_error(out.commit(), 0, position, error);
+}
+
+// ---- Rows ----------------------------------------------------------------------------------
+
+std::vector<std::string_view> data_lines(std::string_view text, int32_t header_lines, int32_t trailer_lines) {
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(text_line_count(text)));
+  TextLines reader(text);
+  std::string_view line;
+  while (reader.next(line)) lines.push_back(line);
+  std::size_t skip = static_cast<std::size_t>(std::max(header_lines, 0));
+  std::size_t drop = static_cast<std::size_t>(std::max(trailer_lines, 0));
+  if (skip + drop >= lines.size()) return {};
+  return {lines.begin() + static_cast<std::ptrdiff_t>(skip), lines.end() - static_cast<std::ptrdiff_t>(drop)};
+}
+
+bool for_each_row(const Value& v, int32_t& position, int32_t& error, const std::function<bool(const Value&)>& put) {
+  int32_t at = 0;
+  int32_t err = 0;
+  bool stopped = false;
+  auto each = [&](const Value& e) {
+    ++at;
+    stopped = !put(e);
+    return !stopped;
+  };
+  if (v.is(Kind::Table)) {
+    err = for_each_in_key_order(v, each);
+    ++at;
+  } else {
+    int32_t failed_at = 0;
+    err = for_each_element(v, each, failed_at);
+    at = failed_at;
+  }
+  if (stopped) return false;
+  if (err == 0) return true;
+  record_error(conversion_error(v.kind()), at, position, error);
+  return false;
+}
+
+int32_t data_row_count(const Value& v) {
+  if (v.is(Kind::Array)) return static_cast<int32_t>(v.as_array().elements.size());
+  if (v.is(Kind::List) || v.is(Kind::Table)) return list_count(v);
+  return 1;
+}
+
+// ---- Header and trailer lines --------------------------------------------------------------
+
+std::string header_lines_text(const Value& v, int32_t header_lines, int32_t separator) {
+  if (header_lines < 1) return {};
+  std::optional<std::string> names;
+  if (v.is(Kind::Table)) {
+    Str text;
+    TABLEFIELDNAMETEXT(v, text);
+    names = text.take();
+  }
+  const char sep = static_cast<char>(separator);
+  std::string line;
+  const int32_t columns = column_count(v);
+  for (int32_t n = 1; n <= columns; ++n) {
+    if (n > 1) line += sep;
+    line += FIELDNAMEOF(names ? std::optional<std::string_view>(*names) : std::nullopt, n);
+  }
+  line += '\n';
+  if (header_lines < 2) return line;
+  std::string dashes = line;
+  for (char& c : dashes)
+    if (c != sep && c != '\n') c = '-';
+  return line + dashes;
+}
+
+void WRITEHEADERLINES(const Value& v, DATAFILE& file, int32_t header_lines, int32_t separator) {
+  if (!file.is_open()) return;
+  std::string text = header_lines_text(v, header_lines, separator);
+  FILEWRITE(text.data(), static_cast<int32_t>(text.size()), file);
+}
+
+std::string row_count_line(int32_t rows) {
+  return "(" + std::to_string(rows) + " row" + (rows == 1 ? "" : "s") + " affected)\n";
+}
+
+std::string trailer_lines_text(int32_t rows, int32_t trailer_lines) {
+  if (trailer_lines < 1) return {};
+  return (trailer_lines >= 2 ? "\n" : "") + row_count_line(rows);
+}
+
+void WRITETRAILERLINES(int32_t rows, DATAFILE& file, int32_t trailer_lines) {
+  if (!file.is_open()) return;
+  std::string text = trailer_lines_text(rows, trailer_lines);
+  FILEWRITE(text.data(), static_cast<int32_t>(text.size()), file);
+}
+
+// ---- Utilities -----------------------------------------------------------------------------
+
+int32_t FILELASTBYTE(std::string_view name) {
+  int32_t size = FILESIZEOF(name);
+  if (size <= 0) return 0;
+  DATAFILE file;
+  int32_t err = FILEOPEN(name, 'R', file);
+  if (err != 0) {
+    raise(err);
+    return 0;
+  }
+  unsigned char last = 0;
+  FILESEEK(size, file);
+  return FILEREAD(&last, 1, file) ? last : 0;
+}
+
+void SORTTEXTFILE(std::string_view name, int32_t max_line, char order, int32_t mode, bool drop_duplicates) {
+  if (FILESIZEOF(name) <= 0 || max_line < 1) return;
+  Value lines = Value::array(1, 0, Value::string({}, max_line), true);
+  LOADFILE_ARRAY(name, FILE_TEXT, Value(), lines);
+  STRARRAYSORTWORK(order, mode, drop_duplicates, lines);
+  char head[3];
+  FILEREADHEAD(name, head, sizeof head);
+  const std::string_view line_end = std::strcmp(head, "\r\n") == 0 ? "\r\n" : "\n";
+  for (Value& e : lines.as_array().elements) {
+    Str& s = e.as_str();
+    std::string text = s.str().substr(0, static_cast<std::size_t>(std::max<int64_t>(0, int64_t{max_line} - static_cast<int64_t>(line_end.size()))));
+    text += line_end;
+    s.assign(text.substr(0, static_cast<std::size_t>(max_line)));
+  }
+  SAVEFILE_ARRAY(name, FILE_TEXT, Value(), lines);
+}
+
+void FILEREPLACETEXT(std::string_view name, std::string_view search, const Value& replacement, int32_t start,
+                     int32_t max_count, int32_t options) {
+  if (FILESIZEOF(name) <= 0 || search.empty() || !replacement.is(Kind::String)) return;
+  std::string text;
+  if (int32_t err = read_file_bytes(name, text); err != 0) return raise(err);
+  const std::string_view with = replacement.as_str().str();
+  const int32_t limit = max_count < 0 ? INT32_MAX : max_count;
+  start = std::max(start, 1);
+  std::string result;
+  int32_t count = 0;
+  std::size_t star = search.size() > 1 ? search.find('*', 1) : std::string_view::npos;
+  if (star != std::string_view::npos) {
+    const std::string_view first = search.substr(0, star);
+    const std::string_view last = search.substr(star + 1);
+    std::size_t copied = 0;  // the bytes of the text already in the result
+    int32_t from = start;
+    while (count < limit) {
+      int32_t begin = STRSEARCH(text, first, from, options);
+      if (begin == 0) break;
+      std::size_t end = text.size();
+      if (!last.empty()) {
+        int32_t found = STRSEARCH(text, last, begin, options);
+        if (found == 0) break;
+        end = static_cast<std::size_t>(found - 1) + last.size();
+      }
+      result.append(text, copied, static_cast<std::size_t>(begin - 1) - copied).append(with);
+      copied = end;
+      from = static_cast<int32_t>(end) + 1;
+      ++count;
+      if (end >= text.size()) break;
+    }
+    result.append(text, std::min(copied, text.size()));
+  } else {
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) return;
+    const int32_t size = static_cast<int32_t>(text.size());
+    if (start > size) return;
+    int32_t length = 0;
+    MEMREPLACE(text.data(), size, search.data(), static_cast<int32_t>(search.size()), with.data(),
+               static_cast<int32_t>(with.size()), start - 1, limit, options, '\0', nullptr, 0, &length, &count);
+    if (count == 0) return;
+    result.assign(static_cast<std::size_t>(length) + 1, '\0');
+    MEMREPLACE(text.data(), size, search.data(), static_cast<int32_t>(search.size()), with.data(),
+               static_cast<int32_t>(with.size()), start - 1, limit, options, '\0', result.data(), length + 1,
+               &length, &count);
+    result.resize(static_cast<std::size_t>(length));
+  }
+  if (count > 0) raise(save_file(name, result));
+}
+
+void CTEXTLINE(const char* text, int32_t line, char* buffer, int32_t size) {
+  if (buffer == nullptr || size < 1) return;
+  buffer[0] = '\0';
+  if (text == nullptr || *text == '\0' || line < 1) return;
+  CSTRGETLINE(text, line, buffer, size);
+}
+
+void CTEXTDELETELINE(char* text, int32_t line) {
+  if (text == nullptr || line < 1) return;
+  char* begin = const_cast<char*>(CSTRLINEPTR(text, line));
+  if (begin == nullptr) return;
+  char* lf = std::strchr(begin, '\n');
+  if (lf == nullptr) return;
+  std::memmove(begin, lf + 1, std::strlen(lf + 1) + 1);
+}
+
+}  // namespace rt

@@ -1,0 +1,146 @@
+#include "library/system_paths.h"
+
+#include <array>
+
+#include "library/system_constants.h"
+#include "library/system_strings.h"
+#include "runtime/errors.h"
+#include "runtime/path.h"
+#include "runtime/resources.h"
+#include "runtime/strings.h"
+#include "runtime/windows.h"
+
+namespace SYSTEM {
+
+namespace {
+
+constexpr const char* CLASS = "SYSTEM";
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool has_drive(std::string_view name) { return name.size() >= 2 && is_letter(name[0]) && name[1] == ':'; }
+
+// A separator, then groups of one or more FILE_NAME_CHARS each ended by one separator.
+bool folder_ok(std::string_view folder) {
+  if (folder.empty() || !rt::is_separator(folder[0])) return false;
+  bool in_group = false;
+  for (char c : folder.substr(1)) {
+    if (rt::is_separator(c)) {
+      if (!in_group) return false;
+      in_group = false;
+    } else if (is_file_name_char(static_cast<unsigned char>(c))) {
+      in_group = true;
+    } else {
+      return false;
+    }
+  }
+  return !in_group;
+}
+
+// The drive rule and the folder rule: a complete folder.
+bool complete_folder(const rt::PathParts& p) { return rt::from_root(p) && folder_ok(p.folder); }
+
+// One or more FILE_NAME_CHARS and an optional "*" after them, or "*" alone; `wild` tells whether
+// the "*" is there.
+bool name_ok(std::string_view name, bool& wild) {
+  wild = !name.empty() && name.back() == '*';
+  if (wild) name.remove_suffix(1);
+  if (name.empty()) return wild;
+  for (char c : name)
+    if (!is_file_name_char(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool is_file_name_char(int32_t code) {
+  return FILE_NAME_CHARS.is(rt::Kind::Set) && FILE_NAME_CHARS.as_set().has(code);
+}
+
+bool same_file_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const bool fold = has_drive(a) && has_drive(b);
+  auto key = [fold](char c) {
+    if (rt::is_separator(c)) return '/';
+    return fold && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (key(a[i]) != key(b[i])) return false;
+  return true;
+}
+
+void SPLITPATH(std::string_view path, std::string& drive, std::string& folder, std::string& name,
+               std::string& ext) {
+  rt::PathParts p = rt::split_path_whole(path);
+  drive = std::move(p.drive);
+  folder = std::move(p.folder);
+  name = std::move(p.base);
+  ext = std::move(p.ext);
+}
+
+std::string FILEGETDRIVE(std::string_view path) { return rt::split_path_whole(path).drive; }
+std::string FILEGETDIR(std::string_view path) { return rt::split_path_whole(path).folder; }
+std::string FILEGETFNAME(std::string_view path) { return rt::split_path_whole(path).base; }
+std::string FILEGETEXT(std::string_view path) { return rt::split_path_whole(path).ext; }
+
+int32_t DIRCHK(std::string_view path) {
+  rt::PathParts p = rt::split_path_whole(path);
+  if (!complete_folder(p) || !p.base.empty() || !p.ext.empty()) return -1;
+  return p.folder.size() == 1 ? 0 : 1;
+}
+
+int32_t FILECHK(std::string_view path) {
+  rt::PathParts p = rt::split_path_whole(path);
+  if (!complete_folder(p)) return -1;
+  bool wild_name = false;
+  bool wild_ext = false;
+  if (p.base.empty() || !name_ok(p.base, wild_name)) return -1;
+  if (!p.ext.empty()) {
+    std::string_view rest = std::string_view(p.ext).substr(1);
+    if (rest.empty() || !name_ok(rest, wild_ext)) return -1;
+  }
+  return wild_name || wild_ext ? 0 : 1;
+}
+
+std::string APPRESOURCEFILE() { return rt::resource_file_name(); }
+
+bool IS_RESOURCE_MEMORY_OPTS(std::string_view word) {
+  static constexpr std::array<std::string_view, 7> WORDS{"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE",
+                                                         "DISCARDABLE", "PURE", "IMPURE"};
+  rt::Str upper;
+  rt::STRUPPER(word, upper);
+  for (std::string_view w : WORDS)
+    if (upper == w) return true;
+  return false;
+}
+
+std::string RESOURCEGETFILENAME(std::string_view file, std::string_view kind, std::string_view name) {
+  rt::Call call(CLASS, "RESOURCEGETFILENAME");
+  rt::Str text;
+  rt::Str message;
+  rt::RESOURCEINFO(file, kind, name, 0, text, message);
+  if (text.empty() || !message.empty()) return {};
+
+  int32_t pos = 1;
+  rt::Str token;
+  auto next = [&] {
+    rt::STRNEXTTOKEN(text, pos, token);
+    return !token.empty();
+  };
+  const int first_file_token = kind == "DBFILE" ? 4 : 3;
+  for (int n = 1; n <= first_file_token; ++n)
+    if (!next()) return {};
+  if (kind != "DBFILE") {
+    while (IS_RESOURCE_MEMORY_OPTS(token))
+      if (!next()) return {};
+  }
+
+  std::string_view quoted = token;
+  if (quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"') quoted = quoted.substr(1, quoted.size() - 2);
+  rt::Str unescaped;
+  rt::STRUNESCAPE(quoted, unescaped);
+  // A name from "/" is complete as it is; "\" in its place would make it a name without a drive.
+  if (!unescaped.empty() && unescaped.str().front() == '/') return unescaped.take();
+  return STRCHG(unescaped, "/", "\\", 1, MAXINT);
+}
+
+}  // namespace SYSTEM

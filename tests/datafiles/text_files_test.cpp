@@ -1,0 +1,278 @@
+#include "datafiles/text_files.h"
+
+#include <gtest/gtest.h>
+
+#include "datafiles/file_binding.h"
+#include "datafiles/list_access.h"
+#include "datafiles/load_save.h"
+#include "datafiles/value_text.h"
+#include "runtime/errors.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using rt::Kind;
+using rt::Value;
+using testing_support::TempFolder;
+
+Value strings(std::initializer_list<std::string_view> items, int32_t element_max = 1024) {
+  Value list = Value::list(Value::string({}, element_max));
+  for (std::string_view s : items) rt::LISTAPPEND(Value::string(s), list);
+  return list;
+}
+
+std::vector<std::string> texts_of(const Value& list) {
+  std::vector<std::string> out;
+  for (const Value& e : list.as_list().items) out.push_back(e.as_str().str());
+  return out;
+}
+
+Value options(int32_t header, int32_t trailer, int32_t separator) {
+  return Value::record({Value::integer(header), Value::integer(trailer), Value::integer(separator)});
+}
+
+// ---- Text-line files -----------------------------------------------------------------------
+
+TEST(TextFile, ListsOfStringsAreOneLinePerElement) {
+  TempFolder dir;
+  const std::string name = dir / "lines.txt";
+  Value list = strings({"alpha", "", "beta\r\n", "gamma\n", "tab\there"});
+  rt::SAVEFILE_LIST(name, rt::FILE_TEXT, Value(), list);
+  // A String that ends with a line feed is written as it is.
+  EXPECT_EQ(TempFolder::read(name), "alpha\n\nbeta\r\ngamma\ntab\there\n");
+  Value back = strings({});
+  rt::LOADFILE_LIST(name, rt::FILE_TEXT, Value(), back);
+  EXPECT_EQ(texts_of(back), (std::vector<std::string>{"alpha", "", "beta", "gamma", "tab\there"}));
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(TextFile, LinesAsElements) {
+  TempFolder dir;
+  struct Case {
+    const char* what;
+    const char* file;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"empty file", "", {}},
+      {"last line without line feed", "a\nb", {"a", "b"}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"lone CR kept inside", "a\rb\n", {"a\rb"}},
+      {"empty lines", "\n\n", {"", ""}},
+      {"cut to the element", "abcdefgh\n", {"abcd"}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = dir.write("case.txt", c.file);
+    Value list = strings({"old"}, 4);
+    rt::LOADFILE_LIST(name, rt::FILE_TEXT, Value(), list);
+    EXPECT_EQ(texts_of(list), c.lines) << c.what;
+    Value array = Value::array(1, 0, Value::string({}, 4), true);
+    rt::LOADFILE_ARRAY(name, rt::FILE_TEXT, Value(), array);
+    EXPECT_EQ(array.as_array().count(), c.lines.size()) << c.what;
+  }
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(TextFile, ScalarsAreTheirTextFormsAndOtherValuesAreDelimited) {
+  TempFolder dir;
+  Value reals = Value::list(Value::real(0));
+  rt::LISTAPPEND(Value::real(0.1), reals);
+  rt::LISTAPPEND(Value::real(-1e-300), reals);
+  rt::SAVEFILE_LIST(dir / "r.txt", rt::FILE_TEXT, Value(), reals);
+  EXPECT_EQ(TempFolder::read(dir / "r.txt"), "+1.0E-0001\n-1.0E-0300\n");
+  Value back = reals.empty_like();
+  rt::LOADFILE_LIST(dir / "r.txt", rt::FILE_TEXT, Value(), back);
+  EXPECT_EQ(back, reals);
+
+  Value records = Value::list(Value::record({Value::integer(0), Value::string({}, 5)}));
+  rt::LISTAPPEND(Value::record({Value::integer(1), Value::string("x")}), records);
+  rt::SAVEFILE_LIST(dir / "rec.txt", rt::FILE_TEXT, Value(), records);
+  EXPECT_EQ(TempFolder::read(dir / "rec.txt"), "1,\"x\"\n");
+
+  Value fixed = Value::array(1, 1, Value::integer(0));
+  dir.write("two.txt", "1\n2\n");
+  rt::LOADFILE_ARRAY(dir / "two.txt", rt::FILE_TEXT, Value(), fixed);
+  EXPECT_EQ(rt::pending(), 990);
+
+  rt::clear();
+  Value grid = Value::array({{1, 2}, {1, 2}}, Value::string({}, 4));
+  rt::SAVEFILE_ARRAY(dir / "grid.txt", rt::FILE_TEXT, Value(), grid);
+  EXPECT_EQ(rt::pending(), 990);
+  EXPECT_FALSE(TempFolder::exists(dir / "grid.txt"));
+}
+
+// ---- Delimited files -----------------------------------------------------------------------
+
+TEST(DelimitedFile, DataLines) {
+  TempFolder dir;
+  Value set = Value::set(0, 9);
+  for (int32_t m : {1, 2, 3, 5}) set.as_set().add(m);
+  struct Case {
+    const char* what;
+    Value value;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"record", Value::record({Value::integer(1), Value::string("a,b"), Value::boolean(true)}), "1,\"a,b\",True\n"},
+      {"set", set, "[1..3,5]\n"},
+      {"string", Value::string("say \"x\""), "\"say \"\"x\"\"\"\n"},
+      {"list of records",
+       [] {
+         Value l = Value::list(Value::record({Value::integer(0), Value::set(1, 3)}));
+         rt::LISTAPPEND(Value::record({Value::integer(4), Value::set(1, 3)}), l);
+         return l;
+       }(),
+       "4,[]\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = dir / "d.csv";
+    rt::SAVEFILE_ANY(name, rt::FILE_DELIMITED, Value(), c.value);
+    EXPECT_EQ(TempFolder::read(name), c.file) << c.what;
+    Value back = c.value.empty_like();
+    rt::LOADFILE_ANY(name, rt::FILE_DELIMITED, Value(), back);
+    EXPECT_EQ(back, c.value) << c.what;
+  }
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(DelimitedFile, ARealReadsBackAsTheSameDouble) {
+  TempFolder dir;
+  Value record = Value::record({Value::real(3.14159), Value::real(1.0 / 3.0)});
+  rt::SAVEFILE_RECORD(dir / "r.csv", rt::FILE_DELIMITED, Value(), record);
+  Value back = record.empty_like();
+  rt::LOADFILE_RECORD(dir / "r.csv", rt::FILE_DELIMITED, Value(), back);
+  EXPECT_EQ(back.component(1)->as_real(), 3.14159);
+  EXPECT_EQ(back.component(2)->as_real(), 1.0 / 3.0);
+}
+
+TEST(DelimitedFile, HeaderAndTrailerLines) {
+  TempFolder dir;
+  Value list = Value::list(Value::record({Value::integer(0), Value::string({}, 8), Value::boolean(false)}));
+  rt::LISTAPPEND(Value::record({Value::integer(1), Value::string("one"), Value::boolean(true)}), list);
+  rt::LISTAPPEND(Value::record({Value::integer(2), Value::string("two"), Value::boolean(false)}), list);
+  const std::string name = dir / "h.txt";
+  rt::SAVEFILE_LIST(name, rt::FILE_DELIMITED, options(2, 2, '\t'), list);
+  EXPECT_EQ(TempFolder::read(name),
+            "FIELD1\tFIELD2\tFIELD3\n"
+            "------\t------\t------\n"
+            "1,\"one\",True\n"
+            "2,\"two\",False\n"
+            "\n"
+            "(2 rows affected)\n");
+  Value back = list.empty_like();
+  rt::LOADFILE_LIST(name, rt::FILE_DELIMITED, options(2, 2, 0), back);
+  EXPECT_EQ(back, list);
+  EXPECT_EQ(rt::pending(), 0);
+
+  EXPECT_EQ(rt::header_lines_text(Value::string(), 1, ';'), "FIELD1\n");
+  EXPECT_EQ(rt::header_lines_text(list, 0, ';'), "");
+  EXPECT_EQ(rt::trailer_lines_text(1, 1), "(1 row affected)\n");
+}
+
+TEST(DelimitedFile, LongLinesAreNeitherCutNorRefused) {
+  TempFolder dir;
+  Value record = Value::record({Value::string(std::string(20000, 'w')), Value::integer(42)});
+  rt::SAVEFILE_RECORD(dir / "long.csv", rt::FILE_DELIMITED, Value(), record);
+  Value back = record.empty_like();
+  rt::LOADFILE_RECORD(dir / "long.csv", rt::FILE_DELIMITED, Value(), back);
+  EXPECT_EQ(back, record);
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(DelimitedFile, Failures) {
+  TempFolder dir;
+  const std::string unquoted = dir.write("abc.csv", "abc\n");
+  Value text = Value::string();
+  rt::LOADFILE_STRING(unquoted, rt::FILE_DELIMITED, Value(), text);
+  EXPECT_EQ(rt::pending(), 986);
+
+  rt::clear();
+  const std::string rows = dir.write("rows.csv", "1,2\n3\n4,5\n");
+  Value list = Value::list(Value::record({Value::integer(0), Value::integer(0)}));
+  int32_t position = 0;
+  int32_t error = 0;
+  rt::LOADFILE_DISPATCH(rows, rt::FILE_DELIMITED, Value(), &list, Kind::List, position, error);
+  EXPECT_EQ(error, 991);
+  EXPECT_EQ(position, 2);
+  EXPECT_EQ(rt::list_count(list), 0);
+}
+
+// ---- Utilities -----------------------------------------------------------------------------
+
+TEST(SortTextFile, SortsInPlaceKeepingTheLineEnds) {
+  TempFolder dir;
+  const std::string crlf = dir.write("crlf.txt", "pear\r\napple\r\n\r\nFig\r\npear\r\n");
+  rt::SORTTEXTFILE(crlf, 100, 'A', 1, true);
+  EXPECT_EQ(TempFolder::read(crlf), "apple\r\nFig\r\npear\r\n");
+  const std::string lf = dir.write("lf.txt", "b\nC\na");
+  rt::SORTTEXTFILE(lf, 100, 'D', 0, false);
+  EXPECT_EQ(TempFolder::read(lf), "b\na\nC\n");
+  const std::string cut = dir.write("cut.txt", "abcdef\nxy\n");
+  rt::SORTTEXTFILE(cut, 4, 'A', 0, false);
+  EXPECT_EQ(TempFolder::read(cut), "abc\nxy\n");
+  rt::SORTTEXTFILE(cut, 0, 'A', 0, false);
+  EXPECT_EQ(TempFolder::read(cut), "abc\nxy\n");
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(FileReplaceText, PlainAndSpanReplacements) {
+  TempFolder dir;
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* search;
+    const char* with;
+    int32_t start;
+    int32_t max;
+    int32_t options;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"every occurrence", "a-b-a-b", "a", "xy", 1, -1, 0, "xy-b-xy-b"},
+      {"at most one", "a-b-a-b", "a", "", 1, 1, 0, "-b-a-b"},
+      {"from a start", "a-b-a-b", "a", "Z", 2, -1, 0, "a-b-Z-b"},
+      {"ignore case", "Ab ab", "AB", "c", 1, -1, 1, "c c"},
+      {"whole words", "cat concat cat", "cat", "dog", 1, -1, 2, "dog concat dog"},
+      {"span", "x<!-- one -->y<!-- two -->z", "<!--*-->", "", 1, -1, 0, "xyz"},
+      {"span to the end", "keep/* rest", "/*", "!", 1, -1, 0, "keep!"},
+      {"the first star splits", "a/b*c*d", "/**", "", 1, -1, 0, "ac*d"},
+      {"span not closed", "a<b", "<*>", "", 1, -1, 0, "a<b"},
+      {"everything replaced", "abab", "ab", "", 1, -1, 0, ""},
+      {"nothing found", "abc", "z", "y", 1, -1, 0, "abc"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = dir.write("r.txt", c.file);
+    rt::FILEREPLACETEXT(name, c.search, Value::string(c.with), c.start, c.max, c.options);
+    EXPECT_EQ(TempFolder::read(name), c.result) << c.what;
+  }
+  const std::string name = dir.write("r.txt", "abc");
+  rt::FILEREPLACETEXT(name, "b", Value(), 1, -1, 0);
+  EXPECT_EQ(TempFolder::read(name), "abc");
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(TextUtilities, LastByteAndLinesOfZeroTerminatedTexts) {
+  TempFolder dir;
+  EXPECT_EQ(rt::FILELASTBYTE(dir.write("a.txt", "ab\n")), '\n');
+  EXPECT_EQ(rt::FILELASTBYTE(dir.write("e.txt", "")), 0);
+  EXPECT_EQ(rt::FILELASTBYTE(dir / "missing.txt"), 0);
+  EXPECT_EQ(rt::pending(), 0);
+
+  char line[8];
+  rt::CTEXTLINE("one\ntwo\nthree", 2, line, sizeof line);
+  EXPECT_STREQ(line, "two\n");
+  rt::CTEXTLINE("one", 0, line, sizeof line);
+  EXPECT_STREQ(line, "");
+  rt::CTEXTLINE(nullptr, 1, line, sizeof line);
+  EXPECT_STREQ(line, "");
+
+  char text[] = "one\ntwo\nthree";
+  rt::CTEXTDELETELINE(text, 2);
+  EXPECT_STREQ(text, "one\nthree");
+  rt::CTEXTDELETELINE(text, 2);  // a last line without a line feed stays
+  EXPECT_STREQ(text, "one\nthree");
+  rt::CTEXTDELETELINE(text, 5);
+  EXPECT_STREQ(text, "one\nthree");
+}
+
+}  // namespace

@@ -1,0 +1,442 @@
+// PROFSTR's INI files in a temporary folder: reading, writing and deleting byte for byte, file
+// names, interrupted writes, the unit's error handler and its helpers.
+#include "library/profstr.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kesh/driver.h"
+#include "kesh/headless/headless.h"
+#include "library/system.h"
+#include "runtime/errors.h"
+#include "support/file_size_limit.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
+#include "unit_fixture.h"
+
+namespace {
+
+using std::string;
+
+std::vector<int32_t> handled;
+void record_error(int32_t number) {
+  handled.push_back(number);
+  rt::mark_handled();
+}
+
+// The file's inode: a save replaces the file, so a new inode means the file was written.
+ino_t inode_of(const string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class Profstr : public testlib::FreshUnits {
+ protected:
+  void SetUp() override {
+    FreshUnits::SetUp();
+    SYSTEM::reset_errorhandler();
+    PROFSTR::PROFSTR_UNITINIT();
+    handled.clear();
+    rt::set_default_handler(record_error);
+  }
+
+  // The settings file "s.ini" holding `text`; its name.
+  string ini(const string& text) { return dir.write("s.ini", text); }
+
+  testing_support::TempFolder dir;
+  kesh::Driver driver;
+};
+
+// A settings text with the cases of reading: letter case, quotes, blanks, "=" in values, comment
+// lines, a blank before "=", a CR LF line, a blank line, headers with comments and blanks,
+// a name with a hyphen, a second header of one name and an unterminated last line.
+const string READ_TEXT =
+    "top=1\n"
+    "[Main]\n"
+    "Key=Value\n"
+    "quoted=\"a b\"\n"
+    "spaced=  x  \n"
+    "eq=a=b\n"
+    ";hidden=1\n"
+    "blank =1\n"
+    "lower=low\r\n"
+    "\n"
+    "after=blank\n"
+    "[Hdr] ; comment\n"
+    "k=1\n"
+    "[ Hdr]\n"
+    "k=2\n"
+    "[my-sec]\n"
+    "k=3\n"
+    "[Main]\n"
+    "dup=second\n"
+    "[Quotes]\n"
+    "one=\"\n"
+    "two=\"\"\n"
+    "open=\"x\n"
+    "[Tail]\n"
+    "t=1\n"
+    "unterminated=1";
+
+TEST_F(Profstr, GetReturnsTheValueExactlyAsStored) {
+  const string file = ini(READ_TEXT);
+  struct Case {
+    string section, key, value;
+  } cases[] = {
+      {"Main", "Key", "Value"},
+      {"MAIN", "KEY", "Value"},        // names compare without regard to case
+      {"main", "key", "Value"},
+      {"Main", "quoted", "\"a b\""},   // quotes stay
+      {"Main", "spaced", "  x  "},     // blanks stay
+      {"Main", "eq", "a=b"},           // everything after the first "="
+      {"Main", "hidden", ""},          // a comment line is never found
+      {"Main", ";hidden", ""},
+      {"Main", "blank", ""},           // a blank before "=": no key line
+      {"Main", "LOWER", "low"},        // CR LF removed
+      {"Main", "after", "blank"},      // the search goes on past a blank line
+      {"Main", "dup", ""},             // only the first header of a name counts
+      {"Main", "top", ""},             // above every section
+      {"Hdr", "k", "1"},               // a comment after the header
+      {" Hdr", "k", "2"},              // the blank is part of the name
+      {"my-sec", "k", ""},             // a name outside the section characters is never found
+      {"Quotes", "one", "\""},
+      {"Tail", "t", "1"},
+      {"Tail", "unterminated", ""},    // the last line without LF is no line
+      {"Missing", "k", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PROFSTR::PROFILESTRGET(file, c.section, c.key), c.value) << c.section << "/" << c.key;
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(dir / "missing.ini", "Main", "Key"), "");
+  EXPECT_EQ(PROFSTR::PROFILESTRGET("", "Main", "Key"), "");
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(Profstr, ListingsKeysAndSections) {
+  const string file = ini(READ_TEXT + "\n[Next]\nn=1\n[Last]=x\nm=2\n");
+  struct Case {
+    string section, values, keys;
+  } cases[] = {
+      // The listing removes one pair of quotes and ends at the blank line; Keys go on past it.
+      {"Main", "Value\na b\n  x  \na=b\n1\nlow\n", "Key\nquoted\nspaced\neq\nblank\nlower\nafter\n"},
+      {"Quotes", "\"\n\n\"x\n", "one\ntwo\nopen\n"},
+      {"Hdr", "1\n", "k\n"},
+      {"Tail", "1\n1\n", "t\nunterminated\n"},  // the unterminated line ended with READ_TEXT
+      // The line beginning with "[" that ends a section is still taken.
+      {"Next", "1\nx\n", "n\n[Last]\n"},
+      {"Missing", "", ""},
+      {"my-sec", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PROFSTR::PROFILESTRGET(file, c.section, ""), c.values) << c.section;
+    EXPECT_EQ(PROFSTR::PROFILESTRKEYS(file, c.section), c.keys) << c.section;
+  }
+  EXPECT_EQ(PROFSTR::PROFILESTRSECTIONS(file), "Main\nHdr\n Hdr\nMain\nQuotes\nTail\nNext\nLast\n");
+  EXPECT_EQ(PROFSTR::PROFILESTRSECTIONS(dir / "missing.ini"), "");
+  EXPECT_EQ(PROFSTR::PROFILESTRKEYS(dir / "missing.ini", "Main"), "");
+}
+
+TEST_F(Profstr, IntegerValues) {
+  const string file = ini("[N]\na= 42 \nb=-7\nc=12a\nd=\ne=\"5\"\nf=+3\n");
+  struct Case {
+    string key;
+    int32_t value;
+  } cases[] = {{"a", 42}, {"b", -7}, {"c", 0}, {"d", 0}, {"e", 0}, {"f", 3}, {"missing", 0}};
+  for (const Case& c : cases) EXPECT_EQ(PROFSTR::PROFILESTRGETINT(file, "N", c.key), c.value) << c.key;
+}
+
+TEST_F(Profstr, PutToAMissingFileWritesAnEmptyLineTheHeaderAndTheEntry) {
+  const string file = dir / "new.ini";
+  PROFSTR::PROFILESTRPUT(file, "Sec", "Key", "Val");
+  EXPECT_EQ(dir.read(file), "\r\n[Sec]\r\nKey=Val\r\n");
+  PROFSTR::PROFILESTRPUT(file, "sec", "Other", "2");
+  EXPECT_EQ(dir.read(file), "\r\n[Sec]\r\nKey=Val\r\nOther=2\r\n");
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(file, "SEC", "key"), "Val");
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(Profstr, PutChangesOnlyWhatItWrites) {
+  struct Case {
+    string before, section, key, value, after;
+  } cases[] = {
+      // A key in other letter case is replaced, and then holds the caller's case.
+      {"[S]\r\nkey=old\r\nb=2\r\n", "s", "KEY", "new", "[S]\r\nKEY=new\r\nb=2\r\n"},
+      // Other lines keep their own line ends.
+      {"[S]\nA=1\nB=2\n", "S", "B", "3", "[S]\nA=1\nB=3\r\n"},
+      // A new key goes to the end of the entry run: before a blank line, after comment lines.
+      {"[S]\nA=1\n\n[T]\n", "S", "C", "3", "[S]\nA=1\nC=3\r\n\n[T]\n"},
+      {"[S]\n;c\nA=1\n x=1\n", "S", "C", "3", "[S]\n;c\nA=1\nC=3\r\n x=1\n"},
+      {"[S]\n[T]\n", "S", "C", "3", "[S]\nC=3\r\n[T]\n"},
+      // A key after the blank line is replaced where it stands.
+      {"[S]\nA=1\n\nB=2\n[T]\n", "S", "B", "9", "[S]\nA=1\n\nB=9\r\n[T]\n"},
+      // An unterminated last line stays after the new key.
+      {"[S]\nA=1\nlast", "S", "B", "2", "[S]\nA=1\nB=2\r\nlast"},
+      // A blank before "=" makes no key line: a second line is added.
+      {"[S]\nk =1\n", "S", "k", "2", "[S]\nk =1\nk=2\r\n"},
+      // The first of two headers of one name.
+      {"[S]\nA=1\n[S]\nB=1\n", "S", "B", "2", "[S]\nA=1\nB=2\r\n[S]\nB=1\n"},
+      // A value keeps its blanks and quotes as given.
+      {"[S]\n", "S", "q", " \"a\" ", "[S]\nq= \"a\" \r\n"},
+      // A missing section follows a line end.
+      {"[S]\nA=1\n", "T", "K", "V", "[S]\nA=1\n\r\n[T]\r\nK=V\r\n"},
+      {"x", "T", "K", "V", "x\r\n[T]\r\nK=V\r\n"},
+      // An empty key replaces the entry run by numbered lines.
+      {"[S]\nA=1\n;c\n\nkeep=1\n", "S", "", "x\ny\n", "[S]\n1=x\r\n2=y\r\n\nkeep=1\n"},
+      {"[S]\nA=1\n", "S", "", "x\r\ny", "[S]\n1=x\r\n"},  // a last line without LF is not written
+      {"[S]\nA=1\n[T]\n", "S", "", "", "[S]\n[T]\n"},
+      {"[S]\nA=1\nlast", "S", "", "\"q\"\n", "[S]\n1=\"q\"\r\nlast"},
+      {"a\n", "S", "", "x\n", "a\n\r\n[S]\r\n1=x\r\n"},
+  };
+  for (const Case& c : cases) {
+    const string file = ini(c.before);
+    PROFSTR::PROFILESTRPUT(file, c.section, c.key, c.value);
+    EXPECT_EQ(dir.read(file), c.after) << c.before;
+  }
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(Profstr, ASectionThatCanNeverBeFoundIsAppendedOnEveryPut) {
+  const string file = ini("");
+  PROFSTR::PROFILESTRPUT(file, "my-sec", "k", "1");
+  PROFSTR::PROFILESTRPUT(file, "my-sec", "k", "1");
+  EXPECT_EQ(dir.read(file), "\r\n[my-sec]\r\nk=1\r\n\r\n[my-sec]\r\nk=1\r\n");
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(file, "my-sec", "k"), "");
+}
+
+TEST_F(Profstr, APutWithoutFileNameOrSectionWritesNothing) {
+  const string file = ini("[S]\nA=1\n");
+  const ino_t before = inode_of(file);
+  PROFSTR::PROFILESTRPUT(file, "", "A", "2");
+  PROFSTR::PROFILESTRPUT("", "S", "A", "2");
+  EXPECT_EQ(inode_of(file), before);
+  EXPECT_EQ(dir.read(file), "[S]\nA=1\n");
+}
+
+TEST_F(Profstr, Delete) {
+  struct Case {
+    string before, section, key, after;
+  } cases[] = {
+      {"[S]\nA=1\nB=2\n", "S", "a", "[S]\nB=2\n"},
+      {"[S]\r\nA=1\r\n\r\nB=2\r\n[T]\r\n", "s", "B", "[S]\r\nA=1\r\n\r\n[T]\r\n"},
+      // A section goes with every line up to the next header, comments and blank lines included.
+      {"[R]\nr=1\n[S]\nA=1\n\n;c\n[T]\nt=1\n", "S", "", "[R]\nr=1\n[T]\nt=1\n"},
+      // The last section goes to the end of the text, its unterminated line included.
+      {"[R]\nr=1\n[S]\nA=1\ntail", "S", "", "[R]\nr=1\n"},
+  };
+  for (const Case& c : cases) {
+    const string file = ini(c.before);
+    PROFSTR::PROFILESTRDEL(file, c.section, c.key);
+    EXPECT_EQ(dir.read(file), c.after) << c.before;
+  }
+
+  // Nothing found, nothing written.
+  const string file = ini("[S]\nA=1\n;B=2\n");
+  const ino_t before = inode_of(file);
+  for (const auto& [section, key] : std::vector<std::pair<string, string>>{
+           {"S", "B"}, {"S", "Z"}, {"T", ""}, {"T", "A"}, {"", "A"}})
+    PROFSTR::PROFILESTRDEL(file, section, key);
+  EXPECT_EQ(inode_of(file), before);
+  PROFSTR::PROFILESTRDEL(dir / "missing.ini", "S", "");
+  EXPECT_FALSE(dir.exists(dir / "missing.ini"));
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(Profstr, OddlySpelledNamesReachTheFileAndKeepItsKeys) {
+  const string folder = dir.path();
+  // A name of exactly 255 characters, and the same name with more after it: names are read with
+  // their first 255 characters, so both name one file.
+  const string long_name = folder + "/" + string(255 - folder.size() - 5, 'n') + ".ini";
+  ASSERT_EQ(long_name.size(), 255u);
+  struct Case {
+    string real, spelled;
+  } cases[] = {
+      {folder + "/s.ini", folder + "\\\\s.ini"},
+      {folder + "/s.ini", folder + "//s.ini"},
+      {folder + "/s.ini", testing_support::backslashed(folder) + "\\\\\\s.ini"},
+      {long_name, long_name + "/more/than/the/file/layer/reads.ini"},
+  };
+  for (const Case& c : cases) {
+    test::write_file(c.real, "[S]\r\nA=1\r\nB=2\r\n");
+    EXPECT_EQ(PROFSTR::PROFILESTRGET(c.spelled, "S", "B"), "2") << c.spelled;
+    PROFSTR::PROFILESTRPUT(c.spelled, "S", "C", "3");
+    EXPECT_EQ(dir.read(c.real), "[S]\r\nA=1\r\nB=2\r\nC=3\r\n") << c.spelled;
+  }
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(Profstr, AnInterruptedWriteLeavesTheOldFileWhole) {
+  string text = "[S]\r\n";
+  for (int i = 0; i < 200; ++i) text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
+  const string file = ini(text);
+  {
+    test::FileSizeLimit limit(text.size() / 2);  // the write stops half-way
+    PROFSTR::PROFILESTRPUT(file, "S", "Key7", "changed");
+  }
+  EXPECT_EQ(handled, std::vector<int32_t>{SYSTEM::ERR_DISK_FULL});
+  EXPECT_EQ(dir.read(file), text);
+  std::vector<string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<string>{"s.ini"});  // no temporary file is left
+
+  PROFSTR::PROFILESTRPUT(file, "S", "Key7", "changed");
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(file, "S", "Key7"), "changed");
+}
+
+TEST_F(Profstr, AFileLargerThanATextValueIsWrittenBackWhole) {
+  // A section beyond the first 4,096,000 bytes is read and changed, and nothing is cut.
+  const string filler = ";" + string(static_cast<std::size_t>(rt::MAX_TEXT), 'x') + "\r\n";
+  const string file = ini("[S]\r\nA=1\r\n\r\n" + filler + "[T]\r\nt=1\r\n");
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(file, "T", "t"), "1");
+  PROFSTR::PROFILESTRPUT(file, "T", "u", "2");
+  PROFSTR::PROFILESTRDEL(file, "S", "A");
+  EXPECT_TRUE(dir.read(file) == "[S]\r\n\r\n" + filler + "[T]\r\nt=1\r\nu=2\r\n");
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(Profstr, AFailedReadWritesNothing) {
+  const string file = ini("[S]\nA=1\n");
+  rt::DATAFILE holder;
+  ASSERT_EQ(rt::FILEOPEN(file, 'U', holder), 0);  // another program holds the file
+  PROFSTR::PROFILESTRPUT(file, "S", "B", "2");
+  PROFSTR::PROFILESTRDEL(file, "S", "A");
+  rt::FILECLOSE(holder);
+  // Each read failed; neither tried to write (that would have failed with 652).
+  EXPECT_EQ(handled, (std::vector<int32_t>{SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_READ}));
+  EXPECT_EQ(dir.read(file), "[S]\nA=1\n");
+}
+
+TEST_F(Profstr, TheHandlerExplainsAFileInUseAndGoesOn) {
+  for (int32_t number : {SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_WRITE}) {
+    driver.queue(kesh::act::answer("OK"));
+    rt::Call call("PROFSTR", "PROFILESTRPUT", 0, PROFSTR::PROFSTR_ERRORHANDLER);
+    rt::raise(number);
+    EXPECT_TRUE(rt::check());
+    EXPECT_EQ(rt::pending(), 0);
+    EXPECT_EQ(rt::last_handled(), number);
+  }
+  const std::vector<string>& boxes = kesh::headless()->questions;
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0],
+            "msgbox \"Error\" \"Cannot read from file (error 651).\\n"
+            "It was not possible to read or write the INI file. The file is currently\\n"
+            "being used by another application or by another instance of this application.\\n"
+            "Close the other application then re-try the operation.\" [OK] -> 1");
+  EXPECT_NE(boxes[1].find("Cannot write to file (error 652)."), string::npos);
+
+  // Any other error goes to the standard handler.
+  {
+    rt::Call call("PROFSTR", "SAVEINIFILE", 0, PROFSTR::PROFSTR_ERRORHANDLER);
+    rt::raise(702);
+    rt::check();
+  }
+  EXPECT_EQ(handled, std::vector<int32_t>{702});
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(driver.failures().empty());
+}
+
+// A library whose message box notes whether an error handler was running while it was up.
+struct BoxNotingTheHandler : kesh::Recorder {
+  std::vector<bool> running;
+  int32_t MsgBox(int32_t, const char*, const char*, const char*, int32_t) override {
+    running.push_back(SYSTEM::errorhandler_running());
+    return 101;
+  }
+};
+
+TEST_F(Profstr, TheHandlersFlagIsSetWhileItsBoxIsUp) {
+  BoxNotingTheHandler library;
+  kesh::ScopedApi use(library);
+  rt::Call call("PROFSTR", "PROFILESTRGET", 0, PROFSTR::PROFSTR_ERRORHANDLER);
+  rt::raise(SYSTEM::ERR_FILE_READ);
+  rt::check();
+  EXPECT_EQ(library.running, std::vector<bool>{true});  // an error inside the box shows no second one
+  EXPECT_FALSE(SYSTEM::errorhandler_running());         // and the program goes on
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(Profstr, TheHandlerStandsBackWhileTheStandardOneEndsTheProgram) {
+  // The standard handler shows its box and ends the program; here the end returns and leaves its
+  // flag set.
+  rt::set_default_handler(SYSTEM::SYSTEM_ERRORHANDLER);
+  int halts = 0;
+  rt::set_halt_hook([&halts] { ++halts; });
+  driver.queue(kesh::act::answer("OK"));
+  rt::Call call("PROFSTR", "PROFILESTRGET", 0, PROFSTR::PROFSTR_ERRORHANDLER);
+  rt::raise(615);
+  rt::check();
+  EXPECT_EQ(halts, 1);
+  EXPECT_TRUE(SYSTEM::errorhandler_running());
+  rt::clear();
+  rt::raise(651);
+  rt::check();
+  EXPECT_EQ(rt::pending(), 651);  // left alone: the program is ending
+  EXPECT_EQ(kesh::headless()->questions.size(), 1u);
+  SYSTEM::reset_errorhandler();
+}
+
+TEST_F(Profstr, WindowsFolder) {
+  struct Case {
+    const char* windir;
+    string folder;
+  } cases[] = {
+      {"C:\\Windows", "C:\\Windows\\"},
+      {"C:\\Windows\\", "C:\\Windows\\"},
+      {"/opt/windows", "/opt/windows/"},
+      {"/opt/windows/", "/opt/windows/"},
+      {"", "/"},
+      {nullptr, "/"},
+  };
+  for (const Case& c : cases) {
+    test::ScopedEnv env("WINDIR", c.windir);
+    EXPECT_EQ(PROFSTR::PROFILESTROSDIR(), c.folder) << (c.windir ? c.windir : "(unset)");
+  }
+}
+
+TEST(ProfstrHelpers, LineNumbersHeadersAndKeys) {
+  const string text = "a=1\n[S] x\nk=1\n;K=2\n\nK=3\n[T\nk=4\n[S]\nk=5\n[U]\nlast=1";
+  struct Case {
+    string section, key;
+    int32_t line;
+  } cases[] = {
+      {"s", "", 2}, {"S", "K", 3}, {"S", ";K", 0}, {"S", "k=", 0}, {"T", "", 0},
+      {"U", "", 11}, {"U", "last", 0}, {"X", "", 0}, {"X", "k", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PROFSTR::PROFILESTRINGFIND(text, c.section, c.key), c.line) << c.section << "/" << c.key;
+    if (c.key.empty()) {
+      EXPECT_EQ(PROFSTR::PROFILESECTIONFIND(text, c.section), c.line) << c.section;
+    }
+  }
+  // The "[T" line ends the section: the key after it is not found.
+  EXPECT_EQ(PROFSTR::PROFILESTRINGFIND("[S]\n[T\nk=1\n", "S", "k"), 0);
+
+  struct Line {
+    string line, section, key;
+  } lines[] = {
+      {"[Main] ; c\r\n", "[Main]", ""},
+      {"[]\n", "[]", ""},
+      {"[A b.c_1]", "[A b.c_1]", ""},
+      {"[a-b]\n", "", ""},
+      {"[abc\n", "", ""},
+      {" [a]\n", "", ""},
+      {"Key_1=2\n", "", "Key_1"},
+      {"k ey=1\n", "", "k"},
+      {";k=1\n", "", ""},
+  };
+  for (const Line& l : lines) {
+    EXPECT_EQ(PROFSTR::GETSECTION(l.line), l.section) << l.line;
+    EXPECT_EQ(PROFSTR::STRGETKEY(l.line), l.key) << l.line;
+  }
+
+  for (int32_t code : {int32_t{'a'}, int32_t{'z'}, int32_t{'A'}, int32_t{'Z'}, int32_t{'0'}, int32_t{'_'}, 0xE9, 0xC9, -1, 256}) {
+    const bool lower = code >= 'a' && code <= 'z';
+    const bool upper = code >= 'A' && code <= 'Z';
+    EXPECT_EQ(PROFSTR::TOUPPER(code), lower ? code - 32 : code) << code;
+    EXPECT_EQ(PROFSTR::TOLOWER(code), upper ? code + 32 : code) << code;
+  }
+}
+
+}  // namespace
