@@ -1,7 +1,9 @@
 // Table keys: n insertions, then n lookups by key, on an Integer key and on an (Integer,
-// String[30]) key, each in memory and in a file, at n = 100,000 and 1,000,000 so that growth
-// shows. Beside them the same work on SQLite tables with a unique index (in memory and in a
-// file) and on std::map in memory. Keys arrive in a shuffled order and are looked up in another.
+// String[30]) key, each in memory and in a file, at n = 20,000 and 200,000 so that growth shows
+// while the whole run stays short (index_stress.cpp beside it checks index files of up to
+// 1,000,000 keys). Beside them the same work on SQLite tables with a unique index (in memory and
+// in a file) and on std::map in memory. Keys arrive in a shuffled order and are looked up in
+// another.
 //
 // What each side does per key, and what survives a crash:
 // - Index engine, file: every insertion is two complete index operations (the duplicate search,
@@ -14,7 +16,7 @@
 //   database corrupt (no journal).
 // - Index engine and SQLite in memory, std::map: nothing survives the process.
 // The benchmarks report items per second; the ratios between the sides, and between the two sizes
-// of one side, are what to read.
+// of one side, are what to read. The whole run takes a few minutes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -25,16 +27,14 @@
 #include <utility>
 #include <vector>
 
-#include "datafiles/index_engine.h"
-#include "datafiles/table.h"
-#include "datafiles/typetext.h"
+#include "key_index.h"
 #include "runtime/errors.h"
 #include "sized_files.h"
 
 namespace {
 
-constexpr int64_t SMALL = 100000;
-constexpr int64_t LARGE = 1000000;
+constexpr int64_t SMALL = 20000;
+constexpr int64_t LARGE = 200000;
 
 // ---- The keys -------------------------------------------------------------------------------
 
@@ -66,47 +66,31 @@ std::string pair_text(int32_t i) { return "part-" + std::to_string(i) + "-standa
 // One key of a table, its tree in memory or in an index file.
 class EngineIndex {
  public:
-  EngineIndex(bool pair, bool in_file) : pair_(pair) {
-    rt::Value record = rt::Value::record({rt::Value::integer(0), rt::Value::string({}, 30)});
-    rt::TABLECREATE(table_, rt::UNBOUNDED, record, rt::TABLE_RECORD, false, {pair ? 0x01020000 : 0x01000000, 0, 0, 0, 0},
-                    rt::Value::string("id : integer\nname : string[30]\n"));
-    rt::make_key_node(table_, 1, nullptr, blank_);
-    if (in_file) {
-      const std::string data = folder_ / "bench.dat";
-      rt::INDEXHANDLEINIT(blank_, data, 1, handle_);
-      rt::INDEXFILECREATE(handle_.file_name, data, rt::INDEXKEYTEXT(table_, 1));
-    }
-  }
+  EngineIndex(bool pair, bool in_file) : keys_(pair, in_file) {}
 
   // As a table inserts: a duplicate search first, then the insertion.
   void insert(int32_t i, int32_t record) {
     rt::KEYNODE probe = make_probe(i);
     int32_t found = 0;
-    rt::raise(rt::index_search(rt::SearchOp::Equal, root(), handle_, probe, found));
-    if (found == 0) rt::raise(rt::index_insert(root(), handle_, probe, record));
+    rt::raise(rt::index_search(rt::SearchOp::Equal, keys_.root(), keys_.handle(), probe, found));
+    if (found == 0) rt::raise(rt::index_insert(keys_.root(), keys_.handle(), probe, record));
   }
   int32_t find(int32_t i) {
     rt::KEYNODE probe = make_probe(i);
     int32_t record = 0;
-    rt::raise(rt::index_search(rt::SearchOp::Equal, root(), handle_, probe, record));
+    rt::raise(rt::index_search(rt::SearchOp::Equal, keys_.root(), keys_.handle(), probe, record));
     return record;
   }
 
  private:
   rt::KEYNODE make_probe(int32_t i) {
-    rt::Value key = pair_ ? rt::Value::record({rt::Value::integer(pair_number(i)), rt::Value::string(pair_text(i))})
-                          : rt::Value::record({rt::Value::integer(i)});
     rt::KEYNODE probe;
-    rt::make_key_node(table_, 1, &key, probe);
+    if (keys_.pair()) keys_.make_probe(pair_number(i), pair_text(i), probe);
+    else keys_.make_probe(i, {}, probe);
     return probe;
   }
-  rt::KeyTree* root() { return rt::TABLEKEYROOT(table_, 1); }
 
-  bench::BenchFolder folder_;
-  bool pair_;
-  rt::Value table_;
-  rt::KEYNODE blank_;
-  rt::INDEXHANDLE handle_;
+  bench::KeyIndex keys_;
 };
 
 // ---- SQLite ---------------------------------------------------------------------------------
@@ -218,21 +202,32 @@ void BM_Insert(benchmark::State& state) {
 template <class Index>
 void BM_Lookup(benchmark::State& state) {
   const Keys& k = keys(state.range(0));
+  rt::clear();  // the error a miss reports is one of this benchmark's
   Index index(state.range(1) != 0, state.range(2) != 0);
   fill(index, k);
   int64_t found = 0;
+  int32_t first_missed = -1;
   for (auto _ : state)
-    for (int32_t i : k.lookup_order) found += index.find(i) != 0 ? 1 : 0;
+    for (int32_t i : k.lookup_order) {
+      if (index.find(i) != 0) ++found;
+      else if (first_missed < 0) first_missed = i;
+    }
   if (found != state.iterations() * state.range(0)) {
+    // A key found on a second look was missed by a lookup that failed; one still missing was lost
+    // when it was inserted.
+    const bool found_again = index.find(first_missed) != 0;
     const std::string why = std::to_string(state.iterations() * state.range(0) - found) + " keys not found, error " +
-                            std::to_string(rt::pending());
+                            std::to_string(rt::pending()) + "; the first, key " + std::to_string(first_missed) +
+                            (found_again ? ", is found on a second look" : ", is still missing");
     state.SkipWithError(why.c_str());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void sizes(benchmark::internal::Benchmark* b, bool files) {
-  b->ArgNames({"n", "pair", "file"})->Unit(benchmark::kMillisecond)->Iterations(1);
+  // One pass over the keys where that takes at least 100 ms (every file-bound engine run), as
+  // many as make 100 ms elsewhere, so that no measurement is a few milliseconds of noise.
+  b->ArgNames({"n", "pair", "file"})->Unit(benchmark::kMillisecond)->MinTime(0.1);
   for (int64_t n : {SMALL, LARGE})
     for (int64_t pair : {0, 1})
       for (int64_t file : {0, 1})

@@ -647,7 +647,7 @@ SearchOp search_op(std::string_view name) {
 int32_t index_search(SearchOp op, KeyTree* root, const INDEXHANDLE& handle, KEYNODE& probe, int32_t& record) {
   record = 0;
   if (op == SearchOp::None) return 0;
-  return operation(root, handle, &probe, false, [&] {
+  const int32_t err = operation(root, handle, &probe, false, [&] {
     const int32_t found = search_from(op, probe);
     if (found != 0) {
       std::memcpy(key_bytes(probe), index_node_key(found), probe.key.size());
@@ -656,6 +656,8 @@ int32_t index_search(SearchOp op, KeyTree* root, const INDEXHANDLE& handle, KEYN
     }
     return 0;
   });
+  if (err != 0) record = 0;
+  return err;
 }
 
 int32_t INDEXSEARCH(std::string_view operation_name, KeyTree* root, const INDEXHANDLE& handle, KEYNODE& probe) {

@@ -11,7 +11,8 @@
 // on every path. An index that cannot be opened gives the empty result (record number 0, count
 // 0, no change, INDEXCHECK -1) with the open's error raised. An index file whose tree cannot be
 // walked (a descent deeper than any AVL tree of its size, a walk that meets more nodes than the
-// file holds) gives 656 and is left as it was.
+// file holds, a link to a node the file does not hold) gives 656 and is left as it was; one whose
+// node cannot be read gives 651 and is left as it was too.
 //
 // Key order (INDEXCOMPARE), field by field in key order, the first difference deciding: Boolean
 // and Enum as unsigned bytes, Integer and Fixed signed, Real as doubles (a NaN on either side

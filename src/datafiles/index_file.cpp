@@ -225,11 +225,14 @@ void forget(int32_t n) {
   if (it != g.nodes.end()) g.nodes.erase(it);
 }
 
-// Reads node n from the file into `node`: the words, and the key bytes too when asked.
+// Reads node n from the file into `node`: the words, and the key bytes too when asked. A read
+// that fails gives zero bytes and fails the operation: its result is empty and nothing it
+// changed is written, so a node that could not be read never ends a search early nor goes back
+// to the file as an empty node.
 void read_node(int32_t n, bool with_key, FileNode& node) {
   int32_t size = with_key ? g.node_size : NODE_WORDS;
   g.buffer.resize(static_cast<std::size_t>(size));
-  file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file);
+  if (!file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file)) fail(ERR_FILE_READ);
   const auto* p = reinterpret_cast<const unsigned char*>(g.buffer.data());
   node.n = n;
   node.words = node.stored = get_words(p);
@@ -238,16 +241,22 @@ void read_node(int32_t n, bool with_key, FileNode& node) {
   if (with_key) node.key.assign(g.buffer, NODE_WORDS, std::string::npos);
 }
 
-// Node n of the open file; nullptr for a number outside it.
+// Node n of the open file; nullptr for a number outside it. A tree or free chain that links to
+// a node the file does not hold is unsound: taken as an empty node it would end a search without
+// finding, so it fails the operation (656).
 FileNode* file_node(int32_t n, bool with_key) {
   if (g.writing) {
     if (FileNode* node = cached(n)) return node;
-    if (!in_file(n)) return nullptr;
+  }
+  if (!in_file(n)) {
+    fail(ERR_INDEX_SIZE);
+    return nullptr;
+  }
+  if (g.writing) {
     FileNode& node = g.nodes.emplace_back();
     read_node(n, true, node);
     return &node;
   }
-  if (!in_file(n)) return nullptr;
   if (g.last.n != n || (with_key && !g.last.has_key)) read_node(n, with_key, g.last);
   return &g.last;
 }
@@ -268,20 +277,34 @@ void write_file_node(const FileNode& node) {
   file_write_at(g.buffer.data(), size, node_position(node.n, g.node_size), g.file);
 }
 
-// Writes what the operation changed: the file's new end, the changed nodes in file order, the
-// state words.
+// The size of the open file when it holds `slots` nodes.
+int64_t file_size_of(int32_t slots) { return node_position(slots + 1, g.node_size) - 1; }
+
+// Writes what the operation changed, so that a failed write leaves no link to a node the file
+// lacks: first the nodes appended past the old end; when they cannot all be written (a full
+// disk) the file is cut back to its old size and nothing else is written, the index stays as it
+// was. Then the changed nodes inside the file in file order and the state words, stopping at the
+// first failed write; last the cut of a file that lost nodes at its end, so the nodes cut off are
+// unlinked before they go.
 void flush_file() {
-  if (g.slots < g.slots_at_open) FILETRUNCATE(static_cast<int64_t>(INDEX_HEADER) + static_cast<int64_t>(g.slots) * g.node_size, g.file);
   std::vector<const FileNode*> changed;
   for (const FileNode& node : g.nodes)
     if (in_file(node.n) && (node.fresh || node.words != node.stored)) changed.push_back(&node);
   std::sort(changed.begin(), changed.end(), [](const FileNode* a, const FileNode* b) { return a->n < b->n; });
-  for (const FileNode* node : changed) write_file_node(*node);
-  if (g.root != bytes::get_be32(g.state + 8) || g.free_head != bytes::get_be32(g.state + 12)) {
+  const auto appended = std::partition_point(changed.begin(), changed.end(),
+                                             [](const FileNode* node) { return node->n <= g.slots_at_open; });
+  for (auto it = appended; it != changed.end() && g.file.write_error == 0; ++it) write_file_node(**it);
+  if (g.file.write_error != 0) {
+    FILETRUNCATE(file_size_of(g.slots_at_open), g.file);
+    return;
+  }
+  for (auto it = changed.begin(); it != appended && g.file.write_error == 0; ++it) write_file_node(**it);
+  if (g.file.write_error == 0 && (g.root != bytes::get_be32(g.state + 8) || g.free_head != bytes::get_be32(g.state + 12))) {
     bytes::put_be32(g.state + 8, g.root);
     bytes::put_be32(g.state + 12, g.free_head);
     file_write_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file);
   }
+  if (g.file.write_error == 0 && g.slots < g.slots_at_open) FILETRUNCATE(file_size_of(g.slots), g.file);
 }
 
 }  // namespace
@@ -307,13 +330,14 @@ int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* prob
   if (err == ERR_FILE_DISAPPEARED) err = ERR_INDEX_SIZE;
   int64_t size = err == 0 ? g.file.handle.size() : -1;
   if (err == 0 && (size < INDEX_HEADER || (size - INDEX_HEADER) % g.node_size != 0)) err = ERR_INDEX_SIZE;
+  // State words that cannot be read are no empty tree either.
+  if (err == 0 && !file_read_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file)) err = ERR_FILE_READ;
   if (err != 0) {
     FILECLOSE(g.file);
     reset();
     return err;
   }
   g.slots = g.slots_at_open = static_cast<int32_t>((size - INDEX_HEADER) / g.node_size);
-  file_read_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file);
   g.root = bytes::get_be32(g.state + 8);
   g.free_head = bytes::get_be32(g.state + 12);
   g.open = true;

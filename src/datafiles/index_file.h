@@ -174,13 +174,16 @@ std::string INDEXFILEKEYTEXT(std::string_view index_file, int32_t size = INDEX_K
 // ---- The open index ------------------------------------------------------------------------
 // Opens the index for one operation; true when open. 763 without a key root or probe. An index
 // file must exist, hold at least the header and a whole number of nodes (656 otherwise), and open
-// for reading and writing (the file layer's error otherwise); a failed open is raised and the
-// result is false: an index that cannot be read is never taken for an empty tree.
+// for reading and writing (the file layer's error otherwise) and its state words read (651); a
+// failed open is raised and the result is false: an index that cannot be read is never taken for
+// an empty tree.
 bool INDEXOPEN(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe);
 // The same, giving the error instead of raising it. `writing` keeps every node read in the
 // operation until the close (operations that change the tree); a walk that only reads keeps one.
 int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing);
-// Ends the operation: writes what changed and closes the file. A failed write is raised.
+// Ends the operation: writes what changed and closes the file. A failed write is raised; when
+// the nodes the operation appended cannot be written (a full disk) nothing is written and the
+// file stays as it was.
 void INDEXCLOSE();
 // The same, giving the first error met while the index was open (also a failed write).
 int32_t index_close();
@@ -191,12 +194,14 @@ void index_corrupt();
 
 // The number of node slots, live or free, of the open index: no walk of a sound tree meets more.
 int32_t index_node_slots();
-// The words of node n (a number outside the index reads as zero words).
+// The words of node n (a number outside the index reads as zero words). In an index file a
+// number outside it fails the operation (656: a link to a node the file lacks), and a node whose
+// read fails reads as zero words too and fails the operation (651); the close writes nothing.
 NodeWords INDEXREADNODE(int32_t n);
 // Replaces the words of node n; its key bytes never change.
 void INDEXWRITENODE(const NodeWords& words, int32_t n);
-// The key bytes of node n (zero bytes for a number outside the index); valid until the next node
-// routine.
+// The key bytes of node n (zero bytes for a number outside the index, which in an index file
+// fails the operation as above); valid until the next node routine.
 const unsigned char* index_node_key(int32_t n);
 int32_t INDEXREADROOT();
 void INDEXWRITEROOT(int32_t n);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "datafiles/bytes.h"
 #include "datafiles/index_support.h"
 #include "datafiles/memory_binding.h"
+#include "runtime/datafile.h"
 #include "runtime/errors.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -274,6 +277,83 @@ TEST(IndexFile, ANodeLinkThatGoesRoundIsAnUnsoundIndex) {
   rt::clear();
   EXPECT_EQ(index.insert(0), rt::ERR_INDEX_SIZE);
   EXPECT_EQ(test::read_file(index.file()), bytes);
+}
+
+TEST(IndexFile, ANodeThatCannotBeReadFailsTheOperation) {
+  // Node 3 (key 3, the last leaf) is cut from the file by someone else while an operation has the
+  // index open: its read fails. Taken as zero words it would look like an empty leaf, end a
+  // search without finding, and an insertion below it would write it back as record 0.
+  for (bool writing : {false, true}) {
+    TestIndex index(true);
+    index.insert(1, 2, 3);
+    ASSERT_EQ(rt::index_open(index.root(), index.handle(), &index.blank(), writing), 0);
+    std::filesystem::resize_file(index.file(), 1104 + 2 * 28);
+    const std::string cut = test::read_file(index.file());
+    EXPECT_EQ(rt::INDEXREADNODE(3), rt::NodeWords{});
+    if (writing) {
+      rt::KEYNODE probe = index.probe(4);
+      int32_t added = 0;
+      rt::INDEXNEWNODE(probe, added);
+      rt::INDEXWRITENODE(rt::NodeWords{0, 1, 0, 0, 0, added}, 3);
+    }
+    EXPECT_EQ(rt::index_close(), rt::ERR_FILE_READ) << writing;
+    EXPECT_TRUE(test::read_file(index.file()) == cut) << writing;  // nothing written
+    EXPECT_EQ(rt::pending(), 0);
+  }
+}
+
+TEST(IndexFile, ALinkToANodeOutsideTheFileIsAnUnsoundIndex) {
+  // Node 2 (the root) points right to node 9 of a file of three nodes. Read as an empty node it
+  // would end a search without finding and without an error.
+  TestIndex index(true);
+  index.insert(1, 2, 3);
+  std::string bytes = test::read_file(index.file());
+  rt::bytes::put_be32(reinterpret_cast<unsigned char*>(bytes.data()) + 1104 + 28 + 20, 9);
+  test::write_file(index.file(), bytes);
+  EXPECT_EQ(index.search("EQ", 3), 0);
+  EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+  rt::clear();
+  EXPECT_EQ(index.search("EQ", 1), 1);  // a search that does not pass the link is not hindered
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(index.count(), 0);
+  EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+  rt::clear();
+  EXPECT_EQ(index.insert(4), rt::ERR_INDEX_SIZE);
+  EXPECT_EQ(test::read_file(index.file()), bytes);
+}
+
+TEST(IndexFile, AnInsertionThatCannotGrowTheFileChangesNothing) {
+  // The disk is full: the new node cannot be appended. The nodes and state words the insertion
+  // changed must not be written either, or the file would link to a node it does not hold.
+  struct Case {
+    std::vector<int32_t> keys;
+    int32_t added;
+    const char* shape;  // after the insertion
+  };
+  const Case cases[] = {
+      {{2, 1, 3}, 4, "2[1](1[0],3[1](-,4[0]))"},  // links and balances change
+      {{1, 2}, 3, "2[0](1[0],3[0])"},                 // a single rotation, a new root
+      {{3, 1}, 2, "2[0](1[0],3[0])"},                 // a double rotation
+  };
+  for (const Case& c : cases) {
+    TestIndex index(true);
+    for (int32_t k : c.keys) index.insert(k);
+    const std::string before = test::read_file(index.file());
+    const std::string shape = index.shape();
+    {
+      test::FileSizeLimit full(before.size());
+      EXPECT_EQ(index.insert(c.added), rt::ERR_DISK_FULL) << c.shape;
+    }
+    // Compared whole: a file left linking to a node it lacks cannot even be drawn.
+    ASSERT_TRUE(test::read_file(index.file()) == before) << c.shape;
+    EXPECT_EQ(index.shape(), shape);
+    EXPECT_EQ(index.search("EQ", c.added), 0);
+    EXPECT_EQ(rt::pending(), 0) << c.shape;
+    // With room again the same insertion succeeds.
+    EXPECT_EQ(index.insert(c.added), 0);
+    EXPECT_EQ(index.shape(), c.shape);
+    EXPECT_EQ(index.check(), 0);
+  }
 }
 
 TEST(IndexFile, SavingAnInMemoryTree) {
