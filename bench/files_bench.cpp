@@ -1,28 +1,22 @@
 // Listing folders of 2,000 and 20,000 files with FILELIST, beside
 // std::filesystem::directory_iterator collecting the same names.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "runtime/files.h"
+#include "sized_files.h"
 
 namespace {
 
 // A folder of `count` files "f<n>.dat" and a few others, removed at exit.
 struct Folder {
-  std::string path;
+  bench::BenchFolder folder;
   explicit Folder(int count) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-bench-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-    for (int i = 0; i < count; ++i) std::ofstream(path + "/f" + std::to_string(i) + ".dat") << "x";
-    for (int i = 0; i < 100; ++i) std::ofstream(path + "/other" + std::to_string(i) + ".txt") << "x";
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
+    for (int i = 0; i < count; ++i) std::ofstream(folder / ("f" + std::to_string(i) + ".dat")) << "x";
+    for (int i = 0; i < 100; ++i) std::ofstream(folder / ("other" + std::to_string(i) + ".txt")) << "x";
   }
 };
 
@@ -33,7 +27,7 @@ const Folder& folder(int64_t count) {
 }
 
 void BM_FileList(benchmark::State& state) {
-  const std::string pattern = folder(state.range(0)).path + "/*.dat";
+  const std::string pattern = folder(state.range(0)).folder.path() + "/*.dat";
   for (auto _ : state) {
     std::string names = rt::FILELIST(pattern);
     benchmark::DoNotOptimize(names);
@@ -43,7 +37,7 @@ void BM_FileList(benchmark::State& state) {
 BENCHMARK(BM_FileList)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_FileListSorted(benchmark::State& state) {
-  const std::string pattern = folder(state.range(0)).path + "/*.dat";
+  const std::string pattern = folder(state.range(0)).folder.path() + "/*.dat";
   for (auto _ : state) {
     std::string names = rt::FILELIST_FLAGS(pattern, rt::FILELIST_SORTUP);
     benchmark::DoNotOptimize(names);
@@ -53,7 +47,7 @@ void BM_FileListSorted(benchmark::State& state) {
 BENCHMARK(BM_FileListSorted)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_DirectoryIterator_Peer(benchmark::State& state) {
-  const std::filesystem::path where = folder(state.range(0)).path;
+  const std::filesystem::path where = folder(state.range(0)).folder.path();
   for (auto _ : state) {
     std::string names;
     for (const auto& e : std::filesystem::directory_iterator(where)) {

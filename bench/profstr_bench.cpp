@@ -14,6 +14,7 @@
 
 #include "library/profstr.h"
 #include "os/process.h"
+#include "sized_files.h"
 
 namespace {
 
@@ -45,31 +46,20 @@ with open(out, "w") as f:
     f.write(repr(time.perf_counter() - start))
 )";
 
-class Folder {
- public:
-  Folder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-bench-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-    std::ofstream(path_ + "/peer.py") << PEER_SCRIPT;
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+// The temporary folder, with the peer's script in it.
+struct Folder {
+  bench::BenchFolder dir;
+  Folder() { std::ofstream(dir / "peer.py") << PEER_SCRIPT; }
 };
 
-const Folder& folder() {
+const bench::BenchFolder& folder() {
   static const Folder f;
-  return f;
+  return f.dir;
 }
 
 // A settings file of `keys` keys, twenty to a section, written anew.
 std::string settings_file(int64_t keys, const std::string& name) {
-  const std::string file = folder().path() + "/" + name;
+  const std::string file = folder() / name;
   std::ofstream out(file, std::ios::binary);
   for (int64_t s = 0; s < keys / KEYS_PER_SECTION; ++s) {
     out << "[Section" << s << "]\r\n";
@@ -110,11 +100,11 @@ void run_peer(benchmark::State& state, bool put) {
     return;
   }
   const int64_t keys = state.range(0);
-  const std::string timing = folder().path() + "/elapsed.txt";
+  const std::string timing = folder() / "elapsed.txt";
   for (auto _ : state) {
     const std::string file = settings_file(keys, "peer.ini");
     os::Child child;
-    const std::vector<std::string> argv{"python3", folder().path() + "/peer.py", put ? "put" : "get", file,
+    const std::vector<std::string> argv{"python3", folder() / "peer.py", put ? "put" : "get", file,
                                         std::to_string(keys / KEYS_PER_SECTION), std::to_string(ops_of(put)), timing};
     if (child.start(python, argv) != 0 || child.wait(-1) != os::Child::Wait::Ended || child.exit_code() != 0) {
       state.SkipWithError("the peer failed");

@@ -13,6 +13,7 @@
 
 #include "kesh/kesh.h"
 #include "kesh/rc/script.h"
+#include "sized_files.h"
 
 namespace {
 
@@ -63,12 +64,8 @@ void BM_SplitLines_Peer(benchmark::State& state) {
 BENCHMARK(BM_SplitLines_Peer)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_ListDialogsOfAnUnchangedScript(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rc_bench_XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  std::string file = pattern + "/big.rc";
+  const bench::BenchFolder folder;
+  const std::string file = folder / "big.rc";
   std::ofstream(file, std::ios::binary) << script_text(200);
   std::vector<char> list(65535);
   char message[1024];
@@ -76,7 +73,6 @@ void BM_ListDialogsOfAnUnchangedScript(benchmark::State& state) {
     kesh::ResourceInfo(file.c_str(), "DIALOG", "*", 0, list.data(), 65535, message, 1024);
     benchmark::DoNotOptimize(list.data());
   }
-  std::filesystem::remove_all(pattern);
 }
 BENCHMARK(BM_ListDialogsOfAnUnchangedScript)->Unit(benchmark::kMillisecond);
 

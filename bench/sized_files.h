@@ -28,6 +28,7 @@ class BenchFolder {
   BenchFolder(const BenchFolder&) = delete;
   BenchFolder& operator=(const BenchFolder&) = delete;
 
+  const std::string& path() const { return path_; }
   // The path of a file named `name` in the folder.
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 

@@ -13,6 +13,7 @@
 
 #include "datafiles/list_access.h"
 #include "datafiles/load_save.h"
+#include "sized_files.h"
 
 namespace {
 
@@ -20,10 +21,8 @@ constexpr int64_t MB = 1 << 20;
 
 // The benchmark files, written once and removed at exit.
 struct Files {
-  std::string dir;
+  bench::BenchFolder dir;
   Files() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-bench-XXXXXX").string();
-    dir = ::mkdtemp(tmpl.data());
     for (int64_t mb : {4, 40}) {
       std::ofstream out(text(mb), std::ios::binary);
       std::string line;
@@ -38,12 +37,8 @@ struct Files {
         out << n << ",\"name " << n % 977 << "\"," << "+" << (n % 9 + 1) << "." << n % 1000 << "E+0002,True\n";
     }
   }
-  ~Files() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string text(int64_t mb) const { return dir + "/text" + std::to_string(mb) + ".txt"; }
-  std::string delimited(int64_t rows) const { return dir + "/rows" + std::to_string(rows) + ".csv"; }
+  std::string text(int64_t mb) const { return dir / ("text" + std::to_string(mb) + ".txt"); }
+  std::string delimited(int64_t rows) const { return dir / ("rows" + std::to_string(rows) + ".csv"); }
 };
 
 const Files& files() {

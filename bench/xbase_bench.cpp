@@ -18,6 +18,7 @@
 #include "datafiles/load_save.h"
 #include "datafiles/table.h"
 #include "datafiles/xbase_files.h"
+#include "sized_files.h"
 
 namespace {
 
@@ -39,17 +40,11 @@ int64_t live_records(int64_t records) { return records - records / 100; }
 
 // The benchmark files, written byte by byte once and removed at exit.
 struct Files {
-  std::string dir;
+  bench::BenchFolder dir;
   Files() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ide-bench-XXXXXX").string();
-    dir = ::mkdtemp(tmpl.data());
     for (int64_t records : SIZES) write(name(records), records);
   }
-  ~Files() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string name(int64_t records) const { return dir + "/rows" + std::to_string(records) + ".dbf"; }
+  std::string name(int64_t records) const { return dir / ("rows" + std::to_string(records) + ".dbf"); }
 
   static void write(const std::string& name, int64_t records) {
     const int fields = static_cast<int>(std::size(FIELDS));
@@ -74,7 +69,7 @@ struct Files {
     h += '\r';
     std::ofstream out(name, std::ios::binary);
     out << h;
-    char record[RECORD_LENGTH + 1];
+    char record[128];  // room beyond the record for snprintf's worst case; the fields fill RECORD_LENGTH exactly
     for (int64_t n = 0; n < records; ++n) {
       std::snprintf(record, sizeof record, "%c%10lld%-20s%16.4f%c%04d%02d%02d", n % 100 == 99 ? '*' : ' ',
                     static_cast<long long>(n), ("name " + std::to_string(n % 977)).c_str(), (n % 100000) / 8.0,
