@@ -1,14 +1,18 @@
 // Fuzz target for the XML reader (libFuzzer): every input is read as a file in each of the
-// reader's modes. Whatever the bytes, the reader must return, without a crash, a hang, a leak or
-// a read outside its buffers, and with an error number that is 0 or one it documents.
+// reader's modes, loaded as an XML data file into values of every kind, and described as a data
+// file. Whatever the bytes, the reader must return, without a crash, a hang, a leak or a read
+// outside its buffers, and with an error number that is 0 or one it documents.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "datafiles/data_describe.h"
+#include "datafiles/xml_files.h"
 #include "datafiles/xml_reader.h"
 #include "datafiles/xml_support.h"
+#include "runtime/errors.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,6 +33,22 @@ void read(const std::string& path, rt::Value* target, rt::XmlBinding* binding, b
   if (!known || (number == 0) != message.empty() || structure.size() >= rt::XML_STRUCT_BUFFER) std::abort();
 }
 
+// Every kind a data file can fill: scalars, a set, a growable array, a list of records.
+rt::Value all_kinds() {
+  using rt::Value;
+  const Value row = Value::record({Value::integer(0), Value::string({}, 20)});
+  return Value::record({Value::boolean(false), Value::enumeration(0, 4), Value::integer(0), Value::fixed(0),
+                        Value::real(0), Value::string({}, 10), Value::set(0, 63),
+                        Value::array(1, 2, Value::integer(0), true), Value::list(row),
+                        Value::union_of({Value::integer(0), Value::string()})});
+}
+
+void load(const std::string& path, rt::Value target) {
+  int32_t error = 0, line = 0, position = 0;
+  rt::LOADXMLFILE(path, target, error, line, position);
+  rt::clear();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,5 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   xml_test::RecordingBinding binding;
   rt::Value list = rt::Value::list(rt::Value::record({rt::Value::integer(0), rt::Value::string({}, 20)}));
   read(path, &list, &binding, false);
+  load(path, all_kinds());
+  load(path, rt::Value::list(all_kinds()));
+  load(path, rt::Value::array({{0, 1}, {0, 1}}, rt::Value::string({}, 4), true));
+  std::string description, message;
+  rt::describe_data_file(path, rt::Value::string(), description, message);
+  rt::clear();
   return 0;
 }
