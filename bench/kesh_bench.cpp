@@ -35,8 +35,8 @@ std::string control(int i) {
          " 28 12\nCAPTION=\"Control " + std::to_string(i) + "\"\n";
 }
 
-kesh::rc::WindowSpec spec(int64_t controls) {
-  kesh::rc::WindowSpec s;
+kesh::rc::WindowDefinition definition(int64_t controls) {
+  kesh::rc::WindowDefinition s;
   s.objects.push_back("NAME=bigdlg\nTYPEOF=Dialog\nPOSITION=0 0 320 160\nCAPTION=\"Big\"\n");
   for (int i = 0; i < controls; ++i) s.objects.push_back(control(i));
   return s;
@@ -71,7 +71,7 @@ BENCHMARK(BM_LoadUnloadFromFile)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisec
 
 void BM_LoadUnloadFromSpec(benchmark::State& state) {
   kesh::Driver driver;
-  const kesh::rc::WindowSpec s = spec(state.range(0));
+  const kesh::rc::WindowDefinition s = definition(state.range(0));
   std::string message;
   for (auto _ : state) {
     int32_t handle = 0;
@@ -84,7 +84,7 @@ BENCHMARK(BM_LoadUnloadFromSpec)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisec
 
 // The peer: the same property lists split into maps, the least any window model does.
 void BM_PropertyMaps_Peer(benchmark::State& state) {
-  const kesh::rc::WindowSpec s = spec(state.range(0));
+  const kesh::rc::WindowDefinition s = definition(state.range(0));
   for (auto _ : state) {
     std::vector<std::unordered_map<std::string, std::string>> objects;
     objects.reserve(s.objects.size());
@@ -112,7 +112,7 @@ std::unique_ptr<kesh::Backend> offscreen_backend() {
 
 void BM_OpenDialogQt(benchmark::State& state) {
   kesh::Driver driver(offscreen_backend());
-  const kesh::rc::WindowSpec s = spec(state.range(0));
+  const kesh::rc::WindowDefinition s = definition(state.range(0));
   std::string message;
   for (auto _ : state) {
     int32_t handle = 0, result = 0, extra = 0;

@@ -793,7 +793,7 @@ Value table_like(const Value& table) {
   }
   const Table& t = table.as_table();
   Value text = Value::string(t.type_text.empty() ? TYPELINESOFVALUE(t.record) : t.type_text);
-  TABLECREATE(made, UNBOUNDED, t.record, TABLE_RECORD, false, t.key_specs, text);
+  TABLECREATE(made, UNBOUNDED, t.record, TABLE_RECORD, false, t.packed_keys, text);
   return made;
 }
 
@@ -851,7 +851,7 @@ int32_t COPYMEMORYTOFILE(const Value& source, Value& target, Kind kind) {
   if (kind == Kind::Table) {
     const Table& from = source.as_table();
     const Table& to = target.as_table();
-    if (!from.typed() || !same_shape(from.record, to.record) || from.key_specs != to.key_specs)
+    if (!from.typed() || !same_shape(from.record, to.record) || from.packed_keys != to.packed_keys)
       return finish_copy(ERR_TABLE_TYPE);
     return finish_copy(store_table(source, target));
   }

@@ -112,9 +112,9 @@ KeyShape key_shape(const Value& table, int32_t n) {
   KeyShape shape;
   if (!table.is(Kind::Table) || !table.as_table().typed()) return shape;
   const Value& record = table.as_table().record;
-  const int32_t spec = TABLEKEYSPEC(table, n);
+  const int32_t packed = TABLEKEYSPEC(table, n);
   for (int32_t i = 1; i <= 4; ++i) {
-    const int32_t number = KEYFIELDNUMBER(spec, i);
+    const int32_t number = KEYFIELDNUMBER(packed, i);
     const Value* field = record.component(number);
     if (field == nullptr) continue;
     KeyField& f = shape.fields[static_cast<std::size_t>(shape.count++)];

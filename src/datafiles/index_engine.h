@@ -33,8 +33,8 @@
 namespace rt {
 
 // ---- Probes --------------------------------------------------------------------------------
-// The shape of key n of a table: the kinds and sizes of the record fields its spec names (field
-// numbers above the record's field count are skipped). A key of no fields for anything else.
+// The shape of key n of a table: the kinds and sizes of the record fields its packed key names
+// (field numbers above the record's field count are skipped). A key of no fields for anything else.
 KeyShape key_shape(const Value& table, int32_t n);
 // An empty probe for key n; with a key value (a record of at most as many fields as the key,
 // each of the key field's kind, a character array one-dimensional from 1 with Enum elements)
@@ -42,7 +42,7 @@ KeyShape key_shape(const Value& table, int32_t n);
 // key value does not fit: no probe is made (the probe is left empty).
 void MAKEKEYNODE(const Value& table, int32_t n, const Value* key_value, KEYNODE& probe);
 int32_t make_key_node(const Value& table, int32_t n, const Value* key_value, KEYNODE& probe);
-// The probe's key fields from the record's fields named by the key spec (757 when the value is
+// The probe's key fields from the record's fields named by the packed key (757 when the value is
 // not a record); the probe must have been made for key n of the table.
 void NODEKEYFROMRECORD(const Value& table, int32_t n, const Value& record, KEYNODE& probe);
 // A probe made for key n of the table and filled from the record; 757 as above.

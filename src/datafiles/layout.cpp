@@ -504,29 +504,29 @@ int32_t XBASEHEADERLENGTH(std::string_view name) {
 
 // ---- Keys ----------------------------------------------------------------------------------
 
-int32_t KEYFIELDNUMBER(int32_t spec, int32_t n) {
+int32_t KEYFIELDNUMBER(int32_t packed, int32_t n) {
   if (n < 1 || n > 4) return 0;
-  return static_cast<int32_t>((static_cast<uint32_t>(spec) >> (8 * (4 - n))) & 0xFFU);
+  return static_cast<int32_t>((static_cast<uint32_t>(packed) >> (8 * (4 - n))) & 0xFFU);
 }
 
-void SETKEYFIELDNUMBER(int32_t& spec, int32_t n, int32_t field) {
+void SETKEYFIELDNUMBER(int32_t& packed, int32_t n, int32_t field) {
   if (n < 1 || n > 4) return;
   int shift = 8 * (4 - n);
-  uint32_t u = static_cast<uint32_t>(spec) & ~(0xFFU << shift);
-  spec = static_cast<int32_t>(u | ((static_cast<uint32_t>(field) & 0xFFU) << shift));
+  uint32_t u = static_cast<uint32_t>(packed) & ~(0xFFU << shift);
+  packed = static_cast<int32_t>(u | ((static_cast<uint32_t>(field) & 0xFFU) << shift));
 }
 
-int32_t KEYFIELDCOUNT(int32_t spec) {
+int32_t KEYFIELDCOUNT(int32_t packed) {
   for (int32_t n = 4; n >= 1; --n)
-    if (KEYFIELDNUMBER(spec, n) != 0) return n;
+    if (KEYFIELDNUMBER(packed, n) != 0) return n;
   return 0;
 }
 
-bool KEYSPECVALID(const Value& record_type, int32_t spec) {
-  int32_t count = KEYFIELDCOUNT(spec);
+bool KEYSPECVALID(const Value& record_type, int32_t packed) {
+  int32_t count = KEYFIELDCOUNT(packed);
   if (!record_type.is_record_like() || count == 0) return false;
   for (int32_t n = 1; n <= count; ++n) {
-    const Value* field = record_type.component(KEYFIELDNUMBER(spec, n));
+    const Value* field = record_type.component(KEYFIELDNUMBER(packed, n));
     if (field == nullptr) return false;
     switch (field->kind()) {
       case Kind::Boolean:
@@ -550,26 +550,28 @@ const Table* typed_table(const Value& v) {
   return v.is(Kind::Table) && v.as_table().typed() ? &v.as_table() : nullptr;
 }
 
-// The record type's components named by key n's spec, in key order (nullptr for a field number
+// The record type's components named by key n's packed fields, in key order (nullptr for a field number
 // beyond the record).
 std::vector<const Value*> key_fields(const Value& table, int32_t n) {
   std::vector<const Value*> fields;
   const Table* t = typed_table(table);
   if (t == nullptr) return fields;
-  int32_t spec = TABLEKEYSPEC(table, n);
-  for (int32_t i = 1; i <= KEYFIELDCOUNT(spec); ++i) fields.push_back(t->record.component(KEYFIELDNUMBER(spec, i)));
+  int32_t packed = TABLEKEYSPEC(table, n);
+  for (int32_t i = 1; i <= KEYFIELDCOUNT(packed); ++i) fields.push_back(t->record.component(KEYFIELDNUMBER(packed, i)));
   return fields;
 }
 }  // namespace
 
 int32_t TABLEKEYSPEC(const Value& table, int32_t n) {
   const Table* t = typed_table(table);
-  return t != nullptr && n >= 1 && n <= 5 ? t->key_specs[static_cast<std::size_t>(n - 1)] : 0;
+  return t != nullptr && n >= 1 && n <= 5 ? t->packed_keys[static_cast<std::size_t>(n - 1)] : 0;
 }
 
 int32_t TABLEKEYCOUNT(const Value& table) {
   const Table* t = typed_table(table);
-  return t == nullptr ? 0 : static_cast<int32_t>(std::count_if(t->key_specs.begin(), t->key_specs.end(), [](int32_t s) { return s != 0; }));
+  if (t == nullptr) return 0;
+  const auto& keys = t->packed_keys;
+  return static_cast<int32_t>(std::count_if(keys.begin(), keys.end(), [](int32_t s) { return s != 0; }));
 }
 
 std::string_view TABLETYPETEXTREF(const Value& table) {

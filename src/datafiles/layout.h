@@ -30,7 +30,7 @@
 // list with a maximum), 5 an Xbase file (".DBF" or ".XBF", any case; the count in bytes 4-7,
 // least significant byte first).
 //
-// Packed key spec: up to four field numbers of a table's record type in one 32-bit Integer, one
+// Packed key: up to four field numbers of a table's record type in one 32-bit Integer, one
 // per byte, the key's first field in the most significant byte; 0 is no key.
 #pragma once
 
@@ -135,19 +135,19 @@ int32_t XBASEHEADERLENGTH(std::string_view name);
 
 // ---- Keys of tables ------------------------------------------------------------------------
 // The field number in byte n (1 = most significant) for n 1 to 4; 0 otherwise.
-int32_t KEYFIELDNUMBER(int32_t spec, int32_t n);
+int32_t KEYFIELDNUMBER(int32_t packed, int32_t n);
 // Stores the field number's low byte in byte n (n 1 to 4; otherwise nothing).
-void SETKEYFIELDNUMBER(int32_t& spec, int32_t n, int32_t field);
+void SETKEYFIELDNUMBER(int32_t& packed, int32_t n, int32_t field);
 // The position (1 to 4) of the last non-zero byte; 0 for 0.
-int32_t KEYFIELDCOUNT(int32_t spec);
-// True when the spec names 1 to 4 fields, none 0, each a component of the record type of kind
+int32_t KEYFIELDCOUNT(int32_t packed);
+// True when the packed key names 1 to 4 fields, none 0, each a component of the record type of kind
 // Boolean, Enum, Integer, Fixed, Real, String with a maximum length, or Array.
-bool KEYSPECVALID(const Value& record_type, int32_t spec);
+bool KEYSPECVALID(const Value& record_type, int32_t packed);
 
 // The routines below take a table value; another value or an untyped table gives 0 or nothing.
-// The packed spec of key n (1 to 5).
+// The packed fields of key n (1 to 5).
 int32_t TABLEKEYSPEC(const Value& table, int32_t n);
-// The number of non-zero key specs.
+// The number of non-zero packed keys.
 int32_t TABLEKEYCOUNT(const Value& table);
 // The table's type-description text.
 std::string_view TABLETYPETEXTREF(const Value& table);

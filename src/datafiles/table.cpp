@@ -84,32 +84,32 @@ void check_consistency(Value& table) {
   }
 }
 
-// Whether a key spec names only fields an index can order: KEYSPECVALID, and neither an
+// Whether a packed key names only fields an index can order: KEYSPECVALID, and neither an
 // unbounded String nor an array other than a character array.
-bool key_spec_usable(const Value& record_type, int32_t spec) {
-  if (!KEYSPECVALID(record_type, spec)) return false;
-  for (int32_t i = 1; i <= KEYFIELDCOUNT(spec); ++i) {
-    const Value* field = record_type.component(KEYFIELDNUMBER(spec, i));
+bool packed_key_usable(const Value& record_type, int32_t packed) {
+  if (!KEYSPECVALID(record_type, packed)) return false;
+  for (int32_t i = 1; i <= KEYFIELDCOUNT(packed); ++i) {
+    const Value* field = record_type.component(KEYFIELDNUMBER(packed, i));
     if (field->is(Kind::Array) && !is_char_array(*field)) return false;
   }
   return true;
 }
 
 int32_t create_table(Value& table, int32_t max, const Value& record_type, int32_t element_kind, bool file_flag,
-                     const KeySpecs& specs, const Value& type_text) {
-  const bool any_spec = std::any_of(specs.begin(), specs.end(), [](int32_t s) { return s != 0; });
+                     const PackedKeys& packed_keys, const Value& type_text) {
+  const bool any_key = std::any_of(packed_keys.begin(), packed_keys.end(), [](int32_t s) { return s != 0; });
   const bool text_given = type_text.is(Kind::String) ? !type_text.as_str().empty() : !type_text.is_none();
   if (element_kind == TABLE_UNTYPED) {
-    if (!record_type.is_none() || max != UNBOUNDED || file_flag || any_spec || text_given) return ERR_TABLE_TYPE;
+    if (!record_type.is_none() || max != UNBOUNDED || file_flag || any_key || text_given) return ERR_TABLE_TYPE;
   } else if (element_kind == TABLE_RECORD) {
     if (!record_type.is(Kind::Record) || record_type.component_count() == 0) return ERR_TABLE_TYPE;
     if (TYPETEXTMATCHESRECORD(type_text, record_type) != 0) return ERR_TABLE_TYPE;
     // Keys 1 to the last given, without gaps, each usable.
     int32_t last = 0;
     for (int32_t k = 5; k >= 1 && last == 0; --k)
-      if (specs[static_cast<std::size_t>(k - 1)] != 0) last = k;
+      if (packed_keys[static_cast<std::size_t>(k - 1)] != 0) last = k;
     for (int32_t k = 1; k <= std::max(last, 1); ++k)
-      if (!key_spec_usable(record_type, specs[static_cast<std::size_t>(k - 1)])) return ERR_INDEX_TYPE;
+      if (!packed_key_usable(record_type, packed_keys[static_cast<std::size_t>(k - 1)])) return ERR_INDEX_TYPE;
   } else {
     return ERR_TABLE_TYPE;
   }
@@ -123,7 +123,7 @@ int32_t create_table(Value& table, int32_t max, const Value& record_type, int32_
     made = Value::table(record_type.empty_like(), std::string(type_text.as_str().str()));
     Table& t = made.as_table();
     t.max = max;
-    t.key_specs = specs;
+    t.packed_keys = packed_keys;
     t.keys.reset(std::make_unique<TableKeys>());
     if (binding) t.binding.reset(std::move(binding));
   }
@@ -183,8 +183,8 @@ void undo_inserts(std::vector<Key>& keys, std::size_t upto) {
 // ---- Creating and describing ---------------------------------------------------------------
 
 void TABLECREATE(Value& table, int32_t max, const Value& record_type, int32_t element_kind, bool file_flag,
-                 const KeySpecs& specs, const Value& type_text) {
-  raise(create_table(table, max, record_type, element_kind, file_flag, specs, type_text));
+                 const PackedKeys& packed_keys, const Value& type_text) {
+  raise(create_table(table, max, record_type, element_kind, file_flag, packed_keys, type_text));
 }
 
 void TABLETYPETEXT(const Value& table, Value& out) {
@@ -206,10 +206,10 @@ void TABLEKEYNAMES(const Value& table, Value& out) {
   const std::vector<std::string> names = field_names(table);
   if (names.empty()) return;
   for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) {
-    const int32_t spec = TABLEKEYSPEC(table, k);
+    const int32_t packed = TABLEKEYSPEC(table, k);
     std::string joined;
-    for (int32_t i = 1; i <= KEYFIELDCOUNT(spec); ++i) {
-      const int32_t field = KEYFIELDNUMBER(spec, i);
+    for (int32_t i = 1; i <= KEYFIELDCOUNT(packed); ++i) {
+      const int32_t field = KEYFIELDNUMBER(packed, i);
       if (!joined.empty()) joined += ' ';
       if (field >= 1 && field <= static_cast<int32_t>(names.size())) joined += names[static_cast<std::size_t>(field - 1)];
     }
@@ -233,9 +233,9 @@ void TABLEINSERT(const Value& record, Value& table) {
     err = ERR_FIXED_TABLE;
   if (err == 0 && !is_typed_table(table)) {
     int32_t fields = 0;
-    int32_t spec = 0;
-    DEFAULTKEYFIELDS(record, std::nullopt, false, fields, spec);
-    err = create_table(table, UNBOUNDED, record, TABLE_RECORD, false, {spec, 0, 0, 0, 0},
+    int32_t packed = 0;
+    DEFAULTKEYFIELDS(record, std::nullopt, false, fields, packed);
+    err = create_table(table, UNBOUNDED, record, TABLE_RECORD, false, {packed, 0, 0, 0, 0},
                        Value::string(TYPELINESOFVALUE(record)));
   }
   // A record of another shape would not fit the record list nor give the keys' fields.

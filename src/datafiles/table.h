@@ -6,8 +6,8 @@
 //
 // Model (rt::Table):
 // - record: the prototype of a record (Kind::None: an untyped table, which takes the type of the
-//   first record inserted); type_text: the record type's type-description text; key_specs: the
-//   packed specs of keys 1 to 5 (0: no such key; keys are numbered without gaps).
+//   first record inserted); type_text: the record type's type-description text; packed_keys: the
+//   packed fields of keys 1 to 5 (0: no such key; keys are numbered without gaps).
 // - The records: record number n is element n of the table's record list, read and written only
 //   through list_access.h, so a table whose Table::binding holds a ListBinding keeps its records
 //   in the binding's data file, and any other keeps them in Table::rows.
@@ -46,17 +46,17 @@ inline constexpr int32_t TABLE_RECORD = 7;   // element kind of a typed table
 inline constexpr int32_t TABLE_UNTYPED = 0;  // element kind of an untyped table
 inline constexpr int32_t KEY_NAME_MAX = 1024;
 
-using KeySpecs = std::array<int32_t, 5>;
+using PackedKeys = std::array<int32_t, 5>;
 
 // ---- Creating and describing ---------------------------------------------------------------
 // Fills the table value anew (what it held before goes). Element kind 0 makes the untyped table
 // (no record type, unbounded, no file flag, no keys, no text); kind 7 a table of records shaped
-// like the record type, with the keys given (spec 1 required, the others 0 or valid, no gaps)
+// like the record type, with the keys given (key 1 required, the others 0 or valid, no gaps)
 // and the text describing the record type. With the file flag the table is file-bindable (its
 // records go to the data file the binding names). 762 for refused arguments, 763 for refused
 // keys, 660 when no file binding can be made; the table value is then left as it was.
 void TABLECREATE(Value& table, int32_t max, const Value& record_type, int32_t element_kind, bool file_flag,
-                 const KeySpecs& specs, const Value& type_text);
+                 const PackedKeys& packed_keys, const Value& type_text);
 // The table's type-description text as a new unbounded String; empty for anything else.
 void TABLETYPETEXT(const Value& table, Value& out);
 inline void TABLETYPETEXT_2(const Value& table, Value& out) { TABLETYPETEXT(table, out); }

@@ -405,9 +405,9 @@ std::string FIELDNAMEOF(std::optional<std::string_view> names, int32_t n, int32_
 }
 
 void DEFAULTKEYFIELDS(const Value& record, std::optional<std::string_view> names, bool skip_first, int32_t& count,
-                      int32_t& spec, std::string* key_names, int32_t size) {
+                      int32_t& packed, std::string* key_names, int32_t size) {
   count = 0;
-  spec = 0;
+  packed = 0;
   if (key_names != nullptr) key_names->clear();
   if (!record.is(Kind::Record)) return;
   count = record.component_count();
@@ -425,7 +425,7 @@ void DEFAULTKEYFIELDS(const Value& record, std::optional<std::string_view> names
       default: eligible = is_char_array(c); break;
     }
     if (!eligible) continue;
-    SETKEYFIELDNUMBER(spec, ++fields, j);
+    SETKEYFIELDNUMBER(packed, ++fields, j);
     if (!joined.empty()) joined += ',';
     joined += FIELDNAMEOF(names, j);
   }
@@ -439,9 +439,9 @@ std::string INDEXKEYTEXT(const Value& table, int32_t n, int32_t size) {
   if (n < 1 || n > 5 || !table.is(Kind::Table) || !table.as_table().typed()) return {};
   const Table& t = table.as_table();
   std::string out = "Index" + std::to_string(n) + " : record\n";
-  const int32_t spec = TABLEKEYSPEC(table, n);
+  const int32_t packed = TABLEKEYSPEC(table, n);
   for (int32_t i = 1; i <= 4; ++i) {
-    const int32_t field = KEYFIELDNUMBER(spec, i);
+    const int32_t field = KEYFIELDNUMBER(packed, i);
     if (field == 0 || field > t.record.component_count()) continue;
     std::string type = TYPETEXTLINETYPE(t.type_text, field, TYPE_TEXT_BUFFER);
     if (!type.empty() && type[0] == 't') type[0] = 'T';

@@ -111,10 +111,10 @@ int32_t TYPETEXTMATCHESRECORD(const Value& text, const Value& record);
 std::string FIELDNAMEOF(std::optional<std::string_view> names, int32_t n, int32_t size = TYPE_WORD_MAX + 1);
 // The default key of a record: its first four key-eligible components (Enum, Integer, Fixed,
 // Real, a String of maximum length 2 to 1024, a character array), component 1 skipped when
-// `skip_first`. Outputs: the component count, the packed key spec and, when asked, the names
+// `skip_first`. Outputs: the component count, the packed key and, when asked, the names
 // joined by "," (at most size - 1 characters). Nothing but zeros for a value that is no Record.
 void DEFAULTKEYFIELDS(const Value& record, std::optional<std::string_view> names, bool skip_first, int32_t& count,
-                      int32_t& spec, std::string* key_names = nullptr, int32_t size = TYPE_TEXT_BUFFER);
+                      int32_t& packed, std::string* key_names = nullptr, int32_t size = TYPE_TEXT_BUFFER);
 // The key text of key n (1 to 5) of a typed table: "Index" n " : record", one line per key field,
 // "end record"; at most size - 1 characters; empty for anything else.
 std::string INDEXKEYTEXT(const Value& table, int32_t n, int32_t size = TYPE_TEXT_BUFFER);

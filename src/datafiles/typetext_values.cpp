@@ -104,14 +104,14 @@ void TABLEFROMTYPETEXT(const Value& text, Value& table) {
   }
   type_text.resize(std::min(type_text.size(), static_cast<std::size_t>(TYPE_TEXT_MAX)));
   int32_t count = 0;
-  int32_t spec = 0;
-  DEFAULTKEYFIELDS(record, std::nullopt, delete_flag_first(t), count, spec);
-  TABLECREATE(table, UNBOUNDED, record, TABLE_RECORD, false, {spec, 0, 0, 0, 0}, Value::string(type_text));
+  int32_t packed = 0;
+  DEFAULTKEYFIELDS(record, std::nullopt, delete_flag_first(t), count, packed);
+  TABLECREATE(table, UNBOUNDED, record, TABLE_RECORD, false, {packed, 0, 0, 0, 0}, Value::string(type_text));
 }
 
-void CHECKTYPETEXT(const Value& text, Value& key_names, int32_t& count, int32_t& spec) {
+void CHECKTYPETEXT(const Value& text, Value& key_names, int32_t& count, int32_t& packed) {
   count = 0;
-  spec = 0;
+  packed = 0;
   if (key_names.is(Kind::String)) key_names.as_str().clear();
   if (!text.is(Kind::String) || !key_names.is(Kind::String)) return raise(ERR_STRING_TYPE);
   std::string t = prepared(text);
@@ -123,10 +123,10 @@ void CHECKTYPETEXT(const Value& text, Value& key_names, int32_t& count, int32_t&
   for (int32_t n = 2; n < lines; ++n) names += TYPETEXTLINENAME(t, n) + "\n";
   names.resize(std::min<std::size_t>(names.size(), 1024));
   std::string joined;
-  DEFAULTKEYFIELDS(record, names, delete_flag_first(t), count, spec, &joined);
+  DEFAULTKEYFIELDS(record, names, delete_flag_first(t), count, packed, &joined);
   if (joined.empty()) {
     count = 0;
-    spec = 0;
+    packed = 0;
     return;
   }
   key_names.as_str().assign(joined);

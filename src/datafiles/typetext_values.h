@@ -33,8 +33,8 @@ void LISTFROMTYPETEXT(const Value& text, Value& list);
 void TABLEFROMTYPETEXT(const Value& text, Value& table);
 // The default key of the record the text describes (a "table" block read without it): the names
 // of its first four key-eligible components joined by ",", the component count and the packed
-// key spec; empty and 0, 0 when it has none or the text describes no record. 756 when the text
+// packed key; empty and 0, 0 when it has none or the text describes no record. 756 when the text
 // or the key names value is no String.
-void CHECKTYPETEXT(const Value& text, Value& key_names, int32_t& count, int32_t& spec);
+void CHECKTYPETEXT(const Value& text, Value& key_names, int32_t& count, int32_t& packed);
 
 }  // namespace rt

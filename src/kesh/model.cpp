@@ -1,4 +1,4 @@
-// The window model: windows built from specs, handles, callbacks, the window life cycle and the
+// The window model: windows built from definitions, handles, callbacks, the window life cycle and the
 // user's input. See model.h for what it promises.
 #include "kesh/model.h"
 
@@ -249,17 +249,17 @@ void make_arrays(std::vector<Object>& objects, int32_t& next_array) {
 
 }  // namespace
 
-int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t callback,
+int32_t Model::load(const rc::WindowDefinition& definition, const std::string& file, int32_t callback,
                     const char* args, std::string& message, int32_t& handle) {
   handle = 0;
-  if (spec.objects.empty()) {
+  if (definition.objects.empty()) {
     message = "The window has no properties.";
     return err::WINDOW_SYNTAX;
   }
   auto w = std::make_unique<Window>();
   Object& self = w->self;
   self.role = Role::Window;
-  self.properties = spec.objects[0];
+  self.properties = definition.objects[0];
   const Properties own(self.properties);
   self.name = own.get("NAME");
   if (Window* loaded = window(self.name); loaded != nullptr && !self.name.empty()) {
@@ -286,7 +286,7 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
   w->menu_name = own.get("MENU");
   self.values.set_block(args);
 
-  // Ids: the reader's; for a WindowSpec made in code, an ID property or the name's resource id; a
+  // Ids: the reader's; for a WindowDefinition made in code, an ID property or the name's resource id; a
   // number taken already or none at all gets a free one.
   std::unordered_set<int32_t> used_ids;
   int32_t next_free = FIRST_FREE_ID;
@@ -310,9 +310,9 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
     o.properties = list;
     return o;
   };
-  w->controls.reserve(spec.objects.size() - 1);
-  for (std::size_t i = 1; i < spec.objects.size(); ++i) {
-    Object o = start_object(Role::Control, spec.objects[i]);
+  w->controls.reserve(definition.objects.size() - 1);
+  for (std::size_t i = 1; i < definition.objects.size(); ++i) {
+    Object o = start_object(Role::Control, definition.objects[i]);
     const Properties p(o.properties);
     o.name = p.get("NAME");
     std::string ctype(p.get("TYPEOF"));
@@ -330,18 +330,18 @@ int32_t Model::load(const rc::WindowSpec& spec, const std::string& file, int32_t
       return err::CONTROL_INVALID;
     }
     o.position = to_pixels(du, self.font);
-    give_id(o, p, spec.ids, i);
+    give_id(o, p, definition.ids, i);
     w->controls.push_back(std::move(o));
   }
-  for (std::size_t i = 1; i < spec.menu.size(); ++i) {
-    Object o = start_object(Role::MenuItem, spec.menu[i]);
+  for (std::size_t i = 1; i < definition.menu.size(); ++i) {
+    Object o = start_object(Role::MenuItem, definition.menu[i]);
     const Properties p(o.properties);
     o.name = p.get("NAME");
     std::string_view mtype = p.get("TYPEOF");
     o.type = mtype.empty() ? "Menuitem" : mtype;
     init_object(o, p, &self);
     o.level = p.integer("POSITION", 1);
-    give_id(o, p, spec.menu_ids, i);
+    give_id(o, p, definition.menu_ids, i);
     w->menu.push_back(std::move(o));
   }
   make_arrays(w->controls, w->next_array);
@@ -373,10 +373,10 @@ int32_t Model::load_from_file(const std::string& file, const std::string& name, 
     return 0;
   }
   std::string path = file.empty() ? rc::application_file() : file;
-  rc::WindowSpec spec;
-  message = reader_ ? reader_(path, name, spec) : rc::read_window(path, name, spec);
-  if (!message.empty()) return spec.error != 0 ? spec.error : err::WINDOW_NOT_FOUND;
-  return load(spec, path, callback, args, message, handle);
+  rc::WindowDefinition definition;
+  message = reader_ ? reader_(path, name, definition) : rc::read_window(path, name, definition);
+  if (!message.empty()) return definition.error != 0 ? definition.error : err::WINDOW_NOT_FOUND;
+  return load(definition, path, callback, args, message, handle);
 }
 
 Window* Model::window(std::string_view name) {

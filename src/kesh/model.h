@@ -8,7 +8,7 @@
 // model and send the events.
 //
 // What it promises to the layer above:
-// - Windows are loaded by resource name from a resource file (or from a WindowSpec made in
+// - Windows are loaded by resource name from a resource file (or from a WindowDefinition made in
 //   code) with their controls in drawing order and their menu items in menu order; the window
 //   list keeps load order; names compare without regard to case and keep their spelling.
 // - Handles are small positive integers from one counter, never reused while the program runs:
@@ -258,9 +258,9 @@ struct Posted {
   int32_t lparam = 0;
 };
 
-// Reads a window by (file, name) into a WindowSpec: empty text on success, else what failed.
+// Reads a window by (file, name) into a WindowDefinition: empty text on success, else what failed.
 using WindowReader =
-    std::function<std::string(const std::string& file, const std::string& name, rc::WindowSpec&)>;
+    std::function<std::string(const std::string& file, const std::string& name, rc::WindowDefinition&)>;
 
 class Model {
  public:
@@ -270,9 +270,9 @@ class Model {
   Model& operator=(const Model&) = delete;
 
   // -- Windows ------------------------------------------------------------------------------
-  // Builds a window from a WindowSpec, gives it and its controls handles, appends it to the window
+  // Builds a window from a WindowDefinition, gives it and its controls handles, appends it to the window
   // list (hidden), and sends the load event. On failure returns an error number and a message.
-  int32_t load(const rc::WindowSpec& spec, const std::string& file, int32_t callback,
+  int32_t load(const rc::WindowDefinition& definition, const std::string& file, int32_t callback,
                const char* args, std::string& message, int32_t& handle);
   // Reads the window from the file with the installed reader, then load().
   int32_t load_from_file(const std::string& file, const std::string& name, int32_t callback,

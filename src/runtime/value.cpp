@@ -257,7 +257,7 @@ Value Value::empty_like() const {
     case Kind::Table: {
       Value t = table(as_table().record.empty_like(), as_table().type_text);
       t.as_table().max = as_table().max;
-      t.as_table().key_specs = as_table().key_specs;
+      t.as_table().packed_keys = as_table().packed_keys;
       return t;
     }
   }

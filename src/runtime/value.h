@@ -19,7 +19,7 @@
 // - List holds a maximum count (UNBOUNDED or positive), a prototype element (Kind::None for an
 //   untyped list) and its elements; it has room for a file binding.
 // - Table holds its record prototype, its type-description text, its records, its maximum count,
-//   the packed specs of its keys and room for key indexes and a file binding.
+//   the packed fields of its keys and room for key indexes and a file binding.
 // Containers hold their parts on the heap, so a Value is small and moves cheaply; copying is deep.
 // The parts a later layer attaches (file bindings, key indexes) are Extensions, cloned on copy.
 #pragma once
@@ -327,7 +327,7 @@ struct Table {
   std::string type_text;  // the record type's type-description text
   std::vector<Value> rows;
   int32_t max = UNBOUNDED;              // the most records, or UNBOUNDED
-  std::array<int32_t, 5> key_specs{};  // packed key specs of keys 1 to 5; 0: no such key
+  std::array<int32_t, 5> packed_keys{};  // packed keys of keys 1 to 5; 0: no such key
   ExtPtr keys;            // key indexes, attached by the table layer
   ExtPtr binding;         // file binding, attached by the data-file layer
   bool typed() const { return !record.is_none(); }

@@ -27,7 +27,7 @@ using testing_support::TempFolder;
 
 // Items: code (key 1), name and size (key 2).
 const char* const ITEM_TEXT = "code : integer\nname : string[8]\nsize : integer\n";
-constexpr rt::KeySpecs ITEM_KEYS{0x01000000, 0x02030000, 0, 0, 0};
+constexpr rt::PackedKeys ITEM_KEYS{0x01000000, 0x02030000, 0, 0, 0};
 
 Value item(int32_t code, std::string_view name = "", int32_t size = 0) {
   return Value::record({Value::integer(code), Value::string(name, 8), Value::integer(size)});

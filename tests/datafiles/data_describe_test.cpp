@@ -320,21 +320,21 @@ TEST(ValuesFromTypeText, TablesTakeTheDefaultKey) {
 
   Value names = Value::string();
   int32_t count = -1;
-  int32_t spec = -1;
-  rt::CHECKTYPETEXT(Value::string(description), names, count, spec);
+  int32_t packed = -1;
+  rt::CHECKTYPETEXT(Value::string(description), names, count, packed);
   EXPECT_EQ(names.as_str().str(), "OK,CODE,QTY");
   EXPECT_EQ(count, 4);
-  EXPECT_EQ(spec, 0x02030400);
+  EXPECT_EQ(packed, 0x02030400);
 
-  rt::CHECKTYPETEXT(Value::string("r : record\n\ta : boolean\n\tb : boolean\nend record\n"), names, count, spec);
+  rt::CHECKTYPETEXT(Value::string("r : record\n\ta : boolean\n\tb : boolean\nend record\n"), names, count, packed);
   EXPECT_EQ(names.as_str().str(), "");
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(spec, 0);
-  rt::CHECKTYPETEXT(Value::string(LIST_TEXT), names, count, spec);
+  EXPECT_EQ(packed, 0);
+  rt::CHECKTYPETEXT(Value::string(LIST_TEXT), names, count, packed);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(rt::pending(), 0);
   Value not_text = Value::integer(0);
-  rt::CHECKTYPETEXT(Value::string(RECORD_TEXT), not_text, count, spec);
+  rt::CHECKTYPETEXT(Value::string(RECORD_TEXT), not_text, count, packed);
   EXPECT_EQ(rt::pending(), rt::ERR_STRING_TYPE);
 }
 

@@ -16,10 +16,10 @@
 namespace test {
 
 // A table of the record type and text with the given keys; it must be accepted.
-inline rt::Value make_table(const rt::Value& record, const std::string& text, const rt::KeySpecs& specs,
+inline rt::Value make_table(const rt::Value& record, const std::string& text, const rt::PackedKeys& packed_keys,
                             int32_t max = rt::UNBOUNDED) {
   rt::Value table;
-  rt::TABLECREATE(table, max, record, rt::TABLE_RECORD, false, specs, rt::Value::string(text));
+  rt::TABLECREATE(table, max, record, rt::TABLE_RECORD, false, packed_keys, rt::Value::string(text));
   EXPECT_EQ(rt::pending(), 0) << text;
   return table;
 }
@@ -27,9 +27,9 @@ inline rt::Value make_table(const rt::Value& record, const std::string& text, co
 // One key of a table, its tree in memory or in the index file "keys.i1" of a temporary folder.
 class TestIndex {
  public:
-  // Key 1 of a table whose record is `record` (type text `text`), key spec `spec`.
-  TestIndex(bool in_file, const rt::Value& record, const std::string& text, int32_t spec = 0x01000000)
-      : table_(make_table(record, text, {spec, 0, 0, 0, 0})) {
+  // Key 1 of a table whose record is `record` (type text `text`), packed key `packed`.
+  TestIndex(bool in_file, const rt::Value& record, const std::string& text, int32_t packed = 0x01000000)
+      : table_(make_table(record, text, {packed, 0, 0, 0, 0})) {
     rt::make_key_node(table_, 1, nullptr, blank_);
     if (in_file) {
       data_file_ = dir_.file("keys.dat");

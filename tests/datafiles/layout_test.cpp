@@ -211,7 +211,7 @@ void test_table_insert(const Value& record, Value& table) {
 Value small_table() {
   Value t = Value::table(Value::record({Value::integer(0), Value::boolean(false)}), "id : integer\nok : boolean\n");
   t.as_table().max = 3;
-  t.as_table().key_specs[0] = 0x01000000;
+  t.as_table().packed_keys[0] = 0x01000000;
   return t;
 }
 
@@ -348,14 +348,14 @@ TEST(DataFiles, BlankRecords) {
 
 // ---- Keys ------------------------------------------------------------------------------------
 
-TEST(KeySpecs, PackingAndFieldCounts) {
-  int32_t spec = 0;
-  rt::SETKEYFIELDNUMBER(spec, 1, 1);
-  rt::SETKEYFIELDNUMBER(spec, 2, 2);
-  EXPECT_EQ(spec, 0x01020000);
-  rt::SETKEYFIELDNUMBER(spec, 2, 0x1FF);  // the low byte only
-  rt::SETKEYFIELDNUMBER(spec, 5, 9);      // no such byte
-  EXPECT_EQ(spec, 0x01FF0000);
+TEST(PackedKeys, PackingAndFieldCounts) {
+  int32_t packed = 0;
+  rt::SETKEYFIELDNUMBER(packed, 1, 1);
+  rt::SETKEYFIELDNUMBER(packed, 2, 2);
+  EXPECT_EQ(packed, 0x01020000);
+  rt::SETKEYFIELDNUMBER(packed, 2, 0x1FF);  // the low byte only
+  rt::SETKEYFIELDNUMBER(packed, 5, 9);      // no such byte
+  EXPECT_EQ(packed, 0x01FF0000);
   const std::pair<int32_t, int32_t> counts[] = {{0, 0}, {0x01000000, 1}, {0x01020000, 2}, {0x01000300, 3}, {0x00000004, 4}};
   for (const auto& [s, count] : counts) EXPECT_EQ(rt::KEYFIELDCOUNT(s), count) << std::hex << s;
   EXPECT_EQ(rt::KEYFIELDNUMBER(static_cast<int32_t>(0xFE030201), 1), 0xFE);
@@ -363,7 +363,7 @@ TEST(KeySpecs, PackingAndFieldCounts) {
   EXPECT_EQ(rt::KEYFIELDNUMBER(0x01020304, 0), 0);
 }
 
-TEST(KeySpecs, Validity) {
+TEST(PackedKeys, Validity) {
   Value type = Value::record({Value::integer(0), Value::string({}, 10), Value::real(0), Value::set(1, 8),
                               Value::record({Value::integer(0)}), char_array(4), Value::string(), Value::boolean(false)});
   const std::pair<int32_t, bool> cases[] = {
@@ -374,18 +374,18 @@ TEST(KeySpecs, Validity) {
       {0x05000000, false},  // a Record
       {0x07000000, false},  // an unbounded String
   };
-  for (const auto& [spec, valid] : cases) EXPECT_EQ(rt::KEYSPECVALID(type, spec), valid) << std::hex << spec;
+  for (const auto& [packed, valid] : cases) EXPECT_EQ(rt::KEYSPECVALID(type, packed), valid) << std::hex << packed;
   EXPECT_FALSE(rt::KEYSPECVALID(Value::integer(1), 0x01000000));
 }
 
 Value keyed_table() {
   Value t = Value::table(Value::record({Value::integer(0), Value::string({}, 30), char_array(10), Value::real(0)}),
                          "id : integer\nname : string[30]\n code : Tchars[1:10]\nlast_one : real");
-  t.as_table().key_specs = {0x01000000, 0x02030000, 0, 0, 0};
+  t.as_table().packed_keys = {0x01000000, 0x02030000, 0, 0, 0};
   return t;
 }
 
-TEST(TableKeys, SpecsKindsSizesAndNames) {
+TEST(TableKeys, PackedFieldsKindsSizesAndNames) {
   Value t = keyed_table();
   EXPECT_EQ(rt::TABLEKEYCOUNT(t), 2);
   EXPECT_EQ(rt::TABLEKEYSPEC(t, 2), 0x02030000);

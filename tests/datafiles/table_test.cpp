@@ -19,7 +19,7 @@ using rt::Value;
 
 // Parts: id (key 1), name and qty (key 2), note (no key).
 const char* const PARTS_TEXT = "id : integer\nname : string[30]\nqty : integer\nnote : string[10]\n";
-constexpr rt::KeySpecs PARTS_KEYS{0x01000000, 0x02030000, 0, 0, 0};
+constexpr rt::PackedKeys PARTS_KEYS{0x01000000, 0x02030000, 0, 0, 0};
 
 Value part(int32_t id, std::string_view name = "", int32_t qty = 0, std::string_view note = "") {
   return Value::record({Value::integer(id), Value::string(name, 30), Value::integer(qty), Value::string(note, 10)});
@@ -85,7 +85,7 @@ TEST(TableCreate, RefusalsLeaveTheTableAsItWas) {
     Value record;
     int32_t kind;
     bool file;
-    rt::KeySpecs specs;
+    rt::PackedKeys packed_keys;
     Value text;
     int32_t error;
   };
@@ -105,7 +105,8 @@ TEST(TableCreate, RefusalsLeaveTheTableAsItWas) {
       {"field above the count", rt::UNBOUNDED, record, 7, false, {0x05000000, 0, 0, 0, 0}, text, rt::ERR_INDEX_TYPE},
       {"key 3 after no key 2", rt::UNBOUNDED, record, 7, false, {0x01000000, 0, 0x02000000, 0, 0}, text,
        rt::ERR_INDEX_TYPE},
-      {"a gap inside a spec", rt::UNBOUNDED, record, 7, false, {0x01000300, 0, 0, 0, 0}, text, rt::ERR_INDEX_TYPE},
+      {"a gap inside a packed key", rt::UNBOUNDED, record, 7, false, {0x01000300, 0, 0, 0, 0}, text,
+       rt::ERR_INDEX_TYPE},
       {"unbounded String key", rt::UNBOUNDED, unbounded, 7, false, {0x02000000, 0, 0, 0, 0},
        Value::string("a : integer\nb : string[-1000000]\n"), rt::ERR_INDEX_TYPE},
       {"Integer array key", rt::UNBOUNDED, int_array, 7, false, {0x01000000, 0, 0, 0, 0},
@@ -117,7 +118,7 @@ TEST(TableCreate, RefusalsLeaveTheTableAsItWas) {
     Value table = parts_table();
     rt::TABLEINSERT(part(1, "a"), table);
     const Value before = table;
-    rt::TABLECREATE(table, c.max, c.record, c.kind, c.file, c.specs, c.text);
+    rt::TABLECREATE(table, c.max, c.record, c.kind, c.file, c.packed_keys, c.text);
     EXPECT_EQ(rt::pending(), c.error) << c.what;
     EXPECT_EQ(table, before) << c.what;
     EXPECT_EQ(number_of(table, 1), 1) << c.what;

@@ -307,28 +307,28 @@ TEST(DefaultKeyFields, FirstFourEligibleComponents) {
                                 Value::string({}, 2000), Value::integer(0), Value::real(0), Value::fixed(0),
                                 Value::enumeration(0)});
   int32_t count = -1;
-  int32_t spec = -1;
+  int32_t packed = -1;
   std::string names;
-  rt::DEFAULTKEYFIELDS(record, std::nullopt, true, count, spec, &names);
+  rt::DEFAULTKEYFIELDS(record, std::nullopt, true, count, packed, &names);
   EXPECT_EQ(count, 8);
-  EXPECT_EQ(spec, 0x03050607);
+  EXPECT_EQ(packed, 0x03050607);
   EXPECT_EQ(names, "FIELD3,FIELD5,FIELD6,FIELD7");
 
   Value other = Value::record({Value::string({}, 1), Value::string(), char_array(1, 6), Value::set(1, 2),
                                Value::string({}, 2), char_array(0, 6)});
-  rt::DEFAULTKEYFIELDS(other, std::string_view("a\nb\ncode\r\nd\n"), false, count, spec, &names, 8);
-  EXPECT_EQ(spec, 0x03050000);
+  rt::DEFAULTKEYFIELDS(other, std::string_view("a\nb\ncode\r\nd\n"), false, count, packed, &names, 8);
+  EXPECT_EQ(packed, 0x03050000);
   EXPECT_EQ(names, "code,FI");  // line 5 is missing: FIELD5; cut to 7 characters
-  rt::DEFAULTKEYFIELDS(Value::integer(1), std::nullopt, false, count, spec, &names);
+  rt::DEFAULTKEYFIELDS(Value::integer(1), std::nullopt, false, count, packed, &names);
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(spec, 0);
+  EXPECT_EQ(packed, 0);
   EXPECT_EQ(names, "");
 }
 
 TEST(IndexKeyText, KeyFieldsFromTheTablesTypeText) {
   Value table = Value::table(Value::record({Value::integer(0), Value::string({}, 30), char_array(1, 4)}),
                              "id : integer\nname : string[30]\ncode : tchars[1:4]\n");
-  table.as_table().key_specs = {0x01000000, 0x02030000, 0, 0, 0};
+  table.as_table().packed_keys = {0x01000000, 0x02030000, 0, 0, 0};
   EXPECT_EQ(rt::INDEXKEYTEXT(table, 2), "Index2 : record\n\tname : string[30]\n\tcode : Tchars[1:4]\nend record\n");
   EXPECT_EQ(rt::INDEXKEYTEXT(table, 1), "Index1 : record\n\tid : integer\nend record\n");
   EXPECT_EQ(rt::INDEXKEYTEXT(table, 3), "Index3 : record\nend record\n");

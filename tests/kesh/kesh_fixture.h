@@ -36,9 +36,9 @@ class KeshTest : public ::testing::Test {
  protected:
   // A session on the headless back-end, or on the one given.
   explicit KeshTest(std::unique_ptr<Backend> backend = make_headless_backend()) : driver(std::move(backend)) {
-    model().set_reader([this](const std::string& file, const std::string& name, rc::WindowSpec& out) {
-      auto it = specs_.find(fold(name));
-      if (it == specs_.end()) return "Window '" + name + "' not found in '" + file + "'";
+    model().set_reader([this](const std::string& file, const std::string& name, rc::WindowDefinition& out) {
+      auto it = definitions_.find(fold(name));
+      if (it == definitions_.end()) return "Window '" + name + "' not found in '" + file + "'";
       out = it->second;
       return std::string();
     });
@@ -53,14 +53,14 @@ class KeshTest : public ::testing::Test {
   // Makes a window known by name: its own properties, its controls', its menu items'.
   void define(const std::string& window, std::vector<std::string> controls = {},
               std::vector<std::string> menu = {}) {
-    rc::WindowSpec spec;
-    spec.objects.push_back(props(window));
-    for (const std::string& c : controls) spec.objects.push_back(props(c));
+    rc::WindowDefinition definition;
+    definition.objects.push_back(props(window));
+    for (const std::string& c : controls) definition.objects.push_back(props(c));
     if (!menu.empty()) {
-      spec.menu.push_back(props("NAME=mainmenu;POSITION=0"));
-      for (const std::string& m : menu) spec.menu.push_back(props(m));
+      definition.menu.push_back(props("NAME=mainmenu;POSITION=0"));
+      for (const std::string& m : menu) definition.menu.push_back(props(m));
     }
-    specs_[fold(std::string(unquote(rc::property(spec.objects[0], "NAME"))))] = std::move(spec);
+    definitions_[fold(std::string(unquote(rc::property(definition.objects[0], "NAME"))))] = std::move(definition);
   }
 
   // Loads a defined window with the recording callback; its handle.
@@ -95,7 +95,7 @@ class KeshTest : public ::testing::Test {
   std::function<int32_t(const Event&)> on_event;
 
  private:
-  std::map<std::string, rc::WindowSpec> specs_;
+  std::map<std::string, rc::WindowDefinition> definitions_;
 };
 
 }  // namespace kesh::testing

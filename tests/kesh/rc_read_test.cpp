@@ -218,7 +218,7 @@ TEST(ResourceRead, FailuresLeaveEveryElementEmpty) {
 }
 
 TEST(ReadWindow, GivesTheWindowItsMenuAndTheirIds) {
-  kesh::rc::WindowSpec w;
+  kesh::rc::WindowDefinition w;
   EXPECT_EQ(kesh::rc::read_window(demo, "demo", w), "");
   EXPECT_EQ(w.error, 0);
   ASSERT_EQ(w.objects.size(), 6u);

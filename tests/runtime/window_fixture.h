@@ -29,7 +29,7 @@ struct Event {
 class WindowTest : public ::testing::Test {
  protected:
   WindowTest() {
-    kesh::model().set_reader([this](const std::string& file, const std::string& name, kesh::rc::WindowSpec& out) {
+    kesh::model().set_reader([this](const std::string& file, const std::string& name, kesh::rc::WindowDefinition& out) {
       read_from = file;
       return kesh::rc::read_window(WINDOWS_RC, name, out);
     });

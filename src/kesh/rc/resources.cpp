@@ -25,8 +25,8 @@ std::string& app_file() {
 
 }  // namespace
 
-std::string read_window(const std::string& file, const std::string& name, WindowSpec& out) {
-  out = WindowSpec{};
+std::string read_window(const std::string& file, const std::string& name, WindowDefinition& out) {
+  out = WindowDefinition{};
   Failure failure;
   auto script = load_script(file, failure);
   if (!script) {

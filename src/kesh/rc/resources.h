@@ -20,7 +20,7 @@
 
 namespace kesh::rc {
 
-struct WindowSpec {
+struct WindowDefinition {
   std::vector<std::string> objects;
   std::vector<std::string> menu;
   // The resource id of each element of objects and of menu. A name has one id throughout its
@@ -38,7 +38,7 @@ struct WindowSpec {
 // no such window, a syntax error with its line).
 // Every property list holds the properties of its type (ResourceTypelist) in that order, a
 // property the script leaves out at its fallback value, then any further lines as written.
-std::string read_window(const std::string& file, const std::string& name, WindowSpec& out);
+std::string read_window(const std::string& file, const std::string& name, WindowDefinition& out);
 
 // The application's resource file: the executable's base name with ".rcx", beside it, unless a
 // caller (a test, the program's start-up) names another.
