@@ -23,8 +23,9 @@ bool valid_bits(uint32_t bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-// A device-independent bitmap header at `at`: its sizes, or size 0.
-PictureInfo dib(std::string_view b, std::size_t at) {
+// A device-independent bitmap header at `at`: its sizes, or size 0. `headers` (when given) gets
+// the byte count of the header, colour masks and palette, which the pixels follow.
+PictureInfo dib(std::string_view b, std::size_t at, int64_t* headers = nullptr) {
   PictureInfo info;
   if (b.size() < at + 12) return info;
   uint32_t header = u32(b, at);
@@ -54,8 +55,10 @@ PictureInfo dib(std::string_view b, std::size_t at) {
   int64_t row = (width * bits + 31) / 32 * 4;
   int64_t pixels = image != 0 && compression != 0 ? image : row * std::llabs(height);
   int64_t masks = header == 40 && compression == 3 ? 12 : 0;
-  int64_t size = static_cast<int64_t>(header) + masks + palette * (header == 12 ? 3 : 4) + pixels;
+  const int64_t before_pixels = static_cast<int64_t>(header) + masks + palette * (header == 12 ? 3 : 4);
+  const int64_t size = before_pixels + pixels;
   if (size > MAX_PICTURE) return info;
+  if (headers != nullptr) *headers = before_pixels;
   info.width = static_cast<int32_t>(width);
   info.height = static_cast<int32_t>(std::llabs(height));
   info.bits = static_cast<int32_t>(bits);
@@ -108,6 +111,23 @@ PictureInfo picture_info(std::string_view bytes) {
   if (bytes.size() >= 6 && u16(bytes, 0) == 0 && (u16(bytes, 2) == 1 || u16(bytes, 2) == 2))
     return icon(bytes);
   return dib(bytes, 0);
+}
+
+std::string bmp_file_of_dib(std::string_view bytes) {
+  int64_t headers = 0;
+  const PictureInfo info = dib(bytes, 0, &headers);
+  if (info.size == 0) return {};
+  const std::string_view body = bytes.substr(0, static_cast<std::size_t>(info.size));
+  std::string out(14, '\0');
+  auto put32 = [&](std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<uint32_t>(14 + body.size()));
+  put32(10, static_cast<uint32_t>(14 + headers));
+  out += body;
+  return out;
 }
 
 std::string encode_bmp(int32_t width, int32_t height, const std::vector<int32_t>& pixels) {

@@ -21,6 +21,11 @@ struct PictureInfo {
 // when the header itself does not fit in them).
 PictureInfo picture_info(std::string_view bytes);
 
+// A bitmap without its file header (as picture_info reads one) with the 14-byte file header put
+// in front, so that a reader of bitmap files takes it; empty when the bytes are no such bitmap.
+// Bytes past the size the header claims are left out.
+std::string bmp_file_of_dib(std::string_view bytes);
+
 // A bottom-up 24-bit Windows bitmap file of width x height pixels given top row first, each
 // pixel a colour 0xBBGGRR.
 std::string encode_bmp(int32_t width, int32_t height, const std::vector<int32_t>& pixels);

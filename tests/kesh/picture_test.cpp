@@ -75,6 +75,13 @@ TEST_F(PictureTest, ABitmapWithAByteAppendedStillClaimsItsOwnSize) {
   EXPECT_EQ(static_cast<int32_t>(bmp.size()), size_of(bmp + "x"));
 }
 
+TEST_F(PictureTest, APackedBitmapGetsTheFileHeaderInFront) {
+  EXPECT_EQ(bmp_file(13, 9), bmp_file_of_dib(packed_dib(13, 9)));
+  EXPECT_EQ(bmp_file(4, 4), bmp_file_of_dib(packed_dib(4, 4) + "x")) << "bytes past its size";
+  EXPECT_EQ("", bmp_file_of_dib(bmp_file(4, 4))) << "a file already";
+  EXPECT_EQ("", bmp_file_of_dib(packed_dib(4, 4).substr(0, 30))) << "a header cut short";
+}
+
 TEST_F(PictureTest, IconsAreRecognised) {
   std::string icon = u16(0) + u16(1) + u16(1) + std::string{32, 32, 0, 0} + u16(1) + u16(32) +
                      u32(100) + u32(22);

@@ -45,43 +45,18 @@ QFont qfont(const Font& font) {
   return f;
 }
 
-namespace {
-
-uint32_t u32(std::string_view b, std::size_t at) {
-  if (b.size() < at + 4) return 0;
-  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-
-void put32(QByteArray& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-}  // namespace
-
 QImage picture_image(std::string_view bytes) {
   const PictureInfo info = picture_info(bytes);
   if (info.size == 0) return {};
-  const std::size_t size = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(info.size));
-  QByteArray data(bytes.data(), static_cast<qsizetype>(size));
   const bool file = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
   const bool icon = !file && bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0;
-  if (file) return QImage::fromData(data, "BMP");
-  if (icon) return QImage::fromData(data, "ICO");
+  if (file || icon) {
+    const std::string_view data = bytes.substr(0, static_cast<std::size_t>(info.size));
+    return QImage::fromData(QByteArray(data.data(), static_cast<qsizetype>(data.size())), file ? "BMP" : "ICO");
+  }
   // A bitmap without its file header: the header the image reader needs goes in front.
-  const uint32_t header = u32(bytes, 0);
-  const uint32_t compression = header >= 40 ? u32(bytes, 16) : 0;
-  const uint32_t masks = header == 40 && compression == 3 ? 12 : 0;
-  const uint32_t entry = header == 12 ? 3 : 4;
-  const uint32_t offset = 14 + header + masks + static_cast<uint32_t>(info.colours) * entry;
-  QByteArray whole("BM");
-  put32(whole, static_cast<uint32_t>(14 + data.size()));
-  put32(whole, 0);
-  put32(whole, offset);
-  whole.append(data);
-  return QImage::fromData(whole, "BMP");
+  const std::string whole = bmp_file_of_dib(bytes);
+  return QImage::fromData(QByteArray(whole.data(), static_cast<qsizetype>(whole.size())), "BMP");
 }
 
 QImage object_picture(const Window& w, const Object& o) {
