@@ -32,18 +32,10 @@ constexpr int32_t FIRST_FREE_ID = 30000;
 class Properties {
  public:
   explicit Properties(std::string_view list) {
-    while (!list.empty()) {
-      std::size_t lf = list.find('\n');
-      std::string_view line = list.substr(0, lf);
-      bool has_key = false;
-      std::string_view key = rc::line_key(line, has_key);
-      if (has_key) {
-        std::string_view value = line.substr(key.size() + 1);
-        entries_.emplace_back(key, unquote(value.substr(0, value.find('\0'))));
-      }
-      if (lf == std::string_view::npos) break;
-      list.remove_prefix(lf + 1);
-    }
+    rc::for_each_property(list, [this](std::string_view key, std::string_view value) {
+      entries_.emplace_back(key, value);
+      return true;
+    });
   }
   std::string_view get(std::string_view key) const {
     for (const auto& [k, v] : entries_)

@@ -465,20 +465,13 @@ int32_t common_id(std::string_view name) {
 bool valid_entry_name(std::string_view name) { return !name.empty() && name.size() <= MAX_NAME && name_chars(name); }
 
 std::string_view list_value(std::string_view list, std::string_view key) {
-  while (!list.empty()) {
-    std::size_t nl = list.find('\n');
-    std::string_view line = list.substr(0, nl);
-    bool has_key = false;
-    std::string_view k = line_key(line, has_key);
-    if (has_key && os::equal_fold(k, key)) {
-      std::string_view value = line.substr(k.size() + 1);
-      std::size_t nul = value.find('\0');
-      return unquote(value.substr(0, nul));
-    }
-    if (nl == std::string_view::npos) break;
-    list.remove_prefix(nl + 1);
-  }
-  return {};
+  std::string_view found;
+  for_each_property(list, [&](std::string_view k, std::string_view value) {
+    if (!os::equal_fold(k, key)) return true;
+    found = value;
+    return false;
+  });
+  return found;
 }
 
 const Entry* Script::find(std::string_view name) const {

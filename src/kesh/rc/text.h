@@ -15,4 +15,23 @@ std::string_view line_key(std::string_view line, bool& has_key);
 // A value without one pair of enclosing double quotes, as property-list readers take it.
 std::string_view unquote(std::string_view value);
 
+// Calls f(key, value) for each "KEY=value" line of a property list (lines end at line feeds;
+// lines without "=" are skipped), the value as readers take it: up to a NUL, unquoted. Stops
+// when f returns false.
+template <typename F>
+void for_each_property(std::string_view list, F f) {
+  while (!list.empty()) {
+    const std::size_t lf = list.find('\n');
+    const std::string_view line = list.substr(0, lf);
+    bool has_key = false;
+    const std::string_view key = line_key(line, has_key);
+    if (has_key) {
+      const std::string_view value = line.substr(key.size() + 1);
+      if (!f(key, unquote(value.substr(0, value.find('\0'))))) return;
+    }
+    if (lf == std::string_view::npos) return;
+    list.remove_prefix(lf + 1);
+  }
+}
+
 }  // namespace kesh::rc
