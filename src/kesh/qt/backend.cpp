@@ -302,8 +302,7 @@ bool QtBackend::wait(const WaitInfo& info) {
   if (deliver_one()) return true;
   QCoreApplication::processEvents();
   if (deliver_one()) return true;
-  if (Driver* d = Driver::current(); d != nullptr && (d->pending() > 0 || !person_present()))
-    return d->act_next(info.waiting_for);
+  if (scripted()) return Driver::current()->act_next(info.waiting_for);
   if (!person_present()) {
     std::fprintf(stderr, "kesh: nobody is at the display and no script acts while waiting for %s\n",
                  info.waiting_for.c_str());
