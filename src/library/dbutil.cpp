@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "datafiles/text_chars.h"
 #include "library/system_constants.h"
 #include "library/system_paths.h"
 #include "library/system_strings.h"
 #include "os/command_line.h"
+#include "os/text.h"
 #include "runtime/datafile.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
@@ -19,9 +21,9 @@ namespace {
 constexpr const char* CLASS = "DBUTIL";
 constexpr int32_t BOUNDED_NAME = 255;
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+using rt::chars::is_blank;
+using rt::chars::is_digit;
+using rt::chars::is_letter;
 
 // The entries of a folder list without their line ends: ";" and LF end an entry, and a text
 // not ended by one of them ends with its last entry.
@@ -93,7 +95,7 @@ std::string first_free(const std::string& folder) {
 // A name's base and the value of its trailing digits; `has_digits` tells whether it has any.
 void split_number(std::string_view name, std::string& base, int32_t& number, bool& has_digits) {
   std::size_t end = name.size();
-  while (end > 0 && is_digit(static_cast<unsigned char>(name[end - 1]))) --end;
+  while (end > 0 && is_digit(name[end - 1])) --end;
   base = std::string(name.substr(0, end));
   has_digits = end < name.size();
   number = has_digits ? rt::int_of_text(name.substr(end)) : 0;
@@ -103,8 +105,7 @@ void split_number(std::string_view name, std::string& base, int32_t& number, boo
 
 std::string ADDDRIVELETTERS(std::string_view drive, std::string_view list) {
   rt::Call call(CLASS, "ADDDRIVELETTERS");
-  if (SYSTEM::STRTRIM(list).empty() || drive.size() != 2 || !is_letter(static_cast<unsigned char>(drive[0])) ||
-      drive[1] != ':')
+  if (SYSTEM::STRTRIM(list).empty() || drive.size() != 2 || !is_letter(drive[0]) || drive[1] != ':')
     return std::string(list);
   std::string out;
   for (const std::string& line : entries_of(list)) {
@@ -251,8 +252,7 @@ std::string FILESUBSTITUTENAME(std::string_view templ, std::string_view marker, 
   std::size_t from = 0;
   for (std::size_t p; (p = templ.find(marker[0], from)) != std::string_view::npos;) {
     std::size_t j = p + 1;
-    while (j < templ.size() && (templ[j] == '.' || is_letter(static_cast<unsigned char>(templ[j])) ||
-                                is_digit(static_cast<unsigned char>(templ[j]))))
+    while (j < templ.size() && (templ[j] == '.' || is_letter(templ[j]) || is_digit(templ[j])))
       ++j;
     const std::string name = std::string(file) + std::string(templ.substr(p + 1, j - p - 1));
     out += templ.substr(from, p - from);
@@ -284,16 +284,12 @@ void FILETEMPNAME(std::string_view folder, std::string_view name, std::string_vi
   const std::string e(!ext.empty() && ext[0] == '.' ? ext.substr(1) : ext);
   const std::string listing =
       rt::FILELIST_FLAGS(std::string(folder) + base + "*." + e, rt::FILELIST_NORMAL | rt::FILELIST_READONLY);
-  rt::Str lower_base;
-  rt::STRLOWER(base, lower_base);
   for (std::size_t start = 0, end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string listed_base;
     int32_t listed = 0;
     split_number(SYSTEM::FILEGETFNAME(std::string_view(listing).substr(start, end - start)), listed_base, listed,
                  has_digits);
-    rt::Str lower;
-    rt::STRLOWER(listed_base, lower);
-    if (lower == lower_base && has_digits && listed > number) number = listed;
+    if (has_digits && listed > number && os::equal_fold(listed_base, base)) number = listed;
   }
   current = base + (number != 0 ? std::to_string(number) : std::string()) + "." + e;
   next = base + std::to_string(static_cast<int32_t>(static_cast<uint32_t>(number) + 1u)) + "." + e;

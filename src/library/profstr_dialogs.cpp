@@ -19,7 +19,6 @@ namespace PROFSTR {
 namespace {
 
 constexpr const char* CLASS = "PROFSTR";
-constexpr int32_t MODE0 = 0;      // coordinate mode of GETPOSITION and SETPOSITION
 constexpr int32_t DROP_LIST = 2;  // combo box style whose value is one of its items
 constexpr int32_t SIZEABLE = 2;   // border style
 constexpr std::string_view POSITION_KEY = "_Position";
@@ -117,7 +116,7 @@ Rect stored_position(std::string_view file, std::string_view section) {
 
 Rect position_of(const rt::Value& window) {
   Rect r;
-  rt::GETPOSITION(window, MODE0, r.x, r.y, r.w, r.h);
+  rt::GETPOSITION(window, SYSTEM::POS_MODE0, r.x, r.y, r.w, r.h);
   rt::check();
   return r;
 }
@@ -131,7 +130,7 @@ void save_position(std::string_view file, std::string_view section, const rt::Va
   const Rect stored = stored_position(file, section);
   Rect r = position_of(dialog);
   Rect max;
-  rt::GETMAXPOSITION(dialog, MODE0, max.x, max.y, max.w, max.h);
+  rt::GETMAXPOSITION(dialog, SYSTEM::POS_MODE0, max.x, max.y, max.w, max.h);
   rt::check();
   // A maximised window keeps the place it had before, to come back to unmaximised.
   if (r.w == max.w && r.h == max.h) r = stored;
@@ -153,7 +152,7 @@ void load_position(std::string_view file, std::string_view section, const rt::Va
   const int32_t screen_h = rt::GETPAGEHEIGHT(SYSTEM::Sysscreen);
   rt::check();
   if (r.x < screen_w && wrapped_sum(r.x, r.w) > 0 && r.y < screen_h && wrapped_sum(r.y, r.h) > 0) {
-    rt::SETPOSITION(dialog, MODE0, r.x, r.y, r.w, r.h);
+    rt::SETPOSITION(dialog, SYSTEM::POS_MODE0, r.x, r.y, r.w, r.h);
     rt::check();
   }
 }

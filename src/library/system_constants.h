@@ -11,15 +11,24 @@
 // after SYSTEM can still read them.
 //
 // Groups marked "Windows values" carry the numbers the Windows headers give those names; the
-// GUI library and the message boxes take them as they are.
+// GUI library and the message boxes take them as they are. Where a lower layer already names a
+// number (the GUI library's events, the run-time's error numbers and file-list flags, the settings
+// store's roots and value types), SYSTEM's constant is defined from that name.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "datafiles/layout.h"
 #include "datafiles/load_save.h"
+#include "datafiles/value_text.h"
+#include "kesh/model.h"
+#include "os/settings_store.h"
+#include "runtime/datafile.h"
 #include "runtime/errors.h"
+#include "runtime/files.h"
 #include "runtime/fixed.h"
+#include "runtime/launch.h"
 #include "runtime/strings.h"
 #include "runtime/unit.h"
 #include "runtime/value.h"
@@ -27,17 +36,17 @@
 namespace SYSTEM {
 
 // ---- Window events -----------------------------------------------------------------------
-inline constexpr int32_t ACTIVATE_EVENT = 0x8001;
-inline constexpr int32_t CHANGE_EVENT = 0x8002;
-inline constexpr int32_t CLICK_EVENT = 0x8003;
-inline constexpr int32_t COMMAND_EVENT = 0x8004;
-inline constexpr int32_t DBLCLICK_EVENT = 0x8005;
-inline constexpr int32_t KEY_EVENT = 0x8007;  // value: the virtual-key code
-inline constexpr int32_t LOAD_EVENT = 0x8008;
-inline constexpr int32_t RCLICK_EVENT = 0x8009;
-inline constexpr int32_t RESIZE_EVENT = 0x800A;
-inline constexpr int32_t TIMER_EVENT = 0x800C;
-inline constexpr int32_t CLOSE_EVENT = 0x800D;
+inline constexpr int32_t ACTIVATE_EVENT = kesh::ACTIVATE_EVENT;
+inline constexpr int32_t CHANGE_EVENT = kesh::CHANGE_EVENT;
+inline constexpr int32_t CLICK_EVENT = kesh::CLICK_EVENT;
+inline constexpr int32_t COMMAND_EVENT = kesh::COMMAND_EVENT;
+inline constexpr int32_t DBLCLICK_EVENT = kesh::DBLCLICK_EVENT;
+inline constexpr int32_t KEY_EVENT = kesh::KEY_EVENT;  // value: the virtual-key code
+inline constexpr int32_t LOAD_EVENT = kesh::LOAD_EVENT;
+inline constexpr int32_t RCLICK_EVENT = kesh::RCLICK_EVENT;
+inline constexpr int32_t RESIZE_EVENT = kesh::RESIZE_EVENT;
+inline constexpr int32_t TIMER_EVENT = kesh::TIMER_EVENT;
+inline constexpr int32_t CLOSE_EVENT = kesh::CLOSE_EVENT;
 
 // ---- Line and outline styles of DrawLine and DrawShape; shape codes of DrawShape ---------
 inline constexpr int32_t BORDER_NONE = 0;
@@ -145,22 +154,22 @@ inline constexpr int32_t TIMESTR_LEN = 24;  // "YYYY-MM-DD hh:mm:ss.ffff"
 
 // ---- Run-time error numbers --------------------------------------------------------------
 inline constexpr int32_t ERR_FIXED_STRING_COPY = rt::ERR_FIXED_STRING;  // 615
-inline constexpr int32_t ERR_FIXED_LIST_COPY = 618;
-inline constexpr int32_t ERR_FILE_READ = 651;
-inline constexpr int32_t ERR_FILE_WRITE = 652;
-inline constexpr int32_t ERR_DISK_FULL = 654;
+inline constexpr int32_t ERR_FIXED_LIST_COPY = rt::ERR_FIXED_LIST;  // 618
+inline constexpr int32_t ERR_FILE_READ = rt::ERR_FILE_READ;  // 651
+inline constexpr int32_t ERR_FILE_WRITE = rt::ERR_FILE_WRITE;  // 652
+inline constexpr int32_t ERR_DISK_FULL = rt::ERR_DISK_FULL;  // 654
 inline constexpr int32_t ERR_PRECONDITIONS = 684;
 inline constexpr int32_t ERR_POSTCONDITIONS = 685;
 inline constexpr int32_t ERR_ASSERT = rt::ERR_ASSERT;  // 687
-inline constexpr int32_t ERR_RESOURCE_FILE_MISSING = 704;
-inline constexpr int32_t ERR_CONTROL_INVALID = 727;
+inline constexpr int32_t ERR_RESOURCE_FILE_MISSING = kesh::err::RESOURCE_FILE_MISSING;  // 704
+inline constexpr int32_t ERR_CONTROL_INVALID = kesh::err::CONTROL_INVALID;  // 727
 inline constexpr int32_t ERR_RECORD_TYPE = rt::ERR_RECORD_TYPE;  // 757
-inline constexpr int32_t ERR_TABLE_TYPE = 762;
+inline constexpr int32_t ERR_TABLE_TYPE = rt::ERR_TABLE_TYPE;  // 762
 inline constexpr int32_t ERR_BLOCK_TOO_LARGE = rt::ERR_BLOCK_TOO_LARGE;  // 804
 inline constexpr int32_t ERR_ALREADY_RUNNING = 807;
-inline constexpr int32_t ERR_EXE_NOT_FOUND = 901;
-inline constexpr int32_t ERR_EXE_FORMAT = 907;
-inline constexpr int32_t ERR_BOOLEAN_CONVERSION = 981;
+inline constexpr int32_t ERR_EXE_NOT_FOUND = rt::ERR_EXE_NOT_FOUND;  // 901
+inline constexpr int32_t ERR_EXE_FORMAT = rt::ERR_EXE_OTHER;  // 907
+inline constexpr int32_t ERR_BOOLEAN_CONVERSION = rt::ERR_BOOLEAN_CONVERSION;  // 981
 inline constexpr int32_t ERR_LAST_CONVERSION = 992;
 // The errors an error box lets the program continue after (both ends included).
 inline constexpr int32_t ERR_CONTINUABLE_FIRST = 901;
@@ -209,16 +218,16 @@ using rt::FILE_QUERYOUTPUT;
 
 // ---- Files: replace prompt, file-list flags ----------------------------------------------
 inline constexpr int32_t FILE_PROMPT = 1;
-inline constexpr int32_t FILELIST_NORMAL = 0;
-inline constexpr int32_t FILELIST_READONLY = 1;
-inline constexpr int32_t FILELIST_HIDDEN = 2;
-inline constexpr int32_t FILELIST_SYSTEM = 4;
-inline constexpr int32_t FILELIST_FOLDERS = 16;
-inline constexpr int32_t FILELIST_RECURSE = 0x100000;
-inline constexpr int32_t FILELIST_ANGLEFOLDERS = 0x200000;  // folder names between "<" and ">"
-inline constexpr int32_t FILELIST_FULLPATH = 0x400000;
-inline constexpr int32_t FILELIST_SORTUP = 0x1000000;
-inline constexpr int32_t FILELIST_SORTDOWN = 0x2000000;
+inline constexpr int32_t FILELIST_NORMAL = rt::FILELIST_NORMAL;
+inline constexpr int32_t FILELIST_READONLY = rt::FILELIST_READONLY;
+inline constexpr int32_t FILELIST_HIDDEN = rt::FILELIST_HIDDEN;
+inline constexpr int32_t FILELIST_SYSTEM = rt::FILELIST_SYSTEM;
+inline constexpr int32_t FILELIST_FOLDERS = rt::FILELIST_FOLDERS;
+inline constexpr int32_t FILELIST_RECURSE = rt::FILELIST_RECURSE;
+inline constexpr int32_t FILELIST_ANGLEFOLDERS = rt::FILELIST_BRACKETS;  // folder names between "<" and ">"
+inline constexpr int32_t FILELIST_FULLPATH = rt::FILELIST_FULLPATH;
+inline constexpr int32_t FILELIST_SORTUP = rt::FILELIST_SORTUP;
+inline constexpr int32_t FILELIST_SORTDOWN = rt::FILELIST_SORTDOWN;
 
 // ---- Common dialogs ----------------------------------------------------------------------
 inline constexpr int32_t FONT_OPTION = 16;
@@ -261,7 +270,7 @@ inline constexpr int32_t MB_SYSTEMMODAL = 4096;
 inline constexpr int32_t MB_HELP = 0x4000;
 inline constexpr int32_t MB_SETFOREGROUND = 0x10000;
 inline constexpr int32_t IDOK = 1;
-inline constexpr int32_t IDCANCEL = 2;
+inline constexpr int32_t IDCANCEL = kesh::IDCANCEL;
 inline constexpr int32_t IDABORT = 3;
 inline constexpr int32_t IDRETRY = 4;
 inline constexpr int32_t IDIGNORE = 5;
@@ -280,16 +289,16 @@ inline constexpr int32_t POS_MODE0 = 0;
 inline constexpr int32_t POS_MODE1 = 1;
 
 // ---- Registry roots and value types (Windows values) -------------------------------------
-inline constexpr int32_t HKEY_CURRENT_USER = static_cast<int32_t>(0x80000001u);
-inline constexpr int32_t HKEY_LOCAL_MACHINE = static_cast<int32_t>(0x80000002u);
-inline constexpr int32_t HKEY_USERS = static_cast<int32_t>(0x80000003u);
-inline constexpr int32_t REG_SZ = 1;
-inline constexpr int32_t REG_EXPAND_SZ = 2;
-inline constexpr int32_t REG_BINARY = 3;
-inline constexpr int32_t REG_DWORD = 4;
+inline constexpr int32_t HKEY_CURRENT_USER = static_cast<int32_t>(os::HKEY_CURRENT_USER);
+inline constexpr int32_t HKEY_LOCAL_MACHINE = static_cast<int32_t>(os::HKEY_LOCAL_MACHINE);
+inline constexpr int32_t HKEY_USERS = static_cast<int32_t>(os::HKEY_USERS);
+inline constexpr int32_t REG_SZ = os::REG_SZ;
+inline constexpr int32_t REG_EXPAND_SZ = os::REG_EXPAND_SZ;
+inline constexpr int32_t REG_BINARY = os::REG_BINARY;
+inline constexpr int32_t REG_DWORD = os::REG_DWORD;
 inline constexpr int32_t REG_DWORD_BIG_ENDIAN = 5;
 inline constexpr int32_t REG_LINK = 6;
-inline constexpr int32_t REG_MULTI_SZ = 7;
+inline constexpr int32_t REG_MULTI_SZ = os::REG_MULTI_SZ;
 inline constexpr int32_t REG_RESOURCE_LIST = 8;
 
 // ---- Window placement of SYSTEM.SETWINDOWPOS (Windows values) ----------------------------

@@ -8,6 +8,7 @@
 #include "datafiles/value_text.h"
 #include "datafiles/xbase_files.h"
 #include "library/system_values.h"
+#include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/number_text.h"
 #include "runtime/strings.h"
@@ -17,9 +18,6 @@ namespace SYSTEM {
 namespace {
 
 constexpr const char* CLASS = "SYSTEM";
-constexpr int32_t ERR_INTEGER_CONVERSION = 983;
-constexpr int32_t ERR_FIXED_CONVERSION = 984;
-constexpr int32_t ERR_REAL_CONVERSION = 985;
 constexpr int32_t STR_WIDTH_MAX = 100;
 constexpr int32_t REAL_WIDTH_MIN = 10;
 
@@ -82,13 +80,6 @@ T read_number(std::string_view text, void (*reader)(std::string_view, T&, bool&)
   if (ok) return value;
   rt::raise(error);
   return T{};
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 bool hex_prefix(std::string_view text) { return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'); }
@@ -288,7 +279,7 @@ rt::Fixed CVTF(rt::Fixed value) { return value; }
 
 rt::Fixed CVTF(std::string_view text) {
   rt::Call call(CLASS, "CVTF");
-  return rt::Fixed{read_number<int64_t>(text, rt::STRTOFIXED, ERR_FIXED_CONVERSION)};
+  return rt::Fixed{read_number<int64_t>(text, rt::STRTOFIXED, rt::ERR_FIXED_CONVERSION)};
 }
 
 rt::Fixed CVTF(const Tnumeric& field) {
@@ -301,13 +292,13 @@ int32_t CVTI(int32_t value) { return value; }
 int32_t CVTI(std::string_view text) {
   rt::Call call(CLASS, "CVTI");
   if (hex_prefix(text)) return HEXVAL(text);
-  return read_number<int32_t>(text, rt::STRTOINT, ERR_INTEGER_CONVERSION);
+  return read_number<int32_t>(text, rt::STRTOINT, rt::ERR_INTEGER_CONVERSION);
 }
 
 int32_t CVTI(const Tnumeric& field) {
   rt::Call call(CLASS, "CVTI");
   std::string text;  // decimal digits only: no hexadecimal prefix here
-  return field_text(field.array, text) ? read_number<int32_t>(text, rt::STRTOINT, ERR_INTEGER_CONVERSION) : 0;
+  return field_text(field.array, text) ? read_number<int32_t>(text, rt::STRTOINT, rt::ERR_INTEGER_CONVERSION) : 0;
 }
 
 double CVTR(int32_t value) { return value; }
@@ -318,7 +309,7 @@ double CVTR(double value) { return value; }
 
 double CVTR(std::string_view text) {
   rt::Call call(CLASS, "CVTR");
-  return read_number<double>(text, rt::STRTOREAL, ERR_REAL_CONVERSION);
+  return read_number<double>(text, rt::STRTOREAL, rt::ERR_REAL_CONVERSION);
 }
 
 double CVTR(const Tnumeric& field) {
@@ -368,12 +359,12 @@ void HEXVAL(std::string_view text, int32_t& value, bool& ok) {
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') ++i;
   if (hex_prefix(text.substr(i))) i += 2;
-  if (i >= n || hex_digit(text[i]) < 0) return;
+  if (i >= n || os::hex_digit(text[i]) < 0) return;
   ok = true;
   while (i < n && text[i] == '0') ++i;
   uint32_t v = 0;
   int digits = 0;
-  for (; i < n && hex_digit(text[i]) >= 0; ++i, ++digits) v = v * 16 + static_cast<uint32_t>(hex_digit(text[i]));
+  for (; i < n && os::hex_digit(text[i]) >= 0; ++i, ++digits) v = v * 16 + static_cast<uint32_t>(os::hex_digit(text[i]));
   if (digits > 8) ok = false;
   value = static_cast<int32_t>(v);
   while (i < n && text[i] == ' ') ++i;

@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "datafiles/text_chars.h"
 #include "library/system_constants.h"
 #include "library/system_strings.h"
+#include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/path.h"
 #include "runtime/resources.h"
@@ -16,8 +18,7 @@ namespace {
 
 constexpr const char* CLASS = "SYSTEM";
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool has_drive(std::string_view name) { return name.size() >= 2 && is_letter(name[0]) && name[1] == ':'; }
+bool has_drive(std::string_view name) { return name.size() >= 2 && rt::chars::is_letter(name[0]) && name[1] == ':'; }
 
 // A separator, then groups of one or more FILE_NAME_CHARS each ended by one separator.
 bool folder_ok(std::string_view folder) {
@@ -61,7 +62,7 @@ bool same_file_name(std::string_view a, std::string_view b) {
   const bool fold = has_drive(a) && has_drive(b);
   auto key = [fold](char c) {
     if (rt::is_separator(c)) return '/';
-    return fold && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return fold ? os::upper_ascii(c) : c;
   };
   for (std::size_t i = 0; i < a.size(); ++i)
     if (key(a[i]) != key(b[i])) return false;

@@ -1,6 +1,7 @@
 // SYSTEM's string routines, on the string built-ins.
 #include "library/system_strings.h"
 
+#include "datafiles/text_chars.h"
 #include "library/system_constants.h"
 #include "library/system_convert.h"
 #include "runtime/errors.h"
@@ -14,8 +15,8 @@ namespace {
 constexpr const char* CLASS = "SYSTEM";
 constexpr std::size_t npos = std::string_view::npos;
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using rt::chars::is_digit;
+using rt::chars::is_letter;
 
 // Longer than one character, opening and closing with the same kind of quote.
 bool quoted(std::string_view text) {

@@ -16,6 +16,7 @@
 #include "runtime/reference.h"
 #include "runtime/text.h"
 #include "support/temp_folder.h"
+#include "handled_errors.h"
 
 namespace {
 
@@ -248,11 +249,8 @@ TEST_F(DialogSettings, Fonts) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
-std::vector<int32_t> handled;
-void record_error(int32_t number) {
-  handled.push_back(number);
-  rt::mark_handled();
-}
+using testlib::handled;
+using testlib::record_error;
 
 // A library whose check boxes cannot be read.
 struct UnreadableValues : kesh::Recorder {

@@ -16,17 +16,15 @@
 #include "support/file_size_limit.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "handled_errors.h"
 #include "unit_fixture.h"
 
 namespace {
 
 using std::string;
 
-std::vector<int32_t> handled;
-void record_error(int32_t number) {
-  handled.push_back(number);
-  rt::mark_handled();
-}
+using testlib::handled;
+using testlib::record_error;
 
 // The file's inode: a save replaces the file, so a new inode means the file was written.
 ino_t inode_of(const string& name) {

@@ -13,17 +13,15 @@
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "support/temp_folder.h"
+#include "handled_errors.h"
 
 namespace {
 
 namespace act = kesh::act;
 using std::string;
 
-std::vector<int32_t> handled;
-void record_error(int32_t number) {
-  handled.push_back(number);
-  rt::mark_handled();
-}
+using testlib::handled;
+using testlib::record_error;
 
 class SystemFiles : public ::testing::Test {
  protected:
