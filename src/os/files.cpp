@@ -15,8 +15,6 @@ namespace os {
 
 namespace {
 
-bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // The last component of a native path, trailing "/" ignored.
 std::string_view last_component(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -49,8 +47,13 @@ int errno_or(int fallback) { return errno != 0 ? errno : fallback; }
 
 }  // namespace
 
+bool has_drive(std::string_view name) {
+  return name.size() >= 2 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) &&
+         name[1] == ':';
+}
+
 std::string native_path(std::string_view name) {
-  if (name.size() >= 2 && is_drive_letter(name[0]) && name[1] == ':') {
+  if (has_drive(name)) {
     name.remove_prefix(2);
     if (name.empty()) return ".";
   }
@@ -346,12 +349,9 @@ int move_across(const std::string& from, const std::string& to) {
       break;
     }
     if (r == 0) break;
-    for (ssize_t done = 0; done < r && err == 0;) {
-      ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(r - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) err = w < 0 ? errno_or(EIO) : ENOSPC;
-      else done += w;
-    }
+    int64_t written = 0;
+    err = write_all(buf, r, written,
+                    [out](const char* p, std::size_t count, int64_t) { return ::write(out, p, count); });
     if (err != 0) break;
   }
   if (err == 0 && ::fsync(out) != 0) err = errno_or(EIO);

@@ -28,6 +28,9 @@ namespace os {
 // The POSIX path of a language name.
 std::string native_path(std::string_view name);
 
+// Whether a language name begins with a drive: a letter A-Z or a-z and ":".
+bool has_drive(std::string_view name);
+
 // Attribute bits as the run-time reports them.
 inline constexpr uint32_t ATTR_READONLY = 0x01;
 inline constexpr uint32_t ATTR_HIDDEN = 0x02;

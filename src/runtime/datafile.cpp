@@ -269,10 +269,8 @@ int32_t FILEREADAT(std::string_view name, int32_t first, int32_t last, char* buf
   if (file_size <= 0 || first < 1 || first > file_size || last < first) return 0;
   int64_t count = std::min<int64_t>(std::min<int64_t>(last, file_size) - first + 1, size - 1);
   os::File f;
-  if (count <= 0 || f.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0 ||
-      f.seek(first - 1) != 0)
-    return 0;
-  int64_t got = f.read(buffer, count);
+  if (count <= 0 || f.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0) return 0;
+  int64_t got = f.read_at(buffer, count, first - 1);
   return got < 0 ? 0 : static_cast<int32_t>(got);
 }
 

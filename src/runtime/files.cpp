@@ -20,11 +20,9 @@ namespace {
 
 constexpr uint32_t ATTRIBUTE_BITS = os::ATTR_READONLY | os::ATTR_HIDDEN | os::ATTR_SYSTEM | 0x08;  // 0x08: volume
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // A letter and ":", and then a separator when `with_separator`.
 bool is_drive_root(std::string_view s, bool with_separator) {
-  if (s.size() != (with_separator ? 3u : 2u) || !is_letter(s[0]) || s[1] != ':') return false;
+  if (s.size() != (with_separator ? 3u : 2u) || !os::has_drive(s)) return false;
   return !with_separator || is_separator(s[2]);
 }
 
@@ -250,7 +248,7 @@ std::string SHORTPATHNAME(std::string_view name) {
   name = cut_name(name);
   std::string out;
   std::size_t i = 0;
-  if (name.size() >= 2 && is_letter(name[0]) && name[1] == ':') {
+  if (os::has_drive(name)) {
     out.append(name.substr(0, 2));
     i = 2;
   }

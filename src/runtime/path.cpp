@@ -9,9 +9,6 @@ namespace rt {
 
 namespace {
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool has_drive(std::string_view name) { return name.size() >= 2 && is_letter(name[0]) && name[1] == ':'; }
-
 std::string part(std::string_view text) { return std::string(text.substr(0, NAME_MAX_CHARS - 1)); }
 
 // "*" and "?" against a name, a-z folded.
@@ -55,7 +52,7 @@ std::string_view without_separator(std::string_view name) {
 
 PathParts split_path_whole(std::string_view name) {
   PathParts p;
-  if (has_drive(name)) {
+  if (os::has_drive(name)) {
     p.drive = std::string(name.substr(0, 2));
     name.remove_prefix(2);
   }
@@ -90,7 +87,7 @@ std::string full_path(std::string_view name) {
   std::string_view rest;
   std::string relative_base;
   char sep = '/';
-  if (has_drive(name) && name.size() > 2 && is_separator(name[2])) {
+  if (os::has_drive(name) && name.size() > 2 && is_separator(name[2])) {
     root = std::string(name.substr(0, 3));
     sep = name[2];
     rest = name.substr(3);
@@ -100,7 +97,7 @@ std::string full_path(std::string_view name) {
     rest = name.substr(1);
   } else {
     // Relative, also to a drive ("C:a.cls"): every drive's current folder is the process's.
-    std::string_view tail = has_drive(name) ? name.substr(2) : name;
+    std::string_view tail = os::has_drive(name) ? name.substr(2) : name;
     std::string cwd = os::current_folder();
     root.assign(1, '/');
     relative_base = cwd.size() > 1 ? cwd.substr(1) + "/" : std::string();

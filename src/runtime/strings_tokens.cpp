@@ -14,6 +14,7 @@
 // position where the scan stopped.
 #include <string>
 
+#include "os/text.h"
 #include "runtime/strings.h"
 #include "runtime/strings_detail.h"
 
@@ -149,11 +150,6 @@ void put_hex(std::string& out, unsigned char c) {
   out += digits[c & 15];
 }
 
-int hex_value(unsigned char c) {
-  c = to_upper(c);
-  return is_digit(c) ? c - '0' : c - 'A' + 10;
-}
-
 bool is_word(unsigned char c) { return c >= 33 && c <= 126; }
 
 }  // namespace
@@ -231,7 +227,7 @@ void STRUNESCAPE(std::string_view text, Str& target) {
       // Two characters are always consumed; those that are not hexadecimal digits add nothing.
       unsigned value = 0;
       for (int k = 0; k < 2; ++k, ++i)
-        if (is_hex(at(text, i))) value = value * 16 + static_cast<unsigned>(hex_value(at(text, i)));
+        if (int d = os::hex_digit(static_cast<char>(at(text, i))); d >= 0) value = value * 16 + static_cast<unsigned>(d);
       out += static_cast<char>(value & 0xFF);
     }
     // Any other escape is dropped together with its backslash.

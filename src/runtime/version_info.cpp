@@ -33,7 +33,7 @@ class Reader {
   std::optional<std::string> read(uint64_t offset, std::size_t n) {
     if (!ok() || offset > static_cast<uint64_t>(size_) || n > static_cast<uint64_t>(size_) - offset) return std::nullopt;
     std::string out(n, '\0');
-    if (file_.seek(static_cast<int64_t>(offset)) != 0 || file_.read(out.data(), static_cast<int64_t>(n)) != static_cast<int64_t>(n))
+    if (file_.read_at(out.data(), static_cast<int64_t>(n), static_cast<int64_t>(offset)) != static_cast<int64_t>(n))
       return std::nullopt;
     return out;
   }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "kesh/kesh.h"
+#include "os/files.h"
 #include "os/text.h"
 #include "runtime/binding.h"
 #include "runtime/errors.h"
@@ -94,7 +95,7 @@ std::string resource_file_name(std::string_view module_file) {
   return PROGRAMFOLDER(module_file) + PROGRAMNAME(module_file) + ".rcx";
 }
 
-std::string resource_file_name() { return PROGRAMFOLDER() + PROGRAMNAME() + ".rcx"; }
+std::string resource_file_name() { return resource_file_name(os::executable_path()); }
 
 void LOAD(Value& window) { load(window, nullptr); }
 
