@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "datafiles/text_chars.h"
 #include "library/system_constants.h"
 #include "library/system_strings.h"
+#include "os/files.h"
 #include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/path.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* CLASS = "SYSTEM";
 
-bool has_drive(std::string_view name) { return name.size() >= 2 && rt::chars::is_letter(name[0]) && name[1] == ':'; }
+using os::has_drive;
 
 // A separator, then groups of one or more FILE_NAME_CHARS each ended by one separator.
 bool folder_ok(std::string_view folder) {
