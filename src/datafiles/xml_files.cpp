@@ -189,8 +189,13 @@ class Writer {
   void record(const Value& v, int32_t indent, std::string_view name, const std::vector<std::string>* field_names,
               const XmlIndexes& indexes) {
     const int32_t count = v.component_count();
-    std::vector<std::string> names;
-    for (int32_t n = 1; n <= count; ++n) names.push_back(field_name(field_names, n));
+    // A table's rows share its field names; other records name theirs here.
+    std::vector<std::string> made;
+    if (field_names == nullptr || field_names->size() != static_cast<std::size_t>(count)) {
+      for (int32_t n = 1; n <= count; ++n) made.push_back(field_name(field_names, n));
+      field_names = &made;
+    }
+    const std::vector<std::string>& names = *field_names;
     XMLWRITETAG(name, v, true, true, indent, indexes, out_);
     if (attribute_form(v, names)) {
       for (int32_t n = 1; n <= count; ++n) {
