@@ -457,20 +457,6 @@ void bind_from_constructor(Value& list, std::string_view file) { bind(list, list
 // The binding of a new file-bindable table, not bound to a file yet.
 std::unique_ptr<ListBinding> make_file_binding() { return std::make_unique<FileBinding>(std::make_shared<BoundState>()); }
 
-// The element as a record of the list's element type.
-int32_t encode_element(const Value& element_type, const Value& value, std::string& record) {
-  Value element = element_type.empty_like();
-  copy_into(element, value);
-  int32_t position = 1;
-  return value_to_record(element, record, position);
-}
-
-int32_t decode_element(const Value& element_type, std::string_view record, Value& element) {
-  element = element_type.empty_like();
-  int32_t position = 1;
-  return value_from_record(element, record, position);
-}
-
 // The checks shared by the element routines of the cursor.
 int32_t check_cursor_element(const std::optional<ListParts>& p, const Value& value, int32_t n) {
   if (!p) return ERR_LIST_TYPE;
@@ -831,13 +817,10 @@ int32_t COPYFILETOMEMORY(const Value& source, Value& target, Kind kind) {
   items.reserve(static_cast<std::size_t>(count));
   BoundCursor cursor;
   if (!BOUNDLISTOPEN(source, 'R', cursor, err)) return finish_copy(err);
-  Value element = source.as_list().element.empty_like();
+  // Each element is read straight into its place (the kinds are alike); a failed read drops them all.
   for (int32_t n = 1; n <= count && err == 0;) {
-    err = BOUNDLISTREAD(source, element, cursor, n);
-    if (err == 0) {
-      items.push_back(to.element.empty_like());
-      copy_into(items.back(), element);
-    }
+    items.push_back(to.element.empty_like());
+    err = BOUNDLISTREAD(source, items.back(), cursor, n);
   }
   if (err == 0) to.items = std::move(items);
   return finish_copy(err);

@@ -59,7 +59,7 @@ inline bool is_name(std::string_view text, uint8_t start, uint8_t rest) {
   return true;
 }
 inline bool is_identifier(std::string_view text) { return is_name(text, ID_START, ID_CHAR); }
-inline bool is_xml_name(std::string_view text) { return is_name(text, XML_START, XML_CHAR); }
+using chars::is_xml_name;
 
 // ---- Token classes ----------------------------------------------------------------------------
 enum TokenClass : int {

@@ -134,15 +134,20 @@ bool empty_structure(const Value& v) {
   }
 }
 
-// The value as a record of the list's element type.
-int32_t encode(const ListParts& p, const Value& value, std::string& record) {
-  Value element = p.element->empty_like();
+}  // namespace
+
+int32_t encode_element(const Value& element_type, const Value& value, std::string& record) {
+  Value element = element_type.empty_like();
   copy_into(element, value);
   int32_t position = 1;
   return value_to_record(element, record, position);
 }
 
-}  // namespace
+int32_t decode_element(const Value& element_type, std::string_view record, Value& element) {
+  element = element_type.empty_like();
+  int32_t position = 1;
+  return value_from_record(element, record, position);
+}
 
 void LISTGET(const Value& list, int32_t n, Value& out) { raise(list_get(list, n, out)); }
 
@@ -153,9 +158,8 @@ int32_t list_get(const Value& list, int32_t n, Value& out) {
     if (ListBinding* file = p->file()) {
       std::string record;
       err = file->read(n, record);
-      Value element = p->element->empty_like();
-      int32_t position = 1;
-      if (err == 0) err = value_from_record(element, record, position);
+      Value element;
+      if (err == 0) err = decode_element(*p->element, record, element);
       if (err == 0) copy_into(out, element);
     } else {
       copy_into(out, (*p->items)[static_cast<std::size_t>(n - 1)]);
@@ -171,7 +175,7 @@ void LISTSET(const Value& value, int32_t n, Value& list) {
   if (err == 0) {
     if (ListBinding* file = p->file()) {
       std::string record;
-      err = encode(*p, value, record);
+      err = encode_element(*p->element, value, record);
       if (err == 0) err = file->write(n, record);
     } else {
       copy_into((*p->items)[static_cast<std::size_t>(n - 1)], value);
@@ -196,7 +200,7 @@ void LISTAPPEND(const Value& value, Value& list) {
   }
   if (file != nullptr) {
     std::string record;
-    err = encode(*p, value, record);
+    err = encode_element(*p->element, value, record);
     if (err == 0) err = file->append(record);
     raise(err);
     return;

@@ -28,6 +28,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafiles/binding.h"
@@ -63,6 +65,12 @@ int32_t list_count(const Value& v);
 // other bounds: 617, unchanged), a list or table whole (618 or 619 when the target has a maximum
 // below the count, unchanged). A target of another kind, or none, becomes a copy of the value.
 void copy_into(Value& target, const Value& value);
+
+// The value as a record of the element type: copied into an empty element first, then in its
+// stored layout. The layout's error.
+int32_t encode_element(const Value& element_type, const Value& value, std::string& record);
+// A record read back as a new empty value of the element type filled from it. The layout's error.
+int32_t decode_element(const Value& element_type, std::string_view record, Value& element);
 
 // Element n copied into `out`, which must be of the element kind. On any failure `out` is
 // cleared (every field to its empty value).

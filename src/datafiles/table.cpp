@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/binding.h"
@@ -584,17 +585,19 @@ void TABLEREINDEX(Value& table, int32_t& count) {
   }
   const std::string_view data_file = data_file_of(table);
   for (int32_t k = 1; k <= keys; ++k) {
-    KeyTree& tree = trees[static_cast<std::size_t>(k - 1)];
+    KeyTree* tree = &trees[static_cast<std::size_t>(k - 1)];
     if (data_file.empty()) {
-      *TABLEKEYROOT(table, k) = tree;
+      KeyTree* root = TABLEKEYROOT(table, k);
+      *root = std::move(*tree);
+      tree = root;
     } else {
       TABLEKEYROOT(table, k)->clear();
       std::string name = INDEXFILENAME(table, k);
-      raise(name.empty() ? ERR_FILE_NAME : save_file(name, index_file_image(tree, data_file, INDEXKEYTEXT(table, k))));
+      raise(name.empty() ? ERR_FILE_NAME : save_file(name, index_file_image(*tree, data_file, INDEXKEYTEXT(table, k))));
     }
     KEYNODE probe;
     make_key_node(table, k, nullptr, probe);
-    count = INDEXNODECOUNT(&tree, INDEXHANDLE(), probe);
+    count = INDEXNODECOUNT(tree, INDEXHANDLE(), probe);
   }
   check_consistency(table);
 }

@@ -19,6 +19,13 @@ constexpr char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char
 constexpr bool is_xml_name_start(char c) { return is_letter(c) || c == '_' || c == ':'; }
 // A further character of an XML name: letters, digits, "_", ":", "-" and ".".
 constexpr bool is_xml_name_char(char c) { return is_ident(c) || c == ':' || c == '-' || c == '.'; }
+// A whole XML name: a start character, then name characters.
+constexpr bool is_xml_name(std::string_view name) {
+  if (name.empty() || !is_xml_name_start(name[0])) return false;
+  for (char c : name.substr(1))
+    if (!is_xml_name_char(c)) return false;
+  return true;
+}
 
 // Two words equal but for the case of A-Z.
 constexpr bool same_word(std::string_view a, std::string_view b) {

@@ -86,10 +86,7 @@ void put_text_line(FileOutput& out, const Value& v, std::string& line) {
     }
     return;
   }
-  line.clear();
-  value_text(v, VT_RANGES, line);
-  line += '\n';
-  out.put(line);
+  put_data_line(out, v, VT_RANGES, line);
 }
 
 // The number of columns of the header lines.

@@ -55,11 +55,6 @@ bool lines_fit(std::string_view text) {
   return true;
 }
 
-bool is_xml_name(std::string_view name) {
-  return !name.empty() && chars::is_xml_name_start(name[0]) &&
-         std::all_of(name.begin(), name.end(), chars::is_xml_name_char);
-}
-
 // The element names of a table's fields: line n of its field-name text, or "Field" and n when
 // that line gives no XML name.
 std::vector<std::string> table_field_names(const Value& table) {
@@ -71,7 +66,7 @@ std::vector<std::string> table_field_names(const Value& table) {
   std::string_view line;
   for (int32_t n = 1; n <= count; ++n) {
     if (!lines.next(line)) line = {};
-    names.push_back(is_xml_name(line) ? std::string(line) : "Field" + std::to_string(n));
+    names.push_back(chars::is_xml_name(line) ? std::string(line) : "Field" + std::to_string(n));
   }
   return names;
 }
@@ -194,8 +189,13 @@ class Writer {
   void record(const Value& v, int32_t indent, std::string_view name, const std::vector<std::string>* field_names,
               const XmlIndexes& indexes) {
     const int32_t count = v.component_count();
-    std::vector<std::string> names;
-    for (int32_t n = 1; n <= count; ++n) names.push_back(field_name(field_names, n));
+    // A table's rows share its field names; other records name theirs here.
+    std::vector<std::string> made;
+    if (field_names == nullptr || field_names->size() != static_cast<std::size_t>(count)) {
+      for (int32_t n = 1; n <= count; ++n) made.push_back(field_name(field_names, n));
+      field_names = &made;
+    }
+    const std::vector<std::string>& names = *field_names;
     XMLWRITETAG(name, v, true, true, indent, indexes, out_);
     if (attribute_form(v, names)) {
       for (int32_t n = 1; n <= count; ++n) {
