@@ -758,15 +758,13 @@ int32_t for_each_in_key_order(const Value& table, const ElementVisitor& use) {
   KEYNODE probe;
   int32_t err = make_key_node(table, 1, nullptr, probe);
   if (err != 0 || root == nullptr) return err;
-  const INDEXHANDLE handle = table_index_handle(table, 1);
+  // One walk of key 1's tree gives every record number in key order.
+  std::vector<int32_t> order;
+  err = index_records_in_order(root, table_index_handle(table, 1), probe, order);
   Value record = table.as_table().record.empty_like();
-  int32_t n = 0;
-  err = index_search(SearchOp::First, root, handle, probe, n);
-  while (err == 0 && n != 0) {
-    err = list_get(table, n, record);
+  for (std::size_t i = 0; i < order.size() && err == 0; ++i) {
+    err = list_get(table, order[i], record);
     if (err != 0 || !use(record)) break;
-    // The probe holds the key of the entry found: the next is the first greater one.
-    err = index_search(SearchOp::Greater, root, handle, probe, n);
   }
   return err;
 }

@@ -522,6 +522,17 @@ int32_t count_nodes(int32_t p, Walk& walk) {
   return 1 + count_nodes(w.left, walk) + count_nodes(w.right, walk);
 }
 
+// Appends the record numbers of the subtree at p in key order; a descent deeper than any sound
+// tree is an unsound index.
+void collect_in_order(int32_t p, int32_t depth, std::vector<int32_t>& records, Walk& walk) {
+  if (p == 0 || !walk.visit()) return;
+  if (depth > MAX_DEPTH) return index_corrupt();
+  const NodeWords w = INDEXREADNODE(p);
+  collect_in_order(w.left, depth + 1, records, walk);
+  records.push_back(w.record);
+  collect_in_order(w.right, depth + 1, records, walk);
+}
+
 int32_t count_range(int32_t p, const KEYNODE& low, const KEYNODE& high, Walk& walk) {
   if (p == 0 || !walk.visit()) return 0;
   const int32_t cl = INDEXCOMPARE(low, p);
@@ -723,6 +734,18 @@ int32_t index_node_count(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE
     return 0;
   });
   if (err != 0) count = 0;
+  return err;
+}
+
+int32_t index_records_in_order(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe,
+                               std::vector<int32_t>& records) {
+  records.clear();
+  const int32_t err = operation(root, handle, &probe, false, [&] {
+    Walk walk;
+    collect_in_order(INDEXREADROOT(), 0, records, walk);
+    return 0;
+  });
+  if (err != 0) records.clear();
   return err;
 }
 

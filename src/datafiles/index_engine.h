@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafiles/index_file.h"
 #include "runtime/value.h"
@@ -88,6 +89,10 @@ int32_t index_repoint(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& p
 // The number of entries.
 int32_t INDEXNODECOUNT(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe);
 int32_t index_node_count(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t& count);
+// The record numbers of every entry in key order, read in one opening of the index (empty on an
+// error).
+int32_t index_records_in_order(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe,
+                               std::vector<int32_t>& records);
 // The number of entries whose key lies between the two probes' keys, both included.
 int32_t INDEXCOUNTRANGE(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& low, const KEYNODE& high);
 int32_t index_count_range(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& low, const KEYNODE& high,
