@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/bytes.h"
+#include "os/bytes.h"
 #include "datafiles/index_engine.h"
 #include "key_index.h"
 #include "runtime/errors.h"
@@ -84,9 +84,9 @@ class Index {
   }
   Key key_of(const unsigned char* bytes) const {
     Key k;
-    k.number = rt::bytes::get_be32(bytes);
+    k.number = os::bytes::get_be32(bytes);
     if (pair()) {
-      const int32_t length = rt::bytes::get_be32(bytes + 4);
+      const int32_t length = os::bytes::get_be32(bytes + 4);
       if (length < 0 || length > 30) fault("a stored text length of " + std::to_string(length));
       k.text.assign(reinterpret_cast<const char*>(bytes) + 8, static_cast<std::size_t>(length));
     }
@@ -161,9 +161,9 @@ void check_file(const Index& index, const std::vector<int32_t>& tree_nodes) {
   if (size < rt::INDEX_HEADER || (size - rt::INDEX_HEADER) % node != 0) fault("file size " + std::to_string(size));
   const int32_t slots = static_cast<int32_t>((size - rt::INDEX_HEADER) / node);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  auto word = [&](int32_t n, int32_t i) { return rt::bytes::get_be32(p + rt::INDEX_HEADER + (n - 1) * node + 4 * i); };
-  const int32_t root = rt::bytes::get_be32(p + 1080 + 8);
-  const int32_t head = rt::bytes::get_be32(p + 1080 + 12);
+  auto word = [&](int32_t n, int32_t i) { return os::bytes::get_be32(p + rt::INDEX_HEADER + (n - 1) * node + 4 * i); };
+  const int32_t root = os::bytes::get_be32(p + 1080 + 8);
+  const int32_t head = os::bytes::get_be32(p + 1080 + 12);
   if ((root == 0) != tree_nodes.empty()) fault("root word " + std::to_string(root));
   std::vector<char> seen(static_cast<std::size_t>(slots) + 1, 0);
   for (int32_t n : tree_nodes) {

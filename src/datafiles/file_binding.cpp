@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "datafiles/binding.h"
-#include "datafiles/bytes.h"
+#include "os/bytes.h"
 #include "datafiles/file_io.h"
 #include "datafiles/index_engine.h"
 #include "datafiles/index_file.h"
@@ -72,10 +72,10 @@ struct BoundState {
 int32_t write_count(DATAFILE& file, int32_t storage, int32_t count) {
   unsigned char field[4];
   if (storage == STORAGE_COUNTED) {
-    bytes::put_be32(field, count);
+    os::bytes::put_be32(field, count);
     FILESEEK(1, file);
   } else if (storage == STORAGE_XBASE) {
-    bytes::put_le32(field, count);
+    os::bytes::put_le32(field, count);
     FILESEEK(5, file);
   } else {
     return 0;
@@ -86,8 +86,8 @@ int32_t write_count(DATAFILE& file, int32_t storage, int32_t count) {
 // The count written into header bytes held in memory.
 void put_count(std::string& header, int32_t storage, int32_t count) {
   auto* p = reinterpret_cast<unsigned char*>(header.data());
-  if (storage == STORAGE_COUNTED && header.size() >= 4) bytes::put_be32(p, count);
-  if (storage == STORAGE_XBASE && header.size() >= 8) bytes::put_le32(p + 4, count);
+  if (storage == STORAGE_COUNTED && header.size() >= 4) os::bytes::put_be32(p, count);
+  if (storage == STORAGE_XBASE && header.size() >= 8) os::bytes::put_le32(p + 4, count);
 }
 
 class FileBinding final : public ListBinding {

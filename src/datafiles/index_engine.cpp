@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "datafiles/bytes.h"
+#include "os/bytes.h"
 #include "datafiles/layout.h"
 #include "os/text.h"
 #include "runtime/errors.h"
@@ -37,15 +37,15 @@ bool put_key_field(const KeyField& f, const Value& v, unsigned char* out) {
   switch (f.kind) {
     case Kind::Boolean: *out = v.as_bool() ? 1 : 0; return false;
     case Kind::Enum: *out = static_cast<unsigned char>(v.as_enum() & 0xFF); return false;
-    case Kind::Integer: bytes::put_be32(out, v.as_int()); return false;
-    case Kind::Fixed: bytes::put_be64(out, v.as_fixed()); return false;
-    case Kind::Real: bytes::put_le(out, 8, std::bit_cast<uint64_t>(v.as_real())); return false;
+    case Kind::Integer: os::bytes::put_be32(out, v.as_int()); return false;
+    case Kind::Fixed: os::bytes::put_be64(out, v.as_fixed()); return false;
+    case Kind::Real: os::bytes::put_le(out, 8, std::bit_cast<uint64_t>(v.as_real())); return false;
     case Kind::String: {
       if (f.width == 0) return false;
       const std::string& s = v.as_str().str();
       const std::size_t length = std::min(s.size(), static_cast<std::size_t>(f.max));
       std::memset(out, 0, static_cast<std::size_t>(f.width));
-      bytes::put_be32(out, static_cast<int32_t>(length));
+      os::bytes::put_be32(out, static_cast<int32_t>(length));
       std::memcpy(out + 4, s.data(), length);
       return length < s.size();
     }
@@ -61,7 +61,7 @@ bool put_key_field(const KeyField& f, const Value& v, unsigned char* out) {
 }
 
 // A String field's stored length, within 0 and its maximum.
-int32_t stored_length(const KeyField& f, const unsigned char* p) { return std::clamp(bytes::get_be32(p), 0, f.max); }
+int32_t stored_length(const KeyField& f, const unsigned char* p) { return std::clamp(os::bytes::get_be32(p), 0, f.max); }
 
 // Reads the field's bytes into the value, which must be of the field's kind (texts by copy
 // delivery, a character array as many bytes as the shorter holds).
@@ -70,9 +70,9 @@ void get_key_field(const KeyField& f, const unsigned char* in, Value& v) {
   switch (f.kind) {
     case Kind::Boolean: v.as_bool() = *in != 0; return;
     case Kind::Enum: v.as_enum() = *in; return;
-    case Kind::Integer: v.as_int() = bytes::get_be32(in); return;
-    case Kind::Fixed: v.as_fixed() = bytes::get_be64(in); return;
-    case Kind::Real: v.as_real() = std::bit_cast<double>(bytes::get_le(in, 8)); return;
+    case Kind::Integer: v.as_int() = os::bytes::get_be32(in); return;
+    case Kind::Fixed: v.as_fixed() = os::bytes::get_be64(in); return;
+    case Kind::Real: v.as_real() = std::bit_cast<double>(os::bytes::get_le(in, 8)); return;
     case Kind::String:
       if (f.width > 0) v.as_str().assign(std::string_view(reinterpret_cast<const char*>(in) + 4, static_cast<std::size_t>(stored_length(f, in))));
       return;
@@ -183,7 +183,7 @@ void NODEKEYTOKEYVALUE(const KEYNODE& probe, Value& key_value) {
 bool key_has_nan(const KEYNODE& probe) {
   for (int32_t i = 0; i < probe.shape.count; ++i) {
     const KeyField& f = probe.shape.fields[static_cast<std::size_t>(i)];
-    if (f.kind == Kind::Real && std::isnan(std::bit_cast<double>(bytes::get_le(key_bytes(probe) + f.offset, 8))))
+    if (f.kind == Kind::Real && std::isnan(std::bit_cast<double>(os::bytes::get_le(key_bytes(probe) + f.offset, 8))))
       return true;
   }
   return false;
@@ -198,16 +198,16 @@ int32_t compare_keys(const KeyShape& shape, const unsigned char* a, const unsign
     switch (f.kind) {
       case Kind::Boolean:
       case Kind::Enum: c = sign(static_cast<int64_t>(*x) - *y); break;
-      case Kind::Integer: c = sign(static_cast<int64_t>(bytes::get_be32(x)) - bytes::get_be32(y)); break;
+      case Kind::Integer: c = sign(static_cast<int64_t>(os::bytes::get_be32(x)) - os::bytes::get_be32(y)); break;
       case Kind::Fixed: {
-        const int64_t p = bytes::get_be64(x);
-        const int64_t q = bytes::get_be64(y);
+        const int64_t p = os::bytes::get_be64(x);
+        const int64_t q = os::bytes::get_be64(y);
         c = p < q ? -1 : p > q ? 1 : 0;
         break;
       }
       case Kind::Real: {
-        const double p = std::bit_cast<double>(bytes::get_le(x, 8));
-        const double q = std::bit_cast<double>(bytes::get_le(y, 8));
+        const double p = std::bit_cast<double>(os::bytes::get_le(x, 8));
+        const double q = std::bit_cast<double>(os::bytes::get_le(y, 8));
         c = q > p ? -1 : !(q >= p) ? 1 : 0;
         break;
       }
@@ -830,9 +830,9 @@ std::string NODEKEYTEXT(int32_t n, const KEYNODE& probe) {
   switch (f.kind) {
     case Kind::Boolean: return *p != 0 ? "True" : "False";
     case Kind::Enum: return std::to_string(*p);
-    case Kind::Integer: return std::to_string(bytes::get_be32(p));
-    case Kind::Fixed: return fixed_text(bytes::get_be64(p));
-    case Kind::Real: return real_text(std::bit_cast<double>(bytes::get_le(p, 8)));
+    case Kind::Integer: return std::to_string(os::bytes::get_be32(p));
+    case Kind::Fixed: return fixed_text(os::bytes::get_be64(p));
+    case Kind::Real: return real_text(std::bit_cast<double>(os::bytes::get_le(p, 8)));
     case Kind::String:
       if (f.width == 0) return {};
       return std::string(reinterpret_cast<const char*>(p) + 4, static_cast<std::size_t>(stored_length(f, p)));

@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "datafiles/binding.h"
-#include "datafiles/bytes.h"
+#include "os/bytes.h"
 #include "datafiles/layout.h"
 #include "datafiles/typetext.h"
 #include "runtime/datafile.h"
@@ -72,17 +72,17 @@ int64_t node_position(int32_t n, int32_t node_size) {
 }
 
 void put_words(unsigned char* p, const NodeWords& w) {
-  bytes::put_be32(p, w.record);
-  bytes::put_be32(p + 4, w.balance);
-  bytes::put_be32(p + 8, w.column);
-  bytes::put_be32(p + 12, w.link);
-  bytes::put_be32(p + 16, w.left);
-  bytes::put_be32(p + 20, w.right);
+  os::bytes::put_be32(p, w.record);
+  os::bytes::put_be32(p + 4, w.balance);
+  os::bytes::put_be32(p + 8, w.column);
+  os::bytes::put_be32(p + 12, w.link);
+  os::bytes::put_be32(p + 16, w.left);
+  os::bytes::put_be32(p + 20, w.right);
 }
 
 NodeWords get_words(const unsigned char* p) {
-  return NodeWords{bytes::get_be32(p),      bytes::get_be32(p + 4),  bytes::get_be32(p + 8),
-                   bytes::get_be32(p + 12), bytes::get_be32(p + 16), bytes::get_be32(p + 20)};
+  return NodeWords{os::bytes::get_be32(p),      os::bytes::get_be32(p + 4),  os::bytes::get_be32(p + 8),
+                   os::bytes::get_be32(p + 12), os::bytes::get_be32(p + 16), os::bytes::get_be32(p + 20)};
 }
 
 // The header of an index file: the stamp, the data file's base name and extension, the key
@@ -90,7 +90,7 @@ NodeWords get_words(const unsigned char* p) {
 std::string index_header(std::string_view data_file, std::string_view key_text) {
   std::string header(static_cast<std::size_t>(INDEX_HEADER), '\0');
   auto* p = reinterpret_cast<unsigned char*>(header.data());
-  bytes::put_be32(p, INDEX_HEADER);
+  os::bytes::put_be32(p, INDEX_HEADER);
   PathParts parts = split_path(cut_name(data_file));
   std::string name = (parts.base + parts.ext).substr(0, INDEX_NAME_ROOM);
   header.replace(NAME_OFFSET, name.size(), name);
@@ -148,7 +148,7 @@ std::string INDEXFILEKEYTEXT(std::string_view index_file, int32_t size) {
   unsigned char header[INDEX_HEADER];
   bool read = FILEREAD(header, INDEX_HEADER, file);
   FILECLOSE(file);
-  if (!read || bytes::get_be32(header) != INDEX_HEADER) return {};
+  if (!read || os::bytes::get_be32(header) != INDEX_HEADER) return {};
   const char* text = reinterpret_cast<const char*>(header + KEY_TEXT_OFFSET);
   std::size_t length = strnlen(text, static_cast<std::size_t>(INDEX_KEY_TEXT_ROOM + 1));
   return std::string(text, std::min(length, static_cast<std::size_t>(size - 1)));
@@ -299,9 +299,9 @@ void flush_file() {
     return;
   }
   for (auto it = changed.begin(); it != appended && g.file.write_error == 0; ++it) write_file_node(**it);
-  if (g.file.write_error == 0 && (g.root != bytes::get_be32(g.state + 8) || g.free_head != bytes::get_be32(g.state + 12))) {
-    bytes::put_be32(g.state + 8, g.root);
-    bytes::put_be32(g.state + 12, g.free_head);
+  if (g.file.write_error == 0 && (g.root != os::bytes::get_be32(g.state + 8) || g.free_head != os::bytes::get_be32(g.state + 12))) {
+    os::bytes::put_be32(g.state + 8, g.root);
+    os::bytes::put_be32(g.state + 12, g.free_head);
     file_write_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file);
   }
   if (g.file.write_error == 0 && g.slots < g.slots_at_open) FILETRUNCATE(file_size_of(g.slots), g.file);
@@ -338,8 +338,8 @@ int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* prob
     return err;
   }
   g.slots = g.slots_at_open = static_cast<int32_t>((size - INDEX_HEADER) / g.node_size);
-  g.root = bytes::get_be32(g.state + 8);
-  g.free_head = bytes::get_be32(g.state + 12);
+  g.root = os::bytes::get_be32(g.state + 8);
+  g.free_head = os::bytes::get_be32(g.state + 12);
   g.open = true;
   return 0;
 }
@@ -512,8 +512,8 @@ void NODEKEYFROMBYTES(std::string_view buffer, int32_t& position, KEYNODE& probe
   for (int32_t i = 0; i < probe.shape.count; ++i) {
     const KeyField& f = probe.shape.fields[static_cast<std::size_t>(i)];
     if (f.kind != Kind::String) continue;
-    const int32_t length = bytes::get_be32(p + f.offset);
-    bytes::put_be32(p + f.offset, std::clamp(length, 0, f.max));
+    const int32_t length = os::bytes::get_be32(p + f.offset);
+    os::bytes::put_be32(p + f.offset, std::clamp(length, 0, f.max));
   }
   position += static_cast<int32_t>(size);
 }
@@ -543,7 +543,7 @@ std::string index_file_image(const KeyTree& tree, std::string_view data_file, st
   std::string out = index_header(data_file, key_text);
   int32_t next = 1;
   const int32_t root = append_post_order(tree, tree.root(), out, next);
-  bytes::put_be32(reinterpret_cast<unsigned char*>(out.data()) + STATE_OFFSET + 8, root);
+  os::bytes::put_be32(reinterpret_cast<unsigned char*>(out.data()) + STATE_OFFSET + 8, root);
   return out;
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "datafiles/binding.h"
-#include "datafiles/bytes.h"
+#include "os/bytes.h"
 #include "datafiles/list_access.h"
 #include "datafiles/text_chars.h"
 #include "runtime/datafile.h"
@@ -106,7 +106,7 @@ void put(const Value& v, Writer& w);
 void put_list(const ListParts& p, Writer& w) {
   int32_t count = p.count();
   int64_t element_size = STOREDSIZE(*p.element);
-  bytes::put_be32(w.take(4), count);
+  os::bytes::put_be32(w.take(4), count);
   if (ListBinding* file = p.file()) {
     std::string record;
     for (int32_t n = 1; n <= count; ++n) {
@@ -125,12 +125,12 @@ void put(const Value& v, Writer& w) {
   switch (v.kind()) {
     case Kind::Boolean: *w.take(1) = v.as_bool() ? 1 : 0; return;
     case Kind::Enum: *w.take(1) = static_cast<unsigned char>(v.as_enum() & 0xFF); return;
-    case Kind::Integer: bytes::put_be32(w.take(4), v.as_int()); return;
-    case Kind::Fixed: bytes::put_be64(w.take(8), v.as_fixed()); return;
-    case Kind::Real: bytes::put_le(w.take(8), 8, std::bit_cast<uint64_t>(v.as_real())); return;
+    case Kind::Integer: os::bytes::put_be32(w.take(4), v.as_int()); return;
+    case Kind::Fixed: os::bytes::put_be64(w.take(8), v.as_fixed()); return;
+    case Kind::Real: os::bytes::put_le(w.take(8), 8, std::bit_cast<uint64_t>(v.as_real())); return;
     case Kind::String: {
       const Str& s = v.as_str();
-      bytes::put_be32(w.take(4), static_cast<int32_t>(s.size()));
+      os::bytes::put_be32(w.take(4), static_cast<int32_t>(s.size()));
       w.bytes(s.str());
       w.zeros(static_cast<std::size_t>(s.max()) - s.size());
       return;
@@ -179,7 +179,7 @@ class Reader {
   }
   int32_t be32() {
     const unsigned char* p = take(4);
-    return p == nullptr ? 0 : bytes::get_be32(p);
+    return p == nullptr ? 0 : os::bytes::get_be32(p);
   }
   std::size_t offset() const { return offset_; }
   bool is_short() const { return short_; }
@@ -257,10 +257,10 @@ void get(Value& v, Reader& r) {
       return;
     case Kind::Integer: v.as_int() = r.be32(); return;
     case Kind::Fixed:
-      if (const unsigned char* p = r.take(8)) v.as_fixed() = bytes::get_be64(p);
+      if (const unsigned char* p = r.take(8)) v.as_fixed() = os::bytes::get_be64(p);
       return;
     case Kind::Real:
-      if (const unsigned char* p = r.take(8)) v.as_real() = std::bit_cast<double>(bytes::get_le(p, 8));
+      if (const unsigned char* p = r.take(8)) v.as_real() = std::bit_cast<double>(os::bytes::get_le(p, 8));
       return;
     case Kind::String: {
       Str& s = v.as_str();
@@ -460,8 +460,8 @@ int32_t FILERECORDCOUNT(std::string_view name, int32_t storage_kind, int32_t rec
       int32_t size = FILESIZEOF(name);
       return size < 0 || record_size < 1 ? -1 : size / record_size;
     }
-    case STORAGE_COUNTED: return read_file_head(name, head, 4) ? bytes::get_be32(head) : -1;
-    case STORAGE_XBASE: return read_file_head(name, head, 8) ? bytes::get_le32(head + 4) : -1;
+    case STORAGE_COUNTED: return read_file_head(name, head, 4) ? os::bytes::get_be32(head) : -1;
+    case STORAGE_XBASE: return read_file_head(name, head, 8) ? os::bytes::get_le32(head + 4) : -1;
     default: return -1;
   }
 }
@@ -476,9 +476,9 @@ void WRITERECORDCOUNT(std::string_view name, int32_t storage_kind, int32_t count
   }
   unsigned char field[4];
   if (storage_kind == STORAGE_COUNTED) {
-    bytes::put_be32(field, count);
+    os::bytes::put_be32(field, count);
   } else {
-    bytes::put_le32(field, count);
+    os::bytes::put_le32(field, count);
     FILESEEK(5, file);
   }
   err = FILEWRITE(field, 4, file);
@@ -499,7 +499,7 @@ void BLANKRECORD(std::string_view name, std::string& record, int32_t size) {
 int32_t XBASEHEADERLENGTH(std::string_view name) {
   unsigned char head[32];
   if (name.empty() || !read_file_head(name, head, 32)) return 0;
-  return static_cast<int32_t>(bytes::get_le(head + 8, 2));
+  return static_cast<int32_t>(os::bytes::get_le(head + 8, 2));
 }
 
 // ---- Keys ----------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "datafiles/bytes.h"
+#include "os/bytes.h"
 #include "datafiles/file_binding.h"
 #include "datafiles/file_io.h"
 #include "datafiles/layout.h"
@@ -372,7 +372,7 @@ void SAVEXBASEFILE(std::string_view name, const Value& source, int32_t& position
   } else if (!source.is_record_like()) {
     count = list_count(source);
   }
-  bytes::put_le32(reinterpret_cast<unsigned char*>(header.data()) + 4, count);
+  os::bytes::put_le32(reinterpret_cast<unsigned char*>(header.data()) + 4, count);
 
   FileOutput out(name);
   out.put(header);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "datafiles/bytes.h"
+#include "os/bytes.h"
 #include "datafiles/layout.h"
 #include "datafiles/typetext.h"
 #include "runtime/datafile.h"
@@ -71,8 +71,8 @@ bool XBASEREADHEADER(std::string_view name, XbaseFieldTable& table, std::string*
   bool whole = FILEREAD(head, XBASE_HEADER_BASE, file);
   if (!valid_version(head[0])) return fail(table, message, "Xbase file does not start with a valid signature byte");
   if (!whole || FILEEOF(file)) return fail(table, message, "Xbase file header is incomplete");
-  int32_t header_length = static_cast<int32_t>(bytes::get_le(head + 8, 2));
-  int32_t record_length = static_cast<int32_t>(bytes::get_le(head + 10, 2));
+  int32_t header_length = static_cast<int32_t>(os::bytes::get_le(head + 8, 2));
+  int32_t record_length = static_cast<int32_t>(os::bytes::get_le(head + 10, 2));
   if (header_length < 33) return fail(table, message, "Xbase file header is too small");
   int32_t count = fields_of_header_length(header_length);
   if (count < 1 || count > XBASE_FIELDS_MAX)
@@ -163,8 +163,8 @@ int32_t xbase_header_bytes(const XbaseFieldTable& table, int32_t first, std::str
   }
   header += static_cast<char>(TERMINATOR);
   auto* p = reinterpret_cast<unsigned char*>(header.data());
-  bytes::put_le(p + 8, 2, header.size());
-  bytes::put_le(p + 10, 2, static_cast<uint64_t>(widths + 1));
+  os::bytes::put_le(p + 8, 2, header.size());
+  os::bytes::put_le(p + 10, 2, static_cast<uint64_t>(widths + 1));
   return 0;
 }
 

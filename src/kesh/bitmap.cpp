@@ -2,20 +2,14 @@
 
 #include <cstdlib>
 
+#include "os/bytes.h"
+
 namespace kesh {
 
 namespace {
 
-uint32_t u32(std::string_view b, std::size_t at) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-uint16_t u16(std::string_view b, std::size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
-                               static_cast<unsigned char>(b[at + 1]) << 8);
-}
+using os::bytes::le16;
+using os::bytes::le32;
 
 constexpr int64_t MAX_PICTURE = 0x7FFFFFFF;
 
@@ -28,22 +22,22 @@ bool valid_bits(uint32_t bits) {
 PictureInfo dib(std::string_view b, std::size_t at, int64_t* headers = nullptr) {
   PictureInfo info;
   if (b.size() < at + 12) return info;
-  uint32_t header = u32(b, at);
+  uint32_t header = le32(b, at);
   int64_t width = 0, height = 0;
   uint32_t bits = 0, compression = 0, image = 0, used = 0;
   if (header == 12) {  // the old core header
-    width = u16(b, at + 4);
-    height = u16(b, at + 6);
-    bits = u16(b, at + 10);
+    width = le16(b, at + 4);
+    height = le16(b, at + 6);
+    bits = le16(b, at + 10);
   } else if (header == 40 || header == 52 || header == 56 || header == 108 || header == 124) {
     if (b.size() < at + 40) return info;
-    width = static_cast<int32_t>(u32(b, at + 4));
-    height = static_cast<int32_t>(u32(b, at + 8));
-    if (u16(b, at + 12) != 1) return info;
-    bits = u16(b, at + 14);
-    compression = u32(b, at + 16);
-    image = u32(b, at + 20);
-    used = u32(b, at + 32);
+    width = static_cast<int32_t>(le32(b, at + 4));
+    height = static_cast<int32_t>(le32(b, at + 8));
+    if (le16(b, at + 12) != 1) return info;
+    bits = le16(b, at + 14);
+    compression = le32(b, at + 16);
+    image = le32(b, at + 20);
+    used = le32(b, at + 32);
   } else {
     return info;
   }
@@ -70,8 +64,8 @@ PictureInfo dib(std::string_view b, std::size_t at, int64_t* headers = nullptr) 
 PictureInfo bmp_file(std::string_view b) {
   PictureInfo info = dib(b, 14);
   if (info.size == 0) return info;
-  int64_t declared = u32(b, 2);
-  int64_t offset = u32(b, 10);
+  int64_t declared = le32(b, 2);
+  int64_t offset = le32(b, 10);
   if (offset < 14 + 12) return PictureInfo{};
   // The file header's count holds; a writer that left it 0 gets the headers' sizes.
   int64_t size = declared != 0 ? declared : 14 + static_cast<int64_t>(info.size);
@@ -82,12 +76,12 @@ PictureInfo bmp_file(std::string_view b) {
 
 PictureInfo icon(std::string_view b) {
   PictureInfo info;
-  uint16_t count = u16(b, 4);
+  uint16_t count = le16(b, 4);
   if (count == 0 || b.size() < 6 + static_cast<std::size_t>(count) * 16) return info;
   int64_t end = 0;
   for (uint16_t i = 0; i < count; ++i) {
     std::size_t e = 6 + static_cast<std::size_t>(i) * 16;
-    int64_t size = u32(b, e + 8), offset = u32(b, e + 12);
+    int64_t size = le32(b, e + 8), offset = le32(b, e + 12);
     if (size == 0 || offset < 6 + count * 16) return info;
     end = std::max(end, size + offset);
   }
@@ -95,7 +89,7 @@ PictureInfo icon(std::string_view b) {
   unsigned char w = static_cast<unsigned char>(b[6]), h = static_cast<unsigned char>(b[7]);
   info.width = w == 0 ? 256 : w;
   info.height = h == 0 ? 256 : h;
-  info.bits = u16(b, 6 + 6);
+  info.bits = le16(b, 6 + 6);
   info.colours = static_cast<unsigned char>(b[8]);
   info.size = static_cast<int32_t>(end);
   return info;
@@ -108,7 +102,7 @@ PictureInfo picture_info(std::string_view bytes) {
     if (bytes.size() < 14) return {};
     return bmp_file(bytes);
   }
-  if (bytes.size() >= 6 && u16(bytes, 0) == 0 && (u16(bytes, 2) == 1 || u16(bytes, 2) == 2))
+  if (bytes.size() >= 6 && le16(bytes, 0) == 0 && (le16(bytes, 2) == 1 || le16(bytes, 2) == 2))
     return icon(bytes);
   return dib(bytes, 0);
 }

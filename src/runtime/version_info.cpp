@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "os/bytes.h"
 #include "os/files.h"
 #include "os/text.h"
 
@@ -16,10 +17,8 @@ constexpr std::size_t MAX_SECTIONS = 96;
 constexpr std::size_t MAX_DIRECTORY_ENTRIES = 4096;
 constexpr std::size_t MAX_PATH_KEYS = 8;
 
-uint16_t u16(std::string_view b, std::size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
-uint32_t u32(std::string_view b, std::size_t at) { return u16(b, at) | static_cast<uint32_t>(u16(b, at + 2)) << 16; }
+using os::bytes::le16;
+using os::bytes::le32;
 
 std::size_t align4(std::size_t n) { return (n + 3) & ~static_cast<std::size_t>(3); }
 
@@ -63,11 +62,11 @@ class ProgramFile {
     if (!entry || (*entry & 0x80000000u) != 0) return {};
     std::optional<std::string> data_entry = at_address(resources + *entry, 16);
     if (!data_entry) return {};
-    const uint32_t size = u32(*data_entry, 4);
+    const uint32_t size = le32(*data_entry, 4);
     if (size < 6 || size > 0xFFFF) return {};
-    std::optional<std::string> block = at_address(u32(*data_entry, 0), size);
+    std::optional<std::string> block = at_address(le32(*data_entry, 0), size);
     if (!block) return {};
-    const std::size_t length = std::min<std::size_t>(u16(*block, 0), block->size());
+    const std::size_t length = std::min<std::size_t>(le16(*block, 0), block->size());
     return block->substr(0, length);
   }
 
@@ -75,25 +74,25 @@ class ProgramFile {
   bool read_headers(uint32_t& resources) {
     std::optional<std::string> dos = reader_.read(0, 64);
     if (!dos || dos->substr(0, 2) != "MZ") return false;
-    const uint32_t pe = u32(*dos, 0x3C);
+    const uint32_t pe = le32(*dos, 0x3C);
     std::optional<std::string> head = reader_.read(pe, 24);
     if (!head || head->substr(0, 4) != std::string("PE\0\0", 4)) return false;
-    const std::size_t sections = u16(*head, 6);
-    const std::size_t optional_size = u16(*head, 20);
+    const std::size_t sections = le16(*head, 6);
+    const std::size_t optional_size = le16(*head, 20);
     std::optional<std::string> opt = reader_.read(uint64_t{pe} + 24, optional_size);
     if (!opt || optional_size < 2) return false;
-    const uint16_t magic = u16(*opt, 0);
+    const uint16_t magic = le16(*opt, 0);
     const std::size_t count_at = magic == 0x20B ? 108 : magic == 0x10B ? 92 : 0;
     if (count_at == 0 || optional_size < count_at + 4) return false;
     const std::size_t dirs_at = count_at + 4;
-    if (u32(*opt, count_at) <= 2 || optional_size < dirs_at + 3 * 8) return false;
-    resources = u32(*opt, dirs_at + 2 * 8);
+    if (le32(*opt, count_at) <= 2 || optional_size < dirs_at + 3 * 8) return false;
+    resources = le32(*opt, dirs_at + 2 * 8);
     if (sections > MAX_SECTIONS) return false;
     std::optional<std::string> table = reader_.read(uint64_t{pe} + 24 + optional_size, sections * 40);
     if (!table) return false;
     for (std::size_t i = 0; i < sections; ++i) {
       const std::size_t at = i * 40;
-      sections_.push_back(Section{u32(*table, at + 12), u32(*table, at + 8), u32(*table, at + 20), u32(*table, at + 16)});
+      sections_.push_back(Section{le32(*table, at + 12), le32(*table, at + 8), le32(*table, at + 20), le32(*table, at + 16)});
     }
     return true;
   }
@@ -115,13 +114,13 @@ class ProgramFile {
   std::optional<uint32_t> directory_entry(uint32_t root, uint32_t offset, std::optional<uint32_t> id) {
     std::optional<std::string> head = at_address(uint64_t{root} + offset, 16);
     if (!head) return std::nullopt;
-    const std::size_t count = std::size_t{u16(*head, 12)} + u16(*head, 14);
+    const std::size_t count = std::size_t{le16(*head, 12)} + le16(*head, 14);
     if (count == 0 || count > MAX_DIRECTORY_ENTRIES) return std::nullopt;
     std::optional<std::string> entries = at_address(uint64_t{root} + offset + 16, count * 8);
     if (!entries) return std::nullopt;
     for (std::size_t i = 0; i < count; ++i) {
-      const uint32_t name = u32(*entries, i * 8);
-      if (!id || name == *id) return u32(*entries, i * 8 + 4);
+      const uint32_t name = le32(*entries, i * 8);
+      if (!id || name == *id) return le32(*entries, i * 8 + 4);
     }
     return std::nullopt;
   }
@@ -144,14 +143,14 @@ std::optional<Node> node_at(std::string_view block, std::size_t start, std::size
   if (start + 6 > limit) return std::nullopt;
   Node n;
   n.start = start;
-  const std::size_t length = u16(block, start);
+  const std::size_t length = le16(block, start);
   if (length < 6 || start + length > limit) return std::nullopt;
   n.end = start + length;
-  n.value_length = u16(block, start + 2);
-  n.text = u16(block, start + 4) == 1;
+  n.value_length = le16(block, start + 2);
+  n.text = le16(block, start + 4) == 1;
   std::size_t p = start + 6;
   for (; p + 2 <= n.end; p += 2) {
-    const uint16_t c = u16(block, p);
+    const uint16_t c = le16(block, p);
     if (c == 0) break;
     n.key += c < 256 ? static_cast<char>(c) : '?';
   }
@@ -196,13 +195,13 @@ std::optional<VersionValue> find_version_value(std::string_view block, std::stri
 std::string version_value_text(std::string_view block, const VersionValue& value) {
   std::string text;
   for (std::size_t i = 0; i < value.length && value.offset + 2 * i + 2 <= block.size(); ++i) {
-    const uint16_t c = u16(block, value.offset + 2 * i);
+    const uint16_t c = le16(block, value.offset + 2 * i);
     if (c == 0) break;
     text += c < 256 ? static_cast<char>(c) : '?';
   }
   return text;
 }
 
-std::size_t version_block_end(std::string_view block) { return block.size() < 2 ? 0 : align4(u16(block, 0)); }
+std::size_t version_block_end(std::string_view block) { return block.size() < 2 ? 0 : align4(le16(block, 0)); }
 
 }  // namespace rt

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "datafiles/bytes.h"
+#include "os/bytes.h"
 #include "datafiles/index_support.h"
 #include "datafiles/memory_binding.h"
 #include "runtime/datafile.h"
@@ -25,7 +25,7 @@ int64_t file_size(const std::string& name) {
 }
 
 int32_t word_at(const std::string& bytes, std::size_t offset) {
-  return rt::bytes::get_be32(reinterpret_cast<const unsigned char*>(bytes.data()) + offset);
+  return os::bytes::get_be32(reinterpret_cast<const unsigned char*>(bytes.data()) + offset);
 }
 
 // State word n of an index file.
@@ -267,7 +267,7 @@ TEST(IndexFile, ANodeLinkThatGoesRoundIsAnUnsoundIndex) {
   index.insert(1, 2, 3);
   // Node 1 (a leaf) made to point back at the root.
   std::string bytes = test::read_file(index.file());
-  rt::bytes::put_be32(reinterpret_cast<unsigned char*>(bytes.data()) + 1104 + 16, 2);
+  os::bytes::put_be32(reinterpret_cast<unsigned char*>(bytes.data()) + 1104 + 16, 2);
   test::write_file(index.file(), bytes);
   EXPECT_EQ(index.count(), 0);
   EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
@@ -308,7 +308,7 @@ TEST(IndexFile, ALinkToANodeOutsideTheFileIsAnUnsoundIndex) {
   TestIndex index(true);
   index.insert(1, 2, 3);
   std::string bytes = test::read_file(index.file());
-  rt::bytes::put_be32(reinterpret_cast<unsigned char*>(bytes.data()) + 1104 + 28 + 20, 9);
+  os::bytes::put_be32(reinterpret_cast<unsigned char*>(bytes.data()) + 1104 + 28 + 20, 9);
   test::write_file(index.file(), bytes);
   EXPECT_EQ(index.search("EQ", 3), 0);
   EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
