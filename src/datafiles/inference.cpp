@@ -5,6 +5,7 @@
 
 #include "datafiles/text_chars.h"
 #include "runtime/datetime.h"
+#include "os/text.h"
 #include "runtime/strings.h"
 
 namespace rt {
@@ -13,22 +14,22 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-using chars::same_word;
+using os::equal_fold;
 bool starts_with_word(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && STRCOMPARE(text.substr(0, prefix.size()), prefix, 1) == 0;
 }
 
 template <std::size_t N>
 bool one_of(std::string_view word, const std::array<const char*, N>& words) {
-  return std::any_of(words.begin(), words.end(), [&](const char* w) { return same_word(word, w); });
+  return std::any_of(words.begin(), words.end(), [&](const char* w) { return equal_fold(word, w); });
 }
 
 constexpr std::array<const char*, 8> NUMBER_WORDS = {"boolean", "bit", "integer", "int", "fixed", "money", "real", "float"};
 constexpr std::array<const char*, 5> STRING_WORDS = {"string", "varchar", "char", "nvarchar", "nchar"};
 bool number_like(std::string_view w) { return one_of(w, NUMBER_WORDS); }
 bool string_like(std::string_view w) { return one_of(w, STRING_WORDS); }
-bool integer_word(std::string_view w) { return same_word(w, "integer") || same_word(w, "int"); }
-bool fixed_word(std::string_view w) { return same_word(w, "fixed") || same_word(w, "money"); }
+bool integer_word(std::string_view w) { return equal_fold(w, "integer") || equal_fold(w, "int"); }
+bool fixed_word(std::string_view w) { return equal_fold(w, "fixed") || equal_fold(w, "money"); }
 
 char at(std::string_view t, std::size_t p) { return p < t.size() ? t[p] : '\0'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
@@ -136,7 +137,7 @@ std::string_view indentation(std::string_view line) {
   return line.substr(0, n);
 }
 
-bool block_word(std::string_view w) { return same_word(w, "record") || same_word(w, "list"); }
+bool block_word(std::string_view w) { return equal_fold(w, "record") || equal_fold(w, "list"); }
 
 // Lines of X before the line that matches Y's first line at depth 0; 0 when none.
 int32_t shift_of(std::string_view x, std::string_view y) {
@@ -148,7 +149,7 @@ int32_t shift_of(std::string_view x, std::string_view y) {
     std::size_t next = end == npos ? x.size() : end + 1;
     const TypeLine l = parse(x.substr(p, next - p));
     if (l.name.empty()) return 0;
-    if (depth == 0 && same_word(l.name, target.name) && same_word(l.type, target.type)) return k - 1;
+    if (depth == 0 && equal_fold(l.name, target.name) && equal_fold(l.type, target.type)) return k - 1;
     if (block_word(l.type)) depth += is_end_name(l.name) ? -1 : 1;
     if (depth < 0) return 0;
     p = next;
@@ -238,10 +239,10 @@ std::string TYPETEXTMERGELINE(std::string_view indent, std::string_view line_a, 
   else if (number_like(b.type) && string_like(a.type)) body = widened(b, a);
   else if (integer_word(a.type) && fixed_word(b.type)) body = a.name + " : " + b.type + "\n";
   else if (integer_word(b.type) && fixed_word(a.type)) body = b.name + " : " + a.type + "\n";
-  else if (same_word(a.type, "any") && !same_word(b.type, "any")) body = kept(a, b);
-  else if (same_word(b.type, "any") && !same_word(a.type, "any")) body = kept(b, a);
-  else if (same_word(a.type, "record") && same_word(b.type, "list")) body = list_line(a);
-  else if (same_word(b.type, "record") && same_word(a.type, "list")) body = list_line(b);
+  else if (equal_fold(a.type, "any") && !equal_fold(b.type, "any")) body = kept(a, b);
+  else if (equal_fold(b.type, "any") && !equal_fold(a.type, "any")) body = kept(b, a);
+  else if (equal_fold(a.type, "record") && equal_fold(b.type, "list")) body = list_line(a);
+  else if (equal_fold(b.type, "record") && equal_fold(a.type, "list")) body = list_line(b);
   if (body.empty()) return {};
   std::string out = std::string(indent) + body;
   cut(out, room_of(size));
@@ -272,8 +273,8 @@ void TYPETEXTMERGE(std::string_view a, std::string_view b, std::string& merged, 
     if (line_a.back() != '\n' || line_b.back() != '\n') continue;
     const TypeLine la = parse(line_a);
     const TypeLine lb = parse(line_b);
-    if (same_word(la.name, lb.name)) {
-      if (same_word(la.type, lb.type)) {
+    if (equal_fold(la.name, lb.name)) {
+      if (equal_fold(la.type, lb.type)) {
         if (la.bounds[0] == lb.bounds[0] && la.bounds[1] == lb.bounds[1]) {
           merged += line_a;
         } else {

@@ -14,7 +14,6 @@ constexpr bool is_ident(char c) { return is_letter(c) || is_digit(c) || c == '_'
 constexpr bool is_blank(char c) { return c == '\t' || c == ' '; }
 // TAB, line feed, carriage return and blank.
 constexpr bool is_space(char c) { return is_blank(c) || c == '\n' || c == '\r'; }
-constexpr char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 // The first character of an XML name: a letter, "_" or ":" (bytes of 128 and above never are).
 constexpr bool is_xml_name_start(char c) { return is_letter(c) || c == '_' || c == ':'; }
 // A further character of an XML name: letters, digits, "_", ":", "-" and ".".
@@ -24,14 +23,6 @@ constexpr bool is_xml_name(std::string_view name) {
   if (name.empty() || !is_xml_name_start(name[0])) return false;
   for (char c : name.substr(1))
     if (!is_xml_name_char(c)) return false;
-  return true;
-}
-
-// Two words equal but for the case of A-Z.
-constexpr bool same_word(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (to_upper(a[i]) != to_upper(b[i])) return false;
   return true;
 }
 

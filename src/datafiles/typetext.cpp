@@ -4,6 +4,7 @@
 
 #include "datafiles/layout.h"
 #include "datafiles/text_chars.h"
+#include "os/text.h"
 #include "runtime/strings.h"
 
 namespace rt {
@@ -25,7 +26,7 @@ void cut(std::string& text, int32_t size) {
   if (text.size() > room) text.resize(room);
 }
 
-using chars::same_word;
+using os::equal_fold;
 
 bool is_name_char(char c) { return chars::is_ident(c) || c == '-' || c == '.' || c == ':'; }
 bool is_quoted_char(char c) { return c == ' ' || c == '!' || (c >= '#' && c <= '~'); }
@@ -146,8 +147,8 @@ std::string line_text(std::string_view name, std::string_view type, const TypeBo
 Value build(std::string_view text, std::size_t& p, int64_t& budget) {
   const TypeLine l = parse_at(text, p).line;
   p = next_line(text, p);
-  const bool is_record = same_word(l.type, "record");
-  if (is_record || same_word(l.type, "union")) {
+  const bool is_record = equal_fold(l.type, "record");
+  if (is_record || equal_fold(l.type, "union")) {
     std::vector<Value> components;
     while (p < text.size()) {
       const TypeLine next = parse_at(text, p).line;
@@ -159,7 +160,7 @@ Value build(std::string_view text, std::size_t& p, int64_t& budget) {
     p = next_line(text, p);
     return is_record ? Value::record(std::move(components)) : Value::union_of(std::move(components));
   }
-  if (same_word(l.type, "list")) {
+  if (equal_fold(l.type, "list")) {
     Value element = build(text, p, budget);
     p = next_line(text, p);
     return element.is_none() ? Value() : Value::list(element);
@@ -173,7 +174,7 @@ Value build(std::string_view text, std::size_t& p, int64_t& budget) {
     case 3: return Value::integer(0);
     case 4: return Value::fixed(0);
     case 5: return Value::real(0.0);
-    case 6: return Value::string({}, same_word(l.type, "any") ? 1024 : lo);
+    case 6: return Value::string({}, equal_fold(l.type, "any") ? 1024 : lo);
     case 9:
       if (extent / 8 > budget) return Value();
       budget -= extent / 8;
@@ -250,7 +251,7 @@ int32_t TYPETEXTCOUNTELEMENTS(std::string_view text, int32_t indent) {
 int32_t TYPETEXTFINDNAME(std::string_view text, std::string_view name, int32_t indent) {
   int32_t found = -1;
   for_each_line(capped(text), [&](int32_t n, const TypeLine& l) {
-    if (l.indent == indent && same_word(l.name, name)) found = n;
+    if (l.indent == indent && equal_fold(l.name, name)) found = n;
   });
   return found;
 }
@@ -270,11 +271,11 @@ int32_t TYPEWORDKIND(std::string_view word) {
       {"Tchars", 10}, {"Tnumeric", 10}, {"Tlogical", 10}, {"Tdate", 10}, {"adt", TYPE_KIND_ADT},
   };
   for (const Entry& e : WORDS)
-    if (same_word(word, e.word)) return e.kind;
+    if (equal_fold(word, e.word)) return e.kind;
   return 0;
 }
 
-bool is_end_name(std::string_view name) { return same_word(name, "end"); }
+bool is_end_name(std::string_view name) { return equal_fold(name, "end"); }
 
 // ---- Writing lines -------------------------------------------------------------------------
 
