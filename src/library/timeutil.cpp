@@ -80,9 +80,7 @@ int32_t TIMEGETDAYNUMBER(std::string_view time) {
 }
 
 std::string TIMEDAYNUMBERTOSTR(int32_t day) {
-  static constexpr std::string_view NAMES[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                               "Thursday", "Friday", "Saturday"};
-  return day >= 0 && day <= 6 ? std::string(NAMES[day]) : std::string();
+  return day >= 0 && day <= 6 ? std::string(rt::weekday_name(day + 1)) : std::string();  // 0 is Sunday
 }
 
 rt::Fixed TIMEDIFFERENCE(std::string_view a, std::string_view b) {

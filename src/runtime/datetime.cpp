@@ -492,6 +492,8 @@ int32_t DAYOFWEEK(int32_t year, int32_t month, int32_t day) {
 int32_t MONTHNUMBER(std::string_view name) { return name_number(name, MONTHS, 12); }
 int32_t WEEKDAYNUMBER(std::string_view name) { return name_number(name, WEEKDAYS, 7); }
 bool ISMONTHABBREV(std::string_view text) { return abbrev_in(text, MONTHS, 12); }
+std::string_view weekday_name(int32_t number) { return number >= 1 && number <= 7 ? WEEKDAYS[number - 1] : ""; }
+
 bool ISWEEKDAYABBREV(std::string_view text) { return abbrev_in(text, WEEKDAYS, 7); }
 
 }  // namespace rt

@@ -121,6 +121,8 @@ int32_t DAYOFWEEK(int32_t year, int32_t month, int32_t day);  // 1 Sunday .. 7 S
 int32_t MONTHNUMBER(std::string_view name);    // "January"/"Jan" .. "December"/"Dec"; else 0
 int32_t WEEKDAYNUMBER(std::string_view name);  // "Sunday"/"Sun" 1 .. "Saturday"/"Sat" 7; else 0
 bool ISMONTHABBREV(std::string_view text);     // the first three characters name a month
+// The English name of weekday 1 (Sunday) to 7 (Saturday); empty for any other number.
+std::string_view weekday_name(int32_t number);
 bool ISWEEKDAYABBREV(std::string_view text);   // the first three characters name a weekday
 
 }  // namespace rt
