@@ -145,6 +145,7 @@ class Writer {
     } else if (v.is(Kind::Table)) {
       const std::vector<std::string> names = v.as_table().typed() ? table_field_names(v) : std::vector<std::string>();
       err = for_each_in_key_order(v, [&](const Value& e) { return each(e, {}, &names); });
+      form_names_ = nullptr;  // the names end here; another table's may take their place
       if (err != 0) ++n;
     } else {
       int32_t failed_at = 0;
@@ -191,13 +192,23 @@ class Writer {
     const int32_t count = v.component_count();
     // A table's rows share its field names; other records name theirs here.
     std::vector<std::string> made;
-    if (field_names == nullptr || field_names->size() != static_cast<std::size_t>(count)) {
+    const bool shared = field_names != nullptr && field_names->size() == static_cast<std::size_t>(count);
+    if (!shared) {
       for (int32_t n = 1; n <= count; ++n) made.push_back(field_name(field_names, n));
       field_names = &made;
     }
     const std::vector<std::string>& names = *field_names;
     XMLWRITETAG(name, v, true, true, indent, indexes, out_);
-    if (attribute_form(v, names)) {
+    // The rows of a table share its type and names, so their form is decided once.
+    bool as_attributes = false;
+    if (shared) {
+      if (form_names_ != &names) form_ = attribute_form(v, names);
+      form_names_ = &names;
+      as_attributes = form_;
+    } else {
+      as_attributes = attribute_form(v, names);
+    }
+    if (as_attributes) {
       for (int32_t n = 1; n <= count; ++n) {
         const std::string text = leaf_text(*v.component(n));
         // The reader takes an attribute value as one symbol of at most LEX_TEXT_MAX characters,
@@ -225,6 +236,8 @@ class Writer {
 
   int32_t options_;
   std::string& out_;
+  const std::vector<std::string>* form_names_ = nullptr;  // the table names whose form is known
+  bool form_ = false;
   int32_t error_ = 0;
   int32_t at_ = 0;
 };

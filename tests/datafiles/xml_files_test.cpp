@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,23 @@ TEST_F(XmlFiles, AttributesHoldScalarRecordsAndLoadBack) {
 
   Value nested = Value::record({Value::integer(1), ints({2})});
   EXPECT_EQ(data_lines(save(nested, rt::FILE_XMLATTRIBUTES)).at(0), "<data type=\"record\">");
+}
+
+TEST_F(XmlFiles, EachTableOfAValueChoosesItsOwnForm) {
+  // Two tables side by side: the first's rows fit attributes, the second's have a field named
+  // "type" and keep the element form.
+  Value parts = parts_table();
+  rt::TABLEINSERT(part(1, "nut", 9, 25), parts);
+  Value typed = test::make_table(Value::record({Value::integer(0), Value::string("", 5)}),
+                                 "id : integer\ntype : string[5]\n", {0x01000000, 0, 0, 0, 0});
+  rt::TABLEINSERT(Value::record({Value::integer(1), Value::string("big", 5)}), typed);
+  const std::vector<std::string> lines = data_lines(save(Value::record({parts, typed}), rt::FILE_XMLATTRIBUTES));
+  const auto has = [&lines](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has("    <component type=\"record\" id=\"1\" name=\"nut\" qty=\"9\" price=\"0.0025\"/>"));
+  EXPECT_TRUE(has("    <component type=\"record\">"));
+  EXPECT_TRUE(has("      <type type=\"string[5]\">big</type>"));
 }
 
 TEST_F(XmlFiles, FieldNamesTheReaderWouldMistakeKeepTheElementForm) {
