@@ -2,6 +2,7 @@
 // command-line file, the list routines, resource-script lookups and the inherited-path update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "kesh/driver.h"
@@ -13,6 +14,7 @@
 #include "runtime/launch.h"
 #include "shell/idecore.h"
 #include "shell/idecore_build.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -232,6 +234,19 @@ TEST_F(Core, ResourceScriptEntriesAndCaption) {
   EXPECT_EQ(missing.front(), '<');
   EXPECT_EQ(missing.back(), '>');
   EXPECT_GT(missing.size(), 2u);
+}
+
+TEST_F(Core, LibraryFilesOfThisVersionInTheSystemFolder) {
+  test::ScopedEnv windir("WINDIR", dir.path().c_str());
+  write_file(dir.file("KESH.1.3.1127.DLL"), "x");
+  write_file(dir.file("kesh.1.3.1126.dll"), "x");
+  write_file(dir.file("other.dll"), "x");
+  write_file(dir.file("ro.1.3.1127.dll"), "x");
+  std::filesystem::permissions(dir.file("ro.1.3.1127.dll"), std::filesystem::perms::owner_read);
+  std::string files = IDECORE::GETLIBRARYFILES();
+  EXPECT_NE(files.find(dir.file("KESH.1.3.1127.DLL") + "\n"), std::string::npos) << files;
+  EXPECT_NE(files.find(dir.file("ro.1.3.1127.dll") + "\n"), std::string::npos) << files;
+  EXPECT_EQ(std::count(files.begin(), files.end(), '\n'), 2) << files;
 }
 
 // A message box that answers with a given button and keeps what it was shown.
