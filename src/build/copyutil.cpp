@@ -51,7 +51,8 @@ void copy_list(std::string_view files, const std::string* source, std::string_vi
     const std::string name(line_name(line));
     const std::string from = source != nullptr ? *source + name : name;
     const std::string to = std::string(destination) + (source != nullptr ? name : name_and_ext(from));
-    if (rt::FILESIZE(from) < 0 || rt::FILESIZE(to) >= 0) continue;  // never overwrite
+    if (from.size() > LIST_NAME_MAX || to.size() > LIST_NAME_MAX) continue;  // a cut name is another file
+    if (rt::FILESIZE(from) < 0 || rt::FILESIZE(to) >= 0) continue;          // never overwrite
     rt::COPYFILE(rt::Value::string(from), rt::Value::string(to));
     rt::check();
     if (rt::FILESIZE(from) != rt::FILESIZE(to)) return;
@@ -176,7 +177,9 @@ void FILECOPYLIST(std::string_view files, std::string_view source, std::string_v
 void FILEDELETELIST(std::string_view files) {
   rt::Call call("COPYUTIL", "FILEDELETELIST");
   for (std::string_view line : lines_of(files)) {
-    rt::DELETEFILE(without_crlf(line));
+    const std::string_view name = without_crlf(line);
+    if (name.size() > LIST_NAME_MAX) continue;  // cut, it would name another file
+    rt::DELETEFILE(name);
     rt::check();
   }
 }

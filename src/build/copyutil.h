@@ -11,6 +11,7 @@
 //
 // Files are only ever copied where nothing of their name exists, and deleted by their literal
 // names: a name holding "*" or "?" deletes that one file, never what the pattern would match.
+// A name longer than 255 characters is left alone: cut to that length it would name another file.
 #pragma once
 
 #include <cstdint>

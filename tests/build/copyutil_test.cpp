@@ -170,6 +170,11 @@ TEST_F(CopyUtil, CopiesNeverOverwriteAndSkipWhatIsMissing) {
   COPYUTIL::FILECOPYLIST(a + "\n", dir.file("nowhere/"));
   COPYUTIL::FILECOPYLIST("a.exe\n", dir.file("nowhere/"), dir.file("out3/"));
   EXPECT_FALSE(dir.exists(dir.file("nowhere")));
+
+  // Nor is a source name: the file its first 255 characters name is not copied in its place.
+  const std::string first255 = dir.write(std::string(255 - dir.dir().size(), 's'), "not this one");
+  COPYUTIL::FILECOPYLIST(first255 + "tail\n", dir.make_folder("out4") + "/");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("out4")));
   EXPECT_EQ(rt::pending(), 0);
 }
 
@@ -181,6 +186,12 @@ TEST_F(CopyUtil, DeletionTakesNamesLiterally) {
   EXPECT_FALSE(dir.exists(star));
   EXPECT_FALSE(dir.exists(plain));
   EXPECT_TRUE(dir.exists(other)) << "a pattern deletes nothing else";
+
+  // A name longer than 255 characters is not cut to the name of the file it begins with.
+  const std::string first255 = dir.write(std::string(255 - dir.dir().size(), 'k'), "keep");
+  ASSERT_EQ(first255.size(), 255u);
+  COPYUTIL::FILEDELETELIST(first255 + std::string(40, 'k') + "\n");
+  EXPECT_TRUE(dir.exists(first255));
   EXPECT_EQ(rt::pending(), 0);
 }
 
