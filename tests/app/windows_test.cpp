@@ -543,6 +543,8 @@ TEST(EnvironmentWindows, WindowTypes) {
       {"testdlg", "Dialog"},
   };
   for (const auto& [window, type] : types) EXPECT_EQ(type, prop(read(window).objects[0], "TYPEOF")) << window;
+  // The editor windows are their own edit area; the tester's window starts empty.
+  for (const char* window : {"sdiedit", "viewdlg", "testdlg"}) EXPECT_EQ(1u, read(window).objects.size()) << window;
 }
 
 TEST(EnvironmentWindows, MainMenuHoldsEveryCommandItemAndTheItemArrays) {
