@@ -607,3 +607,29 @@ TEST(EnvironmentWindows, ToolbarLiesAboveTheBottomOfCodelabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second instance finds the id of the File - Open item in the "Controls" listing of "Main",
+// and that id is the one the running environment bound.
+TEST(EnvironmentWindows, ControlsListingOfMainGivesTheIdOfFileOpen) {
+  kesh::rc::set_application_file(kRcx);
+  std::vector<char> list(65536);
+  char message[1024] = {};
+  ASSERT_EQ(0, kesh::ResourceInfo(kRcx.c_str(), "Controls", "Main", 0, list.data(), static_cast<int32_t>(list.size()),
+                                  message, sizeof message))
+      << message;
+  std::istringstream lines(list.data());
+  int32_t listed = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name;
+    int32_t id = 0;
+    words >> name >> id;
+    if (os::equal_fold(name, "File_Open")) listed = id;
+  }
+  EXPECT_NE(0, listed);
+  EXPECT_EQ(kesh::rc::resource_value("file_open"), listed);
+}
+
+}  // namespace
