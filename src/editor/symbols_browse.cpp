@@ -116,7 +116,11 @@ int32_t SYMGETDEBUGLEVEL(std::string_view file) {
     rt::check();
     return -1;
   }
-  const std::string symfile = rt::CHANGEEXTENSION(file, SYSTEM::EXT_SYM);
+  // A name that already ends in ".sym", in any case, is the file itself: here "C.SYM" and
+  // "C.sym" are two files.
+  const std::string symfile = detail::lower(SYSTEM::FILEGETEXT(file)) == SYSTEM::EXT_SYM
+                                  ? std::string(file)
+                                  : rt::CHANGEEXTENSION(file, SYSTEM::EXT_SYM);
   if (rt::FILESIZE(symfile) <= 0) return -1;
   const std::string options = SYMGETOPTIONS(symfile);
   for (int32_t level = 2; level >= 0; --level)
