@@ -201,13 +201,17 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
   int32_t class_line = 0;
   int32_t uses_line = 0;
   int32_t last_uses_line = 0;
+  int32_t uses_start = 0;     // where "Uses" starts on its line
+  int32_t last_name_end = 0;  // where the clause's last name ends on its line
   bool in_clause = false;
   bool stop = false;
   std::string met;
   std::string token;
+  int32_t start = 0;
+  char skipped = 0;
   for (int32_t i = 1; i <= static_cast<int32_t>(lines.size()); ++i) {
     TokenScan scan(lines[static_cast<std::size_t>(i - 1)]);
-    while (scan.next(token)) {
+    while (scan.next(token, start, skipped)) {
       if (token.empty()) continue;
       const std::string word = detail::upper(token);
       const bool declaration = ISDECLARATIONSYMBOL(word);
@@ -216,9 +220,11 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
       } else if (word == "USES") {
         in_clause = true;
         uses_line = i;
+        uses_start = start;
       } else if (in_clause && !declaration) {
         met += ' ' + token;
         last_uses_line = i;
+        last_name_end = start + static_cast<int32_t>(token.size());
       } else if (in_clause) {
         in_clause = false;
       } else if (declaration) {
@@ -230,13 +236,22 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
 
   bool changed = false;
   if (uses_line > 0 && last_uses_line >= uses_line) {
-    int32_t k = 0;
-    if (!names.empty()) {
-      lines[static_cast<std::size_t>(uses_line - 1)] = "Uses " + std::string(names);
-      k = last_uses_line - uses_line;
-    } else {
-      k = last_uses_line - uses_line + 1;
+    // Text that shares the clause's first or last line (a class header before "Uses", a
+    // declaration or comment after the last name) stays on the rewritten line.
+    const std::string& first = lines[static_cast<std::size_t>(uses_line - 1)];
+    const std::string& last = lines[static_cast<std::size_t>(last_uses_line - 1)];
+    const std::string before = SYSTEM::STRTRIM(first.substr(0, static_cast<std::size_t>(uses_start - 1)));
+    const std::size_t after_start = static_cast<std::size_t>(last_name_end - 1);
+    const std::string after = SYSTEM::STRTRIM(last.substr(after_start, content_length(last) - after_start));
+    std::string line = before;
+    for (const std::string& part : {names.empty() ? std::string() : "Uses " + std::string(names), after}) {
+      if (part.empty()) continue;
+      if (!line.empty()) line += ' ';
+      line += part;
     }
+    int32_t k = last_uses_line - uses_line;
+    if (!line.empty()) lines[static_cast<std::size_t>(uses_line - 1)] = line;
+    else ++k;
     if (k > 0) {
       const auto from = lines.begin() + (last_uses_line - k);
       lines.erase(from, from + k);

@@ -106,6 +106,10 @@ TEST(SymbolsLines, SetUses) {
       // A bare Uses is no clause: it stays, and a new clause is inserted.
       {"Quendrel class Demo\nUses\nfunction f\n", "System",
        "Quendrel class Demo\r\nUses System\r\nUses\r\nfunction f\r\n"},
+      // Text sharing the clause's lines stays.
+      {"Quendrel class Demo Uses A\n  B // bases\nfunction f\n", "C",
+       "Quendrel class Demo Uses C // bases\r\nfunction f\r\n"},
+      {"Quendrel class Demo\nUses A B public const X = 1\n", "", "Quendrel class Demo\r\npublic const X = 1\r\n"},
       // Neither clause nor class: nothing changes.
       {"function f\nend function\n", "System", "function f\nend function\n"},
   };
