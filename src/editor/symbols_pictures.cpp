@@ -41,6 +41,14 @@ constexpr std::array<Colour, 16> PALETTE = {{
 
 using Drawing = std::array<const char*, HEIGHT>;  // top row first
 
+// A small window: black outline and dark-blue title bar around the client rows given.
+constexpr Drawing window(const std::array<const char*, 9>& client) {
+  Drawing d = {"................", "KKKKKKKKKKKKKKKK", "KbbbbbbbbbbbbbbK", "KbbbbbbbbbbbbbbK", "KKKKKKKKKKKKKKKK"};
+  for (std::size_t i = 0; i < client.size(); ++i) d[5 + i] = client[i];
+  d[14] = "KKKKKKKKKKKKKKKK";
+  return d;
+}
+
 const std::array<Drawing, 8> DRAWINGS = {{
     // 1 const: a cyan frame holding a C
     {"................",
@@ -90,38 +98,26 @@ const std::array<Drawing, 8> DRAWINGS = {{
      ".Rrrrrrrrrrrrrr.",
      ".rrrrrrrrrrrrrr.",
      "................"},
-    // 4 window: outline, title bar, a label, a text field and two round buttons
-    {"................",
-     "KKKKKKKKKKKKKKKK",
-     "KbbbbbbbbbbbbbbK",
-     "KbbbbbbbbbbbbbbK",
-     "KKKKKKKKKKKKKKKK",
-     "K..............K",
-     "K.ll..KKKKKKKK.K",
-     "K.....K......K.K",
-     "K.....KKKKKKKK.K",
-     "K..............K",
-     "K..ggg....ggg..K",
-     "K.g...g..g...g.K",
-     "K..ggg....ggg..K",
-     "K..............K",
-     "KKKKKKKKKKKKKKKK"},
-    // 5 other visual object: the window outline and title bar with "Ctl"
-    {"................",
-     "KKKKKKKKKKKKKKKK",
-     "KbbbbbbbbbbbbbbK",
-     "KbbbbbbbbbbbbbbK",
-     "KKKKKKKKKKKKKKKK",
-     "K..............K",
-     "K..............K",
-     "K.KKK.KKK.K....K",
-     "K.K....K..K....K",
-     "K.K....K..K....K",
-     "K.K....K..K....K",
-     "K.KKK..K..KKK..K",
-     "K..............K",
-     "K..............K",
-     "KKKKKKKKKKKKKKKK"},
+    // 4 window: a label, a text field and two round buttons
+    window({"K..............K",
+            "K.ll..KKKKKKKK.K",
+            "K.....K......K.K",
+            "K.....KKKKKKKK.K",
+            "K..............K",
+            "K..ggg....ggg..K",
+            "K.g...g..g...g.K",
+            "K..ggg....ggg..K",
+            "K..............K"}),
+    // 5 other visual object: "Ctl"
+    window({"K..............K",
+            "K..............K",
+            "K.KKK.KKK.K....K",
+            "K.K....K..K....K",
+            "K.K....K..K....K",
+            "K.K....K..K....K",
+            "K.KKK..K..KKK..K",
+            "K..............K",
+            "K..............K"}),
     // 6 debug: a grey frame holding an insect
     {"................",
      ".llllllllllllll.",
