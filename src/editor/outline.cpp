@@ -6,6 +6,7 @@
 
 #include "datafiles/load_save.h"
 #include "library/system_constants.h"
+#include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/strings.h"
 
@@ -16,13 +17,6 @@ namespace {
 constexpr std::size_t LINE_SIZE = 1024;   // characters of a line that are scanned
 constexpr std::size_t TOKEN_SIZE = 255;   // characters of a token that are kept
 constexpr int32_t KIND_MASK = 0xF;
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
 
 // The first four tokens of a line as written; after an empty token every later one is empty.
 std::array<std::string, 4> first_tokens(std::string_view line, Str& scratch) {
@@ -43,7 +37,7 @@ bool is_one_of(const std::string& word, std::initializer_list<std::string_view> 
 }
 
 bool ends_with_event(const std::string& token) {
-  return token.size() > 6 && lower(std::string_view(token).substr(token.size() - 6)) == "_event";
+  return token.size() > 6 && os::fold(std::string_view(token).substr(token.size() - 6)) == "_EVENT";
 }
 
 // The text of the source: the text itself or the file's bytes (empty when it cannot be read).
@@ -104,7 +98,7 @@ void GETFUNCTIONLIST(std::string_view source, int32_t flags, std::string& outlin
 
     const auto tokens = first_tokens(line, scratch);
     std::array<std::string, 4> t;
-    for (std::size_t k = 0; k < 4; ++k) t[k] = lower(tokens[k]);
+    for (std::size_t k = 0; k < 4; ++k) t[k] = os::fold(tokens[k]);
 
     const int32_t previous_first = first;
     const std::string previous_name = name;
@@ -127,21 +121,21 @@ void GETFUNCTIONLIST(std::string_view source, int32_t flags, std::string& outlin
       closed = false;
     };
 
-    if (t[0] == "function") {
+    if (t[0] == "FUNCTION") {
       header(tokens[1]);
-    } else if (is_one_of(t[0], {"public", "private", "callback"}) && t[1] == "function") {
+    } else if (is_one_of(t[0], {"PUBLIC", "PRIVATE", "CALLBACK"}) && t[1] == "FUNCTION") {
       header(tokens[2]);
-    } else if (is_one_of(t[0], {"public", "private"}) && t[1] == "callback" && t[2] == "function") {
+    } else if (is_one_of(t[0], {"PUBLIC", "PRIVATE"}) && t[1] == "CALLBACK" && t[2] == "FUNCTION") {
       header(tokens[3]);
-    } else if (is_one_of(t[0], {"public", "private"}) && is_one_of(t[1], {"const", "type"})) {
+    } else if (is_one_of(t[0], {"PUBLIC", "PRIVATE"}) && is_one_of(t[1], {"CONST", "TYPE"})) {
       declaration();
-    } else if (!inside && is_one_of(t[0], {"type", "const"})) {
+    } else if (!inside && is_one_of(t[0], {"TYPE", "CONST"})) {
       declaration();
-    } else if (t[0] == "end" && t[1] == "class") {
+    } else if (t[0] == "END" && t[1] == "CLASS") {
       declaration();
-    } else if (inside && t[0] == "case" && ends_with_event(tokens[1]) && t[2] == "=>") {
+    } else if (inside && t[0] == "CASE" && ends_with_event(tokens[1]) && t[2] == "=>") {
       pending_event = tokens[1];
-    } else if (t[0] == "end" && t[1] == "function") {
+    } else if (t[0] == "END" && t[1] == "FUNCTION") {
       inside = false;
       closed = true;
     }

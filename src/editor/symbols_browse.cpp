@@ -7,6 +7,7 @@
 #include "editor/symbols_scan.h"
 #include "library/product.h"
 #include "library/system.h"
+#include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/items.h"
@@ -62,8 +63,8 @@ Tsymbol symbol_of(rt::Value& r) {
 }
 
 bool is_symbol_source(std::string_view file) {
-  const std::string ext = detail::lower(SYSTEM::FILEGETEXT(file));
-  return ext == SYSTEM::EXT_SYM || ext == PRODUCT::SOURCE_EXT;
+  const std::string ext = SYSTEM::FILEGETEXT(file);
+  return os::equal_fold(ext, SYSTEM::EXT_SYM) || os::equal_fold(ext, PRODUCT::SOURCE_EXT);
 }
 
 // Calls `line` with each LF-ended line of the text, without its trailing CR and LF.
@@ -118,7 +119,7 @@ int32_t SYMGETDEBUGLEVEL(std::string_view file) {
   }
   // A name that already ends in ".sym", in any case, is the file itself: here "C.SYM" and
   // "C.sym" are two files.
-  const std::string symfile = detail::lower(SYSTEM::FILEGETEXT(file)) == SYSTEM::EXT_SYM
+  const std::string symfile = os::equal_fold(SYSTEM::FILEGETEXT(file), SYSTEM::EXT_SYM)
                                   ? std::string(file)
                                   : rt::CHANGEEXTENSION(file, SYSTEM::EXT_SYM);
   if (rt::FILESIZE(symfile) <= 0) return -1;
@@ -158,7 +159,7 @@ void SYMGETDEBUGFLAGS(std::string_view files, std::string_view levels, bool& all
 }
 
 std::string SYMFORMATSTR(const Tsymbol& symbol, std::string_view pattern) {
-  const bool visual = detail::lower(symbol.sort) == "visualobject" && !symbol.signature.empty();
+  const bool visual = os::equal_fold(symbol.sort, "visualobject") && !symbol.signature.empty();
   const char* const scopes[] = {"", "public_scope", "private_scope", "function_scope"};
   const std::string scope = symbol.scope >= 1 && symbol.scope <= 3 ? scopes[symbol.scope] : "";
   const std::pair<std::string_view, std::string> values[] = {
@@ -176,13 +177,13 @@ std::string SYMFORMATSTR(const Tsymbol& symbol, std::string_view pattern) {
 }
 
 int32_t picture_number(const Tsymbol& symbol) {
-  const std::string sort = detail::lower(symbol.sort);
-  if (sort == "const") return 1;
-  if (sort == "type") return 2;
-  if (sort == "function") return 3;
-  if (sort == "visualobject") return detail::lower(symbol.typename_) == "window" ? 4 : 5;
-  if (sort == "debug") return 6;
-  if (sort == "class") return 7;
+  const std::string sort = os::fold(symbol.sort);
+  if (sort == "CONST") return 1;
+  if (sort == "TYPE") return 2;
+  if (sort == "FUNCTION") return 3;
+  if (sort == "VISUALOBJECT") return os::equal_fold(symbol.typename_, "window") ? 4 : 5;
+  if (sort == "DEBUG") return 6;
+  if (sort == "CLASS") return 7;
   return 8;
 }
 

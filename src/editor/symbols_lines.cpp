@@ -5,6 +5,7 @@
 #include "editor/symbols.h"
 #include "editor/symbols_scan.h"
 #include "library/system.h"
+#include "os/text.h"
 #include "runtime/datafile.h"
 #include "runtime/errors.h"
 #include "runtime/strings.h"
@@ -33,20 +34,6 @@ bool put_line(LineList& lines, std::string_view line) {
 }  // namespace
 
 namespace detail {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
 
 bool TokenScan::next(std::string& token, int32_t& start, char& skipped) {
   token.clear();
@@ -168,7 +155,7 @@ std::string SYMGETUSES(int32_t kind, std::string_view source) {
   std::string token;
   while (scan.next(token)) {
     if (!token.empty()) {
-      const std::string word = detail::upper(token);
+      const std::string word = os::fold(token);
       if (word == "USES") {
         in_clause = true;
       } else if (in_clause) {
@@ -213,7 +200,7 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
     TokenScan scan(lines[static_cast<std::size_t>(i - 1)]);
     while (scan.next(token, start, skipped)) {
       if (token.empty()) continue;
-      const std::string word = detail::upper(token);
+      const std::string word = os::fold(token);
       const bool declaration = ISDECLARATIONSYMBOL(word);
       if (word == "CLASS") {
         class_line = i;
@@ -269,15 +256,15 @@ bool SYMISCLASS(int32_t kind, std::string_view source, std::string_view word1, s
   if (!detail::source_ok(kind, source)) return false;
   std::string text;
   if (!detail::source_text(kind, source, text)) return false;
-  const std::string w1 = detail::upper(word1);
-  const std::string w2 = detail::upper(word2);
+  const std::string w1 = os::fold(word1);
+  const std::string w2 = os::fold(word2);
   bool found1 = false;
   bool found2 = false;
   TokenScan scan(text);
   std::string token;
   while (!(found1 && found2) && scan.next(token)) {
     if (token.empty()) continue;
-    const std::string word = detail::upper(token);
+    const std::string word = os::fold(token);
     if (word == w1) found1 = true;
     else if (word == w2) found2 = true;
     else if (ISDECLARATIONSYMBOL(word)) break;
@@ -288,7 +275,7 @@ bool SYMISCLASS(int32_t kind, std::string_view source, std::string_view word1, s
 void FINDCLASSNAMEPOS(std::string_view text, std::string_view product, std::string& name, int32_t& position) {
   name.clear();
   position = 0;
-  const std::string product_word = detail::upper(product);
+  const std::string product_word = os::fold(product);
   bool product_found = false;
   bool class_found = false;
   TokenScan scan(text);
@@ -300,14 +287,14 @@ void FINDCLASSNAMEPOS(std::string_view text, std::string_view product, std::stri
       if (skipped == '\'') break;
       continue;
     }
-    const std::string word = detail::upper(token);
+    const std::string word = os::fold(token);
     if (word == product_word) {
       product_found = true;
     } else if (word == "CLASS") {
       class_found = true;
       scan.next(name, position, skipped);
       if (name.empty()) position = 0;
-      if (ISDECLARATIONSYMBOL(detail::upper(name))) {
+      if (ISDECLARATIONSYMBOL(os::fold(name))) {
         name.clear();
         position = 0;
         break;

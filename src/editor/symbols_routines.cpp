@@ -5,6 +5,7 @@
 #include "editor/symbols_scan.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/strings.h"
 
@@ -87,8 +88,8 @@ void SYMFINDFUNCTION(std::string_view name, int32_t kind, std::string_view sourc
   TokenScan scan(lines[static_cast<std::size_t>(header - 1)]);
   std::string token;
   while (scan.next(token)) {
-    const std::string word = detail::lower(token);
-    if (word != "public" && word != "private" && word != "callback") break;
+    const std::string word = os::fold(token);
+    if (word != "PUBLIC" && word != "PRIVATE" && word != "CALLBACK") break;
     prefix += token + " ";
   }
   prefix = SYSTEM::STRTRIM(prefix);
@@ -111,7 +112,7 @@ void SYMADDFUNCTION(std::string_view routine, int32_t kind, std::string& source,
   for (int32_t i = 1; i <= static_cast<int32_t>(lines.size()); ++i) {
     TokenScan scan(lines[static_cast<std::size_t>(i - 1)]);
     bool holds_class = false;
-    while (!holds_class && scan.next(token)) holds_class = detail::upper(token) == "CLASS";
+    while (!holds_class && scan.next(token)) holds_class = os::fold(token) == "CLASS";
     if (!holds_class) continue;
     if (class_line == 0) class_line = i;
     else end_line = i;
@@ -188,7 +189,7 @@ void SYMCHANGENAME(int32_t first, int32_t last, std::string_view oldname, std::s
   while (name_start == 0 && scan.next(token, start, skipped)) {
     if (token.empty()) continue;
     if (after_function && rt::STRCOMPARE(token, oldname, rt::STR_IGNORECASE) == 0) name_start = start;
-    after_function = detail::lower(token) == "function";
+    after_function = os::fold(token) == "FUNCTION";
   }
   if (name_start > 0) header.replace(static_cast<std::size_t>(name_start - 1), oldname.size(), newname);
   else header = SYSTEM::STRCHG(header, oldname, newname, 1, 1, true);
@@ -222,9 +223,9 @@ void SETUPINDENTS(std::string_view name, std::string_view header, std::string& i
   TokenScan scan(header);
   std::string token;
   scan.next(token);
-  const std::string first = detail::lower(token);
+  const std::string first = os::fold(token);
   // The callback form of the header, whether or not it holds "callback".
-  const std::size_t prefix = first == "public" ? 25 : first == "private" ? 26 : 18;
+  const std::size_t prefix = first == "PUBLIC" ? 25 : first == "PRIVATE" ? 26 : 18;
   indent1.assign(prefix + name.size() + 5, ' ');  // the prefix, the name, "(" and "out "
   indent2 = indent1;
   indent3.assign(prefix + name.size() + 1, ' ');  // the prefix, the name and "("

@@ -11,10 +11,6 @@
 
 namespace SYMBOLS::detail {
 
-// A-Z of a copy turned into a-z, or a-z into A-Z.
-std::string lower(std::string_view s);
-std::string upper(std::string_view s);
-
 // Reads a text token by token. Where no token starts, "//" and the rest of its line are passed
 // over, and any other character alone; `skipped` then holds that character.
 class TokenScan {
