@@ -6,7 +6,10 @@
 
 #include "editor/symbols.h"
 #include "runtime/errors.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
+
+#include <vector>
 
 namespace {
 
@@ -174,6 +177,41 @@ TEST(SymbolsRoutines, IndentHeaders) {
 
   SYMBOLS::SYMINDENTFUNCHEADER("", TEXT, source, message);
   EXPECT_EQ(message, "The function name is missing, or the source text does not contain a class.");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t> handled;
+void record_error(int32_t number) {
+  handled.push_back(number);
+  rt::mark_handled();
+}
+
+TEST(SymbolsRewrites, FailuresLeaveTheFileAsItWas) {
+  handled.clear();
+  rt::set_default_handler(record_error);
+  testing_support::TempFolder dir;
+  // A NUL byte and CR LF line ends travel through a rewrite unchanged.
+  const std::string content = std::string("Quendrel class Demo\r\nfunction f\r\n  s = \"a\0b\"\r\nend function\r\nend class\r\n", 71);
+  std::string file = dir.write("demo.cls", content);
+  std::string message;
+  SYMBOLS::SYMRENAMEFUNCTION("f", "g", FILE, file, message);
+  EXPECT_EQ(message, "");
+  std::string expected = content;
+  expected.replace(expected.find("function f"), 10, "function g");
+  EXPECT_EQ(dir.read(file), expected);
+  EXPECT_TRUE(handled.empty());
+
+  // A disk that fills during the save: the error is reported and the old file stays whole.
+  {
+    test::FileSizeLimit limit(expected.size() + 4);
+    SYMBOLS::SYMADDFUNCTION("function added()\nend function\n", FILE, file, message);
+  }
+  EXPECT_EQ(handled, std::vector<int32_t>{654});  // "Disk drive full up"
+  EXPECT_EQ(dir.read(file), expected);
+
 }
 
 }  // namespace
