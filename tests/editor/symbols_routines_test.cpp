@@ -211,7 +211,6 @@ TEST(SymbolsRewrites, FailuresLeaveTheFileAsItWas) {
   }
   EXPECT_EQ(handled, std::vector<int32_t>{654});  // "Disk drive full up"
   EXPECT_EQ(dir.read(file), expected);
-
 }
 
 }  // namespace
