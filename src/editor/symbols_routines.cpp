@@ -128,7 +128,10 @@ void SYMADDFUNCTION(std::string_view routine, int32_t kind, std::string& source,
   // One blank line between the routine and what stands before it.
   if (!blank_line(lines[static_cast<std::size_t>(end_line - 2)])) body.insert(0, "\n");
   LineList inserted;
-  detail::split_lines(body, false, inserted);
+  if (detail::split_lines(body, false, inserted)) {
+    message = LINE_TOO_LONG;
+    return;
+  }
   lines.insert(lines.begin() + (end_line - 1), inserted.begin(), inserted.end());
   SAVESTRINGLIST(kind, source, lines);
 }

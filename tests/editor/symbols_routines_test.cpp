@@ -83,6 +83,11 @@ TEST(SymbolsRoutines, AddFunction) {
   EXPECT_EQ(source, "Quendrel class Demo\nfunction a\n");
   SYMBOLS::SYMADDFUNCTION("", TEXT, source, message);
   EXPECT_EQ(message, "The text being modified does not contain a class.");
+  // A routine with a line longer than a line list holds is not cut into the class.
+  source = ADD_CLASS;
+  SYMBOLS::SYMADDFUNCTION("function b\n// " + std::string(1100, '-') + "\nend function\n", TEXT, source, message);
+  EXPECT_EQ(message, "Class has a line that is too long, maximum is 1024 characters.");
+  EXPECT_EQ(source, ADD_CLASS);
 }
 
 TEST(SymbolsRoutines, DeleteFunction) {
