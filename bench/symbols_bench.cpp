@@ -4,6 +4,7 @@
 // beside a plain CSV reader that splits the same lines into the same records.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>

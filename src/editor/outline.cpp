@@ -2,6 +2,7 @@
 // per routine or event branch; see outline.h for the rules.
 #include "editor/outline.h"
 
+#include <algorithm>
 #include <array>
 
 #include "datafiles/load_save.h"

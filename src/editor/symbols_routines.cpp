@@ -1,5 +1,7 @@
 // SYMBOLS: finding, adding, deleting, renaming and re-indenting routines of a class source. Every
 // routine is located through the source outline and edited in the line list.
+#include <algorithm>
+
 #include "editor/outline.h"
 #include "editor/symbols.h"
 #include "editor/symbols_scan.h"
