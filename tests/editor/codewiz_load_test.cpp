@@ -2,11 +2,14 @@
 // the error messages and the length limit; choosing and trying a template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/codewiz.h"
 #include "kesh/recorder.h"
+#include "library/system_errorhandler.h"
 #include "runtime/errors.h"
 #include "support/temp_dir.h"
 
@@ -162,6 +165,141 @@ TEST(ForLoop, ParsesTheLoopLine) {
     EXPECT_EQ(from, c.from) << c.line;
     EXPECT_EQ(to, c.to) << c.line;
   }
+}
+
+// A person at the display: answers the file dialog, the list chooser and the input boxes, and
+// keeps a log of every dialog and box shown.
+struct Person : kesh::Recorder {
+  std::string file;                 // the file dialog's answer (empty: cancelled)
+  std::string choice;               // the list chooser's answer (empty: Cancel)
+  std::vector<std::string> inputs;  // the input boxes' answers in order
+  std::string log;
+
+  static void put(char* buf, int32_t size, const std::string& text) {
+    if (buf == nullptr || size < 1) return;
+    const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));
+    std::copy_n(text.data(), n, buf);
+    buf[n] = '\0';
+  }
+  int32_t OpenFileDialog(const char* title, int32_t flags, const char* pattern, const char* filter, char* buf,
+                         int32_t size) override {
+    log += std::string("file ") + title + " | " + std::to_string(flags) + " | " + pattern + " | " + filter + "\n";
+    put(buf, size, file);
+    return file.empty() ? 0 : 1;
+  }
+  int32_t ListBox(int32_t, const char* caption, const char* prompt, const char* items, const char* captions,
+                  int32_t, int32_t, int32_t, char* buf, int32_t size) override {
+    log += std::string("list ") + caption + " | " + prompt + " | " + items + " | " + captions + "\n";
+    put(buf, size, choice);
+    return choice.empty() ? 102 : 101;
+  }
+  int32_t MsgBoxEx(int32_t, const char* text, int32_t, const char* title, const char*, const char*,
+                   int32_t) override {
+    log += std::string("box ") + title + " | " + text + "\n";
+    return 1;
+  }
+  int32_t MsgBox(int32_t, const char* title, const char* text, const char* captions, int32_t) override {
+    log += std::string("ask ") + title + " | " + text + " | " + captions + "\n";
+    return 101;  // the first button
+  }
+  int32_t InputBox(int32_t, const char* caption, const char* prompt, const char*, int32_t, char* buf,
+                   int32_t size) override {
+    log += std::string("input ") + caption + " | " + prompt + "\n";
+    std::string answer;
+    if (!inputs.empty()) {
+      answer = inputs.front();
+      inputs.erase(inputs.begin());
+    }
+    put(buf, size, answer);
+    return 101;
+  }
+};
+
+TEST_F(Load, ChoosingATemplate) {
+  write_file(ini, "[Template.A.cls]\r\n1=a\r\n[Other]\r\n1=o\r\n[template.b.cls]\r\n1=b\r\n[Templates]\r\n1=t\r\n");
+  const std::string none = dir.file("none.ini");
+  const std::string empty = dir.file("empty.ini");
+  const std::string plain = dir.file("plain.ini");
+  write_file(empty, "");
+  write_file(plain, "[Other]\r\n1=o\r\n");
+  const std::string ask_file = "file Try | 0 | *.ini | Template files (*.ini)|*.ini|\n";
+  const std::string ask_list = "list Try | Choose a template from the list below: | Template.A.cls\ntemplate.b.cls\n | "
+                               "&OK\n&Cancel\n";
+  struct Case {
+    const char* what;
+    std::string file, section;  // given
+    std::string answer_file, choice;
+    std::string after_file, after_section, log;
+  } cases[] = {
+      {"asks for both", "", "", ini, "template.b.cls", ini, "template.b.cls", ask_file + ask_list},
+      {"file given, list cancelled", ini, "", "", "", ini, "", ask_list},
+      {"file dialog cancelled", "", "", "", "x", "", "", ask_file},
+      {"both given", ini, "Template.A.cls", "", "x", ini, "Template.A.cls", ""},
+      {"missing file", none, "", "", "x", none, "",
+       "box Test_editor | Can't load INI file '" + none + "'\nFile is empty or does not exist.\n"},
+      {"empty file", empty, "", "", "x", empty, "",
+       "box Test_editor | Can't load INI file '" + empty + "'\nFile is empty or does not exist.\n"},
+      {"no templates", plain, "", "", "x", plain, "", "box Test_editor | INI file '" + plain + "' contains no templates.\n"},
+  };
+  for (const Case& c : cases) {
+    Person person;
+    person.file = c.answer_file;
+    person.choice = c.choice;
+    kesh::ScopedApi use(person);
+    std::string file = c.file, section = c.section;
+    CODEWIZ::OPENTEMPLATEDIALOG("Try", file, section);
+    EXPECT_EQ(file, c.after_file) << c.what;
+    EXPECT_EQ(section, c.after_section) << c.what;
+    EXPECT_EQ(person.log, c.log) << c.what;
+  }
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(Load, TryingATemplateShowsItsLines) {
+  write_file(ini,
+             "[Template.T.cls]\r\n"
+             "1=class $Name$ // %PRODUCT_NAME%\r\n"
+             "2=#IF \"$Kind=ENUM(main,other)$\" = \"main\"\r\n"
+             "3=function main()\r\n"
+             "4=#END\r\n");
+  Person person;
+  person.inputs = {" Shop ", "main"};
+  {
+    kesh::ScopedApi use(person);
+    CODEWIZ::TESTTEMPLATE(ini, "Template.T.cls", "Try");
+  }
+  EXPECT_EQ(person.log,
+            "input Try | Name (STRING)\n"
+            "input Try | Kind (ENUM(main,other))\n"
+            "list Try |  | class Shop // Quendrel\nfunction main()\n | &OK\n&Cancel\n");
+
+  Person failing;
+  {
+    kesh::ScopedApi use(failing);
+    CODEWIZ::TESTTEMPLATE(ini, "Template.None.cls", "Try");
+  }
+  EXPECT_EQ(failing.log, "box Test_editor | Cannot create Template.None.cls, it was not in \"" + ini + "\".\n");
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST(Handler, ClearsCutTextsSilentlyAndPassesOthersOn) {
+  rt::reset_error_state();
+  Person person;
+  kesh::ScopedApi use(person);
+  rt::raise(615);
+  CODEWIZ::CODEWIZ_ERRORHANDLER(615);
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(rt::last_handled(), 615);
+  EXPECT_EQ(person.log, "");
+
+  // Any other number goes to the standard handler's box, here continued.
+  rt::raise(901);
+  CODEWIZ::CODEWIZ_ERRORHANDLER(901);
+  EXPECT_EQ(person.log.substr(0, 20), "ask Error 901 | Exec") << person.log;
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(rt::last_handled(), 901);
+  SYSTEM::reset_errorhandler();
+  rt::reset_error_state();
 }
 
 }  // namespace
