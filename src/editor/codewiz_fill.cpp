@@ -1,7 +1,6 @@
 // Turning a loaded template into source text: its placeholders listed and filled, the text
 // functions applied, comment and conditional lines resolved, continuation lines joined.
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,19 +91,40 @@ const std::array<TextFunction, 5> TEXT_FUNCTIONS{{
 
 // Pass 2: each call replaced by its result, one kind of function after the other. A call's
 // argument runs to the first ")" after it (or the end of the text); the search goes on from where
-// the call stood. Every replacement removes one opening text, so the walk ends.
-std::string apply_functions(std::string text) {
-  for (const TextFunction& f : TEXT_FUNCTIONS) {
-    std::size_t at = text.find(f.opening);
-    while (at != std::string::npos) {
-      const std::size_t arg = at + f.opening.size();
-      const std::size_t close = text.find(')', arg);
-      const std::size_t end = close == std::string::npos ? text.size() : close;
-      const std::string result = f.apply(std::string_view(text).substr(arg, end - arg));
-      text.replace(at, (close == std::string::npos ? end : end + 1) - at, result);
-      at = text.find(f.opening, at);
-    }
+// the call stood, so a result is searched again. Every replacement removes one opening text, so
+// the walk ends.
+//
+// The text not yet searched is kept reversed, so that taking from its front and putting a result
+// back in front of it cost only the characters moved: the whole pass is linear in the text and
+// the results, where rebuilding the text for every call would be quadratic.
+std::string apply_function(std::string_view text, const TextFunction& f) {
+  std::string rest(text.rbegin(), text.rend());
+  const std::string opening(f.opening.rbegin(), f.opening.rend());
+  std::string out;
+  out.reserve(text.size());
+  // Moves the first n characters of the rest to the output.
+  auto take = [&](std::size_t n) {
+    out.append(rest.rbegin(), rest.rbegin() + static_cast<std::ptrdiff_t>(n));
+    rest.resize(rest.size() - n);
+  };
+  for (;;) {
+    const std::size_t hit = rest.rfind(opening);  // the first call in text order
+    if (hit == std::string::npos) break;
+    take(rest.size() - hit - opening.size());
+    rest.resize(hit);
+    const std::size_t close = rest.rfind(')');
+    const std::size_t length = close == std::string::npos ? rest.size() : rest.size() - close - 1;
+    const std::string argument(rest.rbegin(), rest.rbegin() + static_cast<std::ptrdiff_t>(length));
+    rest.resize(close == std::string::npos ? 0 : close);
+    const std::string result = f.apply(argument);
+    rest.append(result.rbegin(), result.rend());
   }
+  take(rest.size());
+  return out;
+}
+
+std::string apply_functions(std::string text) {
+  for (const TextFunction& f : TEXT_FUNCTIONS) text = apply_function(text, f);
   return text;
 }
 

@@ -91,6 +91,7 @@ TEST(Instantiate, TextFunctionsAndConditions) {
        "dlg.one.cls\n"},
       {"escaped", "a\tb\\c", "\"#STRESCAPE($Name$)\"\n", "\"a\\tb\\\\c\"\n"},
       {"two calls on one line", "x", "#UCASE(a)-#UCASE(b)\n", "A-B\n"},
+      {"a result is searched again", "x", "#UCASE(#uca)SE(b)\n", "B\n"},
       // Conditional lines.
       {"equal keeps the first branch", "Shop",
        "#IF \"$Name$\" = \"Shop\"\nyes\n#ELSE\nno\n#END\nend\n", "yes\nend\n"},
