@@ -229,6 +229,7 @@ void CODEWIZ_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
   PROFSTR::PROFSTR_UNITINIT();
+  // PROPUTIL and PROPEDIT start here, between PROFSTR and PRODUCT, when they land.
   PRODUCT::PRODUCT_UNITINIT();
 }
 
@@ -236,6 +237,7 @@ void CODEWIZ_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   SYSTEM::SYSTEM_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
+  // PROPUTIL and PROPEDIT clean up here when they land.
   PRODUCT::PRODUCT_UNITFINAL();
 }
 
