@@ -49,6 +49,10 @@ class Expansion {
     out_.append(text);
     if (out_.size() >= static_cast<std::size_t>(TEMPLATE_MAX)) full_ = true;
   }
+  // Ends the text as an overflow when `length` more characters would reach the limit.
+  void reserve(int64_t length) {
+    if (static_cast<int64_t>(out_.size()) + length >= TEMPLATE_MAX) full_ = true;
+  }
   bool full() const { return full_; }
   std::string& text() { return out_; }
 
@@ -60,7 +64,10 @@ class Expansion {
 // Every copy of the body for k = from .. to, the variable replaced by k in any letter case.
 void expand_loop(std::string_view body, std::string_view variable, int32_t from, int32_t to, Expansion& out) {
   if (from < 0 || to < 0 || to < from || body.empty()) return;
-  // Each copy holds at least the body's line feeds, so the limit ends a long loop early.
+  // Every copy is at least as long as the body with one digit for the variable: a loop that
+  // must pass the limit is refused before it runs.
+  const int64_t shortest = static_cast<int64_t>(SYSTEM::STRCHG(body, variable, "0").size());
+  out.reserve(shortest * (static_cast<int64_t>(to) - from + 1));
   for (int64_t k = from; k <= to && !out.full(); ++k)
     out.add(SYSTEM::STRCHG(body, variable, std::to_string(k)));
 }
