@@ -71,11 +71,55 @@ std::string COLORSTOHEX(const rt::Value& colours);
 // The palette's 16 colours (black .. white) as an Integer array indexed 0 to 15.
 rt::Value palette();
 
+// ---- Value pickers -----------------------------------------------------------------------
+// Whether the descriptor has a picker: the colour box (COLOUR(0:15)), the system colour chooser
+// (another bracketed COLOUR), the file chooser (FILENAME(...)), the folder chooser (FOLDER), the
+// option box (ENUM(...), INTEGER(...), STRING(...) with options) or the flag box (INTEGER{...}).
+// With `open` it also opens the picker, the small boxes with their top left corner at the screen
+// position x, y and the system choosers titled `title`, and replaces the value with the one
+// picked; a cancelled picker leaves it. Without `open` nothing else happens.
+void EXTRAPROPS(std::string_view descriptor, bool open, std::string_view title, int32_t x, int32_t y,
+                std::string& value, bool& has_picker);
+// The pickers' window callbacks (event code, sender control id, value); each returns 0.
+int32_t COLORBOXDLG(int32_t event, int32_t id, int32_t value);
+int32_t EXCLUSIVEBOXDLG(int32_t event, int32_t id, int32_t value);
+int32_t INCLUSIVEBOXDLG(int32_t event, int32_t id, int32_t value);
+
+// ---- The Properties dialog ---------------------------------------------------------------
+// Edits the properties given as three parallel lists of lines (names, type descriptors, values)
+// in the modal dialog `propertiesdlg`, one row per property (HIDDEN ones and those beyond the
+// dialog's rows get none and come back unchanged). On OK, when every row is valid, `values`
+// becomes the edited values, one line per descriptor, and `accepted` true; Cancel, Escape and
+// closing leave both.
+void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std::string_view help_key,
+                      std::string_view names, std::string_view descriptors, std::string& values, bool& accepted);
+// The dialog's callback; 1 for the Up and Down keys, else 0.
+int32_t PROPERTIESDLG(int32_t event, int32_t id, int32_t value);
+// Normalises and checks every shown row of the control arrays (names' captions, values' texts,
+// descriptors' texts): 0 when all are valid, else the first failing row after its message.
+void CHECKALLVALUES(const rt::Value& names, const rt::Value& values, const rt::Value& descriptors, int32_t& row);
+// The picture of the picker buttons: a 9 x 9, 16-colour bitmap without its file header showing
+// an ellipsis (176 bytes).
+const std::string& picker_button_picture();
+
+// ---- Object types, defaults and names ----------------------------------------------------
+// The GUI library's list of a control type's properties: per line the name, a blank and the
+// type descriptor.
+std::string GETOBJECTTYPELIST(std::string_view type);
+// A property list of every property of the type at its default: FORECOLOUR 0x000000, BACKCOLOUR
+// 0xFFFFFF, TYPEOF the type in name case, any other the default of its descriptor.
+std::string GETOBJECTDEFAULTS(std::string_view type);
+// The type followed by one more than the highest number that a name of the list (one per line)
+// has after a run of letters equal to the type in name case; by "1" when there is none.
+std::string GETNEXTNAME(std::string_view names, std::string_view type);
+
 // ---- The unit ----------------------------------------------------------------------------
-// Start-up: once; checks the GUI library's version (806 pending when wrong) and starts SYSTEM.
+// Start-up: once; checks the GUI library's version (806 pending when wrong), starts SYSTEM and
+// binds the four dialogs (from the application's resource file) with their callbacks.
 void PROPEDIT_UNITINIT();
-// Clean-up: once after a start-up; then cleans up SYSTEM.
+// Clean-up: once after a start-up; releases the bindings, then cleans up SYSTEM.
 void PROPEDIT_UNITFINAL();
+// The unit's started flag (tests reset it to start the unit afresh in a new window session).
 extern rt::UnitState unit;
 
 }  // namespace PROPEDIT

@@ -17,6 +17,7 @@
 #include "library/system.h"
 #include "os/text.h"
 #include "runtime/files.h"
+#include "runtime/path.h"
 #include "runtime/strings.h"
 
 namespace PROPEDIT {
@@ -135,8 +136,8 @@ void check_enum(std::string_view descriptor, std::string_view value, std::string
 bool folder_valid(std::string_view value) {
   const int32_t check = SYSTEM::DIRCHK(value);
   if (check == 0 || check == 1) return true;
-  if (value.empty() || value.back() == '/' || value.back() == '\\') return false;
-  const int32_t with_separator = SYSTEM::DIRCHK(std::string(value) + "\\");
+  if (value.empty() || rt::ends_with_separator(value)) return false;
+  const int32_t with_separator = SYSTEM::DIRCHK(rt::with_separator(value));
   return with_separator == 0 || with_separator == 1;
 }
 

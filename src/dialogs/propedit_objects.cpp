@@ -1,0 +1,80 @@
+// PROPEDIT's object types, defaults and names: the GUI library's property list of a control
+// type, a new object's property list at its defaults, and the next free object name of a type.
+#include <string>
+#include <string_view>
+
+#include "dialogs/propedit.h"
+#include "library/system.h"
+#include "runtime/resources.h"
+#include "runtime/strings.h"
+
+namespace PROPEDIT {
+
+namespace {
+
+const char* const CLASS = "propedit";
+
+// Calls `visit` with every line of the text that ends with a line feed, the line feed included.
+template <typename Visit>
+void each_line(std::string_view text, Visit visit) {
+  std::size_t start = 0;
+  for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', start)) {
+    visit(text.substr(start, lf - start + 1));
+    start = lf + 1;
+  }
+}
+
+}  // namespace
+
+std::string GETOBJECTTYPELIST(std::string_view type) {
+  rt::Call call(CLASS, "GETOBJECTTYPELIST");
+  rt::Str list;
+  rt::RESOURCETYPELIST(type, list);
+  return list.take();
+}
+
+std::string GETOBJECTDEFAULTS(std::string_view type) {
+  rt::Call call(CLASS, "GETOBJECTDEFAULTS");
+  std::string result;
+  each_line(GETOBJECTTYPELIST(type), [&](std::string_view line) {
+    int32_t pos = 1;
+    rt::Str token;
+    rt::STRNEXTTOKEN(line, pos, token);
+    const std::string name = token.take();
+    std::string value;
+    if (name == "FORECOLOUR" || name == "FORECOLOR") {
+      value = "0x000000";
+    } else if (name == "BACKCOLOUR" || name == "BACKCOLOR") {
+      value = "0xFFFFFF";
+    } else if (name == "TYPEOF") {
+      value = STRNAMECASE(type);
+    } else {
+      // The descriptor: the rest of the line after the name and its separating blank.
+      std::string_view descriptor = line.substr(0, line.size() - 1);
+      descriptor = descriptor.size() > name.size() ? descriptor.substr(name.size() + 1) : std::string_view();
+      std::string message;
+      CHECKVALUE(descriptor, "", message, value);
+    }
+    result += name + "=" + value + std::string(SYSTEM::NEWLINE);
+  });
+  return result;
+}
+
+std::string GETNEXTNAME(std::string_view names, std::string_view type) {
+  rt::Call call(CLASS, "GETNEXTNAME");
+  const std::string wanted = STRNAMECASE(type);
+  int32_t highest = -1;
+  each_line(names, [&](std::string_view line) {
+    std::size_t letters = 0;
+    while (letters < line.size() && ISALPHA(static_cast<unsigned char>(line[letters]))) ++letters;
+    std::size_t digits = letters;
+    while (digits < line.size() && ISDIGIT(static_cast<unsigned char>(line[digits]))) ++digits;
+    int32_t number = 0;
+    bool ok = false;
+    rt::STRTOINT(line.substr(letters, digits - letters), number, ok);
+    if (ok && number > highest && STRNAMECASE(line.substr(0, letters)) == wanted) highest = number;
+  });
+  return std::string(type) + (highest < 0 ? "1" : SYSTEM::STR(highest + 1));
+}
+
+}  // namespace PROPEDIT
