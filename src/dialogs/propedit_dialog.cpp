@@ -16,6 +16,7 @@
 
 #include "dialogs/propedit.h"
 #include "dialogs/propedit_windows.h"
+#include "dialogs/text_scan.h"
 #include "library/system.h"
 #include "os/text.h"
 #include "runtime/arrays.h"
@@ -216,13 +217,9 @@ void CHECKALLVALUES(const rt::Value& names, const rt::Value& values, const rt::V
       name = rt::GETCAPTION(rt::CONTROLARRAY(names, i));
       const std::string descriptor = rt::GETTEXT(rt::CONTROLARRAY(descriptors, i));
       std::string value = rt::GETTEXT(field);
+      const std::string kind = os::fold(dialogs::first_token(descriptor));
       int32_t pos = 1;
-      rt::Str token;
-      rt::STRNEXTTOKEN(descriptor, pos, token);
-      const std::string kind = os::fold(token.str());
-      pos = 1;
-      rt::STRNEXTTOKEN(value, pos, token);
-      const std::string first = os::fold(token.str());
+      const std::string first = os::fold(dialogs::next_token(value, pos));
       const char next = pos <= static_cast<int32_t>(value.size()) ? value[static_cast<std::size_t>(pos - 1)] : '\0';
       // Normalise what the user typed or picked.
       if (kind == "BOOLEAN" && (first == "Y" || first == "YES" || first == "T" || first == "TRUE")) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dialogs/propedit.h"
+#include "dialogs/text_scan.h"
 #include "library/profstr.h"
 #include "library/system.h"
 #include "runtime/strings.h"
@@ -28,9 +29,7 @@ constexpr CharSet BLANK = CharSet().with(" ");
 // Web and mail labels: identifier characters and the minus sign.
 constexpr CharSet LABEL = IDENTIFIER.with("-");
 
-int32_t at(std::string_view text, int64_t pos) {
-  return pos >= 1 && pos <= static_cast<int64_t>(text.size()) ? static_cast<unsigned char>(text[pos - 1]) : 0;
-}
+constexpr auto at = dialogs::char_at;
 
 // Whether the text is not empty and every character passes.
 template <typename Test>

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dialogs/propedit.h"
+#include "dialogs/text_scan.h"
 #include "library/system.h"
 #include "runtime/resources.h"
 #include "runtime/strings.h"
@@ -14,15 +15,6 @@ namespace {
 
 const char* const CLASS = "propedit";
 
-// Calls `visit` with every line of the text that ends with a line feed, the line feed included.
-template <typename Visit>
-void each_line(std::string_view text, Visit visit) {
-  std::size_t start = 0;
-  for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', start)) {
-    visit(text.substr(start, lf - start + 1));
-    start = lf + 1;
-  }
-}
 
 }  // namespace
 
@@ -36,11 +28,8 @@ std::string GETOBJECTTYPELIST(std::string_view type) {
 std::string GETOBJECTDEFAULTS(std::string_view type) {
   rt::Call call(CLASS, "GETOBJECTDEFAULTS");
   std::string result;
-  each_line(GETOBJECTTYPELIST(type), [&](std::string_view line) {
-    int32_t pos = 1;
-    rt::Str token;
-    rt::STRNEXTTOKEN(line, pos, token);
-    const std::string name = token.take();
+  dialogs::each_line(GETOBJECTTYPELIST(type), [&](std::string_view line) {
+    const std::string name = dialogs::first_token(line);
     std::string value;
     if (name == "FORECOLOUR" || name == "FORECOLOR") {
       value = "0x000000";
@@ -50,12 +39,12 @@ std::string GETOBJECTDEFAULTS(std::string_view type) {
       value = STRNAMECASE(type);
     } else {
       // The descriptor: the rest of the line after the name and its separating blank.
-      std::string_view descriptor = line.substr(0, line.size() - 1);
-      descriptor = descriptor.size() > name.size() ? descriptor.substr(name.size() + 1) : std::string_view();
+      const std::string_view descriptor = line.size() > name.size() ? line.substr(name.size() + 1) : std::string_view();
       std::string message;
       CHECKVALUE(descriptor, "", message, value);
     }
     result += name + "=" + value + std::string(SYSTEM::NEWLINE);
+    return true;
   });
   return result;
 }
@@ -64,7 +53,7 @@ std::string GETNEXTNAME(std::string_view names, std::string_view type) {
   rt::Call call(CLASS, "GETNEXTNAME");
   const std::string wanted = STRNAMECASE(type);
   int32_t highest = -1;
-  each_line(names, [&](std::string_view line) {
+  dialogs::each_line(names, [&](std::string_view line) {
     std::size_t letters = 0;
     while (letters < line.size() && ISALPHA(static_cast<unsigned char>(line[letters]))) ++letters;
     std::size_t digits = letters;
@@ -73,6 +62,7 @@ std::string GETNEXTNAME(std::string_view names, std::string_view type) {
     bool ok = false;
     rt::STRTOINT(line.substr(letters, digits - letters), number, ok);
     if (ok && number > highest && STRNAMECASE(line.substr(0, letters)) == wanted) highest = number;
+    return true;
   });
   return std::string(type) + (highest < 0 ? "1" : SYSTEM::STR(highest + 1));
 }

@@ -13,6 +13,7 @@
 
 #include "dialogs/propedit.h"
 #include "dialogs/propedit_windows.h"
+#include "dialogs/text_scan.h"
 #include "library/system.h"
 #include "os/text.h"
 #include "runtime/arrays.h"
@@ -31,21 +32,11 @@ namespace {
 const char* const CLASS = "propedit";
 using windows::bound;
 
-std::string next_token(std::string_view text, int32_t& pos) {
-  rt::Str token;
-  rt::STRNEXTTOKEN(text, pos, token);
-  return token.take();
-}
-
-std::string first_token(std::string_view text) {
-  int32_t pos = 1;
-  return next_token(text, pos);
-}
-
-bool hex_prefixed(std::string_view text) { return os::fold(text.substr(0, 2)) == "0X"; }
-
+using dialogs::first_token;
+using dialogs::hex_prefixed;
+using dialogs::next_token;
 // A colour or flag value as a number: hexadecimal after "0x", else decimal; 0 when unreadable.
-int32_t number_of(std::string_view text) { return hex_prefixed(text) ? SYSTEM::HEXVAL(text) : rt::int_of_text(text); }
+constexpr auto number_of = dialogs::number_value;
 
 enum class Picker { None, ColourBox, ColourChooser, FileChooser, FolderChooser, OptionBox, FlagBox };
 
@@ -69,11 +60,10 @@ Picker picker_of(std::string_view descriptor) {
 void measure_options(std::string_view options, int32_t& n, int32_t& widest) {
   n = rt::STRLINECOUNT(options);
   widest = 1;
-  std::size_t start = 0;
-  for (std::size_t lf = options.find('\n'); lf != std::string_view::npos; lf = options.find('\n', start)) {
-    widest = std::max(widest, static_cast<int32_t>(lf - start + 1));
-    start = lf + 1;
-  }
+  dialogs::each_line(options, [&](std::string_view line) {
+    widest = std::max(widest, static_cast<int32_t>(line.size() + 1));
+    return true;
+  });
 }
 
 std::string option_line(std::string_view options, int32_t k) {
@@ -266,23 +256,28 @@ int32_t COLORBOXDLG(int32_t event, int32_t id, int32_t value) {
   return 0;
 }
 
+namespace {
+
+// Escape cancels a box (unloads it); Enter, and a double click when it counts, accept it (hide it).
+void cancel_or_accept(rt::Value& box, int32_t event, int32_t value, bool double_click_accepts) {
+  if (event == SYSTEM::KEY_EVENT && value == SYSTEM::KEY_ESCAPE)
+    rt::UNLOAD(box);
+  else if ((event == SYSTEM::KEY_EVENT && value == SYSTEM::KEY_ENTER) ||
+           (double_click_accepts && event == SYSTEM::DBLCLICK_EVENT))
+    rt::HIDE(box);
+}
+
+}  // namespace
+
 int32_t EXCLUSIVEBOXDLG(int32_t event, int32_t id, int32_t value) {
   rt::Call call(CLASS, "EXCLUSIVEBOXDLG");
-  windows::Bound& b = bound();
-  if (event == SYSTEM::KEY_EVENT && value == SYSTEM::KEY_ESCAPE)
-    rt::UNLOAD(b.exclusiveboxdlg);
-  else if ((event == SYSTEM::KEY_EVENT && value == SYSTEM::KEY_ENTER) || event == SYSTEM::DBLCLICK_EVENT)
-    rt::HIDE(b.exclusiveboxdlg);
+  cancel_or_accept(bound().exclusiveboxdlg, event, value, true);
   return 0;
 }
 
 int32_t INCLUSIVEBOXDLG(int32_t event, int32_t id, int32_t value) {
   rt::Call call(CLASS, "INCLUSIVEBOXDLG");
-  windows::Bound& b = bound();
-  if (event == SYSTEM::KEY_EVENT && value == SYSTEM::KEY_ESCAPE)
-    rt::UNLOAD(b.inclusiveboxdlg);
-  else if (event == SYSTEM::KEY_EVENT && value == SYSTEM::KEY_ENTER)
-    rt::HIDE(b.inclusiveboxdlg);
+  cancel_or_accept(bound().inclusiveboxdlg, event, value, false);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "dialogs/propedit.h"
+#include "dialogs/text_scan.h"
 #include "library/system.h"
 #include "os/text.h"
 #include "runtime/files.h"
@@ -26,28 +27,17 @@ namespace {
 
 const char* const CLASS = "propedit";
 
-int32_t at(std::string_view text, int64_t pos) {
-  return pos >= 1 && pos <= static_cast<int64_t>(text.size()) ? static_cast<unsigned char>(text[pos - 1]) : 0;
-}
-
-std::string next_token(std::string_view text, int32_t& pos) {
-  rt::Str token;
-  rt::STRNEXTTOKEN(text, pos, token);
-  return token.take();
-}
-
-std::string first_token(std::string_view text) {
-  int32_t pos = 1;
-  return next_token(text, pos);
-}
+using dialogs::each_line;
+using dialogs::first_token;
+using dialogs::hex_prefixed;
+using dialogs::next_token;
+constexpr auto at = dialogs::char_at;
 
 bool strtoint(std::string_view text, int32_t& value) {
   bool ok = false;
   rt::STRTOINT(text, value, ok);
   return ok;
 }
-
-bool hex_prefixed(std::string_view text) { return os::fold(text.substr(0, 2)) == "0X"; }
 
 // A colour or flag value: hexadecimal after "0x", else decimal.
 bool number_of(std::string_view text, int32_t& value) {
@@ -57,25 +47,12 @@ bool number_of(std::string_view text, int32_t& value) {
   return ok;
 }
 
-// SYSTEM.CVTI's value without its conversion error.
-int32_t cvti(std::string_view text) {
-  return hex_prefixed(text) ? SYSTEM::HEXVAL(text) : rt::int_of_text(text);
-}
+constexpr auto cvti = dialogs::number_value;
 
 bool is_number(std::string_view token) { return ISDIGITSTR(token) || ISHEXSTR(token); }
 
 bool quoted(std::string_view token) { return token.size() >= 2 && token.front() == '"' && token.back() == '"'; }
 std::string_view inner(std::string_view token) { return token.substr(1, token.size() - 2); }
-
-// The lines of an option list, each without its line feed.
-template <typename Visit>
-void each_line(std::string_view list, Visit visit) {
-  std::size_t start = 0;
-  for (std::size_t lf = list.find('\n'); lf != std::string_view::npos; lf = list.find('\n', start)) {
-    if (!visit(list.substr(start, lf - start))) return;
-    start = lf + 1;
-  }
-}
 
 std::string str(int32_t value) { return SYSTEM::STR(value); }
 

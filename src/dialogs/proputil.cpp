@@ -1,5 +1,7 @@
 #include "dialogs/proputil.h"
 
+#include "dialogs/text_scan.h"
+
 #include <vector>
 
 #include "library/system.h"
@@ -16,12 +18,9 @@ namespace {
 
 const char* const CLASS = "proputil";
 
-// The byte at 1-based `pos`, 0 outside the text.
-unsigned char at(std::string_view text, int64_t pos) {
-  return pos >= 1 && pos <= static_cast<int64_t>(text.size()) ? static_cast<unsigned char>(text[pos - 1]) : 0;
-}
+constexpr auto at = dialogs::char_at;
 
-bool ends_value(unsigned char c) { return c == '\n' || c == 0; }
+bool ends_value(int32_t c) { return c == '\n' || c == 0; }
 
 // The 1-based position of the first line feed or code 0 at or after `pos` (length + 1 when the
 // text ends first).
@@ -184,7 +183,7 @@ int32_t GETINT(std::string_view text, int32_t& position) {
     ++position;
   }
   uint32_t value = 0;
-  for (unsigned char c = at(text, position); c >= '0' && c <= '9'; c = at(text, ++position))
+  for (int32_t c = at(text, position); c >= '0' && c <= '9'; c = at(text, ++position))
     value = value * 10u + static_cast<uint32_t>(c - '0');
   return static_cast<int32_t>(value * sign);
 }
@@ -199,7 +198,7 @@ void GETPROPPOSITION(std::string_view list, int32_t& x, int32_t& y, int32_t& wid
   if (k.at > 0) {
     from = text;
     pos = k.value;
-  } else if (const unsigned char c = at(list, 1); c == '+' || c == '-' || (c >= '0' && c <= '9')) {
+  } else if (const int32_t c = at(list, 1); c == '+' || c == '-' || (c >= '0' && c <= '9')) {
     from = list;
     pos = 1;
   } else {
@@ -310,6 +309,38 @@ std::string GETPROPERTYLISTS(const rt::Value& first, const rt::Value& second) {
 
 // ---- Control-name checks -----------------------------------------------------------------
 
+namespace {
+
+// The items of both object Listboxes in one sequence, the first's before the second's, each
+// Listbox from item 1 + skip on; the positions to check (all, or the one object named); and the
+// way back from a position to the item number in the Listbox that holds it.
+struct ObjectSequence {
+  std::vector<std::string> objects;
+  int32_t skip = 0;
+  int32_t n = 0;  // the first Listbox's item count
+  int32_t from = 1, to = 0;
+
+  int32_t item_of(int32_t p) const { return p <= n - skip ? p + skip : p - (n - skip) + skip; }
+  std::string name(int32_t p) const { return GETPROPVALUE(objects[static_cast<std::size_t>(p - 1)], "NAME"); }
+  std::string type(int32_t p) const { return GETPROPVALUE(objects[static_cast<std::size_t>(p - 1)], "TYPEOF"); }
+};
+
+// False, with 603 pending, when the object named is not there (the caller's error).
+bool object_sequence(const rt::Value& first, const rt::Value& second, int32_t skip, int32_t item, bool in_second,
+                     ObjectSequence& s) {
+  s.skip = skip;
+  append_items(first, 1 + skip, s.objects);
+  s.n = count_of(first);
+  append_items(second, 1 + skip, s.objects);
+  s.to = static_cast<int32_t>(s.objects.size());
+  if (item != -1) s.from = s.to = (in_second ? s.n - skip + item : item) - skip;
+  if (s.from >= 1 && s.to <= static_cast<int32_t>(s.objects.size())) return true;
+  rt::raise(603);
+  return false;
+}
+
+}  // namespace
+
 void CHECKDUPLICATES(const rt::Value& first, const rt::Value& second, int32_t item, bool in_second,
                      std::string& message, int32_t& found) {
   rt::Call call(CLASS, "CHECKDUPLICATES");
@@ -317,34 +348,24 @@ void CHECKDUPLICATES(const rt::Value& first, const rt::Value& second, int32_t it
   found = -1;
   if (!is_listbox(first) || !is_listbox(second) || !(item == -1 || item > 1)) return;
   // Item 1 of each Listbox (the dialog itself in the first) takes no part.
-  std::vector<std::string> objects;
-  append_items(first, 2, objects);
-  const int32_t n = count_of(first);
-  append_items(second, 2, objects);
-  const int32_t size = static_cast<int32_t>(objects.size());
-  int32_t from = 1, to = size;
-  if (item != -1) from = to = in_second ? n - 1 + item - 1 : item - 1;
-  if (from < 1 || to > size) {
-    rt::raise(603);  // the caller named an item that is not there
-    return;
-  }
-  for (int32_t i = from; i <= to; ++i) {
-    const std::string name = GETPROPVALUE(objects[i - 1], "NAME");
+  ObjectSequence s;
+  if (!object_sequence(first, second, 1, item, in_second, s)) return;
+  const auto size = static_cast<int32_t>(s.objects.size());
+  for (int32_t i = s.from; i <= s.to; ++i) {
+    const std::string name = s.name(i);
     if (name.empty()) continue;
     const std::string folded = os::fold(name);
     for (int32_t j = 1; j <= size; ++j) {
-      if (j == i || os::fold(GETPROPVALUE(objects[j - 1], "NAME")) != folded) continue;
-      found = j <= n - 1 ? j + 1 : j - n + 2;
-      const std::string type = GETPROPVALUE(objects[i - 1], "TYPEOF");
-      const std::string other_type = GETPROPVALUE(objects[j - 1], "TYPEOF");
+      if (j == i || os::fold(s.name(j)) != folded) continue;
+      found = s.item_of(j);
       message = "All control objects in a dialog must be unique (ie have different names).\n"
                 "However the following control object:\n"
                 "\n"
-                "\t'" + name + ":" + type + "'\n"
+                "\t'" + name + ":" + s.type(i) + "'\n"
                 "\n"
                 "has a duplicate of type:\n"
                 "\n"
-                "\t'" + other_type + "'\n"
+                "\t'" + s.type(j) + "'\n"
                 "\n"
                 "The duplicate should be renamed to something else.\n";
       return;
@@ -374,24 +395,15 @@ void CHECKBADNAMES(const rt::Value& first, const rt::Value& second, int32_t item
   message.clear();
   found = -1;
   if (!is_listbox(first) || !is_listbox(second) || !(item == -1 || item > 0) || reserved.empty()) return;
-  std::vector<std::string> objects;
-  append_items(first, 1, objects);
-  const int32_t n = count_of(first);
-  append_items(second, 1, objects);
-  const int32_t size = static_cast<int32_t>(objects.size());
-  int32_t from = 1, to = size;
-  if (item != -1) from = to = in_second ? n + item : item;
-  if (from < 1 || to > size) {
-    rt::raise(603);  // the caller named an item that is not there
-    return;
-  }
-  for (int32_t i = from; i <= to; ++i) {
-    const std::string name = GETPROPVALUE(objects[i - 1], "NAME");
+  ObjectSequence s;
+  if (!object_sequence(first, second, 0, item, in_second, s)) return;
+  for (int32_t i = s.from; i <= s.to; ++i) {
+    const std::string name = s.name(i);
     if (name.empty() || !is_reserved(name, reserved)) continue;
-    found = i <= n ? i : i - n;
+    found = s.item_of(i);
     message = "The following control object:\n"
               "\n"
-              "\t" + name + ":" + GETPROPVALUE(objects[i - 1], "TYPEOF") + "\n"
+              "\t" + name + ":" + s.type(i) + "\n"
               "\n"
               "should be given a different name. Its current name (" + lower(name) +
               ") conflicts with existing library objects.\n";
