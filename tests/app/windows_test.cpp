@@ -81,7 +81,9 @@ TEST(EnvironmentWindows, EveryWindowReadsAndLoadsWithItsMenu) {
 }
 
 // Visible controls lie inside the window and do not cover one another; a group box may hold
-// controls that lie wholly inside it. Hidden controls keep state only and may sit anywhere.
+// controls that lie wholly inside it, and a shape (a line or frame drawn by the window, such as
+// the rules of a property grid) may cross controls. Hidden controls keep state only and may sit
+// anywhere.
 TEST(EnvironmentWindows, VisibleControlsLieInsideTheWindowAndDoNotOverlap) {
   for (const std::string& name : dialog_names()) {
     kesh::rc::WindowDefinition def = read(name);
@@ -90,6 +92,7 @@ TEST(EnvironmentWindows, VisibleControlsLieInsideTheWindowAndDoNotOverlap) {
       std::string label;
       Rect r;
       bool box;
+      bool shape;
     };
     std::vector<Placed> shown;
     for (std::size_t i = 1; i < def.objects.size(); ++i) {
@@ -103,7 +106,7 @@ TEST(EnvironmentWindows, VisibleControlsLieInsideTheWindowAndDoNotOverlap) {
       EXPECT_GE(r.y, 0) << label;
       EXPECT_LE(r.x + r.w, win.w) << label << " reaches past the window's right edge";
       EXPECT_LE(r.y + r.h, win.h) << label << " reaches past the window's bottom edge";
-      shown.push_back({label, r, prop(c, "TYPEOF") == "Groupbox"});
+      shown.push_back({label, r, prop(c, "TYPEOF") == "Groupbox", prop(c, "TYPEOF") == "Shape"});
     }
     auto inside = [](const Rect& in, const Rect& out) {
       return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
@@ -113,7 +116,7 @@ TEST(EnvironmentWindows, VisibleControlsLieInsideTheWindowAndDoNotOverlap) {
         const Rect& p = shown[a].r;
         const Rect& q = shown[b].r;
         const bool overlap = p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
-        if (!overlap) continue;
+        if (!overlap || shown[a].shape || shown[b].shape) continue;
         if ((shown[a].box && inside(q, p)) || (shown[b].box && inside(p, q))) continue;
         ADD_FAILURE() << shown[a].label << " overlaps " << shown[b].label;
       }
