@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "datafiles/binding.h"
@@ -17,6 +18,7 @@
 #include "datafiles/value_text.h"
 #include "runtime/errors.h"
 #include "runtime/reference.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -242,6 +244,77 @@ TEST_F(BoundTables, DetachingKeepsTheTableReadyToBeAttachedAgain) {
     c.call();
     EXPECT_EQ(rt::pending(), c.error) << c.what;
   }
+}
+
+// Every key of the table finds, for each code, the record of that code and no other; the
+// table holds those records only.
+void expect_keys_find(Value& table, const std::vector<int32_t>& codes_held) {
+  EXPECT_EQ(rt::list_count(table), static_cast<int32_t>(codes_held.size()));
+  for (int32_t c : codes_held) {
+    Value out = item(0);
+    bool hit = false;
+    rt::TABLELOOKUP(table, 1, Value::record({Value::integer(c)}), out, hit);
+    EXPECT_TRUE(hit && out.component(1)->as_int() == c) << "key 1, code " << c;
+    rt::TABLELOOKUP(table, 2, Value::record({Value::string("n" + std::to_string(c), 8), Value::integer(c * 10)}), out,
+                    hit);
+    EXPECT_TRUE(hit && out.component(1)->as_int() == c) << "key 2, code " << c;
+  }
+  int32_t entries = 0;
+  for (int32_t k = 1; k <= 2; ++k) {
+    rt::TABLEINDEXSIZE(table, k, entries);
+    EXPECT_EQ(entries, static_cast<int32_t>(codes_held.size())) << "key " << k;
+  }
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(BoundTables, ADeletionThatFailsLeavesEveryKeyFindingItsRecord) {
+  // Deleting code 2 moves record 5 into its place: the failure comes at each step in turn.
+  const char* const held[] = {"items.i1", "items.i2", "items.dat", nullptr};
+  for (const char* file : held) {
+    SCOPED_TRACE(file != nullptr ? file : "writes beyond the first bytes fail");
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    Value table = bound("items.dat");
+    for (int32_t c = 1; c <= 5; ++c) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), table);
+    ASSERT_EQ(rt::pending(), 0);
+    {
+      rt::DATAFILE reader;  // another reader holds the file: it cannot be written
+      std::optional<test::FileSizeLimit> full;
+      if (file != nullptr) ASSERT_EQ(rt::FILEOPEN(dir / file, 'R', reader), 0);
+      else full.emplace(8);
+      rt::TABLEDELETE(1, Value::record({Value::integer(2)}), table);
+      EXPECT_NE(rt::pending(), 0);
+      rt::clear();
+    }
+    expect_keys_find(table, {1, 2, 3, 4, 5});
+    Value again = bound("items.dat");
+    expect_keys_find(again, {1, 2, 3, 4, 5});
+    // The same deletion goes through once the file is free.
+    rt::TABLEDELETE(1, Value::record({Value::integer(2)}), again);
+    EXPECT_EQ(rt::pending(), 0);
+    expect_keys_find(again, {1, 3, 4, 5});
+    EXPECT_EQ(records(again), (std::vector<int32_t>{1, 5, 3, 4}));
+  }
+}
+
+TEST_F(BoundTables, AClearThatCannotResetAnIndexLeavesTheTableAsItWas) {
+  Value table = bound("items.dat");
+  for (int32_t c = 1; c <= 3; ++c) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), table);
+  {
+    rt::DATAFILE reader;
+    ASSERT_EQ(rt::FILEOPEN(dir / "items.i2", 'R', reader), 0);
+    rt::TABLECLEAR(table);
+    EXPECT_EQ(rt::pending(), rt::ERR_FILE_WRITE);
+    rt::clear();
+  }
+  expect_keys_find(table, {1, 2, 3});
+  rt::TABLECLEAR(table);
+  EXPECT_EQ(rt::pending(), 0);
+  expect_keys_find(table, {});
+  EXPECT_EQ(TempFolder::read(dir / "items.dat"), "");
+  // A record of a key value that was there before is taken (no 635 from a stale entry).
+  rt::TABLEINSERT(item(2, "n2", 20), table);
+  expect_keys_find(table, {2});
 }
 
 TEST_F(BoundTables, CopiesBetweenMemoryAndFiles) {
