@@ -473,6 +473,13 @@ int32_t check_copy(const Value& source, const Value& target, Kind kind) {
   return 0;
 }
 
+// Both tables are typed, of the same record type and the same keys.
+bool same_table_type(const Value& source, const Value& target) {
+  const Table& from = source.as_table();
+  const Table& to = target.as_table();
+  return from.typed() && to.typed() && same_shape(from.record, to.record) && from.packed_keys == to.packed_keys;
+}
+
 // A list's 618 is a table's 619.
 int32_t fixed_size_error(const Value& v, int32_t err) {
   return err == ERR_FIXED_LIST && v.is(Kind::Table) ? ERR_FIXED_TABLE : err;
@@ -830,10 +837,7 @@ int32_t COPYMEMORYTOFILE(const Value& source, Value& target, Kind kind) {
   if (err == 0 && bound_state(target) == nullptr) err = ERR_FILE_NOT_OPENED;
   if (err != 0) return finish_copy(err);
   if (kind == Kind::Table) {
-    const Table& from = source.as_table();
-    const Table& to = target.as_table();
-    if (!from.typed() || !same_shape(from.record, to.record) || from.packed_keys != to.packed_keys)
-      return finish_copy(ERR_TABLE_TYPE);
+    if (!same_table_type(source, target)) return finish_copy(ERR_TABLE_TYPE);
     return finish_copy(store_table(source, target));
   }
   const List& from = source.as_list();
@@ -859,6 +863,8 @@ int32_t COPYFILETOFILE(const Value& source, Value& target, Kind kind) {
   BoundState* to = err == 0 ? bound_state(target) : nullptr;
   if (err == 0 && (from == nullptr || to == nullptr)) err = ERR_FILE_NOT_OPENED;
   if (err == 0 && from->record_size != to->record_size) err = ERR_DISK_WRONG_SIZE;
+  // Index files copied whole fit only a table of the same record type and keys.
+  if (err == 0 && kind == Kind::Table && !same_table_type(source, target)) err = ERR_TABLE_TYPE;
   if (err != 0) return finish_copy(err);
   if (FILERECORDCOUNT(from->name, from->storage, from->record_size) < 0) return finish_copy(ERR_FILE_DISAPPEARED);
   const int32_t count = from->count;  // the source's elements: its hidden records stay behind

@@ -344,6 +344,20 @@ TEST_F(BoundTables, CopiesBetweenMemoryAndFiles) {
   rt::TABLECREATE(other_keys, rt::UNBOUNDED, item(0), rt::TABLE_RECORD, false, {0x02000000, 0, 0, 0, 0},
                   Value::string(ITEM_TEXT));
   EXPECT_EQ(rt::COPYMEMORYTOFILE(other_keys, a, Kind::Table), rt::ERR_TABLE_TYPE);
+  rt::clear();
+
+  // Between bound tables of other keys the copy is refused the same way, the target untouched.
+  Value keyed_by_size;
+  rt::TABLECREATE(keyed_by_size, rt::UNBOUNDED, item(0), rt::TABLE_RECORD, true, {0x03000000, 0, 0, 0, 0},
+                  Value::string(ITEM_TEXT));
+  rt::BINDFILE(keyed_by_size, Kind::Table, dir / "c.dat");
+  rt::TABLEINSERT(item(5, "five", 50), keyed_by_size);
+  const std::string c_data = TempFolder::read(dir / "c.dat");
+  const std::string c_index = TempFolder::read(dir / "c.i1");
+  EXPECT_EQ(rt::COPYFILETOFILE(a, keyed_by_size, Kind::Table), rt::ERR_TABLE_TYPE);
+  EXPECT_TRUE(TempFolder::read(dir / "c.dat") == c_data);
+  EXPECT_TRUE(TempFolder::read(dir / "c.i1") == c_index);
+  EXPECT_FALSE(TempFolder::exists(dir / "c.i2"));
 }
 
 TEST_F(BoundTables, LoadingIntoABoundTableWritesItsFiles) {
