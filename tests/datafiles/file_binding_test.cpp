@@ -6,6 +6,8 @@
 
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
+#include "datafiles/load_save.h"
+#include "datafiles/value_text.h"
 #include "datafiles/memory_binding.h"
 #include "datafiles/xbase_header.h"
 #include "runtime/errors.h"
@@ -191,6 +193,46 @@ TEST(BindFile, AFileThatWentAwayGives653AtTheNextAccess) {
   rt::LISTREMOVELAST(list);
   EXPECT_EQ(rt::pending(), rt::ERR_FILE_DISAPPEARED);
   EXPECT_EQ(rt::list_count(list), 1);
+}
+
+TEST(BindFile, LoadingABoundListReplacesItsFileOnlyWhenTheLoadSucceeds) {
+  TempFolder dir;
+  const std::string name = dir / "x.dat";
+  Value list = Value::list(item_type());
+  rt::BINDFILE(list, Kind::List, name);
+  for (int32_t n = 1; n <= 3; ++n) rt::LISTAPPEND(item(n, "i" + std::to_string(n)), list);
+  const std::string held = TempFolder::read(name);
+
+  // From its own data file: the records are read before the file is written again.
+  rt::LOADFILE_LIST(name, rt::FILE_BINARY, Value(), list);
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(rt::list_count(list), 3);
+  EXPECT_EQ(get(list, 3), item(3, "i3"));
+  EXPECT_TRUE(TempFolder::read(name) == held);
+
+  // A load that fails, or finds no file, leaves the data file as it was.
+  const struct {
+    const char* what;
+    std::string file;
+    int32_t error;
+  } failing[] = {
+      {"a line that does not convert", dir.write("bad.csv", "4,\"d\"\nfive,\"e\"\n"), rt::conversion_error(Kind::List)},
+      {"no such file", dir / "missing.csv", 0},
+  };
+  for (const auto& c : failing) {
+    rt::LOADFILE_LIST(c.file, rt::FILE_DELIMITED, Value(), list);
+    EXPECT_EQ(rt::pending(), c.error) << c.what;
+    rt::clear();
+    EXPECT_EQ(rt::list_count(list), 3) << c.what;
+    EXPECT_TRUE(TempFolder::read(name) == held) << c.what;
+  }
+
+  rt::LOADFILE_LIST(dir.write("good.csv", "4,\"d\"\n"), rt::FILE_DELIMITED, Value(), list);
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(rt::list_count(list), 1);
+  Value fresh = Value::list(item_type());
+  rt::BINDFILE(fresh, Kind::List, name);
+  EXPECT_EQ(get(fresh, 1), item(4, "d"));
 }
 
 // ---- Xbase data files --------------------------------------------------------------------------
