@@ -559,13 +559,13 @@ int32_t count_nodes(int32_t p, Walk& walk) {
   return count;
 }
 
-// Appends the record numbers of the subtree at p in key order.
-void collect_in_order(int32_t p, std::vector<int32_t>& records, Walk& walk) {
+// Hands each entry of the subtree at p, in key order, to `use`.
+void walk_in_order(int32_t p, const IndexEntryVisitor& use, Walk& walk) {
   if (p == 0 || !walk.enter(p)) return;
   const NodeWords w = INDEXREADNODE(p);
-  collect_in_order(w.left, records, walk);
-  records.push_back(w.record);
-  collect_in_order(w.right, records, walk);
+  walk_in_order(w.left, use, walk);
+  use(w.record, index_node_key(p));
+  walk_in_order(w.right, use, walk);
   walk.leave();
 }
 
@@ -785,14 +785,20 @@ int32_t index_node_count(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE
   return err;
 }
 
+int32_t index_entries_in_order(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe,
+                               const IndexEntryVisitor& use) {
+  return operation(root, handle, &probe, false, [&] {
+    Walk walk;
+    walk_in_order(INDEXREADROOT(), use, walk);
+    return 0;
+  });
+}
+
 int32_t index_records_in_order(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe,
                                std::vector<int32_t>& records) {
   records.clear();
-  const int32_t err = operation(root, handle, &probe, false, [&] {
-    Walk walk;
-    collect_in_order(INDEXREADROOT(), records, walk);
-    return 0;
-  });
+  const int32_t err = index_entries_in_order(root, handle, probe,
+                                             [&records](int32_t record, const unsigned char*) { records.push_back(record); });
   if (err != 0) records.clear();
   return err;
 }

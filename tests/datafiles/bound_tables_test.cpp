@@ -317,6 +317,61 @@ TEST_F(BoundTables, AClearThatCannotResetAnIndexLeavesTheTableAsItWas) {
   expect_keys_find(table, {2});
 }
 
+TEST_F(BoundTables, IndexFilesThatNoLongerFitTheDataFileAreRebuilt) {
+  // The data file is written anew behind its index files by a save of the same layout.
+  const std::vector<int32_t> replacements[] = {{7, 8, 9}, {3, 2, 1}, {2, 3}};
+  for (const std::vector<int32_t>& codes_now : replacements) {
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    {
+      Value table = bound("items.dat");
+      for (int32_t c : {1, 2, 3}) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), table);
+      Value other = bound("other.dat");
+      for (int32_t c : codes_now) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), other);
+    }
+    std::filesystem::copy_file(dir / "other.dat", dir / "items.dat", std::filesystem::copy_options::overwrite_existing);
+    Value again = bound("items.dat");
+    ASSERT_EQ(rt::pending(), 0);
+    expect_keys_find(again, codes_now);
+    if (codes_now[0] == 7) EXPECT_FALSE(found(again, 1));
+    EXPECT_EQ(rt::index_file_data_name(dir / "items.i1"), "items.dat");
+  }
+}
+
+TEST_F(BoundTables, DataFilesOfOneBaseNameNeverTakeEachOthersIndexFiles) {
+  Value parts = bound("parts.dat");
+  for (int32_t c : {1, 2, 3}) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), parts);
+  const std::string i1 = TempFolder::read(dir / "parts.i1");
+  const std::string i2 = TempFolder::read(dir / "parts.i2");
+  {
+    Value elsewhere = bound("other.dat");
+    rt::TABLEINSERT(item(5, "n5", 50), elsewhere);
+  }
+  std::filesystem::copy_file(dir / "other.dat", dir / "existing.tab");
+
+  // parts.tab, new or existing, would use parts.i1 and parts.i2: refused, nothing written.
+  for (const char* name : {"parts.tab", "existing.tab"}) {
+    if (std::string_view(name) == "existing.tab") std::filesystem::rename(dir / "existing.tab", dir / "parts.tab");
+    const std::string data = TempFolder::exists(dir / "parts.tab") ? TempFolder::read(dir / "parts.tab") : "";
+    Value refused = items_table(true);
+    rt::BINDFILE(refused, Kind::Table, dir / "parts.tab");
+    EXPECT_EQ(rt::pending(), rt::ERR_FILE_NAME) << name;
+    rt::clear();
+    EXPECT_EQ(rt::BOUNDFILENAME(refused), 0) << name;
+    EXPECT_TRUE(TempFolder::read(dir / "parts.i1") == i1) << name;
+    EXPECT_TRUE(TempFolder::read(dir / "parts.i2") == i2) << name;
+    EXPECT_EQ(TempFolder::exists(dir / "parts.tab") ? TempFolder::read(dir / "parts.tab") : "", data) << name;
+  }
+  expect_keys_find(parts, {1, 2, 3});
+
+  // Once parts.dat is gone its index files are of no use: parts.tab takes them over, rebuilt.
+  std::filesystem::remove(dir / "parts.dat");
+  Value taken = bound("parts.tab");
+  EXPECT_EQ(rt::pending(), 0);
+  expect_keys_find(taken, {5});
+  EXPECT_EQ(rt::index_file_data_name(dir / "parts.i2"), "parts.tab");
+}
+
 TEST_F(BoundTables, CopiesBetweenMemoryAndFiles) {
   Value memory = filled({4, 2, 9});
   Value a = bound("a.dat");
@@ -329,7 +384,10 @@ TEST_F(BoundTables, CopiesBetweenMemoryAndFiles) {
   EXPECT_EQ(rt::COPYFILETOFILE(a, b, Kind::Table), 0);
   EXPECT_EQ(rt::list_count(b), 3);
   EXPECT_TRUE(found(b, 4));
-  EXPECT_EQ(TempFolder::read(dir / "b.i2"), TempFolder::read(dir / "a.i2"));
+  // The index files are copied whole; each records its own data file.
+  EXPECT_TRUE(TempFolder::read(dir / "b.i2").substr(49) == TempFolder::read(dir / "a.i2").substr(49));
+  EXPECT_EQ(rt::index_file_data_name(dir / "b.i2"), "b.dat");
+  EXPECT_EQ(codes(bound("b.dat")), (std::vector<int32_t>{2, 4, 9}));
 
   Value back = items_table(false);
   rt::TABLEINSERT(item(77), back);
