@@ -125,14 +125,32 @@ class FileBinding final : public ListBinding {
     DATAFILE file;
     int32_t err = FILEOPEN(s_->name, 'U', file);
     if (err != 0) return err;
+    const int64_t before = file.handle.size();
     FILESEEK(s_->position(r), file);
     err = FILEWRITE(record.data(), s_->record_size, file);
     if (err == 0) err = write_count(file, s_->storage, r);
-    if (err != 0) return err;
+    if (err != 0) {
+      undo_append(file, before, r - 1);
+      return err;
+    }
     if (s_->mapped) s_->live.push_back(r);
     s_->records = r;
     ++s_->count;
     return 0;
+  }
+
+  // An append cut short (a full disk) is taken back: the file gets its old size, the Xbase
+  // end-of-file mark the record was written over and its old count again, so that it holds
+  // whole records and binds as before.
+  void undo_append(DATAFILE& file, int64_t before, int32_t records) {
+    const int64_t end = s_->position(records + 1) - 1;
+    if (!s_->bounded() && before >= end) FILETRUNCATE(before, file);
+    if (s_->storage == STORAGE_XBASE && before == end + 1) {
+      const unsigned char mark = XBASE_END_MARK;
+      FILESEEK(end + 1, file);
+      FILEWRITE(&mark, 1, file);
+    }
+    write_count(file, s_->storage, records);
   }
 
   int32_t remove_last() override { return s_->count > 0 ? shrink_to(s_->count - 1) : 0; }

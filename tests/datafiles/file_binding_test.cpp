@@ -12,6 +12,7 @@
 #include "datafiles/xbase_header.h"
 #include "runtime/errors.h"
 #include "runtime/reference.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -255,6 +256,46 @@ std::string xbase_file(const std::vector<std::string>& records, bool end_mark) {
   for (const std::string& r : records) h += r;
   if (end_mark) h += '\x1A';
   return h;
+}
+
+TEST(BindFile, AnAppendCutShortLeavesTheFileAsItWas) {
+  // The disk fills up after a few bytes of the new record, or of an Xbase record written over
+  // the end-of-file mark.
+  TempFolder dir;
+  struct Case {
+    const char* what;
+    std::string name;
+    Value list;
+    Value element;
+  };
+  const std::string xbase = dir.write("x.dbf", xbase_file({" abcde", " fghij"}, true));
+  Case cases[] = {
+      {"records without header", dir / "p.dat", Value::list(item_type()), item(9, "z")},
+      {"Xbase file with its end mark", xbase, Value::list(xbase_type()), xbase_type()},
+  };
+  for (Case& c : cases) {
+    rt::BINDFILE(c.list, Kind::List, c.name);
+    if (c.list.as_list().element.component(1)->is(Kind::Integer))
+      for (int32_t n = 1; n <= 2; ++n) rt::LISTAPPEND(item(n, "a"), c.list);
+    ASSERT_EQ(rt::pending(), 0) << c.what;
+    const std::string before = TempFolder::read(c.name);
+    {
+      test::FileSizeLimit full(before.size() + 3);
+      rt::LISTAPPEND(c.element, c.list);
+      EXPECT_EQ(rt::pending(), rt::ERR_DISK_FULL) << c.what;
+      rt::clear();
+    }
+    EXPECT_TRUE(TempFolder::read(c.name) == before) << c.what;
+    EXPECT_EQ(rt::list_count(c.list), 2) << c.what;
+    Value fresh = Value::list(c.list.as_list().element.empty_like());
+    rt::BINDFILE(fresh, Kind::List, c.name);
+    EXPECT_EQ(rt::pending(), 0) << c.what;
+    EXPECT_EQ(rt::list_count(fresh), 2) << c.what;
+    // With room again the append goes through.
+    rt::LISTAPPEND(c.element, c.list);
+    EXPECT_EQ(rt::pending(), 0) << c.what;
+    EXPECT_EQ(rt::list_count(c.list), 3) << c.what;
+  }
 }
 
 TEST(BindFileXbase, ANewFileGetsTheHeaderOfTheFieldsAfterTheDeleteFlag) {
