@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "datafiles/binding.h"
-#include "datafiles/file_io.h"
 #include "datafiles/index_engine.h"
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
@@ -575,12 +574,13 @@ void TABLECLEAR(Value& table) {
   // A bound table: each empty index file is written beside its index file first and takes its
   // place only once the records are gone. An index file that cannot be replaced (held open
   // elsewhere, no room) leaves records and keys as they were.
-  std::vector<std::unique_ptr<FileOutput>> indexes;
+  std::vector<std::unique_ptr<SaveFile>> indexes;
   for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) {
     const std::string name = INDEXFILENAME(table, k);
-    auto& out = indexes.emplace_back(std::make_unique<FileOutput>(name));
-    out->put(index_file_image(KeyTree(), data_file, INDEXKEYTEXT(table, k)));
-    err = name.empty() ? ERR_FILE_NAME : out->error();
+    auto& out = indexes.emplace_back(std::make_unique<SaveFile>(name));
+    const std::string header = index_file_image(KeyTree(), data_file, INDEXKEYTEXT(table, k));
+    if (out->error() == 0) FILEWRITE(header.data(), static_cast<int32_t>(header.size()), out->file());
+    err = name.empty() ? ERR_FILE_NAME : out->error() != 0 ? out->error() : out->file().write_error;
     if (err != 0) {
       raise(err);
       return;

@@ -301,10 +301,19 @@ TEST_F(BoundTables, AClearThatCannotResetAnIndexLeavesTheTableAsItWas) {
   Value table = bound("items.dat");
   for (int32_t c = 1; c <= 3; ++c) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), table);
   {
+    // Key 2's index file is held by another reader.
     rt::DATAFILE reader;
     ASSERT_EQ(rt::FILEOPEN(dir / "items.i2", 'R', reader), 0);
     rt::TABLECLEAR(table);
     EXPECT_EQ(rt::pending(), rt::ERR_FILE_WRITE);
+    rt::clear();
+  }
+  expect_keys_find(table, {1, 2, 3});
+  {
+    // No room for a new index file.
+    test::FileSizeLimit full(100);
+    rt::TABLECLEAR(table);
+    EXPECT_NE(rt::pending(), 0);
     rt::clear();
   }
   expect_keys_find(table, {1, 2, 3});
