@@ -39,7 +39,8 @@ inline string version_info(const string& name) {
 
 class ProgramSession : public kesh::testing::KeshTest {
  protected:
-  ProgramSession() {
+  explicit ProgramSession(std::unique_ptr<Backend> backend = make_headless_backend())
+      : KeshTest(std::move(backend)) {
     rc::set_application_file(kResources);
     model().set_reader([](const string&, const string& name, rc::WindowDefinition& out) {
       return rc::read_window(kResources, name, out);
