@@ -149,7 +149,10 @@ void ADDPROJECTITEM(int32_t level, std::string_view caption, std::string_view ki
   rt::Array& array = items.as_array();
   if (array.count() == 0) array.resize(array.lo[0], array.lo[0]);
   array.elements.back() = rt::Value::string(line);
-  array.resize(array.lo[0], array.hi[0] + 1);
+  // One more element at the upper end, the others kept in place (a list of n items is built in
+  // amortised linear time, not by copying the array once per item).
+  array.elements.push_back(array.element);
+  ++array.hi[0];
 }
 
 ProjectItem parse_project_item(std::string_view line) {
