@@ -371,3 +371,22 @@ TEST_F(ProgramWindow, TheErrorHandlerExplainsAndGoesOnOrHalts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoadingPicture, IsAWhiteSixteenColourBitmapWithoutFileHeader) {
+  const std::string& p = PROJEDIT::loading_picture();
+  ASSERT_EQ(p.size(), 40u + 64u + 120u);
+  auto u32 = [&p](std::size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(p[at]) | static_cast<unsigned char>(p[at + 1]) << 8 |
+                                 static_cast<unsigned char>(p[at + 2]) << 16 |
+                                 static_cast<unsigned char>(p[at + 3]) << 24);
+  };
+  EXPECT_EQ((std::vector<uint32_t>{u32(0), u32(4), u32(8), u32(16), u32(20), u32(24), u32(28)}),
+            (std::vector<uint32_t>{40, 16, 15, 0, 120, 3790, 3800}));
+  EXPECT_EQ(u32(12), 1u | 4u << 16) << "one plane, four bits per pixel";
+  EXPECT_EQ(u32(40 + 15 * 4), 0x00FFFFFFu) << "palette entry 15 is white";
+  EXPECT_EQ(p.substr(104), std::string(120, '\xFF')) << "every pixel colour 15";
+}
+
+}  // namespace
