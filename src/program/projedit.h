@@ -31,7 +31,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,10 +39,6 @@
 
 namespace PROJEDIT {
 
-// Limits of the fields a reader keeps (a longer text is cut and leaves 615).
-inline constexpr int32_t CAPTION_MAX = 1024;
-inline constexpr int32_t FIELD_MAX = 255;
-inline constexpr int32_t DATE_MAX = 24;
 // The character that the reader puts for "<B>" and "</B>".
 inline constexpr char BOLD_MARK = '\x02';
 
@@ -59,7 +54,7 @@ struct ProjectItem {
   std::string caption, kind, name, file, date, picture, picture2;
 };
 // Splits one project item (see above); a level that is not a number is 0, missing fields are
-// empty.
+// empty. Fields are kept whole: a file name cut to a field's width would name another file.
 void PARSEPROJECTITEM(std::string_view line, int32_t& level, std::string& caption, std::string& kind,
                       std::string& name, std::string& file, std::string& date, std::string& picture,
                       std::string& picture2);
