@@ -73,6 +73,9 @@ TEST(ProjectItem, ReadingOddLines) {
     EXPECT_EQ(level, c.level) << c.line;
     EXPECT_EQ(f, c.fields) << c.line;
   }
+  // A file name longer than a field's old width is kept whole: cut, it would name another file.
+  const string deep = "/" + string(300, 'd') + "/Demo.cls";
+  EXPECT_EQ(PROJEDIT::parse_project_item("1 \"c\" \"Class\" \"Demo\" \"" + deep + "\"").file, deep);
   EXPECT_EQ(rt::pending(), 0);
 }
 
