@@ -192,8 +192,11 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
   if (!files.is(rt::Kind::Array)) return;
 
   for (const rt::Value& element : files.as_array().elements) {
-    if (!element.is(rt::Kind::String) || element.as_str().empty()) continue;  // no file, no rows
-    const std::string file = detail::resolve_paths(element.as_str().str(), folders.resources, folders.compiler);
+    if (!element.is(rt::Kind::String)) continue;
+    // A list written with CR LF line ends leaves the CR on each name; it is no part of the name.
+    const std::string name = SYSTEM::STRRTRIMCRLF(element.as_str().str());
+    if (name.empty()) continue;  // no file, no rows
+    const std::string file = detail::resolve_paths(name, folders.resources, folders.compiler);
     if (SYSTEM::FILECHK(file) != 1) {
       rt::raise_assertion("'" + file + "' should be a fully qualified name.\n" +
                           "Check the paths in the resource file are correct.");

@@ -133,8 +133,9 @@ TEST_F(ProgramList, ScriptsWithoutDialogsOrFilesAndOtherClasses) {
   const string util = ide.write("prog/util-x.cls", "class Util\n");
   const string unreadable = ide.write("prog/broken.rc", "this is no resource script\n");
   const string missing = ide.file("prog/Missing.cls");
-  const std::vector<string> rows = list({util, other, unreadable, missing, ide.file("prog/notes.txt")});
-  ASSERT_EQ(rows.size(), 5u);
+  const std::vector<string> rows =
+      list({util, other + "\r", unreadable, "", missing, ide.file("prog/notes.txt")});
+  ASSERT_EQ(rows.size(), 5u) << "a CR left by a CR LF list is no part of a name; an empty line gives no row";
   EXPECT_EQ(rows[0], R"(1 "Class <B>Util-X</B>" "Class" "Util-X" ")" + util + R"(" ")" + date(util) + R"(" "class0.bmp")")
       << "a class that is not the main one, in name case";
   EXPECT_EQ(rows[1], R"(1 "Dialogs" "DIALOG" "Other" ")" + other + R"(" ")" + date(other) + R"(" "resource0.bmp")")
