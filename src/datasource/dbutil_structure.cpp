@@ -166,7 +166,7 @@ void FILLLISTBOX(const rt::Value& control, int32_t first, std::string_view headi
     // Walking the rows needs the first key; a table without one is reported, not fatal.
     SYSTEM::MSGBOX(rt::ERRORTEXT(rt::ERR_INDEX_VALUE));
   } else {
-    rt::Value record;
+    rt::Value record = rt::Value::record({});
     rt::RECORDFROMTYPETEXT(rt::Value::string("rec : record\n" + type_text.as_str().str() + "end record\n"), record);
     int32_t number = 0;
     // A failed search finds no record, which ends the walk.
