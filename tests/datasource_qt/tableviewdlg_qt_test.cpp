@@ -14,8 +14,8 @@
 #include "runtime/errors.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/window_shot.h"
 
-#include <QDir>
 #include <QImage>
 #include <QTreeWidget>
 #include <QWidget>
@@ -46,19 +46,7 @@ class TableViewQt : public ::testing::Test {
   }
 
   // A picture of the window's frame, saved as build/datasource_qt/<name>.png.
-  QImage shoot(const std::string& name) {
-    Window* w = driver.window("tableviewdlg");
-    EXPECT_NE(w, nullptr);
-    if (w == nullptr) return {};
-    qt::WindowView* view = qt::qt_backend()->view_of(w->self.handle);
-    EXPECT_NE(view, nullptr);
-    if (view == nullptr) return {};
-    const QImage shot = view->frame()->grab().toImage();
-    const QString folder = QStringLiteral(IDE_BUILD_DIR) + QStringLiteral("/datasource_qt");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(shot.save(folder + "/" + QString::fromStdString(name) + ".png"));
-    return shot;
-  }
+  QImage shoot(const std::string& name) { return test::shoot_window(driver, "tableviewdlg", "datasource_qt", name); }
 
   test::TempDir runtime_folder;
   test::ScopedEnv runtime_env{"XDG_RUNTIME_DIR", runtime_folder.path().c_str()};
