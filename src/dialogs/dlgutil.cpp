@@ -137,16 +137,7 @@ void GETWINDOW(std::string_view name, rt::Value& window) {
 
 void GETWINDOW(int32_t handle, rt::Value& window) {
   rt::Call call(CLASS, "GETWINDOW");
-  rt::NEWWINDOW(window);
-  if (handle == 0) return;
-  rt::Value windows;
-  rt::WINDOWLIST(windows);
-  for (const rt::Value& w : windows.as_list().items) {
-    if (rt::GETHANDLE(w) == handle) {
-      window = w;
-      return;
-    }
-  }
+  SYSTEM::window_of_handle(handle, window);
 }
 
 void GETCONTROL(const rt::Value& window, std::string_view name, rt::Value& control) {

@@ -58,30 +58,33 @@ std::string string_line(std::string_view key, std::string_view text) {
   return "            VALUE \"" + std::string(key) + "\", \"" + escaped(text) + "\\0\"\n";
 }
 
+// The fixed lines of a block, after its two version lines and after its string lines.
+constexpr std::string_view FIXED_INFO =
+    "    FILEFLAGSMASK 0x3f\n"
+    "    FILEFLAGS 0x0\n"
+    "    FILEOS 0x10004\n"
+    "    FILETYPE 0x1\n"
+    "    FILESUBTYPE 0x0\n"
+    "BEGIN\n"
+    "    BLOCK \"StringFileInfo\"\n"
+    "    BEGIN\n"
+    "        BLOCK \"080904b0\"\n"
+    "        BEGIN\n";
+constexpr std::string_view TRAILER =
+    "        END\n"
+    "    END\n"
+    "    BLOCK \"VarFileInfo\"\n"
+    "    BEGIN\n"
+    "        VALUE \"Translation\", 0x809, 1200\n"
+    "    END\n"
+    "END\n";
+
 // The frame of a block around its string lines.
 std::string block_of(std::string_view resource, std::string_view numbers, std::string_view strings) {
-  std::string b;
-  b += std::string(resource) + " VERSIONINFO\n";
-  b += "    FILEVERSION " + std::string(numbers) + "\n";
-  b += "    PRODUCTVERSION " + std::string(numbers) + "\n";
-  b += "    FILEFLAGSMASK 0x3f\n";
-  b += "    FILEFLAGS 0x0\n";
-  b += "    FILEOS 0x10004\n";
-  b += "    FILETYPE 0x1\n";
-  b += "    FILESUBTYPE 0x0\n";
-  b += "BEGIN\n";
-  b += "    BLOCK \"StringFileInfo\"\n";
-  b += "    BEGIN\n";
-  b += "        BLOCK \"080904b0\"\n";
-  b += "        BEGIN\n";
-  b += strings;
-  b += "        END\n";
-  b += "    END\n";
-  b += "    BLOCK \"VarFileInfo\"\n";
-  b += "    BEGIN\n";
-  b += "        VALUE \"Translation\", 0x809, 1200\n";
-  b += "    END\n";
-  b += "END\n";
+  std::string b(resource);
+  b.append(" VERSIONINFO\n    FILEVERSION ").append(numbers);
+  b.append("\n    PRODUCTVERSION ").append(numbers).append("\n");
+  b.append(FIXED_INFO).append(strings).append(TRAILER);
   return b;
 }
 

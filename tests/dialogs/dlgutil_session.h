@@ -9,9 +9,20 @@
 #include "dialogs/dlgutil.h"
 #include "dialogs/propedit_session.h"
 #include "os/text.h"
+#include "runtime/errors.h"
 #include "runtime/reference.h"
 
 namespace testing_dialogs {
+
+// The errors the checkpoints met while record_error was the default handler, each handled.
+inline std::vector<int32_t>& handled_errors() {
+  static std::vector<int32_t> numbers;
+  return numbers;
+}
+inline void record_error(int32_t number) {
+  handled_errors().push_back(number);
+  rt::mark_handled();
+}
 
 class DlgUtilSession : public PropEditSession {
  protected:

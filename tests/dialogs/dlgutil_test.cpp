@@ -122,23 +122,16 @@ TEST_F(DlgUtil, ControlIdsComeFromTheResourceFile) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
-// The errors the checkpoints met, each handled and cleared.
-std::vector<int32_t> handled;
-void record_error(int32_t number) {
-  handled.push_back(number);
-  rt::mark_handled();
-}
-
 TEST_F(DlgUtil, AFileNameThatIsNoCompletePathIsRefused) {
-  handled.clear();
+  testing_dialogs::handled_errors().clear();
   const rt::ErrorHandler before = rt::default_handler();
-  rt::set_default_handler(record_error);
+  rt::set_default_handler(testing_dialogs::record_error);
   int32_t id = -1, handle = -1;
   DLGUTIL::GETVISUALOBJECTINFO("shop.rcx", "Main", "open", id);
   EXPECT_EQ(id, 0);
   DLGUTIL::GETVISUALOBJECTINFO("shop.exe", "Main", "open", handle, id);
   EXPECT_EQ(std::make_pair(handle, id), std::make_pair(0, 0));
-  EXPECT_EQ(handled, (std::vector<int32_t>{684, 684}));
+  EXPECT_EQ(testing_dialogs::handled_errors(), (std::vector<int32_t>{684, 684}));
   rt::set_default_handler(before);
 }
 

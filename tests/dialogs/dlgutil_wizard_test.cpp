@@ -157,24 +157,17 @@ TEST_F(Wizard, APageWithoutAllButtonsIsReportedAndShownAllTheSame) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
-// The errors the checkpoints met, each handled and cleared.
-std::vector<int32_t> handled;
-void record_error(int32_t number) {
-  handled.push_back(number);
-  rt::mark_handled();
-}
-
 TEST_F(Wizard, APageThatCannotBeShownEndsTheWizard) {
-  handled.clear();
+  testing_dialogs::handled_errors().clear();
   const rt::ErrorHandler before = rt::default_handler();
-  rt::set_default_handler(record_error);
+  rt::set_default_handler(testing_dialogs::record_error);
   // No page list, a page that does not load (no such window), and a page whose show fails (no more
   // input comes): the show is not repeated for ever.
   rt::Value d = data({"A=1"});
   DLGUTIL::WIZARDDIALOG("W", pages({}), d);
   DLGUTIL::WIZARDDIALOG("W", pages({"nosuchpage"}), d);
   DLGUTIL::WIZARDDIALOG("W", pages({"page1"}), d);
-  EXPECT_EQ(handled, (std::vector<int32_t>{684, 721, 713}));
+  EXPECT_EQ(testing_dialogs::handled_errors(), (std::vector<int32_t>{684, 721, 713}));
   EXPECT_EQ(texts(d), (std::vector<string>{"A=1"}));
   rt::set_default_handler(before);
 }
