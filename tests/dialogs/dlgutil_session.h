@@ -26,7 +26,8 @@ inline void record_error(int32_t number) {
 
 class DlgUtilSession : public PropEditSession {
  protected:
-  DlgUtilSession() {
+  explicit DlgUtilSession(std::unique_ptr<Backend> backend = make_headless_backend())
+      : PropEditSession(std::move(backend)) {
     model().set_reader([this](const std::string&, const std::string& name, rc::WindowDefinition& out) {
       auto it = windows_.find(os::fold(name));
       if (it == windows_.end()) return rc::read_window(kResources, name, out);
