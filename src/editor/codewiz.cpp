@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/propedit.h"
+#include "dialogs/proputil.h"
 #include "editor/codewiz_detail.h"
 #include "library/product.h"
 #include "library/profstr.h"
@@ -70,24 +72,6 @@ void expand_loop(std::string_view body, std::string_view variable, int32_t from,
   out.reserve(shortest * (static_cast<int64_t>(to) - from + 1));
   for (int64_t k = from; k <= to && !out.full(); ++k)
     out.add(SYSTEM::STRCHG(body, variable, std::to_string(k)));
-}
-
-// The interim property editor: one input box per placeholder, prompted with its name and type;
-// a cancelled box leaves the value empty.
-// replaced by PROPEDIT::PROPERTIESDIALOG when it lands
-void edit_values(std::string_view caption, std::string_view names, std::string_view types, std::string& values) {
-  std::vector<std::string_view> type_lines;
-  each_line(types, [&](std::string_view t) { type_lines.push_back(t); });
-  std::string edited;
-  std::size_t i = 0;
-  each_line(names, [&](std::string_view name) {
-    const std::string type = i < type_lines.size() ? SYSTEM::STRRTRIMCRLF(type_lines[i]) : std::string();
-    std::string value;
-    SYSTEM::INPUTBOX(caption, SYSTEM::STRRTRIMCRLF(name) + " (" + type + ")", value);
-    edited.append(value).append(SYSTEM::NEWLINE);
-    ++i;
-  });
-  values = edited;
 }
 
 }  // namespace
@@ -214,7 +198,10 @@ void TESTTEMPLATE(std::string_view file, std::string_view section, std::string_v
   }
   std::string names, types, values;
   TEMPLATETOPROPLIST(text, names, types, values);
-  edit_values(caption, names, types, values);
+  // The test goes on when the editor was cancelled: the values then stay as listed.
+  bool accepted = false;
+  PROPEDIT::PROPERTIESDIALOG(caption, {}, {}, names, types, values, accepted);
+  rt::check();
   std::string result;
   UPDATETEMPLATE(names, types, values, text, false, result);
   SYSTEM::LISTBOX(caption, {}, result);
@@ -236,7 +223,8 @@ void CODEWIZ_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
   PROFSTR::PROFSTR_UNITINIT();
-  // PROPUTIL and PROPEDIT start here, between PROFSTR and PRODUCT, when they land.
+  PROPUTIL::PROPUTIL_UNITINIT();
+  PROPEDIT::PROPEDIT_UNITINIT();
   PRODUCT::PRODUCT_UNITINIT();
 }
 
@@ -244,7 +232,8 @@ void CODEWIZ_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   SYSTEM::SYSTEM_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
-  // PROPUTIL and PROPEDIT clean up here when they land.
+  PROPUTIL::PROPUTIL_UNITFINAL();
+  PROPEDIT::PROPEDIT_UNITFINAL();
   PRODUCT::PRODUCT_UNITFINAL();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/proputil.h"
 #include "editor/codewiz.h"
 #include "editor/codewiz_detail.h"
 #include "library/system.h"
@@ -23,25 +24,6 @@ std::vector<std::string> lines_of(std::string_view list) {
   std::vector<std::string> out;
   each_line(list, [&out](std::string_view line) { out.push_back(SYSTEM::STRRTRIMCRLF(line)); });
   return out;
-}
-
-// Line `n` (from 0) of the values list set to the value when the names list holds the name at
-// line n (any letter case) and the values list has that line; otherwise nothing changes.
-// replaced by PROPUTIL::SETPROPVALUE when it lands
-void set_prop_value(std::string_view name, std::string_view value, std::string_view names, std::string& values) {
-  const std::vector<std::string> keys = lines_of(names);
-  std::size_t n = 0;
-  while (n < keys.size() && !os::equal_fold(keys[n], name)) ++n;
-  if (n == keys.size()) return;
-  std::size_t start = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    start = values.find('\n', start);
-    if (start == std::string::npos) return;
-    ++start;
-  }
-  if (start >= values.size()) return;
-  const std::size_t end = values.find('\n', start);
-  values.replace(start, (end == std::string::npos ? values.size() : end) - start, value);
 }
 
 // Pass 1: every listed name's value put in for "$name$" and "$name=type$".
@@ -261,7 +243,7 @@ void FUNCTIONFROMTEMPLATE(std::string_view name, std::string_view template_text,
   rt::Call call(CLASS, "FUNCTIONFROMTEMPLATE", 0, CODEWIZ_ERRORHANDLER);
   std::string names, types, values;
   TEMPLATETOPROPLIST(template_text, names, types, values);
-  set_prop_value("Name", name, names, values);
+  PROPUTIL::SETPROPVALUE("Name", name, names, values);
   std::string routine;
   UPDATETEMPLATE(names, types, values, template_text, true, routine);
   text.clear();

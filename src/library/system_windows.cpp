@@ -55,20 +55,24 @@ Shift shift_of(int32_t mode, int32_t end_mode, int32_t now, int32_t before, int3
 
 }  // namespace
 
-void ACTIVEWINDOW(rt::Value& result) {
-  rt::Call call(CLASS, "ACTIVEWINDOW");
+void window_of_handle(int32_t handle, rt::Value& result) {
   rt::NEWWINDOW(result);
-  int32_t active = 0;
-  rt::GETACTIVEWINDOW(active);
-  if (active == 0) return;
+  if (handle == 0) return;
   rt::Value windows;
   rt::WINDOWLIST(windows);
   for (const rt::Value& w : windows.as_list().items) {
-    if (rt::GETHANDLE(w) == active) {
+    if (rt::GETHANDLE(w) == handle) {
       result = w;
       return;
     }
   }
+}
+
+void ACTIVEWINDOW(rt::Value& result) {
+  rt::Call call(CLASS, "ACTIVEWINDOW");
+  int32_t active = 0;
+  rt::GETACTIVEWINDOW(active);
+  window_of_handle(active, result);
 }
 
 bool ISLOADED(const rt::Value& ref) { return !rt::GETTYPEOF(ref).empty(); }

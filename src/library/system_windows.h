@@ -20,6 +20,9 @@ namespace SYSTEM {
 // The loaded window whose handle is the active window's, or an empty window reference when
 // none of the program's windows is active (a box, a common dialog or another program is).
 void ACTIVEWINDOW(rt::Value& result);
+// The loaded window with that handle (a copy of its reference from the window list), or an empty
+// window reference when none has it.
+void window_of_handle(int32_t handle, rt::Value& result);
 // Whether KESH reports a type for the window or control (it is loaded).
 bool ISLOADED(const rt::Value& ref);
 

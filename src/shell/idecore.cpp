@@ -3,6 +3,8 @@
 #include <climits>
 #include <unordered_set>
 
+#include "dialogs/propedit.h"
+#include "dialogs/proputil.h"
 #include "library/dbutil.h"
 #include "library/product.h"
 #include "library/profstr.h"
@@ -72,31 +74,6 @@ std::string lower(std::string_view text) {
 
 // Name and extension of a path, without its drive and folder.
 std::string name_and_ext(std::string_view path) { return SYSTEM::FILEGETFNAME(path) + SYSTEM::FILEGETEXT(path); }
-
-// An optional "+" or "-" and one or more digits, nothing else.
-// replaced by PROPEDIT::ISDIGITSTR when it lands
-bool is_digit_str(std::string_view text) {
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// The value of the key in a property list (KEY=value lines, keys without regard to case), one
-// pair of enclosing double quotes removed.
-// replaced by PROPUTIL::GETPROPVALUE when it lands
-std::string get_prop_value(std::string_view list, std::string_view key) {
-  std::string text = "\n" + std::string(list);
-  int32_t at = rt::STRSEARCH(text, "\n" + std::string(key) + "=", 1, rt::STR_IGNORECASE);
-  if (at == 0) return {};
-  std::size_t start = static_cast<std::size_t>(at) + key.size() + 1;
-  std::size_t end = text.find_first_of(std::string_view("\n\0", 2), start);
-  std::string value = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
-  if (value == "\"") return {};
-  return value;
-}
 
 // The entries of a ";"-separated folder list: each without CR and LF, held in 255 characters.
 template <typename Each>
@@ -258,7 +235,7 @@ bool FINDFILEWITHEXTN(std::string_view list, std::string_view extension) {
 
 std::string STRADDCOMMAS(std::string_view number) {
   rt::Call call(CLASS, "STRADDCOMMAS");
-  if (!is_digit_str(number)) return std::string(number);
+  if (!PROPEDIT::ISDIGITSTR(number)) return std::string(number);
   // A sign stays in front of the grouped digits.
   std::size_t sign = number.front() == '+' || number.front() == '-' ? 1 : 0;
   std::string_view digits = number.substr(sign);
@@ -359,7 +336,7 @@ std::string GETRESOURCECAPTION(std::string_view resource_file, std::string_view 
   rt::Str message;
   rt::RESOURCEREAD(resource_file, dialog, buffer, message);
   if (!message.empty()) return "<" + message.str() + ">";
-  return get_prop_value(buffer.as_array().elements[0].as_str().str(), "CAPTION");
+  return PROPUTIL::GETPROPVALUE(buffer.as_array().elements[0].as_str().str(), "CAPTION");
 }
 
 // ---- Program window support ----------------------------------------------------------------

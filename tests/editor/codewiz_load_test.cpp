@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/propedit.h"
 #include "editor/codewiz.h"
+#include "kesh/driver.h"
+#include "kesh/headless/headless.h"
+#include "kesh/model.h"
+#include "kesh/rc/resources.h"
 #include "kesh/recorder.h"
 #include "library/system_errorhandler.h"
 #include "runtime/errors.h"
@@ -259,19 +264,42 @@ TEST_F(Load, TryingATemplateShowsItsLines) {
   write_file(ini,
              "[Template.T.cls]\r\n"
              "1=class $Name$ // %PRODUCT_NAME%\r\n"
-             "2=#IF \"$Kind=ENUM(main,other)$\" = \"main\"\r\n"
+             "2=#IF \"$Kind=ENUM(main,other)$\" = \"0\"\r\n"
              "3=function main()\r\n"
              "4=#END\r\n");
+  // The placeholders are filled in the Properties dialog, one row each.
+  kesh::Driver driver(kesh::make_headless_backend());
+  const std::string resources = IDE_BUILD_DIR "/bin/ide.rcx";
+  kesh::rc::set_application_file(resources);
+  kesh::model().set_reader([resources](const std::string&, const std::string& name, kesh::rc::WindowDefinition& out) {
+    return kesh::rc::read_window(resources, name, out);
+  });
+  PROPEDIT::unit = {};
+  PROPEDIT::PROPEDIT_UNITINIT();
+  auto fill = [](int32_t row, const char* text) {
+    kesh::Action a = kesh::act::fill("propertiesdlg", "edit1", text);
+    a.element = row;
+    return a;
+  };
+  driver.queue({fill(1, " Shop "), fill(2, "0-main"), kesh::act::click("propertiesdlg", "pushbutton1")});
   Person person;
-  person.inputs = {" Shop ", "main"};
   {
     kesh::ScopedApi use(person);
     CODEWIZ::TESTTEMPLATE(ini, "Template.T.cls", "Try");
   }
-  EXPECT_EQ(person.log,
-            "input Try | Name (STRING)\n"
-            "input Try | Kind (ENUM(main,other))\n"
-            "list Try |  | class Shop // Quendrel\nfunction main()\n | &OK\n&Cancel\n");
+  EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
+  EXPECT_EQ(driver.pending(), 0u);
+  EXPECT_EQ(person.log, "list Try |  | class Shop // Quendrel\nfunction main()\n | &OK\n&Cancel\n");
+
+  // A cancelled dialog leaves the values empty and the test goes on.
+  driver.queue(kesh::act::click("propertiesdlg", "pushbutton2"));
+  Person cancelled;
+  {
+    kesh::ScopedApi use(cancelled);
+    CODEWIZ::TESTTEMPLATE(ini, "Template.T.cls", "Try");
+  }
+  EXPECT_EQ(driver.pending(), 0u);
+  EXPECT_EQ(cancelled.log, "list Try |  | class  // Quendrel\n | &OK\n&Cancel\n");
 
   Person failing;
   {

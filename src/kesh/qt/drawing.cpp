@@ -5,13 +5,17 @@
 // Coordinates are pixels at 96 dots per inch on both: the canvas is such an image, and a print
 // job's painter is scaled to the printer's resolution. Rectangles include both corners. Text is
 // drawn without a background in the font and fore colour of the window or job; a picture is
-// stretched over its rectangle, or (flag 0x200) kept at its size and centred in it, drawn at its
-// own size where no rectangle is given; a key colour other than 0 is left transparent. Shapes:
+// stretched over its rectangle, or (flag 0x200) kept at its size (made smaller when it does not
+// fit) and placed in it by its alignment, drawn at its own size where no rectangle is given; a
+// key colour other than 0 is left transparent. Alignments are the library's 3 by 3 grid in the
+// low four bits (1 top left, 2 top, 3 top right ... 5 centre ... 9 bottom right; 0 top left for
+// text and centre for a picture). Shapes:
 // 3 an ellipse, 2 a rectangle with round corners, anything else a rectangle; style 0 draws
 // without an edge (as lines of style 0 draw nothing).
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 #include "kesh/bitmap.h"
 #include "kesh/qt/qt.h"
@@ -31,10 +35,18 @@ QFont pixel_font(const Font& font) {
   return f;
 }
 
+// Column and row (0, 1 or 2) of an alignment of the grid; `fallback` for one outside 1 to 9.
+std::pair<int, int> grid_cell(int32_t flags, int32_t fallback) {
+  int32_t a = flags & 0xF;
+  if (a < 1 || a > 9) a = fallback;
+  return {(a - 1) % 3, (a - 1) / 3};
+}
+
 Qt::Alignment text_alignment(int32_t flags) {
-  Qt::Alignment a = (flags & 1) != 0 ? Qt::AlignHCenter : (flags & 2) != 0 ? Qt::AlignRight : Qt::AlignLeft;
-  a |= (flags & 4) != 0 ? Qt::AlignVCenter : (flags & 8) != 0 ? Qt::AlignBottom : Qt::AlignTop;
-  return a;
+  const auto [column, row] = grid_cell(flags, 1);
+  static const Qt::Alignment across[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+  static const Qt::Alignment down[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+  return across[column] | down[row];
 }
 
 QImage op_picture(const DrawOp& op) {
@@ -101,7 +113,10 @@ void paint(QPainter& p, const DrawOp& op) {
       } else if ((op.flags & PICTURE_CENTRED) != 0) {
         QSize size = image.size();
         if (size.width() > r.width() || size.height() > r.height()) size.scale(r.size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint(r.x() + (r.width() - size.width()) / 2, r.y() + (r.height() - size.height()) / 2), size);
+        const auto [column, row] = grid_cell(op.flags, 5);
+        const QRect target(QPoint(r.x() + (r.width() - size.width()) * column / 2,
+                                  r.y() + (r.height() - size.height()) * row / 2),
+                           size);
         p.drawImage(target, image);
       } else {
         p.drawImage(r, image);
