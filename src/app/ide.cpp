@@ -74,8 +74,8 @@ std::function<void(std::string_view, bool)>& unit_observer() {
   return f;
 }
 
-std::function<void(std::string_view)>& command_observer() {
-  static std::function<void(std::string_view)> f;
+std::function<void(std::string_view, int32_t)>& command_observer() {
+  static std::function<void(std::string_view, int32_t)> f;
   return f;
 }
 
@@ -179,13 +179,6 @@ void find_running_window(std::string_view program_file, std::string_view caption
   }
 }
 
-// The box of an error after which the program ends: a beep, "Error n" with ERRORBOXTEXT, "OK".
-void fatal_box_and_halt(int32_t number) {
-  rt::PLAYSOUND("");
-  SYSTEM::MSGBOX(rt::ERRORBOXTEXT(), SYSTEM::MB_OK, "Error " + SYSTEM::STR(number));
-  rt::HALTPROGRAM();
-}
-
 // A second start: its command line's file goes to the running environment's File - Open.
 void hand_over() {
   const std::string file = IDECORE::GETCOMMANDLINEFILE();
@@ -202,13 +195,14 @@ void hand_over() {
   if (handle != 0 && id != 0 && !file.empty()) {
     rt::PLAYSOUND("");
     const std::string tab = SYSTEM::CHR(CHR_TAB);
-    SYSTEM::MSGBOX("The following file:\n\n" + tab + "'" + file +
+    SYSTEM::MSGBOX("Error",
+                   "The following file:\n\n" + tab + "'" + file +
                        "'\n\ndoes not exist and cannot be opened. Try again with another file.\n",
-                   SYSTEM::MB_OK, "Error");
+                   "OK\n");
     rt::HALTPROGRAM();
     return;
   }
-  fatal_box_and_halt(rt::ERR_ALREADY_RUNNING);
+  SYSTEM::ERRORBOX_DECIDE(rt::ERR_ALREADY_RUNNING, false);
 }
 
 // Binds a control of a window by its resource name.
@@ -224,24 +218,24 @@ const std::vector<UsedUnit>& used_units() {
   // COMMDLGS (after PROFSTR), DBUTIL (after SYMBOLS), DLGUTIL (after TIMEUTIL) and PROJEDIT
   // (after DLGEDIT) take their places in this order once those units have their start-ups.
   static const std::vector<UsedUnit> units = {
-      {"SYSTEM", SYSTEM::SYSTEM_UNITINIT, SYSTEM::SYSTEM_UNITFINAL},
-      {"PROFSTR", PROFSTR::PROFSTR_UNITINIT, PROFSTR::PROFSTR_UNITFINAL},
-      {"PROPEDIT", PROPEDIT::PROPEDIT_UNITINIT, PROPEDIT::PROPEDIT_UNITFINAL},
-      {"PRODUCT", PRODUCT::PRODUCT_UNITINIT, PRODUCT::PRODUCT_UNITFINAL},
-      {"SYMBOLS", SYMBOLS::SYMBOLS_UNITINIT, SYMBOLS::SYMBOLS_UNITFINAL},
-      {"TIMEUTIL", TIMEUTIL::TIMEUTIL_UNITINIT, TIMEUTIL::TIMEUTIL_UNITFINAL},
-      {"TEXTEDIT", TEXTEDIT::TEXTEDIT_UNITINIT, TEXTEDIT::TEXTEDIT_UNITFINAL},
-      {"DLGEDIT", DLGEDIT::DLGEDIT_UNITINIT, DLGEDIT::DLGEDIT_UNITFINAL},
-      {"IDECORE", IDECORE::IDECORE_UNITINIT, IDECORE::IDECORE_UNITFINAL},
-      {"TEXTVIEW", TEXTVIEW::TEXTVIEW_UNITINIT, TEXTVIEW::TEXTVIEW_UNITFINAL},
-      {"FILEMENU", FILEMENU::FILEMENU_UNITINIT, FILEMENU::FILEMENU_UNITFINAL},
-      {"EDITMENU", EDITMENU::EDITMENU_UNITINIT, EDITMENU::EDITMENU_UNITFINAL},
-      {"VIEWMENU", VIEWMENU::VIEWMENU_UNITINIT, VIEWMENU::VIEWMENU_UNITFINAL},
-      {"PROGMENU", PROGMENU::PROGMENU_UNITINIT, PROGMENU::PROGMENU_UNITFINAL},
-      {"RUNMENU", RUNMENU::RUNMENU_UNITINIT, RUNMENU::RUNMENU_UNITFINAL},
-      {"TOOLMENU", TOOLMENU::TOOLMENU_UNITINIT, TOOLMENU::TOOLMENU_UNITFINAL},
-      {"WNDMENU", WNDMENU::WNDMENU_UNITINIT, WNDMENU::WNDMENU_UNITFINAL},
-      {"HELPMENU", HELPMENU::HELPMENU_UNITINIT, HELPMENU::HELPMENU_UNITFINAL},
+      {"SYSTEM", SYSTEM::SYSTEM_UNITINIT, SYSTEM::SYSTEM_UNITFINAL, &SYSTEM::unit},
+      {"PROFSTR", PROFSTR::PROFSTR_UNITINIT, PROFSTR::PROFSTR_UNITFINAL, &PROFSTR::unit},
+      {"PROPEDIT", PROPEDIT::PROPEDIT_UNITINIT, PROPEDIT::PROPEDIT_UNITFINAL, &PROPEDIT::unit},
+      {"PRODUCT", PRODUCT::PRODUCT_UNITINIT, PRODUCT::PRODUCT_UNITFINAL, &PRODUCT::unit},
+      {"SYMBOLS", SYMBOLS::SYMBOLS_UNITINIT, SYMBOLS::SYMBOLS_UNITFINAL, &SYMBOLS::unit},
+      {"TIMEUTIL", TIMEUTIL::TIMEUTIL_UNITINIT, TIMEUTIL::TIMEUTIL_UNITFINAL, &TIMEUTIL::unit},
+      {"TEXTEDIT", TEXTEDIT::TEXTEDIT_UNITINIT, TEXTEDIT::TEXTEDIT_UNITFINAL, &TEXTEDIT::unit},
+      {"DLGEDIT", DLGEDIT::DLGEDIT_UNITINIT, DLGEDIT::DLGEDIT_UNITFINAL, &DLGEDIT::unit},
+      {"IDECORE", IDECORE::IDECORE_UNITINIT, IDECORE::IDECORE_UNITFINAL, &IDECORE::unit},
+      {"TEXTVIEW", TEXTVIEW::TEXTVIEW_UNITINIT, TEXTVIEW::TEXTVIEW_UNITFINAL, &TEXTVIEW::unit},
+      {"FILEMENU", FILEMENU::FILEMENU_UNITINIT, FILEMENU::FILEMENU_UNITFINAL, &FILEMENU::unit},
+      {"EDITMENU", EDITMENU::EDITMENU_UNITINIT, EDITMENU::EDITMENU_UNITFINAL, &EDITMENU::unit},
+      {"VIEWMENU", VIEWMENU::VIEWMENU_UNITINIT, VIEWMENU::VIEWMENU_UNITFINAL, &VIEWMENU::unit},
+      {"PROGMENU", PROGMENU::PROGMENU_UNITINIT, PROGMENU::PROGMENU_UNITFINAL, &PROGMENU::unit},
+      {"RUNMENU", RUNMENU::RUNMENU_UNITINIT, RUNMENU::RUNMENU_UNITFINAL, &RUNMENU::unit},
+      {"TOOLMENU", TOOLMENU::TOOLMENU_UNITINIT, TOOLMENU::TOOLMENU_UNITFINAL, &TOOLMENU::unit},
+      {"WNDMENU", WNDMENU::WNDMENU_UNITINIT, WNDMENU::WNDMENU_UNITFINAL, &WNDMENU::unit},
+      {"HELPMENU", HELPMENU::HELPMENU_UNITINIT, HELPMENU::HELPMENU_UNITFINAL, &HELPMENU::unit},
   };
   return units;
 }
@@ -271,7 +265,6 @@ void IDE_UNITINIT() {
   for (const Row& r : table()) {
     bind_control_of("main", r.row.item);
     if (!r.row.button.empty()) bind_control_of("main", r.row.button);
-    if (!r.row.range_last.empty() && r.row.range_last != "*") bind_control_of("main", r.row.range_last);
   }
 }
 
@@ -351,7 +344,7 @@ const std::vector<Row>& table() {
                     FILEMENU::DO_MRU(C("file_mru_1"), C("file_mru_1"), name.str(), C("programlabel"));
                   },
                   {{"file_mru_1", "Menuitem"}, LABEL("programlabel")});
-      r.row.range_last = "file_mru_5";
+      r.row.range_last = "file_mru_1(5)";
       t.push_back(std::move(r));
     }
     t.push_back(row("file_exit", "", "FILEMENU.DO_EXIT", plain(FILEMENU::DO_EXIT)));
@@ -465,7 +458,7 @@ const std::vector<CommandRow>& command_rows() {
   return rows;
 }
 
-void set_command_observer(std::function<void(std::string_view)> observer) {
+void set_command_observer(std::function<void(std::string_view, int32_t)> observer) {
   command_observer() = std::move(observer);
 }
 
@@ -533,7 +526,8 @@ void DO_COMMAND(const rt::Value& sender, int32_t value) {
     if (r.row.range_last.empty()) {
       match = sender == C(r.row.item) || (!r.row.button.empty() && sender == C(r.row.button));
     } else {
-      const rt::Value* last = &C(r.row.range_last);
+      rt::Value element;
+      const rt::Value* last = &element;
       if (r.row.range_last == "*") {
         // The Edit-Undo items end at the last element of their control array, computed for
         // every command that no earlier row matched.
@@ -545,6 +539,10 @@ void DO_COMMAND(const rt::Value& sender, int32_t value) {
           if (rt::check()) break;
         }
         last = &undo_last;
+      } else {
+        // "name(n)": element n of the item's control array.
+        const std::string& text = r.row.range_last;
+        element = rt::CONTROLARRAY(C(r.row.item), std::atoi(text.c_str() + text.find('(') + 1));
       }
       match = rt::CONTROLINRANGE(sender, C(r.row.item), *last);
     }
@@ -554,7 +552,7 @@ void DO_COMMAND(const rt::Value& sender, int32_t value) {
       rt::check();
       break;
     }
-    if (command_observer()) command_observer()(r.row.routine);
+    if (command_observer()) command_observer()(r.row.routine, value);
     r.run(sender, value);
     rt::check();
     break;
@@ -620,27 +618,13 @@ void REACTIVATELASTWINDOW() {
 // ---- Errors --------------------------------------------------------------------------------
 
 void IDE_ERRORHANDLER(int32_t number) {
-  // check() runs a handler only while none runs and marks it running; the handler ends the
-  // program or, after "Continue", lets the routine go on with the error cleared.
+  if (!SYSTEM::enter_errorhandler()) return;
   if (number == rt::ERR_ALREADY_RUNNING) {
     hand_over();
     return;
   }
-  const bool continuable = number == rt::ERR_ASSERT || number == ERR_CONTROL_INVALID ||
-                           (number >= ERR_CONTINUABLE_FIRST && number <= ERR_CONTINUABLE_LAST);
-  if (!continuable) {
-    fatal_box_and_halt(number);
-    return;
-  }
-  rt::PLAYSOUND("");
-  rt::Str answer(rt::UNBOUNDED);
-  rt::MSGBOX_RT("Error " + SYSTEM::STR(number), rt::ERRORBOXTEXT(),
-                std::string("Continue") + std::string(SYSTEM::NEWLINE) + "Halt", answer);
-  if (answer.str() != "Continue") {
-    rt::HALTPROGRAM();
-    return;
-  }
-  rt::mark_handled();
+  SYSTEM::ERRORBOX_DECIDE(number, number == rt::ERR_ASSERT || number == ERR_CONTROL_INVALID ||
+                                      (number >= ERR_CONTINUABLE_FIRST && number <= ERR_CONTINUABLE_LAST));
 }
 
 }  // namespace IDE

@@ -41,6 +41,7 @@ struct UsedUnit {
   const char* name;
   void (*init)();
   void (*final)();
+  rt::UnitState* state;
 };
 const std::vector<UsedUnit>& used_units();
 // Told the unit's name before IDE calls a used unit's start-up (true) or clean-up (false).
@@ -62,8 +63,9 @@ int32_t STARTUPDLG(int32_t unused, int32_t event, int32_t id, int32_t value);
 // the main window and re-activates the last tool window.
 void DO_COMMAND(const rt::Value& sender, int32_t value);
 
-// One row of the command table: its menu item, its toolbar button (or empty), the last item of a
-// range row (or empty) and the routine's name as UNIT.ROUTINE.
+// One row of the command table: its menu item, its toolbar button (or empty), the end of a range
+// row (empty for none; "name(n)": element n of the item's control array; "*": the last element of
+// the item's control array) and the routine's name as UNIT.ROUTINE.
 struct CommandRow {
   std::string item;
   std::string button;
@@ -71,8 +73,8 @@ struct CommandRow {
   std::string routine;
 };
 const std::vector<CommandRow>& command_rows();
-// Told the routine's name just before DO_COMMAND calls it.
-void set_command_observer(std::function<void(std::string_view routine)> observer);
+// Told the routine's name and the command's value just before DO_COMMAND calls it.
+void set_command_observer(std::function<void(std::string_view routine, int32_t value)> observer);
 
 // ---- Load, unload and refresh --------------------------------------------------------------
 // The load event's work: the main caption, `main` shown modeless, the refresh.

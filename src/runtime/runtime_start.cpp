@@ -8,7 +8,6 @@
 #include "os/instance_lock.h"
 #include "os/system_info.h"
 #include "runtime/errors.h"
-#include "runtime/path.h"
 #include "runtime/random.h"
 #include "runtime/system_services.h"
 
@@ -52,11 +51,7 @@ std::string instance_name(std::string_view module_file) {
 }
 
 void RUNTIMESTART(int32_t /*heap_check: no guard bytes and no leak report here*/) {
-  static bool exit_registered = false;
-  if (!exit_registered) {
-    exit_registered = true;
-    at_program_exit(program_exit_steps);
-  }
+  at_program_exit(program_exit_steps);
   CHECKSINGLEINSTANCE();
   CHECKWINDOWSVERSION();
   (void)random_real();
