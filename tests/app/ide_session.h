@@ -29,7 +29,8 @@ namespace testing_app {
 
 class IdeSession : public ::testing::Test {
  protected:
-  IdeSession() : runtime_env_("XDG_RUNTIME_DIR", folder_.file("run").c_str()) {
+  explicit IdeSession(std::unique_ptr<kesh::Backend> backend = kesh::make_headless_backend())
+      : runtime_env_("XDG_RUNTIME_DIR", folder_.file("run").c_str()), driver(std::move(backend)) {
     folder_.make_folder("bin");
     folder_.make_folder("run");
     std::filesystem::copy_file(IDE_BUILD_DIR "/bin/ide.rcx", folder_.file("bin/ide.rcx"));
