@@ -113,29 +113,29 @@ std::string command_file(int32_t value) {
   return SYSTEM::CVTS(std::span<const char>(buf.data(), buf.size()), "ASCII");
 }
 
-// The loaded top-level window with the handle, from KESH's window list; an empty window
-// reference when there is none.
-rt::Value window_with_handle(int32_t handle) {
+// The first loaded top-level window of KESH's window list that `fits`; an empty window reference
+// when there is none.
+template <typename Fits>
+rt::Value find_window(Fits fits) {
   rt::Value windows;
   rt::WINDOWLIST(windows);
   if (windows.kind() == rt::Kind::List)
     for (const rt::Value& w : windows.as_list().items)
-      if (handle != 0 && rt::ref_extra(w) == handle) return w;
+      if (fits(w)) return w;
   rt::Value none;
   rt::NEWWINDOW(none);
   return none;
 }
 
+rt::Value window_with_handle(int32_t handle) {
+  return find_window([handle](const rt::Value& w) { return handle != 0 && rt::ref_extra(w) == handle; });
+}
+
+// Names compared without regard to case.
 rt::Value window_named(std::string_view name) {
-  rt::Value windows;
-  rt::WINDOWLIST(windows);
-  if (windows.kind() == rt::Kind::List)
-    for (const rt::Value& w : windows.as_list().items)
-      if (rt::STRCOMPARE(rt::ref_name(w), name, rt::STR_IGNORECASE) == 0 && rt::ref_name(w).size() == name.size())
-        return w;
-  rt::Value none;
-  rt::NEWWINDOW(none);
-  return none;
+  return find_window([name](const rt::Value& w) {
+    return rt::ref_name(w).size() == name.size() && rt::STRCOMPARE(rt::ref_name(w), name, rt::STR_IGNORECASE) == 0;
+  });
 }
 
 // The running environment's main window and the id of a control of its `Main` window: the class

@@ -112,7 +112,7 @@ TEST_F(IdeTest, AnUnknownControlStillRefreshesAndReactivates) {
   EXPECT_EQ(rt::GETCAPTION(IDE::control("lbllastactive")), "");
 }
 
-TEST_F(IdeTest, ActivatingAToolWindowIsRemembered) {
+TEST_F(IdeTest, ActivatingAToolWindowIsRememberedAndEscapeBringsItBack) {
   start();
   rt::Value viewdlg = rt::make_reference("viewdlg", 0, kesh::register_callback([](int32_t, int32_t, int32_t, int32_t) {
                                            return 0;
@@ -122,6 +122,15 @@ TEST_F(IdeTest, ActivatingAToolWindowIsRemembered) {
   EXPECT_EQ(rt::GETCAPTION(IDE::control("lbllastactive")), "");  // main is no tool window
   IDE::MAIN(0, SYSTEM::ACTIVATE_EVENT, 0, rt::ref_extra(viewdlg));
   EXPECT_EQ(rt::GETCAPTION(IDE::control("lbllastactive")), "viewdlg");
+
+  // Escape in the main window brings the remembered tool window back once it is visible.
+  rt::SHOW(viewdlg, 0);
+  rt::SHOW(IDE::main_window(), 0);
+  IDE::MAIN(0, SYSTEM::ACTIVATE_EVENT, 0, rt::ref_extra(viewdlg));
+  ASSERT_EQ(kesh::get_active_window(), rt::ref_extra(IDE::main_window()));
+  IDE::MAIN(0, SYSTEM::KEY_EVENT, 0, SYSTEM::KEY_ESCAPE);
+  EXPECT_EQ(kesh::get_active_window(), rt::ref_extra(viewdlg));
+  EXPECT_EQ(rt::GETCAPTION(IDE::control("lbllastactive")), "");
   EXPECT_EQ(rt::pending(), 0);
 }
 
