@@ -7,6 +7,7 @@
 #include "library/profstr.h"
 #include "library/system.h"
 #include "library/timeutil.h"
+#include "program/projedit.h"
 #include "shell/idecore.h"
 #include "runtime/system_services.h"
 
@@ -15,7 +16,7 @@ namespace EDITMENU {
 rt::UnitState unit;
 
 // Used units, in order: SYSTEM, PROFSTR, COMMDLGS, SYMBOLS, PRODUCT, DBUTIL, PROPEDIT, TIMEUTIL,
-// IDECORE, TEXTEDIT, PROJEDIT. COMMDLGS, DBUTIL, PROJEDIT go in their places once those units have
+// IDECORE, TEXTEDIT, PROJEDIT. COMMDLGS, DBUTIL go in their places once those units have
 // their start-ups.
 void EDITMENU_UNITINIT() {
   if (!rt::unit_start(unit)) return;
@@ -27,6 +28,7 @@ void EDITMENU_UNITINIT() {
   TIMEUTIL::TIMEUTIL_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
+  PROJEDIT::PROJEDIT_UNITINIT();
 }
 
 void EDITMENU_UNITFINAL() {
@@ -39,6 +41,7 @@ void EDITMENU_UNITFINAL() {
   TIMEUTIL::TIMEUTIL_UNITFINAL();
   IDECORE::IDECORE_UNITFINAL();
   TEXTEDIT::TEXTEDIT_UNITFINAL();
+  PROJEDIT::PROJEDIT_UNITFINAL();
 }
 
 void DO_UNDO([[maybe_unused]] std::string_view caption, [[maybe_unused]] std::string_view item, [[maybe_unused]] rt::Value& autobackuptimer) { rt::PLAYSOUND(""); }

@@ -8,6 +8,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "program/projedit.h"
 #include "shell/idecore.h"
 #include "runtime/system_services.h"
 
@@ -16,7 +17,7 @@ namespace FILEMENU {
 rt::UnitState unit;
 
 // Used units, in order: SYSTEM, PROFSTR, SYMBOLS, PRODUCT, COMMDLGS, DBUTIL, DLGUTIL, IDECORE,
-// TEXTEDIT, TEXTVIEW, PROJEDIT, DLGEDIT, RUNMENU. COMMDLGS, DBUTIL, DLGUTIL, PROJEDIT go in their
+// TEXTEDIT, TEXTVIEW, PROJEDIT, DLGEDIT, RUNMENU. COMMDLGS, DBUTIL, DLGUTIL go in their
 // places once those units have their start-ups.
 void FILEMENU_UNITINIT() {
   if (!rt::unit_start(unit)) return;
@@ -27,6 +28,7 @@ void FILEMENU_UNITINIT() {
   IDECORE::IDECORE_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
   TEXTVIEW::TEXTVIEW_UNITINIT();
+  PROJEDIT::PROJEDIT_UNITINIT();
   DLGEDIT::DLGEDIT_UNITINIT();
   RUNMENU::RUNMENU_UNITINIT();
 }
@@ -40,6 +42,7 @@ void FILEMENU_UNITFINAL() {
   IDECORE::IDECORE_UNITFINAL();
   TEXTEDIT::TEXTEDIT_UNITFINAL();
   TEXTVIEW::TEXTVIEW_UNITFINAL();
+  PROJEDIT::PROJEDIT_UNITFINAL();
   DLGEDIT::DLGEDIT_UNITFINAL();
   RUNMENU::RUNMENU_UNITFINAL();
 }

@@ -10,8 +10,8 @@ namespace HELPMENU {
 
 rt::UnitState unit;
 
-// Used units, in order: SYSTEM, COMMDLGS, PRODUCT, IDECORE, TOOLMENU. COMMDLGS go in their places
-// once those units have their start-ups.
+// Used units, in order: SYSTEM, COMMDLGS, PRODUCT, IDECORE, TOOLMENU. COMMDLGS goes in its place
+// once that unit has its start-up.
 void HELPMENU_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();

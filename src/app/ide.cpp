@@ -23,6 +23,7 @@
 #include "library/system.h"
 #include "library/timeutil.h"
 #include "program/progmenu.h"
+#include "program/projedit.h"
 #include "runtime/arrays.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
@@ -215,8 +216,8 @@ void bind_control_of(std::string_view window, std::string_view name) {
 // ---- Unit ----------------------------------------------------------------------------------
 
 const std::vector<UsedUnit>& used_units() {
-  // COMMDLGS (after PROFSTR), DBUTIL (after SYMBOLS), DLGUTIL (after TIMEUTIL) and PROJEDIT
-  // (after DLGEDIT) take their places in this order once those units have their start-ups.
+  // COMMDLGS (after PROFSTR), DBUTIL (after SYMBOLS) and DLGUTIL (after TIMEUTIL) take their
+  // places in this order once those units have their start-ups.
   static const std::vector<UsedUnit> units = {
       {"SYSTEM", SYSTEM::SYSTEM_UNITINIT, SYSTEM::SYSTEM_UNITFINAL, &SYSTEM::unit},
       {"PROFSTR", PROFSTR::PROFSTR_UNITINIT, PROFSTR::PROFSTR_UNITFINAL, &PROFSTR::unit},
@@ -226,6 +227,7 @@ const std::vector<UsedUnit>& used_units() {
       {"TIMEUTIL", TIMEUTIL::TIMEUTIL_UNITINIT, TIMEUTIL::TIMEUTIL_UNITFINAL, &TIMEUTIL::unit},
       {"TEXTEDIT", TEXTEDIT::TEXTEDIT_UNITINIT, TEXTEDIT::TEXTEDIT_UNITFINAL, &TEXTEDIT::unit},
       {"DLGEDIT", DLGEDIT::DLGEDIT_UNITINIT, DLGEDIT::DLGEDIT_UNITFINAL, &DLGEDIT::unit},
+      {"PROJEDIT", PROJEDIT::PROJEDIT_UNITINIT, PROJEDIT::PROJEDIT_UNITFINAL, &PROJEDIT::unit},
       {"IDECORE", IDECORE::IDECORE_UNITINIT, IDECORE::IDECORE_UNITFINAL, &IDECORE::unit},
       {"TEXTVIEW", TEXTVIEW::TEXTVIEW_UNITINIT, TEXTVIEW::TEXTVIEW_UNITFINAL, &TEXTVIEW::unit},
       {"FILEMENU", FILEMENU::FILEMENU_UNITINIT, FILEMENU::FILEMENU_UNITFINAL, &FILEMENU::unit},

@@ -4,6 +4,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "program/projedit.h"
 #include "shell/idecore.h"
 
 namespace TEXTVIEW {
@@ -11,7 +12,7 @@ namespace TEXTVIEW {
 rt::UnitState unit;
 
 // Used units, in order: SYSTEM, PROFSTR, DBUTIL, DLGUTIL, PRODUCT, IDECORE, TEXTEDIT, PROJEDIT.
-// DBUTIL, DLGUTIL, PROJEDIT go in their places once those units have their start-ups.
+// DBUTIL, DLGUTIL go in their places once those units have their start-ups.
 void TEXTVIEW_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
@@ -19,6 +20,7 @@ void TEXTVIEW_UNITINIT() {
   PRODUCT::PRODUCT_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
+  PROJEDIT::PROJEDIT_UNITINIT();
 }
 
 void TEXTVIEW_UNITFINAL() {
@@ -28,6 +30,7 @@ void TEXTVIEW_UNITFINAL() {
   PRODUCT::PRODUCT_UNITFINAL();
   IDECORE::IDECORE_UNITFINAL();
   TEXTEDIT::TEXTEDIT_UNITFINAL();
+  PROJEDIT::PROJEDIT_UNITFINAL();
 }
 
 }  // namespace TEXTVIEW

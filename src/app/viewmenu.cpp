@@ -8,6 +8,7 @@
 #include "library/profstr.h"
 #include "library/system.h"
 #include "library/timeutil.h"
+#include "program/projedit.h"
 #include "shell/idecore.h"
 #include "runtime/system_services.h"
 
@@ -16,7 +17,7 @@ namespace VIEWMENU {
 rt::UnitState unit;
 
 // Used units, in order: SYSTEM, PROFSTR, SYMBOLS, PRODUCT, COMMDLGS, DBUTIL, DLGUTIL, TIMEUTIL,
-// IDECORE, TEXTEDIT, TEXTVIEW, DLGEDIT, PROJEDIT. COMMDLGS, DBUTIL, DLGUTIL, PROJEDIT go in their
+// IDECORE, TEXTEDIT, TEXTVIEW, DLGEDIT, PROJEDIT. COMMDLGS, DBUTIL, DLGUTIL go in their
 // places once those units have their start-ups.
 void VIEWMENU_UNITINIT() {
   if (!rt::unit_start(unit)) return;
@@ -29,6 +30,7 @@ void VIEWMENU_UNITINIT() {
   TEXTEDIT::TEXTEDIT_UNITINIT();
   TEXTVIEW::TEXTVIEW_UNITINIT();
   DLGEDIT::DLGEDIT_UNITINIT();
+  PROJEDIT::PROJEDIT_UNITINIT();
 }
 
 void VIEWMENU_UNITFINAL() {
@@ -42,6 +44,7 @@ void VIEWMENU_UNITFINAL() {
   TEXTEDIT::TEXTEDIT_UNITFINAL();
   TEXTVIEW::TEXTVIEW_UNITFINAL();
   DLGEDIT::DLGEDIT_UNITFINAL();
+  PROJEDIT::PROJEDIT_UNITFINAL();
 }
 
 void DO_LINE() { rt::PLAYSOUND(""); }

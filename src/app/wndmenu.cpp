@@ -4,6 +4,7 @@
 #include "dlgedit/dlgedit.h"
 #include "editor/textedit.h"
 #include "library/system.h"
+#include "program/projedit.h"
 #include "shell/idecore.h"
 #include "runtime/reference.h"
 #include "runtime/strings.h"
@@ -14,11 +15,12 @@ namespace WNDMENU {
 rt::UnitState unit;
 
 // Used units, in order: SYSTEM, COMMDLGS, DLGUTIL, IDECORE, PROJEDIT, TEXTEDIT, DLGEDIT, TEXTVIEW.
-// COMMDLGS, DLGUTIL, PROJEDIT go in their places once those units have their start-ups.
+// COMMDLGS, DLGUTIL go in their places once those units have their start-ups.
 void WNDMENU_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
+  PROJEDIT::PROJEDIT_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
   DLGEDIT::DLGEDIT_UNITINIT();
   TEXTVIEW::TEXTVIEW_UNITINIT();
@@ -28,6 +30,7 @@ void WNDMENU_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   SYSTEM::SYSTEM_UNITFINAL();
   IDECORE::IDECORE_UNITFINAL();
+  PROJEDIT::PROJEDIT_UNITFINAL();
   TEXTEDIT::TEXTEDIT_UNITFINAL();
   DLGEDIT::DLGEDIT_UNITFINAL();
   TEXTVIEW::TEXTVIEW_UNITFINAL();

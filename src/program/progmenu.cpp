@@ -1,21 +1,24 @@
 // PROGMENU's start-up, clean-up and command routines.
 #include "program/progmenu.h"
 #include "library/system.h"
+#include "program/projedit.h"
 #include "runtime/system_services.h"
 
 namespace PROGMENU {
 
 rt::UnitState unit;
 
-// Used units: SYSTEM; PROJEDIT goes after it once that unit is there.
+// Used units, in order: SYSTEM, PROJEDIT.
 void PROGMENU_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
+  PROJEDIT::PROJEDIT_UNITINIT();
 }
 
 void PROGMENU_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   SYSTEM::SYSTEM_UNITFINAL();
+  PROJEDIT::PROJEDIT_UNITFINAL();
 }
 
 void DO_ADD_CLASS() { rt::PLAYSOUND(""); }

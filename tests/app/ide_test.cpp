@@ -46,10 +46,9 @@ TEST_F(IdeTest, UnitsStartAndCleanUpOnceInTheFixedOrder) {
   });
   IDE::IDE_UNITINIT();
   IDE::IDE_UNITINIT();
-  // The fixed order, less the units that have no start-up yet (COMMDLGS, DBUTIL, DLGUTIL,
-  // PROJEDIT).
-  const std::vector<std::string> order = {"SYSTEM",  "PROFSTR",  "PROPEDIT", "PRODUCT",  "SYMBOLS",
-                                          "TIMEUTIL", "TEXTEDIT", "DLGEDIT",  "IDECORE",  "TEXTVIEW",
+  // The fixed order, less the units that have no start-up yet (COMMDLGS, DBUTIL, DLGUTIL).
+  const std::vector<std::string> order = {"SYSTEM",   "PROFSTR",  "PROPEDIT", "PRODUCT",  "SYMBOLS",
+                                          "TIMEUTIL", "TEXTEDIT", "DLGEDIT",  "PROJEDIT", "IDECORE",  "TEXTVIEW",
                                           "FILEMENU", "EDITMENU", "VIEWMENU", "PROGMENU", "RUNMENU",
                                           "TOOLMENU", "WNDMENU",  "HELPMENU"};
   EXPECT_EQ(started, order);
