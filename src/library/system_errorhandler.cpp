@@ -29,10 +29,14 @@ void reset_errorhandler() { running = false; }
 
 void SYSTEM_ERRORHANDLER(int32_t number) {
   if (!enter_errorhandler()) return;
+  ERRORBOX_DECIDE(number, number >= ERR_CONTINUABLE_FIRST && number <= ERR_CONTINUABLE_LAST);
+}
+
+void ERRORBOX_DECIDE(int32_t number, bool continuable) {
   rt::PLAYSOUND("");
   const std::string title = "Error " + std::to_string(number);
   const std::string text = rt::ERRORBOXTEXT();
-  if (number < ERR_CONTINUABLE_FIRST || number > ERR_CONTINUABLE_LAST) {
+  if (!continuable) {
     MSGBOX(title, text, "OK\n");
     rt::HALTPROGRAM();
     return;

@@ -14,6 +14,10 @@
 namespace SYSTEM {
 
 void SYSTEM_ERRORHANDLER(int32_t number);
+// The box of a handler that entered with enter_errorhandler: a beep, then "Error n" with
+// ERRORBOXTEXT and "Continue"/"Halt" when the error may be continued, else "OK". Every answer but
+// "Continue" ends the program; "Continue" clears the flag and marks the error handled.
+void ERRORBOX_DECIDE(int32_t number, bool continuable);
 // Whether a handler is showing an error (set from its start to the Continue path).
 bool errorhandler_running();
 // Sets the flag for a handler that starts showing an error; false, and nothing set, while one is

@@ -1,4 +1,5 @@
-// The `ide` program running a script without a display.
+// The `ide` program running a script without a display: the script acts on the environment's
+// windows and on windows it loads itself, and ends with File - Exit.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,7 +45,9 @@ TEST(ProgramTest, RunsAScriptAndPrintsAWindowsControls) {
                   "show testdlg\n"
                   "fill testdlg edit1 \"hello there\"\n"
                   "click testdlg option(2)\n"
-                  "print testdlg\n");
+                  "print testdlg\n"
+                  "menu main file_exit\n"
+                  "answer &Yes\n");
   ASSERT_TRUE(WIFEXITED(r.status));
   EXPECT_EQ(0, WEXITSTATUS(r.status)) << r.err;
   EXPECT_NE(std::string::npos, r.out.find("window testdlg type=Dialog")) << r.out;
@@ -72,10 +75,10 @@ TEST(ProgramTest, AScriptThatCannotBeReadIsAFailure) {
   EXPECT_NE(std::string::npos, r.err.find("script line 2: unknown action 'jump'")) << r.err;
 }
 
-TEST(ProgramTest, WithoutAScriptItPrintsItsVersion) {
+TEST(ProgramTest, WithoutAScriptOrADisplayItSaysSoAndEnds) {
   Outcome r = run_ide(std::nullopt);
-  EXPECT_EQ(0, r.status);
-  EXPECT_EQ("Quendrel IDE 1.3.1127\n", r.out);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ("kesh: no display and no script while waiting for the main window to close\n", r.err);
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+// The class IDE: the environment's main class. Its start-up starts every other class unit in a
+// fixed order and binds the main window `main` and the start-up dialog `startupdlg`; the main
+// window's callback MAIN starts the work on the load event, remembers the last tool window,
+// answers F1 and Escape, hands every command to DO_COMMAND and decides whether the environment
+// may close; the unit's error handler hands a second start's file to the running environment
+// and offers Continue or Halt for the errors one may go on after.
+//
+// Layer: the top. The menu units, the editor, the program model, the build and the tools lie
+// below it; nothing below calls it.
+//
+// Shared state of the main window lives in its hidden controls (codelabel, programlabel,
+// lbllastactive, lblautobackuptimer, printername, edtmenuarray), never in this unit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/unit.h"
+#include "runtime/value.h"
+
+namespace IDE {
+
+// ---- Constants -----------------------------------------------------------------------------
+inline constexpr int32_t CHR_TAB = 9;
+inline constexpr int32_t CHR_LF = 10;
+inline constexpr int32_t CHR_CR = 13;
+inline constexpr int32_t CHR_STAR = 42;
+inline constexpr int32_t MAX_UNDO_ITEMS = 50;
+extern std::string DATE_FRAME;  // " ------ ", set by the start-up
+
+// ---- Unit ----------------------------------------------------------------------------------
+void IDE_UNITINIT();
+void IDE_UNITFINAL();
+extern rt::UnitState unit;
+
+// The units IDE starts, in its order; each with its start-up and clean-up.
+struct UsedUnit {
+  const char* name;
+  void (*init)();
+  void (*final)();
+  rt::UnitState* state;
+};
+const std::vector<UsedUnit>& used_units();
+// Told the unit's name before IDE calls a used unit's start-up (true) or clean-up (false).
+void set_unit_observer(std::function<void(std::string_view unit, bool start)> observer);
+
+// The references bound by the start-up: the window `main` (callback MAIN), the window
+// `startupdlg` (callback STARTUPDLG), and a control of either by its resource name (an empty
+// value for a name that was not bound).
+rt::Value& main_window();
+rt::Value& startup_window();
+rt::Value& control(std::string_view name);
+
+// ---- Callbacks and commands ----------------------------------------------------------------
+// Every event of `main` and its controls; 1 only when a close is refused.
+int32_t MAIN(int32_t unused, int32_t event, int32_t id, int32_t value);
+// Events of the start-up dialog.
+int32_t STARTUPDLG(int32_t unused, int32_t event, int32_t id, int32_t value);
+// Runs the routine of the first row of the command table that the sender matches, then refreshes
+// the main window and re-activates the last tool window.
+void DO_COMMAND(const rt::Value& sender, int32_t value);
+
+// One row of the command table: its menu item, its toolbar button (or empty), the end of a range
+// row (empty for none; "name(n)": element n of the item's control array; "*": the last element of
+// the item's control array) and the routine's name as UNIT.ROUTINE.
+struct CommandRow {
+  std::string item;
+  std::string button;
+  std::string range_last;
+  std::string routine;
+};
+const std::vector<CommandRow>& command_rows();
+// Told the routine's name and the command's value just before DO_COMMAND calls it.
+void set_command_observer(std::function<void(std::string_view routine, int32_t value)> observer);
+
+// ---- Load, unload and refresh --------------------------------------------------------------
+// The load event's work: the main caption, `main` shown modeless, the refresh.
+void DO_LOAD();
+// An accepted close's work (the settings written at shutdown come with the settings check).
+void DO_UNLOAD();
+// The Window menu's items follow which tool windows are visible.
+void UPDATEMAINWINDOW();
+// Shows again the tool window named in lbllastactive when the active window is not a tool window
+// and that one is visible; empties lbllastactive.
+void REACTIVATELASTWINDOW();
+
+// ---- Errors --------------------------------------------------------------------------------
+// The IDE unit's error handler: 807 hands the command line's file to the running environment;
+// 687, 727 and 901-992 offer Continue or Halt; any other number shows "OK" and ends the program.
+void IDE_ERRORHANDLER(int32_t number);
+
+}  // namespace IDE

@@ -1,0 +1,25 @@
+// The environment's main block: from the run-time's start to the program exit.
+//
+//   RUNTIMESTART(0) -> IDE_UNITINIT -> LOAD main (callback IDE.MAIN) -> MainLoop until main is
+//   closed -> IDE_UNITFINAL -> RUNTIMEEND (shows an error still pending, then HALTPROGRAM)
+//
+// All of it runs inside the fault guard: a processor fault that escapes every routine is shown
+// in the fatal box as run-time error 5, 142, 148 or 512 with the innermost recorded routine, and
+// the process then ends without unit clean-ups.
+#pragma once
+
+#include <cstdint>
+
+namespace ide_main {
+
+// Runs the main block; never returns.
+[[noreturn]] void run();
+
+// Installs the handlers of SIGSEGV, SIGBUS and SIGFPE.
+void install_fault_guard();
+// The run-time error number of a fault: the signal and its si_code.
+int32_t fault_error(int signal, int code);
+// The exit code of a process ended by the fault guard.
+inline constexpr int FAULT_EXIT_CODE = 1;
+
+}  // namespace ide_main

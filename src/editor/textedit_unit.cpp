@@ -1,0 +1,41 @@
+// TEXTEDIT's start-up and clean-up.
+#include "dialogs/propedit.h"
+#include "editor/symbols.h"
+#include "editor/textedit.h"
+#include "library/product.h"
+#include "library/profstr.h"
+#include "library/system.h"
+#include "library/timeutil.h"
+#include "shell/idecore.h"
+
+namespace TEXTEDIT {
+
+rt::UnitState unit;
+
+// Used units, in order: SYSTEM, PROFSTR, PROPEDIT, COMMDLGS, DLGUTIL, SYMBOLS, PRODUCT, DBUTIL,
+// TIMEUTIL, COPYUTIL, IDECORE. COMMDLGS and DLGUTIL go in their places once those units are
+// there; DBUTIL once it has its start-up; COPYUTIL lies in a folder above this one and is started
+// by RUNMENU, which the IDE unit starts.
+void TEXTEDIT_UNITINIT() {
+  if (!rt::unit_start(unit)) return;
+  SYSTEM::SYSTEM_UNITINIT();
+  PROFSTR::PROFSTR_UNITINIT();
+  PROPEDIT::PROPEDIT_UNITINIT();
+  SYMBOLS::SYMBOLS_UNITINIT();
+  PRODUCT::PRODUCT_UNITINIT();
+  TIMEUTIL::TIMEUTIL_UNITINIT();
+  IDECORE::IDECORE_UNITINIT();
+}
+
+void TEXTEDIT_UNITFINAL() {
+  if (!rt::unit_final(unit)) return;
+  SYSTEM::SYSTEM_UNITFINAL();
+  PROFSTR::PROFSTR_UNITFINAL();
+  PROPEDIT::PROPEDIT_UNITFINAL();
+  SYMBOLS::SYMBOLS_UNITFINAL();
+  PRODUCT::PRODUCT_UNITFINAL();
+  TIMEUTIL::TIMEUTIL_UNITFINAL();
+  IDECORE::IDECORE_UNITFINAL();
+}
+
+}  // namespace TEXTEDIT

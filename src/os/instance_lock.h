@@ -1,0 +1,34 @@
+// The single-instance lock: an advisory lock on a file named after the program in the user's
+// runtime folder (os/local_socket.h: mode 0700, refused when another user could enter it).
+//
+// Every process of the same user that asks for the same name meets the same file, so two
+// instances notice each other. The lock belongs to the open file: it is released by release(),
+// by the destructor and by the system when the process ends in any way, so a killed instance
+// leaves nothing behind that would keep the next one out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace os {
+
+class InstanceLock {
+ public:
+  InstanceLock() = default;
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  // Takes the lock `name`, trying again until `timeout_ms` milliseconds of the clock have passed
+  // (os/clock.h: the waits go through sleep_ms, so tests need not wait). False when another
+  // process holds it or the runtime folder cannot be had. The name is used as it is; it must not
+  // hold "/".
+  bool acquire(std::string_view name, int timeout_ms);
+  void release();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace os

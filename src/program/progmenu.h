@@ -1,0 +1,32 @@
+// The class PROGMENU: the Program menu's commands on the open program.
+//
+// The command routines that the main window's dispatcher calls. Those whose work is not
+// built yet give the environment's "nothing to act on" answer, the default beep, and do
+// nothing else.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/unit.h"
+#include "runtime/value.h"
+
+namespace PROGMENU {
+
+void DO_ADD_CLASS();
+void DO_ADD_RCFILE();
+void DO_ADD_DIALOG();
+void DO_ADD_DATABASE();
+void DO_ADD_FILE();
+void DO_EDIT_PROPERTIES();
+void DO_REFRESH();
+void DO_REMOVE_FILE();
+void DO_SHOW_INPUT();
+void DO_SHOW_OUTPUT();
+void DO_COPY_EXE();
+
+void PROGMENU_UNITINIT();
+void PROGMENU_UNITFINAL();
+extern rt::UnitState unit;
+
+}  // namespace PROGMENU

@@ -1,0 +1,44 @@
+// TOOLMENU's start-up, clean-up and command routines.
+#include "tools/toolmenu.h"
+#include "library/system.h"
+#include "runtime/system_services.h"
+
+namespace TOOLMENU {
+
+rt::UnitState unit;
+
+void TOOLMENU_UNITINIT() {
+  if (!rt::unit_start(unit)) return;
+  SYSTEM::SYSTEM_UNITINIT();
+}
+
+void TOOLMENU_UNITFINAL() {
+  if (!rt::unit_final(unit)) return;
+  SYSTEM::SYSTEM_UNITFINAL();
+}
+
+void DO_EXPLORE_RCFILE([[maybe_unused]] rt::Value& programlabel) { rt::PLAYSOUND(""); }
+
+void DO_EXPLORE_DB() { rt::PLAYSOUND(""); }
+
+void DO_TEST_DIALOG() { rt::PLAYSOUND(""); }
+
+void DO_TEST_RCFILE() { rt::PLAYSOUND(""); }
+
+void DO_CONVERT_BMP() { rt::PLAYSOUND(""); }
+
+void DO_OPTIONS_RCFILE([[maybe_unused]] std::string_view caption) { rt::PLAYSOUND(""); }
+
+void DO_OPTIONS_COMP() { rt::PLAYSOUND(""); }
+
+void DO_OPTIONS_DEBUG() { rt::PLAYSOUND(""); }
+
+void DO_OPTIONS_EDITOR([[maybe_unused]] rt::Value& main, [[maybe_unused]] rt::Value& autobackuptimer) { rt::PLAYSOUND(""); }
+
+void DO_OPTIONS_FONTS() { rt::PLAYSOUND(""); }
+
+void DO_OPTIONS_GEN([[maybe_unused]] rt::Value& main) { rt::PLAYSOUND(""); }
+
+void DO_OPTIONS_PATHS() { rt::PLAYSOUND(""); }
+
+}  // namespace TOOLMENU
