@@ -7,6 +7,7 @@
 
 #include "dialogs/propedit.h"
 #include "dialogs/propedit_session.h"
+#include "dialogs_qt/window_shot.h"
 #include "kesh/qt/qt.h"
 #include "kesh/qt/register.h"
 #include "library/system.h"
@@ -20,27 +21,8 @@ class PropEditQt : public testing_dialogs::PropEditSession {
  protected:
   PropEditQt() : PropEditSession(make_qt_backend()) {}
 
-  // A picture of the window's frame, saved as build/dialogs_qt/<name>.png.
-  QImage shoot(const string& window, const string& name) {
-    Window* w = driver.window(window);
-    EXPECT_NE(w, nullptr) << window;
-    if (w == nullptr) return {};
-    qt::WindowView* view = qt::qt_backend()->view_of(w->self.handle);
-    EXPECT_NE(view, nullptr);
-    if (view == nullptr) return {};
-    const QImage shot = view->frame()->grab().toImage();
-    const QString folder = QStringLiteral(IDE_BUILD_DIR) + QStringLiteral("/dialogs_qt");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(shot.save(folder + "/" + QString::fromStdString(name) + ".png"));
-    return shot;
-  }
-
-  static int colours_in(const QImage& shot) {
-    QSet<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 2)
-      for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
-    return static_cast<int>(colours.size());
-  }
+  QImage shoot(const string& window, const string& name) { return testing_dialogs::shoot(driver, window, name); }
+  static int colours_in(const QImage& shot) { return testing_dialogs::colours_in(shot); }
 };
 
 TEST_F(PropEditQt, ThePropertiesDialogShowsOneRowPerProperty) {
