@@ -428,6 +428,7 @@ TEST_F(CommDlgs, PrintingLinesSelectionAndFont) {
   } cases[] = {
       {1, 0, act::printer("Laser"), {"one\\n", "two\\n", "three"}},  // the last line has no LF
       {5, 4, act::printer("Laser"), {"two\\n"}},                    // the selection, offered preset
+      {5, 4, act::printer("Laser", PRINT_RANGE_ALL), {"one\\n", "two\\n", "three"}},  // not taken
       {1, 0, act::cancel(), {}},
   };
   for (const Case& c : cases) {
@@ -448,6 +449,7 @@ TEST_F(CommDlgs, PrintingLinesSelectionAndFont) {
     for (std::size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_NE(job.pages[0][i].find("\"" + c.lines[i] + "\""), string::npos) << job.pages[0][i];
   }
+  EXPECT_NE(std::find(boxes().begin(), boxes().end(), "print \"Print\" \"\" -> \"Laser\" selection"), boxes().end());
   // A window without a font name prints in Courier New 10.
   rt::SETFONTNAME(code, "");
   edit("x\n");
