@@ -44,6 +44,24 @@ int32_t search_start(const rt::Value& window, bool from_start) {
   return start + length;
 }
 
+// The search text (all of it selected) and the options into the Find or Replace dialog.
+template <typename Dialog>
+void fill_search_fields(const Dialog& d, std::string_view text, bool match_word, bool match_case, bool from_start) {
+  rt::SETTEXT(d.edit1, text);
+  rt::SETSELECTION(d.edit1, 1, length_of(text));
+  rt::SETVALUE_RT(d.check1, match_word ? 1 : 0);
+  rt::SETVALUE_RT(d.check2, match_case ? 1 : 0);
+  rt::SETVALUE_RT(from_start ? d.radio1 : d.radio2, 1);
+}
+
+template <typename Dialog>
+void read_search_fields(const Dialog& d, std::string& text, bool& match_word, bool& match_case, bool& from_start) {
+  text = rt::GETTEXT(d.edit1);
+  match_word = windows::is_on(d.check1);
+  match_case = windows::is_on(d.check2);
+  from_start = windows::is_on(d.radio1);
+}
+
 }  // namespace
 
 // Up to `limit` occurrences of old_text at or after `start` replaced by new_text in one pass; the
@@ -156,19 +174,12 @@ void FINDDIALOG(std::string_view caption, const rt::Value& window, std::string_v
   } else if (text.empty()) {
     match_word = match_case = from_start = false;
   }
-  rt::SETTEXT(d.edit1, text);
-  rt::SETSELECTION(d.edit1, 1, length_of(text));
-  rt::SETVALUE_RT(d.check1, match_word ? 1 : 0);
-  rt::SETVALUE_RT(d.check2, match_case ? 1 : 0);
-  rt::SETVALUE_RT(from_start ? d.radio1 : d.radio2, 1);
+  fill_search_fields(d, text, match_word, match_case, from_start);
   if (rt::check()) return;
   rt::SHOW(d.window, 1);
   if (rt::check()) return;
   if (!SYSTEM::ISLOADED(d.window)) return;
-  text = rt::GETTEXT(d.edit1);
-  match_word = windows::is_on(d.check1);
-  match_case = windows::is_on(d.check2);
-  from_start = windows::is_on(d.radio1);
+  read_search_fields(d, text, match_word, match_case, from_start);
   if (rt::check()) return;
   FINDNEXT(window, text, match_word, match_case, from_start);
   rt::UNLOAD(d.window);
@@ -242,23 +253,16 @@ void REPLACEDIALOG(std::string_view caption, const rt::Value& window, std::strin
     match_word = match_case = from_start = false;
     confirm_each = true;
   }
-  rt::SETTEXT(d.edit1, old_text);
-  rt::SETSELECTION(d.edit1, 1, length_of(old_text));
+  fill_search_fields(d, old_text, match_word, match_case, from_start);
   rt::SETTEXT(d.edit2, new_text);
-  rt::SETVALUE_RT(d.check1, match_word ? 1 : 0);
-  rt::SETVALUE_RT(d.check2, match_case ? 1 : 0);
   rt::SETVALUE_RT(d.check3, confirm_each ? 1 : 0);
-  rt::SETVALUE_RT(from_start ? d.radio1 : d.radio2, 1);
   if (rt::check()) return;
   rt::SHOW(d.window, 1);
   if (rt::check()) return;
   if (!SYSTEM::ISLOADED(d.window)) return;
-  old_text = rt::GETTEXT(d.edit1);
+  read_search_fields(d, old_text, match_word, match_case, from_start);
   new_text = rt::GETTEXT(d.edit2);
-  match_word = windows::is_on(d.check1);
-  match_case = windows::is_on(d.check2);
   confirm_each = windows::is_on(d.check3);
-  from_start = windows::is_on(d.radio1);
   const bool replace_all = windows::is_on(d.replaceall);
   if (rt::check()) return;
   REPLACENEXT(window, old_text, new_text, match_word, match_case, confirm_each, from_start, replace_all);

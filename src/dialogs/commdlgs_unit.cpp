@@ -37,14 +37,15 @@ void dialog_key(rt::Value& dialog, int32_t key, const rt::Value& help_button, co
   } else if (key == SYSTEM::KEY_F1) {
     bool visible = false;
     rt::GETVISIBLE(help_button, visible);
-    if (visible) show_help(helpfile, helpkey);
-    else rt::PLAYSOUND("");
+    if (visible)
+      show_help(helpfile, helpkey);
+    else
+      rt::PLAYSOUND("");
   }
 }
 
-bool load_dialog(rt::Value& dialog, std::string_view caption, const rt::Value& help_button,
-                 const rt::Value& helpfile, const rt::Value& helpkey, std::string_view help_file,
-                 std::string_view help_topic) {
+bool load_dialog(rt::Value& dialog, std::string_view caption, const rt::Value& help_button, const rt::Value& helpfile,
+                 const rt::Value& helpkey, std::string_view help_file, std::string_view help_topic) {
   rt::LOAD(dialog);
   if (rt::check()) return false;
   rt::SETCAPTION_WINDOW(dialog, caption);
@@ -66,51 +67,80 @@ bool is_word_char(int32_t code) {
   return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || code == '_';
 }
 
+namespace {
+
+// Binds each control of the window to the reference beside its name.
+void bind_controls(std::string_view window, std::initializer_list<std::pair<rt::Value*, const char*>> controls) {
+  for (auto [ref, name] : controls) *ref = dialogs::bind_control(window, name);
+}
+
+}  // namespace
+
 void COMMDLGS_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
-  using dialogs::bind_control;
   using dialogs::bind_window;
   windows::Bound& b = windows::bound();
   bind_window(b.aboutdlg, "aboutdlg", ABOUTDLG);
-  b.about_label1 = bind_control("aboutdlg", "label1");
-  b.about_pushbutton1 = bind_control("aboutdlg", "pushbutton1");
-  b.about_edit1 = bind_control("aboutdlg", "edit1");
+  bind_controls("aboutdlg",
+                {{&b.about_label1, "label1"}, {&b.about_pushbutton1, "pushbutton1"}, {&b.about_edit1, "edit1"}});
 
   auto& f = b.find;
   bind_window(f.window, "finddlg", FINDDLG);
-  for (auto [ref, name] : {std::pair{&f.pushbutton3, "pushbutton3"}, {&f.helpfile, "helpfile"}, {&f.helpkey, "helpkey"},
-                           {&f.pushbutton1, "pushbutton1"}, {&f.edit1, "edit1"}, {&f.pushbutton2, "pushbutton2"},
-                           {&f.check1, "check1"}, {&f.check2, "check2"}, {&f.radio1, "radio1"}, {&f.radio2, "radio2"}})
-    *ref = bind_control("finddlg", name);
+  bind_controls("finddlg", {{&f.pushbutton3, "pushbutton3"},
+                            {&f.helpfile, "helpfile"},
+                            {&f.helpkey, "helpkey"},
+                            {&f.pushbutton1, "pushbutton1"},
+                            {&f.edit1, "edit1"},
+                            {&f.pushbutton2, "pushbutton2"},
+                            {&f.check1, "check1"},
+                            {&f.check2, "check2"},
+                            {&f.radio1, "radio1"},
+                            {&f.radio2, "radio2"}});
 
   auto& r = b.replace;
   bind_window(r.window, "replacedlg", REPLACEDLG);
-  for (auto [ref, name] :
-       {std::pair{&r.pushbutton4, "pushbutton4"}, {&r.helpfile, "helpfile"}, {&r.helpkey, "helpkey"},
-        {&r.pushbutton1, "pushbutton1"}, {&r.edit1, "edit1"}, {&r.pushbutton2, "pushbutton2"},
-        {&r.replaceall, "replaceall"}, {&r.pushbutton3, "pushbutton3"}, {&r.edit2, "edit2"}, {&r.check1, "check1"},
-        {&r.check2, "check2"}, {&r.check3, "check3"}, {&r.radio1, "radio1"}, {&r.radio2, "radio2"}})
-    *ref = bind_control("replacedlg", name);
+  bind_controls("replacedlg", {{&r.pushbutton4, "pushbutton4"},
+                               {&r.helpfile, "helpfile"},
+                               {&r.helpkey, "helpkey"},
+                               {&r.pushbutton1, "pushbutton1"},
+                               {&r.edit1, "edit1"},
+                               {&r.pushbutton2, "pushbutton2"},
+                               {&r.replaceall, "replaceall"},
+                               {&r.pushbutton3, "pushbutton3"},
+                               {&r.edit2, "edit2"},
+                               {&r.check1, "check1"},
+                               {&r.check2, "check2"},
+                               {&r.check3, "check3"},
+                               {&r.radio1, "radio1"},
+                               {&r.radio2, "radio2"}});
 
   auto& g = b.gotoline;
   bind_window(g.window, "gotolinedlg", GOTOLINEDLG);
-  for (auto [ref, name] : {std::pair{&g.edit1, "edit1"}, {&g.pushbutton3, "pushbutton3"}, {&g.helpfile, "helpfile"},
-                           {&g.helpkey, "helpkey"}, {&g.pushbutton1, "pushbutton1"}, {&g.pushbutton2, "pushbutton2"}})
-    *ref = bind_control("gotolinedlg", name);
+  bind_controls("gotolinedlg", {{&g.edit1, "edit1"},
+                                {&g.pushbutton3, "pushbutton3"},
+                                {&g.helpfile, "helpfile"},
+                                {&g.helpkey, "helpkey"},
+                                {&g.pushbutton1, "pushbutton1"},
+                                {&g.pushbutton2, "pushbutton2"}});
 
   bind_window(b.splashdlg, "splashdlg", SPLASHDLG);
-  b.splash_lblselectedbutton = bind_control("splashdlg", "lblselectedbutton");
-  b.splash_pushbutton1 = bind_control("splashdlg", "pushbutton1");
+  bind_controls("splashdlg",
+                {{&b.splash_lblselectedbutton, "lblselectedbutton"}, {&b.splash_pushbutton1, "pushbutton1"}});
 
   auto& e = b.examples;
   bind_window(e.window, "openexampledlg", OPENEXAMPLEDLG);
-  for (auto [ref, name] :
-       {std::pair{&e.helpfile, "helpfile"}, {&e.helpkey, "helpkey"}, {&e.iconlist1, "iconlist1"},
-        {&e.lbloldselection, "lbloldselection"}, {&e.resourcedir, "resourcedir"}, {&e.compilerdir, "compilerdir"},
-        {&e.image1, "image1"}, {&e.label1, "label1"}, {&e.label2, "label2"}, {&e.lbllastbutton, "lbllastbutton"},
-        {&e.pushbutton1, "pushbutton1"}})
-    *ref = bind_control("openexampledlg", name);
+  bind_controls("openexampledlg", {{&e.helpfile, "helpfile"},
+                                   {&e.helpkey, "helpkey"},
+                                   {&e.iconlist1, "iconlist1"},
+                                   {&e.lbloldselection, "lbloldselection"},
+                                   {&e.resourcedir, "resourcedir"},
+                                   {&e.compilerdir, "compilerdir"},
+                                   {&e.image1, "image1"},
+                                   {&e.label1, "label1"},
+                                   {&e.label2, "label2"},
+                                   {&e.lbllastbutton, "lbllastbutton"},
+                                   {&e.pushbutton1, "pushbutton1"}});
 }
 
 void COMMDLGS_UNITFINAL() {
