@@ -7,10 +7,10 @@
 
 #include "dialogs/propedit.h"
 #include "dialogs/propedit_session.h"
-#include "dialogs_qt/window_shot.h"
 #include "kesh/qt/qt.h"
 #include "kesh/qt/register.h"
 #include "library/system.h"
+#include "support/window_shot.h"
 
 namespace {
 
@@ -21,8 +21,15 @@ class PropEditQt : public testing_dialogs::PropEditSession {
  protected:
   PropEditQt() : PropEditSession(make_qt_backend()) {}
 
-  QImage shoot(const string& window, const string& name) { return testing_dialogs::shoot(driver, window, name); }
-  static int colours_in(const QImage& shot) { return testing_dialogs::colours_in(shot); }
+  // A picture of the window's frame, saved as build/dialogs_qt/<name>.png.
+  QImage shoot(const string& window, const string& name) { return test::shoot_window(driver, window, "dialogs_qt", name); }
+
+  static int colours_in(const QImage& shot) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+      for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
+    return static_cast<int>(colours.size());
+  }
 };
 
 TEST_F(PropEditQt, ThePropertiesDialogShowsOneRowPerProperty) {
