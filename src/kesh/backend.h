@@ -82,7 +82,11 @@ struct FileRequest {
 struct PrintChoice {
   std::string printer;
   int32_t copies = 0, from_page = 0, to_page = 0, collate = 0, orientation = 0;
+  bool selection = false;  // print the selected text (offered with PRINT_DIALOG_SELECTION)
 };
+
+// Flag of PrintDialog: the dialog offers to print the selection.
+inline constexpr int32_t PRINT_DIALOG_SELECTION = 32;
 
 struct Size {
   int32_t width = 0;

@@ -70,11 +70,18 @@ int32_t Api::PrintDialog(const char* title, int32_t flags, char* buf, int32_t si
                        &initial.orientation};
   for (int i = 0; i < 5; ++i)
     if (ints[i] != nullptr) *fields[i] = *ints[i];
+  // Offering the selection, the first integer is the print-selection choice.
+  const bool offers_selection = (flags & PRINT_DIALOG_SELECTION) != 0;
+  if (offers_selection) {
+    initial.selection = initial.copies != 0;
+    initial.copies = 0;
+  }
   auto chosen = backend().choose_printer(std::string(arg(title)), flags, initial);
   if (!chosen) {
     put_text(buf, size, "");
     return 0;
   }
+  if (offers_selection) chosen->copies = chosen->selection ? 1 : 0;
   const int32_t values[] = {chosen->copies, chosen->from_page, chosen->to_page, chosen->collate,
                             chosen->orientation};
   for (int i = 0; i < 5; ++i)

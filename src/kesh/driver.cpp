@@ -182,7 +182,12 @@ std::string Action::describe() const {
       if (!control.empty()) add(control);
       else if (number != 0) out += " " + std::to_string(number);
       break;
-    case Kind::File: case Kind::Printer: add(text); break;
+    case Kind::File: add(text); break;
+    case Kind::Printer:
+      add(text);
+      if (number == PRINT_RANGE_SELECTION) out += " selection";
+      else if (number == PRINT_RANGE_ALL) out += " all";
+      break;
     case Kind::Font:
       add(text), out += " " + std::to_string(number);
       if (modal) out += " bold";
@@ -306,9 +311,10 @@ Action colour(int32_t colour) {
   a.number = colour;
   return a;
 }
-Action printer(std::string name) {
+Action printer(std::string name, int32_t range) {
   Action a = make(Action::Kind::Printer);
   a.text = std::move(name);
+  a.number = range;
   return a;
 }
 Action track(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -411,9 +417,18 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
           if (n >= 3 && !number(2, a.number)) a.control = w[2];
         }
         break;
-      case K::File: case K::Printer:
+      case K::File:
         ok = need(2);
         if (ok) a.text = w[1];
+        break;
+      case K::Printer:
+        ok = need(2) && n <= 3;
+        if (ok) a.text = w[1];
+        if (ok && n == 3) {
+          if (equal_fold(w[2], "selection")) a.number = PRINT_RANGE_SELECTION;
+          else if (equal_fold(w[2], "all")) a.number = PRINT_RANGE_ALL;
+          else ok = false;
+        }
         break;
       case K::Font:
         ok = need(3) && number(2, a.number);
@@ -766,10 +781,13 @@ std::optional<int32_t> colour(const std::string& title) {
   return std::nullopt;
 }
 
-std::optional<std::string> printer(const std::string& title) {
+std::optional<PrintChoice> printer(const std::string& title, const PrintChoice& initial) {
   auto a = answer("the print dialog " + quote(title), {K::Printer, K::Cancel});
-  if (a && a->kind == K::Printer) return a->text;
-  return std::nullopt;
+  if (!a || a->kind != K::Printer) return std::nullopt;
+  PrintChoice chosen = initial;
+  chosen.printer = a->text;
+  if (a->number != PRINT_RANGE_AS_OFFERED) chosen.selection = a->number == PRINT_RANGE_SELECTION;
+  return chosen;
 }
 
 std::optional<Rect> track() {

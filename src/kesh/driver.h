@@ -38,7 +38,8 @@
 //   choose ITEM [CAPTION|N]       choose an item of the next list box and press OK
 //   file NAME                     the next file, folder or save-as dialog's answer
 //   cancel                        cancel the next common dialog or box
-//   font NAME SIZE [bold] [italic] | colour N | printer NAME
+//   font NAME SIZE [bold] [italic] | colour N
+//   printer NAME [selection|all]  the print dialog's printer (and whether the selection is printed)
 //   track X Y WIDTH HEIGHT        the rectangle the user drags in the next TrackRect
 #pragma once
 
@@ -55,6 +56,11 @@
 #include "kesh/model.h"
 
 namespace kesh {
+
+// The print range of a printer answer: as the dialog offered it, the selection or everything.
+inline constexpr int32_t PRINT_RANGE_AS_OFFERED = 0;
+inline constexpr int32_t PRINT_RANGE_SELECTION = 1;
+inline constexpr int32_t PRINT_RANGE_ALL = 2;
 
 struct Action {
   enum class Kind {
@@ -106,7 +112,8 @@ Action file(std::string name);
 Action cancel();
 Action font(std::string name, int32_t size, bool bold = false, bool italic = false);
 Action colour(int32_t colour);
-Action printer(std::string name);
+// The print dialog's answer; `range` one of the PRINT_RANGE_ values below.
+Action printer(std::string name, int32_t range = 0);
 Action track(int32_t x, int32_t y, int32_t width, int32_t height);
 }  // namespace act
 
@@ -123,7 +130,8 @@ BoxReply box(const BoxRequest& request);  // button 0: closed, cancelled or unan
 std::optional<std::string> file(const FileRequest& request);
 std::optional<Font> font(const std::string& title);
 std::optional<int32_t> colour(const std::string& title);
-std::optional<std::string> printer(const std::string& title);
+// The initial choice with the answer's printer (and print range, when the answer gives one).
+std::optional<PrintChoice> printer(const std::string& title, const PrintChoice& initial);
 // The rectangle of a drag when the next action is one (taken), else nothing.
 std::optional<Rect> track();
 }  // namespace scripted

@@ -6,11 +6,15 @@
 #include <string_view>
 
 #include "runtime/value.h"
+#include "dialogs/commdlgs.h"
 #include "shell/idecore.h"
 
 namespace PROJEDIT::detail {
 
-using IDECORE::resolve_paths;
+// The path macros of a resource script resolved with the resource and compiler folders.
+inline std::string resolve_paths(std::string_view name, std::string_view resource_dir, std::string_view compiler_dir) {
+  return COMMDLGS::FILERESOLVEPATHS(name, resource_dir, compiler_dir);
+}
 
 // The control of a loaded window whose name equals `name` without regard to case, when the GUI
 // library reports it of the type `type`; an empty value (Kind::None) otherwise.

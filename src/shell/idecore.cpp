@@ -3,6 +3,7 @@
 #include <climits>
 #include <unordered_set>
 
+#include "dialogs/commdlgs.h"
 #include "dialogs/propedit.h"
 #include "dialogs/proputil.h"
 #include "library/dbutil.h"
@@ -88,17 +89,6 @@ void for_each_folder(std::string_view folders, Each each) {
 }
 
 }  // namespace
-
-// The name with "<RESOURCEDIR>\" and "{RESOURCEDIR}\" replaced by the resource folder and
-// "<COMPILERDIR>\" and "{COMPILERDIR}\" by the compiler folder, in any letter case.
-std::string resolve_paths(std::string_view name, std::string_view resource_dir, std::string_view compiler_dir) {
-  std::string out(name);
-  out = SYSTEM::STRCHG(out, "<RESOURCEDIR>\\", resource_dir);
-  out = SYSTEM::STRCHG(out, "{RESOURCEDIR}\\", resource_dir);
-  out = SYSTEM::STRCHG(out, "<COMPILERDIR>\\", compiler_dir);
-  out = SYSTEM::STRCHG(out, "{COMPILERDIR}\\", compiler_dir);
-  return out;
-}
 
 // ---- Settings file and folders -------------------------------------------------------------
 
@@ -323,7 +313,7 @@ bool ISFILENAMEINRESOURCEFILE(std::string_view resource_file, std::string_view f
     rt::STRNEXTTOKEN(line, pos, comma);
     rt::STRNEXTTOKEN(line, pos, kind);
     std::string named = SYSTEM::RESOURCEGETFILENAME(resource_file, kind.str(), name.str());
-    found = SYSTEM::same_file_name(resolve_paths(named, resource_dir, compiler_dir), file);
+    found = SYSTEM::same_file_name(COMMDLGS::FILERESOLVEPATHS(named, resource_dir, compiler_dir), file);
     return !found;
   });
   return found;
@@ -424,6 +414,7 @@ std::string GETHILITELIST(std::string_view file, std::string_view section, std::
 void IDECORE_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
+  COMMDLGS::COMMDLGS_UNITINIT();
   PRODUCT::PRODUCT_UNITINIT();
   PROFSTR::PROFSTR_UNITINIT();
 }
@@ -431,6 +422,7 @@ void IDECORE_UNITINIT() {
 void IDECORE_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   SYSTEM::SYSTEM_UNITFINAL();
+  COMMDLGS::COMMDLGS_UNITFINAL();
   PRODUCT::PRODUCT_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
 }

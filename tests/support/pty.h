@@ -49,4 +49,34 @@ struct Pty {
   }
 };
 
+// Standard error on a pseudo-terminal for the scope (the terminal bell goes there).
+struct ErrorTerminal {
+  Pty pty;
+  int saved = -1;
+  ErrorTerminal() {
+    if (pty.slave < 0) return;
+    saved = ::dup(2);
+    ::dup2(pty.slave, 2);
+  }
+  ~ErrorTerminal() {
+    if (saved < 0) return;
+    ::dup2(saved, 2);
+    ::close(saved);
+  }
+  ErrorTerminal(const ErrorTerminal&) = delete;
+  ErrorTerminal& operator=(const ErrorTerminal&) = delete;
+  // What was written so far, without waiting.
+  std::string pending_output() const {
+    std::string got;
+    pollfd p{pty.master, POLLIN, 0};
+    while (::poll(&p, 1, 0) == 1) {
+      char buf[64];
+      ssize_t n = ::read(pty.master, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+};
+
 }  // namespace test

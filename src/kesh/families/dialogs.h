@@ -19,7 +19,9 @@
     (title, flags, pattern, filter, buf, size))                                                  \
   /* Printer choice: `buf` holds the printer name in and out (empty when cancelled); the five    \
      integers (copies, from page, to page, collate, orientation) are left as they were unless    \
-     the answer gives them. */                                                                   \
+     the answer gives them. With flag 32 (PRINT_SELECTION) the dialog offers to print the        \
+     selected text, and the first integer carries that choice in place of the copies: 1 (print  \
+     the selection) or 0, in and out. */                                                         \
   X(int32_t, PrintDialog,                                                                        \
     (const char* title, int32_t flags, char* buf, int32_t size, int32_t* copies,                 \
      int32_t* from_page, int32_t* to_page, int32_t* collate, int32_t* orientation),              \

@@ -55,13 +55,9 @@ std::optional<int32_t> HeadlessBackend::choose_colour(const std::string& title, 
 
 std::optional<PrintChoice> HeadlessBackend::choose_printer(const std::string& title, int32_t,
                                                            const PrintChoice& initial) {
-  std::optional<PrintChoice> chosen;
-  if (auto name = scripted::printer(title)) {
-    chosen = initial;
-    chosen->printer = *name;
-  }
+  std::optional<PrintChoice> chosen = scripted::printer(title, initial);
   questions.push_back("print " + q(title) + " " + q(initial.printer) + " -> " +
-                      (chosen ? q(chosen->printer) : "cancel"));
+                      (chosen ? q(chosen->printer) + (chosen->selection ? " selection" : "") : "cancel"));
   return chosen;
 }
 

@@ -299,7 +299,7 @@ std::optional<int32_t> QtBackend::choose_colour(const std::string& title, int32_
       [&]() -> std::optional<int32_t> { return colour_of(dialog.selectedColor()); });
 }
 
-std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, int32_t,
+std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, int32_t flags,
                                                      const PrintChoice& initial) {
   if (!answered("the print dialog " + quoted(title))) return std::nullopt;
   QPrinter printer;
@@ -314,15 +314,12 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
   printer.setPageOrientation(initial.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPrintDialog dialog(&printer, active_frame());
   dialog.setWindowTitle(qstr(title));
+  if ((flags & PRINT_DIALOG_SELECTION) != 0) {
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+    if (initial.selection) dialog.setPrintRange(QAbstractPrintDialog::Selection);
+  }
   return choose<PrintChoice>(
-      dialog,
-      [&]() -> std::optional<PrintChoice> {
-        auto name = scripted::printer(title);
-        if (!name) return std::nullopt;
-        PrintChoice c = initial;
-        c.printer = *name;
-        return c;
-      },
+      dialog, [&] { return scripted::printer(title, initial); },
       [&]() -> std::optional<PrintChoice> {
         PrintChoice c;
         c.printer = printer.outputFormat() == QPrinter::PdfFormat ? std::string("PDF") : bytes_of(printer.printerName());
@@ -331,6 +328,7 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
         c.to_page = printer.toPage();
         c.collate = printer.collateCopies() ? 1 : 0;
         c.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        c.selection = dialog.printRange() == QAbstractPrintDialog::Selection;
         return c;
       });
 }
