@@ -5,6 +5,7 @@
 #include "runtime/arrays.h"
 #include "runtime/datafile.h"
 #include "runtime/items.h"
+#include "runtime/pictures.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/strings.h"

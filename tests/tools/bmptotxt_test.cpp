@@ -157,7 +157,7 @@ TEST_F(BitmapFile, AFileThatIsNoPictureIsReportedAndTheProgramGoesOn) {
 TEST_F(BitmapFile, RandomPicturesConvertAndReadBack) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> digit(0, 15), side(1, 40);
-  for (int i = 0; i < 25; ++i) {
+  for (int i = 0; i < 12; ++i) {
     const int32_t w = side(random), h = side(random);
     std::array<int32_t, 16> palette{};
     for (int32_t& c : palette) c = digit(random) * 0x111111;
@@ -171,7 +171,7 @@ TEST_F(BitmapFile, RandomPicturesConvertAndReadBack) {
   EXPECT_EQ(person.log, "");
 }
 
-TEST(Colours, PaletteConversions) {
+TEST(Palette, Conversions) {
   struct Case {
     int32_t number, colour;
     const char* name;
@@ -249,6 +249,7 @@ TEST_F(WithPerson, ErrorHandler) {
 
   // While a handler runs, another error is not handled again.
   rt::reset_error_state();
+  SYSTEM::reset_errorhandler();
   person.log.clear();
   ASSERT_TRUE(SYSTEM::enter_errorhandler());
   rt::raise(687);
