@@ -25,34 +25,12 @@
 #include "support/temp_dir.h"
 #include "tools/bmptotxt.h"
 #include "tools/toolmenu.h"
+#include "tools_session.h"
 
 namespace {
 
 using std::string;
-
-const string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
-
-// A window session on the environment's resource file with TOOLMENU and the units it starts
-// started afresh.
-class Tools : public kesh::testing::KeshTest {
- protected:
-  Tools() {
-    kesh::rc::set_application_file(kResources);
-    kesh::model().set_reader([](const string&, const string& name, kesh::rc::WindowDefinition& out) {
-      return kesh::rc::read_window(kResources, name, out);
-    });
-    SYSTEM::unit = {};
-    PROFSTR::unit = {};
-    PROPEDIT::unit = {};
-    PRODUCT::unit = {};
-    SYMBOLS::unit = {};
-    BMPTOTXT::unit = {};
-    IDECORE::unit = {};
-    TOOLMENU::unit = {};
-    TOOLMENU::TOOLMENU_UNITINIT();
-  }
-  ~Tools() override { TOOLMENU::TOOLMENU_UNITFINAL(); }
-};
+using Tools = testtools::ToolsSession;
 
 // The palette entry of the pixel (x, y), counted from the top left, of a 16-colour picture.
 int entry_at(const string& picture, int x, int y) {
