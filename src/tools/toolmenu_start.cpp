@@ -23,10 +23,7 @@ namespace {
 Pictures held_pictures;
 std::string held_debugger_class;
 
-// The standard 16-colour palette by entry, as colour values 0xBBGGRR.
-constexpr std::array<int32_t, 16> STANDARD_PALETTE = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
-    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+using kesh::STANDARD_PALETTE;
 
 // The breakpoint picture's palette: the standard one with the two greys exchanged.
 constexpr std::array<int32_t, 16> breakpoint_palette() {
