@@ -29,6 +29,7 @@
 // Nothing here writes one; each call reads the file again.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -171,6 +172,10 @@ void SYMADDSYMBOLS(std::string_view symfile, std::string_view classfile, std::st
 int32_t picture_number(const Tsymbol& symbol);
 // Picture n (1 to 8): a 224-byte device-independent bitmap, 16 x 15 pixels, 16 colours.
 const std::string& PICTURE(int32_t n);
+// A picture of the same form drawn by 15 rows of 16 letters, top row first: K black, r dark red,
+// e dark green, y dark yellow, b dark blue, m dark magenta, c dark cyan, l light grey, g dark
+// grey, R red, E green, Y yellow, B blue, M magenta, C cyan, any other white.
+std::string small_picture(const std::array<const char*, 15>& rows);
 
 // ---- The unit ----------------------------------------------------------------------------
 // Start-up: once; checks the GUI library's version (806 pending when wrong), starts SYSTEM and

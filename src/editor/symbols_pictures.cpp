@@ -212,6 +212,8 @@ std::string bitmap(const Drawing& drawing) {
 
 }  // namespace
 
+std::string small_picture(const std::array<const char*, 15>& rows) { return bitmap(rows); }
+
 const std::string& PICTURE(int32_t n) {
   static const std::array<std::string, 8> pictures = [] {
     std::array<std::string, 8> p;

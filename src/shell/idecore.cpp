@@ -98,18 +98,6 @@ std::string get_prop_value(std::string_view list, std::string_view key) {
   return value;
 }
 
-// The name with "<RESOURCEDIR>\" and "{RESOURCEDIR}\" replaced by the resource folder and
-// "<COMPILERDIR>\" and "{COMPILERDIR}\" by the compiler folder, in any letter case.
-// replaced by COMMDLGS::FILERESOLVEPATHS when it lands
-std::string resolve_paths(std::string_view name, std::string_view resource_dir, std::string_view compiler_dir) {
-  std::string out(name);
-  out = SYSTEM::STRCHG(out, "<RESOURCEDIR>\\", resource_dir);
-  out = SYSTEM::STRCHG(out, "{RESOURCEDIR}\\", resource_dir);
-  out = SYSTEM::STRCHG(out, "<COMPILERDIR>\\", compiler_dir);
-  out = SYSTEM::STRCHG(out, "{COMPILERDIR}\\", compiler_dir);
-  return out;
-}
-
 // The entries of a ";"-separated folder list: each without CR and LF, held in 255 characters.
 template <typename Each>
 void for_each_folder(std::string_view folders, Each each) {
@@ -123,6 +111,17 @@ void for_each_folder(std::string_view folders, Each each) {
 }
 
 }  // namespace
+
+// The name with "<RESOURCEDIR>\" and "{RESOURCEDIR}\" replaced by the resource folder and
+// "<COMPILERDIR>\" and "{COMPILERDIR}\" by the compiler folder, in any letter case.
+std::string resolve_paths(std::string_view name, std::string_view resource_dir, std::string_view compiler_dir) {
+  std::string out(name);
+  out = SYSTEM::STRCHG(out, "<RESOURCEDIR>\\", resource_dir);
+  out = SYSTEM::STRCHG(out, "{RESOURCEDIR}\\", resource_dir);
+  out = SYSTEM::STRCHG(out, "<COMPILERDIR>\\", compiler_dir);
+  out = SYSTEM::STRCHG(out, "{COMPILERDIR}\\", compiler_dir);
+  return out;
+}
 
 // ---- Settings file and folders -------------------------------------------------------------
 

@@ -105,6 +105,9 @@ bool ISLIBRARYFILE(std::string_view file);
 // resolved with the two folders).
 bool ISFILENAMEINRESOURCEFILE(std::string_view resource_file, std::string_view file, std::string_view resource_dir,
                               std::string_view compiler_dir);
+// The name with the path macros "<RESOURCEDIR>\", "{RESOURCEDIR}\", "<COMPILERDIR>\" and
+// "{COMPILERDIR}\" (any letter case) replaced by the resource and the compiler folder.
+std::string resolve_paths(std::string_view name, std::string_view resource_dir, std::string_view compiler_dir);
 // The CAPTION of the dialog in the resource script; the reader's message between "<" and ">"
 // when it cannot be read.
 std::string GETRESOURCECAPTION(std::string_view resource_file, std::string_view dialog);

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "kesh/driver.h"
@@ -159,6 +161,56 @@ class ComboView : public View {
   std::vector<Item> shown_;
 };
 
+
+// Icon-list cells: the text between two characters of code 2 is drawn in bold, the marks
+// themselves not at all.
+class BoldMarkDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.contains(QChar(2))) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    QWidget* widget = const_cast<QWidget*>(opt.widget);
+    QStyle* style = widget != nullptr ? widget->style() : nullptr;
+    if (style == nullptr) return;
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    painter->save();
+    painter->setPen(opt.palette.color(QPalette::Normal, (opt.state & QStyle::State_Selected) != 0
+                                                            ? QPalette::HighlightedText
+                                                            : QPalette::Text));
+    bool bold = false;
+    for (const QString& part : text.split(QChar(2))) {
+      QFont font = opt.font;
+      font.setBold(bold);
+      painter->setFont(font);
+      painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, part);
+      area.setLeft(area.left() + QFontMetrics(font).horizontalAdvance(part));
+      bold = !bold;
+    }
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.contains(QChar(2))) {
+      QFont font = option.font;
+      font.setBold(true);
+      size.setWidth(size.width() + QFontMetrics(font).horizontalAdvance(text) -
+                    QFontMetrics(option.font).horizontalAdvance(text));
+    }
+    return size;
+  }
+};
+
 class IconListView : public View {
  public:
   IconListView(WindowView& window, const Object& o, QTreeWidget* tree)
@@ -168,6 +220,7 @@ class IconListView : public View {
     tree->setUniformRowHeights(true);
     tree->setItemsExpandable(false);
     tree->setColumnCount(1);
+    tree->setItemDelegate(new BoldMarkDelegate(tree));
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [this](QTreeWidgetItem* item) {
       report_selection(*this, item != nullptr ? tree_->indexOfTopLevelItem(item) : -1);
     });

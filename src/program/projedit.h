@@ -1,0 +1,130 @@
+// The class PROJEDIT: the program model and the Program window.
+//
+// Layer: program, on the shell's core services and dependency lists (IDECORE), the dialog
+// toolkit (PROPEDIT), the class library (SYSTEM, PROFSTR, DBUTIL) and the run-time's list,
+// window and resource-script routines. There is no project file: a program is its main file
+// (a class source defining a main function, or a resource script opened by itself), the input
+// files the make tool lists for it ("/fs") and the DIALOG, VERSIONINFO, INCFILE, BITMAP and
+// DBFILE entries of the resource scripts among them. Everything is worked out again whenever
+// the Program window is opened or refreshed.
+//
+// Project item: one line of text per row of the Program window's tree,
+//     level "caption" "kind" "name" "file" "date" "picture" ["second picture"]
+// (the level in decimal, then each field in double quotes after one blank; the second picture
+// only when it is not empty). Fields are written as they are: no field may hold a double quote.
+// In the stored caption "<B>" and "</B>" mark the part shown in bold; the reader turns both,
+// in any letter case, into the character of code 2, which the "Iconlist" control shows as bold.
+//
+// The tree lives in four controls of the Program window, found by name (letter case ignored)
+// and used only when their types are the ones named:
+//     "Iconlist1" Iconlist  the visible rows: caption and picture
+//     "Maplist1"  Iconlist  hidden; item k: the index in Datalist1 of visible row k
+//     "Datalist1" Iconlist  hidden; every project item of the program, shown or not
+//     "Mainfile"  Label     hidden; its caption is the program's main file
+// A level-1 row is always shown; the level-2 rows of one group are shown right under their
+// group row while the group is open. A row's position (group, entry) counts the level-1 items
+// up to it and its place under its group (0 for a level-1 row); unlike row numbers it survives
+// a rebuild. A routine given a window without these controls does nothing and returns empty or
+// 0 results.
+//
+// Errors: every routine announces itself with PROJEDIT_ERRORHANDLER as its handler.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/unit.h"
+#include "runtime/value.h"
+
+namespace PROJEDIT {
+
+// The character that the reader puts for "<B>" and "</B>".
+inline constexpr char BOLD_MARK = '\x02';
+
+// ---- Project items ---------------------------------------------------------------------------
+// Appends one project item to a one-dimensional array of Strings: the line fills the array's
+// last element and the array grows by one element, so it always ends with one empty element.
+void ADDPROJECTITEM(int32_t level, std::string_view caption, std::string_view kind, std::string_view name,
+                    std::string_view file, std::string_view date, std::string_view picture,
+                    std::string_view picture2, rt::Value& items);
+
+struct ProjectItem {
+  int32_t level = 0;
+  std::string caption, kind, name, file, date, picture, picture2;
+};
+// Splits one project item (see above); a level that is not a number is 0, missing fields are
+// empty. Fields are kept whole: a file name cut to a field's width would name another file.
+void PARSEPROJECTITEM(std::string_view line, int32_t& level, std::string& caption, std::string& kind,
+                      std::string& name, std::string& file, std::string& date, std::string& picture,
+                      std::string& picture2);
+ProjectItem parse_project_item(std::string_view line);
+
+// The project items of a program from its input files (a one-dimensional array of full file
+// names, as the "/fs" query gives them): a new growable array from 1 that ends with one empty
+// element. Class sources give a class row, resource scripts their resource rows; library
+// classes (in the library folder or one folder below it) only when `show_library`, unless they
+// belong to the main program.
+void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::string_view main_file,
+                     const rt::Value& files, rt::Value& items);
+
+// ---- The error handler -------------------------------------------------------------------
+// Reports a pending error of one of the unit's routines: 901-907 and 652 in the unit's own
+// words with "OK" and go on; 684, 685, 687 and 908-992 offer "Continue" and "Halt"; any other
+// number "OK" and the program ends.
+void PROJEDIT_ERRORHANDLER(int32_t number);
+
+// ---- The tree ------------------------------------------------------------------------------
+// Puts the project items (one per line) into the window for the main file and selects the row
+// at (group, entry), opening that group when entry is above 0.
+void UPDATEPROJECTWINDOW(const rt::Value& window, std::string_view main_file, std::string_view items,
+                         int32_t group, int32_t entry);
+// Fills the visible and map lists from the data list: every level-1 item and, when entry is
+// above 0, the items of the given group. `count` is the number of entries of that group.
+void UPDATEITEMS(const rt::Value& visible, const rt::Value& map, const rt::Value& data, int32_t group,
+                 int32_t entry, int32_t& count);
+// Opens or closes the group shown at the row; `changed` tells whether the list changed.
+void PROJECTITEMSELECT(const rt::Value& window, const rt::Value& visible, int32_t row, bool& changed);
+// The (group, entry) of a visible row; (0, 0) outside the list.
+void PROJECTITEMGETPOS(const rt::Value& window, int32_t row, int32_t& group, int32_t& entry);
+// Kind, name and file of the selected row, and the row.
+void PROJECTITEMINFO(const rt::Value& window, std::string& kind, std::string& name, std::string& file,
+                     int32_t& row);
+// The class file of the nearest class row at or above the row; empty when there is none.
+void PROJECTITEMGETPARENT(const rt::Value& window, int32_t row, std::string& class_file);
+// The file of every level-1 item, each followed by a line feed.
+void PROJECTGETLIST(const rt::Value& window, std::string& files);
+// The program's main file; empty when the window is not loaded.
+std::string PROJECTGETMAINFILE(const rt::Value& window);
+
+// ---- Opening and refreshing ---------------------------------------------------------------
+// Shows the window on the main file with the caption, asks the make tool for the program's input
+// files and puts their items in, selecting (group, entry); the program label (a "Label") gets
+// the main file. A failed query shows why and closes the window.
+void PROJECTOPEN(rt::Value& window, std::string_view caption, std::string_view main_file,
+                 const rt::Value& program_label, int32_t group, int32_t entry);
+// Rebuilds the tree from the files as they are now, keeping the selection's (group, entry); a
+// window that is not loaded only beeps.
+void PROJECTREFRESH(rt::Value& window);
+// Unloads the window when it is loaded.
+void PROJECTCLOSE(rt::Value& window);
+// The file the build and program commands work on: the Program window's main file, else the
+// Code window's file, else empty.
+std::string COMPILERGETMAINFILE();
+
+// The picture shown beside "Loading....." while the make tool runs: 16 x 15 pixels, 16 colours,
+// all white, as a device-independent bitmap without file header.
+const std::string& loading_picture();
+// Where a picture named by its bare file name lies: the environment's own folder (the
+// executable's); a name with a folder stays as it is.
+std::string picture_file(std::string_view picture);
+
+// ---- The unit ------------------------------------------------------------------------------
+// The Program window as bound at start-up.
+rt::Value& projecteditordlg();
+
+void PROJEDIT_UNITINIT();
+void PROJEDIT_UNITFINAL();
+extern rt::UnitState unit;
+
+}  // namespace PROJEDIT

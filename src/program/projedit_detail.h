@@ -1,0 +1,30 @@
+// What PROJEDIT's source files share: finding a window's controls by name and the Code window's
+// file name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/value.h"
+#include "shell/idecore.h"
+
+namespace PROJEDIT::detail {
+
+using IDECORE::resolve_paths;
+
+// The control of a loaded window whose name equals `name` without regard to case, when the GUI
+// library reports it of the type `type`; an empty value (Kind::None) otherwise.
+rt::Value find_control(const rt::Value& window, std::string_view name, std::string_view type);
+// The loaded top-level window of that name (case ignored); an empty value when there is none.
+rt::Value find_window(std::string_view name);
+// The Code window's file name: its caption without the changed marker " *"; empty when the
+// Code window is not loaded.
+std::string code_window_file();
+
+// Appends (position -1) or inserts an item with the picture of a bare picture name; a picture
+// that cannot be loaded leaves the row without a picture instead of an error.
+void add_picture_item(const rt::Value& list, int32_t position, std::string_view text, std::string_view picture);
+// Gives an item the picture of a bare picture name, when it can be loaded.
+void set_item_picture(const rt::Value& list, int32_t position, std::string_view picture);
+
+}  // namespace PROJEDIT::detail

@@ -1,0 +1,181 @@
+// PROJEDIT's error handler, start-up and clean-up, and the lookups its routines share.
+#include <string>
+
+#include "dialogs/propedit.h"
+#include "dialogs/proputil.h"
+#include "dialogs/unit_windows.h"
+#include "editor/codewiz.h"
+#include "editor/symbols.h"
+#include "library/product.h"
+#include "library/profstr.h"
+#include "library/system.h"
+#include "library/timeutil.h"
+#include "os/text.h"
+#include "program/projedit.h"
+#include "program/projedit_detail.h"
+#include "runtime/arrays.h"
+#include "runtime/dialogs.h"
+#include "runtime/errors.h"
+#include "runtime/items.h"
+#include "runtime/pictures.h"
+#include "runtime/properties.h"
+#include "runtime/reference.h"
+#include "runtime/system_services.h"
+#include "runtime/windows.h"
+
+namespace PROJEDIT {
+
+rt::UnitState unit;
+
+namespace {
+
+// Errors a programmer may go on after: failed preconditions, postconditions and assertions,
+// and the run-time's continuable range.
+bool continuable(int32_t n) { return n == 684 || n == 685 || n == rt::ERR_ASSERT || (n >= 908 && n <= 992); }
+
+}  // namespace
+
+void PROJEDIT_ERRORHANDLER(int32_t number) {
+  if (!SYSTEM::enter_errorhandler()) return;
+  rt::PLAYSOUND("");
+  const std::string nl(SYSTEM::NEWLINE);
+  const std::string n = SYSTEM::STR(number);
+  const std::string message = std::string(rt::ERRORTEXT(number)) + " (error " + n + ")." + nl;
+  if (number >= 901 && number <= 907) {
+    SYSTEM::MSGBOX("Error", message + "Cannot run EXE file. The file is invalid or does not exist." + nl, "OK\n");
+  } else if (number == 652) {
+    SYSTEM::MSGBOX("Error",
+                   message + "File(s) were not saved, anther program is using the file, " + nl +
+                       "or the file or disk is read-only or the directory is full." + nl +
+                       "Save to a different file or disk instead.",
+                   "OK\n");
+  } else if (continuable(number)) {
+    rt::Str answer;
+    rt::MSGBOX_RT("Error " + n, rt::ERRORBOXTEXT(), "Continue\nHalt\n", answer);
+    if (answer.str() != "Continue") {
+      rt::HALTPROGRAM();
+      return;
+    }
+  } else {
+    SYSTEM::MSGBOX("Error " + n, rt::ERRORBOXTEXT(), "OK\n");
+    rt::HALTPROGRAM();
+    return;
+  }
+  SYSTEM::reset_errorhandler();
+  rt::set_last_handled(number);
+  rt::clear();
+}
+
+namespace detail {
+
+rt::Value find_control(const rt::Value& window, std::string_view name, std::string_view type) {
+  if (!rt::ISREFERENCE(window) || !SYSTEM::ISLOADED(window)) return {};
+  const rt::Value controls = rt::CONTROLLIST(window);
+  for (const rt::Value& control : controls.as_list().items) {
+    if (!os::equal_fold(rt::GETNAME(control), name)) continue;
+    if (rt::GETTYPEOF(control) != type) return {};
+    return control;
+  }
+  return {};
+}
+
+rt::Value find_window(std::string_view name) {
+  rt::Value windows;
+  rt::WINDOWLIST(windows);
+  for (const rt::Value& window : windows.as_list().items)
+    if (os::equal_fold(rt::ref_name(window), name)) return window;
+  return {};
+}
+
+std::string code_window_file() {
+  const rt::Value sdiedit = rt::make_reference("sdiedit");
+  if (!SYSTEM::ISLOADED(sdiedit)) return {};
+  std::string caption = rt::GETCAPTION_WINDOW(sdiedit);
+  if (caption.empty() || caption.back() != '*') return caption;
+  caption.pop_back();
+  return SYSTEM::STRTRIM(caption);
+}
+
+void add_picture_item(const rt::Value& list, int32_t position, std::string_view text, std::string_view picture) {
+  rt::Str bytes;
+  if (!picture.empty()) {
+    // A missing picture is no reason to end the environment: the row goes without one.
+    const bool was_pending = rt::failed();
+    rt::LOADPICTURE(picture_file(picture), bytes);
+    if (!was_pending && rt::failed()) {
+      rt::clear();
+      bytes.clear();
+    }
+  }
+  if (position < 0) {
+    rt::ADDITEM_BITMAP(list, text, bytes);
+  } else {
+    rt::ADDITEM_AT_BITMAP(list, position, text, bytes);
+  }
+}
+
+void set_item_picture(const rt::Value& list, int32_t position, std::string_view picture) {
+  if (picture.empty()) return;
+  rt::Str bytes;
+  const bool was_pending = rt::failed();
+  rt::LOADPICTURE(picture_file(picture), bytes);
+  if (!was_pending && rt::failed()) {
+    rt::clear();
+    return;
+  }
+  rt::SETLIST_BITMAP(list, position, bytes);
+}
+
+}  // namespace detail
+
+std::string picture_file(std::string_view picture) {
+  if (picture.find_first_of("/\\:") != std::string_view::npos) return std::string(picture);
+  const std::string own = SYSTEM::APPRESOURCEFILE();
+  return SYSTEM::FILEGETDRIVE(own) + SYSTEM::FILEGETDIR(own) + std::string(picture);
+}
+
+const std::string& loading_picture() {
+  static const std::string picture = SYMBOLS::small_picture({
+      "................", "................", "................", "................", "................",
+      "................", "................", "................", "................", "................",
+      "................", "................", "................", "................", "................",
+  });
+  return picture;
+}
+
+rt::Value& projecteditordlg() {
+  static rt::Value window;
+  return window;
+}
+
+void PROJEDIT_UNITINIT() {
+  if (!rt::unit_start(unit)) return;
+  SYSTEM::SYSTEM_UNITINIT();
+  PRODUCT::PRODUCT_UNITINIT();
+  PROFSTR::PROFSTR_UNITINIT();
+  PROPEDIT::PROPEDIT_UNITINIT();
+  PROPUTIL::PROPUTIL_UNITINIT();
+  SYMBOLS::SYMBOLS_UNITINIT();
+  TIMEUTIL::TIMEUTIL_UNITINIT();
+  IDECORE::IDECORE_UNITINIT();
+  CODEWIZ::CODEWIZ_UNITINIT();
+  // The window's own events (buttons, keys, clicks) are handled by its event routine; until that
+  // routine is there the GUI library's defaults answer them.
+  dialogs::bind_window(projecteditordlg(), "projecteditordlg", [](int32_t, int32_t, int32_t) { return 0; });
+}
+
+void PROJEDIT_UNITFINAL() {
+  if (!rt::unit_final(unit)) return;
+  dialogs::release_window(projecteditordlg());
+  SYSTEM::SYSTEM_UNITFINAL();
+  PRODUCT::PRODUCT_UNITFINAL();
+  PROFSTR::PROFSTR_UNITFINAL();
+  PROPEDIT::PROPEDIT_UNITFINAL();
+  PROPUTIL::PROPUTIL_UNITFINAL();
+  SYMBOLS::SYMBOLS_UNITFINAL();
+  TIMEUTIL::TIMEUTIL_UNITFINAL();
+  IDECORE::IDECORE_UNITFINAL();
+  CODEWIZ::CODEWIZ_UNITFINAL();
+}
+
+}  // namespace PROJEDIT
