@@ -10,6 +10,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "program/projedit.h"
 #include "shell/idecore.h"
 #include "tools/bmptotxt.h"
 #include "tools/toolmenu.h"
@@ -119,7 +120,8 @@ void TOOLMENU_UNITINIT() {
   // DBUTIL and DLGUTIL start here when they land.
   BMPTOTXT::BMPTOTXT_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
-  // DBEDIT, TEXTEDIT, DLGEDIT and PROJEDIT start here, in that order, when they land.
+  // DBEDIT, TEXTEDIT and DLGEDIT start here, in that order, when they land.
+  PROJEDIT::PROJEDIT_UNITINIT();
   build_pictures();
   Bound& b = bound();
   bind_first_windows(b);
@@ -148,7 +150,8 @@ void TOOLMENU_UNITFINAL() {
   // DBUTIL and DLGUTIL clean up here when they land.
   BMPTOTXT::BMPTOTXT_UNITFINAL();
   IDECORE::IDECORE_UNITFINAL();
-  // DBEDIT, TEXTEDIT, DLGEDIT and PROJEDIT clean up here when they land.
+  // DBEDIT, TEXTEDIT and DLGEDIT clean up here, in that order, when they land.
+  PROJEDIT::PROJEDIT_UNITFINAL();
 }
 
 }  // namespace TOOLMENU

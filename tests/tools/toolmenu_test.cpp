@@ -108,6 +108,7 @@ TEST_F(Tools, IconRowsAreStoredBottomRowFirstLeftPixelHigh) {
 TEST_F(Tools, StartsOnceBindsTheToolsWindowsAndCleansUpOnce) {
   EXPECT_EQ(TOOLMENU::debugger_class(), "DEBUG.1.3.1127");
   EXPECT_TRUE(BMPTOTXT::unit.started);
+  EXPECT_TRUE(PROJEDIT::unit.started);
 
   TOOLMENU::Bound& b = TOOLMENU::bound();
   int windows = 0, controls = 0;
@@ -154,6 +155,7 @@ TEST_F(Tools, StartsOnceBindsTheToolsWindowsAndCleansUpOnce) {
   EXPECT_EQ(TOOLMENU::debugger_class(), "");
   EXPECT_FALSE(rt::ISREFERENCE(b.editoroptionsdlg.window));
   EXPECT_TRUE(BMPTOTXT::unit.finished);
+  EXPECT_TRUE(PROJEDIT::unit.finished);
   TOOLMENU::TOOLMENU_UNITFINAL();  // a second clean-up does nothing
   EXPECT_EQ(rt::pending(), 0);
 }

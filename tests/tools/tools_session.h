@@ -12,6 +12,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "program/projedit.h"
 #include "shell/idecore.h"
 #include "tools/bmptotxt.h"
 #include "tools/toolmenu.h"
@@ -35,6 +36,7 @@ class ToolsSession : public kesh::testing::KeshTest {
     SYMBOLS::unit = {};
     BMPTOTXT::unit = {};
     IDECORE::unit = {};
+    PROJEDIT::unit = {};
     TOOLMENU::unit = {};
     TOOLMENU::TOOLMENU_UNITINIT();
   }
