@@ -149,7 +149,8 @@ TEST_F(BitmapFile, LimitsAndMessages) {
 TEST_F(BitmapFile, AFileThatIsNoPictureIsReportedAndTheProgramGoesOn) {
   const std::string text = BMPTOTXT::BMPFILETOTEXT(file("notes.bmp", "This is no picture at all.\r\n"));
   EXPECT_EQ(text, "");
-  EXPECT_NE(person.log.find("The bitmap file could not be properly converted."), std::string::npos) << person.log;
+  EXPECT_EQ(person.log,
+            "box " + kProgram + " | Bitmap is invalid (error 710).\nThe bitmap file could not be properly converted.\n");
   EXPECT_EQ(halts, 0);
   EXPECT_EQ(rt::pending(), 0);
 }
