@@ -111,7 +111,11 @@ std::string index_file_name(std::string_view data_file, int32_t n) {
   data_file = cut_name(data_file);
   if (data_file.empty() || n < 1 || n > 5) return {};
   PathParts parts = split_path(data_file);
-  std::string name = parts.drive + parts.folder + parts.base + ".i" + static_cast<char>('0' + n);
+  // A temporary table file ("~" extension) keeps its indexes apart from the table files of its
+  // base name, whose index files it would otherwise share.
+  std::string name = parts.ext.starts_with(".~") ? std::string(data_file) : parts.drive + parts.folder + parts.base;
+  name += ".i";
+  name += static_cast<char>('0' + n);
   return name == data_file ? std::string() : name;
 }
 

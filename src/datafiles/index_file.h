@@ -158,7 +158,8 @@ int32_t INDEXNODESIZE(const Value& table, int32_t n);
 // other value, for n outside 1 to 5, and while the table has no data file name.
 std::string INDEXFILENAME(const Value& table, int32_t n);
 // The index file name of key n made from a data file name (its first 255 characters): drive,
-// folder and base name, then ".i" and the digit n. Empty for an empty name, for n outside 1 to 5,
+// folder and base name (the whole name for a temporary table file, whose extension begins with
+// "~": "x.~sv" -> "x.~sv.i1"), then ".i" and the digit n. Empty for an empty name, for n outside 1 to 5,
 // and when the result would be the data file itself (a data file named "x.i1" has no key 1
 // index: creating one would overwrite it).
 std::string index_file_name(std::string_view data_file, int32_t n);

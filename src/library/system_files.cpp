@@ -126,10 +126,10 @@ bool LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value) {
   return !rt::check();
 }
 
-void SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value) {
+bool SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value) {
   rt::Call call(CLASS, "SAVEFILE");
   entries_of(value.kind()).save(file, file_kind, default_options(), value);
-  rt::check();
+  return !rt::check();
 }
 
 void SAVEFILE(std::string_view file, int32_t file_kind, std::string_view text, int32_t option) {

@@ -54,8 +54,9 @@ std::string FILETIME(std::string_view file);
 // says), every option at its default. False when an error stopped the load (the handler has seen
 // it): callers that would write back what they read can tell a failed read from an empty file.
 bool LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value);
-// Writes the value to the file the same way, replacing the file whole.
-void SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value);
+// Writes the value to the file the same way, replacing the file whole. False when an error
+// stopped the save (the handler has seen it; the file is as it was).
+bool SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value);
 // Writes a text; with FILE_PROMPT an existing file is replaced only on "Replace".
 void SAVEFILE(std::string_view file, int32_t file_kind, std::string_view text, int32_t option);
 

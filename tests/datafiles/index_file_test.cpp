@@ -92,6 +92,8 @@ TEST(IndexFile, NamesBesideTheDataFile) {
       {"/w/a.b.c", 5, "/w/a.b.i5"},
       // Data files of one base name share their index files: the stored names allow no other.
       {"/w/parts.xml", 1, "/w/parts.i1"},
+      // ... except a temporary table file's, named after its whole name.
+      {"/w/PARTS.~sv", 3, "/w/PARTS.~sv.i3"},
       // A data file named like an index file has no index of that number: it would be itself.
       {"/w/keys.i1", 1, ""},
       {"/w/keys.i1", 2, "/w/keys.i2"},

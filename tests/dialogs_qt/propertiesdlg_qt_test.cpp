@@ -10,6 +10,7 @@
 #include "kesh/qt/qt.h"
 #include "kesh/qt/register.h"
 #include "library/system.h"
+#include "support/window_shot.h"
 
 namespace {
 
@@ -21,19 +22,7 @@ class PropEditQt : public testing_dialogs::PropEditSession {
   PropEditQt() : PropEditSession(make_qt_backend()) {}
 
   // A picture of the window's frame, saved as build/dialogs_qt/<name>.png.
-  QImage shoot(const string& window, const string& name) {
-    Window* w = driver.window(window);
-    EXPECT_NE(w, nullptr) << window;
-    if (w == nullptr) return {};
-    qt::WindowView* view = qt::qt_backend()->view_of(w->self.handle);
-    EXPECT_NE(view, nullptr);
-    if (view == nullptr) return {};
-    const QImage shot = view->frame()->grab().toImage();
-    const QString folder = QStringLiteral(IDE_BUILD_DIR) + QStringLiteral("/dialogs_qt");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(shot.save(folder + "/" + QString::fromStdString(name) + ".png"));
-    return shot;
-  }
+  QImage shoot(const string& window, const string& name) { return test::shoot_window(driver, window, "dialogs_qt", name); }
 
   static int colours_in(const QImage& shot) {
     QSet<QRgb> colours;

@@ -237,10 +237,10 @@ class IconListView : public View {
  protected:
   // The caption holds the headings, TAB-separated like the items' columns.
   void show_caption(const Object& o) override {
-    const QStringList headings = cells(o.caption);
+    headings_ = cells(o.caption);
     tree_->setHeaderHidden(o.caption.empty());
-    widen(static_cast<int>(headings.size()));
-    tree_->setHeaderLabels(headings);
+    widen(static_cast<int>(headings_.size()));
+    show_headings();
   }
 
   void show_items(const Object& o) override {
@@ -270,10 +270,19 @@ class IconListView : public View {
     return columns_ ? all.split(QLatin1Char('\t')) : QStringList{all};
   }
   void widen(int columns) {
-    if (columns > tree_->columnCount()) tree_->setColumnCount(columns);
+    if (columns <= tree_->columnCount()) return;
+    tree_->setColumnCount(columns);
+    show_headings();
+  }
+  // Columns beyond the headings get an empty heading (the tree would number them).
+  void show_headings() {
+    QStringList labels = headings_;
+    while (labels.size() < tree_->columnCount()) labels.append(QString());
+    tree_->setHeaderLabels(labels);
   }
 
   QTreeWidget* tree_;
+  QStringList headings_;
   bool columns_;
   std::vector<Item> shown_;
 };
