@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "datasource/dbutil.h"
 #include "dialogs/propedit.h"
 #include "dialogs/unit_windows.h"
 #include "editor/symbols.h"
@@ -117,7 +118,8 @@ void TOOLMENU_UNITINIT() {
   PROPEDIT::PROPEDIT_UNITINIT();
   PRODUCT::PRODUCT_UNITINIT();
   SYMBOLS::SYMBOLS_UNITINIT();
-  // DBUTIL and DLGUTIL start here when they land.
+  DBUTIL::DBUTIL_UNITINIT();
+  // DLGUTIL starts here when it lands.
   BMPTOTXT::BMPTOTXT_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
   // DBEDIT, TEXTEDIT and DLGEDIT start here, in that order, when they land.
@@ -147,7 +149,8 @@ void TOOLMENU_UNITFINAL() {
   PROPEDIT::PROPEDIT_UNITFINAL();
   PRODUCT::PRODUCT_UNITFINAL();
   SYMBOLS::SYMBOLS_UNITFINAL();
-  // DBUTIL and DLGUTIL clean up here when they land.
+  DBUTIL::DBUTIL_UNITFINAL();
+  // DLGUTIL cleans up here when it lands.
   BMPTOTXT::BMPTOTXT_UNITFINAL();
   IDECORE::IDECORE_UNITFINAL();
   // DBEDIT, TEXTEDIT and DLGEDIT clean up here, in that order, when they land.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "datasource/dbutil.h"
 #include "dialogs/propedit.h"
 #include "editor/symbols.h"
 #include "kesh/bitmap.h"
@@ -109,6 +110,7 @@ TEST_F(Tools, StartsOnceBindsTheToolsWindowsAndCleansUpOnce) {
   EXPECT_EQ(TOOLMENU::debugger_class(), "DEBUG.1.3.1127");
   EXPECT_TRUE(BMPTOTXT::unit.started);
   EXPECT_TRUE(PROJEDIT::unit.started);
+  EXPECT_TRUE(DBUTIL::unit.started);
 
   TOOLMENU::Bound& b = TOOLMENU::bound();
   int windows = 0, controls = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "datasource/dbutil.h"
 #include "dialogs/propedit.h"
 #include "editor/symbols.h"
 #include "kesh/kesh_fixture.h"
@@ -34,6 +35,7 @@ class ToolsSession : public kesh::testing::KeshTest {
     PROPEDIT::unit = {};
     PRODUCT::unit = {};
     SYMBOLS::unit = {};
+    DBUTIL::unit = {};
     BMPTOTXT::unit = {};
     IDECORE::unit = {};
     PROJEDIT::unit = {};
