@@ -5,6 +5,7 @@
 #include "dialogs/propedit.h"
 #include "dialogs/propedit_windows.h"
 #include "dialogs/unit_windows.h"
+#include "kesh/bitmap.h"
 #include "library/system.h"
 
 namespace PROPEDIT {
@@ -22,46 +23,12 @@ Bound& bound() {
 
 namespace {
 
-// A 40-byte bitmap information header, the 16-colour VGA palette and 9 rows of 8 bytes, bottom
-// row first, two pixels a byte: light grey everywhere but three black dots in the third row from
-// the bottom (columns 2, 5 and 8).
+// 9 by 9 pixels of the standard palette: light grey everywhere but three black dots in the third
+// row from the bottom (columns 2, 5 and 8).
 std::string make_picker_picture() {
-  std::string bytes;
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  auto put16 = [&](uint16_t v) {
-    bytes += static_cast<char>(v & 0xFF);
-    bytes += static_cast<char>(v >> 8);
-  };
-  put32(40);    // header size
-  put32(9);     // width
-  put32(9);     // height
-  put16(1);     // planes
-  put16(4);     // bits per pixel
-  put32(0);     // no compression
-  put32(72);    // image size
-  put32(3790);  // pixels per metre across
-  put32(3800);  // and down
-  put32(0);     // colours used
-  put32(0);     // colours important
-  static const uint8_t vga[16][3] = {  // red, green, blue
-      {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-      {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-      {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-  for (const auto& c : vga) {
-    bytes += static_cast<char>(c[2]);
-    bytes += static_cast<char>(c[1]);
-    bytes += static_cast<char>(c[0]);
-    bytes += '\0';
-  }
-  for (int row = 0; row < 9; ++row) {
-    const std::string grey = "\x77\x77\x77\x77\x70";
-    const std::string dots = "\x70\x77\x07\x70\x70";
-    bytes += row == 2 ? dots : grey;
-    bytes += std::string(3, '\0');
-  }
-  return bytes;
+  std::string rows;
+  for (int row = 0; row < 9; ++row) rows += row == 6 ? "707707707" : "777777777";
+  return kesh::encode_dib4(9, 9, kesh::STANDARD_PALETTE, rows, 3790, 3800);
 }
 
 }  // namespace

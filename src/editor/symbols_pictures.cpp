@@ -3,8 +3,10 @@
 // bits, stored bottom row first, the left pixel in the high half of a byte.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "editor/symbols.h"
+#include "kesh/bitmap.h"
 
 namespace SYMBOLS {
 
@@ -12,32 +14,11 @@ namespace {
 
 constexpr int WIDTH = 16;
 constexpr int HEIGHT = 15;
-constexpr int ROW_BYTES = 8;
 
-// The standard 16-colour palette as red, green, blue, and the letter each colour has in the
-// drawings below.
-struct Colour {
-  char letter;
-  unsigned char red, green, blue;
-};
-constexpr std::array<Colour, 16> PALETTE = {{
-    {'K', 0x00, 0x00, 0x00},  // black
-    {'r', 0x80, 0x00, 0x00},  // dark red
-    {'e', 0x00, 0x80, 0x00},  // dark green
-    {'y', 0x80, 0x80, 0x00},  // dark yellow
-    {'b', 0x00, 0x00, 0x80},  // dark blue
-    {'m', 0x80, 0x00, 0x80},  // dark magenta
-    {'c', 0x00, 0x80, 0x80},  // dark cyan
-    {'l', 0xC0, 0xC0, 0xC0},  // light grey
-    {'g', 0x80, 0x80, 0x80},  // dark grey
-    {'R', 0xFF, 0x00, 0x00},  // red
-    {'E', 0x00, 0xFF, 0x00},  // green
-    {'Y', 0xFF, 0xFF, 0x00},  // yellow
-    {'B', 0x00, 0x00, 0xFF},  // blue
-    {'M', 0xFF, 0x00, 0xFF},  // magenta
-    {'C', 0x00, 0xFF, 0xFF},  // cyan
-    {'.', 0xFF, 0xFF, 0xFF},  // white
-}};
+// The letter each entry of the standard 16-colour palette has in the drawings below, in entry
+// order: black, dark red, dark green, dark yellow, dark blue, dark magenta, dark cyan, light
+// grey, dark grey, red, green, yellow, blue, magenta, cyan, white.
+constexpr std::string_view LETTERS = "KreybmclgREYBMC.";
 
 using Drawing = std::array<const char*, HEIGHT>;  // top row first
 
@@ -168,46 +149,16 @@ const std::array<Drawing, 8> DRAWINGS = {{
      "........m......."},
 }};
 
-int colour_index(char letter) {
-  for (std::size_t i = 0; i < PALETTE.size(); ++i)
-    if (PALETTE[i].letter == letter) return static_cast<int>(i);
-  return 15;
-}
-
+// The drawing as palette entries, one hexadecimal digit a pixel; any other letter is white.
 std::string bitmap(const Drawing& drawing) {
-  std::string out;
-  out.reserve(224);
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  auto put16 = [&](uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
-  };
-  put32(40);                          // header size
-  put32(WIDTH);
-  put32(HEIGHT);                      // positive: rows stored bottom-up
-  put16(1);                           // planes
-  put16(4);                           // bits per pixel
-  put32(0);                           // no compression
-  put32(ROW_BYTES * HEIGHT);          // image size
-  put32(3790);                        // pixels per metre, x and y
-  put32(3800);
-  put32(0);                           // colours used
-  put32(0);                           // colours important
-  for (const Colour& c : PALETTE) {
-    out += static_cast<char>(c.blue);
-    out += static_cast<char>(c.green);
-    out += static_cast<char>(c.red);
-    out += '\0';
-  }
-  for (int row = HEIGHT - 1; row >= 0; --row) {
-    const std::string_view line = drawing[static_cast<std::size_t>(row)];
-    for (int x = 0; x < WIDTH; x += 2)
-      out += static_cast<char>(colour_index(line[static_cast<std::size_t>(x)]) << 4 |
-                               colour_index(line[static_cast<std::size_t>(x + 1)]));
-  }
-  return out;
+  std::string rows;
+  rows.reserve(WIDTH * HEIGHT);
+  for (const char* line : drawing)
+    for (int x = 0; x < WIDTH; ++x) {
+      const std::size_t entry = LETTERS.find(line[x]);
+      rows += "0123456789ABCDEF"[entry == std::string_view::npos ? 15 : entry];
+    }
+  return kesh::encode_dib4(WIDTH, HEIGHT, kesh::STANDARD_PALETTE, rows, 3790, 3800);
 }
 
 }  // namespace

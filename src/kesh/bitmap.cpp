@@ -160,4 +160,47 @@ std::string encode_bmp(int32_t width, int32_t height, const std::vector<int32_t>
   return out;
 }
 
+std::string encode_dib4(int32_t width, int32_t height, const std::array<int32_t, 16>& palette,
+                        std::string_view rows, int32_t x_resolution, int32_t y_resolution) {
+  if (width <= 0 || height <= 0) return {};
+  const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  const std::size_t row = (w * 4 + 31) / 32 * 4;
+  const std::size_t image = row * h;
+  std::string out(40 + 64 + image, '\0');
+  auto put32 = [&](std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put32(0, 40);
+  put32(4, static_cast<uint32_t>(width));
+  put32(8, static_cast<uint32_t>(height));
+  out[12] = 1;  // planes
+  out[14] = 4;  // bits per pixel
+  put32(20, static_cast<uint32_t>(image));
+  put32(24, static_cast<uint32_t>(x_resolution));
+  put32(28, static_cast<uint32_t>(y_resolution));
+  for (std::size_t e = 0; e < 16; ++e) {
+    const int32_t c = palette[e];
+    out[40 + 4 * e] = static_cast<char>((c >> 16) & 0xFF);     // blue
+    out[40 + 4 * e + 1] = static_cast<char>((c >> 8) & 0xFF);  // green
+    out[40 + 4 * e + 2] = static_cast<char>(c & 0xFF);         // red
+  }
+  auto entry = [&](std::size_t i) -> unsigned {
+    if (i >= rows.size()) return 0;
+    const char c = rows[i];
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    return 0;
+  };
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::size_t at = 104 + (h - 1 - y) * row;
+    for (std::size_t x = 0; x < w; ++x) {
+      const unsigned e = entry(y * w + x);
+      char& b = out[at + x / 2];
+      b = static_cast<char>(static_cast<unsigned char>(b) | (x % 2 == 0 ? e << 4 : e));
+    }
+  }
+  return out;
+}
+
 }  // namespace kesh

@@ -2,6 +2,7 @@
 // icons, and writing a 24-bit Windows bitmap. Only the bytes given are read.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,5 +30,20 @@ std::string bmp_file_of_dib(std::string_view bytes);
 // A bottom-up 24-bit Windows bitmap file of width x height pixels given top row first, each
 // pixel a colour 0xBBGGRR.
 std::string encode_bmp(int32_t width, int32_t height, const std::vector<int32_t>& pixels);
+
+// The standard 16-colour palette by entry, as colours 0xBBGGRR: black, dark red, dark green, dark
+// yellow, dark blue, dark magenta, dark cyan, light grey, dark grey, red, green, yellow, blue,
+// magenta, cyan, white.
+inline constexpr std::array<int32_t, 16> STANDARD_PALETTE = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+// A 16-colour picture without file header (a packed device-independent bitmap): the 40-byte
+// information header with the resolution given (pixels per metre), the palette (16 colours
+// 0xBBGGRR, stored blue, green, red, 0) and the pixel rows bottom row first, each padded to 4
+// bytes. `rows` gives the pixels top row first, one hexadecimal digit (the palette entry) per
+// pixel, width digits per row; a character that is no hexadecimal digit counts as entry 0.
+std::string encode_dib4(int32_t width, int32_t height, const std::array<int32_t, 16>& palette,
+                        std::string_view rows, int32_t x_resolution = 3780, int32_t y_resolution = 3780);
 
 }  // namespace kesh

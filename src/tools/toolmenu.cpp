@@ -1,21 +1,9 @@
-// TOOLMENU's start-up, clean-up and command routines.
+// TOOLMENU's command routines (its start-up and clean-up are in toolmenu_start.cpp).
 #include "tools/toolmenu.h"
 #include "library/system.h"
 #include "runtime/system_services.h"
 
 namespace TOOLMENU {
-
-rt::UnitState unit;
-
-void TOOLMENU_UNITINIT() {
-  if (!rt::unit_start(unit)) return;
-  SYSTEM::SYSTEM_UNITINIT();
-}
-
-void TOOLMENU_UNITFINAL() {
-  if (!rt::unit_final(unit)) return;
-  SYSTEM::SYSTEM_UNITFINAL();
-}
 
 void DO_EXPLORE_RCFILE([[maybe_unused]] rt::Value& programlabel) { rt::PLAYSOUND(""); }
 

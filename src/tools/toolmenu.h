@@ -1,11 +1,23 @@
-// The class TOOLMENU: the Tools menu and the option dialogs.
+// The class TOOLMENU: the Tools menu, the option windows and the resource file tester.
 //
-// The command routines that the main window's dispatcher calls. Those whose work is not
-// built yet give the environment's "nothing to act on" answer, the default beep, and do
-// nothing else.
+// Layer: the top class unit below the main unit; it starts the units it uses (the data source
+// wizard, the dialog editor and the Program window among them) and is started by the main unit,
+// the Run menu and the Help menu.
+//
+// What the start-up prepares for every routine of the unit, and keeps unchanged until the
+// clean-up: the constants, twenty built-in pictures (packed 16-colour bitmaps without file
+// header), the window class text of the run-time debugger, and the bindings of the six Tools
+// windows with their controls and of the Dialog window's grid label.
+//
+// Syntax colours: a Hilite value is stored as "0x", six upper-case hexadecimal digits red, green,
+// blue, and optionally a blank and "BOLD" or "ITALIC". A colour list is an icon list of the 16
+// palette colours ("0-Black" ... "15-White", each with its swatch); a style group is a radio
+// button array (normal, bold, italic) given by its first button.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/unit.h"
@@ -13,6 +25,119 @@
 
 namespace TOOLMENU {
 
+// ---- Constants -----------------------------------------------------------------------------
+inline constexpr int32_t MAX_PATH_LENGTH = 255;  // a path is accepted only when shorter
+inline constexpr char SLASH = 47;                // characters that may end a path
+inline constexpr char BACKSLASH = 92;
+inline constexpr char TAB = 9;                   // breakpoint item separator, bad-path indent
+inline constexpr int32_t MAX_BACKUP_INTERVAL = 60;
+inline constexpr int32_t MAX_BACKUP_FILES = 99;
+
+// ---- Built-in pictures ---------------------------------------------------------------------
+struct Pictures {
+  std::string passed;      // green tick, 16 x 15
+  std::string failed;      // red cross, 16 x 15
+  std::string untested;    // white, 16 x 15
+  std::string breakpoint;  // red disc, 16 x 13
+  std::array<std::string, 16> swatches;  // colour number n, 32 x 16
+};
+// The pictures; empty until the start-up has run and after the clean-up.
+const Pictures& pictures();
+// The window class text of the run-time debugger's window, "DEBUG.<version>.<release>".
+const std::string& debugger_class();
+
+// ---- Bindings ------------------------------------------------------------------------------
+// The controls of each Tools window, in binding order.
+#define TOOLMENU_RCFILETESTDLG_CONTROLS(X) \
+  X(pushbutton1) X(iconlist1) X(label4) X(pushbutton2) X(pushbutton3) X(pushbutton4)
+#define TOOLMENU_COMPOPTIONSDLG_CONTROLS(X)                                                             \
+  X(lblinheritstr) X(lblresourcestr) X(symbols) X(precond0) X(debug0) X(quiet0) X(verification)          \
+  X(manifest) X(shortcutfile) X(extra) X(edit1) X(chkok) X(pushbutton1) X(pushbutton2) X(pushbutton3)   \
+  X(precond1) X(precond2) X(debug1) X(debug2)
+#define TOOLMENU_DEBUGOPTIONSDLG_CONTROLS(X)                                                             \
+  X(traceide) X(traceprogram) X(lstbreakpoints) X(tracefilename) X(tracefilesize) X(lbldebugwarning)     \
+  X(pushbutton1) X(pushbutton2) X(pushbutton3) X(tracefileview) X(tracefiledel) X(newbreakpoint)         \
+  X(removebreakpoint)
+#define TOOLMENU_EDITOROPTIONSDLG_CONTROLS(X)                                                            \
+  X(lstkeywords) X(lststrings) X(lstcomments) X(lstfuturekeywords) X(rbkeywords1) X(rbstrings1)          \
+  X(rbcomments1) X(rbfuturekeywords1) X(lblkeywords) X(lblstrings) X(lblcomments) X(lblfuturekeywords)   \
+  X(hiliteon) X(autobackupinterval) X(autobackupmaxfiles) X(btnautobackupdelete) X(pushbutton1)          \
+  X(label1) X(label3) X(statusbaron) X(numberbaron) X(autoindenton) X(pushbutton2) X(pushbutton3)
+#define TOOLMENU_GENOPTIONSDLG_CONTROLS(X) X(combo1) X(pushbutton1) X(pushbutton2) X(pushbutton3)
+#define TOOLMENU_PATHSOPTIONSDLG_CONTROLS(X) \
+  X(pushbutton1) X(edit1) X(edit2) X(edit3) X(edit4) X(edit5) X(pushbutton2) X(pushbutton3)
+
+#define TOOLMENU_CONTROL_MEMBER(name) rt::Value name;
+struct RcFileTestDlg {
+  rt::Value window;
+  TOOLMENU_RCFILETESTDLG_CONTROLS(TOOLMENU_CONTROL_MEMBER)
+};
+struct CompOptionsDlg {
+  rt::Value window;
+  TOOLMENU_COMPOPTIONSDLG_CONTROLS(TOOLMENU_CONTROL_MEMBER)
+};
+struct DebugOptionsDlg {
+  rt::Value window;
+  TOOLMENU_DEBUGOPTIONSDLG_CONTROLS(TOOLMENU_CONTROL_MEMBER)
+};
+struct EditorOptionsDlg {
+  rt::Value window;
+  TOOLMENU_EDITOROPTIONSDLG_CONTROLS(TOOLMENU_CONTROL_MEMBER)
+};
+struct GenOptionsDlg {
+  rt::Value window;
+  TOOLMENU_GENOPTIONSDLG_CONTROLS(TOOLMENU_CONTROL_MEMBER)
+};
+struct PathsOptionsDlg {
+  rt::Value window;
+  TOOLMENU_PATHSOPTIONSDLG_CONTROLS(TOOLMENU_CONTROL_MEMBER)
+};
+#undef TOOLMENU_CONTROL_MEMBER
+
+struct Bound {
+  RcFileTestDlg rcfiletestdlg;
+  CompOptionsDlg compoptionsdlg;
+  DebugOptionsDlg debugoptionsdlg;
+  EditorOptionsDlg editoroptionsdlg;
+  GenOptionsDlg genoptionsdlg;
+  rt::Value gridstr;  // the Dialog window's grid label (the window itself is the dialog editor's)
+  PathsOptionsDlg pathsoptionsdlg;
+};
+// The references bound by the start-up (empty references before it and after the clean-up).
+Bound& bound();
+
+// ---- Window callbacks (event code, sender control id, value) ---------------------------------
+int32_t RCFILETESTDLG(int32_t event, int32_t id, int32_t value);
+int32_t COMPOPTIONSDLG(int32_t event, int32_t id, int32_t value);
+int32_t DEBUGOPTIONSDLG(int32_t event, int32_t id, int32_t value);
+int32_t EDITOROPTIONSDLG(int32_t event, int32_t id, int32_t value);
+int32_t GENOPTIONSDLG(int32_t event, int32_t id, int32_t value);
+int32_t PATHSOPTIONSDLG(int32_t event, int32_t id, int32_t value);
+
+// ---- Syntax colours ------------------------------------------------------------------------
+// Fills an icon list with the 16 palette colours; any other control is left as it is.
+void ADDCOLORITEMS(const rt::Value& list);
+// The Hilite value a colour list and a style group show; empty unless they are an icon list and
+// a radio button. A list index outside 1..16 stands for black.
+void HILITEVALUESTOSTR(const rt::Value& list, const rt::Value& group, std::string& value);
+// Stores that value under the section and key of an existing settings file; nothing when the
+// file is missing (or a folder) or the section or key is empty.
+void SAVEHILITEVALUES(std::string_view file, std::string_view section, std::string_view key, const rt::Value& list,
+                      const rt::Value& group);
+// Reads a stored value (blanks at both ends removed) into `value` and, when it is not empty and
+// the controls are a colour list and a style group, shows it: the palette colour (black for any
+// other colour) and the style (none: normal; "BOLD", "ITALIC"; another word leaves the group).
+void LOADHILITEVALUES(std::string_view file, std::string_view section, std::string_view key, const rt::Value& list,
+                      const rt::Value& group, std::string& value);
+
+// ---- The unit ------------------------------------------------------------------------------
+void TOOLMENU_UNITINIT();
+void TOOLMENU_UNITFINAL();
+extern rt::UnitState unit;
+
+// The Tools menu's commands, called by the main window's dispatcher. Those whose work is not
+// built yet give the environment's "nothing to act on" answer, the default beep, and do
+// nothing else.
 void DO_EXPLORE_RCFILE(rt::Value& programlabel);
 void DO_EXPLORE_DB();
 void DO_TEST_DIALOG();
@@ -25,9 +150,5 @@ void DO_OPTIONS_EDITOR(rt::Value& main, rt::Value& autobackuptimer);
 void DO_OPTIONS_FONTS();
 void DO_OPTIONS_GEN(rt::Value& main);
 void DO_OPTIONS_PATHS();
-
-void TOOLMENU_UNITINIT();
-void TOOLMENU_UNITFINAL();
-extern rt::UnitState unit;
 
 }  // namespace TOOLMENU
