@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "kesh/backend.h"
+#include "kesh/dialog_units.h"
 #include "kesh/kesh.h"
 #include "kesh/rc/types.h"
 #include "kesh/util.h"
@@ -64,6 +65,11 @@ std::string window_class_name(std::string_view type) {
 }
 
 Font default_font() { return Font{"Sans Serif", 8, false, false}; }
+
+BaseUnits base_units_of(const Font& font) {
+  const Size s = backend().measure(font, AVERAGE_WIDTH_TEXT);
+  return base_units(s.width, s.height);
+}
 
 // ---- Named values ---------------------------------------------------------------------------
 
@@ -207,16 +213,12 @@ void init_object(Object& o, const Properties& p, const Object* window) {
   o.indexed = !p.get("INDEX").empty();
 }
 
-// Dialog units to pixels: the font's average character width over 4 across, its height over 8
-// down.
+// A stored position (x, y, width, height in dialog units) in pixels.
 Rect to_pixels(const std::vector<int32_t>& du, const Font& font) {
-  static constexpr std::string_view LETTERS =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  Size s = backend().measure(font, LETTERS);
-  int32_t cw = s.width / 52;
-  int32_t ch = s.height;
+  const BaseUnits b = base_units_of(font);
   auto at = [&](std::size_t i) { return i < du.size() ? du[i] : 0; };
-  return Rect{at(0) * cw / 4, at(1) * ch / 8, at(2) * cw / 4, at(3) * ch / 8};
+  return Rect{dialog_x_to_pixels(at(0), b), dialog_y_to_pixels(at(1), b), dialog_x_to_pixels(at(2), b),
+              dialog_y_to_pixels(at(3), b)};
 }
 
 // Groups objects sharing a name into control arrays; a lone object is one when it has INDEX.

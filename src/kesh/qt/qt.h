@@ -358,6 +358,7 @@ class QtBackend : public Backend {
   int notifier_fd_ = -1;
   std::optional<Font> metrics_font_;
   std::optional<QFontMetrics> metrics_;
+  int metrics_height_ = 0;
 
   struct Job {
     QPrinter printer{QPrinter::HighResolution};
