@@ -128,6 +128,10 @@ bool Object::has_own_text() const {
   return type == "Edit" || type == "Combobox" || type == "Editwindow" || type == "Richeditwindow";
 }
 
+bool Object::is_separator() const {
+  return role == Role::MenuItem && (caption == "-" || (caption.empty() && name.empty()));
+}
+
 std::string Object::property(std::string_view key) const { return rc::property(properties, key); }
 
 Object* Window::object(int32_t id) {
@@ -180,7 +184,8 @@ namespace {
 
 // Reads the common properties of a window, control or menu item from its property list.
 void init_object(Object& o, const Properties& p, const Object* window) {
-  o.caption = p.get("CAPTION");
+  // Captions are stored escaped; the model holds them as they are shown.
+  o.caption = unescape_caption(p.get("CAPTION"));
   o.text = p.get("TEXT");
   o.enabled = p.logical("ENABLED", true);
   o.visible = o.role == Role::Window ? true : p.logical("VISIBLE", true);
@@ -722,7 +727,7 @@ Object* reachable_object(Window* w, int32_t id) {
   int32_t modal = model().modal_window();
   if (modal != 0 && modal != w->self.handle) return nullptr;
   Object* o = w->object(id);
-  if (o == nullptr || !o->enabled || !o->visible) return nullptr;
+  if (o == nullptr || !o->enabled || !o->visible || o->is_separator()) return nullptr;
   return o;
 }
 

@@ -165,7 +165,7 @@ struct Object {
   bool multiline = false;
   bool indexed = false;    // loaded with INDEX: a control array even when alone
 
-  std::string caption;
+  std::string caption;  // as shown (a resource script's escapes undone)
   std::string text;
   std::string combo_text;
   std::string tokens;
@@ -196,6 +196,8 @@ struct Object {
 
   bool is_list() const;       // Listbox, Combobox, Iconlist
   bool has_own_text() const;  // Edit, Combobox and the editor windows; others show the caption
+  // A menu item that is a separator line: its caption is "-", or it has neither caption nor name.
+  bool is_separator() const;
   // The value of a property the object was loaded with (empty when absent).
   std::string property(std::string_view key) const;
 };

@@ -11,8 +11,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <QFontInfo>
-
 #include "kesh/dialog_units.h"
 #include "qt_fixture.h"
 
