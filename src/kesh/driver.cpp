@@ -322,14 +322,17 @@ Action track(int32_t x, int32_t y, int32_t width, int32_t height) {
 // ---- Reading scripts ------------------------------------------------------------------------
 
 std::string parse_script(std::string_view text, std::vector<Action>& out) {
+  // A UTF-8 byte-order mark, CR LF line ends and blank lines read as nothing.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int line_no = 0;
   for (const std::string& line : split_lines(text)) {
     ++line_no;
     std::vector<std::string> w;
     std::string error;
     std::string_view trimmed = line;
-    while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
-      trimmed.remove_prefix(1);
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!trimmed.empty() && blank(trimmed.front())) trimmed.remove_prefix(1);
+    while (!trimmed.empty() && blank(trimmed.back())) trimmed.remove_suffix(1);
     if (trimmed.empty() || trimmed.front() == '#') continue;
     auto fail = [&](const std::string& why) {
       return "script line " + std::to_string(line_no) + ": " + why;
@@ -535,6 +538,10 @@ bool Driver::perform(const Action& a) {
   const bool by_user = a.kind != K::Hide && a.kind != K::Unload && a.kind != K::Print;
   const bool whole_window = a.kind == K::Close || a.kind == K::Activate || a.kind == K::Resize ||
                             a.kind == K::Key;
+  if (by_user && !w->visible()) {
+    fail(where + "'" + a.describe() + "': the window '" + a.window + "' is not shown");
+    return false;
+  }
   if (by_user && !input::reachable(h, whole_window ? 0 : id)) {
     fail(where + "'" + a.describe() +
          "': the user cannot reach it (disabled, hidden, or behind a modal window)");

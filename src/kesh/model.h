@@ -411,7 +411,8 @@ void select_text(int32_t window, int32_t id, int32_t start, int32_t length);
 int32_t scroll(int32_t window, int32_t id, int32_t value);
 int32_t key(int32_t window, int32_t id, int32_t virtual_key);
 // Whether the user can reach the control: the window is loaded and enabled, not behind a modal
-// show of another window, and the control is enabled and visible.
+// show of another window, and the control is enabled and visible (and no separator). (The test
+// driver also refuses windows that are not shown.)
 bool reachable(int32_t window, int32_t id);
 int32_t resize(int32_t window, int32_t width, int32_t height);
 void move(int32_t window, int32_t x, int32_t y);  // the user dragged the window (no event)

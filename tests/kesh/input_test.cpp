@@ -20,8 +20,7 @@ class InputTest : public KeshTest {
             "NAME=label;TYPEOF=Label;POSITION=0 80 40 10;ID=60",
             "NAME=off;TYPEOF=Pushbutton;POSITION=0 90 40 10;ID=70;ENABLED=0"},
            {"NAME=file_open;CAPTION=&Open;POSITION=1;ID=200"});
-    h = load("dlg");
-    events.clear();
+    h = open("dlg");
   }
   int32_t value(int32_t id) {
     int32_t v = -1;
