@@ -127,6 +127,14 @@ std::string rect_text(const Rect& r) {
          std::to_string(r.height);
 }
 
+// Where the driver's clicks land: the middle of a control or of the window's client area, as the
+// event's point value (x low, y high 16 bits); none for a menu item.
+int32_t middle_of(const Object& o) {
+  if (o.role == Role::MenuItem) return 0;
+  const uint32_t x = static_cast<uint32_t>(o.position.width / 2), y = static_cast<uint32_t>(o.position.height / 2);
+  return static_cast<int32_t>((y & 0xFFFFu) << 16 | (x & 0xFFFFu));
+}
+
 void dump_object(std::ostringstream& out, const Object& o, const std::string& label) {
   out << "  " << (o.role == Role::MenuItem ? "menuitem " : "control ") << label << " id=" << o.id
       << " type=" << o.type;
@@ -553,9 +561,9 @@ bool Driver::perform(const Action& a) {
     case K::Unload: Unload(a.window.c_str()); break;
     case K::Close: input::close(h); break;
     case K::Activate: input::activate(h); break;
-    case K::Click: case K::Menu: input::click(h, id); break;
-    case K::DoubleClick: input::double_click(h, id); break;
-    case K::RightClick: input::right_click(h, id); break;
+    case K::Click: case K::Menu: input::click(h, id, middle_of(*o)); break;
+    case K::DoubleClick: input::double_click(h, id, middle_of(*o)); break;
+    case K::RightClick: input::right_click(h, id, middle_of(*o)); break;
     case K::Select: input::select_item(h, id, a.number); break;
     case K::Type: input::type(h, id, a.text); break;
     case K::Fill: input::fill(h, id, a.text); break;

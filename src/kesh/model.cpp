@@ -150,6 +150,20 @@ Object* Window::control_by_handle(int32_t handle) {
   return nullptr;
 }
 
+Object* Window::default_button() {
+  for (Object& c : controls)
+    if (c.type == "Pushbutton" && c.enabled && c.visible && parse_bool(c.property("DEFAULT")).value_or(false))
+      return &c;
+  return nullptr;
+}
+
+Object* Window::cancel_button() {
+  for (Object& c : controls)
+    if ((c.type == "Pushbutton" || c.type == "Bitmapbutton") && c.id == IDCANCEL && c.enabled && c.visible)
+      return &c;
+  return nullptr;
+}
+
 std::vector<Object*> Window::array_members(int32_t array) {
   std::vector<Object*> out;
   if (array == 0) return out;

@@ -235,6 +235,10 @@ struct Window {
   // The window itself for id 0, else the control or menu item with the id.
   Object* object(int32_t id);
   Object* control_by_handle(int32_t handle);
+  // The push button Enter presses (DEFAULT=1) and the one Escape presses (id IDCANCEL), when
+  // enabled and visible; null when there is none.
+  Object* default_button();
+  Object* cancel_button();
   // The members of a control array in order.
   std::vector<Object*> array_members(int32_t array);
 };

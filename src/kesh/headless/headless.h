@@ -23,6 +23,8 @@ class HeadlessBackend : public Backend {
   const char* name() const override { return "headless"; }
 
   bool wait(const WaitInfo& info) override;
+  // Keys do what the standard controls do with them (headless/input.cpp).
+  bool act(const Action& action, int32_t window, int32_t id) override;
 
   BoxReply box(const BoxRequest& request) override;
   std::optional<std::string> choose_file(const FileRequest& request) override;

@@ -8,7 +8,8 @@
 // lists, edits and menus report through their own signals. A key is reported to the window's
 // callback when it types no text: function keys and Escape always, keys held with Ctrl or Alt,
 // and the navigation and editing keys where the control under the focus does not use them
-// itself; Enter presses the default push button when the window has one.
+// itself; Enter presses the default push button and Escape the cancel button when the window
+// has one.
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -188,6 +189,8 @@ class QtBackend::Input : public QObject {
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
     bool wanted = function_key(k) || held || (navigation_key(k) && (view == nullptr || !view->uses_keys()));
     if (enter && !held && window->default_button() != nullptr) wanted = false;
+    if (k == Qt::Key_Escape && !held)
+      if (Window* w = model().window(h); w != nullptr && w->cancel_button() != nullptr) wanted = false;
     if (wanted) backend_.report(h, id, [h, id, code] { input::key(h, id, code); });
   }
 

@@ -57,11 +57,19 @@ class Frame : public QWidget {
     });
   }
 
-  // Enter that no control took presses the window's default push button.
+  // Enter that no control took presses the window's default push button, Escape its cancel
+  // button.
   void keyPressEvent(QKeyEvent* e) override {
+    const int32_t h = view_.handle();
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier)
       if (View* button = view_.default_button()) {
-        const int32_t h = view_.handle(), id = button->id();
+        const int32_t id = button->id();
+        view_.backend().report(h, id, [h, id] { input::click(h, id); });
+        return;
+      }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+      if (Window* w = model().window(h); w != nullptr && w->cancel_button() != nullptr) {
+        const int32_t id = w->cancel_button()->id;
         view_.backend().report(h, id, [h, id] { input::click(h, id); });
         return;
       }
