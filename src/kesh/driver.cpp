@@ -455,8 +455,9 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
 
 Driver::Driver() : Driver(make_headless_backend()) {}
 
-Driver::Driver(std::unique_ptr<Backend> backend) : previous_(current_driver) {
+Driver::Driver(std::unique_ptr<Backend> backend) : previous_(current_driver), previous_stand_in_(stand_in()) {
   current_driver = this;
+  set_stand_in(this);
   model().reset();
   set_backend(std::move(backend));
   install_clock();
@@ -465,6 +466,7 @@ Driver::Driver(std::unique_ptr<Backend> backend) : previous_(current_driver) {
 Driver::~Driver() {
   model().reset();
   current_driver = previous_;
+  set_stand_in(previous_stand_in_);
   if (previous_ != nullptr)
     previous_->install_clock();
   else
@@ -688,25 +690,9 @@ std::optional<Action> Driver::take_if(Action::Kind kind) {
 
 // ---- Scripted answers ----------------------------------------------------------------------
 
-namespace scripted {
-
 namespace {
 
 using K = Action::Kind;
-
-// The next answer for `what`; nothing (and a failure reported) when the script has none.
-std::optional<Action> answer(const std::string& what, const std::vector<K>& accepts) {
-  Driver* d = Driver::current();
-  if (d == nullptr) {
-    std::fprintf(stderr, "kesh: no display and no script to answer %s\n", what.c_str());
-    return std::nullopt;
-  }
-  return d->next_answer(what, accepts);
-}
-
-void fail(const std::string& message) {
-  if (Driver* d = Driver::current()) d->fail(message);
-}
 
 // The button a caption (access keys and case aside) or a number names, 0 when none does.
 int32_t button_of(const std::vector<std::string>& buttons, const std::string& caption, int32_t n) {
@@ -719,22 +705,16 @@ int32_t button_of(const std::vector<std::string>& buttons, const std::string& ca
 
 }  // namespace
 
-std::string quote(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-  return out + "\"";
-}
-
-BoxReply box(const BoxRequest& r) {
+BoxReply Driver::box(const BoxRequest& r) {
   const bool input = r.kind == BoxRequest::Kind::Input;
   const bool list = r.kind == BoxRequest::Kind::List;
   const std::string what =
-      std::string(input ? "the input box " : list ? "the list box " : "the message box ") + quote(r.title);
+      std::string(input ? "the input box " : list ? "the list box " : "the message box ") + quote_text(r.title);
   std::vector<K> accepts{K::Answer, K::Dismiss, K::Cancel};
   if (input) accepts.push_back(K::Input);
   if (list) accepts.push_back(K::Choose);
   BoxReply reply;
-  auto a = answer(what, accepts);
+  auto a = next_answer(what, accepts);
   if (!a) return reply;
   switch (a->kind) {
     case K::Answer:
@@ -760,42 +740,38 @@ BoxReply box(const BoxRequest& r) {
   return reply;
 }
 
-std::optional<std::string> file(const FileRequest& r) {
+std::optional<std::string> Driver::file(const FileRequest& r) {
   const char* kind = r.kind == FileRequest::Kind::Folder ? "folder"
                      : r.kind == FileRequest::Kind::Save ? "saveas"
                                                          : "open";
-  auto a = answer(std::string("the ") + kind + " dialog " + quote(r.title), {K::File, K::Cancel});
+  auto a = next_answer(std::string("the ") + kind + " dialog " + quote_text(r.title), {K::File, K::Cancel});
   if (a && a->kind == K::File) return a->text;
   return std::nullopt;
 }
 
-std::optional<Font> font(const std::string& title) {
-  auto a = answer("the font dialog " + quote(title), {K::Font, K::Cancel});
+std::optional<Font> Driver::font(const std::string& title) {
+  auto a = next_answer("the font dialog " + quote_text(title), {K::Font, K::Cancel});
   if (a && a->kind == K::Font) return Font{a->text, a->number, a->modal, a->italic};
   return std::nullopt;
 }
 
-std::optional<int32_t> colour(const std::string& title) {
-  auto a = answer("the colour dialog " + quote(title), {K::Colour, K::Cancel});
+std::optional<int32_t> Driver::colour(const std::string& title) {
+  auto a = next_answer("the colour dialog " + quote_text(title), {K::Colour, K::Cancel});
   if (a && a->kind == K::Colour) return a->number;
   return std::nullopt;
 }
 
-std::optional<std::string> printer(const std::string& title) {
-  auto a = answer("the print dialog " + quote(title), {K::Printer, K::Cancel});
+std::optional<std::string> Driver::printer(const std::string& title) {
+  auto a = next_answer("the print dialog " + quote_text(title), {K::Printer, K::Cancel});
   if (a && a->kind == K::Printer) return a->text;
   return std::nullopt;
 }
 
-std::optional<Rect> track() {
-  Driver* d = Driver::current();
-  if (d == nullptr) return std::nullopt;
-  auto a = d->take_if(K::Track);
+std::optional<Rect> Driver::track() {
+  auto a = take_if(K::Track);
   if (!a) return std::nullopt;
   return Rect{a->numbers[0], a->numbers[1], a->numbers[2], a->numbers[3]};
 }
-
-}  // namespace scripted
 
 std::string Driver::dump(std::string_view name) const {
   Window* w = window(name);

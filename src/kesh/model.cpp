@@ -3,6 +3,7 @@
 #include "kesh/model.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@
 #include "kesh/dialog_units.h"
 #include "kesh/kesh.h"
 #include "kesh/rc/types.h"
+#include "kesh/stand_in.h"
 #include "kesh/util.h"
 #include "os/clock.h"
 
@@ -628,9 +630,21 @@ bool Model::dispatch_pending() {
 bool Model::run_until(const std::function<bool()>& done, const std::string& waiting_for) {
   while (!done()) {
     if (dispatch_pending()) continue;
+    if (backend().take_input()) continue;
+    // A script acts in the person's place; nothing waits for a person who is not there.
+    if (stand_in_answers()) {
+      if (!stand_in()->act_next(waiting_for)) return false;
+      continue;
+    }
+    if (!backend().person_present()) {
+      std::fprintf(stderr, "kesh: nobody is at the display and no script acts while waiting for %s\n",
+                   waiting_for.c_str());
+      return false;
+    }
     WaitInfo info;
     info.waiting_for = waiting_for;
-    info.timer_due = next_timer_due();
+    // A script's clock moves only with the script: its timers are not waited for.
+    if (stand_in() == nullptr) info.timer_due = next_timer_due();
     info.listen_fd = listen_fd();
     if (!backend().wait(info)) return false;
   }

@@ -18,7 +18,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "kesh/driver.h"
@@ -222,14 +221,11 @@ QtBackend::~QtBackend() {
   if (current == this) current = nullptr;
 }
 
-bool QtBackend::person_present() {
+bool QtBackend::person_present() const { return person_at_display(); }
+
+bool QtBackend::person_at_display() {
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-bool QtBackend::scripted() {
-  Driver* d = Driver::current();
-  return d != nullptr && (d->pending() > 0 || !person_present());
 }
 
 WindowView* QtBackend::view_of(int32_t handle) {
@@ -301,18 +297,15 @@ void QtBackend::deliver_all() {
   }
 }
 
-bool QtBackend::wait(const WaitInfo& info) {
+bool QtBackend::take_input() {
   if (deliver_one()) return true;
   QCoreApplication::processEvents();
-  if (deliver_one()) return true;
-  if (scripted()) return Driver::current()->act_next(info.waiting_for);
-  if (!person_present()) {
-    std::fprintf(stderr, "kesh: nobody is at the display and no script acts while waiting for %s\n",
-                 info.waiting_for.c_str());
-    return false;
-  }
-  // A script's clock moves only with the script: its timers are not waited for.
-  if (info.timer_due && Driver::current() == nullptr) {
+  return deliver_one();
+}
+
+bool QtBackend::wait(const WaitInfo& info) {
+  if (take_input()) return true;
+  if (info.timer_due) {
     const int64_t delay = std::max<int64_t>(*info.timer_due - os::monotonic_ms(), 0);
     timer_->start(static_cast<int>(std::min<int64_t>(delay, 1 << 30)));
   }

@@ -244,7 +244,7 @@ void WindowView::show_window(const Window& w) {
     frame_->setWindowModality(modality);
   }
   if (!frame_->isVisible()) frame_->show();
-  if (QtBackend::person_present()) frame_->raise();
+  if (QtBackend::person_at_display()) frame_->raise();
   frame_->activateWindow();
 }
 
