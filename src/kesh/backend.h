@@ -106,6 +106,16 @@ struct DrawOp {
   Font font;
 };
 
+// A drawing surface as every back-end makes it: the extent StartGraph gives, 1 to 8192 pixels
+// each way, filled with the back colour (white for -1). Before StartGraph a window's surface is
+// its client area in its own back colour.
+struct CanvasExtent {
+  Rect extent;
+  int32_t back = 0xFFFFFF;
+};
+CanvasExtent canvas_extent(const Rect& extent, int32_t back);
+CanvasExtent window_canvas(const Window& w);
+
 struct WaitInfo {
   std::string waiting_for;           // what the loop waits for ("modal show of 'finddlg'")
   std::optional<int64_t> timer_due;  // the next timer's due time (os::monotonic_ms)

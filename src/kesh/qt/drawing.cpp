@@ -129,7 +129,7 @@ Size QtBackend::measure(const Font& font, std::string_view line) {
 }
 
 void QtBackend::start_drawing(const Window& w, const Rect& extent, int32_t back) {
-  if (WindowView* view = view_of(w.self.handle)) view->start_canvas(extent, back);
+  if (WindowView* view = view_of(w.self.handle)) view->start_canvas(canvas_extent(extent, back));
 }
 
 void QtBackend::draw(const Window* w, const DrawOp& op) {

@@ -227,7 +227,7 @@ class WindowView {
     QImage image;
   };
   Canvas& canvas(const Window& w);  // made at the client's size when there is none
-  void start_canvas(const Rect& extent, int32_t back);
+  void start_canvas(const CanvasExtent& made);
   void canvas_changed();
   // A status line under the editor (shown while the editor asks for it).
   QLabel* status_line(bool wanted);

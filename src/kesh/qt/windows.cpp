@@ -312,17 +312,15 @@ bool WindowView::act(const Action& a, const Object& o) {
 }
 
 WindowView::Canvas& WindowView::canvas(const Window& w) {
-  if (!canvas_) start_canvas(Rect{0, 0, w.self.position.width, w.self.position.height}, w.self.back_colour);
+  if (!canvas_) start_canvas(window_canvas(w));
   return *canvas_;
 }
 
-void WindowView::start_canvas(const Rect& extent, int32_t back) {
+void WindowView::start_canvas(const CanvasExtent& made) {
   Canvas c;
-  c.extent = extent;
-  c.extent.width = std::clamp(extent.width, 1, 8192);
-  c.extent.height = std::clamp(extent.height, 1, 8192);
+  c.extent = made.extent;
   c.image = QImage(c.extent.width, c.extent.height, QImage::Format_RGB32);
-  c.image.fill(qcolour(back < 0 ? 0xFFFFFF : back));
+  c.image.fill(qcolour(made.back));
   canvas_ = std::move(c);
   canvas_changed();
 }
