@@ -39,6 +39,8 @@ PAIRS = [
     ("profstr_bench", "PROFILESTRPUT / configparser", "BM_ProfstrPut", "BM_ConfigParserPut_Peer", "keys"),
     ("xbase_bench", "Xbase file into a table / shapelib DBF reader", "BM_LoadXbaseTable", "BM_ShapelibRead_Peer", "records"),
     ("xbase_bench", "Xbase file into a list / shapelib DBF reader", "BM_LoadXbaseList", "BM_ShapelibRead_Peer", "records"),
+    ("symbols_bench", "class outline / string_view header scan", "BM_Outline", "BM_SplitHeaders_Peer", "lines"),
+    ("symbols_bench", ".sym files of 3,000 symbols / plain CSV reader", "BM_SymLoad", "BM_PlainCsv_Peer", "classes"),
     ("tables_bench", "index insert / SQLite", "BM_Insert<EngineIndex>", "BM_Insert<SqliteIndex>", "keys"),
     ("tables_bench", "index insert / std::map", "BM_Insert<EngineIndex>", "BM_Insert<MapIndex>", "keys"),
     ("tables_bench", "index lookup / SQLite", "BM_Lookup<EngineIndex>", "BM_Lookup<SqliteIndex>", "keys"),

@@ -36,6 +36,7 @@ function(ide_test_suite folder)
   target_link_libraries(test_${folder} PRIVATE ${A_DEPS} ide_runtime GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${folder} PRIVATE
     IDE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    IDE_FIXTURE_BIN="${PROJECT_BINARY_DIR}/tests/fixtures/bin"
     IDE_BUILD_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${A_ENV}")

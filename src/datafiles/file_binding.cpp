@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -124,14 +125,32 @@ class FileBinding final : public ListBinding {
     DATAFILE file;
     int32_t err = FILEOPEN(s_->name, 'U', file);
     if (err != 0) return err;
+    const int64_t before = file.handle.size();
     FILESEEK(s_->position(r), file);
     err = FILEWRITE(record.data(), s_->record_size, file);
     if (err == 0) err = write_count(file, s_->storage, r);
-    if (err != 0) return err;
+    if (err != 0) {
+      undo_append(file, before, r - 1);
+      return err;
+    }
     if (s_->mapped) s_->live.push_back(r);
     s_->records = r;
     ++s_->count;
     return 0;
+  }
+
+  // An append cut short (a full disk) is taken back: the file gets its old size, the Xbase
+  // end-of-file mark the record was written over and its old count again, so that it holds
+  // whole records and binds as before.
+  void undo_append(DATAFILE& file, int64_t before, int32_t records) {
+    const int64_t end = s_->position(records + 1) - 1;
+    if (!s_->bounded() && before >= end) FILETRUNCATE(before, file);
+    if (s_->storage == STORAGE_XBASE && before == end + 1) {
+      const unsigned char mark = XBASE_END_MARK;
+      FILESEEK(end + 1, file);
+      FILEWRITE(&mark, 1, file);
+    }
+    write_count(file, s_->storage, records);
   }
 
   int32_t remove_last() override { return s_->count > 0 ? shrink_to(s_->count - 1) : 0; }
@@ -405,6 +424,83 @@ int32_t check_index_files(const Value& table, std::string_view data_file, bool& 
   return 0;
 }
 
+// Whose an index file is, by the data file its header records: this data file's (also when it is
+// missing, too short to tell, or from before names were recorded), a data file no longer there,
+// or another data file in the folder, whose index it must stay. A recorded name of 40 characters
+// may be cut: when it is not this data file's, it counts as another's.
+enum class IndexOwner { Ours, Stale, Other };
+
+IndexOwner index_owner(std::string_view index_file, std::string_view data_file) {
+  const std::string recorded = index_file_data_name(index_file);
+  if (recorded.empty() || recorded == index_data_name(data_file)) return IndexOwner::Ours;
+  if (recorded.size() >= static_cast<std::size_t>(INDEX_NAME_ROOM)) return IndexOwner::Other;
+  const PathParts parts = split_path(cut_name(data_file));
+  return FILESIZEOF(parts.drive + parts.folder + recorded) >= 0 ? IndexOwner::Other : IndexOwner::Stale;
+}
+
+// Before a table is bound: 657 when one of the index files it would use (keys 1 to 5 for a new
+// data file, whose binding writes or deletes all five; its keys for an existing one) belongs to
+// another data file in the folder (parts.dat and parts.tab share the names parts.i1 ...).
+// `stale` is set when one was left by a data file that is gone: its entries are of no use.
+int32_t claim_index_files(const Value& table, std::string_view data_file, bool create, bool& stale) {
+  stale = false;
+  const int32_t last = create ? 5 : TABLEKEYCOUNT(table);
+  for (int32_t n = 1; n <= last; ++n) {
+    const std::string name = index_file_name(data_file, n);
+    if (name.empty()) continue;
+    const IndexOwner owner = index_owner(name, data_file);
+    if (owner == IndexOwner::Other) return ERR_FILE_NAME;
+    stale = stale || owner == IndexOwner::Stale;
+  }
+  return 0;
+}
+
+// Whether the index files of a bound table index exactly its records: each key's tree holds one
+// entry per record, in key order, each with the key of the record it names. Index files left
+// beside a data file written anew behind them (a save of the same layout with other records)
+// fail this, as does a tree that cannot be walked.
+bool index_files_fit(Value& table) {
+  const int32_t keys = TABLEKEYCOUNT(table);
+  const int32_t count = list_count(table);
+  // The key bytes of every record, per key, from one read of the data file.
+  std::vector<std::vector<std::string>> expected(static_cast<std::size_t>(keys));
+  bool made = true;
+  int32_t failed_at = 0;
+  int32_t err = for_each_element(table, [&](const Value& record) {
+    for (int32_t k = 1; k <= keys && made; ++k) {
+      KEYNODE probe;
+      made = record_probe(table, k, record, probe) == 0;
+      expected[static_cast<std::size_t>(k - 1)].push_back(std::move(probe.key));
+    }
+    return made;
+  }, failed_at);
+  if (err != 0 || !made) return false;
+  for (int32_t k = 1; k <= keys; ++k) {
+    const std::vector<std::string>& want = expected[static_cast<std::size_t>(k - 1)];
+    KEYNODE probe;
+    if (make_key_node(table, k, nullptr, probe) != 0) return false;
+    std::vector<bool> seen(static_cast<std::size_t>(count) + 1);
+    int32_t entries = 0;
+    bool fits = true;
+    const std::string* previous = nullptr;
+    err = index_entries_in_order(TABLEKEYROOT(table, k), table_index_handle(table, k), probe,
+                                 [&](int32_t r, const unsigned char* key) {
+      ++entries;
+      if (!fits) return;
+      fits = r >= 1 && r <= count && !seen[static_cast<std::size_t>(r)];
+      if (!fits) return;
+      const std::string& own = want[static_cast<std::size_t>(r - 1)];
+      fits = std::memcmp(key, own.data(), own.size()) == 0 &&
+             (previous == nullptr || compare_keys(probe.shape, reinterpret_cast<const unsigned char*>(previous->data()),
+                                                  key) < 0);
+      seen[static_cast<std::size_t>(r)] = true;
+      previous = &own;
+    });
+    if (err != 0 || !fits || entries != count) return false;
+  }
+  return true;
+}
+
 // A bound table keeps its key trees in its index files: its trees in memory are empty.
 void clear_key_trees(Value& table) {
   for (int32_t n = 1; n <= TABLEKEYCOUNT(table); ++n)
@@ -433,12 +529,14 @@ void bind(Value& v, Kind kind, std::string_view name) {
   if (s.record_size == 0) return raise(ERR_NOT_STORABLE);
 
   const bool create = FILESIZE(name) <= 0;
-  int32_t err = create ? create_data_file(v, *p, s) : adopt_data_file(*p, s);
+  bool stale = false;
+  int32_t err = v.is(Kind::Table) ? claim_index_files(v, s.name, create, stale) : 0;
+  if (err == 0) err = create ? create_data_file(v, *p, s) : adopt_data_file(*p, s);
   bool rebuild = false;
   if (err == 0 && v.is(Kind::Table))
-    err = create ? create_index_files(v, s.name) : check_index_files(v, s.name, rebuild);
+    err = create ? create_index_files(v, s.name) : stale ? 0 : check_index_files(v, s.name, rebuild);
   // Index files name records by element number, which hidden records shift: they are made anew.
-  rebuild = rebuild || s.mapped;
+  rebuild = rebuild || s.mapped || (stale && !create);
   if (err == 0 && consistency_checks()) {
     int64_t size = -1;
     FILESIZEOF(name, &size);
@@ -449,7 +547,7 @@ void bind(Value& v, Kind kind, std::string_view name) {
   if (!v.is(Kind::Table)) return;
   clear_key_trees(v);
   int32_t entries = 0;
-  if (rebuild) TABLEREINDEX(v, entries);
+  if (rebuild || (!create && !index_files_fit(v))) TABLEREINDEX(v, entries);
 }
 
 void bind_from_constructor(Value& list, std::string_view file) { bind(list, list.kind(), file); }
@@ -471,6 +569,13 @@ int32_t check_copy(const Value& source, const Value& target, Kind kind) {
   if ((kind != Kind::List && kind != Kind::Table) || source.kind() != kind || target.kind() != kind)
     return ERR_NOT_STORABLE;
   return 0;
+}
+
+// Both tables are typed, of the same record type and the same keys.
+bool same_table_type(const Value& source, const Value& target) {
+  const Table& from = source.as_table();
+  const Table& to = target.as_table();
+  return from.typed() && to.typed() && same_shape(from.record, to.record) && from.packed_keys == to.packed_keys;
 }
 
 // A list's 618 is a table's 619.
@@ -830,10 +935,7 @@ int32_t COPYMEMORYTOFILE(const Value& source, Value& target, Kind kind) {
   if (err == 0 && bound_state(target) == nullptr) err = ERR_FILE_NOT_OPENED;
   if (err != 0) return finish_copy(err);
   if (kind == Kind::Table) {
-    const Table& from = source.as_table();
-    const Table& to = target.as_table();
-    if (!from.typed() || !same_shape(from.record, to.record) || from.packed_keys != to.packed_keys)
-      return finish_copy(ERR_TABLE_TYPE);
+    if (!same_table_type(source, target)) return finish_copy(ERR_TABLE_TYPE);
     return finish_copy(store_table(source, target));
   }
   const List& from = source.as_list();
@@ -859,6 +961,8 @@ int32_t COPYFILETOFILE(const Value& source, Value& target, Kind kind) {
   BoundState* to = err == 0 ? bound_state(target) : nullptr;
   if (err == 0 && (from == nullptr || to == nullptr)) err = ERR_FILE_NOT_OPENED;
   if (err == 0 && from->record_size != to->record_size) err = ERR_DISK_WRONG_SIZE;
+  // Index files copied whole fit only a table of the same record type and keys.
+  if (err == 0 && kind == Kind::Table && !same_table_type(source, target)) err = ERR_TABLE_TYPE;
   if (err != 0) return finish_copy(err);
   if (FILERECORDCOUNT(from->name, from->storage, from->record_size) < 0) return finish_copy(ERR_FILE_DISAPPEARED);
   const int32_t count = from->count;  // the source's elements: its hidden records stay behind
@@ -873,9 +977,17 @@ int32_t COPYFILETOFILE(const Value& source, Value& target, Kind kind) {
       return 0;
     });
   }
-  // A table's index files are copied whole.
-  for (int32_t n = 1; err == 0 && kind == Kind::Table && n <= TABLEKEYCOUNT(source); ++n)
-    err = FILECOPYBYTES(index_file_name(from->name, n), index_file_name(to->name, n), false, 1, -1);
+  // A table's index files are copied whole, each recording the target's data file.
+  for (int32_t n = 1; err == 0 && kind == Kind::Table && n <= TABLEKEYCOUNT(source); ++n) {
+    std::string index;
+    err = read_file_bytes(index_file_name(from->name, n), index);
+    if (err == 0 && index.size() < static_cast<std::size_t>(INDEX_HEADER)) err = ERR_INDEX_SIZE;
+    if (err == 0) {
+      const std::string header = index_file_image(KeyTree(), to->name, INDEXKEYTEXT(target, n));
+      index.replace(0, header.size() - 24, header, 0, header.size() - 24);  // the state words stay
+      err = save_file(index_file_name(to->name, n), index);
+    }
+  }
   return finish_copy(err);
 }
 

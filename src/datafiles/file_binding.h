@@ -16,6 +16,7 @@
 //   5  ".DBF" or ".XBF" (any case)              the Xbase header (xbase_header.h); the record
 //                                                 type must have the Xbase record shape; the count
 //                                                 in bytes 4-7
+// An append cut short (a full disk) is taken back, so the file always holds whole records.
 // A new file is written whole through a save (a temporary file renamed over the name), so a bind
 // that fails before it leaves no file; a value whose bind fails stays unbound. An existing file is
 // adopted only after every check passed, and binding never writes to an existing data file (only
@@ -68,7 +69,11 @@ void start_file_binding();
 // gets one index file per key beside the data file: made empty for a new data file (the index
 // files of key numbers above the key count deleted), checked for an existing one (656 when one
 // holds another key text or no whole number of nodes) or, when one is missing or empty, all
-// rebuilt from the records. 764 for Kind::None; 660 for another kind, a table made without the
+// rebuilt from the records; index files that do not index exactly the records (the data file
+// was written anew behind them) are rebuilt too. Each index file records the data file it
+// indexes: 657, before anything is written, when one the binding would use belongs to another
+// data file in the folder (parts.dat and parts.tab share parts.i1); one left by a data file that
+// is gone is rebuilt. 764 for Kind::None; 660 for another kind, a table made without the
 // file flag, a value already bound, or an element type without a fixed record size of 1 to
 // 4,096,000 bytes;
 // 657 for an empty name, a name of 255 characters or more, or one without base name and extension;
@@ -165,9 +170,10 @@ int32_t COPYFILETOMEMORY(const Value& source, Value& target, Kind kind);
 // types of different kinds (762 for tables of other record types or keys); 618 when the target's
 // maximum is below the count. A table's key trees become the target's index files.
 int32_t COPYMEMORYTOFILE(const Value& source, Value& target, Kind kind);
-// Both bound (661 unless both have names); 655 for different record sizes; 653 when the source
-// cannot give all its records; 618 when the target's maximum is below the count. A table's index
-// files are copied whole onto the target's.
+// Both bound (661 unless both have names); 655 for different record sizes; 762 for tables of
+// other record types or keys (nothing written); 653 when the source cannot give all its records;
+// 618 when the target's maximum is below the count. A table's index files are copied whole onto
+// the target's, each recording the target's data file.
 int32_t COPYFILETOFILE(const Value& source, Value& target, Kind kind);
 
 // Hands each record of a typed table to `use` in the order of key 1: the entry "FIRST" finds, then

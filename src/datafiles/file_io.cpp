@@ -1,6 +1,8 @@
 #include "datafiles/file_io.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace rt {
 
@@ -15,15 +17,24 @@ int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit
   if (err != 0) return err;
   int64_t size = file.handle.size();
   if (limit >= 0 && (size < 0 || size > limit)) size = limit;
-  if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
-  char block[BLOCK];
-  while (limit < 0 || static_cast<int64_t>(bytes.size()) < limit) {
-    int64_t want = limit < 0 ? static_cast<int64_t>(sizeof block)
-                             : std::min<int64_t>(sizeof block, limit - static_cast<int64_t>(bytes.size()));
-    int64_t got = file.handle.read(block, want);
-    if (got < 0) return ERR_FILE_READ;
-    if (got == 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
+  // A file larger than the memory the program can have is refused, not the end of the program.
+  try {
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    char block[BLOCK];
+    while (limit < 0 || static_cast<int64_t>(bytes.size()) < limit) {
+      int64_t want = limit < 0 ? static_cast<int64_t>(sizeof block)
+                               : std::min<int64_t>(sizeof block, limit - static_cast<int64_t>(bytes.size()));
+      int64_t got = file.handle.read(block, want);
+      if (got < 0) return ERR_FILE_READ;
+      if (got == 0) break;
+      bytes.append(block, static_cast<std::size_t>(got));
+    }
+  } catch (const std::bad_alloc&) {
+    std::string().swap(bytes);
+    return ERR_OUT_OF_MEMORY;
+  } catch (const std::length_error&) {
+    std::string().swap(bytes);
+    return ERR_OUT_OF_MEMORY;
   }
   return 0;
 }

@@ -14,8 +14,11 @@
 
 namespace rt {
 
+inline constexpr int32_t ERR_OUT_OF_MEMORY = 802;  // "Program ran out of memory"
+
 // The whole file into `bytes` (opened with mode 'R'), or its first `limit` bytes when the limit is
-// not negative; the open's error, 651 for a failed read.
+// not negative; the open's error, 651 for a failed read, 802 (and no bytes) for a file larger
+// than the memory the program can take.
 int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit = -1);
 
 // The lines of a text, each without its line feed and one carriage return before it; a last piece

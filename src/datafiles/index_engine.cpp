@@ -1,5 +1,7 @@
 #include "datafiles/index_engine.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -246,6 +248,23 @@ namespace {
 // No AVL tree that fits in 2^31 nodes is this deep; a descent that goes deeper is going round.
 constexpr int32_t MAX_DEPTH = 64;
 
+// The nodes of the descent under way, from the root (depth 0) to the node at hand.
+std::array<int32_t, MAX_DEPTH + 1> descent{};
+
+// Node p, met at the depth given, has links no sound tree has: it is both children of its
+// parent, or links back to itself or to a node above it. The index is then marked unsound, so
+// the operation gives its empty result and writes nothing.
+bool unsound_links(int32_t p, const NodeWords& w, int32_t depth) {
+  descent[static_cast<std::size_t>(depth)] = p;
+  bool unsound = w.left != 0 && w.left == w.right;
+  for (int32_t d = 0; d <= depth && !unsound; ++d) {
+    const int32_t above = descent[static_cast<std::size_t>(d)];
+    unsound = w.left == above || w.right == above;
+  }
+  if (unsound) index_corrupt();
+  return unsound;
+}
+
 // Opens the index for one operation; the operation's result comes from `work` when the open
 // succeeded. The error of the open, else of the work or the close.
 template <class Work>
@@ -270,11 +289,13 @@ int32_t search_from(SearchOp op, const KEYNODE& probe) {
     if (op == SearchOp::First || op == SearchOp::Last) {
       found = p;
       const NodeWords w = INDEXREADNODE(p);
+      if (unsound_links(p, w, depth)) return 0;
       p = op == SearchOp::First ? w.left : w.right;
       continue;
     }
     const int32_t c = INDEXCOMPARE(probe, p);
     const NodeWords w = INDEXREADNODE(p);
+    if (unsound_links(p, w, depth)) return 0;
     switch (op) {
       case SearchOp::Equal:
         if (c == 0) return p;
@@ -418,6 +439,10 @@ void insert_into(int32_t& p, Insertion& ins, int32_t depth) {
   }
   const Side& a = c < 0 ? LEFT : RIGHT;
   NodeWords w = INDEXREADNODE(p);
+  if (unsound_links(p, w, depth)) {
+    ins.error = ERR_INDEX_SIZE;
+    return;
+  }
   const int32_t before = w.*a.child;
   insert_into(w.*a.child, ins, depth + 1);
   bool changed = w.*a.child != before;
@@ -448,6 +473,7 @@ bool remove_max(int32_t& p, int32_t& q, bool& shrunk, int32_t depth) {
     return false;
   }
   NodeWords w = INDEXREADNODE(p);
+  if (unsound_links(p, w, depth)) return false;
   if (w.right == 0) {
     q = p;
     p = w.left;
@@ -475,6 +501,7 @@ int32_t delete_from(int32_t& p, const KEYNODE& probe, bool& shrunk, int32_t dept
   }
   const int32_t c = INDEXCOMPARE(probe, p);
   NodeWords w = INDEXREADNODE(p);
+  if (unsound_links(p, w, depth)) return ERR_INDEX_SIZE;
   if (c != 0) {
     const Side& a = c < 0 ? LEFT : RIGHT;
     const int32_t before = w.*a.child;
@@ -506,35 +533,44 @@ int32_t delete_from(int32_t& p, const KEYNODE& probe, bool& shrunk, int32_t dept
 
 // ---- Walks ----
 
-// Counts the nodes of a walk and stops one that meets more nodes than the index holds.
+// A walk over the whole tree. It enters each node at most once: a node met again (two links
+// share it, or the links loop), a number outside the index or a descent deeper than any sound
+// tree makes the index unsound, and the walk stops there.
 struct Walk {
-  int32_t budget = index_node_slots();
-  bool visit() {
-    if (--budget >= 0) return true;
-    index_corrupt();
-    return false;
+  std::vector<bool> seen = std::vector<bool>(static_cast<std::size_t>(std::max(index_node_slots(), 0)) + 1);
+  int32_t depth = 0;
+  bool enter(int32_t p) {
+    if (p < 1 || static_cast<std::size_t>(p) >= seen.size() || seen[static_cast<std::size_t>(p)] || depth > MAX_DEPTH) {
+      index_corrupt();
+      return false;
+    }
+    seen[static_cast<std::size_t>(p)] = true;
+    ++depth;
+    return true;
   }
+  void leave() { --depth; }
 };
 
 int32_t count_nodes(int32_t p, Walk& walk) {
-  if (p == 0 || !walk.visit()) return 0;
+  if (p == 0 || !walk.enter(p)) return 0;
   const NodeWords w = INDEXREADNODE(p);
-  return 1 + count_nodes(w.left, walk) + count_nodes(w.right, walk);
+  const int32_t count = 1 + count_nodes(w.left, walk) + count_nodes(w.right, walk);
+  walk.leave();
+  return count;
 }
 
-// Appends the record numbers of the subtree at p in key order; a descent deeper than any sound
-// tree is an unsound index.
-void collect_in_order(int32_t p, int32_t depth, std::vector<int32_t>& records, Walk& walk) {
-  if (p == 0 || !walk.visit()) return;
-  if (depth > MAX_DEPTH) return index_corrupt();
+// Hands each entry of the subtree at p, in key order, to `use`.
+void walk_in_order(int32_t p, const IndexEntryVisitor& use, Walk& walk) {
+  if (p == 0 || !walk.enter(p)) return;
   const NodeWords w = INDEXREADNODE(p);
-  collect_in_order(w.left, depth + 1, records, walk);
-  records.push_back(w.record);
-  collect_in_order(w.right, depth + 1, records, walk);
+  walk_in_order(w.left, use, walk);
+  use(w.record, index_node_key(p));
+  walk_in_order(w.right, use, walk);
+  walk.leave();
 }
 
 int32_t count_range(int32_t p, const KEYNODE& low, const KEYNODE& high, Walk& walk) {
-  if (p == 0 || !walk.visit()) return 0;
+  if (p == 0 || !walk.enter(p)) return 0;
   const int32_t cl = INDEXCOMPARE(low, p);
   const int32_t ch = INDEXCOMPARE(high, p);
   const NodeWords w = INDEXREADNODE(p);
@@ -542,16 +578,23 @@ int32_t count_range(int32_t p, const KEYNODE& low, const KEYNODE& high, Walk& wa
   if (cl < 0) count += count_range(w.left, low, high, walk);
   if (cl <= 0 && ch >= 0) ++count;
   if (ch > 0) count += count_range(w.right, low, high, walk);
+  walk.leave();
   return count;
 }
 
-// The height of subtree p; `bad` becomes the first node, in post-order, whose balance is wrong.
+// The height of subtree p; `bad` becomes the first node, in post-order, whose balance is wrong,
+// or the first node the walk met twice or could not enter.
 int32_t check_heights(int32_t p, int32_t& bad, Walk& walk) {
-  if (p == 0 || !walk.visit()) return 0;
+  if (p == 0) return 0;
+  if (!walk.enter(p)) {
+    if (bad == 0) bad = p;
+    return 0;
+  }
   const NodeWords w = INDEXREADNODE(p);
   const int32_t left = check_heights(w.left, bad, walk);
   const int32_t right = check_heights(w.right, bad, walk);
   if (bad == 0 && (w.balance != right - left || w.balance < -1 || w.balance > 1)) bad = p;
+  walk.leave();
   return 1 + std::max(left, right);
 }
 
@@ -561,7 +604,7 @@ constexpr int32_t PRINT_MAX = 32;
 
 // Numbers the nodes of subtree p in key order from k and writes their print columns.
 void place_nodes(int32_t p, int32_t& k, int32_t count, Walk& walk) {
-  if (p == 0 || !walk.visit()) return;
+  if (p == 0 || !walk.enter(p)) return;
   NodeWords w = INDEXREADNODE(p);
   place_nodes(w.left, k, count, walk);
   w = INDEXREADNODE(p);
@@ -569,6 +612,7 @@ void place_nodes(int32_t p, int32_t& k, int32_t count, Walk& walk) {
   ++k;
   INDEXWRITENODE(w, p);
   place_nodes(w.right, k, count, walk);
+  walk.leave();
 }
 
 void pad_to(std::string& line, int32_t& position, int32_t end, char fill) {
@@ -583,7 +627,9 @@ void pad_to(std::string& line, int32_t& position, int32_t end, char fill) {
 int32_t print_level(int32_t first, const KEYNODE& probe, std::string& text) {
   std::string line;
   int32_t position = 0;
-  for (int32_t p = first; p != 0; p = INDEXREADNODE(p).link) {
+  // A level holds at most every node of the picture; links that run on longer are not followed.
+  int32_t guard = 0;
+  for (int32_t p = first; p != 0 && guard < PRINT_MAX; p = INDEXREADNODE(p).link, ++guard) {
     line += ' ';
     ++position;
     pad_to(line, position, INDEXREADNODE(p).column, ' ');
@@ -594,7 +640,8 @@ int32_t print_level(int32_t first, const KEYNODE& probe, std::string& text) {
   line.clear();
   position = 0;
   int32_t next = 0;  // the next level, rightmost first
-  for (int32_t p = first; p != 0; p = INDEXREADNODE(p).link) {
+  guard = 0;
+  for (int32_t p = first; p != 0 && guard < PRINT_MAX; p = INDEXREADNODE(p).link, ++guard) {
     const NodeWords w = INDEXREADNODE(p);
     std::string label = (NODEKEYTEXT(p, probe) + "[" + std::to_string(w.balance) + "]").substr(0, 10);
     const int32_t length = static_cast<int32_t>(label.size());
@@ -617,7 +664,7 @@ int32_t print_level(int32_t first, const KEYNODE& probe, std::string& text) {
   }
   text += line + '\n';
   int32_t reversed = 0;
-  while (next != 0) {
+  for (guard = 0; next != 0 && guard < PRINT_MAX; ++guard) {
     NodeWords w = INDEXREADNODE(next);
     const int32_t after = w.link;
     w.link = reversed;
@@ -629,12 +676,13 @@ int32_t print_level(int32_t first, const KEYNODE& probe, std::string& text) {
 }
 
 void clear_print_fields(int32_t p, Walk& walk) {
-  if (p == 0 || !walk.visit()) return;
+  if (p == 0 || !walk.enter(p)) return;
   NodeWords w = INDEXREADNODE(p);
   w.column = w.link = 0;
   INDEXWRITENODE(w, p);
   clear_print_fields(w.left, walk);
   clear_print_fields(w.right, walk);
+  walk.leave();
 }
 
 }  // namespace
@@ -737,14 +785,20 @@ int32_t index_node_count(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE
   return err;
 }
 
+int32_t index_entries_in_order(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe,
+                               const IndexEntryVisitor& use) {
+  return operation(root, handle, &probe, false, [&] {
+    Walk walk;
+    walk_in_order(INDEXREADROOT(), use, walk);
+    return 0;
+  });
+}
+
 int32_t index_records_in_order(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe,
                                std::vector<int32_t>& records) {
   records.clear();
-  const int32_t err = operation(root, handle, &probe, false, [&] {
-    Walk walk;
-    collect_in_order(INDEXREADROOT(), 0, records, walk);
-    return 0;
-  });
+  const int32_t err = index_entries_in_order(root, handle, probe,
+                                             [&records](int32_t record, const unsigned char*) { records.push_back(record); });
   if (err != 0) records.clear();
   return err;
 }
@@ -781,7 +835,9 @@ int32_t INDEXCHECK(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& prob
     return 0;
   });
   raise(err);
-  return err != 0 ? -1 : bad;
+  // A tree the walk found unsound gives the node where it found it; an index that does not open
+  // gives -1.
+  return bad != 0 ? bad : err != 0 ? -1 : 0;
 }
 
 void INDEXPRINT(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, std::string& text) {

@@ -10,8 +10,8 @@
 // INDEXPRINT and INDEXCHECK is one complete operation: it opens the index, works, and closes it
 // on every path. An index that cannot be opened gives the empty result (record number 0, count
 // 0, no change, INDEXCHECK -1) with the open's error raised. An index file whose tree cannot be
-// walked (a descent deeper than any AVL tree of its size, a walk that meets more nodes than the
-// file holds, a link to a node the file does not hold) gives 656 and is left as it was; one whose
+// walked (a descent deeper than any AVL tree holds, a node met twice or links that loop, a link
+// to a node the file does not hold) gives 656 and is left as it was; one whose
 // node cannot be read gives 651 and is left as it was too.
 //
 // Key order (INDEXCOMPARE), field by field in key order, the first difference deciding: Boolean
@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,11 @@ int32_t index_repoint(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& p
 // The number of entries.
 int32_t INDEXNODECOUNT(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe);
 int32_t index_node_count(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t& count);
+// Hands each entry of the tree to `use` in key order: its record number and its key bytes (valid
+// during the call). The walk's error (656 for an unsound tree, whose walk stops there).
+using IndexEntryVisitor = std::function<void(int32_t record, const unsigned char* key)>;
+int32_t index_entries_in_order(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe,
+                               const IndexEntryVisitor& use);
 // The record numbers of every entry in key order, read in one opening of the index (empty on an
 // error).
 int32_t index_records_in_order(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe,

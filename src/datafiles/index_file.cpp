@@ -91,8 +91,7 @@ std::string index_header(std::string_view data_file, std::string_view key_text) 
   std::string header(static_cast<std::size_t>(INDEX_HEADER), '\0');
   auto* p = reinterpret_cast<unsigned char*>(header.data());
   os::bytes::put_be32(p, INDEX_HEADER);
-  PathParts parts = split_path(cut_name(data_file));
-  std::string name = (parts.base + parts.ext).substr(0, INDEX_NAME_ROOM);
+  const std::string name = index_data_name(data_file);
   header.replace(NAME_OFFSET, name.size(), name);
   std::string_view text = key_text.substr(0, INDEX_KEY_TEXT_ROOM);
   header.replace(KEY_TEXT_OFFSET, text.size(), text);
@@ -141,17 +140,44 @@ int32_t index_file_create(std::string_view index_file, std::string_view data_fil
   return err;
 }
 
-std::string INDEXFILEKEYTEXT(std::string_view index_file, int32_t size) {
-  if (size <= 0 || FILESIZEOF(index_file) < INDEX_HEADER) return {};
+namespace {
+
+// The 1104 header bytes of an index file; false when the file is shorter, does not start with
+// the stamp, or cannot be read.
+bool read_index_header(std::string_view index_file, unsigned char (&header)[INDEX_HEADER]) {
+  if (FILESIZEOF(index_file) < INDEX_HEADER) return false;
   DATAFILE file;
-  if (FILEOPEN(index_file, 'R', file) != 0) return {};
-  unsigned char header[INDEX_HEADER];
-  bool read = FILEREAD(header, INDEX_HEADER, file);
+  if (FILEOPEN(index_file, 'R', file) != 0) return false;
+  const bool read = FILEREAD(header, INDEX_HEADER, file);
   FILECLOSE(file);
-  if (!read || os::bytes::get_be32(header) != INDEX_HEADER) return {};
-  const char* text = reinterpret_cast<const char*>(header + KEY_TEXT_OFFSET);
-  std::size_t length = strnlen(text, static_cast<std::size_t>(INDEX_KEY_TEXT_ROOM + 1));
-  return std::string(text, std::min(length, static_cast<std::size_t>(size - 1)));
+  return read && os::bytes::get_be32(header) == INDEX_HEADER;
+}
+
+// The zero-ended text at the offset of the header, within the room given.
+std::string header_text(const unsigned char (&header)[INDEX_HEADER], std::size_t offset, std::size_t room) {
+  const char* text = reinterpret_cast<const char*>(header + offset);
+  return std::string(text, strnlen(text, room));
+}
+
+}  // namespace
+
+std::string INDEXFILEKEYTEXT(std::string_view index_file, int32_t size) {
+  unsigned char header[INDEX_HEADER];
+  if (size <= 0 || !read_index_header(index_file, header)) return {};
+  std::string text = header_text(header, KEY_TEXT_OFFSET, static_cast<std::size_t>(INDEX_KEY_TEXT_ROOM + 1));
+  text.resize(std::min(text.size(), static_cast<std::size_t>(size - 1)));
+  return text;
+}
+
+std::string index_file_data_name(std::string_view index_file) {
+  unsigned char header[INDEX_HEADER];
+  if (!read_index_header(index_file, header)) return {};
+  return header_text(header, NAME_OFFSET, static_cast<std::size_t>(INDEX_NAME_ROOM + 1));
+}
+
+std::string index_data_name(std::string_view data_file) {
+  PathParts parts = split_path(cut_name(data_file));
+  return (parts.base + parts.ext).substr(0, INDEX_NAME_ROOM);
 }
 
 // ---- The open index ------------------------------------------------------------------------

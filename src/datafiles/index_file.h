@@ -170,6 +170,12 @@ int32_t index_file_create(std::string_view index_file, std::string_view data_fil
 // The key text in an index file's header, at most size - 1 characters; empty when the file is
 // shorter than 1104 bytes, does not start with the stamp, or cannot be read (nothing raised).
 std::string INDEXFILEKEYTEXT(std::string_view index_file, int32_t size = INDEX_KEY_TEXT_ROOM + 1);
+// The data file an index file records in its header (base name and extension, at most 40
+// characters); empty under the same conditions.
+std::string index_file_data_name(std::string_view index_file);
+// What an index file's header records of a data file name: its base name and extension, cut to
+// 40 characters.
+std::string index_data_name(std::string_view data_file);
 
 // ---- The open index ------------------------------------------------------------------------
 // Opens the index for one operation; true when open. 763 without a key root or probe. An index

@@ -169,7 +169,7 @@ int32_t list_get(const Value& list, int32_t n, Value& out) {
   return err;
 }
 
-void LISTSET(const Value& value, int32_t n, Value& list) {
+int32_t list_set(const Value& value, int32_t n, Value& list) {
   std::optional<ListParts> p = list_parts(list);
   int32_t err = check_element(p, value, n);
   if (err == 0) {
@@ -181,8 +181,10 @@ void LISTSET(const Value& value, int32_t n, Value& list) {
       copy_into((*p->items)[static_cast<std::size_t>(n - 1)], value);
     }
   }
-  raise(err);
+  return err;
 }
+
+void LISTSET(const Value& value, int32_t n, Value& list) { raise(list_set(value, n, list)); }
 
 void LISTAPPEND(const Value& value, Value& list) {
   std::optional<ListParts> p = list_parts(list);
@@ -221,36 +223,31 @@ void LISTAPPEND(const Value& value, Value& list) {
   copy_into(items.back(), value);
 }
 
-void LISTCLEAR(Value& list) {
+int32_t list_clear(Value& list) {
   std::optional<ListParts> p = list_parts(list);
   int32_t err = check_list(p);
-  if (err != 0) {
-    raise(err);
-    return;
-  }
-  if (ListBinding* file = p->file()) {
-    raise(file->clear());
-  } else if (p->bounded()) {
+  if (err != 0) return err;
+  if (ListBinding* file = p->file()) return file->clear();
+  if (p->bounded()) {
     p->items->clear();  // the storage stays for the maximum
   } else if (p->typed()) {
     std::vector<Value>().swap(*p->items);
   }
+  return 0;
 }
 
-void LISTREMOVELAST(Value& list) {
+void LISTCLEAR(Value& list) { raise(list_clear(list)); }
+
+int32_t list_remove_last(Value& list) {
   std::optional<ListParts> p = list_parts(list);
   int32_t err = check_list(p);
-  if (err != 0) {
-    raise(err);
-    return;
-  }
-  if (p->count() == 0) return;
-  if (ListBinding* file = p->file()) {
-    raise(file->remove_last());
-    return;
-  }
+  if (err != 0 || p->count() == 0) return err;
+  if (ListBinding* file = p->file()) return file->remove_last();
   p->items->pop_back();
   if (!p->bounded() && p->items->empty()) std::vector<Value>().swap(*p->items);
+  return 0;
 }
+
+void LISTREMOVELAST(Value& list) { raise(list_remove_last(list)); }
 
 }  // namespace rt

@@ -79,13 +79,19 @@ void LISTGET(const Value& list, int32_t n, Value& out);
 int32_t list_get(const Value& list, int32_t n, Value& out);
 // Replaces element n by a copy of the value.
 void LISTSET(const Value& value, int32_t n, Value& list);
+// The same, giving the error instead of raising it.
+int32_t list_set(const Value& value, int32_t n, Value& list);
 // Adds a copy of the value as element count + 1. An untyped list in memory first becomes a list
 // of the value's type (without a maximum). A list with a maximum that is full gives 618.
 void LISTAPPEND(const Value& value, Value& list);
 // Removes every element. An untyped list stays as it is; a list with a maximum keeps its storage
 // (a bound one its file size); a bound list without a maximum has its file cut to the header.
 void LISTCLEAR(Value& list);
+// The same, giving the error instead of raising it.
+int32_t list_clear(Value& list);
 // Removes the last element; an empty list is left alone.
 void LISTREMOVELAST(Value& list);
+// The same, giving the error instead of raising it.
+int32_t list_remove_last(Value& list);
 
 }  // namespace rt

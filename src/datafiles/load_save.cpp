@@ -73,6 +73,14 @@ int32_t try_open(std::string_view name, char mode) {
   return FILEOPEN(name, mode, file);
 }
 
+// An empty list or table in memory of the value's type and maximum (a table with its keys).
+Value in_memory_like(const Value& v) {
+  if (v.is(Kind::List)) return Value::list(v.as_list().element.empty_like(), v.as_list().max);
+  Value made = table_like(v);
+  if (made.as_table().typed()) made.as_table().max = v.as_table().max;
+  return made;
+}
+
 void load_entry(std::string_view name, int32_t file_kind, const Value& options, Value& target, Kind kind) {
   int32_t position = 0;
   int32_t error = 0;
@@ -204,12 +212,17 @@ void SKIPLINES(Str& line, DATAFILE& file, int32_t count) {
 
 void LOADFILE_DISPATCH(std::string_view name, int32_t file_kind, const Value& options, Value* target, Kind kind,
                        int32_t& position, int32_t& error) {
-  if (target != nullptr) clear_value(*target);
+  ListBinding* bound = target != nullptr ? binding_of(*target) : nullptr;
+  // A list or table bound to a data file is read into a copy in memory first and gets its file
+  // replaced only by a load that succeeded: emptying it first would lose the data file when the
+  // load fails, or when the file loaded is the data file itself.
+  const bool replace_bound = bound != nullptr && !bound->file_name().empty() &&
+                             (target->is(Kind::List) || target->is(Kind::Table));
+  if (target != nullptr && !replace_bound) clear_value(*target);
   position = 0;
   error = 0;
   name = cut_name(name);
   FileRequest request{name, file_kind, LOADFILEOPTIONS(options, file_kind)};
-  ListBinding* bound = target != nullptr ? binding_of(*target) : nullptr;
   const int32_t size = FILESIZE(name);
   if (name.empty()) error = ERR_FILE_NAME;
   else if (size < 0) error = ERR_FILE_DISAPPEARED;
@@ -220,11 +233,22 @@ void LOADFILE_DISPATCH(std::string_view name, int32_t file_kind, const Value& op
     if (err == 0) err = try_open(bound->file_name(), 'W');
     error = err == ERR_FILE_READ || err == ERR_FILE_WRITE ? ERR_FILE_READ : err;
   }
-  if (error == 0) {
-    FileReader reader = routines()[static_cast<std::size_t>(file_kind & FILE_KIND_MASK)].reader;
-    if (reader != nullptr) reader(request, size, *target, position, error);
+  if (error != 0) {
+    if (target != nullptr && !replace_bound) clear_value(*target);
+    return;
   }
-  if (error != 0 && target != nullptr) clear_value(*target);
+  FileReader reader = routines()[static_cast<std::size_t>(file_kind & FILE_KIND_MASK)].reader;
+  if (!replace_bound) {
+    if (reader != nullptr) reader(request, size, *target, position, error);
+    if (error != 0) clear_value(*target);
+    return;
+  }
+  Value loaded = in_memory_like(*target);
+  if (reader != nullptr) reader(request, size, loaded, position, error);
+  if (error != 0) return;
+  const int32_t replaced = target->is(Kind::List) ? replace_bound_elements(*target, loaded.as_list().items)
+                                                  : replace_table_contents(*target, std::move(loaded));
+  record_error(replaced, 1, position, error);
 }
 
 void SAVEFILE_DISPATCH(std::string_view name, int32_t file_kind, const Value& options, const Value* source,

@@ -23,6 +23,9 @@
 // (661) or whose files cannot be opened (651) stop it; then the reader runs; a load that fails
 // leaves the target empty. The load entry points raise every error but 657 and 653: loading from
 // an empty name or a missing file leaves the target empty and raises nothing.
+// A list or table bound to a data file is the exception: it is read into a copy in memory and its
+// files are replaced only when the load succeeded, so a load that fails (or finds no file) leaves
+// them as they were, and a bound list can be loaded from its own data file.
 // Save: an empty name (657), a missing source or a wrong kind (764), a bound source without a
 // file name (661) or whose data file cannot be read (652) stop it; then the writer writes the file
 // anew through a save (file_io.h): a save that fails at any point leaves the file it would have

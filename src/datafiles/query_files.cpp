@@ -72,7 +72,7 @@ void RowParse::scalar(int32_t& p, Value& target) {
   switch (target.kind()) {
     case Kind::Boolean: STRTOBOOL(token, target.as_bool(), ok); break;
     case Kind::Enum: STRTOENUM(token, target.as_enum(), ok); break;
-    case Kind::Integer: STRTOINT(token, target.as_int(), ok); break;
+    case Kind::Integer: ok = whole_number(token, target.as_int()); break;
     case Kind::Fixed: STRTOFIXED(token, target.as_fixed(), ok); break;
     default: STRTOREAL(token, target.as_real(), ok); break;
   }
@@ -108,10 +108,12 @@ void RowParse::set(int32_t& p, Value& target) {
   target = std::move(members);
 }
 
-// The row text of a value, appended; 0 or 764.
+// The row text of a value, appended; 0, 764, or 986 for a String holding a CR or LF, which
+// would end its field and row on reading (its row could not be loaded back).
 int32_t row_text(const Value& v, char separator, std::string& out) {
   if (!row_kind(v.kind())) return ERR_UNIDENTIFIABLE;
   if (v.is(Kind::String)) {
+    if (v.as_str().str().find_first_of("\r\n") != std::string_view::npos) return ERR_STRING_CONVERSION;
     const std::size_t from = out.size();
     out += v.as_str().str();
     for (std::size_t i = from; i < out.size(); ++i)
@@ -127,7 +129,7 @@ int32_t row_text(const Value& v, char separator, std::string& out) {
     if (!c.is_scalar() && !c.is(Kind::String) && !c.is(Kind::Set)) return ERR_UNIDENTIFIABLE;
     if (!first) out += separator;
     first = false;
-    row_text(c, separator, out);
+    if (const int32_t err = row_text(c, separator, out); err != 0) return err;
   }
   return 0;
 }
@@ -218,7 +220,8 @@ void SAVEQUERYFILE(std::string_view name, int32_t header_lines, int32_t trailer_
   auto put = [&](const Value& v) {
     line.clear();
     if (int32_t err = row_text(v, sep, line); err != 0) {
-      record_error(err, rows + 1, position, error);
+      // A field that cannot be written so that it reads back fails the save of the whole value.
+      record_error(err == ERR_STRING_CONVERSION ? conversion_error(source.kind()) : err, rows + 1, position, error);
       return false;
     }
     line += '\n';

@@ -1,6 +1,7 @@
 #include "datafiles/table.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -412,29 +413,39 @@ void TABLEREMOVE(int32_t n, const Value& key_value, Value& table, bool& found) {
     raise(err);
     return;
   }
+  // Each step that fails is taken back with the steps before it, latest first, so that every key
+  // still finds the record it found before: the entries of the record taken out, the last record
+  // written in its place, the entries of the moved record pointed at its new number, the last
+  // record removed.
   std::vector<Key> keys = record_keys(table, record);
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    err = index_delete(keys[k].root, keys[k].handle, keys[k].probe);
-    if (err != 0) {
-      // Put back the entries already taken out.
-      for (std::size_t j = 0; j < k; ++j) index_insert(keys[j].root, keys[j].handle, keys[j].probe, target);
-      raise(err);
-      return;
-    }
+  std::vector<Key> moved_keys;
+  if (target != last) moved_keys = record_keys(table, moved);
+  std::size_t deleted = 0;
+  std::size_t repointed = 0;
+  bool rewritten = false;
+  while (err == 0 && deleted < keys.size()) {
+    err = index_delete(keys[deleted].root, keys[deleted].handle, keys[deleted].probe);
+    if (err == 0) ++deleted;
   }
-  if (pending() != 0) return;
-  if (target != last) {
-    LISTSET(moved, target, table);
-    for (Key& key : record_keys(table, moved)) {
-      err = index_repoint(key.root, key.handle, key.probe, target);
-      if (err != 0) {
-        raise(err);
-        return;
-      }
-    }
+  if (err == 0 && target != last) {
+    err = list_set(moved, target, table);
+    rewritten = err == 0;
   }
-  LISTREMOVELAST(table);
-  check_consistency(table);
+  while (err == 0 && repointed < moved_keys.size()) {
+    Key& key = moved_keys[repointed];
+    err = index_repoint(key.root, key.handle, key.probe, target);
+    if (err == 0) ++repointed;
+  }
+  if (err == 0) err = list_remove_last(table);
+  if (err == 0) {
+    check_consistency(table);
+    return;
+  }
+  for (std::size_t k = 0; k < repointed; ++k)
+    index_repoint(moved_keys[k].root, moved_keys[k].handle, moved_keys[k].probe, last);
+  if (rewritten) list_set(record, target, table);
+  for (std::size_t k = 0; k < deleted; ++k) index_insert(keys[k].root, keys[k].handle, keys[k].probe, target);
+  raise(err);
 }
 
 void TABLEDELETE_FLAG(int32_t n, const Value& key_value, Value& table, bool& found) {
@@ -552,10 +563,40 @@ void TABLECLEAR(Value& table) {
     return;
   }
   if (!is_typed_table(table)) return;
-  LISTCLEAR(table);
-  // Keys are emptied only once the records are gone.
-  if (list_count(table) != 0) return;
-  for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) raise(key_init(table, k));
+  const std::string_view data_file = data_file_of(table);
+  if (data_file.empty()) {
+    LISTCLEAR(table);
+    // Keys are emptied only once the records are gone.
+    if (list_count(table) != 0) return;
+    for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) raise(key_init(table, k));
+    return;
+  }
+  // A bound table: each empty index file is written beside its index file first and takes its
+  // place only once the records are gone. An index file that cannot be replaced (held open
+  // elsewhere, no room) leaves records and keys as they were.
+  std::vector<std::unique_ptr<SaveFile>> indexes;
+  for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) {
+    const std::string name = INDEXFILENAME(table, k);
+    auto& out = indexes.emplace_back(std::make_unique<SaveFile>(name));
+    const std::string header = index_file_image(KeyTree(), data_file, INDEXKEYTEXT(table, k));
+    if (out->error() == 0) FILEWRITE(header.data(), static_cast<int32_t>(header.size()), out->file());
+    err = name.empty() ? ERR_FILE_NAME : out->error() != 0 ? out->error() : out->file().write_error;
+    if (err != 0) {
+      raise(err);
+      return;
+    }
+  }
+  err = list_clear(table);
+  if (err != 0) {
+    raise(err);
+    return;
+  }
+  for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) {
+    if (const int32_t committed = indexes[static_cast<std::size_t>(k - 1)]->commit(); committed != 0) {
+      raise(committed);
+      raise(key_init(table, k));
+    }
+  }
 }
 
 void TABLEREINDEX(Value& table, int32_t& count) {

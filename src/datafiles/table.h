@@ -20,9 +20,11 @@
 // Every routine reports failure only through the pending error (the first error wins) and gives
 // an empty or zero result then; routines with a found flag raise nothing for a missing record.
 // Every check of the arguments comes before any change. A failure after the first change (a file
-// error) is undone where the routine can: a refused key entry takes back the entries and the
-// record already added, a refused deletion puts back the entries already taken out. TABLEREINDEX
-// rebuilds consistent keys from the records in any case.
+// held by another reader, a full disk) is undone where the routine can: a refused key entry takes
+// back the entries and the record already added; a deletion that fails at any step takes back
+// the steps before it, so every key still finds the record it found; TABLECLEAR of a bound table
+// writes its empty index files beside the old ones before the records go and puts them in place
+// after. TABLEREINDEX rebuilds consistent keys from the records in any case.
 //
 // Keys that cannot hold an order are refused: TABLECREATE refuses (763) a key field that is an
 // unbounded String or an array other than a character array; TABLEINSERT refuses (636) a record

@@ -106,7 +106,10 @@ void LOADTEXTFILE(std::string_view name, int32_t, Value& target, int32_t& positi
     FLUSHINICACHE(name);
     Str& s = target.as_str();
     std::string text;
-    if (read_text(name, text, position, error, s.bounded() ? s.max() : -1)) s.assign(text);
+    if (!read_text(name, text, position, error, s.bounded() ? s.max() : -1)) return;
+    // An unbounded String takes the text over rather than a second copy of a file of any size.
+    if (s.bounded()) s.assign(text);
+    else s = Str(std::move(text));
     return;
   }
   if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);

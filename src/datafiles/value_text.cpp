@@ -300,10 +300,7 @@ void Reader::scalar(Value& target) {
       break;
     }
     case Kind::Integer:
-      ok = hex_integer(t, target.as_int());
-      if (!ok) STRTOINT(t, target.as_int(), ok);
-      // The number reader refuses the most negative Integer, which the writer gives as it is.
-      if (!ok && t == "-2147483648") target.as_int() = INT32_MIN, ok = true;
+      ok = hex_integer(t, target.as_int()) || whole_number(t, target.as_int());
       break;
     case Kind::Fixed: STRTOFIXED(t, target.as_fixed(), ok); break;
     case Kind::Real: STRTOREAL(t, target.as_real(), ok); break;
@@ -640,6 +637,18 @@ void TEXTTOVALUE(std::string_view text, int32_t& position, bool outermost, int32
     error_position = reader.error_position();
     if (outermost) clear_value(target);
   }
+}
+
+bool whole_number(std::string_view text, int32_t& value) {
+  bool ok = false;
+  STRTOINT(text, value, ok);
+  if (ok) return true;
+  // The number reader refuses the most negative Integer, which the writers give as it is.
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  if (first == std::string_view::npos || text.substr(first, last - first + 1) != "-2147483648") return false;
+  value = INT32_MIN;
+  return true;
 }
 
 void clear_value(Value& v) {

@@ -57,6 +57,10 @@ inline constexpr int32_t ERR_STRING_CONVERSION = 986;
 // The conversion error of a kind: 981 Boolean .. 992 Table; 764 for Kind::None.
 int32_t conversion_error(Kind kind);
 
+// A 32-bit whole number as the data files write one: blanks, an optional sign, decimal digits,
+// blanks. STRTOINT, which also reads the most negative Integer, -2147483648.
+bool whole_number(std::string_view text, int32_t& value);
+
 // The most characters VALUETOSTRING gives an unbounded String.
 inline constexpr std::size_t VALUE_STRING_MAX = 65535;
 

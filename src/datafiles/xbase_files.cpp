@@ -45,6 +45,10 @@ bool real_decimal_text(double value, int32_t decimals, std::string& text) {
   return true;
 }
 
+// A number text with no digit but zeros: a value other than 0 written so would read back as 0,
+// so it cannot be written with the field's decimals.
+bool written_as_zero(std::string_view text) { return text.find_first_of("123456789") == std::string_view::npos; }
+
 // The text a scalar, String or character array takes in the field, and whether it goes to the
 // right of the field; false when the field's letter does not fit the value.
 bool field_text(const Value& v, const XbaseField& f, std::string& text, bool& right) {
@@ -58,9 +62,10 @@ bool field_text(const Value& v, const XbaseField& f, std::string& text, bool& ri
     case Kind::Fixed:
       if (f.type != 'N' || f.decimals > DECIMALS_MAX) return false;
       text = xbase_decimal_text(v.as_fixed(), f.decimals);
-      return true;
+      return v.as_fixed() == 0 || !written_as_zero(text);
     case Kind::Real:
-      return f.type == 'N' && f.decimals <= DECIMALS_MAX && real_decimal_text(v.as_real(), f.decimals, text);
+      return f.type == 'N' && f.decimals <= DECIMALS_MAX && real_decimal_text(v.as_real(), f.decimals, text) &&
+             (v.as_real() == 0 || !written_as_zero(text));
     case Kind::String:
       right = false;
       text = v.as_str().str();
@@ -129,6 +134,8 @@ bool read_number(std::string_view text, void (*reader)(std::string_view, T&, boo
   return ok;
 }
 
+void integer_reader(std::string_view text, int32_t& value, bool& ok) { ok = whole_number(text, value); }
+
 // One field read into a scalar, String or character array.
 void decode_field(std::string_view record, const XbaseFieldTable& table, int32_t& field, Value& v,
                   int32_t& position, int32_t& error_position, int32_t& error) {
@@ -144,7 +151,7 @@ void decode_field(std::string_view record, const XbaseFieldTable& table, int32_t
         if (ok) v.as_bool() = !text.empty() && xbase_logical_true(text[0]);
         break;
       case Kind::Enum: ok = numeric && read_number<int32_t>(text, STRTOENUM, v.as_enum()); break;
-      case Kind::Integer: ok = numeric && read_number<int32_t>(text, STRTOINT, v.as_int()); break;
+      case Kind::Integer: ok = numeric && read_number<int32_t>(text, integer_reader, v.as_int()); break;
       case Kind::Fixed: ok = numeric && read_number<int64_t>(text, STRTOFIXED, v.as_fixed()); break;
       case Kind::Real: ok = numeric && read_number<double>(text, STRTOREAL, v.as_real()); break;
       case Kind::String:

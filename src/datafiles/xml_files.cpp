@@ -244,19 +244,6 @@ class Writer {
 
 // ---- Loading -------------------------------------------------------------------------------
 
-// A whole number as XML texts hold one: blanks, an optional sign, decimal digits, blanks, within
-// the 32-bit range.
-bool whole_number(std::string_view text, int32_t& value) {
-  bool ok = false;
-  STRTOINT(text, value, ok);
-  if (ok) return true;
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  if (first == std::string_view::npos || text.substr(first, last - first + 1) != "-2147483648") return false;
-  value = INT32_MIN;
-  return true;
-}
-
 bool blank_text(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // Runs an operation that may leave a pending error and takes that error back: its number, 0 when

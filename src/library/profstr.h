@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -142,6 +143,8 @@ void LOADINIFILE(std::string_view file, const rt::Value& dialog);
 int32_t STRWORDCOUNT(std::string_view text);
 // Word n, the empty text when there is none.
 std::string STRWORD(std::string_view text, int32_t n);
+// Every word of the text in order, given to `each` (one walk over the text).
+void for_each_word(std::string_view text, const std::function<void(std::string_view)>& each);
 // The number of the first word whose first 1000 characters equal the word exactly, 0 when none.
 int32_t STRWORDPOS(std::string_view text, std::string_view word);
 int32_t STRTOKENCOUNT(std::string_view text);

@@ -108,6 +108,12 @@ void append_agreeing(std::string& sentence, std::string_view word) {
 int32_t STRWORDCOUNT(std::string_view text) { return count_items(text, false); }
 int32_t STRTOKENCOUNT(std::string_view text) { return count_items(text, true); }
 std::string STRWORD(std::string_view text, int32_t n) { return item_number(text, n, false); }
+
+void for_each_word(std::string_view text, const std::function<void(std::string_view)>& each) {
+  std::size_t pos = 0;
+  std::string_view word;
+  while (next_item(text, pos, false, word)) each(word);
+}
 std::string STRTOKEN(std::string_view text, int32_t n) { return item_number(text, n, true); }
 
 int32_t STRWORDPOS(std::string_view text, std::string_view word) {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace os {
@@ -412,7 +413,19 @@ std::string link_target(const std::string& path) {
   }
 }
 
-std::string executable_path() { return link_target("/proc/self/exe"); }
+namespace {
+std::optional<std::string>& executable_override() {
+  static std::optional<std::string> path;
+  return path;
+}
+}  // namespace
+
+std::string executable_path() {
+  if (executable_override()) return *executable_override();
+  return link_target("/proc/self/exe");
+}
+
+void set_executable_path(std::optional<std::string> path) { executable_override() = std::move(path); }
 
 int set_read_only(std::string_view name, bool read_only) {
   std::string path = native_path(name);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,9 @@ int rename_no_replace(std::string_view from, std::string_view to);
 int set_current_folder(std::string_view name);
 std::string current_folder();   // as the system gives it, without a trailing "/" (but "/")
 std::string executable_path();  // the running program's file; empty when the system cannot tell
+// Tests set the file the program reports as its own, so that the files beside it (settings,
+// resources) lie in a test's folder (nothing: the real one again).
+void set_executable_path(std::optional<std::string> path);
 // What the symbolic link at a POSIX path (taken as it is) points to; empty when it is no link.
 std::string link_target(const std::string& path);
 // Sets or clears the read-only attribute (every write bit off / the owner's write bit on).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "datafiles/binding.h"
@@ -17,6 +18,7 @@
 #include "datafiles/value_text.h"
 #include "runtime/errors.h"
 #include "runtime/reference.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -244,6 +246,141 @@ TEST_F(BoundTables, DetachingKeepsTheTableReadyToBeAttachedAgain) {
   }
 }
 
+// Every key of the table finds, for each code, the record of that code and no other; the
+// table holds those records only.
+void expect_keys_find(Value& table, const std::vector<int32_t>& codes_held) {
+  EXPECT_EQ(rt::list_count(table), static_cast<int32_t>(codes_held.size()));
+  for (int32_t c : codes_held) {
+    Value out = item(0);
+    bool hit = false;
+    rt::TABLELOOKUP(table, 1, Value::record({Value::integer(c)}), out, hit);
+    EXPECT_TRUE(hit && out.component(1)->as_int() == c) << "key 1, code " << c;
+    rt::TABLELOOKUP(table, 2, Value::record({Value::string("n" + std::to_string(c), 8), Value::integer(c * 10)}), out,
+                    hit);
+    EXPECT_TRUE(hit && out.component(1)->as_int() == c) << "key 2, code " << c;
+  }
+  int32_t entries = 0;
+  for (int32_t k = 1; k <= 2; ++k) {
+    rt::TABLEINDEXSIZE(table, k, entries);
+    EXPECT_EQ(entries, static_cast<int32_t>(codes_held.size())) << "key " << k;
+  }
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(BoundTables, ADeletionThatFailsLeavesEveryKeyFindingItsRecord) {
+  // Deleting code 2 moves record 5 into its place: the failure comes at each step in turn.
+  const char* const held[] = {"items.i1", "items.i2", "items.dat", nullptr};
+  for (const char* file : held) {
+    SCOPED_TRACE(file != nullptr ? file : "writes beyond the first bytes fail");
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    Value table = bound("items.dat");
+    for (int32_t c = 1; c <= 5; ++c) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), table);
+    ASSERT_EQ(rt::pending(), 0);
+    {
+      rt::DATAFILE reader;  // another reader holds the file: it cannot be written
+      std::optional<test::FileSizeLimit> full;
+      if (file != nullptr) ASSERT_EQ(rt::FILEOPEN(dir / file, 'R', reader), 0);
+      else full.emplace(8);
+      rt::TABLEDELETE(1, Value::record({Value::integer(2)}), table);
+      EXPECT_NE(rt::pending(), 0);
+      rt::clear();
+    }
+    expect_keys_find(table, {1, 2, 3, 4, 5});
+    Value again = bound("items.dat");
+    expect_keys_find(again, {1, 2, 3, 4, 5});
+    // The same deletion goes through once the file is free.
+    rt::TABLEDELETE(1, Value::record({Value::integer(2)}), again);
+    EXPECT_EQ(rt::pending(), 0);
+    expect_keys_find(again, {1, 3, 4, 5});
+    EXPECT_EQ(records(again), (std::vector<int32_t>{1, 5, 3, 4}));
+  }
+}
+
+TEST_F(BoundTables, AClearThatCannotResetAnIndexLeavesTheTableAsItWas) {
+  Value table = bound("items.dat");
+  for (int32_t c = 1; c <= 3; ++c) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), table);
+  {
+    // Key 2's index file is held by another reader.
+    rt::DATAFILE reader;
+    ASSERT_EQ(rt::FILEOPEN(dir / "items.i2", 'R', reader), 0);
+    rt::TABLECLEAR(table);
+    EXPECT_EQ(rt::pending(), rt::ERR_FILE_WRITE);
+    rt::clear();
+  }
+  expect_keys_find(table, {1, 2, 3});
+  {
+    // No room for a new index file.
+    test::FileSizeLimit full(100);
+    rt::TABLECLEAR(table);
+    EXPECT_NE(rt::pending(), 0);
+    rt::clear();
+  }
+  expect_keys_find(table, {1, 2, 3});
+  rt::TABLECLEAR(table);
+  EXPECT_EQ(rt::pending(), 0);
+  expect_keys_find(table, {});
+  EXPECT_EQ(TempFolder::read(dir / "items.dat"), "");
+  // A record of a key value that was there before is taken (no 635 from a stale entry).
+  rt::TABLEINSERT(item(2, "n2", 20), table);
+  expect_keys_find(table, {2});
+}
+
+TEST_F(BoundTables, IndexFilesThatNoLongerFitTheDataFileAreRebuilt) {
+  // The data file is written anew behind its index files by a save of the same layout.
+  const std::vector<int32_t> replacements[] = {{7, 8, 9}, {3, 2, 1}, {2, 3}};
+  for (const std::vector<int32_t>& codes_now : replacements) {
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    {
+      Value table = bound("items.dat");
+      for (int32_t c : {1, 2, 3}) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), table);
+      Value other = bound("other.dat");
+      for (int32_t c : codes_now) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), other);
+    }
+    std::filesystem::copy_file(dir / "other.dat", dir / "items.dat", std::filesystem::copy_options::overwrite_existing);
+    Value again = bound("items.dat");
+    ASSERT_EQ(rt::pending(), 0);
+    expect_keys_find(again, codes_now);
+    if (codes_now[0] == 7) EXPECT_FALSE(found(again, 1));
+    EXPECT_EQ(rt::index_file_data_name(dir / "items.i1"), "items.dat");
+  }
+}
+
+TEST_F(BoundTables, DataFilesOfOneBaseNameNeverTakeEachOthersIndexFiles) {
+  Value parts = bound("parts.dat");
+  for (int32_t c : {1, 2, 3}) rt::TABLEINSERT(item(c, "n" + std::to_string(c), c * 10), parts);
+  const std::string i1 = TempFolder::read(dir / "parts.i1");
+  const std::string i2 = TempFolder::read(dir / "parts.i2");
+  {
+    Value elsewhere = bound("other.dat");
+    rt::TABLEINSERT(item(5, "n5", 50), elsewhere);
+  }
+  std::filesystem::copy_file(dir / "other.dat", dir / "existing.tab");
+
+  // parts.tab, new or existing, would use parts.i1 and parts.i2: refused, nothing written.
+  for (const char* name : {"parts.tab", "existing.tab"}) {
+    if (std::string_view(name) == "existing.tab") std::filesystem::rename(dir / "existing.tab", dir / "parts.tab");
+    const std::string data = TempFolder::exists(dir / "parts.tab") ? TempFolder::read(dir / "parts.tab") : "";
+    Value refused = items_table(true);
+    rt::BINDFILE(refused, Kind::Table, dir / "parts.tab");
+    EXPECT_EQ(rt::pending(), rt::ERR_FILE_NAME) << name;
+    rt::clear();
+    EXPECT_EQ(rt::BOUNDFILENAME(refused), 0) << name;
+    EXPECT_TRUE(TempFolder::read(dir / "parts.i1") == i1) << name;
+    EXPECT_TRUE(TempFolder::read(dir / "parts.i2") == i2) << name;
+    EXPECT_EQ(TempFolder::exists(dir / "parts.tab") ? TempFolder::read(dir / "parts.tab") : "", data) << name;
+  }
+  expect_keys_find(parts, {1, 2, 3});
+
+  // Once parts.dat is gone its index files are of no use: parts.tab takes them over, rebuilt.
+  std::filesystem::remove(dir / "parts.dat");
+  Value taken = bound("parts.tab");
+  EXPECT_EQ(rt::pending(), 0);
+  expect_keys_find(taken, {5});
+  EXPECT_EQ(rt::index_file_data_name(dir / "parts.i2"), "parts.tab");
+}
+
 TEST_F(BoundTables, CopiesBetweenMemoryAndFiles) {
   Value memory = filled({4, 2, 9});
   Value a = bound("a.dat");
@@ -256,7 +393,10 @@ TEST_F(BoundTables, CopiesBetweenMemoryAndFiles) {
   EXPECT_EQ(rt::COPYFILETOFILE(a, b, Kind::Table), 0);
   EXPECT_EQ(rt::list_count(b), 3);
   EXPECT_TRUE(found(b, 4));
-  EXPECT_EQ(TempFolder::read(dir / "b.i2"), TempFolder::read(dir / "a.i2"));
+  // The index files are copied whole; each records its own data file.
+  EXPECT_TRUE(TempFolder::read(dir / "b.i2").substr(49) == TempFolder::read(dir / "a.i2").substr(49));
+  EXPECT_EQ(rt::index_file_data_name(dir / "b.i2"), "b.dat");
+  EXPECT_EQ(codes(bound("b.dat")), (std::vector<int32_t>{2, 4, 9}));
 
   Value back = items_table(false);
   rt::TABLEINSERT(item(77), back);
@@ -271,6 +411,20 @@ TEST_F(BoundTables, CopiesBetweenMemoryAndFiles) {
   rt::TABLECREATE(other_keys, rt::UNBOUNDED, item(0), rt::TABLE_RECORD, false, {0x02000000, 0, 0, 0, 0},
                   Value::string(ITEM_TEXT));
   EXPECT_EQ(rt::COPYMEMORYTOFILE(other_keys, a, Kind::Table), rt::ERR_TABLE_TYPE);
+  rt::clear();
+
+  // Between bound tables of other keys the copy is refused the same way, the target untouched.
+  Value keyed_by_size;
+  rt::TABLECREATE(keyed_by_size, rt::UNBOUNDED, item(0), rt::TABLE_RECORD, true, {0x03000000, 0, 0, 0, 0},
+                  Value::string(ITEM_TEXT));
+  rt::BINDFILE(keyed_by_size, Kind::Table, dir / "c.dat");
+  rt::TABLEINSERT(item(5, "five", 50), keyed_by_size);
+  const std::string c_data = TempFolder::read(dir / "c.dat");
+  const std::string c_index = TempFolder::read(dir / "c.i1");
+  EXPECT_EQ(rt::COPYFILETOFILE(a, keyed_by_size, Kind::Table), rt::ERR_TABLE_TYPE);
+  EXPECT_TRUE(TempFolder::read(dir / "c.dat") == c_data);
+  EXPECT_TRUE(TempFolder::read(dir / "c.i1") == c_index);
+  EXPECT_FALSE(TempFolder::exists(dir / "c.i2"));
 }
 
 TEST_F(BoundTables, LoadingIntoABoundTableWritesItsFiles) {

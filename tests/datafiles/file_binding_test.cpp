@@ -6,10 +6,13 @@
 
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
+#include "datafiles/load_save.h"
+#include "datafiles/value_text.h"
 #include "datafiles/memory_binding.h"
 #include "datafiles/xbase_header.h"
 #include "runtime/errors.h"
 #include "runtime/reference.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -193,6 +196,46 @@ TEST(BindFile, AFileThatWentAwayGives653AtTheNextAccess) {
   EXPECT_EQ(rt::list_count(list), 1);
 }
 
+TEST(BindFile, LoadingABoundListReplacesItsFileOnlyWhenTheLoadSucceeds) {
+  TempFolder dir;
+  const std::string name = dir / "x.dat";
+  Value list = Value::list(item_type());
+  rt::BINDFILE(list, Kind::List, name);
+  for (int32_t n = 1; n <= 3; ++n) rt::LISTAPPEND(item(n, "i" + std::to_string(n)), list);
+  const std::string held = TempFolder::read(name);
+
+  // From its own data file: the records are read before the file is written again.
+  rt::LOADFILE_LIST(name, rt::FILE_BINARY, Value(), list);
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(rt::list_count(list), 3);
+  EXPECT_EQ(get(list, 3), item(3, "i3"));
+  EXPECT_TRUE(TempFolder::read(name) == held);
+
+  // A load that fails, or finds no file, leaves the data file as it was.
+  const struct {
+    const char* what;
+    std::string file;
+    int32_t error;
+  } failing[] = {
+      {"a line that does not convert", dir.write("bad.csv", "4,\"d\"\nfive,\"e\"\n"), rt::conversion_error(Kind::List)},
+      {"no such file", dir / "missing.csv", 0},
+  };
+  for (const auto& c : failing) {
+    rt::LOADFILE_LIST(c.file, rt::FILE_DELIMITED, Value(), list);
+    EXPECT_EQ(rt::pending(), c.error) << c.what;
+    rt::clear();
+    EXPECT_EQ(rt::list_count(list), 3) << c.what;
+    EXPECT_TRUE(TempFolder::read(name) == held) << c.what;
+  }
+
+  rt::LOADFILE_LIST(dir.write("good.csv", "4,\"d\"\n"), rt::FILE_DELIMITED, Value(), list);
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(rt::list_count(list), 1);
+  Value fresh = Value::list(item_type());
+  rt::BINDFILE(fresh, Kind::List, name);
+  EXPECT_EQ(get(fresh, 1), item(4, "d"));
+}
+
 // ---- Xbase data files --------------------------------------------------------------------------
 
 // An Xbase file of the fields C 3 and C 2 holding the records given (each 1 + 3 + 2 bytes).
@@ -213,6 +256,46 @@ std::string xbase_file(const std::vector<std::string>& records, bool end_mark) {
   for (const std::string& r : records) h += r;
   if (end_mark) h += '\x1A';
   return h;
+}
+
+TEST(BindFile, AnAppendCutShortLeavesTheFileAsItWas) {
+  // The disk fills up after a few bytes of the new record, or of an Xbase record written over
+  // the end-of-file mark.
+  TempFolder dir;
+  struct Case {
+    const char* what;
+    std::string name;
+    Value list;
+    Value element;
+  };
+  const std::string xbase = dir.write("x.dbf", xbase_file({" abcde", " fghij"}, true));
+  Case cases[] = {
+      {"records without header", dir / "p.dat", Value::list(item_type()), item(9, "z")},
+      {"Xbase file with its end mark", xbase, Value::list(xbase_type()), xbase_type()},
+  };
+  for (Case& c : cases) {
+    rt::BINDFILE(c.list, Kind::List, c.name);
+    if (c.list.as_list().element.component(1)->is(Kind::Integer))
+      for (int32_t n = 1; n <= 2; ++n) rt::LISTAPPEND(item(n, "a"), c.list);
+    ASSERT_EQ(rt::pending(), 0) << c.what;
+    const std::string before = TempFolder::read(c.name);
+    {
+      test::FileSizeLimit full(before.size() + 3);
+      rt::LISTAPPEND(c.element, c.list);
+      EXPECT_EQ(rt::pending(), rt::ERR_DISK_FULL) << c.what;
+      rt::clear();
+    }
+    EXPECT_TRUE(TempFolder::read(c.name) == before) << c.what;
+    EXPECT_EQ(rt::list_count(c.list), 2) << c.what;
+    Value fresh = Value::list(c.list.as_list().element.empty_like());
+    rt::BINDFILE(fresh, Kind::List, c.name);
+    EXPECT_EQ(rt::pending(), 0) << c.what;
+    EXPECT_EQ(rt::list_count(fresh), 2) << c.what;
+    // With room again the append goes through.
+    rt::LISTAPPEND(c.element, c.list);
+    EXPECT_EQ(rt::pending(), 0) << c.what;
+    EXPECT_EQ(rt::list_count(c.list), 3) << c.what;
+  }
 }
 
 TEST(BindFileXbase, ANewFileGetsTheHeaderOfTheFieldsAfterTheDeleteFlag) {

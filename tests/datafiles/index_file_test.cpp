@@ -322,6 +322,90 @@ TEST(IndexFile, ALinkToANodeOutsideTheFileIsAnUnsoundIndex) {
   EXPECT_EQ(test::read_file(index.file()), bytes);
 }
 
+// A copy of the index file with one word of one node changed.
+std::string with_word(const std::string& file, int32_t node, int word, int32_t value, int32_t node_size = 28) {
+  std::string bytes = test::read_file(file);
+  os::bytes::put_be32(reinterpret_cast<unsigned char*>(bytes.data()) + 1104 + (node - 1) * node_size + 4 * word, value);
+  return bytes;
+}
+
+TEST(IndexFile, SharedOrLoopingLinksAreAnUnsoundIndex) {
+  // Keys 1..7 inserted in order: node 4 is the root, 2 and 6 its children, 1, 3, 5, 7 the leaves.
+  struct Case {
+    const char* what;
+    int32_t node;
+    int word;
+    int32_t value;
+    bool on_the_path;  // a descent to the node below it meets the damage itself
+  };
+  const Case cases[] = {
+      {"a node both children of its parent", 2, 5, 1, true},  // node 2: left 1, right 1
+      {"a leaf linking back to the root", 1, 4, 4, true},
+      {"a node its own child", 6, 5, 6, true},
+      // Node 3 under node 2 and node 6: only a walk over the whole tree can see it.
+      {"one node below two parents", 6, 4, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestIndex index(true);
+    index.insert(1, 2, 3, 4, 5, 6, 7);
+    ASSERT_EQ(index.check(), 0);
+    const std::string damaged = with_word(index.file(), c.node, c.word, c.value);
+    test::write_file(index.file(), damaged);
+
+    EXPECT_GT(index.check(), 0);
+    EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+    rt::clear();
+    EXPECT_EQ(index.count(), 0);
+    EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+    rt::clear();
+    EXPECT_EQ(index.print(), "Cannot open table index.");
+    rt::clear();
+    if (!c.on_the_path) continue;
+    // Every search, insertion and deletion that meets the damage gives 656 and writes nothing.
+    const int32_t below = c.node == 6 ? 5 : 1;
+    EXPECT_EQ(index.search("EQ", below), 0);
+    EXPECT_EQ(rt::pending(), rt::ERR_INDEX_SIZE);
+    rt::clear();
+    EXPECT_EQ(index.insert(below == 1 ? 0 : 8), rt::ERR_INDEX_SIZE);
+    EXPECT_EQ(index.erase(below), rt::ERR_INDEX_SIZE);
+    EXPECT_TRUE(test::read_file(index.file()) == damaged);
+    rt::clear();
+  }
+}
+
+TEST(IndexFile, DamagedIndexFilesNeverHangOrGrowWithoutBound) {
+  // Each run damages a few bytes of a sound index file of 40 nodes at random and runs every
+  // operation on it: each must end, and the tree picture stays a short text.
+  TestIndex index(true);
+  for (int32_t k = 1; k <= 40; ++k) index.insert((k * 17) % 41);
+  const std::string sound = test::read_file(index.file());
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int run = 0; run < 400; ++run) {
+    std::string bytes = sound;
+    const int changes = 1 + static_cast<int>(next() % 4);
+    for (int i = 0; i < changes; ++i) {
+      // Mostly link and balance words of nodes, sometimes the state words.
+      const std::size_t at = next() % 8 == 0 ? 1080 + next() % 24 : 1104 + next() % (bytes.size() - 1104);
+      const uint32_t pick = next() % 3;
+      bytes[at] = static_cast<char>(pick == 0 ? 0 : pick == 1 ? next() % 42 : next() % 256);
+    }
+    test::write_file(index.file(), bytes);
+    index.count();
+    index.check();
+    EXPECT_LE(index.print().size(), 4096u);
+    index.search("FIRST", 0);
+    index.search("GE", 20);
+    index.insert(100);
+    index.erase(next() % 41);
+    rt::clear();
+  }
+}
+
 TEST(IndexFile, AnInsertionThatCannotGrowTheFileChangesNothing) {
   // The disk is full: the new node cannot be appended. The nodes and state words the insertion
   // changed must not be written either, or the file would link to a node it does not hold.

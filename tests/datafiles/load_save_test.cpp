@@ -1,11 +1,16 @@
 #include "datafiles/load_save.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <vector>
 
 #include "datafiles/file_binding.h"
+#include "datafiles/file_io.h"
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
 #include "datafiles/memory_binding.h"
@@ -78,6 +83,31 @@ TEST(LoadSave, AnUnboundedStringTakesAFileBeyondTheTextLimit) {
   EXPECT_EQ(text.as_str().size(), big.size());
   EXPECT_EQ(text.as_str().str().back(), '!');
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The program's memory is held to 256 MiB more than it uses (in a child process, so that the
+// limit ends with it); a file of 1 GiB cannot fit.
+TEST(LoadSaveDeathTest, AFileLargerThanTheMemoryGivesAnErrorNotTheEndOfTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolder dir;
+  const std::string name = dir.write("huge.txt", "");
+  std::filesystem::resize_file(name, std::filesystem::path::string_type::size_type{1} << 30);  // sparse
+  EXPECT_EXIT(
+      {
+        long pages = 0;
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) std::exit(2);
+        std::fclose(statm);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * 4096 + (rlim_t{256} << 20);
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) std::exit(2);
+        Value text = Value::string();
+        rt::LOADFILE_STRING(name, rt::FILE_TEXT, no_options(), text);
+        std::exit(rt::pending() == rt::ERR_OUT_OF_MEMORY && text.as_str().empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(LoadFileOptions, DefaultsThenTheFirstThreeIntegerComponents) {
   struct Case {

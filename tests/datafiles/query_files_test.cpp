@@ -117,6 +117,34 @@ TEST_F(QueryFiles, SavingWritesTheHeaderLinesTheRowsAndTheRowCount) {
   EXPECT_EQ(rt::pending(), rt::ERR_UNIDENTIFIABLE);
 }
 
+TEST_F(QueryFiles, WhatIsSavedLoadsBackOrIsRefused) {
+  const std::string name = dir / "rows.txt";
+  Value list = Value::list(row_type());
+  rt::LISTAPPEND(row(INT32_MIN, "low", -1.5), list);
+  rt::LISTAPPEND(row(INT32_MAX, "high", 2.5), list);
+  rt::SAVEFILE_LIST(name, rt::FILE_QUERYOUTPUT, Value(), list);
+  ASSERT_EQ(rt::pending(), 0);
+  Value back = Value::list(row_type());
+  rt::LOADFILE_LIST(name, rt::FILE_QUERYOUTPUT, Value(), back);
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(back, list);
+
+  // A line end inside a String field would split its row: the save is refused, the file kept.
+  const std::string saved = TempFolder::read(name);
+  for (const char* text : {"two\nlines", "cr\rhere", "crlf\r\n"}) {
+    Value broken = Value::list(row_type());
+    rt::LISTAPPEND(row(1, "one", 1), broken);
+    rt::LISTAPPEND(row(2, text, 2), broken);
+    rt::SAVEFILE_LIST(name, rt::FILE_QUERYOUTPUT, Value(), broken);
+    EXPECT_EQ(rt::pending(), 991) << text;
+    rt::clear();
+    EXPECT_TRUE(TempFolder::read(name) == saved) << text;
+    rt::SAVEFILE_RECORD(name, rt::FILE_QUERYOUTPUT, Value(), row(2, text, 2));
+    EXPECT_EQ(rt::pending(), 987) << text;
+    rt::clear();
+  }
+}
+
 TEST_F(QueryFiles, ATableIsWrittenInTheOrderOfItsFirstKey) {
   Value table;
   rt::TABLECREATE(table, rt::UNBOUNDED, row_type(), rt::TABLE_RECORD, false, {0x01000000, 0, 0, 0, 0},

@@ -284,6 +284,18 @@ TEST_F(XbaseFiles, NumbersInPlainDecimal) {
   for (const Case& c : cases) EXPECT_EQ(rt::xbase_decimal_text(c.raw, c.decimals), c.text) << c.raw;
 }
 
+TEST_F(XbaseFiles, ExtremeNumbersReadBack) {
+  const std::string name = dir / "extremes.dbf";
+  Value rec = Value::record({Value::integer(INT32_MIN), Value::integer(INT32_MAX), Value::real(5e-5), Value::real(0)});
+  rt::SAVEFILE_RECORD(name, rt::FILE_XBASE, Value(), rec);
+  ASSERT_EQ(rt::pending(), 0);
+  Value back = Value::record({Value::integer(0), Value::integer(0), Value::real(0), Value::real(1)});
+  rt::LOADFILE_RECORD(name, rt::FILE_XBASE, Value(), back);
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(back, Value::record({Value::integer(INT32_MIN), Value::integer(INT32_MAX), Value::real(1e-4),
+                                 Value::real(0)}));
+}
+
 TEST_F(XbaseFiles, WhatCannotBeWrittenGivesTheConversionErrorAndLeavesNoFile) {
   struct Case {
     const char* what;
@@ -293,6 +305,9 @@ TEST_F(XbaseFiles, WhatCannotBeWrittenGivesTheConversionErrorAndLeavesNoFile) {
       {"a nested record", Value::record({Value::integer(1), Value::record({Value::integer(2)})})},
       {"a Real too large for its field", Value::record({Value::real(1e30)})},
       {"a Real that is no number", Value::record({Value::real(std::numeric_limits<double>::quiet_NaN())})},
+      // Written with the field's four decimals it would read back as 0.
+      {"a Real too small for its decimals", Value::record({Value::real(1e-7)})},
+      {"a negative Real too small for its decimals", Value::record({Value::real(-4e-5)})},
       {"a String of more than 255 characters", Value::record({Value::string("", 300)})},
   };
   for (const Case& c : cases) {

@@ -13,93 +13,15 @@
 #include "runtime/errors.h"
 #include "runtime/reference.h"
 #include "runtime/version_info.h"
+#include "support/program_file.h"
 #include "support/pty.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// ---- A small program file with a version resource -------------------------------------------
-
-void put16(std::string& b, std::size_t at, uint32_t v) {
-  if (b.size() < at + 2) b.resize(at + 2, '\0');
-  b[at] = static_cast<char>(v & 0xFF);
-  b[at + 1] = static_cast<char>(v >> 8 & 0xFF);
-}
-void put32(std::string& b, std::size_t at, uint32_t v) {
-  put16(b, at, v & 0xFFFF);
-  put16(b, at + 2, v >> 16);
-}
-void pad4(std::string& b) { b.resize((b.size() + 3) & ~std::size_t{3}, '\0'); }
-std::string utf16(std::string_view s) {
-  std::string out;
-  for (char c : s) out += {c, '\0'};
-  return out + std::string(2, '\0');
-}
-
-// A version node: length, value length, type, key, value, children.
-std::string node(std::string_view key, bool text, std::string_view value, const std::vector<std::string>& children = {}) {
-  std::string b(6, '\0');
-  b += utf16(key);
-  pad4(b);
-  std::string v = text ? utf16(value) : std::string(value);
-  b += v;
-  for (const std::string& c : children) {
-    pad4(b);
-    b += c;
-  }
-  put16(b, 0, static_cast<uint32_t>(b.size()));
-  put16(b, 2, static_cast<uint32_t>(text ? v.size() / 2 : v.size()));
-  put16(b, 4, text ? 1 : 0);
-  return b;
-}
-
-std::string version_block() {
-  std::string fixed(52, '\0');
-  put32(fixed, 0, 0xFEEF04BD);
-  put32(fixed, 8, 0x00040000);  // file version 4.0
-  return node("VS_VERSION_INFO", false, fixed,
-              {node("StringFileInfo", true, "",
-                    {node("040904B0", true, "",
-                          {node("FileDescription", true, "Back end \xe9"), node("ProductVersion", true, "4.0.5")})}),
-               node("VarFileInfo", true, "", {node("Translation", false, std::string("\x09\x04\xb0\x04", 4))})});
-}
-
-// A PE32 file of one resource section holding the block.
-std::string program_file(const std::string& block) {
-  std::string f(0x200, '\0');
-  f[0] = 'M';
-  f[1] = 'Z';
-  put32(f, 0x3C, 0x40);
-  f.replace(0x40, 4, std::string("PE\0\0", 4));
-  put16(f, 0x40 + 4, 0x14C);
-  put16(f, 0x40 + 6, 1);    // sections
-  put16(f, 0x40 + 20, 224); // optional header
-  const std::size_t opt = 0x40 + 24;
-  put16(f, opt, 0x10B);
-  put32(f, opt + 92, 16);
-  std::string rsrc(0x58, '\0');
-  put16(rsrc, 14, 1);                      // root: one id entry
-  put32(rsrc, 16, 16);                     // RT_VERSION
-  put32(rsrc, 20, 0x80000000u | 0x18);
-  put16(rsrc, 0x18 + 14, 1);
-  put32(rsrc, 0x18 + 16, 1);
-  put32(rsrc, 0x18 + 20, 0x80000000u | 0x30);
-  put16(rsrc, 0x30 + 14, 1);
-  put32(rsrc, 0x30 + 16, 0x409);
-  put32(rsrc, 0x30 + 20, 0x48);
-  put32(rsrc, 0x48, 0x1000 + 0x58);        // data address
-  put32(rsrc, 0x48 + 4, static_cast<uint32_t>(block.size()));
-  rsrc += block;
-  put32(f, opt + 96 + 2 * 8, 0x1000);
-  put32(f, opt + 96 + 2 * 8 + 4, static_cast<uint32_t>(rsrc.size()));
-  const std::size_t sec = opt + 224;
-  f.replace(sec, 5, ".rsrc");
-  put32(f, sec + 8, static_cast<uint32_t>(rsrc.size()));
-  put32(f, sec + 12, 0x1000);
-  put32(f, sec + 16, static_cast<uint32_t>(rsrc.size()));
-  put32(f, sec + 20, 0x200);
-  return f + rsrc;
-}
+using test::pe::program_file;
+using test::pe::put16;
+using test::pe::version_block;
 
 rt::Value char_buffer(int32_t size) { return rt::Value::array(1, size, rt::Value::enumeration(0, 256)); }
 

@@ -1,0 +1,49 @@
+// What the SYMBOLS source files share: the token scan of class sources, the source check and
+// reading a source whole. Not for use outside src/editor/symbols_*.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/symbols.h"
+#include "runtime/value.h"
+
+namespace SYMBOLS::detail {
+
+// Reads a text token by token. Where no token starts, "//" and the rest of its line are passed
+// over, and any other character alone; `skipped` then holds that character.
+class TokenScan {
+ public:
+  explicit TokenScan(std::string_view text) : text_(text) {}
+  // The next token (empty where none starts) and its start (from 1); false at the end.
+  bool next(std::string& token, int32_t& start, char& skipped);
+  bool next(std::string& token) {
+    int32_t start = 0;
+    char skipped = 0;
+    return next(token, start, skipped);
+  }
+  bool at_end() const { return position_ > static_cast<int32_t>(text_.size()); }
+
+ private:
+  std::string_view text_;
+  int32_t position_ = 1;
+  rt::Str scratch_;
+};
+
+// The source check: a file of size above 0 (kind FILE_TEXT) or a non-empty text (kind 0).
+bool source_ok(int32_t kind, std::string_view source);
+// The whole text of the source: the file's bytes or the text. False when a file could not be
+// read (its error was handled by SYSTEM's handler).
+bool source_text(int32_t kind, std::string_view source, std::string& text);
+// Splits a text into a line list (lines keep their line feed unless `from_file`); true when a
+// line lost characters to LINE_SIZE.
+bool split_lines(std::string& text, bool from_file, LineList& lines);
+// LOADSTRINGLIST; false when a file could not be read.
+bool load_lines(int32_t kind, std::string_view source, LineList& lines, bool& toomany, bool& toolong);
+// DELETELINES; true when lines were deleted.
+bool delete_lines(int32_t first, int32_t last, int32_t isfile, std::string& source);
+// The outline flags' source kind for a routine's kind: FILE_TEXT for any kind but 0.
+int32_t outline_kind(int32_t kind);
+
+}  // namespace SYMBOLS::detail

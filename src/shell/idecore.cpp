@@ -1,0 +1,462 @@
+#include "shell/idecore.h"
+
+#include <climits>
+#include <unordered_set>
+
+#include "library/dbutil.h"
+#include "library/product.h"
+#include "library/profstr.h"
+#include "library/system.h"
+#include "os/text.h"
+#include "runtime/arrays.h"
+#include "runtime/datafile.h"
+#include "runtime/dialogs.h"
+#include "runtime/errors.h"
+#include "runtime/files.h"
+#include "runtime/launch.h"
+#include "runtime/path.h"
+#include "runtime/reference.h"
+#include "runtime/resources.h"
+#include "runtime/strings.h"
+#include "shell/idecore_build.h"
+#include "shell/product_tokens.h"
+
+namespace IDECORE {
+
+rt::UnitState unit;
+
+namespace {
+
+constexpr const char* CLASS = "IDECORE";
+constexpr int32_t NAME_HELD = 255;
+
+std::optional<std::string>& ini_override() {
+  static std::optional<std::string> file;
+  return file;
+}
+
+std::string setting(std::string_view section, std::string_view key) {
+  return PROFSTR::PROFILESTRGET(GETIDEINIFILE(), section, key);
+}
+
+// A name or folder as a 255-character string holds it: a longer one keeps its first 255
+// characters and leaves 615 pending.
+std::string held(std::string_view text) {
+  rt::Str s(NAME_HELD);
+  s.assign(text);
+  return s.str();
+}
+
+std::string_view without_line_end(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+// Calls `each` with every LF-ended line of the list, its LF included; stops when it gives false.
+template <typename Each>
+void for_each_line(std::string_view list, Each each) {
+  std::size_t start = 0;
+  for (std::size_t lf = list.find('\n'); lf != std::string_view::npos; lf = list.find('\n', start)) {
+    if (!each(list.substr(start, lf + 1 - start))) return;
+    start = lf + 1;
+  }
+}
+
+std::string folder_setting(std::string_view key) { return rt::with_separator(held(setting(PATHS_SECTION, key))); }
+
+std::string lower(std::string_view text) {
+  rt::Str s;
+  rt::STRLOWER(text, s);
+  return s.str();
+}
+
+// Name and extension of a path, without its drive and folder.
+std::string name_and_ext(std::string_view path) { return SYSTEM::FILEGETFNAME(path) + SYSTEM::FILEGETEXT(path); }
+
+// An optional "+" or "-" and one or more digits, nothing else.
+// replaced by PROPEDIT::ISDIGITSTR when it lands
+bool is_digit_str(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The value of the key in a property list (KEY=value lines, keys without regard to case), one
+// pair of enclosing double quotes removed.
+// replaced by PROPUTIL::GETPROPVALUE when it lands
+std::string get_prop_value(std::string_view list, std::string_view key) {
+  std::string text = "\n" + std::string(list);
+  int32_t at = rt::STRSEARCH(text, "\n" + std::string(key) + "=", 1, rt::STR_IGNORECASE);
+  if (at == 0) return {};
+  std::size_t start = static_cast<std::size_t>(at) + key.size() + 1;
+  std::size_t end = text.find_first_of(std::string_view("\n\0", 2), start);
+  std::string value = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+  if (value == "\"") return {};
+  return value;
+}
+
+// The name with "<RESOURCEDIR>\" and "{RESOURCEDIR}\" replaced by the resource folder and
+// "<COMPILERDIR>\" and "{COMPILERDIR}\" by the compiler folder, in any letter case.
+// replaced by COMMDLGS::FILERESOLVEPATHS when it lands
+std::string resolve_paths(std::string_view name, std::string_view resource_dir, std::string_view compiler_dir) {
+  std::string out(name);
+  out = SYSTEM::STRCHG(out, "<RESOURCEDIR>\\", resource_dir);
+  out = SYSTEM::STRCHG(out, "{RESOURCEDIR}\\", resource_dir);
+  out = SYSTEM::STRCHG(out, "<COMPILERDIR>\\", compiler_dir);
+  out = SYSTEM::STRCHG(out, "{COMPILERDIR}\\", compiler_dir);
+  return out;
+}
+
+// The entries of a ";"-separated folder list: each without CR and LF, held in 255 characters.
+template <typename Each>
+void for_each_folder(std::string_view folders, Each each) {
+  std::string list(folders);
+  if (!list.empty() && list.back() != ';') list += ';';
+  std::size_t start = 0;
+  for (std::size_t semi = list.find(';'); semi != std::string::npos; semi = list.find(';', start)) {
+    if (!each(held(without_line_end(std::string_view(list).substr(start, semi - start))))) return;
+    start = semi + 1;
+  }
+}
+
+}  // namespace
+
+// ---- Settings file and folders -------------------------------------------------------------
+
+std::string GETIDEINIFILE() {
+  if (ini_override()) return *ini_override();
+  return rt::PROGRAMFOLDER() + std::string(IDE_INI_NAME);
+}
+
+void set_ide_ini_file(std::optional<std::string> file) { ini_override() = std::move(file); }
+
+std::string GETCOMPILERDIR() {
+  rt::Call call(CLASS, "GETCOMPILERDIR");
+  return folder_setting("Edit3");
+}
+
+std::string GETRESOURCEDIR() {
+  rt::Call call(CLASS, "GETRESOURCEDIR");
+  return folder_setting("Edit5");
+}
+
+std::string GETEXAMPLEDIR() {
+  rt::Call call(CLASS, "GETEXAMPLEDIR");
+  return folder_setting("Edit4");
+}
+
+std::string GETHELPFILE() {
+  rt::Call call(CLASS, "GETHELPFILE");
+  const std::string folder = folder_setting("Edit2");
+  std::string types = lower(setting(GENERAL_SECTION, "HelpFileTypes"));
+  for (char& c : types)
+    if (c == ';' || c == ',') c = ' ';
+  const std::string stem = folder + std::string(PRODUCT::PRODUCT_NAME) + ".";
+  std::string first;
+  bool first_seen = false;
+  std::string found;
+  PROFSTR::for_each_word(types, [&](std::string_view word) {
+    if (!found.empty()) return;
+    if (!first_seen) {
+      first = std::string(word);
+      first_seen = true;
+    }
+    std::string candidate = stem + std::string(word);
+    if (rt::FILESIZE(candidate) > 0) found = std::move(candidate);
+  });
+  return found.empty() ? stem + first : found;
+}
+
+std::string GETINHERITEDPATHS() {
+  rt::Call call(CLASS, "GETINHERITEDPATHS");
+  return setting(PATHS_SECTION, "Edit1");
+}
+
+std::string GETINHERITEDPATHSML() {
+  rt::Call call(CLASS, "GETINHERITEDPATHSML");
+  std::string out;
+  for_each_folder(setting(PATHS_SECTION, "Edit1"), [&out](const std::string& folder) {
+    out += folder.empty() ? folder : rt::with_separator(folder);
+    out += '\n';
+    return true;
+  });
+  return out;
+}
+
+std::string GETINHERITEDLIBPATH() {
+  rt::Call call(CLASS, "GETINHERITEDLIBPATH");
+  std::string paths = setting(PATHS_SECTION, "Edit1");
+  return paths.substr(0, paths.find(';'));
+}
+
+std::string GETPARENTDIR(std::string_view folder) {
+  rt::Call call(CLASS, "GETPARENTDIR");
+  // A folder given without its final separator counts as the same folder.
+  if (SYSTEM::DIRCHK(rt::with_separator(folder)) != 1) {
+    rt::raise(SYSTEM::ERR_PRECONDITIONS);
+    return {};
+  }
+  std::string_view less = folder.substr(0, folder.size() - 1);
+  return held(SYSTEM::FILEGETDRIVE(less) + SYSTEM::FILEGETDIR(less));
+}
+
+std::string GETLIBRARYFILES() {
+  rt::Call call(CLASS, "GETLIBRARYFILES");
+  std::string pattern = PROFSTR::PROFILESTROSDIR() + "*." + std::string(PRODUCT::VERSION_NUMBER) + "." +
+                        std::string(PRODUCT::RELEASE_NUMBER) + ".dll";
+  return rt::FILELIST_FLAGS(pattern, rt::FILELIST_NORMAL + rt::FILELIST_READONLY + rt::FILELIST_FULLPATH);
+}
+
+// ---- Caption and command line --------------------------------------------------------------
+
+std::string GETMAINCAPTIONSTR() {
+  rt::Call call(CLASS, "GETMAINCAPTIONSTR");
+  return CODEWIZ::MAKEPRODUCTREPLACEMENTS(setting(GENERAL_SECTION, "Combo1"));
+}
+
+std::string GETCOMMANDLINEFILE() {
+  rt::Call call(CLASS, "GETCOMMANDLINEFILE");
+  std::string file = SYSTEM::STRREMOVEQUOTES(rt::COMMANDLINE());
+  if (file.empty()) return file;
+  if (SYSTEM::FILEGETEXT(file).empty()) file += PRODUCT::SOURCE_EXT;
+  if ((SYSTEM::FILEGETDRIVE(file) + SYSTEM::FILEGETDIR(file)).empty()) file = rt::CURRENTFOLDER() + file;
+  return file;
+}
+
+// ---- List routines -------------------------------------------------------------------------
+
+std::string STRREMOVEMULTILINE(std::string_view list, std::string_view removals) {
+  rt::Call call(CLASS, "STRREMOVEMULTILINE");
+  // A line is removed when it equals a whole LF-ended line of the removals (ignoring case):
+  // one set of those lines instead of a search through the removals per line.
+  std::unordered_set<std::string> removed;
+  for_each_line(removals, [&removed](std::string_view line) {
+    removed.insert(os::fold(line));
+    return true;
+  });
+  std::string out;
+  for_each_line(list, [&](std::string_view line) {
+    if (!removed.contains(os::fold(line))) out += line;
+    return true;
+  });
+  return out;
+}
+
+bool FINDFILEWITHEXTN(std::string_view list, std::string_view extension) {
+  rt::Call call(CLASS, "FINDFILEWITHEXTN");
+  std::string wanted = os::fold(extension);
+  if (wanted.empty() || wanted.front() != '.') wanted.insert(wanted.begin(), '.');
+  bool found = false;
+  for_each_line(list, [&](std::string_view line) {
+    found = os::fold(SYSTEM::FILEGETEXT(held(without_line_end(line)))) == wanted;
+    return !found;
+  });
+  return found;
+}
+
+std::string STRADDCOMMAS(std::string_view number) {
+  rt::Call call(CLASS, "STRADDCOMMAS");
+  if (!is_digit_str(number)) return std::string(number);
+  // A sign stays in front of the grouped digits.
+  std::size_t sign = number.front() == '+' || number.front() == '-' ? 1 : 0;
+  std::string_view digits = number.substr(sign);
+  std::string out(number.substr(0, sign));
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+int32_t FILESIZETOTAL(std::string_view list) {
+  rt::Call call(CLASS, "FILESIZETOTAL");
+  // The total stops at the largest 32-bit number instead of turning negative.
+  int64_t total = 0;
+  for_each_line(list, [&total](std::string_view line) {
+    int32_t size = rt::FILESIZE(held(without_line_end(line)));
+    if (size > 0) total = std::min<int64_t>(total + size, INT32_MAX);
+    return true;
+  });
+  return static_cast<int32_t>(total);
+}
+
+bool ISINNAMELIST(std::string_view list, std::string_view name) {
+  rt::Call call(CLASS, "ISINNAMELIST");
+  if (name.empty()) return false;
+  bool found = false;
+  for_each_line(list, [&](std::string_view line) {
+    int32_t pos = 1;
+    rt::Str token;
+    rt::STRNEXTTOKEN(line, pos, token);
+    found = os::equal_fold(token.str(), name);
+    return !found;
+  });
+  return found;
+}
+
+std::string FILELISTFINDFILE(std::string_view list, std::string_view file, int32_t mode) {
+  rt::Call call(CLASS, "FILELISTFINDFILE");
+  if (mode != rt::STR_MATCHCASE && mode != rt::STR_IGNORECASE) {
+    rt::raise(SYSTEM::ERR_PRECONDITIONS);
+    return {};
+  }
+  const std::string wanted = name_and_ext(file);
+  if (wanted.empty()) return {};
+  std::string found;
+  for_each_line(list, [&](std::string_view line) {
+    std::string name = held(without_line_end(line));
+    if (rt::STRCOMPARE(name_and_ext(name), wanted, mode) == 0) found = std::move(name);
+    return found.empty();
+  });
+  return found;
+}
+
+std::string FOLDERLISTFINDFILE(std::string_view folders, std::string_view file) {
+  rt::Call call(CLASS, "FOLDERLISTFINDFILE");
+  const std::string wanted = name_and_ext(file);
+  if (wanted.empty()) return {};
+  std::string out;
+  for_each_line(folders, [&](std::string_view line) {
+    std::string candidate = rt::with_separator(held(without_line_end(line))) + wanted;
+    if (rt::FILESIZE(candidate) >= 0) out += candidate + "\n";
+    return true;
+  });
+  return out;
+}
+
+bool ISLIBRARYFILE(std::string_view file) {
+  rt::Call call(CLASS, "ISLIBRARYFILE");
+  std::string pattern = rt::with_separator(GETINHERITEDLIBPATH()) + "*" + std::string(PRODUCT::SOURCE_EXT);
+  return !FILELISTFINDFILE(rt::FILELIST(pattern), file, rt::STR_IGNORECASE).empty();
+}
+
+bool ISFILENAMEINRESOURCEFILE(std::string_view resource_file, std::string_view file, std::string_view resource_dir,
+                              std::string_view compiler_dir) {
+  rt::Call call(CLASS, "ISFILENAMEINRESOURCEFILE");
+  rt::Str listing, message;
+  rt::RESOURCEINFO(resource_file, "BITMAP\nINCFILE\n", "*", 0, listing, message);
+  if (!message.empty() || file.empty()) return false;
+  bool found = false;
+  for_each_line(listing.str(), [&](std::string_view line) {
+    int32_t pos = 1;
+    rt::Str name, comma, kind;
+    rt::STRNEXTTOKEN(line, pos, name);
+    rt::STRNEXTTOKEN(line, pos, comma);
+    rt::STRNEXTTOKEN(line, pos, kind);
+    std::string named = SYSTEM::RESOURCEGETFILENAME(resource_file, kind.str(), name.str());
+    found = SYSTEM::same_file_name(resolve_paths(named, resource_dir, compiler_dir), file);
+    return !found;
+  });
+  return found;
+}
+
+std::string GETRESOURCECAPTION(std::string_view resource_file, std::string_view dialog) {
+  rt::Call call(CLASS, "GETRESOURCECAPTION");
+  rt::Value buffer;
+  rt::NEWSTRINGARRAY1D(buffer, 0, rt::MAX_CONTROLS);
+  rt::Str message;
+  rt::RESOURCEREAD(resource_file, dialog, buffer, message);
+  if (!message.empty()) return "<" + message.str() + ">";
+  return get_prop_value(buffer.as_array().elements[0].as_str().str(), "CAPTION");
+}
+
+// ---- Program window support ----------------------------------------------------------------
+
+void UPDATEINHERITPATHS(std::string_view caption, std::string_view main_file, std::string_view class_file, bool ask) {
+  rt::Call call(CLASS, "UPDATEINHERITPATHS");
+  const std::string drive = SYSTEM::FILEGETDRIVE(class_file);
+  const std::string folder = SYSTEM::FILEGETDIR(class_file);
+  // A complete name: a drive, or a folder from "/" (a name from the root of this file system).
+  bool complete = !drive.empty() || (!folder.empty() && folder.front() == '/');
+  if (!complete || folder.empty() || SYSTEM::FILEGETFNAME(class_file).empty()) return;
+  if (lower(SYSTEM::FILEGETEXT(class_file)) != PRODUCT::SOURCE_EXT) return;
+
+  const std::string class_folder = held(drive) + held(folder);
+  bool listed = false;
+  for_each_folder(setting(PATHS_SECTION, "Edit1"), [&](const std::string& entry) {
+    listed = SYSTEM::same_file_name(rt::with_separator(entry), class_folder);
+    return !listed;
+  });
+  if (listed) return;
+  if (SYSTEM::same_file_name(SYSTEM::FILEGETDRIVE(main_file) + SYSTEM::FILEGETDIR(main_file), class_folder)) return;
+
+  if (ask) {
+    rt::Str answer;
+    rt::MSGBOX_RT(caption,
+                  "'" + class_folder + "' should be added to the inherited class path.\n" +
+                      "Do you want to add it now?\n" +
+                      "If not, you should add it later using the Tools-Options-Paths command.\n",
+                  "Yes\nNo\n", answer);
+    if (answer.str() != "Yes") return;
+  }
+
+  const std::string ini = GETIDEINIFILE();
+  std::string paths = PROFSTR::PROFILESTRGET(ini, PATHS_SECTION, "Edit1");
+  if (!paths.empty() && paths.back() != ';') paths += ';';
+  paths += rt::without_separator(class_folder);
+  PROFSTR::PROFILESTRPUT(ini, PATHS_SECTION, "Edit1", paths);
+  if (rt::failed()) return;
+
+  auto option = [&ini](std::string_view key) { return PROFSTR::PROFILESTRGETINT(ini, COMPILER_SECTION, key); };
+  SAVECOMMANDLINE(option("Precond1") + 2 * option("Precond2"), option("Debug1") + 2 * option("Debug2"),
+                  option("Quiet0"), option("Verification"), option("Manifest"), option("ShortcutFile"),
+                  option("Symbols"), PROFSTR::PROFILESTRGET(ini, COMPILER_SECTION, "Extra"),
+                  PROFSTR::PROFILESTRGET(ini, PATHS_SECTION, "Edit1"),
+                  PROFSTR::PROFILESTRGET(ini, PATHS_SECTION, "Edit5"), LW_NUMBER, true);
+}
+
+// ---- Syntax colouring ----------------------------------------------------------------------
+
+std::string MAKETOKENSTR(std::string_view extension) {
+  rt::Call call(CLASS, "MAKETOKENSTR");
+  const std::string ini = held(GETIDEINIFILE());
+  std::string suffix = lower(extension);
+  if (suffix.empty() || suffix.front() != '.') suffix.insert(suffix.begin(), '.');
+  if (rt::FILESIZE(ini) <= 0 || suffix.size() == 1) return {};
+  const std::string section = "hilite" + suffix;
+  if (PROFSTR::PROFILESTRKEYS(ini, section).empty()) return {};
+  return GETHILITELIST(ini, section, "Keywords", "KeywordsList") +
+         GETHILITELIST(ini, section, "FutureKeywords", "FutureKeywordsList") +
+         GETHILITELIST(ini, section, "Strings", "StringsList") +
+         GETHILITELIST(ini, section, "Comments", "CommentsList");
+}
+
+std::string GETHILITELIST(std::string_view file, std::string_view section, std::string_view style_key,
+                          std::string_view list_key) {
+  rt::Call call(CLASS, "GETHILITELIST");
+  const std::string style = PROFSTR::PROFILESTRGET(file, section, style_key);
+  const std::string list = PROFSTR::PROFILESTRGET(file, section, list_key);
+  const std::string key = os::fold(style_key);
+  if (key.ends_with("STRINGS")) return SYSTEM::STRREMOVEQUOTES(list) + " - " + style + "\n";
+  std::string out;
+  if (key.ends_with("COMMENTS")) {
+    PROFSTR::for_each_word(list, [&](std::string_view word) { out += std::string(word) + " ##EOL " + style + "\n"; });
+    return out;
+  }
+  int32_t pos = 1;
+  rt::Str token;
+  for (rt::STRNEXTTOKEN(list, pos, token); !token.empty(); rt::STRNEXTTOKEN(list, pos, token))
+    out += token.str() + " - " + style + "\n";
+  return out;
+}
+
+// ---- Unit ----------------------------------------------------------------------------------
+
+void IDECORE_UNITINIT() {
+  if (!rt::unit_start(unit)) return;
+  SYSTEM::SYSTEM_UNITINIT();
+  PRODUCT::PRODUCT_UNITINIT();
+  PROFSTR::PROFSTR_UNITINIT();
+}
+
+void IDECORE_UNITFINAL() {
+  if (!rt::unit_final(unit)) return;
+  SYSTEM::SYSTEM_UNITFINAL();
+  PRODUCT::PRODUCT_UNITFINAL();
+  PROFSTR::PROFSTR_UNITFINAL();
+}
+
+}  // namespace IDECORE

@@ -1,0 +1,233 @@
+// SYMBOLS on class sources as lines: the line list and its limits, the Uses clause, the class
+// header and deleting lines, on texts and on files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/symbols.h"
+#include "library/product.h"
+#include "runtime/errors.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using SYMBOLS::LineList;
+constexpr int32_t TEXT = 0;
+constexpr int32_t FILE = 1;
+
+std::string numbered_lines(int n) {
+  std::string out;
+  for (int i = 1; i <= n; ++i) out += "line " + std::to_string(i) + "\n";
+  return out;
+}
+
+TEST(SymbolsLines, LineListLimitAndLineEnds) {
+  LineList lines;
+  bool toomany = true;
+  SYMBOLS::LOADSTRINGLIST(TEXT, numbered_lines(8000), lines, toomany);
+  EXPECT_FALSE(toomany);
+  EXPECT_EQ(lines.size(), 8000u);
+  EXPECT_EQ(lines.back(), "line 8000\n");
+  SYMBOLS::LOADSTRINGLIST(TEXT, numbered_lines(8001), lines, toomany);
+  EXPECT_TRUE(toomany);
+  EXPECT_TRUE(lines.empty());
+
+  // A text without a last line feed gets one; written back every line ends with one CR LF.
+  SYMBOLS::LOADSTRINGLIST(TEXT, "a", lines, toomany);
+  EXPECT_EQ(lines, LineList{"a\n"});
+  lines = {"a\r\r\n\n", "b", "c\n\r"};
+  std::string target;
+  SYMBOLS::SAVESTRINGLIST(TEXT, target, lines);
+  EXPECT_EQ(target, "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(lines, (LineList{"a\r\n", "b\r\n", "c\r\n"}));
+
+  // From a file, lines come without their line ends; saved to a file, with CR LF.
+  testing_support::TempFolder dir;
+  std::string file = dir.write("a.cls", "one\r\ntwo\nthree");
+  SYMBOLS::LOADSTRINGLIST(FILE, file, lines, toomany);
+  EXPECT_EQ(lines, (LineList{"one", "two", "three"}));
+  SYMBOLS::SAVESTRINGLIST(FILE, file, lines);
+  EXPECT_EQ(dir.read(file), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST(SymbolsLines, LongLinesAreCutAndTold) {
+  LineList lines;
+  bool toomany = false;
+  bool toolong = false;
+  // 1024 characters and a CR LF lose only their line end; 1025 characters lose text.
+  SYMBOLS::LOADSTRINGLIST(TEXT, std::string(1024, 'x') + "\r\n", lines, toomany, toolong);
+  EXPECT_FALSE(toolong);
+  EXPECT_EQ(lines[0], std::string(1024, 'x'));
+  SYMBOLS::LOADSTRINGLIST(TEXT, std::string(1025, 'x') + "\n", lines, toomany, toolong);
+  EXPECT_TRUE(toolong);
+  EXPECT_EQ(lines[0].size(), 1024u);
+}
+
+TEST(SymbolsLines, DeclarationKeywords) {
+  for (const char* word : {"PUBLIC", "PRIVATE", "CONST", "TYPE", "CALLBACK", "FUNCTION", "END"})
+    EXPECT_TRUE(SYMBOLS::ISDECLARATIONSYMBOL(word)) << word;
+  for (const char* word : {"public", "USES", "CLASS", "ENDS", ""}) EXPECT_FALSE(SYMBOLS::ISDECLARATIONSYMBOL(word)) << word;
+}
+
+const std::string USES_CLASS =
+    "Quendrel class Demo\n"
+    "Uses System Profstr\n"
+    "     Dbutil\n"
+    "public function Foo()\n";
+
+TEST(SymbolsLines, GetUses) {
+  struct Case {
+    std::string source;
+    const char* names;
+  } cases[] = {
+      {USES_CLASS, "System Profstr Dbutil"},
+      {"Quendrel class A\n// Uses Old\nfunction f\n", ""},
+      {"Quendrel class A\nUses\npublic const x = 1\nuses Late\n", "Late"},  // a clause without names goes on
+      {"Quendrel class A\nUses System, Profstr\nend class\n", "System , Profstr"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SYMBOLS::SYMGETUSES(TEXT, c.source), c.names) << c.source;
+}
+
+TEST(SymbolsLines, SetUses) {
+  struct Case {
+    std::string source;
+    const char* names;
+    std::string result;
+  } cases[] = {
+      // The clause becomes one line; its continuation goes.
+      {USES_CLASS, "System Dbutil", "Quendrel class Demo\r\nUses System Dbutil\r\npublic function Foo()\r\n"},
+      // Empty names remove the whole clause.
+      {USES_CLASS, "", "Quendrel class Demo\r\npublic function Foo()\r\n"},
+      // No clause: one goes right after the line holding "class".
+      {"// Demo\nQuendrel class Demo\nfunction f\n", "System",
+       "// Demo\r\nQuendrel class Demo\r\nUses System\r\nfunction f\r\n"},
+      // A bare Uses is no clause: it stays, and a new clause is inserted.
+      {"Quendrel class Demo\nUses\nfunction f\n", "System",
+       "Quendrel class Demo\r\nUses System\r\nUses\r\nfunction f\r\n"},
+      // Text sharing the clause's lines stays.
+      {"Quendrel class Demo Uses A\n  B // bases\nfunction f\n", "C",
+       "Quendrel class Demo Uses C // bases\r\nfunction f\r\n"},
+      {"Quendrel class Demo\nUses A B public const X = 1\n", "", "Quendrel class Demo\r\npublic const X = 1\r\n"},
+      // Neither clause nor class: nothing changes.
+      {"function f\nend function\n", "System", "function f\nend function\n"},
+  };
+  for (const Case& c : cases) {
+    std::string source = c.source;
+    std::string message = "x";
+    SYMBOLS::SYMSETUSES(c.names, TEXT, source, message);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(source, c.result) << c.source;
+  }
+}
+
+TEST(SymbolsLines, SetUsesRefusals) {
+  std::string message;
+  std::string source = "Quendrel class Demo\n" + numbered_lines(8000);
+  const std::string before = source;
+  SYMBOLS::SYMSETUSES("System", TEXT, source, message);
+  EXPECT_EQ(message, "Class has too many lines, maximum is 8000.");
+  EXPECT_EQ(source, before);
+
+  // A line longer than a line list holds would be shortened by the rewrite: the file stays.
+  testing_support::TempFolder dir;
+  const std::string content = "Quendrel class Demo\r\nUses A\r\n// " + std::string(1100, '-') + "\r\nend class\r\n";
+  std::string file = dir.write("demo.cls", content);
+  SYMBOLS::SYMSETUSES("B", FILE, file, message);
+  EXPECT_EQ(message, "Class has a line that is too long, maximum is 1024 characters.");
+  EXPECT_EQ(dir.read(file), content);
+
+  file = dir.write("short.cls", "Quendrel class Demo\nUses A\nend class");
+  SYMBOLS::SYMSETUSES("B C", FILE, file, message);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(dir.read(file), "Quendrel class Demo\r\nUses B C\r\nend class\r\n");
+}
+
+TEST(SymbolsLines, ClassHeader) {
+  const auto product = PRODUCT::PRODUCT_NAME;
+  EXPECT_TRUE(SYMBOLS::SYMISCLASS(TEXT, "// x\nquendrel CLASS Foo\nfunction f\n", product, "CLASS"));
+  EXPECT_FALSE(SYMBOLS::SYMISCLASS(TEXT, "function f\nQuendrel class Foo\n", product, "CLASS"));
+  EXPECT_FALSE(SYMBOLS::SYMISCLASS(TEXT, "", product, "CLASS"));
+  EXPECT_FALSE(SYMBOLS::SYMISCLASS(2, "Quendrel class Foo", product, "CLASS"));
+
+  struct Case {
+    const char* text;
+    const char* name;
+    int32_t position;
+  } cases[] = {
+      {"Quendrel class Foo", "Foo", 16},
+      {"// Quendrel class Old\r\n  Quendrel  class\tBar_2 uses X", "Bar_2", 42},
+      {"end class", "", 0},
+      {"Quendrel class function", "", 0},
+      {"' Quendrel class Foo", "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string name = "x";
+    int32_t position = -1;
+    SYMBOLS::FINDCLASSNAMEPOS(c.text, product, name, position);
+    EXPECT_EQ(name, c.name) << c.text;
+    EXPECT_EQ(position, c.position) << c.text;
+  }
+  EXPECT_EQ(SYMBOLS::SYMGETCLASSNAME(TEXT, "Quendrel class Foo\n", product), "Foo");
+}
+
+TEST(SymbolsLines, SetClassName) {
+  const auto product = PRODUCT::PRODUCT_NAME;
+  std::string message;
+  std::string source = "// head\r\nQuendrel class Foo\nfunction Foo\n";
+  SYMBOLS::SYMSETCLASSNAME("LongerName", TEXT, product, source, message);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(source, "// head\r\nQuendrel class LongerName\nfunction Foo\n");
+
+  source = "function f\n";
+  SYMBOLS::SYMSETCLASSNAME("Bar", TEXT, product, source, message);
+  EXPECT_EQ(message, "The class name could not be found.");
+  SYMBOLS::SYMSETCLASSNAME("", TEXT, product, source, message);
+  EXPECT_EQ(message, "The class name is missing, or the source text does not contain a class.");
+
+  testing_support::TempFolder dir;
+  std::string file = dir.write("foo.cls", "Quendrel class Foo\nend class");
+  SYMBOLS::SYMSETCLASSNAME("Bar", FILE, product, file, message);
+  EXPECT_EQ(dir.read(file), "Quendrel class Bar\nend class");
+  std::string missing = dir / "none.cls";
+  SYMBOLS::SYMSETCLASSNAME("Bar", FILE, product, missing, message);
+  EXPECT_EQ(message, "The class name is missing, or the source text does not contain a class.");
+}
+
+TEST(SymbolsLines, DeleteLinesOfTexts) {
+  struct Case {
+    int32_t first, last;
+    const char* text;
+    const char* result;
+  } cases[] = {
+      {2, 3, "a\nb\nc\nd\n", "a\nd\n"},
+      {3, 4, "a\nb\nc\nd", "a\nb\nc\nd"},  // line 4 has no line feed
+      {0, 2, "a\nb\n", "a\nb\n"},
+      {2, 1, "a\nb\n", "a\nb\n"},
+      {1, 1, "a\r\nb\n", "b\n"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    SYMBOLS::DELETELINES(c.first, c.last, 0, text);
+    EXPECT_EQ(text, c.result) << c.first << "-" << c.last << " of " << c.text;
+  }
+}
+
+TEST(SymbolsLines, DeleteLinesOfFiles) {
+  testing_support::TempFolder dir;
+  std::string file = dir.write("a.cls", "a\nb\r\nc\nd");
+  SYMBOLS::DELETELINES(2, 3, 1, file);
+  EXPECT_EQ(dir.read(file), "a\r\nd\r\n");
+  // A range past the last line deletes to the end.
+  SYMBOLS::DELETELINES(2, 9, 1, file);
+  EXPECT_EQ(dir.read(file), "a\r\n");
+
+  const std::string content = "a\n" + std::string(1500, 'x') + "\nb\n";
+  file = dir.write("long.cls", content);
+  SYMBOLS::DELETELINES(3, 3, 1, file);
+  EXPECT_EQ(dir.read(file), content);
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+}  // namespace
