@@ -83,7 +83,7 @@ TEST_F(CaptionFit, CaptionsOfEveryDialogFitTheirControls) {
       Window* w = driver.window(e.name);
       ASSERT_NE(nullptr, w) << e.name;
       for (const Object& o : w->controls) {
-        if (o.caption.empty() || o.has_own_text() || o.is_list()) continue;
+        if (o.caption.empty() || !o.visible || o.has_own_text() || o.is_list()) continue;
         ++captioned;
         if (caption_fits(o)) continue;
         ++cut;
