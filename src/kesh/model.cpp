@@ -880,6 +880,21 @@ int32_t key(int32_t window, int32_t id, int32_t virtual_key) {
   return m.send(window, KEY_EVENT, id, virtual_key);
 }
 
+bool control_uses_key(const Object& o, int32_t k) {
+  constexpr int32_t BACK = 0x08, RETURN = 0x0D, PRIOR = 0x21, NEXT = 0x22, END = 0x23, HOME = 0x24,
+                    LEFT = 0x25, UP = 0x26, RIGHT = 0x27, DOWN = 0x28, INSERT = 0x2D, DELETE = 0x2E;
+  if (o.role != Role::Control) return false;
+  const bool caret = k == LEFT || k == RIGHT || k == HOME || k == END || k == BACK || k == DELETE;
+  const bool moves = k == UP || k == DOWN || k == PRIOR || k == NEXT || k == HOME || k == END;
+  if (o.type == "Editwindow" || o.type == "Richeditwindow" || (o.type == "Edit" && o.multiline))
+    return caret || moves || k == RETURN || k == INSERT;
+  if (o.type == "Edit") return caret;
+  if (o.type == "Listbox" || o.type == "Iconlist") return moves || k == LEFT || k == RIGHT;
+  if (o.type == "Combobox") return moves || (o.combo_style != 2 ? caret : k == LEFT || k == RIGHT);
+  if (o.type == "Scrollbar") return moves || k == LEFT || k == RIGHT;
+  return false;
+}
+
 int32_t resize(int32_t window, int32_t width, int32_t height) {
   Model& m = model();
   Window* w = m.window(window);

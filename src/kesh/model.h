@@ -414,6 +414,12 @@ void select_text(int32_t window, int32_t id, int32_t start, int32_t length);
 // The user moved a scroll bar: its value, then the change event with the value.
 int32_t scroll(int32_t window, int32_t id, int32_t value);
 int32_t key(int32_t window, int32_t id, int32_t virtual_key);
+// Whether a control takes a navigation or editing key itself (then the key reaches the window's
+// callback only through what the control does with it), as the standard controls do: an edit
+// its caret and deletion keys (a multi-line one every such key), a list or combo box the keys
+// that move its selection (an editable combo box also its text's keys), a scroll bar the
+// arrows, page keys, Home and End. The same for every back-end.
+bool control_uses_key(const Object& o, int32_t virtual_key);
 // Whether the user can reach the control: the window is loaded and enabled, not behind a modal
 // show of another window, and the control is enabled and visible (and no separator). (The test
 // driver also refuses windows that are not shown.)

@@ -95,6 +95,8 @@ key orderdlg name 46
 type orderdlg name E
 key orderdlg name 39
 key orderdlg name 46
+key orderdlg name 38
+key orderdlg name 33
 type orderdlg notes one
 key orderdlg notes 13
 type orderdlg notes two
@@ -202,6 +204,7 @@ TEST(BothBackendsAgree, OneScriptGivesTheSameValuesAndEvents) {
                              "key orderdlg kind 40\nkey orderdlg kind 38\n",                  // at the end: no move
                              "key orderdlg ok 32\n  command 1009 0\n",                      // Space presses
                              "key orderdlg info 113\n  key 1008 113\n",                      // F2 to the callback
+                             "key orderdlg name 38\n  key 1001 38\n",                       // a line: Up not used
                              "click orderdlg info\n  click 1008 524333\n",                   // its middle: 45, 8
                              "key orderdlg name 13\n  command 1009 0\n",                    // Enter: default
                              "key orderdlg notes 27\n  command 2 0\n"})                     // Escape: cancel

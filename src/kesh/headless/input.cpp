@@ -3,9 +3,9 @@
 // in real windows.
 //
 // A key reaches the window's callback as a key event when it types nothing: function keys (and
-// Escape without a cancel button) always, and the navigation and editing keys where the control
-// does not use them itself (edits, lists, combo boxes and scroll bars do). Edits take Backspace,
-// Delete, the arrows, Home and End (a multi-line edit Enter too); lists and combo boxes move their
+// Escape without a cancel button) always, and the navigation and editing keys the control does
+// not take itself (input::control_uses_key). Edits take Backspace, Delete, Left, Right, Home and
+// End (a multi-line edit the other arrows and Enter too); lists and combo boxes move their
 // selection with the arrows, Home, End and the page keys; Space presses a button, check box or
 // radio button; Enter that no control took presses the default push button, Escape the cancel
 // button.
@@ -30,11 +30,6 @@ bool navigation_key(int32_t k) {
 }
 
 bool is_edit(const Object& o) { return o.type == "Edit" || o.type == "Editwindow" || o.type == "Richeditwindow"; }
-
-// Controls that take the navigation and editing keys themselves.
-bool uses_keys(const Object& o) {
-  return o.role == Role::Control && (is_edit(o) || o.is_list() || o.type == "Scrollbar");
-}
 
 bool is_button(const Object& o) {
   return o.type == "Pushbutton" || o.type == "Bitmapbutton" || o.type == "Checkbox" || o.type == "Radiobutton";
@@ -182,7 +177,7 @@ bool HeadlessBackend::act(const Action& a, int32_t window, int32_t id) {
   Object* o = w != nullptr ? w->object(id) : nullptr;
   if (o == nullptr) return false;
   const int32_t k = a.number;
-  const bool to_callback = function_key(k) || (navigation_key(k) && !uses_keys(*o));
+  const bool to_callback = function_key(k) || (navigation_key(k) && !input::control_uses_key(*o, k));
   const bool presses_default = k == VK_RETURN && w->default_button() != nullptr;
   const bool presses_cancel = k == VK_ESCAPE && w->cancel_button() != nullptr;
   if (to_callback && !presses_default && !presses_cancel) input::key(window, id, k);

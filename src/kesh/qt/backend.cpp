@@ -7,9 +7,9 @@
 // click and a right click likewise, lists and others taking their double clicks too. Buttons,
 // lists, edits and menus report through their own signals. A key is reported to the window's
 // callback when it types no text: function keys and Escape always, keys held with Ctrl or Alt,
-// and the navigation and editing keys where the control under the focus does not use them
-// itself; Enter presses the default push button and Escape the cancel button when the window
-// has one.
+// and the navigation and editing keys the control under the focus does not take itself
+// (input::control_uses_key); Enter presses the default push button and Escape the cancel button
+// when the window has one.
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -186,7 +186,16 @@ class QtBackend::Input : public QObject {
     if (code == 0 || k == Qt::Key_Tab) return;
     const bool held = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
-    bool wanted = function_key(k) || held || (navigation_key(k) && (view == nullptr || !view->uses_keys()));
+    // The editor window's editor takes every such key; a control those the standard control takes.
+    bool used = false;
+    if (view != nullptr && id == 0) {
+      used = view->uses_keys();
+    } else if (view != nullptr) {
+      Window* w = model().window(h);
+      const Object* o = w != nullptr ? w->object(id) : nullptr;
+      used = o != nullptr && input::control_uses_key(*o, code);
+    }
+    bool wanted = function_key(k) || held || (navigation_key(k) && !used);
     if (enter && !held && window->default_button() != nullptr) wanted = false;
     if (k == Qt::Key_Escape && !held)
       if (Window* w = model().window(h); w != nullptr && w->cancel_button() != nullptr) wanted = false;
