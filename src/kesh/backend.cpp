@@ -1,6 +1,7 @@
 // Choosing the display back-end.
 #include "kesh/backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,20 @@ std::unique_ptr<Backend> choose_backend() {
 }
 
 Backend::~Backend() = default;
+
+CanvasExtent canvas_extent(const Rect& extent, int32_t back) {
+  constexpr int32_t LARGEST = 8192;
+  CanvasExtent c;
+  c.extent = extent;
+  c.extent.width = std::clamp(extent.width, 1, LARGEST);
+  c.extent.height = std::clamp(extent.height, 1, LARGEST);
+  c.back = back < 0 ? 0xFFFFFF : back;
+  return c;
+}
+
+CanvasExtent window_canvas(const Window& w) {
+  return canvas_extent(Rect{0, 0, w.self.position.width, w.self.position.height}, w.self.back_colour);
+}
 
 Backend& backend() {
   if (!current()) current() = choose_backend();

@@ -22,9 +22,11 @@
 //   the frame's close button) and never changes the model otherwise; the model sends the events;
 // - in wait(), processes its own events until one input arrived, a timer is due
 //   (info.timer_due on os::monotonic_ms) or info.listen_fd is readable; returns false only
-//   when no input can ever come (the test driver's script, when there is one, acts first);
+//   when no input can ever come. Who acts and answers when no person does is decided above the
+//   back-ends (stand_in.h): a back-end never reaches into the test driver;
 // - does the test driver's user actions through its own controls where it can (act);
-// - asks the user in box() and the choose_ functions (modal, nesting), measures text in the
+// - asks the user in box() and the choose_ functions (modal, nesting), or shows the question
+//   and gives the script's answer as the person would; measures text in the
 //   real font, draws, gives the picture of a window, lists printers and prints (to PDF), and
 //   keeps the clipboard.
 #pragma once
@@ -108,6 +110,16 @@ struct DrawOp {
   Font font;
 };
 
+// A drawing surface as every back-end makes it: the extent StartGraph gives, 1 to 8192 pixels
+// each way, filled with the back colour (white for -1). Before StartGraph a window's surface is
+// its client area in its own back colour.
+struct CanvasExtent {
+  Rect extent;
+  int32_t back = 0xFFFFFF;
+};
+CanvasExtent canvas_extent(const Rect& extent, int32_t back);
+CanvasExtent window_canvas(const Window& w);
+
 struct WaitInfo {
   std::string waiting_for;           // what the loop waits for ("modal show of 'finddlg'")
   std::optional<int64_t> timer_due;  // the next timer's due time (os::monotonic_ms)
@@ -125,9 +137,15 @@ class Backend {
   virtual void changed(const Window&, const Object&, Change) {}
 
   // -- Input --------------------------------------------------------------------------------
-  // Waits for the next user action or outside event and reports it (kesh::input, or by making
-  // a timer due or a request readable). False when no more input can ever come.
-  virtual bool wait(const WaitInfo& info) = 0;
+  // Whether a person can be at the display (who acts while nobody does: stand_in.h).
+  virtual bool person_present() const { return false; }
+  // Hands one input the person made earlier to kesh::input, looking for new input without
+  // waiting; false when there was none.
+  virtual bool take_input() { return false; }
+  // Waits for the person's next action or an outside event and reports it (kesh::input, or by
+  // making a timer due or a request readable). Called only while a person is present and no
+  // script acts. False when no more input can ever come.
+  virtual bool wait(const WaitInfo& info) { (void)info; return false; }
   // Reports what is pending without waiting (DoEvents).
   virtual void poll() {}
   // Does a user action of the test driver (driver.h) through the display's own controls, as a
@@ -136,18 +154,22 @@ class Backend {
   virtual bool act(const Action& action, int32_t window, int32_t id) { return false; }
 
   // -- Questions to the user ----------------------------------------------------------------
-  virtual BoxReply box(const BoxRequest& request) = 0;
+  // Each shows the question modally. `given` is the answer when the script gives it (stand_in.h):
+  // the back-end gives it as the person would and returns it; null lets the person answer.
+  virtual BoxReply box(const BoxRequest& request, const BoxReply* given) = 0;
   // The chosen name(s); nothing when cancelled.
-  virtual std::optional<std::string> choose_file(const FileRequest& request) = 0;
-  virtual std::optional<Font> choose_font(const std::string& title, int32_t flags,
-                                          const Font& initial) = 0;
-  virtual std::optional<int32_t> choose_colour(const std::string& title, int32_t flags,
-                                               int32_t initial) = 0;
+  virtual std::optional<std::string> choose_file(const FileRequest& request,
+                                                 const std::optional<std::string>* given) = 0;
+  virtual std::optional<Font> choose_font(const std::string& title, int32_t flags, const Font& initial,
+                                          const std::optional<Font>* given) = 0;
+  virtual std::optional<int32_t> choose_colour(const std::string& title, int32_t flags, int32_t initial,
+                                               const std::optional<int32_t>* given) = 0;
   virtual std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags,
-                                                    const PrintChoice& initial) = 0;
-  // The rectangle the user dragged or sized (x, y, width and height, starting from `rect`) within
-  // `bounds` (whose fields hold its left, top, right and bottom edges); nothing leaves it as it
-  // was.
+                                                    const PrintChoice& initial,
+                                                    const std::optional<PrintChoice>* given) = 0;
+  // The rectangle the person dragged or sized (x, y, width and height, starting from `rect`)
+  // within `bounds` (whose fields hold its left, top, right and bottom edges); nothing leaves it
+  // as it was.
   virtual std::optional<Rect> track_rect(const Window& w, int32_t mode, const Rect& rect,
                                          const Rect& bounds) = 0;
 

@@ -1,8 +1,10 @@
-// KESH routines of the dialog family: common dialogs and boxes, asked through the back-end.
+// KESH routines of the dialog family: common dialogs and boxes, asked of the script standing in
+// for the person or of the person through the back-end (stand_in.h).
 #include <cstring>
 
 #include "kesh/internal.h"
 #include "kesh/kesh.h"
+#include "kesh/stand_in.h"
 #include "kesh/util.h"
 
 namespace kesh {
@@ -25,7 +27,7 @@ int32_t file_dialog(FileRequest::Kind kind, const char* title, int32_t flags, co
   r.flags = flags;
   r.pattern = arg(pattern);
   r.filter = arg(filter);
-  std::string chosen = backend().choose_file(r).value_or("");
+  std::string chosen = ask::file(r).value_or("");
   if ((flags & MULTIPLE_FILES) != 0 && kind == FileRequest::Kind::Open && !chosen.empty() &&
       chosen.back() != '\n')
     chosen += '\n';
@@ -76,7 +78,7 @@ int32_t Api::PrintDialog(const char* title, int32_t flags, char* buf, int32_t si
     initial.selection = initial.copies != 0;
     initial.copies = 0;
   }
-  auto chosen = backend().choose_printer(std::string(arg(title)), flags, initial);
+  auto chosen = ask::printer(std::string(arg(title)), flags, initial);
   if (!chosen) {
     put_text(buf, size, "");
     return 0;
@@ -93,7 +95,7 @@ int32_t Api::FontDialog(const char* title, int32_t flags, char* buf, int32_t siz
                         int32_t* font_size, uint8_t* bold, uint8_t* italic) {
   Font initial{buffer_text(buf, size), font_size != nullptr ? *font_size : 0,
                bold != nullptr && *bold != 0, italic != nullptr && *italic != 0};
-  auto chosen = backend().choose_font(std::string(arg(title)), flags, initial);
+  auto chosen = ask::font(std::string(arg(title)), flags, initial);
   if (!chosen) {
     put_text(buf, size, "");
     return 0;
@@ -105,8 +107,7 @@ int32_t Api::FontDialog(const char* title, int32_t flags, char* buf, int32_t siz
 }
 
 int32_t Api::ColourDialog(const char* title, int32_t flags, int32_t* colour) {
-  auto chosen = backend().choose_colour(std::string(arg(title)), flags,
-                                        colour != nullptr ? *colour : 0);
+  auto chosen = ask::colour(std::string(arg(title)), flags, colour != nullptr ? *colour : 0);
   if (colour != nullptr) *colour = chosen.value_or(NO_COLOUR);
   return 0;
 }
@@ -116,7 +117,7 @@ int32_t Api::MsgBox(int32_t, const char* title, const char* text, const char* ca
   r.title = arg(title);
   r.text = arg(text);
   r.buttons = captions_of(captions);
-  return box_result(backend().box(r));
+  return box_result(ask::box(r));
 }
 
 int32_t Api::MsgBoxEx(int32_t, const char* text, int32_t flags, const char* title,
@@ -144,7 +145,7 @@ int32_t Api::MsgBoxEx(int32_t, const char* text, int32_t flags, const char* titl
     if (!arg(more).empty()) r.text += "\n" + std::string(arg(more));
   r.flags = flags;
   for (const Button& b : buttons) r.buttons.emplace_back(b.caption);
-  BoxReply reply = backend().box(r);
+  BoxReply reply = ask::box(r);
   if (reply.button >= 1 && reply.button <= static_cast<int32_t>(buttons.size()))
     return buttons[static_cast<std::size_t>(reply.button - 1)].id;
   // Closed: Cancel where the box has one, else its only or last button.
@@ -161,7 +162,7 @@ int32_t Api::InputBox(int32_t, const char* caption, const char* prompt, const ch
   r.text = arg(prompt);
   r.buttons = captions_of(captions);
   r.input = buffer_text(buf, size);
-  BoxReply reply = backend().box(r);
+  BoxReply reply = ask::box(r);
   if (reply.button != 0) put_text(buf, size, reply.text);
   return box_result(reply);
 }
@@ -174,7 +175,7 @@ int32_t Api::ListBox(int32_t, const char* caption, const char* prompt, const cha
   r.text = arg(prompt);
   r.items = split_lines(arg(items));
   r.buttons = captions_of(captions);
-  BoxReply reply = backend().box(r);
+  BoxReply reply = ask::box(r);
   if (reply.button != 0) put_text(buf, size, reply.text);
   return box_result(reply);
 }

@@ -1,6 +1,7 @@
 // KESH routines of the drawing family: drawing, measuring and printing.
 #include "kesh/internal.h"
 #include "kesh/kesh.h"
+#include "kesh/stand_in.h"
 #include "kesh/util.h"
 
 namespace kesh {
@@ -209,7 +210,7 @@ int32_t Api::TrackRect(const char* name, int32_t mode, int32_t, int32_t, int32_t
   int32_t* fields[] = {&r.x, &r.y, &r.width, &r.height};
   for (int i = 0; i < 4; ++i)
     if (outs[i] != nullptr) *fields[i] = *outs[i];
-  if (auto tracked = backend().track_rect(*w, mode, r, Rect{b1, b2, b3, b4})) {
+  if (auto tracked = ask::track(*w, mode, r, Rect{b1, b2, b3, b4})) {
     const int32_t values[] = {tracked->x, tracked->y, tracked->width, tracked->height};
     for (int i = 0; i < 4; ++i)
       if (outs[i] != nullptr) *outs[i] = values[i];

@@ -127,6 +127,14 @@ std::string rect_text(const Rect& r) {
          std::to_string(r.height);
 }
 
+// Where the driver's clicks land: the middle of a control or of the window's client area, as the
+// event's point value (x low, y high 16 bits); none for a menu item.
+int32_t middle_of(const Object& o) {
+  if (o.role == Role::MenuItem) return 0;
+  const uint32_t x = static_cast<uint32_t>(o.position.width / 2), y = static_cast<uint32_t>(o.position.height / 2);
+  return static_cast<int32_t>((y & 0xFFFFu) << 16 | (x & 0xFFFFu));
+}
+
 void dump_object(std::ostringstream& out, const Object& o, const std::string& label) {
   out << "  " << (o.role == Role::MenuItem ? "menuitem " : "control ") << label << " id=" << o.id
       << " type=" << o.type;
@@ -328,14 +336,17 @@ Action track(int32_t x, int32_t y, int32_t width, int32_t height) {
 // ---- Reading scripts ------------------------------------------------------------------------
 
 std::string parse_script(std::string_view text, std::vector<Action>& out) {
+  // A UTF-8 byte-order mark, CR LF line ends and blank lines read as nothing.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int line_no = 0;
   for (const std::string& line : split_lines(text)) {
     ++line_no;
     std::vector<std::string> w;
     std::string error;
     std::string_view trimmed = line;
-    while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
-      trimmed.remove_prefix(1);
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!trimmed.empty() && blank(trimmed.front())) trimmed.remove_prefix(1);
+    while (!trimmed.empty() && blank(trimmed.back())) trimmed.remove_suffix(1);
     if (trimmed.empty() || trimmed.front() == '#') continue;
     auto fail = [&](const std::string& why) {
       return "script line " + std::to_string(line_no) + ": " + why;
@@ -459,8 +470,9 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
 
 Driver::Driver() : Driver(make_headless_backend()) {}
 
-Driver::Driver(std::unique_ptr<Backend> backend) : previous_(current_driver) {
+Driver::Driver(std::unique_ptr<Backend> backend) : previous_(current_driver), previous_stand_in_(stand_in()) {
   current_driver = this;
+  set_stand_in(this);
   model().reset();
   set_backend(std::move(backend));
   install_clock();
@@ -469,6 +481,7 @@ Driver::Driver(std::unique_ptr<Backend> backend) : previous_(current_driver) {
 Driver::~Driver() {
   model().reset();
   current_driver = previous_;
+  set_stand_in(previous_stand_in_);
   if (previous_ != nullptr)
     previous_->install_clock();
   else
@@ -550,6 +563,10 @@ bool Driver::perform(const Action& a) {
   const bool by_user = a.kind != K::Hide && a.kind != K::Unload && a.kind != K::Print;
   const bool whole_window = a.kind == K::Close || a.kind == K::Activate || a.kind == K::Resize ||
                             a.kind == K::Key;
+  if (by_user && !w->visible()) {
+    fail(where + "'" + a.describe() + "': the window '" + a.window + "' is not shown");
+    return false;
+  }
   if (by_user && !input::reachable(h, whole_window ? 0 : id)) {
     fail(where + "'" + a.describe() +
          "': the user cannot reach it (disabled, hidden, or behind a modal window)");
@@ -561,9 +578,9 @@ bool Driver::perform(const Action& a) {
     case K::Unload: Unload(a.window.c_str()); break;
     case K::Close: input::close(h); break;
     case K::Activate: input::activate(h); break;
-    case K::Click: case K::Menu: input::click(h, id); break;
-    case K::DoubleClick: input::double_click(h, id); break;
-    case K::RightClick: input::right_click(h, id); break;
+    case K::Click: case K::Menu: input::click(h, id, middle_of(*o)); break;
+    case K::DoubleClick: input::double_click(h, id, middle_of(*o)); break;
+    case K::RightClick: input::right_click(h, id, middle_of(*o)); break;
     case K::Select: input::select_item(h, id, a.number); break;
     case K::Type: input::type(h, id, a.text); break;
     case K::Fill: input::fill(h, id, a.text); break;
@@ -688,25 +705,9 @@ std::optional<Action> Driver::take_if(Action::Kind kind) {
 
 // ---- Scripted answers ----------------------------------------------------------------------
 
-namespace scripted {
-
 namespace {
 
 using K = Action::Kind;
-
-// The next answer for `what`; nothing (and a failure reported) when the script has none.
-std::optional<Action> answer(const std::string& what, const std::vector<K>& accepts) {
-  Driver* d = Driver::current();
-  if (d == nullptr) {
-    std::fprintf(stderr, "kesh: no display and no script to answer %s\n", what.c_str());
-    return std::nullopt;
-  }
-  return d->next_answer(what, accepts);
-}
-
-void fail(const std::string& message) {
-  if (Driver* d = Driver::current()) d->fail(message);
-}
 
 // The button a caption (access keys and case aside) or a number names, 0 when none does.
 int32_t button_of(const std::vector<std::string>& buttons, const std::string& caption, int32_t n) {
@@ -719,22 +720,16 @@ int32_t button_of(const std::vector<std::string>& buttons, const std::string& ca
 
 }  // namespace
 
-std::string quote(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-  return out + "\"";
-}
-
-BoxReply box(const BoxRequest& r) {
+BoxReply Driver::box(const BoxRequest& r) {
   const bool input = r.kind == BoxRequest::Kind::Input;
   const bool list = r.kind == BoxRequest::Kind::List;
   const std::string what =
-      std::string(input ? "the input box " : list ? "the list box " : "the message box ") + quote(r.title);
+      std::string(input ? "the input box " : list ? "the list box " : "the message box ") + quote_text(r.title);
   std::vector<K> accepts{K::Answer, K::Dismiss, K::Cancel};
   if (input) accepts.push_back(K::Input);
   if (list) accepts.push_back(K::Choose);
   BoxReply reply;
-  auto a = answer(what, accepts);
+  auto a = next_answer(what, accepts);
   if (!a) return reply;
   switch (a->kind) {
     case K::Answer:
@@ -760,29 +755,29 @@ BoxReply box(const BoxRequest& r) {
   return reply;
 }
 
-std::optional<std::string> file(const FileRequest& r) {
+std::optional<std::string> Driver::file(const FileRequest& r) {
   const char* kind = r.kind == FileRequest::Kind::Folder ? "folder"
                      : r.kind == FileRequest::Kind::Save ? "saveas"
                                                          : "open";
-  auto a = answer(std::string("the ") + kind + " dialog " + quote(r.title), {K::File, K::Cancel});
+  auto a = next_answer(std::string("the ") + kind + " dialog " + quote_text(r.title), {K::File, K::Cancel});
   if (a && a->kind == K::File) return a->text;
   return std::nullopt;
 }
 
-std::optional<Font> font(const std::string& title) {
-  auto a = answer("the font dialog " + quote(title), {K::Font, K::Cancel});
+std::optional<Font> Driver::font(const std::string& title) {
+  auto a = next_answer("the font dialog " + quote_text(title), {K::Font, K::Cancel});
   if (a && a->kind == K::Font) return Font{a->text, a->number, a->modal, a->italic};
   return std::nullopt;
 }
 
-std::optional<int32_t> colour(const std::string& title) {
-  auto a = answer("the colour dialog " + quote(title), {K::Colour, K::Cancel});
+std::optional<int32_t> Driver::colour(const std::string& title) {
+  auto a = next_answer("the colour dialog " + quote_text(title), {K::Colour, K::Cancel});
   if (a && a->kind == K::Colour) return a->number;
   return std::nullopt;
 }
 
-std::optional<PrintChoice> printer(const std::string& title, const PrintChoice& initial) {
-  auto a = answer("the print dialog " + quote(title), {K::Printer, K::Cancel});
+std::optional<PrintChoice> Driver::printer(const std::string& title, const PrintChoice& initial) {
+  auto a = next_answer("the print dialog " + quote_text(title), {K::Printer, K::Cancel});
   if (!a || a->kind != K::Printer) return std::nullopt;
   PrintChoice chosen = initial;
   chosen.printer = a->text;
@@ -790,15 +785,11 @@ std::optional<PrintChoice> printer(const std::string& title, const PrintChoice& 
   return chosen;
 }
 
-std::optional<Rect> track() {
-  Driver* d = Driver::current();
-  if (d == nullptr) return std::nullopt;
-  auto a = d->take_if(K::Track);
+std::optional<Rect> Driver::track() {
+  auto a = take_if(K::Track);
   if (!a) return std::nullopt;
   return Rect{a->numbers[0], a->numbers[1], a->numbers[2], a->numbers[3]};
 }
-
-}  // namespace scripted
 
 std::string Driver::dump(std::string_view name) const {
   Window* w = window(name);

@@ -8,8 +8,9 @@
 // properties.
 //
 // Actions are performed at once (perform, and the shorthand members) or queued as the script:
-// the back-end takes the next queued action whenever the event loop waits for input (a modal
-// show, the main loop) and the next queued answer whenever a box or a common dialog opens. A
+// standing in for the person (stand_in.h), the driver gives the next queued action whenever the
+// event loop waits for input (a modal show, the main loop) and the next queued answer whenever a
+// box or a common dialog opens. A
 // wait whose script has run out is a failure when nobody can be at the display (headless, or
 // the "offscreen" platform): it is written to standard error and recorded (failures()); the
 // waiting routine returns its error result (a modal show 713, a box "closed"), or, when
@@ -18,7 +19,9 @@
 // the script ends.
 //
 // Script files (KESH_SCRIPT) hold one action per line; words are separated by blanks, texts with
-// blanks are written in double quotes (\" and \\ inside), "#" starts a comment line. A control is
+// blanks are written in double quotes (\" and \\ inside), "#" starts a comment line; blank
+// lines, CR LF line ends and a UTF-8 byte-order mark are allowed. Acting on a window that is not
+// shown is a failure. A control is
 // named by its window and its name; "name(n)" is element n of a control array; a window alone
 // (or the control ".") is the window itself.
 //   load WINDOW from FILE         load a window of a resource file (hidden)
@@ -54,6 +57,7 @@
 
 #include "kesh/backend.h"
 #include "kesh/model.h"
+#include "kesh/stand_in.h"
 
 namespace kesh {
 
@@ -120,23 +124,8 @@ Action track(int32_t x, int32_t y, int32_t width, int32_t height);
 // Reads a script; on a line it cannot read, the result says which and why.
 std::string parse_script(std::string_view text, std::vector<Action>& out);
 
-// The current driver's script answering the questions a back-end asks, each as the person's
-// answer would be: the next queued answer that fits the question (a failure is recorded when
-// the script has none, or one that does not fit, or one naming no button or item).
-namespace scripted {
-// A text as the script's messages name it: in double quotes, a line feed written \n.
-std::string quote(std::string_view text);
-BoxReply box(const BoxRequest& request);  // button 0: closed, cancelled or unanswered
-std::optional<std::string> file(const FileRequest& request);
-std::optional<Font> font(const std::string& title);
-std::optional<int32_t> colour(const std::string& title);
-// The initial choice with the answer's printer (and print range, when the answer gives one).
-std::optional<PrintChoice> printer(const std::string& title, const PrintChoice& initial);
-// The rectangle of a drag when the next action is one (taken), else nothing.
-std::optional<Rect> track();
-}  // namespace scripted
-
-class Driver {
+// The driver stands in for the person (stand_in.h) while it is the current one.
+class Driver : public StandIn {
  public:
   // Starts a session: a fresh model, the headless back-end (or the one given), a clock at 0 ms
   // that only advance() moves; the driver becomes the current one until it is destroyed.
@@ -166,20 +155,31 @@ class Driver {
   void queue(std::vector<Action> actions);
   // Reads a script file and queues its actions; false (a failure recorded) when it cannot.
   bool queue_file(const std::string& path);
-  std::size_t pending() const { return script_.size(); }
   // Performs the queued actions in order until none is left (an answer found here, with no box
   // open, is a failure). True when no failure was recorded.
   bool run();
 
-  // For the back-ends: the next action while the event loop waits for `waiting_for`, and the
-  // next answer for a box or dialog (`accepts` says which answers fit). Both report running out.
+  // The next action while the event loop waits for `waiting_for`, and the next answer for a box
+  // or dialog (`accepts` says which answers fit). Both report running out.
   std::optional<Action> next_action(const std::string& waiting_for);
-  // Performs the next action while the event loop waits; false when none is left.
-  bool act_next(const std::string& waiting_for);
   std::optional<Action> next_answer(const std::string& what,
                                     const std::vector<Action::Kind>& accepts);
   // The next queued action when it is of this kind (taken), else nothing (left).
   std::optional<Action> take_if(Action::Kind kind);
+
+  // -- Standing in for the person (stand_in.h) ------------------------------------------------
+  std::size_t pending() const override { return script_.size(); }
+  // Performs the next action while the event loop waits; false when none is left.
+  bool act_next(const std::string& waiting_for) override;
+  // The next queued answer that fits the question, each as the person's answer would be (a
+  // failure is recorded when the script has none, or one that does not fit, or one naming no
+  // button or item). A box's button 0: closed, cancelled or unanswered.
+  BoxReply box(const BoxRequest& request) override;
+  std::optional<std::string> file(const FileRequest& request) override;
+  std::optional<Font> font(const std::string& title) override;
+  std::optional<int32_t> colour(const std::string& title) override;
+  std::optional<PrintChoice> printer(const std::string& title, const PrintChoice& initial) override;
+  std::optional<Rect> track() override;
 
   // -- Reading ----------------------------------------------------------------------------------
   Window* window(std::string_view name) const;
@@ -201,6 +201,7 @@ class Driver {
   std::vector<std::string> failures_;
   int64_t now_ = 0;
   Driver* previous_ = nullptr;
+  StandIn* previous_stand_in_ = nullptr;
 };
 
 }  // namespace kesh

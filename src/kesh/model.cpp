@@ -3,12 +3,15 @@
 #include "kesh/model.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
 #include "kesh/backend.h"
+#include "kesh/dialog_units.h"
 #include "kesh/kesh.h"
 #include "kesh/rc/types.h"
+#include "kesh/stand_in.h"
 #include "kesh/util.h"
 #include "os/clock.h"
 
@@ -64,6 +67,11 @@ std::string window_class_name(std::string_view type) {
 }
 
 Font default_font() { return Font{"Sans Serif", 8, false, false}; }
+
+BaseUnits base_units_of(const Font& font) {
+  const Size s = backend().measure(font, AVERAGE_WIDTH_TEXT);
+  return base_units(s.width, s.height);
+}
 
 // ---- Named values ---------------------------------------------------------------------------
 
@@ -122,6 +130,10 @@ bool Object::has_own_text() const {
   return type == "Edit" || type == "Combobox" || type == "Editwindow" || type == "Richeditwindow";
 }
 
+bool Object::is_separator() const {
+  return role == Role::MenuItem && (caption == "-" || (caption.empty() && name.empty()));
+}
+
 std::string Object::property(std::string_view key) const { return rc::property(properties, key); }
 
 Object* Window::object(int32_t id) {
@@ -137,6 +149,20 @@ Object* Window::control_by_handle(int32_t handle) {
   if (handle == self.handle) return &self;
   for (Object& c : controls)
     if (c.handle == handle) return &c;
+  return nullptr;
+}
+
+Object* Window::default_button() {
+  for (Object& c : controls)
+    if (c.type == "Pushbutton" && c.enabled && c.visible && parse_bool(c.property("DEFAULT")).value_or(false))
+      return &c;
+  return nullptr;
+}
+
+Object* Window::cancel_button() {
+  for (Object& c : controls)
+    if ((c.type == "Pushbutton" || c.type == "Bitmapbutton") && c.id == IDCANCEL && c.enabled && c.visible)
+      return &c;
   return nullptr;
 }
 
@@ -174,7 +200,8 @@ namespace {
 
 // Reads the common properties of a window, control or menu item from its property list.
 void init_object(Object& o, const Properties& p, const Object* window) {
-  o.caption = p.get("CAPTION");
+  // Captions are stored escaped; the model holds them as they are shown.
+  o.caption = unescape_caption(p.get("CAPTION"));
   o.text = p.get("TEXT");
   o.enabled = p.logical("ENABLED", true);
   o.visible = o.role == Role::Window ? true : p.logical("VISIBLE", true);
@@ -207,16 +234,12 @@ void init_object(Object& o, const Properties& p, const Object* window) {
   o.indexed = !p.get("INDEX").empty();
 }
 
-// Dialog units to pixels: the font's average character width over 4 across, its height over 8
-// down.
+// A stored position (x, y, width, height in dialog units) in pixels.
 Rect to_pixels(const std::vector<int32_t>& du, const Font& font) {
-  static constexpr std::string_view LETTERS =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  Size s = backend().measure(font, LETTERS);
-  int32_t cw = s.width / 52;
-  int32_t ch = s.height;
+  const BaseUnits b = base_units_of(font);
   auto at = [&](std::size_t i) { return i < du.size() ? du[i] : 0; };
-  return Rect{at(0) * cw / 4, at(1) * ch / 8, at(2) * cw / 4, at(3) * ch / 8};
+  return Rect{dialog_x_to_pixels(at(0), b), dialog_y_to_pixels(at(1), b), dialog_x_to_pixels(at(2), b),
+              dialog_y_to_pixels(at(3), b)};
 }
 
 // Groups objects sharing a name into control arrays; a lone object is one when it has INDEX.
@@ -607,9 +630,21 @@ bool Model::dispatch_pending() {
 bool Model::run_until(const std::function<bool()>& done, const std::string& waiting_for) {
   while (!done()) {
     if (dispatch_pending()) continue;
+    if (backend().take_input()) continue;
+    // A script acts in the person's place; nothing waits for a person who is not there.
+    if (stand_in_answers()) {
+      if (!stand_in()->act_next(waiting_for)) return false;
+      continue;
+    }
+    if (!backend().person_present()) {
+      std::fprintf(stderr, "kesh: nobody is at the display and no script acts while waiting for %s\n",
+                   waiting_for.c_str());
+      return false;
+    }
     WaitInfo info;
     info.waiting_for = waiting_for;
-    info.timer_due = next_timer_due();
+    // A script's clock moves only with the script: its timers are not waited for.
+    if (stand_in() == nullptr) info.timer_due = next_timer_due();
     info.listen_fd = listen_fd();
     if (!backend().wait(info)) return false;
   }
@@ -720,7 +755,7 @@ Object* reachable_object(Window* w, int32_t id) {
   int32_t modal = model().modal_window();
   if (modal != 0 && modal != w->self.handle) return nullptr;
   Object* o = w->object(id);
-  if (o == nullptr || !o->enabled || !o->visible) return nullptr;
+  if (o == nullptr || !o->enabled || !o->visible || o->is_separator()) return nullptr;
   return o;
 }
 
@@ -843,6 +878,21 @@ int32_t key(int32_t window, int32_t id, int32_t virtual_key) {
   Model& m = model();
   if (reachable_object(m.window(window), 0) == nullptr) return 0;
   return m.send(window, KEY_EVENT, id, virtual_key);
+}
+
+bool control_uses_key(const Object& o, int32_t k) {
+  constexpr int32_t BACK = 0x08, RETURN = 0x0D, PRIOR = 0x21, NEXT = 0x22, END = 0x23, HOME = 0x24,
+                    LEFT = 0x25, UP = 0x26, RIGHT = 0x27, DOWN = 0x28, INSERT = 0x2D, DELETE = 0x2E;
+  if (o.role != Role::Control) return false;
+  const bool caret = k == LEFT || k == RIGHT || k == HOME || k == END || k == BACK || k == DELETE;
+  const bool moves = k == UP || k == DOWN || k == PRIOR || k == NEXT || k == HOME || k == END;
+  if (o.type == "Editwindow" || o.type == "Richeditwindow" || (o.type == "Edit" && o.multiline))
+    return caret || moves || k == RETURN || k == INSERT;
+  if (o.type == "Edit") return caret;
+  if (o.type == "Listbox" || o.type == "Iconlist") return moves || k == LEFT || k == RIGHT;
+  if (o.type == "Combobox") return moves || (o.combo_style != 2 ? caret : k == LEFT || k == RIGHT);
+  if (o.type == "Scrollbar") return moves || k == LEFT || k == RIGHT;
+  return false;
 }
 
 int32_t resize(int32_t window, int32_t width, int32_t height) {

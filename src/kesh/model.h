@@ -165,7 +165,7 @@ struct Object {
   bool multiline = false;
   bool indexed = false;    // loaded with INDEX: a control array even when alone
 
-  std::string caption;
+  std::string caption;  // as shown (a resource script's escapes undone)
   std::string text;
   std::string combo_text;
   std::string tokens;
@@ -196,6 +196,8 @@ struct Object {
 
   bool is_list() const;       // Listbox, Combobox, Iconlist
   bool has_own_text() const;  // Edit, Combobox and the editor windows; others show the caption
+  // A menu item that is a separator line: its caption is "-", or it has neither caption nor name.
+  bool is_separator() const;
   // The value of a property the object was loaded with (empty when absent).
   std::string property(std::string_view key) const;
 };
@@ -233,6 +235,10 @@ struct Window {
   // The window itself for id 0, else the control or menu item with the id.
   Object* object(int32_t id);
   Object* control_by_handle(int32_t handle);
+  // The push button Enter presses (DEFAULT=1) and the one Escape presses (id IDCANCEL), when
+  // enabled and visible; null when there is none.
+  Object* default_button();
+  Object* cancel_button();
   // The members of a control array in order.
   std::vector<Object*> array_members(int32_t array);
 };
@@ -408,8 +414,15 @@ void select_text(int32_t window, int32_t id, int32_t start, int32_t length);
 // The user moved a scroll bar: its value, then the change event with the value.
 int32_t scroll(int32_t window, int32_t id, int32_t value);
 int32_t key(int32_t window, int32_t id, int32_t virtual_key);
+// Whether a control takes a navigation or editing key itself (then the key reaches the window's
+// callback only through what the control does with it), as the standard controls do: an edit
+// its caret and deletion keys (a multi-line one every such key), a list or combo box the keys
+// that move its selection (an editable combo box also its text's keys), a scroll bar the
+// arrows, page keys, Home and End. The same for every back-end.
+bool control_uses_key(const Object& o, int32_t virtual_key);
 // Whether the user can reach the control: the window is loaded and enabled, not behind a modal
-// show of another window, and the control is enabled and visible.
+// show of another window, and the control is enabled and visible (and no separator). (The test
+// driver also refuses windows that are not shown.)
 bool reachable(int32_t window, int32_t id);
 int32_t resize(int32_t window, int32_t width, int32_t height);
 void move(int32_t window, int32_t x, int32_t y);  // the user dragged the window (no event)

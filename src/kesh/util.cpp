@@ -89,4 +89,26 @@ std::string strip_access_keys(std::string_view caption) {
   return out;
 }
 
+std::string unescape_caption(std::string_view stored) {
+  std::string out;
+  out.reserve(stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const char c = stored[i];
+    const char next = i + 1 < stored.size() ? stored[i + 1] : '\0';
+    if (c != '\\' || (next != 'n' && next != 't' && next != '\\' && next != '"')) {
+      out += c;
+      continue;
+    }
+    out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+    ++i;
+  }
+  return out;
+}
+
+std::pair<std::string_view, std::string_view> menu_text_and_shortcut(std::string_view caption) {
+  const std::size_t tab = caption.find('\t');
+  if (tab == std::string_view::npos) return {caption, {}};
+  return {caption.substr(0, tab), caption.substr(tab + 1)};
+}
+
 }  // namespace kesh

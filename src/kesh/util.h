@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kesh/answer.h"
@@ -34,5 +35,13 @@ std::string with_crlf(std::string_view text);
 
 // An ampersand marks a caption's access key: "&Yes" shows as "Yes".
 std::string strip_access_keys(std::string_view caption);
+
+// A caption as resource scripts store it ("Line one\nLine two", "&Open\tCtrl+O") as it is
+// shown: \n, \t, \\ and \" stand for a line feed, a TAB, a backslash and a double quote; any
+// other backslash is itself.
+std::string unescape_caption(std::string_view stored);
+
+// A menu item's caption split at its first TAB: the text, and the shortcut shown right-aligned.
+std::pair<std::string_view, std::string_view> menu_text_and_shortcut(std::string_view caption);
 
 }  // namespace kesh

@@ -26,6 +26,7 @@ class FileTest : public KeshTest {
 TEST_F(FileTest, ClickDeliversTheCommandEventWithTheIdResourceValueGives) {
   int32_t h = load_file("testdlg");
   ASSERT_NE(0, h);
+  ASSERT_TRUE(driver.perform(act::show("testdlg")));
   EXPECT_EQ(1001, ResourceValue("pushbutton1"));
   events.clear();
   driver.click("testdlg", "pushbutton1");
@@ -55,6 +56,7 @@ TEST_F(FileTest, ModalShowReturnsOnceTheCallbackHidesTheWindow) {
 
 TEST_F(FileTest, ControlsSharingANameFormAControlArray) {
   load_file("testdlg");
+  ASSERT_TRUE(driver.perform(act::show("testdlg")));
   int32_t first = driver.control("testdlg", "option", 1)->id;
   int32_t upper = 0, pos = 0;
   ControlUbound("testdlg", first, &upper);

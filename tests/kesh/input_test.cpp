@@ -20,8 +20,7 @@ class InputTest : public KeshTest {
             "NAME=label;TYPEOF=Label;POSITION=0 80 40 10;ID=60",
             "NAME=off;TYPEOF=Pushbutton;POSITION=0 90 40 10;ID=70;ENABLED=0"},
            {"NAME=file_open;CAPTION=&Open;POSITION=1;ID=200"});
-    h = load("dlg");
-    events.clear();
+    h = open("dlg");
   }
   int32_t value(int32_t id) {
     int32_t v = -1;
@@ -36,13 +35,15 @@ TEST_F(InputTest, ClicksSendTheEventOfTheControlsKind) {
     const char* control;
     int32_t event;
     int32_t id;
-  } cases[] = {{"ok", COMMAND_EVENT, 1},    {"check", COMMAND_EVENT, 10}, {"rb", COMMAND_EVENT, 20},
-               {"file_open", COMMAND_EVENT, 200}, {"label", CLICK_EVENT, 60},  {"", CLICK_EVENT, 0}};
+    int32_t point;  // the middle of the control: x low, y high 16 bits
+  } cases[] = {{"ok", COMMAND_EVENT, 1, 0},          {"check", COMMAND_EVENT, 10, 0},
+               {"rb", COMMAND_EVENT, 20, 0},         {"file_open", COMMAND_EVENT, 200, 0},
+               {"label", CLICK_EVENT, 60, 8 << 16 | 30}, {"", CLICK_EVENT, 0, 81 << 16 | 150}};
   for (const Case& c : cases) {
     events.clear();
     driver.click("dlg", c.control);
     ASSERT_EQ(1u, events.size()) << c.control;
-    EXPECT_EQ((Event{h, c.event, c.id, 0}), events[0]) << c.control;
+    EXPECT_EQ((Event{h, c.event, c.id, c.point}), events[0]) << c.control;
   }
 }
 

@@ -71,6 +71,16 @@ class KeshTest : public ::testing::Test {
     return extra;
   }
 
+  // Loads a defined window and shows it modeless (a person can act on shown windows only); its
+  // handle. The events so far are forgotten.
+  int32_t open(const std::string& window) {
+    const int32_t handle = load(window);
+    int32_t extra = 0, result = 0;
+    EXPECT_EQ(0, Show(0, window.c_str(), "", callback, &extra, 0, &result));
+    events.clear();
+    return handle;
+  }
+
   // The events of one kind.
   std::vector<Event> of(int32_t event) const {
     std::vector<Event> out;

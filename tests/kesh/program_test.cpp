@@ -68,6 +68,35 @@ TEST(ProgramTest, AModalShowWhoseScriptRunsOutEndsTheProgramWithAFailure) {
             r.err);
 }
 
+TEST(ProgramTest, CrLfLineEndsBlankLinesAndAByteOrderMarkRunAsPlainLines) {
+  const std::string lines[] = {"load testdlg from \"" + FILE + "\"", "", "show testdlg", "  ",
+                               "fill testdlg edit1 \"hello there\"", "\t", "click testdlg option(2)",
+                               "print testdlg"};
+  std::string lf, crlf = "\xEF\xBB\xBF";
+  for (const std::string& line : lines) lf += line + "\n", crlf += line + "\r\n";
+  const Outcome plain = run_ide(lf);
+  const Outcome windows = run_ide(crlf);
+  ASSERT_TRUE(WIFEXITED(windows.status));
+  EXPECT_EQ(0, WEXITSTATUS(windows.status)) << windows.err;
+  EXPECT_EQ("", windows.err);
+  EXPECT_NE(std::string::npos, windows.out.find("text=\"hello there\"")) << windows.out;
+  // The handles aside, the same print.
+  auto without_handle = [](std::string out) {
+    const std::size_t at = out.find(" handle=");
+    if (at != std::string::npos) out.erase(at, out.find(' ', at + 1) - at);
+    return out;
+  };
+  EXPECT_EQ(without_handle(plain.out), without_handle(windows.out));
+}
+
+TEST(ProgramTest, AScriptThatClicksAHiddenWindowFailsWithAMessage) {
+  Outcome r = run_ide("load testdlg from \"" + FILE + "\"\nclick testdlg pushbutton1\n");
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(3, WEXITSTATUS(r.status));
+  EXPECT_NE(std::string::npos, r.err.find("script line 2: 'click testdlg pushbutton1': the window 'testdlg' is not shown"))
+      << r.err;
+}
+
 TEST(ProgramTest, AScriptThatCannotBeReadIsAFailure) {
   Outcome r = run_ide("click testdlg\njump\n");
   ASSERT_TRUE(WIFEXITED(r.status));

@@ -62,6 +62,35 @@ TEST_F(PropertyTest, CaptionsComeBackCutToTheBuffer) {
   EXPECT_STREQ("ccc", small);
 }
 
+TEST_F(PropertyTest, CaptionsHoldWhatTheScriptsEscapesMean) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"\"Line one\\nLine two\"", "Line one\nLine two"},
+      {"\"&Open\\tCtrl+O\"", "&Open\tCtrl+O"},
+      {"\"a \\\\n b\"", "a \\n b"},          // an escaped backslash, then n
+      {"\"say \\\"hi\\\"\"", "say \"hi\""},
+      {"C:\\dir\\x", "C:\\dir\\x"},            // other backslashes are themselves
+      {"\"trailing \\\"", "trailing \\"},
+  };
+  for (const Case& c : cases) {
+    define(std::string("NAME=esc;TYPEOF=Dialog;POSITION=0 0 10 10;CAPTION=") + c.stored,
+           {std::string("NAME=lbl;TYPEOF=Label;POSITION=0 0 5 5;ID=7;CAPTION=") + c.stored},
+           {std::string("NAME=item;POSITION=1;ID=8;CAPTION=") + c.stored});
+    load("esc");
+    for (int32_t id : {0, 7, 8}) {
+      char buf[64] = {};
+      GetCaption("esc", id, buf, sizeof buf);
+      EXPECT_STREQ(c.shown, buf) << c.stored << " " << id;
+    }
+    Unload("esc");
+  }
+  EXPECT_EQ((std::pair<std::string_view, std::string_view>{"&Open", "Ctrl+O"}),
+            menu_text_and_shortcut("&Open\tCtrl+O"));
+  EXPECT_EQ((std::pair<std::string_view, std::string_view>{"E&xit", ""}), menu_text_and_shortcut("E&xit"));
+}
+
 TEST_F(PropertyTest, PositionsOfWindowsControlsTheScreenAndWindowsByHandle) {
   int32_t x, y, w, ht;
   GetPosition("dlg", 0, 0, &x, &y, &w, &ht);

@@ -28,7 +28,7 @@ TEST(ScriptReader, ReportsEachSyntaxErrorWithItsLine) {
     std::string message;
   } cases[] = {
       {"d DIALOG\n", "at line 1: DIALOG d needs BEGIN on the line after its name."},
-      {"d DIALOG 10, 10\nBEGIN\nEND\n", "at line 1: unexpected text after the entry's kind."},
+      {"d DIALOG 10, 10\nBEGIN\nEND\n", "at line 1: unexpected text '10, 10' after the entry's kind."},
       {dialog_head, "at line 3: DIALOG d ends without its END."},
       {dialog_head + "CONTROL\nTYPEOF=Label\nEND\nEND\n", "at line 5: CONTROL needs BEGIN on the next line."},
       {dialog_head + "CONTROL\nBEGIN\nTYPEOF=Label\nCONTROL\n", "at line 7: END is missing before this CONTROL."},
@@ -50,7 +50,13 @@ TEST(ScriptReader, ReportsEachSyntaxErrorWithItsLine) {
       {"a BITMAP a.bmp\n", "at line 1: a BITMAP entry needs a file name in double quotes."},
       {"a BITMAP \"a.bmp\n", "at line 1: a text in double quotes is not closed."},
       {"a BITMAP \"\"\n", "at line 1: the file name is empty."},
-      {"a BITMAP \"a.bmp\" extra\n", "at line 1: unexpected text after the file name."},
+      {"a BITMAP \"a.bmp\" extra\n", "at line 1: unexpected text 'extra' after the file name."},
+      {"#define x 1 2\n", "at line 1: unexpected text '2' after the #define."},
+      {dialog_head + "\"A=b\" c\nEND\n", "at line 4: unexpected text 'c' after a quoted property line."},
+      {"a BITMAP \"a.bmp\" " + std::string(50, 'z') + "\n",
+       "at line 1: unexpected text '" + std::string(40, 'z') + "...' after the file name."},
+      {std::string("\xFF\xFE" "d\0", 4), "at line 1: the script is encoded in UTF-16 (little-endian); save it as UTF-8."},
+      {std::string("\xFE\xFF\0d", 4), "at line 1: the script is encoded in UTF-16 (big-endian); save it as UTF-8."},
       {"a DBFILE \"a.dbf\"\n", "at line 1: a DBFILE entry takes exactly one memory word before its file name."},
       {"#define x\n", "at line 1: #define x needs a whole number."},
       {"#define x 1\n#define X 2\n", "at line 2: 'X' is defined twice."},
@@ -67,6 +73,19 @@ TEST(ScriptReader, ReportsEachSyntaxErrorWithItsLine) {
       {"// ok\n" + std::string(65537, '/') + "\n", "at line 2: the line is longer than 65536 characters."},
   };
   for (const Case& c : cases) EXPECT_EQ(problem(c.text), "Syntax error in 't.rc' at line " + c.message.substr(8)) << c.text;
+}
+
+TEST(ScriptReader, AUtf8ByteOrderMarkIsReadPastAndKept) {
+  for (const char* eol : {"\n", "\r\n"}) {
+    const std::string text = std::string("\xEF\xBB\xBF") + "d DIALOG" + eol + "BEGIN" + eol + "NAME=d" + eol +
+                             "TYPEOF=Dialog" + eol + "END" + eol;
+    Script s;
+    ASSERT_FALSE(parse(text, s)) << parse(text, s).message;
+    ASSERT_EQ(1u, s.entries.size());
+    EXPECT_EQ("d", s.entries[0].name);
+    EXPECT_EQ(3u, s.entries[0].span.begin) << "the mark stays in front of the entry";
+    EXPECT_EQ(3u, s.entries[0].name_span.begin);
+  }
 }
 
 // A script cut anywhere reads or fails with a message; it never takes the reader past its text.

@@ -108,6 +108,8 @@ TEST_F(RunTest, WhatCannotBeDoneIsAFailure) {
       {act::click("nowindow", "x"), "the window 'nowindow' is not loaded"},
       {act::click("main", "nocontrol"), "the window has no control 'nocontrol'"},
       {act::answer("OK"), "answers nothing: no box or dialog is open"},
+      {act::type("main", "edit1", "x"), "the window 'main' is not shown"},
+      {act::close("main"), "the window 'main' is not shown"},
       {act::load("other", "/nonexistent/file.rcx"), "cannot load 'other' from '/nonexistent/file.rcx'"},
   };
   load("main");

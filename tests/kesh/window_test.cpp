@@ -17,8 +17,7 @@ class WindowTest : public KeshTest {
 };
 
 TEST_F(WindowTest, ClickDeliversTheCommandEventWithTheControlsId) {
-  int32_t h = load("testdlg");
-  events.clear();
+  int32_t h = open("testdlg");
   ASSERT_TRUE(driver.click("testdlg", "pushbutton1"));
   ASSERT_EQ(1u, events.size());
   EXPECT_EQ((Event{h, COMMAND_EVENT, 1001, 0}), events[0]);

@@ -6,6 +6,8 @@
 #include <QScreen>
 
 #include "kesh/bitmap.h"
+#include <cmath>
+
 #include "qt_fixture.h"
 #include "support/temp_dir.h"
 
@@ -102,7 +104,9 @@ TEST_F(QtDevicesTest, DrawingShowsInTheWindowAndItsPictureIsWhatWasDrawn) {
   TextHeight(h, "Hello\nWorld", &height);
   const QFontMetrics metrics(qt::qfont(default_font()));
   EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("Hello")), width);
-  EXPECT_EQ(2 * metrics.height(), height);
+  const QFontMetricsF exact(qt::qfont(default_font()));
+  EXPECT_EQ(2 * static_cast<int>(std::ceil(exact.ascent()) + std::ceil(exact.descent())), height)
+      << "a line reaches the glyphs' whole pixels up and down";
 
   int32_t x, y, w, hh;
   GetPosition("screen", 0, 0, &x, &y, &w, &hh);

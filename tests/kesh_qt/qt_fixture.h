@@ -41,15 +41,6 @@ class QtTest : public KeshTest {
     return w;
   }
 
-  // Loads a defined window and shows it modeless; its handle. The events so far are forgotten.
-  int32_t open(const std::string& window) {
-    const int32_t handle = load(window);
-    int32_t extra = 0, result = 0;
-    EXPECT_EQ(0, Show(0, window.c_str(), "", callback, &extra, 0, &result));
-    events.clear();
-    return handle;
-  }
-
   // Hands what the person did to the model (as the event loop does between waits).
   void settle() { DoEvents(); }
 };

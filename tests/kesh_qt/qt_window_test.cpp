@@ -1,6 +1,7 @@
 // Windows in real widgets: a dialog from a resource file, the person's clicks and typing, and a
 // picture of the dialog as it is shown.
 #include <QDir>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QTest>
 
+#include "kesh/dialog_units.h"
 #include "qt_fixture.h"
 
 namespace kesh::testing {
@@ -33,11 +35,15 @@ class QtWindowTest : public QtTest {
 };
 
 TEST_F(QtWindowTest, ADialogFromAResourceFileShowsItsControlsWhereItsScriptPutsThem) {
-  // Dialog units in the dialog's own font, measured as it is shown.
-  const QFontMetrics metrics(qt::qfont(Font{"Sans Serif", 8, false, false}));
-  const int cw = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
-  const int ch = metrics.height();
-  auto px = [&](int x, int y, int w, int hh) { return QRect(x * cw / 4, y * ch / 8, w * cw / 4, hh * ch / 8); };
+  // Dialog units in the dialog's own font, measured as it is shown: the sans-serif dialog font
+  // is shown in its metric-compatible family, whose base units are the ones it was designed with.
+  const BaseUnits b = base_units_of(Font{"Sans Serif", 8, false, false});
+  EXPECT_EQ(6, b.x);
+  EXPECT_EQ(13, b.y);
+  EXPECT_EQ(QStringLiteral("Liberation Sans"), QFontInfo(qt::qfont(Font{"Sans Serif", 8, false, false})).family());
+  auto px = [&](int x, int y, int w, int hh) {
+    return QRect(dialog_x_to_pixels(x, b), dialog_y_to_pixels(y, b), dialog_x_to_pixels(w, b), dialog_y_to_pixels(hh, b));
+  };
   struct Case {
     const char* control;
     const char* widget_class;

@@ -1,23 +1,29 @@
-// Boxes and common dialogs without a display: each takes its answer from the script, and each is
-// recorded with the answer it got.
+// Boxes and common dialogs without a display: each is recorded with the answer the script gave it
+// (stand_in.h).
 #include <sstream>
 
-#include "kesh/driver.h"
 #include "kesh/headless/headless.h"
+#include "kesh/stand_in.h"
 
 namespace kesh {
 
 namespace {
 
-std::string q(std::string_view text) { return scripted::quote(text); }
+std::string q(std::string_view text) { return quote_text(text); }
+
+// The answer given, or what a question nobody answers gives.
+template <typename T>
+T answer_of(const T* given) {
+  return given != nullptr ? *given : T{};
+}
 
 }  // namespace
 
-BoxReply HeadlessBackend::box(const BoxRequest& r) {
+BoxReply HeadlessBackend::box(const BoxRequest& r, const BoxReply* given) {
   const char* kind = r.kind == BoxRequest::Kind::Input  ? "inputbox"
                      : r.kind == BoxRequest::Kind::List ? "listbox"
                                                         : "msgbox";
-  BoxReply reply = scripted::box(r);
+  BoxReply reply = answer_of(given);
   std::ostringstream line;
   line << kind << " " << q(r.title) << " " << q(r.text) << " [";
   for (std::size_t i = 0; i < r.buttons.size(); ++i) line << (i ? "|" : "") << r.buttons[i];
@@ -27,43 +33,43 @@ BoxReply HeadlessBackend::box(const BoxRequest& r) {
   return reply;
 }
 
-std::optional<std::string> HeadlessBackend::choose_file(const FileRequest& r) {
+std::optional<std::string> HeadlessBackend::choose_file(const FileRequest& r, const std::optional<std::string>* given) {
   const char* kind = r.kind == FileRequest::Kind::Folder ? "folder"
                      : r.kind == FileRequest::Kind::Save ? "saveas"
                                                          : "open";
-  std::optional<std::string> chosen = scripted::file(r);
+  std::optional<std::string> chosen = answer_of(given);
   questions.push_back(std::string(kind) + " " + q(r.title) + " " + q(r.pattern) + " -> " +
                       (chosen ? q(*chosen) : "cancel"));
   return chosen;
 }
 
-std::optional<Font> HeadlessBackend::choose_font(const std::string& title, int32_t,
-                                                 const Font& initial) {
-  std::optional<Font> chosen = scripted::font(title);
+std::optional<Font> HeadlessBackend::choose_font(const std::string& title, int32_t, const Font& initial,
+                                                 const std::optional<Font>* given) {
+  std::optional<Font> chosen = answer_of(given);
   questions.push_back("font " + q(title) + " " + q(initial.name) + " -> " +
                       (chosen ? q(chosen->name) + " " + std::to_string(chosen->size) : "cancel"));
   return chosen;
 }
 
-std::optional<int32_t> HeadlessBackend::choose_colour(const std::string& title, int32_t,
-                                                      int32_t initial) {
-  std::optional<int32_t> chosen = scripted::colour(title);
+std::optional<int32_t> HeadlessBackend::choose_colour(const std::string& title, int32_t, int32_t initial,
+                                                      const std::optional<int32_t>* given) {
+  std::optional<int32_t> chosen = answer_of(given);
   questions.push_back("colour " + q(title) + " " + std::to_string(initial) + " -> " +
                       (chosen ? std::to_string(*chosen) : "cancel"));
   return chosen;
 }
 
 std::optional<PrintChoice> HeadlessBackend::choose_printer(const std::string& title, int32_t,
-                                                           const PrintChoice& initial) {
-  std::optional<PrintChoice> chosen = scripted::printer(title, initial);
+                                                           const PrintChoice& initial,
+                                                           const std::optional<PrintChoice>* given) {
+  std::optional<PrintChoice> chosen = answer_of(given);
   questions.push_back("print " + q(title) + " " + q(initial.printer) + " -> " +
                       (chosen ? q(chosen->printer) + (chosen->selection ? " selection" : "") : "cancel"));
   return chosen;
 }
 
-std::optional<Rect> HeadlessBackend::track_rect(const Window&, int32_t, const Rect&,
-                                                const Rect&) {
-  return scripted::track();
+std::optional<Rect> HeadlessBackend::track_rect(const Window&, int32_t, const Rect&, const Rect&) {
+  return std::nullopt;  // nobody drags here
 }
 
 }  // namespace kesh

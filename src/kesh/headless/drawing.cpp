@@ -105,12 +105,10 @@ void shape(HeadlessBackend::Canvas& c, const DrawOp& op) {
     }
 }
 
-HeadlessBackend::Canvas new_canvas(const Rect& extent, int32_t back) {
+HeadlessBackend::Canvas new_canvas(const CanvasExtent& made) {
   HeadlessBackend::Canvas c;
-  c.extent = extent;
-  c.extent.width = std::clamp(c.extent.width, 1, 8192);
-  c.extent.height = std::clamp(c.extent.height, 1, 8192);
-  c.back = back < 0 ? 0xFFFFFF : back;
+  c.extent = made.extent;
+  c.back = made.back;
   c.pixels.assign(static_cast<std::size_t>(c.extent.width) * c.extent.height, c.back);
   return c;
 }
@@ -125,7 +123,7 @@ Size HeadlessBackend::measure(const Font& font, std::string_view line) {
 }
 
 void HeadlessBackend::start_drawing(const Window& w, const Rect& extent, int32_t back) {
-  Canvas c = new_canvas(extent, back);
+  Canvas c = new_canvas(canvas_extent(extent, back));
   c.ops.push_back("start " + std::to_string(extent.x) + " " + std::to_string(extent.y) + " " +
                   std::to_string(c.extent.width) + " " + std::to_string(c.extent.height) +
                   " back=" + colour(back));
@@ -138,10 +136,7 @@ void HeadlessBackend::draw(const Window* w, const DrawOp& op) {
     return;
   }
   auto it = canvases.find(w->self.handle);
-  if (it == canvases.end()) {
-    Rect client{0, 0, w->self.position.width, w->self.position.height};
-    it = canvases.emplace(w->self.handle, new_canvas(client, w->self.back_colour)).first;
-  }
+  if (it == canvases.end()) it = canvases.emplace(w->self.handle, new_canvas(window_canvas(*w))).first;
   Canvas& c = it->second;
   c.ops.push_back(describe(op));
   switch (op.kind) {
@@ -162,8 +157,7 @@ void HeadlessBackend::draw(const Window* w, const DrawOp& op) {
 std::string HeadlessBackend::picture_of(const Window& w) {
   auto it = canvases.find(w.self.handle);
   if (it == canvases.end()) {
-    Canvas c = new_canvas(Rect{0, 0, w.self.position.width, w.self.position.height},
-                          w.self.back_colour);
+    const Canvas c = new_canvas(window_canvas(w));
     return encode_bmp(c.extent.width, c.extent.height, c.pixels);
   }
   return encode_bmp(it->second.extent.width, it->second.extent.height, it->second.pixels);

@@ -1,8 +1,8 @@
 // The headless back-end: no display at all.
 //
-// User actions, answers to boxes and common dialogs, and the rectangles of TrackRect come from
-// the current test driver's script (driver.h); a wait or a box the script cannot serve is a
-// failure, never a hang. Text is measured with fixed metrics (at the default font size 8: every
+// Nobody is at it: user actions, answers to boxes and common dialogs, and the rectangles of
+// TrackRect come from the script standing in for the person (stand_in.h); a wait or a box the
+// script cannot serve is a failure, never a hang. Text is measured with fixed metrics (at the default font size 8: every
 // character 6 pixels wide, a line 13 high; other sizes in proportion). Drawing is recorded as
 // text lines per window and per printed page, and painted (shapes, lines, points) into a canvas
 // whose picture GetPicture returns. A print job is recorded; the clipboard lives in the process.
@@ -22,16 +22,18 @@ class HeadlessBackend : public Backend {
  public:
   const char* name() const override { return "headless"; }
 
-  bool wait(const WaitInfo& info) override;
+  // Keys do what the standard controls do with them (headless/input.cpp).
+  bool act(const Action& action, int32_t window, int32_t id) override;
 
-  BoxReply box(const BoxRequest& request) override;
-  std::optional<std::string> choose_file(const FileRequest& request) override;
-  std::optional<Font> choose_font(const std::string& title, int32_t flags,
-                                  const Font& initial) override;
-  std::optional<int32_t> choose_colour(const std::string& title, int32_t flags,
-                                       int32_t initial) override;
-  std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags,
-                                            const PrintChoice& initial) override;
+  BoxReply box(const BoxRequest& request, const BoxReply* given) override;
+  std::optional<std::string> choose_file(const FileRequest& request,
+                                         const std::optional<std::string>* given) override;
+  std::optional<Font> choose_font(const std::string& title, int32_t flags, const Font& initial,
+                                  const std::optional<Font>* given) override;
+  std::optional<int32_t> choose_colour(const std::string& title, int32_t flags, int32_t initial,
+                                       const std::optional<int32_t>* given) override;
+  std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags, const PrintChoice& initial,
+                                            const std::optional<PrintChoice>* given) override;
   std::optional<Rect> track_rect(const Window& w, int32_t mode, const Rect& rect,
                                  const Rect& bounds) override;
 

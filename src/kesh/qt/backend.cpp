@@ -7,8 +7,9 @@
 // click and a right click likewise, lists and others taking their double clicks too. Buttons,
 // lists, edits and menus report through their own signals. A key is reported to the window's
 // callback when it types no text: function keys and Escape always, keys held with Ctrl or Alt,
-// and the navigation and editing keys where the control under the focus does not use them
-// itself; Enter presses the default push button when the window has one.
+// and the navigation and editing keys the control under the focus does not take itself
+// (input::control_uses_key); Enter presses the default push button and Escape the cancel button
+// when the window has one.
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -17,7 +18,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "kesh/driver.h"
@@ -186,8 +186,19 @@ class QtBackend::Input : public QObject {
     if (code == 0 || k == Qt::Key_Tab) return;
     const bool held = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
-    bool wanted = function_key(k) || held || (navigation_key(k) && (view == nullptr || !view->uses_keys()));
+    // The editor window's editor takes every such key; a control those the standard control takes.
+    bool used = false;
+    if (view != nullptr && id == 0) {
+      used = view->uses_keys();
+    } else if (view != nullptr) {
+      Window* w = model().window(h);
+      const Object* o = w != nullptr ? w->object(id) : nullptr;
+      used = o != nullptr && input::control_uses_key(*o, code);
+    }
+    bool wanted = function_key(k) || held || (navigation_key(k) && !used);
     if (enter && !held && window->default_button() != nullptr) wanted = false;
+    if (k == Qt::Key_Escape && !held)
+      if (Window* w = model().window(h); w != nullptr && w->cancel_button() != nullptr) wanted = false;
     if (wanted) backend_.report(h, id, [h, id, code] { input::key(h, id, code); });
   }
 
@@ -219,14 +230,11 @@ QtBackend::~QtBackend() {
   if (current == this) current = nullptr;
 }
 
-bool QtBackend::person_present() {
+bool QtBackend::person_present() const { return person_at_display(); }
+
+bool QtBackend::person_at_display() {
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-bool QtBackend::scripted() {
-  Driver* d = Driver::current();
-  return d != nullptr && (d->pending() > 0 || !person_present());
 }
 
 WindowView* QtBackend::view_of(int32_t handle) {
@@ -298,18 +306,15 @@ void QtBackend::deliver_all() {
   }
 }
 
-bool QtBackend::wait(const WaitInfo& info) {
+bool QtBackend::take_input() {
   if (deliver_one()) return true;
   QCoreApplication::processEvents();
-  if (deliver_one()) return true;
-  if (scripted()) return Driver::current()->act_next(info.waiting_for);
-  if (!person_present()) {
-    std::fprintf(stderr, "kesh: nobody is at the display and no script acts while waiting for %s\n",
-                 info.waiting_for.c_str());
-    return false;
-  }
-  // A script's clock moves only with the script: its timers are not waited for.
-  if (info.timer_due && Driver::current() == nullptr) {
+  return deliver_one();
+}
+
+bool QtBackend::wait(const WaitInfo& info) {
+  if (take_input()) return true;
+  if (info.timer_due) {
     const int64_t delay = std::max<int64_t>(*info.timer_due - os::monotonic_ms(), 0);
     timer_->start(static_cast<int>(std::min<int64_t>(delay, 1 << 30)));
   }

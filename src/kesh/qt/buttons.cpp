@@ -10,6 +10,7 @@
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
+#include "kesh/util.h"
 
 namespace kesh::qt {
 
@@ -57,7 +58,7 @@ class PushButtonView : public ButtonView {
  public:
   PushButtonView(WindowView& window, const Object& o, QPushButton* button, bool pictured)
       : ButtonView(window, o, button), push_(button), pictured_(pictured) {
-    push_->setDefault(o.property("DEFAULT") == "1");
+    push_->setDefault(parse_bool(o.property("DEFAULT")).value_or(false));
     push_->setAutoDefault(false);
   }
 

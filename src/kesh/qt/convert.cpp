@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+
+#include <unordered_map>
 
 #include "kesh/bitmap.h"
 #include "kesh/qt/qt.h"
@@ -24,22 +27,61 @@ int32_t colour_of(const QColor& colour) {
   return colour.red() | colour.green() << 8 | colour.blue() << 16;
 }
 
+namespace {
+
+enum class Kind { Sans, Serif, Mono, Other };
+
+Kind kind_of(const QString& lower) {
+  for (const char* word : {"courier", "mono", "console", "fixed"})
+    if (lower.contains(QLatin1String(word))) return Kind::Mono;
+  for (const char* word : {"sans", "arial", "helv", "tahoma", "verdana", "shell dlg", "system"})
+    if (lower.contains(QLatin1String(word))) return Kind::Sans;
+  for (const char* word : {"serif", "times", "roman"})
+    if (lower.contains(QLatin1String(word))) return Kind::Serif;
+  return Kind::Other;
+}
+
+// The installed family a font name is shown in. A family this system has is itself; the classic
+// dialog fonts that resource scripts name (and the generic "Sans Serif") are shown in the
+// metric-compatible Liberation family of their kind, so that a caption measures what it
+// measured where the dialog was designed.
+QString installed_family(const QString& family) {
+  static std::unordered_map<std::string, QString> known;
+  const std::string key = family.toLower().toStdString();
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  QString shown = family;
+  if (!QFontDatabase::hasFamily(family)) {
+    const char* metric = nullptr;
+    switch (kind_of(family.toLower())) {
+      case Kind::Sans: metric = "Liberation Sans"; break;
+      case Kind::Serif: metric = "Liberation Serif"; break;
+      case Kind::Mono: metric = "Liberation Mono"; break;
+      case Kind::Other: break;
+    }
+    if (metric != nullptr && QFontDatabase::hasFamily(QLatin1String(metric))) shown = QLatin1String(metric);
+  }
+  known.emplace(key, shown);
+  return shown;
+}
+
+}  // namespace
+
 QFont qfont(const Font& font) {
   QFont f;
   const QString family = qstr(font.name);
-  f.setFamily(family);
-  // Families this system may lack fall back to one of the same kind.
-  const QString lower = family.toLower();
-  if (lower.contains(QLatin1String("courier")) || lower.contains(QLatin1String("mono")) ||
-      lower.contains(QLatin1String("console")) || lower.contains(QLatin1String("fixed")))
-    f.setStyleHint(QFont::TypeWriter);
-  else if (lower.contains(QLatin1String("sans")) || lower.contains(QLatin1String("arial")) ||
-           lower.contains(QLatin1String("helvetica")) || lower.contains(QLatin1String("tahoma")) ||
-           lower.contains(QLatin1String("verdana")))
-    f.setStyleHint(QFont::SansSerif);
-  else if (lower.contains(QLatin1String("serif")) || lower.contains(QLatin1String("times")))
-    f.setStyleHint(QFont::Serif);
-  f.setPointSize(font.size > 0 ? font.size : 8);
+  f.setFamily(installed_family(family));
+  // Families this system lacks fall back to one of the same kind.
+  switch (kind_of(family.toLower())) {
+    case Kind::Mono: f.setStyleHint(QFont::TypeWriter); break;
+    case Kind::Sans: f.setStyleHint(QFont::SansSerif); break;
+    case Kind::Serif: f.setStyleHint(QFont::Serif); break;
+    case Kind::Other: break;
+  }
+  // A point size is shown in whole pixels at 96 dots per inch (8 points: 11 pixels), as the
+  // desktop the dialogs were designed on shows it.
+  const int32_t points = font.size > 0 ? font.size : 8;
+  const int32_t pixels = (points * 96 + 36) / 72;
+  f.setPointSizeF(pixels * 72.0 / 96.0);
   f.setBold(font.bold);
   f.setItalic(font.italic);
   return f;

@@ -1,11 +1,10 @@
 // Boxes and common dialogs: the toolkit's own message box, input dialog (a list view for the
 // list box), file, font, colour and print dialogs, and dragging a rectangle over a window.
 //
-// Each is modal over the model's active window. When the test driver's script answers, the
-// dialog is shown all the same: a message, input or list box gets the answer as the person
-// gives it (its text typed, its item chosen, its button pressed); a common dialog is closed
-// again and the script's choice is the answer. With nobody at the display and no script, no
-// dialog waits: the question goes unanswered, as a closed dialog.
+// Each is modal over the model's active window. When the script standing in for the person gives
+// the answer (stand_in.h), the dialog is shown all the same: a message, input or list box gets
+// the answer as the person gives it (its text typed, its item chosen, its button pressed); a
+// common dialog is closed again and the script's choice is the answer.
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -23,9 +22,6 @@
 #include <QRubberBand>
 #include <QTimer>
 
-#include <cstdio>
-
-#include "kesh/driver.h"
 #include "kesh/qt/qt.h"
 #include "kesh/util.h"
 
@@ -40,24 +36,13 @@ int run(QDialog& dialog, const std::function<void()>& answer) {
 }
 
 // Runs a common dialog: the person's answer read from it once accepted, or, when the script
-// answers, the script's, the dialog closed again as soon as it shows.
+// gives the answer, that one, the dialog closed again as soon as it shows.
 template <typename T>
-std::optional<T> choose(QDialog& dialog, const std::function<std::optional<T>()>& script,
+std::optional<T> choose(QDialog& dialog, const std::optional<T>* given,
                         const std::function<std::optional<T>()>& person) {
-  if (!QtBackend::scripted()) return dialog.exec() == QDialog::Accepted ? person() : std::nullopt;
-  std::optional<T> chosen;
-  run(dialog, [&] {
-    chosen = script();
-    dialog.reject();
-  });
-  return chosen;
-}
-
-// Whether someone answers: the script or a person. Says so when nobody can.
-bool answered(const std::string& what) {
-  if (QtBackend::scripted() || QtBackend::person_present()) return true;
-  std::fprintf(stderr, "kesh: nobody is at the display and no script answers %s\n", what.c_str());
-  return false;
+  if (given == nullptr) return dialog.exec() == QDialog::Accepted ? person() : std::nullopt;
+  run(dialog, [&] { dialog.reject(); });
+  return *given;
 }
 
 QMessageBox::Icon icon_of(int32_t flags) {
@@ -70,7 +55,7 @@ QMessageBox::Icon icon_of(int32_t flags) {
   }
 }
 
-BoxReply message_box(QWidget* parent, const BoxRequest& r, bool script) {
+BoxReply message_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) {
   QMessageBox box(parent);
   box.setWindowTitle(qstr(r.title));
   box.setText(qstr(r.text));
@@ -83,8 +68,8 @@ BoxReply message_box(QWidget* parent, const BoxRequest& r, bool script) {
   }
   const std::size_t preferred = static_cast<std::size_t>((r.flags >> 8) & 0xF);
   if (preferred < buttons.size()) box.setDefaultButton(buttons[preferred]);
-  run(box, script ? std::function<void()>([&] {
-    const BoxReply answer = scripted::box(r);
+  run(box, given != nullptr ? std::function<void()>([&] {
+    const BoxReply& answer = *given;
     if (answer.button >= 1 && answer.button <= static_cast<int32_t>(buttons.size()))
       buttons[static_cast<std::size_t>(answer.button - 1)]->click();
     else
@@ -99,7 +84,7 @@ BoxReply message_box(QWidget* parent, const BoxRequest& r, bool script) {
 
 // The input box and the list box: the first caption names the OK button, the second the
 // Cancel button.
-BoxReply input_box(QWidget* parent, const BoxRequest& r, bool script) {
+BoxReply input_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) {
   const bool list = r.kind == BoxRequest::Kind::List;
   QInputDialog dialog(parent);
   dialog.setWindowTitle(qstr(r.title));
@@ -121,8 +106,8 @@ BoxReply input_box(QWidget* parent, const BoxRequest& r, bool script) {
     QObject::connect(box, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton* b) {
       pressed = box->buttonRole(b) == QDialogButtonBox::AcceptRole ? 1 : 2;
     });
-  run(dialog, script ? std::function<void()>([&] {
-    const BoxReply answer = scripted::box(r);
+  run(dialog, given != nullptr ? std::function<void()>([&] {
+    const BoxReply& answer = *given;
     QPushButton* ok = box != nullptr ? box->button(QDialogButtonBox::Ok) : nullptr;
     QPushButton* cancel = box != nullptr ? box->button(QDialogButtonBox::Cancel) : nullptr;
     if (answer.button == 0 || ok == nullptr || cancel == nullptr) {
@@ -159,8 +144,6 @@ QStringList name_filters(const std::string& filter) {
   }
   return out;
 }
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 class Tracker : public QObject {
  public:
@@ -228,20 +211,14 @@ class Tracker : public QObject {
 
 }  // namespace
 
-BoxReply QtBackend::box(const BoxRequest& r) {
-  const char* kind = r.kind == BoxRequest::Kind::Input  ? "the input box "
-                     : r.kind == BoxRequest::Kind::List ? "the list box "
-                                                        : "the message box ";
-  if (!answered(kind + quoted(r.title))) return {};
-  const bool script = scripted();
-  return r.kind == BoxRequest::Kind::Message ? message_box(active_frame(), r, script)
-                                             : input_box(active_frame(), r, script);
+BoxReply QtBackend::box(const BoxRequest& r, const BoxReply* given) {
+  return r.kind == BoxRequest::Kind::Message ? message_box(active_frame(), r, given)
+                                             : input_box(active_frame(), r, given);
 }
 
-std::optional<std::string> QtBackend::choose_file(const FileRequest& r) {
-  if (!answered("the file dialog " + quoted(r.title))) return std::nullopt;
+std::optional<std::string> QtBackend::choose_file(const FileRequest& r, const std::optional<std::string>* given) {
   QFileDialog dialog(active_frame(), qstr(r.title));
-  if (scripted()) dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (given != nullptr) dialog.setOption(QFileDialog::DontUseNativeDialog);
   auto [folder, name] = split_pattern(r.pattern);
   switch (r.kind) {
     case FileRequest::Kind::Open:
@@ -265,7 +242,7 @@ std::optional<std::string> QtBackend::choose_file(const FileRequest& r) {
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!wildcard && !name.isEmpty()) dialog.selectFile(name);
   return choose<std::string>(
-      dialog, [&] { return scripted::file(r); },
+      dialog, given,
       [&]() -> std::optional<std::string> {
         const QStringList files = dialog.selectedFiles();
         if (files.isEmpty()) return std::nullopt;
@@ -276,32 +253,32 @@ std::optional<std::string> QtBackend::choose_file(const FileRequest& r) {
       });
 }
 
-std::optional<Font> QtBackend::choose_font(const std::string& title, int32_t, const Font& initial) {
-  if (!answered("the font dialog " + quoted(title))) return std::nullopt;
+std::optional<Font> QtBackend::choose_font(const std::string& title, int32_t, const Font& initial,
+                                           const std::optional<Font>* given) {
   Font start = initial;
   if (start.name.empty()) start = default_font();
   QFontDialog dialog(qfont(start), active_frame());
   dialog.setWindowTitle(qstr(title));
   return choose<Font>(
-      dialog, [&] { return scripted::font(title); },
+      dialog, given,
       [&]() -> std::optional<Font> {
         const QFont f = dialog.selectedFont();
         return Font{bytes_of(f.family()), f.pointSize(), f.bold(), f.italic()};
       });
 }
 
-std::optional<int32_t> QtBackend::choose_colour(const std::string& title, int32_t, int32_t initial) {
-  if (!answered("the colour dialog " + quoted(title))) return std::nullopt;
+std::optional<int32_t> QtBackend::choose_colour(const std::string& title, int32_t, int32_t initial,
+                                                const std::optional<int32_t>* given) {
   QColorDialog dialog(qcolour(initial), active_frame());
   dialog.setWindowTitle(qstr(title));
   return choose<int32_t>(
-      dialog, [&] { return scripted::colour(title); },
+      dialog, given,
       [&]() -> std::optional<int32_t> { return colour_of(dialog.selectedColor()); });
 }
 
 std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, int32_t flags,
-                                                     const PrintChoice& initial) {
-  if (!answered("the print dialog " + quoted(title))) return std::nullopt;
+                                                     const PrintChoice& initial,
+                                                     const std::optional<PrintChoice>* given) {
   QPrinter printer;
   if (QPrinterInfo::availablePrinterNames().contains(qstr(initial.printer)))
     printer.setPrinterName(qstr(initial.printer));
@@ -319,7 +296,7 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
     if (initial.selection) dialog.setPrintRange(QAbstractPrintDialog::Selection);
   }
   return choose<PrintChoice>(
-      dialog, [&] { return scripted::printer(title, initial); },
+      dialog, given,
       [&]() -> std::optional<PrintChoice> {
         PrintChoice c;
         c.printer = printer.outputFormat() == QPrinter::PdfFormat ? std::string("PDF") : bytes_of(printer.printerName());
@@ -334,9 +311,8 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
 }
 
 std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, const Rect& rect, const Rect& bounds) {
-  if (scripted()) return scripted::track();
   WindowView* view = view_of(w.self.handle);
-  if (!person_present() || view == nullptr || !view->frame()->isVisible()) return std::nullopt;
+  if (view == nullptr || !view->frame()->isVisible()) return std::nullopt;
   QWidget* client = view->client();
   QRubberBand band(QRubberBand::Rectangle, client);
   const QRect start(rect.x, rect.y, std::max(rect.width, 1), std::max(rect.height, 1));

@@ -131,14 +131,20 @@ void paint(QPainter& p, const DrawOp& op) {
 
 Size QtBackend::measure(const Font& font, std::string_view line) {
   if (!metrics_font_ || !(*metrics_font_ == font)) {
-    metrics_.emplace(qfont(font));
+    const QFont f = qfont(font);
+    metrics_.emplace(f);
     metrics_font_ = font;
+    // A line is as high as the glyphs reach up and down, each part rounded up to whole pixels,
+    // as the desktop the dialogs were designed on measures a font's character height.
+    const QFontMetricsF exact(f);
+    metrics_height_ = std::max(static_cast<int>(std::ceil(exact.ascent()) + std::ceil(exact.descent())),
+                               metrics_->height());
   }
-  return Size{metrics_->horizontalAdvance(qstr(line)), metrics_->height()};
+  return Size{metrics_->horizontalAdvance(qstr(line)), metrics_height_};
 }
 
 void QtBackend::start_drawing(const Window& w, const Rect& extent, int32_t back) {
-  if (WindowView* view = view_of(w.self.handle)) view->start_canvas(extent, back);
+  if (WindowView* view = view_of(w.self.handle)) view->start_canvas(canvas_extent(extent, back));
 }
 
 void QtBackend::draw(const Window* w, const DrawOp& op) {

@@ -1,6 +1,7 @@
 // A window's menu bar, built from the model's menu items in menu order: an item of level 1 is on
-// the bar, an item followed by items of a deeper level opens a menu of them, a caption "-" is a
-// separator line, and a caption's part after a TAB names the item's shortcut key.
+// the bar, an item followed by items of a deeper level opens a menu of them, a separator item
+// (caption "-", or neither caption nor name) is a line, and a caption's part after a TAB names
+// the item's shortcut key, shown right-aligned.
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,6 +9,7 @@
 #include <algorithm>
 
 #include "kesh/qt/qt.h"
+#include "kesh/util.h"
 
 namespace kesh::qt {
 
@@ -20,11 +22,13 @@ void MenuBar::show_item(const Object& item) {
   if (it == actions_.end()) return;
   QtBackend::Applying applying(window_.backend());
   QAction* a = it->second;
-  const QString caption = qstr(item.caption);
-  const qsizetype tab = caption.indexOf(QLatin1Char('\t'));
-  a->setText(tab < 0 ? caption : caption.left(tab));
-  if (a->menu() == nullptr)
-    a->setShortcut(tab < 0 ? QKeySequence() : QKeySequence(caption.mid(tab + 1), QKeySequence::PortableText));
+  const auto [text, shortcut] = menu_text_and_shortcut(item.caption);
+  const QKeySequence keys = a->menu() == nullptr && !shortcut.empty()
+                                ? QKeySequence(qstr(shortcut), QKeySequence::PortableText)
+                                : QKeySequence();
+  // A shortcut text that names no key is still shown, after a TAB, where menus show shortcuts.
+  a->setText(keys.isEmpty() && !shortcut.empty() ? qstr(item.caption) : qstr(text));
+  a->setShortcut(keys);
   a->setCheckable(item.checked);
   a->setChecked(item.checked);
   a->setEnabled(item.enabled);
@@ -55,7 +59,7 @@ void MenuBar::show(const Window& w) {
       menus_.push_back(menu);
       action = parent != nullptr ? parent->addMenu(menu) : bar_->addMenu(menu);
       open.push_back({item.level, menu});
-    } else if (item.caption == "-") {
+    } else if (item.is_separator()) {
       if (parent != nullptr)
         parent->addSeparator();
       else

@@ -19,12 +19,11 @@
 // What the back-end changes itself to show the model is never reported: an Applying guard is
 // held while it does.
 //
-// Waiting: wait() delivers one queued report; else the test driver's next scripted action when
-// the script has one, or when nobody can be at the display (the "offscreen" and "minimal"
-// platforms: there a wait the script cannot serve fails, it never hangs); else it runs the
-// toolkit's event loop until the person acts, a timer is due or another process's request
-// arrives. Boxes and common dialogs are the toolkit's own; a scripted answer is given to the
-// real dialog as the person would give it.
+// Waiting: take_input() delivers one queued report; wait() runs the toolkit's event loop until
+// the person acts, a timer is due or another process's request arrives. Nobody is present on
+// the "offscreen" and "minimal" platforms. Whether a script acts instead is decided above
+// (stand_in.h). Boxes and common dialogs are the toolkit's own; a scripted answer is given to
+// the real dialog as the person would give it.
 //
 // Text: the model's texts are bytes, shown as UTF-8. Positions in edit controls are translated
 // between the model's bytes (with CR LF in a multi-line edit) and the widget's characters; an
@@ -228,7 +227,7 @@ class WindowView {
     QImage image;
   };
   Canvas& canvas(const Window& w);  // made at the client's size when there is none
-  void start_canvas(const Rect& extent, int32_t back);
+  void start_canvas(const CanvasExtent& made);
   void canvas_changed();
   // A status line under the editor (shown while the editor asks for it).
   QLabel* status_line(bool wanted);
@@ -265,18 +264,21 @@ class QtBackend : public Backend {
   void window_unloaded(const Window& w) override;
   void changed(const Window& w, const Object& o, Change what) override;
 
+  bool person_present() const override;
+  bool take_input() override;
   bool wait(const WaitInfo& info) override;
   void poll() override;
   bool act(const Action& action, int32_t window, int32_t id) override;
 
-  BoxReply box(const BoxRequest& request) override;
-  std::optional<std::string> choose_file(const FileRequest& request) override;
-  std::optional<Font> choose_font(const std::string& title, int32_t flags,
-                                  const Font& initial) override;
-  std::optional<int32_t> choose_colour(const std::string& title, int32_t flags,
-                                       int32_t initial) override;
-  std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags,
-                                            const PrintChoice& initial) override;
+  BoxReply box(const BoxRequest& request, const BoxReply* given) override;
+  std::optional<std::string> choose_file(const FileRequest& request,
+                                         const std::optional<std::string>* given) override;
+  std::optional<Font> choose_font(const std::string& title, int32_t flags, const Font& initial,
+                                  const std::optional<Font>* given) override;
+  std::optional<int32_t> choose_colour(const std::string& title, int32_t flags, int32_t initial,
+                                       const std::optional<int32_t>* given) override;
+  std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags, const PrintChoice& initial,
+                                            const std::optional<PrintChoice>* given) override;
   std::optional<Rect> track_rect(const Window& w, int32_t mode, const Rect& rect,
                                  const Rect& bounds) override;
 
@@ -324,9 +326,7 @@ class QtBackend : public Backend {
   // The frame of the model's active window (the parent of boxes), null when none.
   QWidget* active_frame();
   // Whether a person can be at the display (not on the "offscreen" or "minimal" platform).
-  static bool person_present();
-  // Whether questions (boxes, dialogs, drags) take their answers from the test driver's script.
-  static bool scripted();
+  static bool person_at_display();
   // Hands every queued report to kesh::input.
   void deliver_all();
 
@@ -358,6 +358,7 @@ class QtBackend : public Backend {
   int notifier_fd_ = -1;
   std::optional<Font> metrics_font_;
   std::optional<QFontMetrics> metrics_;
+  int metrics_height_ = 0;
 
   struct Job {
     QPrinter printer{QPrinter::HighResolution};

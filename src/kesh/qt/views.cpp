@@ -95,7 +95,8 @@ ulong next_time() {
 
 bool send_click(QWidget* target, bool twice, bool right, std::optional<QPoint> at) {
   if (target == nullptr || !target->isEnabled()) return false;
-  const QPointF local = at ? QPointF(*at) : QPointF(target->width() / 2.0, target->height() / 2.0);
+  // The middle of the widget in whole pixels, as the driver's clicks without a display are.
+  const QPointF local = at ? QPointF(*at) : QPointF(target->width() / 2, target->height() / 2);
   const QPointF global = target->mapToGlobal(local);
   const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
   auto send = [&](QEvent::Type type, Qt::MouseButtons held) {

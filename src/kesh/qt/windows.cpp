@@ -57,11 +57,19 @@ class Frame : public QWidget {
     });
   }
 
-  // Enter that no control took presses the window's default push button.
+  // Enter that no control took presses the window's default push button, Escape its cancel
+  // button.
   void keyPressEvent(QKeyEvent* e) override {
+    const int32_t h = view_.handle();
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier)
       if (View* button = view_.default_button()) {
-        const int32_t h = view_.handle(), id = button->id();
+        const int32_t id = button->id();
+        view_.backend().report(h, id, [h, id] { input::click(h, id); });
+        return;
+      }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+      if (Window* w = model().window(h); w != nullptr && w->cancel_button() != nullptr) {
+        const int32_t id = w->cancel_button()->id;
         view_.backend().report(h, id, [h, id] { input::click(h, id); });
         return;
       }
@@ -236,7 +244,7 @@ void WindowView::show_window(const Window& w) {
     frame_->setWindowModality(modality);
   }
   if (!frame_->isVisible()) frame_->show();
-  if (QtBackend::person_present()) frame_->raise();
+  if (QtBackend::person_at_display()) frame_->raise();
   frame_->activateWindow();
 }
 
@@ -304,17 +312,15 @@ bool WindowView::act(const Action& a, const Object& o) {
 }
 
 WindowView::Canvas& WindowView::canvas(const Window& w) {
-  if (!canvas_) start_canvas(Rect{0, 0, w.self.position.width, w.self.position.height}, w.self.back_colour);
+  if (!canvas_) start_canvas(window_canvas(w));
   return *canvas_;
 }
 
-void WindowView::start_canvas(const Rect& extent, int32_t back) {
+void WindowView::start_canvas(const CanvasExtent& made) {
   Canvas c;
-  c.extent = extent;
-  c.extent.width = std::clamp(extent.width, 1, 8192);
-  c.extent.height = std::clamp(extent.height, 1, 8192);
+  c.extent = made.extent;
   c.image = QImage(c.extent.width, c.extent.height, QImage::Format_RGB32);
-  c.image.fill(qcolour(back < 0 ? 0xFFFFFF : back));
+  c.image.fill(qcolour(made.back));
   canvas_ = std::move(c);
   canvas_changed();
 }

@@ -58,6 +58,19 @@ void Tokens::skip_blanks() {
   while (pos_ < text_.size() && blank(text_[pos_])) ++pos_;
 }
 
+std::string_view Tokens::rest() {
+  skip_blanks();
+  return text_.substr(pos_);
+}
+
+std::string found_text(std::string_view text) {
+  text = trim_left(text);
+  while (!text.empty() && (blank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+  constexpr std::size_t SHOWN = 40;
+  if (text.size() <= SHOWN) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, SHOWN)) + "...'";
+}
+
 bool Tokens::at_end() {
   skip_blanks();
   return rest_is_blank_or_comment(text_.substr(pos_));
@@ -116,7 +129,7 @@ bool unquote_line(std::string_view text, std::string& line, std::string& problem
     return false;
   }
   if (!rest_is_blank_or_comment(text.substr(end))) {
-    problem = "unexpected text after a quoted property line";
+    problem = "unexpected text " + found_text(text.substr(end)) + " after a quoted property line";
     return false;
   }
   line.clear();

@@ -30,6 +30,10 @@ class Lines {
 
 std::string_view trim_left(std::string_view text);
 
+// Text a message quotes as found: in single quotes, its blanks at the end dropped and cut to 40
+// characters ("..." marks the cut).
+std::string found_text(std::string_view text);
+
 // Words and quoted texts of a statement line; "//" at the start of a token ends the line.
 struct Token {
   enum Kind { Word, String, End, Bad } kind = End;
@@ -44,6 +48,7 @@ class Tokens {
   explicit Tokens(std::string_view text) : text_(text) {}
   Token next();
   bool at_end();  // only blanks or a comment remain
+  std::string_view rest();  // what remains, from its first non-blank
 
  private:
   void skip_blanks();

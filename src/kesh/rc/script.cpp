@@ -85,6 +85,8 @@ bool parse_integer(std::string_view t, int32_t& value, bool allow_hex) {
   return true;
 }
 
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
 class Parser {
  public:
   explicit Parser(Script& s) : s_(s), lines_(s.text) {}
@@ -112,6 +114,10 @@ class Parser {
 
   bool next(Line& line) {
     if (!lines_.next(line)) return false;
+    if (line.number == 1 && line.content.starts_with(UTF8_BOM)) {
+      line.content.remove_prefix(UTF8_BOM.size());
+      line.begin += UTF8_BOM.size();
+    }
     if (line.content.size() > MAX_LINE) return fail(line.number, "the line is longer than " + std::to_string(MAX_LINE) + " characters");
     return true;
   }
@@ -132,7 +138,7 @@ class Parser {
     if (sym.kind != Token::Word || !valid_symbol(sym.text)) return fail(line.number, "#define needs a symbol");
     if (val.kind != Token::Word || !parse_integer(val.text, value, true))
       return fail(line.number, "#define " + std::string(sym.text) + " needs a whole number");
-    if (!tok.at_end()) return fail(line.number, "unexpected text after the #define");
+    if (!tok.at_end()) return fail(line.number, "unexpected text " + found_text(tok.rest()) + " after the #define");
     auto [it, added] = s_.defines.emplace(os::fold(sym.text), value);
     if (!added && it->second != value) return fail(line.number, "'" + std::string(sym.text) + "' is defined twice");
     return true;
@@ -181,7 +187,7 @@ class Parser {
 
   bool end_of_statement(Tokens& tok, const Line& line) {
     if (tok.at_end()) return true;
-    return fail(line.number, "unexpected text after the entry's kind");
+    return fail(line.number, "unexpected text " + found_text(tok.rest()) + " after the entry's kind");
   }
 
   bool file_entry(Tokens& tok, const Line& line, const Entry& e) {
@@ -195,7 +201,7 @@ class Parser {
     if (t.kind != Token::String) return fail(line.number, "a " + std::string(kind_word(e.kind)) + " entry needs a file name in double quotes");
     if (t.text.size() <= 2) return fail(line.number, "the file name is empty");
     if (e.kind == Kind::DbFile && words != 1) return fail(line.number, "a DBFILE entry takes exactly one memory word before its file name");
-    if (!tok.at_end()) return fail(line.number, "unexpected text after the file name");
+    if (!tok.at_end()) return fail(line.number, "unexpected text " + found_text(tok.rest()) + " after the file name");
     return true;
   }
 
@@ -294,7 +300,7 @@ class Parser {
         }
         if (os::equal_fold(keyword, other)) return fail(line.number, std::string(other) + " does not belong in a " + std::string(kind_word(e.kind)));
         if (os::equal_fold(keyword, child)) return fail(line.number, "END is missing before this " + std::string(child));
-        return fail(line.number, "unexpected " + std::string(keyword));
+        return fail(line.number, "unexpected " + found_text(keyword));
       }
       if (!inside) return fail(line.number, "expected " + std::string(child) + " or END");
       std::string property;
@@ -497,6 +503,19 @@ Failure parse_script(std::string text, std::string file, Script& out) {
   out = Script{};
   out.file = std::move(file);
   out.text = std::move(text);
+  // A byte-order mark: UTF-8 is read past (and kept, as every other byte is); UTF-16 and UTF-32
+  // scripts are refused with their encoding named.
+  const std::string_view t = out.text;
+  using namespace std::string_view_literals;
+  const char* other = t.starts_with("\xFF\xFE\x00\x00"sv)   ? "UTF-32 (little-endian)"
+                      : t.starts_with("\x00\x00\xFE\xFF"sv) ? "UTF-32 (big-endian)"
+                      : t.starts_with("\xFF\xFE"sv)           ? "UTF-16 (little-endian)"
+                      : t.starts_with("\xFE\xFF"sv)           ? "UTF-16 (big-endian)"
+                                                              : nullptr;
+  if (other != nullptr) {
+    const std::string what = std::string("the script is encoded in ") + other + "; save it as UTF-8";
+    return Failure{ERR_SYNTAX, "Syntax error in '" + out.file + "' at line 1: " + what + ".", what};
+  }
   std::size_t lf = out.text.find('\n');
   if (lf != std::string::npos && lf > 0 && out.text[lf - 1] == '\r') out.eol = "\r\n";
   return Parser(out).run();

@@ -1,0 +1,100 @@
+// Who acts and answers when no person does (see stand_in.h).
+#include "kesh/stand_in.h"
+
+#include <cstdio>
+
+namespace kesh {
+
+namespace {
+
+StandIn* current = nullptr;
+
+
+// Nobody answers: says so, and the question goes unanswered.
+void nobody_answers(const std::string& what) {
+  std::fprintf(stderr, "kesh: nobody is at the display and no script answers %s\n", what.c_str());
+  std::fflush(stderr);
+}
+
+// Asks the stand-in when it answers (the back-end shows its answer), else the person, else no one.
+template <typename T, typename Script, typename Show>
+T asked(const std::string& what, Script script, Show show, T unanswered) {
+  if (stand_in_answers()) {
+    const T given = script(*current);
+    return show(&given);
+  }
+  if (!backend().person_present()) {
+    nobody_answers(what);
+    return unanswered;
+  }
+  return show(nullptr);
+}
+
+}  // namespace
+
+StandIn::~StandIn() = default;
+
+std::string quote_text(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out + "\"";
+}
+
+StandIn* stand_in() { return current; }
+
+void set_stand_in(StandIn* stand_in) { current = stand_in; }
+
+bool stand_in_answers() {
+  return current != nullptr && (current->pending() > 0 || !backend().person_present());
+}
+
+namespace ask {
+
+BoxReply box(const BoxRequest& r) {
+  const char* kind = r.kind == BoxRequest::Kind::Input  ? "the input box "
+                     : r.kind == BoxRequest::Kind::List ? "the list box "
+                                                        : "the message box ";
+  return asked<BoxReply>(
+      kind + quote_text(r.title), [&](StandIn& s) { return s.box(r); },
+      [&](const BoxReply* given) { return backend().box(r, given); }, BoxReply{});
+}
+
+std::optional<std::string> file(const FileRequest& r) {
+  using T = std::optional<std::string>;
+  return asked<T>(
+      "the file dialog " + quote_text(r.title), [&](StandIn& s) { return s.file(r); },
+      [&](const T* given) { return backend().choose_file(r, given); }, std::nullopt);
+}
+
+std::optional<Font> font(const std::string& title, int32_t flags, const Font& initial) {
+  using T = std::optional<Font>;
+  return asked<T>(
+      "the font dialog " + quote_text(title), [&](StandIn& s) { return s.font(title); },
+      [&](const T* given) { return backend().choose_font(title, flags, initial, given); }, std::nullopt);
+}
+
+std::optional<int32_t> colour(const std::string& title, int32_t flags, int32_t initial) {
+  using T = std::optional<int32_t>;
+  return asked<T>(
+      "the colour dialog " + quote_text(title), [&](StandIn& s) { return s.colour(title); },
+      [&](const T* given) { return backend().choose_colour(title, flags, initial, given); }, std::nullopt);
+}
+
+std::optional<PrintChoice> printer(const std::string& title, int32_t flags, const PrintChoice& initial) {
+  using T = std::optional<PrintChoice>;
+  return asked<T>(
+      "the print dialog " + quote_text(title),
+      [&](StandIn& s) { return s.printer(title, initial); },
+      [&](const T* given) { return backend().choose_printer(title, flags, initial, given); }, std::nullopt);
+}
+
+std::optional<Rect> track(const Window& w, int32_t mode, const Rect& rect, const Rect& bounds) {
+  // A drag the script does not make leaves the rectangle; nobody drags where nobody is.
+  if (stand_in_answers()) return current->track();
+  if (!backend().person_present()) return std::nullopt;
+  return backend().track_rect(w, mode, rect, bounds);
+}
+
+}  // namespace ask
+
+}  // namespace kesh

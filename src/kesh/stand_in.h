@@ -1,0 +1,67 @@
+// Who acts and answers when no person does: "a script answers, nobody waits".
+//
+// Layer: between the window model (and the routines that ask questions) and the display
+// back-ends. While a test driver runs (driver.h), it is the stand-in: the event loop takes the
+// script's next action instead of waiting for input, and each box, common dialog and drag takes
+// the script's next answer. The stand-in answers when its script has actions queued, and always
+// when nobody can be at the display (the headless back-end, the toolkit's offscreen platform):
+// then a wait or a question the script cannot serve is a failure it reports, never a wait. With
+// no stand-in and nobody at the display, nothing waits either: a wait ends, a question goes
+// unanswered (as a closed box), and a message says so.
+//
+// The back-ends only show: the model calls Backend::wait only when a person is to act, and a
+// question's answer, when the script gives it, is handed to Backend::box and the choose_
+// functions to be given as the person would give it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kesh/backend.h"
+
+namespace kesh {
+
+class StandIn {
+ public:
+  virtual ~StandIn();
+  // The actions and answers still queued.
+  virtual std::size_t pending() const = 0;
+  // Performs the next action while the event loop waits for `waiting_for`; false (reported)
+  // when none is left.
+  virtual bool act_next(const std::string& waiting_for) = 0;
+  // The next answer to a question, as the person's answer would be; a failure is reported when
+  // the script has none or one that does not fit (then: closed, cancelled).
+  virtual BoxReply box(const BoxRequest& request) = 0;
+  virtual std::optional<std::string> file(const FileRequest& request) = 0;
+  virtual std::optional<Font> font(const std::string& title) = 0;
+  virtual std::optional<int32_t> colour(const std::string& title) = 0;
+  // The initial choice with the answer's printer (and print range, when the answer gives one).
+  virtual std::optional<PrintChoice> printer(const std::string& title, const PrintChoice& initial) = 0;
+  // The rectangle of a drag when the next action is one (taken), else nothing.
+  virtual std::optional<Rect> track() = 0;
+};
+
+// A text as messages about questions name it: in double quotes, a line feed written \n.
+std::string quote_text(std::string_view text);
+
+// The stand-in in use, null when none; set_stand_in replaces it (the driver, while it runs).
+StandIn* stand_in();
+void set_stand_in(StandIn* stand_in);
+
+// Whether the stand-in acts and answers now: it has something queued, or nobody can be at the
+// display.
+bool stand_in_answers();
+
+namespace ask {
+// The questions of the routines, asked of the stand-in or the person (see above).
+BoxReply box(const BoxRequest& request);
+std::optional<std::string> file(const FileRequest& request);
+std::optional<Font> font(const std::string& title, int32_t flags, const Font& initial);
+std::optional<int32_t> colour(const std::string& title, int32_t flags, int32_t initial);
+std::optional<PrintChoice> printer(const std::string& title, int32_t flags, const PrintChoice& initial);
+std::optional<Rect> track(const Window& w, int32_t mode, const Rect& rect, const Rect& bounds);
+}  // namespace ask
+
+}  // namespace kesh
