@@ -71,7 +71,7 @@ TEST(ProgramTest, AModalShowWhoseScriptRunsOutEndsTheProgramWithAFailure) {
 TEST(ProgramTest, CrLfLineEndsBlankLinesAndAByteOrderMarkRunAsPlainLines) {
   const std::string lines[] = {"load testdlg from \"" + FILE + "\"", "", "show testdlg", "  ",
                                "fill testdlg edit1 \"hello there\"", "\t", "click testdlg option(2)",
-                               "print testdlg"};
+                               "print testdlg", "menu main file_exit", "answer &Yes"};
   std::string lf, crlf = "\xEF\xBB\xBF";
   for (const std::string& line : lines) lf += line + "\n", crlf += line + "\r\n";
   const Outcome plain = run_ide(lf);
@@ -107,7 +107,7 @@ TEST(ProgramTest, AScriptThatCannotBeReadIsAFailure) {
 TEST(ProgramTest, WithoutAScriptOrADisplayItSaysSoAndEnds) {
   Outcome r = run_ide(std::nullopt);
   ASSERT_TRUE(WIFEXITED(r.status));
-  EXPECT_EQ("kesh: no display and no script while waiting for the main window to close\n", r.err);
+  EXPECT_EQ("kesh: nobody is at the display and no script acts while waiting for the main window to close\n", r.err);
 }
 
 }  // namespace

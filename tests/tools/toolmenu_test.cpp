@@ -173,10 +173,12 @@ TEST(ToolsUnit, CleanUpBeforeAnyStartDoesNothing) {
 TEST_F(Tools, EscapeAndCancelUnloadAnOptionsWindow) {
   TOOLMENU::GenOptionsDlg& g = TOOLMENU::bound().genoptionsdlg;
   rt::LOAD(g.window);
+  rt::SHOW(g.window, 0);
   ASSERT_NE(driver.window("genoptionsdlg"), nullptr);
   EXPECT_TRUE(driver.click("genoptionsdlg", "pushbutton2"));
   EXPECT_EQ(driver.window("genoptionsdlg"), nullptr);
   rt::LOAD(g.window);
+  rt::SHOW(g.window, 0);
   EXPECT_TRUE(driver.press_key("genoptionsdlg", SYSTEM::KEY_ESCAPE));
   EXPECT_EQ(driver.window("genoptionsdlg"), nullptr);
 }
