@@ -158,6 +158,26 @@ TEST_F(Dbutil, ErrorLocationAtTheCaret) {
   EXPECT_EQ(DBUTIL::FILEGETERROR("", -1, ""), "- 0 0\n");
 }
 
+// Odd compiler outputs: every walk over the whole text ends and finds the one real error line.
+TEST_F(Dbutil, ErrorWalkEndsOnOddOutput) {
+  const string one_line(1 << 20, 'x');
+  struct Case {
+    string text;
+    const char* want;
+  } cases[] = {
+      {string("a") + '\0' + "b.cls(3): error 7\nc.cls(4): error 8\n", "c.cls 4 8\n"},
+      {string("\0", 1), "- 0 0\n"},
+      {"junk\rc.cls(4): error 8", "c.cls 4 8\n"},
+      {"c.cls(4): error 8\r\r\r", "c.cls 4 8\n"},
+      {one_line, "- 0 0\n"},
+      {one_line + "\nc.cls(4): error 8", "c.cls 4 8\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DBUTIL::FILEGETERROR(c.text, 0, ""), c.want) << c.text.substr(0, 40);
+  // A caret after the NUL byte and after the long line finds the line it stands on.
+  EXPECT_EQ(DBUTIL::FILEGETERROR(cases[0].text, 30, ""), "c.cls 4 8\n");
+  EXPECT_EQ(DBUTIL::FILEGETERROR(cases[5].text, static_cast<int32_t>(cases[5].text.size()), ""), "c.cls 4 8\n");
+}
+
 TEST_F(Dbutil, ErrorFilesAreLookedForInTheFolders) {
   testing_support::TempFolder dir;
   dir.write("lib/a.cls", "x");
