@@ -195,6 +195,7 @@ TEST_F(Dbutil, NamesPutIntoCommandLines) {
       {"clsbuild ^.cls -o ^.exe", "^", "C:\\My Progs\\test",
        "clsbuild \"C:\\My Progs\\test.cls\" -o \"C:\\My Progs\\test.exe\""},
       {"clsbuild ^.cls -o ^.exe", "^", "/w/test", "clsbuild /w/test.cls -o /w/test.exe"},
+      {"cp ^ x", "^", "C:\\out dir\\", "cp \"C:\\out dir\\\" x"},  // a backslash before the quote stays one
       {"run ^-x ^", "^", "/w/t", "run /w/t-x /w/t"},
       {"clsbuild ^.cls", "^", "/w/te^st", "clsbuild ^.cls"},     // the name holds the marker
       {"clsbuild ^.cls", "^", "/w/test.cls", "clsbuild ^.cls"},  // the name has an extension
@@ -202,7 +203,7 @@ TEST_F(Dbutil, NamesPutIntoCommandLines) {
       {"clsbuild ^.cls", "", "/w/test", "clsbuild ^.cls"},
       {"xa.a", "a", "/w/t", "x/w/t.a"},       // a marker that is a letter: one pass, no endless loop
       {"cc \" -o \"", "\"", "/w/a b", "cc \"/w/a b\" -o \"/w/a b\""},
-      {"cc ^.c", "^", "/w/a\"b c", "cc \"/w/a\\\"b c.c\""},  // a double quote in the name is escaped
+      {"cc ^.c", "^", "/w/a\"b c", "cc \"/w/a\"\"b c.c\""},  // a double quote in the name is doubled
   };
   for (const Case& c : cases) EXPECT_EQ(DBUTIL::FILESUBSTITUTENAME(c.templ, c.marker, c.file), c.want) << c.templ;
 
