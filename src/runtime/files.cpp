@@ -337,10 +337,12 @@ int64_t DISKSPACE(std::string_view path) {
   if (p.folder.empty() || !is_separator(p.folder.front()) || !ends_with_separator(p.folder) || !p.base.empty() ||
       !p.ext.empty())
     return none;
-  std::string root = p.drive + p.folder.front();
+  // Every folder may stand on a file system of its own here (one tree, many mounts): the library
+  // is asked about the folder itself, not the root of its drive.
+  const std::string folder_path(path);
   int64_t free_bytes = -1;
   int64_t other = -1;
-  kesh::DiskSpace(root.c_str(), &free_bytes, &other);
+  kesh::DiskSpace(folder_path.c_str(), &free_bytes, &other);
   if (free_bytes == -1) return none;
   os::FileInfo folder = os::file_info(path.size() > 1 ? without_separator(path) : path);
   if (!folder.exists || !folder.is_folder) return none;

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "kesh/recorder.h"
+#include "os/files.h"
+#include "os/system_info.h"
 #include "runtime/datafile.h"
 #include "runtime/errors.h"
 #include "support/temp_folder.h"
@@ -404,21 +407,22 @@ TEST(Volumes, DiskSpace) {
   struct Case {
     std::string path;
     int64_t result;
-    const char* root;  // "" when the library is not asked
+    bool asked;  // whether the library is asked
   } cases[] = {
-      {"C:\\Windows", -10000, ""},
-      {"C:\\", 12340000, "C:\\"},
-      {tmp.dir(), 12340000, "/"},
-      {backslashed(tmp.dir()), 12340000, "\\"},
-      {"C:" + backslashed(tmp.dir()), 12340000, "C:\\"},
-      {tmp / "missing/", -10000, "/"},
-      {tmp / "file.x/", -10000, "/"},
-      {"", -10000, ""},
+      {"C:\\Windows", -10000, false},
+      {"C:\\", 12340000, true},
+      {tmp.dir(), 12340000, true},
+      {backslashed(tmp.dir()), 12340000, true},
+      {"C:" + backslashed(tmp.dir()), 12340000, true},
+      {tmp / "missing/", -10000, true},
+      {tmp / "file.x/", -10000, true},
+      {"", -10000, false},
   };
   for (const Case& c : cases) {
     disk.roots.clear();
     EXPECT_EQ(rt::DISKSPACE(c.path), c.result) << c.path;
-    EXPECT_EQ(disk.roots, *c.root ? std::vector<std::string>{c.root} : std::vector<std::string>{}) << c.path;
+    // The library is asked about the folder itself, on whatever file system holds it.
+    EXPECT_EQ(disk.roots, c.asked ? std::vector<std::string>{c.path} : std::vector<std::string>{}) << c.path;
   }
   disk.free = -1;
   EXPECT_EQ(rt::DISKSPACE(tmp.dir()), -10000);
@@ -430,6 +434,20 @@ TEST(Volumes, DiskSpaceOfTheLibrary) {
   TempFolder tmp;
   EXPECT_GT(rt::DISKSPACE(tmp.dir()), 0);
   EXPECT_EQ(rt::DISKSPACE(tmp / "missing/"), -10000);
+}
+
+// A folder on a file system of its own (a memory file system) gives that file system's free
+// space, not the free space of "/".
+TEST(Volumes, DiskSpaceIsThatOfTheFileSystemHoldingTheFolder) {
+  const std::string mount = "/dev/shm/";
+  std::optional<os::DiskFigures> here = os::disk_space(mount);
+  std::optional<os::DiskFigures> root = os::disk_space("/");
+  if (!here || !root || os::file_info("/dev/shm").device == os::file_info("/").device)
+    GTEST_SKIP() << "no second file system to compare with";
+  const int64_t free_bytes = rt::DISKSPACE(mount) / 10000;
+  const auto near = [](int64_t a, int64_t b) { return std::abs(a - b) <= std::max<int64_t>(b / 100, 1 << 20); };
+  EXPECT_TRUE(near(free_bytes, here->free_bytes)) << free_bytes << " " << here->free_bytes;
+  if (!near(root->free_bytes, here->free_bytes)) EXPECT_FALSE(near(free_bytes, root->free_bytes));
 }
 
 TEST(Shortcuts, NothingIsEverCreated) {
