@@ -29,6 +29,7 @@ FileInfo info_of(const struct stat& st, std::string_view component) {
   info.size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
   info.modified = static_cast<int64_t>(st.st_mtim.tv_sec);
   info.device = static_cast<uint64_t>(st.st_dev);
+  info.inode = static_cast<uint64_t>(st.st_ino);
   uint32_t a = 0;
   if (info.is_folder) a |= ATTR_DIRECTORY;
   if ((st.st_mode & 0222) == 0 && !S_ISLNK(st.st_mode)) a |= ATTR_READONLY;
@@ -76,7 +77,12 @@ int list_folder(std::string_view folder, std::vector<FolderEntry>& entries) {
     struct stat st {};
     if (::fstatat(dfd, e->d_name, &st, 0) != 0 && ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
       continue;  // gone since it was listed
-    entries.push_back({e->d_name, info_of(st, e->d_name)});
+    FolderEntry entry{e->d_name, info_of(st, e->d_name)};
+    struct stat own {};
+    entry.info.is_link = e->d_type == DT_LNK ||
+                         (e->d_type == DT_UNKNOWN && ::fstatat(dfd, e->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(own.st_mode));
+    entries.push_back(std::move(entry));
   }
   ::closedir(dir);
   return 0;

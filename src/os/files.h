@@ -45,6 +45,8 @@ struct FileInfo {
   int64_t modified = 0;    // last write, seconds since 1970-01-01 00:00:00 UTC
   uint32_t attributes = 0;
   uint64_t device = 0;     // the volume the entry lies on
+  uint64_t inode = 0;      // with the device, tells one file or folder from every other
+  bool is_link = false;    // the name is a symbolic link (given by list_folder only)
 };
 
 // What the name is (symbolic links followed; a dangling link is reported as a file).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "kesh/kesh.h"
@@ -45,7 +47,11 @@ void deliver(Value& out, std::string_view text) { out.as_str().assign(text); }
 
 // ---- Listing ---------------------------------------------------------------------------------
 
-void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector<std::string>& names) {
+// The folders a recursive listing has entered, by device and inode.
+using Entered = std::set<std::pair<uint64_t, uint64_t>>;
+
+void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector<std::string>& names,
+               Entered& entered) {
   PathParts parts = split_path(pattern);
   std::string where = parts.drive + parts.folder;
   std::string match = parts.base + parts.ext;
@@ -79,10 +85,13 @@ void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector
   if ((flags & FILELIST_RECURSE) != 0) {
     const char sep = separator_of(where);
     for (const os::FolderEntry& e : entries) {
-      if (!e.info.is_folder || e.name == "." || e.name == "..") continue;
+      // A link is never entered, nor a folder entered before: the walk stays in the tree it was
+      // given and ends, whatever links the tree holds.
+      if (!e.info.is_folder || e.info.is_link || e.name == "." || e.name == "..") continue;
+      if (!entered.insert({e.info.device, e.info.inode}).second) continue;
       std::string below = where + e.name + sep + match;
       // A pattern cut to 255 characters would name another place: such a folder is not entered.
-      if (below.size() <= NAME_MAX_CHARS) list_scan(below, flags, depth + 1, names);
+      if (below.size() <= NAME_MAX_CHARS) list_scan(below, flags, depth + 1, names, entered);
     }
   }
 }
@@ -138,7 +147,11 @@ std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags) {
   std::string full = full_path(cut_name(pattern));
   if (full.empty() || pending() != 0) return {};
   std::vector<std::string> names;
-  list_scan(full, flags, 1, names);
+  Entered entered;
+  PathParts parts = split_path(full);
+  os::FileInfo top = os::file_info(parts.drive + parts.folder);
+  if (top.exists) entered.insert({top.device, top.inode});
+  list_scan(full, flags, 1, names, entered);
   if ((flags & FILELIST_SORTUP) != 0) {
     std::stable_sort(names.begin(), names.end(),
                      [](const std::string& a, const std::string& b) { return STRCOMPARE(a, b, 1) < 0; });

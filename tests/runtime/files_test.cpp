@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -90,6 +91,29 @@ TEST_F(FileList, RecursionAndTheParentEntry) {
   EXPECT_EQ(std::count(folders.begin(), folders.end(), ".."), 1);  // the top folder only
   EXPECT_EQ(std::count(folders.begin(), folders.end(), "."), 0);
   EXPECT_EQ(std::count(folders.begin(), folders.end(), "deeper"), 1);
+}
+
+// Links to folders in the tree: two to "." and one to a folder outside. The recursive listing
+// ends, lists each file once and never names a file outside; deleting every listed name (as
+// "delete all backups" does) leaves the outside folder whole.
+TEST_F(FileList, RecursionStaysInTheTreeWhateverLinksItHolds) {
+  TempFolder outside;
+  outside.write("keep.bak", "k");
+  tmp.write("a.bak", "a");
+  tmp.write("x.cls/b.bak", "b");
+  ASSERT_EQ(::symlink(".", (tmp / "here").c_str()), 0);
+  ASSERT_EQ(::symlink("..", (tmp / "x.cls/up").c_str()), 0);
+  ASSERT_EQ(::symlink(tmp.dir().c_str(), (tmp / "x.cls/top").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.dir().c_str(), (tmp / "away").c_str()), 0);
+  const int32_t flags = rt::FILELIST_NORMAL | rt::FILELIST_FULLPATH | rt::FILELIST_RECURSE;
+  std::vector<std::string> found = sorted(lines(rt::FILELIST_FLAGS(tmp / "*.bak", flags)));
+  EXPECT_EQ(found, (std::vector<std::string>{tmp / "a.bak", tmp / "x.cls/b.bak"}));
+  for (const std::string& name : found) rt::DELETEFILE(name);
+  EXPECT_EQ(rt::FILESIZE(outside / "keep.bak"), 1);
+  EXPECT_EQ(lines(rt::FILELIST_FLAGS(tmp / "*.bak", flags)).size(), 0u);
+  // The links themselves are still listed as folders where folders are asked for.
+  std::vector<std::string> folders = lines(rt::FILELIST_FLAGS(tmp / "*", rt::FILELIST_FOLDERS));
+  EXPECT_EQ(std::count(folders.begin(), folders.end(), "away"), 1);
 }
 
 TEST_F(FileList, AttributesDecideWhichFilesShow) {
