@@ -77,6 +77,16 @@ TEST_F(SystemFiles, SingleCopy) {
   EXPECT_TRUE(handled.empty());
 }
 
+TEST_F(SystemFiles, NamesWithUtf8CharactersAreCopied) {
+  const string a = dir.write("Übung.cls", "ü");
+  EXPECT_EQ(SYSTEM::FILECOPY(a, dir / "Kopie é.cls", 0), 1);
+  EXPECT_EQ(dir.read(dir / "Kopie é.cls"), "ü");
+  dir.make_folder("Zielordner ñ");
+  EXPECT_EQ(SYSTEM::FILECOPY(dir / "*.cls", dir / "Zielordner ñ/", 0), 2);
+  EXPECT_EQ(names_in("Zielordner ñ"), (std::set<string>{"Kopie é.cls", "Übung.cls"}));
+  EXPECT_TRUE(handled.empty());
+}
+
 TEST_F(SystemFiles, AFailedCopyIsHandledAndCopiesNothing) {
   EXPECT_EQ(SYSTEM::FILECOPY(dir / "missing.cls", dir / "b.cls", 0), 0);
   ASSERT_EQ(handled.size(), 1u);
