@@ -420,7 +420,7 @@ void bind(Value& v, Kind kind, std::string_view name) {
   // value constructors make the list, then bind it).
   if (v.is(Kind::Table) && p->file() == nullptr) return raise(ERR_NOT_STORABLE);
   if (ListBinding* b = p->file(); b != nullptr && !b->file_name().empty()) return raise(ERR_NOT_STORABLE);
-  name = cut_name(name);
+  name = name_in_limit(name);
   PathParts parts = split_path(name);
   if (name.empty() || name.size() >= NAME_MAX_CHARS || (parts.base.empty() && parts.ext.empty()))
     return raise(ERR_FILE_NAME);

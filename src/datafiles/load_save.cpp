@@ -77,7 +77,9 @@ void load_entry(std::string_view name, int32_t file_kind, const Value& options, 
   int32_t position = 0;
   int32_t error = 0;
   LOADFILE_DISPATCH(name, file_kind, options, &target, kind, position, error);
-  if (error != ERR_FILE_NAME && error != ERR_FILE_DISAPPEARED) raise(error);
+  // An empty name or a missing file loads nothing without an error; a name too long to take is
+  // refused with the error.
+  if ((error != ERR_FILE_NAME && error != ERR_FILE_DISAPPEARED) || name_too_long(name)) raise(error);
 }
 
 void save_entry(std::string_view name, int32_t file_kind, const Value& options, const Value& source, Kind kind) {
@@ -194,7 +196,7 @@ void CONVERSIONERROR(Kind kind, bool failed, int32_t position, int32_t& error, i
 void set_ini_cache_flush(IniCacheFlush flush) { ini_flush = flush; }
 
 void FLUSHINICACHE(std::string_view name) {
-  if (ini_flush != nullptr && FILESIZEOF(name) >= 0 && HASEXTENSION(name, ".ini")) ini_flush(cut_name(name));
+  if (ini_flush != nullptr && FILESIZEOF(name) >= 0 && HASEXTENSION(name, ".ini")) ini_flush(name_in_limit(name));
 }
 
 void SKIPLINES(Str& line, DATAFILE& file, int32_t count) {
@@ -207,7 +209,7 @@ void LOADFILE_DISPATCH(std::string_view name, int32_t file_kind, const Value& op
   if (target != nullptr) clear_value(*target);
   position = 0;
   error = 0;
-  name = cut_name(name);
+  name = name_in_limit(name);
   FileRequest request{name, file_kind, LOADFILEOPTIONS(options, file_kind)};
   ListBinding* bound = target != nullptr ? binding_of(*target) : nullptr;
   const int32_t size = FILESIZE(name);
@@ -231,7 +233,7 @@ void SAVEFILE_DISPATCH(std::string_view name, int32_t file_kind, const Value& op
                        Kind kind, int32_t& position, int32_t& error) {
   position = 0;
   error = 0;
-  name = cut_name(name);
+  name = name_in_limit(name);
   FileRequest request{name, file_kind, LOADFILEOPTIONS(options, file_kind)};
   ListBinding* bound = source != nullptr ? binding_of(*source) : nullptr;
   if (name.empty()) error = ERR_FILE_NAME;

@@ -28,7 +28,7 @@ bool is_drive_root(std::string_view s, bool with_separator) {
   return !with_separator || is_separator(s[2]);
 }
 
-std::string_view text_of(const Value& v) { return cut_name(v.as_str()); }
+std::string_view text_of(const Value& v) { return name_in_limit(v.as_str()); }
 
 // The drive and folder a pattern or name is searched in: its own, or the current folder when
 // it has none.
@@ -101,7 +101,7 @@ void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector
 // ---- Program and folders -----------------------------------------------------------------
 
 std::string PROGRAMNAME(std::string_view module_file) {
-  module_file = cut_name(module_file);
+  module_file = name_in_limit(module_file);
   std::size_t sep = module_file.find_last_of("\\/");
   std::string_view file = sep == std::string_view::npos ? module_file : module_file.substr(sep + 1);
   std::size_t dot = file.rfind('.');
@@ -111,7 +111,7 @@ std::string PROGRAMNAME(std::string_view module_file) {
 std::string PROGRAMNAME() { return PROGRAMNAME(os::executable_path()); }
 
 std::string PROGRAMFOLDER(std::string_view module_file) {
-  module_file = cut_name(module_file);
+  module_file = name_in_limit(module_file);
   std::size_t sep = module_file.find_last_of("\\/");
   return sep == std::string_view::npos ? std::string() : std::string(module_file.substr(0, sep + 1));
 }
@@ -125,17 +125,17 @@ std::string CURRENTFOLDER() {
 }
 
 void SETCURRENTFOLDER(std::string_view name) {
-  name = cut_name(name);
+  if (name_too_long(name)) return;  // refused: an empty name would mean the root
   if (name.empty()) name = "\\";
   bool as_is = name == "\\" || name == "/" ||
                (name.size() >= 3 && name[name.size() - 2] == ':' && is_separator(name.back()));
   os::set_current_folder(as_is ? name : without_separator(name));
 }
 
-void CREATEFOLDER(std::string_view name) { os::make_folder(without_separator(cut_name(name))); }
+void CREATEFOLDER(std::string_view name) { os::make_folder(without_separator(name_in_limit(name))); }
 
 void REMOVEFOLDER(std::string_view name) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   if (!name.empty()) os::remove_folder(without_separator(name));
 }
 
@@ -144,7 +144,7 @@ void REMOVEFOLDER(std::string_view name) {
 std::string FILELIST(std::string_view pattern) { return FILELIST_FLAGS(pattern, FILELIST_NORMAL); }
 
 std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags) {
-  std::string full = full_path(cut_name(pattern));
+  std::string full = full_path(name_in_limit(pattern));
   if (full.empty() || pending() != 0) return {};
   std::vector<std::string> names;
   Entered entered;
@@ -196,14 +196,14 @@ void DELETEFILE(const Value& name) {
 }
 
 void DELETEFILE(std::string_view name) {
-  PathParts parts = split_path(cut_name(name));
+  PathParts parts = split_path(name_in_limit(name));
   if (parts.base.empty()) return;
   std::string path = search_folder(parts) + parts.base + parts.ext;
   delete_entry(path, os::file_info(path));
 }
 
 void DELETEFILES(std::string_view pattern) {
-  PathParts parts = split_path(cut_name(pattern));
+  PathParts parts = split_path(name_in_limit(pattern));
   if (parts.base.empty()) return;
   std::string folder = search_folder(parts);
   for (const os::FolderEntry& e : find_matches(folder + parts.base + parts.ext)) delete_entry(folder + e.name, e.info);
@@ -225,7 +225,7 @@ std::string FILEDATETEXT(const Value& name) {
 // ---- Names ---------------------------------------------------------------------------------
 
 std::string CHANGEEXTENSION(std::string_view name, std::string_view ext) {
-  name = cut_name(name);
+  if (name_too_long(name)) return {};
   if (!ext.empty() && ext[0] == '.') ext.remove_prefix(1);
   std::size_t at = name.find_last_of(":\\/.");
   std::string stem(at != std::string_view::npos && name[at] == '.' ? name.substr(0, at) : name);
@@ -238,8 +238,8 @@ void CHANGEEXTENSION(const Value& name, const Value& ext, Value& out) {
 }
 
 std::string COMBINEPATH(std::string_view name, std::string_view folder) {
-  name = cut_name(name);
-  folder = cut_name(folder);
+  name = name_in_limit(name);
+  folder = name_in_limit(folder);
   PathParts f = split_path(folder);
   PathParts n = split_path(name);
   bool folder_ok = from_root(f) && ends_with_separator(f.folder) && f.base.empty() && f.ext.empty();
@@ -258,7 +258,7 @@ void COMBINEPATH(const Value& name, const Value& folder, Value& out) {
 }
 
 std::string SHORTPATHNAME(std::string_view name) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   std::string out;
   std::size_t i = 0;
   if (os::has_drive(name)) {
@@ -278,12 +278,12 @@ std::string SHORTPATHNAME(std::string_view name) {
 }
 
 bool ISROOTEDFILENAME(std::string_view name) {
-  PathParts p = split_path(cut_name(name));
+  PathParts p = split_path(name_in_limit(name));
   return from_root(p) && !p.base.empty();
 }
 
 bool ISPLAINFILENAME(std::string_view name) {
-  PathParts p = split_path(cut_name(name));
+  PathParts p = split_path(name_in_limit(name));
   return !p.base.empty() && p.drive.empty() && p.folder.empty();
 }
 
@@ -345,7 +345,7 @@ void VOLUMEINFO(const Value& root, Value& volume_name, int32_t& serial) {
 
 int64_t DISKSPACE(std::string_view path) {
   const int64_t none = -FIXED_ONE;
-  path = cut_name(path);
+  path = name_in_limit(path);
   PathParts p = split_path(path);
   if (p.folder.empty() || !is_separator(p.folder.front()) || !ends_with_separator(p.folder) || !p.base.empty() ||
       !p.ext.empty())

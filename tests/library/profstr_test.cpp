@@ -244,8 +244,7 @@ TEST_F(Profstr, Delete) {
 
 TEST_F(Profstr, OddlySpelledNamesReachTheFileAndKeepItsKeys) {
   const string folder = dir.path();
-  // A name of exactly 255 characters, and the same name with more after it: names are read with
-  // their first 255 characters, so both name one file.
+  // A name of exactly 255 characters is taken whole (a longer one is refused: see the file tests).
   const string long_name = folder + "/" + string(255 - folder.size() - 5, 'n') + ".ini";
   ASSERT_EQ(long_name.size(), 255u);
   struct Case {
@@ -254,7 +253,7 @@ TEST_F(Profstr, OddlySpelledNamesReachTheFileAndKeepItsKeys) {
       {folder + "/s.ini", folder + "\\\\s.ini"},
       {folder + "/s.ini", folder + "//s.ini"},
       {folder + "/s.ini", testing_support::backslashed(folder) + "\\\\\\s.ini"},
-      {long_name, long_name + "/more/than/the/file/layer/reads.ini"},
+      {long_name, long_name},
   };
   for (const Case& c : cases) {
     test::write_file(c.real, "[S]\r\nA=1\r\nB=2\r\n");

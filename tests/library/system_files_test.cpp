@@ -9,6 +9,7 @@
 
 #include "kesh/driver.h"
 #include "kesh/headless/headless.h"
+#include "library/profstr.h"
 #include "library/system.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
@@ -220,6 +221,26 @@ TEST_F(SystemFiles, LoadAndSaveErrorsAreHandledBeforeTheRoutineReturns) {
   SYSTEM::SAVEFILE(dir / "no/such/folder/a.txt", SYSTEM::FILE_TEXT, rt::Value::string("x"));
   SYSTEM::SAVEFILE("", SYSTEM::FILE_TEXT, rt::Value::string("x"));
   EXPECT_EQ(handled, (std::vector<int32_t>{764, 657, 657}));
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+// A name longer than the routines take is refused whole: cut to 255 characters it would name the
+// file planted here, which must be neither read nor written.
+TEST_F(SystemFiles, ANameTooLongIsRefusedNeverCut) {
+  const string folder = dir.path() + "/";
+  ASSERT_LT(folder.size(), 200u);
+  const string planted = dir.write(string(255 - folder.size(), 'a'), "[s]\r\nk=planted\r\n");
+  const string too_long = planted + string(332 - planted.size(), 'b');
+  ASSERT_EQ(too_long.size(), 332u);
+  rt::Value text = rt::Value::string("old");
+  EXPECT_FALSE(SYSTEM::LOADFILE(too_long, SYSTEM::FILE_TEXT, text));
+  EXPECT_EQ(text.as_str().str(), "");
+  SYSTEM::SAVEFILE(too_long, SYSTEM::FILE_TEXT, rt::Value::string("new"));
+  EXPECT_EQ(handled, (std::vector<int32_t>{657, 657}));
+  PROFSTR::PROFILESTRPUT(too_long, "s", "k", "new");
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(too_long, "s", "k"), "");
+  EXPECT_EQ(dir.read(planted), "[s]\r\nk=planted\r\n");
+  EXPECT_EQ(names_in("").size(), 1u);
   EXPECT_EQ(rt::pending(), 0);
 }
 
