@@ -214,7 +214,7 @@ void LOADFILE_DISPATCH(std::string_view name, int32_t file_kind, const Value& op
   ListBinding* bound = target != nullptr ? binding_of(*target) : nullptr;
   const int32_t size = FILESIZE(name);
   if (name.empty()) error = ERR_FILE_NAME;
-  else if (size < 0) error = ERR_FILE_DISAPPEARED;
+  else if (size < 0) error = DIRNORMALIZE(name) ? ERR_FILE_READ : ERR_FILE_DISAPPEARED;  // a folder is no file
   else if (target == nullptr || !loadable_kind(kind) || target->kind() != kind) error = ERR_UNIDENTIFIABLE;
   else if (bound != nullptr && bound->file_name().empty()) error = ERR_FILE_NOT_OPENED;
   else if (bound != nullptr) {

@@ -114,6 +114,7 @@ int open_native(const std::string& path, Access access, Share share, Disposition
   flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
   if (disposition == Disposition::Always) flags |= O_CREAT;
   if (disposition == Disposition::New) flags |= O_CREAT | O_EXCL;
+  if (disposition == Disposition::OwnExisting) flags |= O_NOFOLLOW;
   if (path.empty()) return ENOENT;
   int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return errno_or(EIO);

@@ -69,6 +69,7 @@ enum class Disposition {
   Existing,  // the file must exist
   Always,    // opened, or created empty when missing
   New,       // created; fails when the name exists (never follows a link)
+  OwnExisting,  // the file must exist under the name itself: a symbolic link there is refused
 };
 
 // An open regular file. Folders, pipes and devices are refused, so that no open can block.

@@ -63,8 +63,10 @@ int32_t append_bytes(std::string_view name, const void* data, int64_t count) {
   if (name_too_long(name)) return ERR_FILE_NAME;
   if (name.empty() || data == nullptr || count < 1) return 0;
   os::File f;
+  // Appends write only to a file of that very name: a link planted under it (a trace file in a
+  // shared current folder) is refused, as a missing name is created exclusively.
   int err = FILESIZEOF(name) == -1 ? f.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::New)
-                                   : f.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing);
+                                   : f.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::OwnExisting);
   if (err == 0) err = f.seek(f.size());
   if (err != 0) return ERR_FILE_WRITE;
   int64_t written = 0;

@@ -320,6 +320,15 @@ TEST_F(Profstr, APutAfterALastLineWithoutLineEnd) {
   EXPECT_TRUE(handled.empty());
 }
 
+TEST_F(Profstr, AFolderNamedAsTheFileIsReportedAndKeptAsItIs) {
+  dir.make_folder("s.ini");
+  dir.write("s.ini/inside.txt", "x");
+  PROFSTR::PROFILESTRDEL(dir / "s.ini", "S", "");
+  PROFSTR::PROFILESTRDEL(dir / "s.ini", "S", "A");
+  EXPECT_EQ(handled, (std::vector<int32_t>{SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_READ}));
+  EXPECT_EQ(dir.read(dir / "s.ini/inside.txt"), "x");
+}
+
 TEST_F(Profstr, AFailedReadWritesNothing) {
   const string file = ini("[S]\nA=1\n");
   rt::DATAFILE holder;
