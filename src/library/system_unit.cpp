@@ -5,6 +5,7 @@
 #include "datafiles/query_files.h"
 #include "datafiles/xbase_files.h"
 #include "library/system_errorhandler.h"
+#include "os/files.h"
 #include "runtime/reference.h"
 
 namespace SYSTEM {
@@ -32,6 +33,9 @@ const rt::Value& Sysclipboard = clipboard;
 
 void SYSTEM_UNITINIT() {
   if (!rt::unit_start(unit)) return;
+  // A write past the file-size limit then fails like one on a full disk (654); the signal would
+  // end the program half-way through a save.
+  os::ignore_file_size_signal();
   rt::set_default_handler(SYSTEM_ERRORHANDLER);
   // The value constructors given a file name bind their lists through the data-file layer.
   rt::start_file_binding();

@@ -115,6 +115,9 @@ inline constexpr int KEEP_MODE = -1;
 // gets the permission bits `mode`, or with KEEP_MODE the target's, and is readable by the owner
 // alone until it has them; a new target with KEEP_MODE gets what creating a file gives. A target
 // that is a symbolic link keeps the link, and the file it points to is replaced.
+// A running replacement holds its temporary locked. When one begins, the temporaries of earlier
+// replacements of the same target that nobody holds (their program ended half-way) are removed:
+// files of this naming beside the target, owned by this user.
 class Replacement {
  public:
   Replacement() = default;
@@ -133,9 +136,16 @@ class Replacement {
   bool active() const { return !temp_.empty(); }
 
  private:
+  void release();
+
   std::string temp_;
   std::string target_;
+  int lock_fd_ = -1;  // holds the temporary's lock until it has taken the target's place or is gone
 };
+
+// Writes beyond the process's file-size limit fail with EFBIG (reported like a full disk) instead
+// of ending the program with SIGXFSZ. Called once at start-up.
+void ignore_file_size_signal();
 
 int make_folder(std::string_view name);
 int remove_folder(std::string_view name);

@@ -1,6 +1,10 @@
 // SYSTEM's file copying, shortcuts and file times, in a temporary folder; replace prompts
 // answered by the test driver.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -242,6 +246,34 @@ TEST_F(SystemFiles, ANameTooLongIsRefusedNeverCut) {
   EXPECT_EQ(dir.read(planted), "[s]\r\nk=planted\r\n");
   EXPECT_EQ(names_in("").size(), 1u);
   EXPECT_EQ(rt::pending(), 0);
+}
+
+// Past the process's file-size limit a save fails like one on a full disk instead of ending the
+// program: SYSTEM's start-up has the signal ignored. Run in a child process that starts with the
+// signal's default action.
+TEST_F(SystemFiles, ASaveBeyondTheFileSizeLimitIsADiskFullError) {
+  const string file = dir.write("a.txt", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    SYSTEM::unit = rt::UnitState{};
+    SYSTEM::SYSTEM_UNITINIT();
+    rt::set_default_handler(record_error);
+    handled.clear();
+    rlimit lim{};
+    ::getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(string(5000, 'x')));
+    ::_exit(handled == std::vector<int32_t>{SYSTEM::ERR_DISK_FULL} ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.read(file), "old");
+  EXPECT_EQ(names_in(""), std::set<string>{"a.txt"});  // the temporary went with the failure
 }
 
 TEST_F(SystemFiles, SavingATextAsksBeforeReplacing) {
