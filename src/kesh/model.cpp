@@ -209,14 +209,21 @@ void init_object(Object& o, const Properties& p, const Object* window) {
 
 // Dialog units to pixels: the font's average character width over 4 across, its height over 8
 // down.
+// A rectangle held to the range a screen position can take: x and y from -32,768 to 32,767,
+// width and height from 0 to 32,767. No size can turn negative, nor a sum of two overflow.
+Rect on_screen_range(int64_t x, int64_t y, int64_t width, int64_t height) {
+  auto hold = [](int64_t v, int64_t lo) { return static_cast<int32_t>(std::clamp<int64_t>(v, lo, 32767)); };
+  return Rect{hold(x, -32768), hold(y, -32768), hold(width, 0), hold(height, 0)};
+}
+
 Rect to_pixels(const std::vector<int32_t>& du, const Font& font) {
   static constexpr std::string_view LETTERS =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   Size s = backend().measure(font, LETTERS);
   int32_t cw = s.width / 52;
   int32_t ch = s.height;
-  auto at = [&](std::size_t i) { return i < du.size() ? du[i] : 0; };
-  return Rect{at(0) * cw / 4, at(1) * ch / 8, at(2) * cw / 4, at(3) * ch / 8};
+  auto at = [&](std::size_t i) { return i < du.size() ? int64_t{du[i]} : int64_t{0}; };
+  return on_screen_range(at(0) * cw / 4, at(1) * ch / 8, at(2) * cw / 4, at(3) * ch / 8);
 }
 
 // Groups objects sharing a name into control arrays; a lone object is one when it has INDEX.
@@ -488,6 +495,7 @@ void Model::activate(int32_t handle) {
 }
 
 void Model::set_position(Window& w, Object& o, Rect r) {
+  r = on_screen_range(r.x, r.y, r.width, r.height);
   if (o.role == Role::Window) {
     auto clamp = [](int32_t v, int32_t lo, int32_t hi) {
       if (lo > 0 && v < lo) v = lo;
