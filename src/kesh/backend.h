@@ -133,6 +133,9 @@ class Backend {
 
   // -- Questions to the user ----------------------------------------------------------------
   virtual BoxReply box(const BoxRequest& request) = 0;
+  // The box of an error that ends the program, shown before it ends (the caller has written it
+  // to standard error already); a back-end without a display shows nothing.
+  virtual void fatal_box(const std::string& caption, const std::string& text) {}
   // The chosen name(s); nothing when cancelled.
   virtual std::optional<std::string> choose_file(const FileRequest& request) = 0;
   virtual std::optional<Font> choose_font(const std::string& title, int32_t flags,

@@ -238,6 +238,18 @@ BoxReply QtBackend::box(const BoxRequest& r) {
                                              : input_box(active_frame(), r, script);
 }
 
+void QtBackend::fatal_box(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, qstr(caption), qstr(text), QMessageBox::Ok, active_frame());
+  // A person reads it and presses OK; with nobody at the display (or a script driving) it is
+  // shown once, drawn, and goes with the program.
+  if (person_present() && !scripted()) {
+    box.exec();
+    return;
+  }
+  box.show();
+  QApplication::processEvents();
+}
+
 std::optional<std::string> QtBackend::choose_file(const FileRequest& r) {
   if (!answered("the file dialog " + quoted(r.title))) return std::nullopt;
   QFileDialog dialog(active_frame(), qstr(r.title));
