@@ -258,7 +258,7 @@ void describe_data_file(std::string_view name, const Value& options, std::string
                         std::string& message) {
   description.clear();
   message.clear();
-  name = cut_name(name);
+  name = name_in_limit(name);
   const std::string quoted = "File '" + std::string(name) + "'";
   unsigned char b[4] = {};
   bool whole = false;

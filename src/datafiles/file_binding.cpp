@@ -434,7 +434,7 @@ IndexOwner index_owner(std::string_view index_file, std::string_view data_file) 
   const std::string recorded = index_file_data_name(index_file);
   if (recorded.empty() || recorded == index_data_name(data_file)) return IndexOwner::Ours;
   if (recorded.size() >= static_cast<std::size_t>(INDEX_NAME_ROOM)) return IndexOwner::Other;
-  const PathParts parts = split_path(cut_name(data_file));
+  const PathParts parts = split_path(name_in_limit(data_file));
   return FILESIZEOF(parts.drive + parts.folder + recorded) >= 0 ? IndexOwner::Other : IndexOwner::Stale;
 }
 
@@ -516,7 +516,7 @@ void bind(Value& v, Kind kind, std::string_view name) {
   // value constructors make the list, then bind it).
   if (v.is(Kind::Table) && p->file() == nullptr) return raise(ERR_NOT_STORABLE);
   if (ListBinding* b = p->file(); b != nullptr && !b->file_name().empty()) return raise(ERR_NOT_STORABLE);
-  name = cut_name(name);
+  name = name_in_limit(name);
   PathParts parts = split_path(name);
   if (name.empty() || name.size() >= NAME_MAX_CHARS || (parts.base.empty() && parts.ext.empty()))
     return raise(ERR_FILE_NAME);

@@ -108,7 +108,7 @@ int32_t INDEXNODESIZE(const Value& table, int32_t n) {
 }
 
 std::string index_file_name(std::string_view data_file, int32_t n) {
-  data_file = cut_name(data_file);
+  data_file = name_in_limit(data_file);
   if (data_file.empty() || n < 1 || n > 5) return {};
   PathParts parts = split_path(data_file);
   // A temporary table file ("~" extension) keeps its indexes apart from the table files of its
@@ -180,7 +180,7 @@ std::string index_file_data_name(std::string_view index_file) {
 }
 
 std::string index_data_name(std::string_view data_file) {
-  PathParts parts = split_path(cut_name(data_file));
+  PathParts parts = split_path(name_in_limit(data_file));
   return (parts.base + parts.ext).substr(0, INDEX_NAME_ROOM);
 }
 
@@ -356,7 +356,7 @@ int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* prob
   g.writing = writing;
   // 'U': the index file must exist; a missing one is an index that cannot be read, not an
   // empty tree.
-  int32_t err = FILEOPEN(cut_name(handle.file_name), 'U', g.file);
+  int32_t err = FILEOPEN(name_in_limit(handle.file_name), 'U', g.file);
   if (err == ERR_FILE_DISAPPEARED) err = ERR_INDEX_SIZE;
   int64_t size = err == 0 ? g.file.handle.size() : -1;
   if (err == 0 && (size < INDEX_HEADER || (size - INDEX_HEADER) % g.node_size != 0)) err = ERR_INDEX_SIZE;

@@ -85,7 +85,9 @@ void load_entry(std::string_view name, int32_t file_kind, const Value& options, 
   int32_t position = 0;
   int32_t error = 0;
   LOADFILE_DISPATCH(name, file_kind, options, &target, kind, position, error);
-  if (error != ERR_FILE_NAME && error != ERR_FILE_DISAPPEARED) raise(error);
+  // An empty name or a missing file loads nothing without an error; a name too long to take is
+  // refused with the error.
+  if ((error != ERR_FILE_NAME && error != ERR_FILE_DISAPPEARED) || name_too_long(name)) raise(error);
 }
 
 void save_entry(std::string_view name, int32_t file_kind, const Value& options, const Value& source, Kind kind) {
@@ -202,7 +204,7 @@ void CONVERSIONERROR(Kind kind, bool failed, int32_t position, int32_t& error, i
 void set_ini_cache_flush(IniCacheFlush flush) { ini_flush = flush; }
 
 void FLUSHINICACHE(std::string_view name) {
-  if (ini_flush != nullptr && FILESIZEOF(name) >= 0 && HASEXTENSION(name, ".ini")) ini_flush(cut_name(name));
+  if (ini_flush != nullptr && FILESIZEOF(name) >= 0 && HASEXTENSION(name, ".ini")) ini_flush(name_in_limit(name));
 }
 
 void SKIPLINES(Str& line, DATAFILE& file, int32_t count) {
@@ -221,11 +223,11 @@ void LOADFILE_DISPATCH(std::string_view name, int32_t file_kind, const Value& op
   if (target != nullptr && !replace_bound) clear_value(*target);
   position = 0;
   error = 0;
-  name = cut_name(name);
+  name = name_in_limit(name);
   FileRequest request{name, file_kind, LOADFILEOPTIONS(options, file_kind)};
   const int32_t size = FILESIZE(name);
   if (name.empty()) error = ERR_FILE_NAME;
-  else if (size < 0) error = ERR_FILE_DISAPPEARED;
+  else if (size < 0) error = DIRNORMALIZE(name) ? ERR_FILE_READ : ERR_FILE_DISAPPEARED;  // a folder is no file
   else if (target == nullptr || !loadable_kind(kind) || target->kind() != kind) error = ERR_UNIDENTIFIABLE;
   else if (bound != nullptr && bound->file_name().empty()) error = ERR_FILE_NOT_OPENED;
   else if (bound != nullptr) {
@@ -255,7 +257,7 @@ void SAVEFILE_DISPATCH(std::string_view name, int32_t file_kind, const Value& op
                        Kind kind, int32_t& position, int32_t& error) {
   position = 0;
   error = 0;
-  name = cut_name(name);
+  name = name_in_limit(name);
   FileRequest request{name, file_kind, LOADFILEOPTIONS(options, file_kind)};
   ListBinding* bound = source != nullptr ? binding_of(*source) : nullptr;
   if (name.empty()) error = ERR_FILE_NAME;

@@ -322,6 +322,7 @@ int32_t FILELASTBYTE(std::string_view name) {
 }
 
 void SORTTEXTFILE(std::string_view name, int32_t max_line, char order, int32_t mode, bool drop_duplicates) {
+  if (FILESIZEOF(name) < 0 && DIRNORMALIZE(name)) return raise(ERR_FILE_READ);  // a folder cannot be read
   if (FILESIZEOF(name) <= 0 || max_line < 1) return;
   Value lines = Value::array(1, 0, Value::string({}, max_line), true);
   LOADFILE_ARRAY(name, FILE_TEXT, Value(), lines);
@@ -340,6 +341,7 @@ void SORTTEXTFILE(std::string_view name, int32_t max_line, char order, int32_t m
 
 void FILEREPLACETEXT(std::string_view name, std::string_view search, const Value& replacement, int32_t start,
                      int32_t max_count, int32_t options) {
+  if (FILESIZEOF(name) < 0 && DIRNORMALIZE(name)) return raise(ERR_FILE_READ);  // a folder cannot be read
   if (FILESIZEOF(name) <= 0 || search.empty() || !replacement.is(Kind::String)) return;
   std::string text;
   if (int32_t err = read_file_bytes(name, text); err != 0) return raise(err);

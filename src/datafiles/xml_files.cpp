@@ -423,7 +423,7 @@ void XMLWRITEVALUE(const Value& v, int32_t options, int32_t indent, std::string_
 void SAVEXMLFILE(std::string_view name, int32_t file_kind, const Value& source, int32_t& position, int32_t& error) {
   position = 0;
   error = 0;
-  FileOutput file(cut_name(name));
+  FileOutput file(name_in_limit(name));
   file.put(XMLHEADER());
   file.put(CRLF);
   const int32_t options = file_kind | FILE_XMLTYPES;
@@ -452,7 +452,7 @@ void LOADXMLFILE(std::string_view name, Value& target, int32_t& error, int32_t& 
   error = 0;
   line = 0;
   position = 0;
-  name = cut_name(name);
+  name = name_in_limit(name);
   if (name.empty()) {
     error = ERR_FILE_NAME;
     return;

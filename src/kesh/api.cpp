@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kesh/backend.h"
 #include "kesh/kesh.h"
 #include "kesh/util.h"
 
@@ -39,6 +40,7 @@ int32_t Api::RaiseGuiRtx(int32_t) { return 0; }
 void Api::fatal_box(const char* caption, const char* text) {
   std::fprintf(stderr, "%s\n%s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
   std::fflush(stderr);
+  backend().fatal_box(std::string(arg(caption)), std::string(arg(text)));
 }
 
 }  // namespace kesh

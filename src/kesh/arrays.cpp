@@ -19,21 +19,6 @@ int32_t position_in(Window& w, int32_t array, const Object* o) {
   return at == members.end() ? -1 : static_cast<int32_t>(at - members.begin()) + 1;
 }
 
-// A name the run-time's tokenizer reads as one identifier: a letter, then letters, digits, "_".
-bool identifier(std::string_view name) {
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-  });
-}
-
-// Any other name as a string token: in double quotes, a quote inside doubled.
-std::string quoted(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) out += c == '"' ? std::string(2, c) : std::string(1, c);
-  return out + "\"";
-}
-
 }  // namespace
 
 int32_t Api::Controlarray(const char* name, int32_t id, int32_t n, int32_t* member_id) {
@@ -88,7 +73,7 @@ int32_t Api::ControlList(const char* name, int32_t, char* buf, int32_t size, int
   for (const Object& c : w->controls) {
     char handle[16];
     std::snprintf(handle, sizeof handle, "0x%X", static_cast<unsigned>(c.handle));
-    lines.push_back((identifier(c.name) ? c.name : quoted(c.name)) + "," + c.type + "," + handle);
+    lines.push_back(rc::listing_name(c.name) + "," + c.type + "," + handle);
   }
   int32_t written = put_lines(buf, size, lines);
   if (count != nullptr) *count = written;

@@ -157,6 +157,9 @@ class Backend {
   // Each shows the question modally. `given` is the answer when the script gives it (stand_in.h):
   // the back-end gives it as the person would and returns it; null lets the person answer.
   virtual BoxReply box(const BoxRequest& request, const BoxReply* given) = 0;
+  // The box of an error that ends the program, shown before it ends (the caller has written it
+  // to standard error already); a back-end without a display shows nothing.
+  virtual void fatal_box(const std::string& caption, const std::string& text) {}
   // The chosen name(s); nothing when cancelled.
   virtual std::optional<std::string> choose_file(const FileRequest& request,
                                                  const std::optional<std::string>* given) = 0;

@@ -29,12 +29,17 @@ constexpr BaseUnits base_units(int32_t letters_width, int32_t height) {
   return BaseUnits{(letters_width + n / 2) / n, height};
 }
 
+// A 64-bit pixel count held to the 32-bit range (never wrapped).
+constexpr int32_t saturated_pixels(int64_t pixels) {
+  return pixels > INT32_MAX ? INT32_MAX : pixels < INT32_MIN ? INT32_MIN : static_cast<int32_t>(pixels);
+}
+
 // Dialog units to pixels, across (x) and down (y). Negative units give the mirrored pixels.
 constexpr int32_t dialog_x_to_pixels(int32_t units, BaseUnits b) {
-  return static_cast<int32_t>(static_cast<int64_t>(units) * b.x / 4);
+  return saturated_pixels(static_cast<int64_t>(units) * b.x / 4);
 }
 constexpr int32_t dialog_y_to_pixels(int32_t units, BaseUnits b) {
-  return static_cast<int32_t>(static_cast<int64_t>(units) * b.y / 8);
+  return saturated_pixels(static_cast<int64_t>(units) * b.y / 8);
 }
 
 // Pixels to dialog units: the fewest units that reach the pixels, so that units -> pixels ->

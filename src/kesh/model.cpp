@@ -234,12 +234,19 @@ void init_object(Object& o, const Properties& p, const Object* window) {
   o.indexed = !p.get("INDEX").empty();
 }
 
-// A stored position (x, y, width, height in dialog units) in pixels.
+// A rectangle held to the range a screen position can take: x and y from -32,768 to 32,767,
+// width and height from 0 to 32,767. No size can turn negative, nor a sum of two overflow.
+Rect on_screen_range(int64_t x, int64_t y, int64_t width, int64_t height) {
+  auto hold = [](int64_t v, int64_t lo) { return static_cast<int32_t>(std::clamp<int64_t>(v, lo, 32767)); };
+  return Rect{hold(x, -32768), hold(y, -32768), hold(width, 0), hold(height, 0)};
+}
+
+// A stored position (x, y, width, height in dialog units) in pixels, held to the screen's range.
 Rect to_pixels(const std::vector<int32_t>& du, const Font& font) {
   const BaseUnits b = base_units_of(font);
   auto at = [&](std::size_t i) { return i < du.size() ? du[i] : 0; };
-  return Rect{dialog_x_to_pixels(at(0), b), dialog_y_to_pixels(at(1), b), dialog_x_to_pixels(at(2), b),
-              dialog_y_to_pixels(at(3), b)};
+  return on_screen_range(dialog_x_to_pixels(at(0), b), dialog_y_to_pixels(at(1), b), dialog_x_to_pixels(at(2), b),
+                         dialog_y_to_pixels(at(3), b));
 }
 
 // Groups objects sharing a name into control arrays; a lone object is one when it has INDEX.
@@ -511,6 +518,7 @@ void Model::activate(int32_t handle) {
 }
 
 void Model::set_position(Window& w, Object& o, Rect r) {
+  r = on_screen_range(r.x, r.y, r.width, r.height);
   if (o.role == Role::Window) {
     auto clamp = [](int32_t v, int32_t lo, int32_t hi) {
       if (lo > 0 && v < lo) v = lo;

@@ -2,6 +2,7 @@
 #include "kesh/internal.h"
 #include "kesh/kesh.h"
 #include "kesh/util.h"
+#include "os/files.h"
 
 namespace kesh {
 
@@ -132,6 +133,9 @@ int32_t Api::DoEvents() {
 }
 
 int32_t Api::AppIcon(int32_t, const char* file) {
+  // Only a file that is there can be the icon: a missing one (or a folder) is a failed read.
+  const os::FileInfo info = os::file_info(arg(file));
+  if (arg(file).empty() || !info.exists || info.is_folder) return err::READ_FILE;
   model().app_icon = std::string(arg(file));
   return 0;
 }

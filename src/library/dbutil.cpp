@@ -54,6 +54,7 @@ struct Scan {
     const int64_t p = static_cast<int64_t>(pos) + ahead;
     return p >= 1 && p <= static_cast<int64_t>(text.size()) ? static_cast<unsigned char>(text[p - 1]) : 0;
   }
+  bool at_end() const { return pos > static_cast<int64_t>(text.size()); }
   void skip_blanks() {
     while (is_blank(c())) ++pos;
   }
@@ -202,7 +203,8 @@ void FILEGETERRORLINE(std::string_view text, int32_t& pos, std::string& file, in
     file.clear();
     line = 0;
   }
-  while (s.c() != 0 && s.c() != '\r' && s.c() != '\n') ++s.pos;
+  // Every character up to CR or LF is passed, a NUL byte too: the caller's walk must move on.
+  while (!s.at_end() && s.c() != '\r' && s.c() != '\n') ++s.pos;
   if (s.c() == '\r') ++s.pos;
   if (s.c() == '\n') ++s.pos;
   pos = s.pos;

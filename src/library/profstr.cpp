@@ -142,8 +142,18 @@ std::string settings_name(std::string_view file) {
   return name;
 }
 
+// The largest settings file the routines read: the largest text a value holds. A larger file
+// (or a line of it) is refused whole with 804, never read or rewritten.
+constexpr int32_t SETTINGS_FILE_MAX = rt::MAX_TEXT;
+
 // The whole file into `text`; false when the read failed (its error has been handled).
 bool load(std::string_view name, std::string& text) {
+  text.clear();
+  if (rt::FILESIZE(name) > SETTINGS_FILE_MAX) {
+    rt::raise(rt::ERR_BLOCK_TOO_LARGE);
+    rt::check();
+    return false;
+  }
   rt::Value v = rt::Value::string();
   const bool ok = SYSTEM::LOADFILE(name, SYSTEM::FILE_TEXT, v);
   rt::check();
@@ -186,7 +196,15 @@ std::string spliced(std::string_view text, std::size_t from, std::size_t to, std
   return out;
 }
 
-std::string put_into(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
+std::string put_into(std::string_view whole, std::string_view section, std::string_view key, std::string_view value) {
+  // A section header on a last line without a line end gets one first: unseen, it would be
+  // written a second time with the key under the copy, and the value would not read back. Any
+  // other unterminated last line stays as it is, after what the put writes.
+  std::string ended;
+  const std::size_t last = whole.find_last_of('\n');
+  const std::string_view tail = whole.substr(last == npos ? 0 : last + 1);
+  if (!tail.empty() && !header_of(tail).empty()) ended.append(whole).append(INI_LINE_END);
+  const std::string_view text = ended.empty() ? whole : std::string_view(ended);
   const Found f = find(text, section, key);
   std::string middle;
   if (!f.section) {

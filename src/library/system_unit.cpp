@@ -5,6 +5,7 @@
 #include "datafiles/query_files.h"
 #include "datafiles/xbase_files.h"
 #include "library/system_errorhandler.h"
+#include "os/files.h"
 #include "runtime/reference.h"
 
 namespace SYSTEM {
@@ -32,15 +33,20 @@ const rt::Value& Sysclipboard = clipboard;
 
 void SYSTEM_UNITINIT() {
   if (!rt::unit_start(unit)) return;
+  // A write past the file-size limit then fails like one on a full disk (654); the signal would
+  // end the program half-way through a save.
+  os::ignore_file_size_signal();
   rt::set_default_handler(SYSTEM_ERRORHANDLER);
   // The value constructors given a file name bind their lists through the data-file layer.
   rt::start_file_binding();
   // Xbase files and query-tool output are file kinds of the load and save engine.
   rt::start_xbase_files();
   rt::start_query_files();
-  file_name_chars = rt::Value::set(32, 126);
-  for (int32_t c = 32; c <= 126; ++c) {
-    if (std::string_view("\"*/:<>?\\|").find(static_cast<char>(c)) == std::string_view::npos)
+  // Bytes 128-255 are the bytes of UTF-8 characters, ordinary in names on this system; control
+  // characters and the nine marks stay out.
+  file_name_chars = rt::Value::set(32, 255);
+  for (int32_t c = 32; c <= 255; ++c) {
+    if (c != 127 && std::string_view("\"*/:<>?\\|").find(static_cast<char>(c)) == std::string_view::npos)
       file_name_chars.as_set().add(c);
   }
   make_reference(printer, rt::NEWPRINTER, "printer");

@@ -10,8 +10,16 @@ namespace os {
 
 int read_whole_file(const std::string& path, std::size_t limit, std::string& out) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting (a FIFO would wait for a writer) and read only when it is a regular
+  // file: a pipe or a device planted at the path is refused, never waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return error;
+  }
   int error = 0;
   char chunk[65536];
   for (;;) {

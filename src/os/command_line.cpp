@@ -19,37 +19,10 @@ std::string read_program_name(std::string_view line, std::size_t& i) {
 // Reads one word from `line` at `i` (not at a blank), moving `i` past it.
 std::string read_word(std::string_view line, std::size_t& i) {
   std::string word;
-  bool quoted = false;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == '\\') {
-      std::size_t n = 0;
-      while (i < line.size() && line[i] == '\\') ++n, ++i;
-      if (i < line.size() && line[i] == '"') {
-        word.append(n / 2, '\\');
-        if (n % 2 == 1) {
-          word += '"';
-          ++i;
-        }
-        // An even count leaves the quote to act below.
-      } else {
-        word.append(n, '\\');
-      }
-      continue;
-    }
-    if (c == '"') {
-      if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-        word += '"';
-        i += 2;
-        continue;
-      }
-      quoted = !quoted;
-      ++i;
-      continue;
-    }
-    if (!quoted && is_blank(c)) break;
-    word += c;
-    ++i;
+  bool closed = false;
+  while (i < line.size() && !is_blank(line[i])) {
+    if (line[i] == '"') word += read_quoted_stretch(line, i, closed);
+    else word += line[i++];
   }
   return word;
 }
@@ -61,6 +34,24 @@ std::string read_quoted(std::string_view line, std::size_t& i) {
   const std::size_t end = close == std::string_view::npos ? line.size() : close;
   std::string text(line.substr(i + 1, end - i - 1));
   i = close == std::string_view::npos ? line.size() : close + 1;
+  return text;
+}
+
+std::string read_quoted_stretch(std::string_view line, std::size_t& i, bool& closed) {
+  std::string text;
+  closed = false;
+  for (++i; i < line.size(); ++i) {
+    if (line[i] != '"') {
+      text += line[i];
+    } else if (i + 1 < line.size() && line[i + 1] == '"') {
+      text += '"';
+      ++i;
+    } else {
+      ++i;
+      closed = true;
+      break;
+    }
+  }
   return text;
 }
 
@@ -81,19 +72,10 @@ std::vector<std::string> split_command_line(std::string_view line) {
 std::string quote_argument(std::string_view word) {
   if (!word.empty() && word.find_first_of(" \t\n\v\"") == std::string_view::npos) return std::string(word);
   std::string out = "\"";
-  std::size_t backslashes = 0;
   for (char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes before a double quote are doubled, and the quote escaped.
-    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
+    if (c == '"') out += '"';
     out += c;
   }
-  // Backslashes before the closing quote are doubled so that they stay backslashes.
-  out.append(2 * backslashes, '\\');
   out += '"';
   return out;
 }
@@ -103,22 +85,26 @@ std::string quote_program_name(std::string_view name) {
   return "\"" + std::string(name) + "\"";
 }
 
+std::string join_command_line(const std::vector<std::string>& words) {
+  std::string line;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (k > 0) line += ' ';
+    line += k == 0 ? quote_program_name(words[k]) : quote_argument(words[k]);
+  }
+  return line;
+}
+
 std::string process_command_line() {
   std::string raw;
   if (read_whole_file("/proc/self/cmdline", 1 << 22, raw) != 0 || raw.empty()) return "";
-  std::string line;
-  std::size_t start = 0;
-  bool first = true;
-  while (start < raw.size()) {
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start < raw.size();) {
     std::size_t end = raw.find('\0', start);
     if (end == std::string::npos) end = raw.size();
-    std::string_view word(raw.data() + start, end - start);
-    if (!first) line += ' ';
-    line += first ? quote_program_name(word) : quote_argument(word);
-    first = false;
+    words.emplace_back(raw, start, end - start);
     start = end + 1;
   }
-  return line;
+  return join_command_line(words);
 }
 
 }  // namespace os

@@ -5,13 +5,14 @@
 //
 // - The first word is the program name: from a leading double quote to the next one (the quotes
 //   removed, nothing inside escaped), otherwise up to the first blank or tab.
-// - The other words are separated by blanks and tabs. A double quote starts or ends a quoted
-//   stretch in which blanks and tabs belong to the word; inside one, two double quotes in a row
-//   give one double quote. Backslashes stand for themselves unless they come before a double
-//   quote: then 2n backslashes give n and the quote acts as above, 2n+1 backslashes give n and a
-//   literal double quote. "" alone is an empty word.
+// - The other words are separated by blanks and tabs. A double quote starts a quoted stretch
+//   that runs to the next lone double quote; in it blanks and tabs belong to the word and two
+//   double quotes in a row give one double quote. Backslashes always stand for themselves, so a
+//   quoted folder name may end in one ("C:\out dir\"). "" alone is an empty word.
 //
-// quote_argument is the inverse: a word that split_command_line gives back unchanged.
+// quote_argument is the inverse: a word that split_command_line, and the language's own
+// command-line words, read back unchanged. read_quoted_stretch is the one reader of a quoted
+// stretch for both.
 #pragma once
 
 #include <string>
@@ -31,6 +32,14 @@ std::string quote_program_name(std::string_view name);
 // The text from the double quote at `i` up to the next one, both left out; `i` moves past the
 // closing quote, or to the end when there is none.
 std::string read_quoted(std::string_view line, std::size_t& i);
+
+// The quoted stretch from the double quote at `i`: up to the next double quote not doubled, both
+// left out, each doubled quote read as one. `i` moves past the closing quote, or to the end when
+// there is none; `closed` tells which.
+std::string read_quoted_stretch(std::string_view line, std::size_t& i, bool& closed);
+
+// The words as one command line: the program name, then each argument quoted as needed.
+std::string join_command_line(const std::vector<std::string>& words);
 
 // The running program's own command line, rebuilt from its argument vector with the quoting
 // above; empty when the system cannot tell.

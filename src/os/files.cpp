@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -30,6 +31,7 @@ FileInfo info_of(const struct stat& st, std::string_view component) {
   info.size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
   info.modified = static_cast<int64_t>(st.st_mtim.tv_sec);
   info.device = static_cast<uint64_t>(st.st_dev);
+  info.inode = static_cast<uint64_t>(st.st_ino);
   uint32_t a = 0;
   if (info.is_folder) a |= ATTR_DIRECTORY;
   if ((st.st_mode & 0222) == 0 && !S_ISLNK(st.st_mode)) a |= ATTR_READONLY;
@@ -77,7 +79,12 @@ int list_folder(std::string_view folder, std::vector<FolderEntry>& entries) {
     struct stat st {};
     if (::fstatat(dfd, e->d_name, &st, 0) != 0 && ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
       continue;  // gone since it was listed
-    entries.push_back({e->d_name, info_of(st, e->d_name)});
+    FolderEntry entry{e->d_name, info_of(st, e->d_name)};
+    struct stat own {};
+    entry.info.is_link = e->d_type == DT_LNK ||
+                         (e->d_type == DT_UNKNOWN && ::fstatat(dfd, e->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(own.st_mode));
+    entries.push_back(std::move(entry));
   }
   ::closedir(dir);
   return 0;
@@ -109,6 +116,7 @@ int open_native(const std::string& path, Access access, Share share, Disposition
   flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
   if (disposition == Disposition::Always) flags |= O_CREAT;
   if (disposition == Disposition::New) flags |= O_CREAT | O_EXCL;
+  if (disposition == Disposition::OwnExisting) flags |= O_NOFOLLOW;
   if (path.empty()) return ENOENT;
   int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return errno_or(EIO);
@@ -239,8 +247,53 @@ int File::sync() {
 
 // ---- Replacement -------------------------------------------------------------------------
 
+namespace {
+
+constexpr std::size_t TEMP_BASE_CHARS = 200;  // of the target's name, in the temporary's name
+constexpr std::size_t TEMP_SUFFIX_DIGITS = 8;
+
+// Whether `name` is a temporary of a replacement of a target named `base`: ".~", the first 200
+// characters of `base`, "." and eight lower-case hexadecimal digits.
+bool is_temporary_of(std::string_view name, std::string_view base) {
+  const std::string_view stem = base.substr(0, TEMP_BASE_CHARS);
+  if (name.size() != 2 + stem.size() + 1 + TEMP_SUFFIX_DIGITS || name.substr(0, 2) != ".~" ||
+      name.substr(2, stem.size()) != stem || name[2 + stem.size()] != '.')
+    return false;
+  for (char c : name.substr(name.size() - TEMP_SUFFIX_DIGITS))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+void remove_stale_in(const std::string& folder, std::string_view base) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  const int dfd = ::dirfd(dir);
+  while (dirent* e = ::readdir(dir)) {
+    if (!is_temporary_of(e->d_name, base)) continue;
+    // A running replacement holds its temporary locked; one that nobody holds was left behind.
+    const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(dfd, e->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
+
 Replacement::~Replacement() {
   if (active()) ::unlink(temp_.c_str());
+  release();
+}
+
+void Replacement::release() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
 }
 
 int Replacement::begin(std::string_view target, File& file, int mode) {
@@ -250,6 +303,7 @@ int Replacement::begin(std::string_view target, File& file, int mode) {
 int Replacement::begin_native(std::string path, File& file, int mode) {
   file.close();
   if (active()) ::unlink(temp_.c_str());
+  release();
   temp_.clear();
   target_ = std::move(path);
   struct stat st {};
@@ -269,18 +323,30 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
     if (!set_mode) final_mode = st.st_mode & 07777;
     set_mode = true;
   }
+  remove_stale_in(folder, base);
   thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-    std::string temp = folder + ".~" + std::string(base.substr(0, 200)) + suffix;
+    std::string temp = folder + ".~" + std::string(base.substr(0, TEMP_BASE_CHARS)) + suffix;
     int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, set_mode ? 0600 : 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return errno_or(EIO);
     }
+    // Locked through a second descriptor, so that closing the file before the rename keeps the
+    // temporary marked as in use.
+    lock_fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lock_fd_ < 0 || ::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno_or(EIO);
+      release();
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return err;
+    }
     if (set_mode && ::fchmod(fd, final_mode) != 0) {
       int err = errno_or(EIO);
+      release();
       ::close(fd);
       ::unlink(temp.c_str());
       return err;
@@ -301,6 +367,7 @@ int Replacement::commit(File& file) {
   file.fd_ = -1;
   if (err == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno_or(EIO);
   if (err != 0) ::unlink(temp_.c_str());
+  release();
   temp_.clear();
   return err;
 }
@@ -308,6 +375,7 @@ int Replacement::commit(File& file) {
 void Replacement::abandon(File& file) {
   file.close();
   if (active()) ::unlink(temp_.c_str());
+  release();
   temp_.clear();
 }
 

@@ -46,6 +46,8 @@ struct FileInfo {
   int64_t modified = 0;    // last write, seconds since 1970-01-01 00:00:00 UTC
   uint32_t attributes = 0;
   uint64_t device = 0;     // the volume the entry lies on
+  uint64_t inode = 0;      // with the device, tells one file or folder from every other
+  bool is_link = false;    // the name is a symbolic link (given by list_folder only)
 };
 
 // What the name is (symbolic links followed; a dangling link is reported as a file).
@@ -68,6 +70,7 @@ enum class Disposition {
   Existing,  // the file must exist
   Always,    // opened, or created empty when missing
   New,       // created; fails when the name exists (never follows a link)
+  OwnExisting,  // the file must exist under the name itself: a symbolic link there is refused
 };
 
 // An open regular file. Folders, pipes and devices are refused, so that no open can block.
@@ -113,6 +116,9 @@ inline constexpr int KEEP_MODE = -1;
 // gets the permission bits `mode`, or with KEEP_MODE the target's, and is readable by the owner
 // alone until it has them; a new target with KEEP_MODE gets what creating a file gives. A target
 // that is a symbolic link keeps the link, and the file it points to is replaced.
+// A running replacement holds its temporary locked. When one begins, the temporaries of earlier
+// replacements of the same target that nobody holds (their program ended half-way) are removed:
+// files of this naming beside the target, owned by this user.
 class Replacement {
  public:
   Replacement() = default;
@@ -131,9 +137,16 @@ class Replacement {
   bool active() const { return !temp_.empty(); }
 
  private:
+  void release();
+
   std::string temp_;
   std::string target_;
+  int lock_fd_ = -1;  // holds the temporary's lock until it has taken the target's place or is gone
 };
+
+// Writes beyond the process's file-size limit fail with EFBIG (reported like a full disk) instead
+// of ending the program with SIGXFSZ. Called once at start-up.
+void ignore_file_size_signal();
 
 int make_folder(std::string_view name);
 int remove_folder(std::string_view name);

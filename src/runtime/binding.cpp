@@ -21,7 +21,7 @@ KeshBuffer::KeshBuffer(std::size_t size) : buf_(size == 0 ? 1 : size, '\0') {}
 
 KeshBuffer::KeshBuffer(std::size_t size, std::string_view initial) : KeshBuffer(size) {
   std::size_t n = std::min(initial.size(), buf_.size() - 1);
-  std::memcpy(buf_.data(), initial.data(), n);
+  if (n > 0) std::memcpy(buf_.data(), initial.data(), n);  // an empty view may have no data at all
 }
 
 std::string KeshBuffer::text() const {

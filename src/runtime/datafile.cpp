@@ -60,11 +60,13 @@ void put_text(std::string_view text, char* buffer, int32_t size) {
 }
 
 int32_t append_bytes(std::string_view name, const void* data, int64_t count) {
-  name = cut_name(name);
+  if (name_too_long(name)) return ERR_FILE_NAME;
   if (name.empty() || data == nullptr || count < 1) return 0;
   os::File f;
+  // Appends write only to a file of that very name: a link planted under it (a trace file in a
+  // shared current folder) is refused, as a missing name is created exclusively.
   int err = FILESIZEOF(name) == -1 ? f.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::New)
-                                   : f.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing);
+                                   : f.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::OwnExisting);
   if (err == 0) err = f.seek(f.size());
   if (err != 0) return ERR_FILE_WRITE;
   int64_t written = 0;
@@ -78,7 +80,7 @@ int32_t append_bytes(std::string_view name, const void* data, int64_t count) {
 
 int32_t FILEOPEN(std::string_view name, char mode, DATAFILE& file) {
   file = DATAFILE{};
-  name = cut_name(name);
+  name = name_in_limit(name);
   if (name.empty() || !folder_part_exists(name)) return ERR_FILE_NAME;
   int32_t result = 0;
   int err = 0;
@@ -213,7 +215,7 @@ int32_t FILELINECOUNT(DATAFILE& file) {
 // ---- Routines on file names ----------------------------------------------------------------
 
 int32_t FILESIZEOF(std::string_view name, int64_t* size64) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   int64_t size = -1;
   if (!name.empty() && name.find("\\\\") == std::string_view::npos) {
     os::FileInfo info = os::file_info(name);
@@ -228,7 +230,7 @@ int32_t FILESIZE(std::string_view name) { return FILESIZEOF(name); }
 int32_t FILESIZE(const Value& name) { return name.is(Kind::String) ? FILESIZEOF(name.as_str()) : -1; }
 
 bool DIRNORMALIZE(std::string_view name) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   if (name.empty()) return false;
   if (name != "\\" && name != "/") name = without_separator(name);
   os::FileInfo info = os::file_info(name);
@@ -236,7 +238,7 @@ bool DIRNORMALIZE(std::string_view name) {
 }
 
 bool FILELOCKEDTEST(std::string_view name) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   if (FILESIZE(name) < 0) return false;
   os::File f;
   return f.open(name, os::Access::Write, os::Share::None, os::Disposition::Existing) != 0;
@@ -244,7 +246,7 @@ bool FILELOCKEDTEST(std::string_view name) {
 
 bool HASEXTENSION(std::string_view name, std::string_view ext) {
   if (name.empty() || ext.empty()) return false;
-  return STRCOMPARE(split_path(cut_name(name)).ext, ext, 1) == 0;
+  return STRCOMPARE(split_path(name_in_limit(name)).ext, ext, 1) == 0;
 }
 
 int32_t FILEAPPENDTEXT(std::string_view name, const char* text) {
@@ -262,7 +264,7 @@ int32_t FILEAPPENDSTRING(std::string_view name, const unsigned char* counted) {
 int32_t FILEREADAT(std::string_view name, int32_t first, int32_t last, char* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return 0;
   std::memset(buffer, 0, static_cast<std::size_t>(size));
-  name = cut_name(name);
+  name = name_in_limit(name);
   int64_t file_size = -1;
   if (name.empty()) return 0;
   FILESIZEOF(name, &file_size);
@@ -278,7 +280,7 @@ void FILEREADHEAD(std::string_view name, char* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return;
   buffer[0] = '\0';
   if (FILESIZEOF(name) <= 0) return;
-  std::string line = first_line(cut_name(name));
+  std::string line = first_line(name_in_limit(name));
   std::size_t end = line.size();
   while (end > 0 && (line[end - 1] == '\r' || line[end - 1] == '\n')) --end;
   put_text(std::string_view(line).substr(end), buffer, size);
@@ -288,11 +290,11 @@ void FILEREADFIRSTLINE(std::string_view name, char* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return;
   buffer[0] = '\0';
   if (FILESIZEOF(name) <= 0) return;
-  put_text(first_line(cut_name(name)), buffer, size);
+  put_text(first_line(name_in_limit(name)), buffer, size);
 }
 
 int32_t FILESETSIZE(std::string_view name, int32_t size, bool zero_fill) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   if (name.empty()) return ERR_FILE_NAME;
   int32_t err = 0;
   if (zero_fill) {
@@ -315,8 +317,8 @@ int32_t FILESETSIZE(std::string_view name, int32_t size, bool zero_fill) {
 }
 
 int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool append, int32_t start, int32_t count) {
-  source = cut_name(source);
-  target = cut_name(target);
+  source = name_in_limit(source);
+  target = name_in_limit(target);
   int64_t source_size = -1;
   int64_t target_size = -1;
   FILESIZEOF(source, &source_size);
@@ -355,8 +357,8 @@ int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool app
 
 int32_t FILECOPYRANGE(std::string_view source, std::string_view target, int32_t source_start, int32_t count,
                       int32_t target_start) {
-  source = cut_name(source);
-  target = cut_name(target);
+  source = name_in_limit(source);
+  target = name_in_limit(target);
   int64_t target_before = -1;
   FILESIZEOF(target, &target_before);
   if (source.empty() || target.empty()) return ERR_FILE_NAME;
@@ -381,7 +383,7 @@ int32_t FILECOPYRANGE(std::string_view source, std::string_view target, int32_t 
 }
 
 void FILEMAKEFOLDER(std::string_view name) {
-  PathParts parts = split_path(cut_name(name));
+  PathParts parts = split_path(name_in_limit(name));
   if (parts.folder.empty() || !is_separator(parts.folder[0]) || parts.base.empty()) return;
   std::string folder(without_separator(parts.drive + parts.folder));
   if (!DIRNORMALIZE(folder)) os::make_folder(folder);
@@ -392,7 +394,7 @@ void BRACETEXT(Str& text) { text.assign("{" + text.str() + "}"); }
 // ---- Saving a whole file --------------------------------------------------------------------
 
 SaveFile::SaveFile(std::string_view name) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   if (name.empty()) {
     error_ = ERR_FILE_NAME;
     return;

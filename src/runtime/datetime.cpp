@@ -278,7 +278,7 @@ void NOWTEXTBUFFER(char* buf, int32_t length) {
 }
 
 std::string FILEDATE(std::string_view name) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   os::FolderEntry entry;
   if (name.empty() || !find_first(name, entry) || entry.info.is_folder) return {};
   os::LocalTime t = os::local_time(entry.info.modified);

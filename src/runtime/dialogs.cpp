@@ -99,10 +99,15 @@ void MSGBOX_RT(std::string_view title, std::string_view text, std::string_view c
   if (lines.empty() || lines.back() != '\n') lines.push_back('\n');
   const int32_t result =
       kesh::MsgBox(INSTANCE_HANDLE, std::string(title).c_str(), std::string(text).c_str(), lines.c_str(), 0);
-  Str line;
-  if (result != BOX_CLOSED && result > 100) STRLINE(lines, result - 100, line);
-  std::string_view chosen = line;
-  if (!chosen.empty()) chosen.remove_suffix(1);
+  // The box numbers its buttons by the non-empty caption lines, a CR before the line feed dropped:
+  // the answer is the caption of that line.
+  std::string_view chosen;
+  int32_t n = result != BOX_CLOSED && result > 100 ? result - 100 : 0;
+  for (std::size_t start = 0, lf; n > 0 && (lf = lines.find('\n', start)) != std::string::npos; start = lf + 1) {
+    std::string_view line = std::string_view(lines).substr(start, lf - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && --n == 0) chosen = line;
+  }
   answer.assign(chosen);
 }
 

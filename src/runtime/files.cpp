@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "kesh/kesh.h"
@@ -26,7 +28,7 @@ bool is_drive_root(std::string_view s, bool with_separator) {
   return !with_separator || is_separator(s[2]);
 }
 
-std::string_view text_of(const Value& v) { return cut_name(v.as_str()); }
+std::string_view text_of(const Value& v) { return name_in_limit(v.as_str()); }
 
 // The drive and folder a pattern or name is searched in: its own, or the current folder when
 // it has none.
@@ -45,7 +47,11 @@ void deliver(Value& out, std::string_view text) { out.as_str().assign(text); }
 
 // ---- Listing ---------------------------------------------------------------------------------
 
-void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector<std::string>& names) {
+// The folders a recursive listing has entered, by device and inode.
+using Entered = std::set<std::pair<uint64_t, uint64_t>>;
+
+void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector<std::string>& names,
+               Entered& entered) {
   PathParts parts = split_path(pattern);
   std::string where = parts.drive + parts.folder;
   std::string match = parts.base + parts.ext;
@@ -79,10 +85,13 @@ void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector
   if ((flags & FILELIST_RECURSE) != 0) {
     const char sep = separator_of(where);
     for (const os::FolderEntry& e : entries) {
-      if (!e.info.is_folder || e.name == "." || e.name == "..") continue;
+      // A link is never entered, nor a folder entered before: the walk stays in the tree it was
+      // given and ends, whatever links the tree holds.
+      if (!e.info.is_folder || e.info.is_link || e.name == "." || e.name == "..") continue;
+      if (!entered.insert({e.info.device, e.info.inode}).second) continue;
       std::string below = where + e.name + sep + match;
       // A pattern cut to 255 characters would name another place: such a folder is not entered.
-      if (below.size() <= NAME_MAX_CHARS) list_scan(below, flags, depth + 1, names);
+      if (below.size() <= NAME_MAX_CHARS) list_scan(below, flags, depth + 1, names, entered);
     }
   }
 }
@@ -92,7 +101,7 @@ void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector
 // ---- Program and folders -----------------------------------------------------------------
 
 std::string PROGRAMNAME(std::string_view module_file) {
-  module_file = cut_name(module_file);
+  module_file = name_in_limit(module_file);
   std::size_t sep = module_file.find_last_of("\\/");
   std::string_view file = sep == std::string_view::npos ? module_file : module_file.substr(sep + 1);
   std::size_t dot = file.rfind('.');
@@ -102,7 +111,7 @@ std::string PROGRAMNAME(std::string_view module_file) {
 std::string PROGRAMNAME() { return PROGRAMNAME(os::executable_path()); }
 
 std::string PROGRAMFOLDER(std::string_view module_file) {
-  module_file = cut_name(module_file);
+  module_file = name_in_limit(module_file);
   std::size_t sep = module_file.find_last_of("\\/");
   return sep == std::string_view::npos ? std::string() : std::string(module_file.substr(0, sep + 1));
 }
@@ -116,17 +125,17 @@ std::string CURRENTFOLDER() {
 }
 
 void SETCURRENTFOLDER(std::string_view name) {
-  name = cut_name(name);
+  if (name_too_long(name)) return;  // refused: an empty name would mean the root
   if (name.empty()) name = "\\";
   bool as_is = name == "\\" || name == "/" ||
                (name.size() >= 3 && name[name.size() - 2] == ':' && is_separator(name.back()));
   os::set_current_folder(as_is ? name : without_separator(name));
 }
 
-void CREATEFOLDER(std::string_view name) { os::make_folder(without_separator(cut_name(name))); }
+void CREATEFOLDER(std::string_view name) { os::make_folder(without_separator(name_in_limit(name))); }
 
 void REMOVEFOLDER(std::string_view name) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   if (!name.empty()) os::remove_folder(without_separator(name));
 }
 
@@ -135,10 +144,14 @@ void REMOVEFOLDER(std::string_view name) {
 std::string FILELIST(std::string_view pattern) { return FILELIST_FLAGS(pattern, FILELIST_NORMAL); }
 
 std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags) {
-  std::string full = full_path(cut_name(pattern));
+  std::string full = full_path(name_in_limit(pattern));
   if (full.empty() || pending() != 0) return {};
   std::vector<std::string> names;
-  list_scan(full, flags, 1, names);
+  Entered entered;
+  PathParts parts = split_path(full);
+  os::FileInfo top = os::file_info(parts.drive + parts.folder);
+  if (top.exists) entered.insert({top.device, top.inode});
+  list_scan(full, flags, 1, names, entered);
   if ((flags & FILELIST_SORTUP) != 0) {
     std::stable_sort(names.begin(), names.end(),
                      [](const std::string& a, const std::string& b) { return STRCOMPARE(a, b, 1) < 0; });
@@ -183,14 +196,14 @@ void DELETEFILE(const Value& name) {
 }
 
 void DELETEFILE(std::string_view name) {
-  PathParts parts = split_path(cut_name(name));
+  PathParts parts = split_path(name_in_limit(name));
   if (parts.base.empty()) return;
   std::string path = search_folder(parts) + parts.base + parts.ext;
   delete_entry(path, os::file_info(path));
 }
 
 void DELETEFILES(std::string_view pattern) {
-  PathParts parts = split_path(cut_name(pattern));
+  PathParts parts = split_path(name_in_limit(pattern));
   if (parts.base.empty()) return;
   std::string folder = search_folder(parts);
   for (const os::FolderEntry& e : find_matches(folder + parts.base + parts.ext)) delete_entry(folder + e.name, e.info);
@@ -212,7 +225,7 @@ std::string FILEDATETEXT(const Value& name) {
 // ---- Names ---------------------------------------------------------------------------------
 
 std::string CHANGEEXTENSION(std::string_view name, std::string_view ext) {
-  name = cut_name(name);
+  if (name_too_long(name)) return {};
   if (!ext.empty() && ext[0] == '.') ext.remove_prefix(1);
   std::size_t at = name.find_last_of(":\\/.");
   std::string stem(at != std::string_view::npos && name[at] == '.' ? name.substr(0, at) : name);
@@ -225,8 +238,8 @@ void CHANGEEXTENSION(const Value& name, const Value& ext, Value& out) {
 }
 
 std::string COMBINEPATH(std::string_view name, std::string_view folder) {
-  name = cut_name(name);
-  folder = cut_name(folder);
+  name = name_in_limit(name);
+  folder = name_in_limit(folder);
   PathParts f = split_path(folder);
   PathParts n = split_path(name);
   bool folder_ok = from_root(f) && ends_with_separator(f.folder) && f.base.empty() && f.ext.empty();
@@ -245,7 +258,7 @@ void COMBINEPATH(const Value& name, const Value& folder, Value& out) {
 }
 
 std::string SHORTPATHNAME(std::string_view name) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   std::string out;
   std::size_t i = 0;
   if (os::has_drive(name)) {
@@ -265,12 +278,12 @@ std::string SHORTPATHNAME(std::string_view name) {
 }
 
 bool ISROOTEDFILENAME(std::string_view name) {
-  PathParts p = split_path(cut_name(name));
+  PathParts p = split_path(name_in_limit(name));
   return from_root(p) && !p.base.empty();
 }
 
 bool ISPLAINFILENAME(std::string_view name) {
-  PathParts p = split_path(cut_name(name));
+  PathParts p = split_path(name_in_limit(name));
   return !p.base.empty() && p.drive.empty() && p.folder.empty();
 }
 
@@ -332,15 +345,17 @@ void VOLUMEINFO(const Value& root, Value& volume_name, int32_t& serial) {
 
 int64_t DISKSPACE(std::string_view path) {
   const int64_t none = -FIXED_ONE;
-  path = cut_name(path);
+  path = name_in_limit(path);
   PathParts p = split_path(path);
   if (p.folder.empty() || !is_separator(p.folder.front()) || !ends_with_separator(p.folder) || !p.base.empty() ||
       !p.ext.empty())
     return none;
-  std::string root = p.drive + p.folder.front();
+  // Every folder may stand on a file system of its own here (one tree, many mounts): the library
+  // is asked about the folder itself, not the root of its drive.
+  const std::string folder_path(path);
   int64_t free_bytes = -1;
   int64_t other = -1;
-  kesh::DiskSpace(root.c_str(), &free_bytes, &other);
+  kesh::DiskSpace(folder_path.c_str(), &free_bytes, &other);
   if (free_bytes == -1) return none;
   os::FileInfo folder = os::file_info(path.size() > 1 ? without_separator(path) : path);
   if (!folder.exists || !folder.is_folder) return none;

@@ -296,30 +296,18 @@ std::size_t after_program_name(std::string_view line) {
   return i;
 }
 
-// Reads a word or a value at `i`, keeping at most COMMAND_WORD_CHARS characters.
+// Reads a word or a value at `i`, keeping at most COMMAND_WORD_CHARS characters. A quoted word
+// keeps its quotes; its stretch is read by the same rule as every other command line.
 std::string read_command_word(std::string_view line, std::size_t& i) {
   std::string word;
-  auto keep = [&word](char c) {
-    if (word.size() < COMMAND_WORD_CHARS) word += c;
-  };
   if (i < line.size() && line[i] == '"') {
-    keep(line[i++]);
-    while (i < line.size()) {
-      char c = line[i++];
-      if (c == '"') {
-        if (i < line.size() && line[i] == '"') {  // a doubled quote: one quote, the word goes on
-          keep('"');
-          ++i;
-          continue;
-        }
-        keep('"');
-        break;
-      }
-      keep(c);
-    }
-    return word;
+    bool closed = false;
+    word = "\"" + os::read_quoted_stretch(line, i, closed);
+    if (closed) word += '"';
+  } else {
+    while (i < line.size() && line[i] != ' ' && line[i] != '=') word += line[i++];
   }
-  while (i < line.size() && line[i] != ' ' && line[i] != '=') keep(line[i++]);
+  if (word.size() > COMMAND_WORD_CHARS) word.resize(COMMAND_WORD_CHARS);
   return word;
 }
 
@@ -328,7 +316,7 @@ bool is_switch(std::string_view word) { return !word.empty() && (word[0] == '-' 
 // The switch name a word or a name stands for, its leading "-" or "/" dropped.
 std::string switch_name(std::string_view text, int32_t ignore_case) {
   if (is_switch(text)) text.remove_prefix(1);
-  return ignore_case != 0 ? os::fold(text) : std::string(text);
+  return ignore_case == 1 ? os::fold(text) : std::string(text);
 }
 
 // The position of the first switch word naming the switch, or -1.

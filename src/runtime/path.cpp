@@ -81,7 +81,7 @@ bool from_root(const PathParts& parts) {
 }
 
 std::string full_path(std::string_view name) {
-  name = cut_name(name);
+  name = name_in_limit(name);
   if (name.empty()) return {};
   std::string root;  // the drive and the root separator, or the current folder's root
   std::string_view rest;

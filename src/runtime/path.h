@@ -2,8 +2,9 @@
 //
 // Both "\" and "/" separate folders. A name beginning with a letter and ":" has a drive; a name
 // beginning with "/" is complete with an empty drive. Where a routine adds a separator it adds
-// the one the name already uses, and "/" when the name has none. Every routine on names reads at
-// most the first 255 characters of a name.
+// the one the name already uses, and "/" when the name has none. Routines on names take names of
+// at most 255 characters; a longer name is refused as a whole, never cut: a cut name is the name
+// of another file.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,10 @@ namespace rt {
 
 inline constexpr std::size_t NAME_MAX_CHARS = 255;
 
-// The first 255 characters of a name.
-inline std::string_view cut_name(std::string_view name) { return name.substr(0, NAME_MAX_CHARS); }
+// Whether the routines refuse the name for its length.
+inline bool name_too_long(std::string_view name) { return name.size() > NAME_MAX_CHARS; }
+// The name when the routines take it; the empty text, which names no file, when it is too long.
+inline std::string_view name_in_limit(std::string_view name) { return name_too_long(name) ? std::string_view() : name; }
 
 inline bool is_separator(char c) { return c == '\\' || c == '/'; }
 inline bool ends_with_separator(std::string_view name) { return !name.empty() && is_separator(name.back()); }

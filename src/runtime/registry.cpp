@@ -77,11 +77,12 @@ void REGGETSETTING_DEFAULT(int32_t root, std::string_view key, std::string_view 
 
 void REGGETSETTINGINFO_RT(int32_t root, std::string_view key, std::string_view name, Str& data, int32_t& type,
                           int32_t& size) {
+  // The buffer holds the target's whole length and the zero byte after it.
   const int32_t length = data.bounded() ? data.max() : SETTING_BUFFER;
-  std::string buf(static_cast<std::size_t>(length), '\0');
+  std::string buf(static_cast<std::size_t>(length) + 1, '\0');
   type = 0;
   size = 0;
-  kesh::RegGetSettingInfo(root, std::string(key).c_str(), std::string(name).c_str(), buf.data(), length, &type,
+  kesh::RegGetSettingInfo(root, std::string(key).c_str(), std::string(name).c_str(), buf.data(), length + 1, &type,
                           &size);
   if (type == REG_BINARY_DATA) {
     data.assign(size >= 0 && size <= length ? std::string_view(buf).substr(0, static_cast<std::size_t>(size))

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "datafiles/file_binding.h"
 #include "datafiles/list_access.h"
 #include "datafiles/load_save.h"
@@ -213,6 +216,29 @@ TEST(SortTextFile, SortsInPlaceKeepingTheLineEnds) {
   rt::SORTTEXTFILE(cut, 0, 'A', 0, false);
   EXPECT_EQ(TempFolder::read(cut), "abc\nxy\n");
   EXPECT_EQ(rt::pending(), 0);
+}
+
+// A folder where a file is named cannot be read: each routine reports it instead of passing it
+// over as an empty or missing file.
+TEST(TextFileUtilities, AFolderNamedAsTheFileIsAFailure) {
+  TempFolder dir;
+  dir.make_folder("a.txt");
+  const std::string folder = dir / "a.txt";
+  const std::function<void()> calls[] = {
+      [&] { rt::SORTTEXTFILE(folder, 100, 'A', 0, false); },
+      [&] { rt::FILEREPLACETEXT(folder, "x", rt::Value::string("y"), 1, -1, 0); },
+      [&] {
+        rt::Value text = rt::Value::string();
+        rt::LOADFILE_STRING(folder, rt::FILE_TEXT, rt::Value(), text);
+      },
+  };
+  for (const auto& call : calls) {
+    rt::clear();
+    call();
+    EXPECT_EQ(rt::pending(), rt::ERR_FILE_READ);
+  }
+  rt::clear();
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST(FileReplaceText, PlainAndSpanReplacements) {

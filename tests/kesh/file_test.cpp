@@ -8,11 +8,11 @@ const std::string FILE = std::string(IDE_FIXTURES) + "/kesh/testdlg.rc";
 
 class FileTest : public KeshTest {
  protected:
-  FileTest() {
+  FileTest() : previous_file_(rc::application_file()) {
     model().set_reader(nullptr);
     rc::set_application_file(FILE);
   }
-  ~FileTest() override { rc::set_application_file(""); }
+  ~FileTest() override { rc::set_application_file(previous_file_); }
   int32_t load_file(const char* name, int32_t* error = nullptr, std::string* message = nullptr) {
     int32_t extra = 0;
     char msg[1024] = {};
@@ -21,6 +21,9 @@ class FileTest : public KeshTest {
     if (message != nullptr) *message = msg;
     return extra;
   }
+
+ private:
+  const std::string previous_file_;
 };
 
 TEST_F(FileTest, ClickDeliversTheCommandEventWithTheIdResourceValueGives) {

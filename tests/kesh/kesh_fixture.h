@@ -48,7 +48,11 @@ class KeshTest : public ::testing::Test {
     });
   }
 
-  ~KeshTest() override { model().stop_listening(); }
+  // The reader refers to this test's definitions: the resource-script reader comes back.
+  ~KeshTest() override {
+    model().stop_listening();
+    model().set_reader(nullptr);
+  }
 
   // Makes a window known by name: its own properties, its controls', its menu items'.
   void define(const std::string& window, std::vector<std::string> controls = {},

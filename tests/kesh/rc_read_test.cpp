@@ -14,6 +14,7 @@ namespace {
 using rc_test::Elements;
 using rc_test::Message;
 using rc_test::fixture;
+using rc_test::TempDir;
 
 struct Answer {
   std::string list;
@@ -95,6 +96,24 @@ TEST(ResourceInfo, ControlsOfAWindowAreItsControlsThenItsMenuItemsWithTheirIds) 
   EXPECT_EQ(a.list,
             "lblname 1001\nedtname 1002\nlstcust 102\nbtnok 101\nidcancel 2\n"
             "mnufile 1004\nfile_open 1005\nfile_exit 1007\n");
+}
+
+// Control names no listing line can take as they are (blanks, quotes, control characters, more
+// than 40 characters) are listed as one quoted token of at most 40 characters with their id.
+TEST(ResourceInfo, OddControlNamesStayOneTokenWithTheirIds) {
+  TempDir dir;
+  const std::string file = dir.file("odd.rc");
+  test::write_file(file,
+                   "d DIALOG\nBEGIN\nTYPEOF=Dialog\n"
+                   "CONTROL\nBEGIN\nTYPEOF=Label\nNAME=two words\nEND\n"
+                   "CONTROL\nBEGIN\nTYPEOF=Label\n\"NAME=tab\\there\\x01\"\nEND\n"
+                   "CONTROL\nBEGIN\nTYPEOF=Label\nNAME=" + std::string(50, 'n') + "\nEND\n"
+                   "CONTROL\nBEGIN\nTYPEOF=Label\nNAME=say \"hi\"\nEND\n"
+                   "CONTROL\nBEGIN\nTYPEOF=Label\nNAME=plain_1\nEND\nEND\n");
+  Answer a = info(file, "CONTROLS", "d");
+  EXPECT_EQ(a.message, "");
+  EXPECT_EQ(a.list, "\"two words\" 1001\n\"tab?here?\" 1002\n\"" + std::string(38, 'n') +
+                        "\" 1003\n\"say \"\"hi\"\"\" 1004\nplain_1 1005\n");
 }
 
 TEST(ResourceValue, AnswersFromTheApplicationsResourceFile) {

@@ -6,6 +6,7 @@
 
 #include "kesh/kesh.h"
 #include "kesh/rc/script.h"
+#include "kesh/rc/writer.h"
 #include "rc_support.h"
 
 namespace {
@@ -89,6 +90,21 @@ TEST(ScriptReader, AUtf8ByteOrderMarkIsReadPastAndKept) {
 }
 
 // A script cut anywhere reads or fails with a message; it never takes the reader past its text.
+// Every byte a property line can hold (all but the line feed that ends it), written by the
+// writer, reads back as it was: what the reader refuses raw is written escaped.
+TEST(ScriptWriter, EveryByteOfAPropertyLineReadsBack) {
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\n') continue;
+    const std::string line = "CAPTION=a" + std::string(1, static_cast<char>(b)) + "z";
+    const std::string text = kesh::rc::format_block(kesh::rc::Kind::Dialog, "d", {"TYPEOF=Dialog\n" + line}, "\n");
+    Script s;
+    Failure f = parse(text, s);
+    ASSERT_FALSE(f) << b << ": " << f.message;
+    ASSERT_EQ(s.entries.size(), 1u);
+    EXPECT_NE(s.entries[0].objects[0].find("\n" + line + "\n"), std::string::npos) << b;
+  }
+}
+
 TEST(ScriptReader, EveryTruncationOfTheFixtureReadsOrGivesAMessage) {
   std::string text = test::read_file(rc_test::fixture("demo.rc"));
   int whole = 0;

@@ -1,6 +1,10 @@
 // Windows: loading, the modal protocol, the close protocol, the window list and the queries.
 #include "kesh_fixture.h"
 
+#include <climits>
+
+#include "support/temp_dir.h"
+
 namespace kesh::testing {
 namespace {
 
@@ -321,6 +325,50 @@ TEST_F(WindowTest, WindowStateMaximisesToTheMaximumRectangle) {
   GetPosition("testdlg", 0, 0, &mx, &my, &mw, &mh);
   EXPECT_EQ((std::vector<int32_t>{x, y, w, hgt}), (std::vector<int32_t>{mx, my, mw, mh}));
   EXPECT_EQ(703, SetWindowState("testdlg", 0, 7));
+}
+
+// Positions and sizes beyond what a screen can take, from a resource or from a caller, are held
+// to the range (x and y -32,768 to 32,767, sizes 0 to 32,767): no size turns negative.
+TEST_F(WindowTest, PositionsBeyondTheScreensRangeAreHeldToIt) {
+  define("NAME=huge;TYPEOF=Dialog;POSITION=-2147483648 2147483647 2147483647 2147483647",
+         {"NAME=big;TYPEOF=Label;POSITION=2000000000 -2000000000 2147483647 -5;ID=5"});
+  load("huge");
+  struct Case {
+    const char* name;
+    int32_t id;
+    std::vector<int32_t> want;
+  } loaded[] = {
+      {"huge", 0, {-32768, 32767, 32767, 32767}},
+      {"huge", 5, {32767, -32768, 32767, 0}},
+  };
+  for (const Case& c : loaded) {
+    int32_t x, y, w, hgt;
+    GetPosition(c.name, c.id, 0, &x, &y, &w, &hgt);
+    EXPECT_EQ(c.want, (std::vector<int32_t>{x, y, w, hgt})) << c.id;
+  }
+  load("testdlg");
+  const std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> set = {
+      {{1, 2, -100, -1}, {1, 2, 0, 0}},
+      {{INT32_MIN, INT32_MAX, INT32_MAX, 70000}, {-32768, 32767, 32767, 32767}},
+  };
+  for (const auto& [given, want] : set) {
+    EXPECT_EQ(0, SetPosition("testdlg", 1001, 0, given[0], given[1], given[2], given[3]));
+    int32_t x, y, w, hgt;
+    GetPosition("testdlg", 1001, 0, &x, &y, &w, &hgt);
+    EXPECT_EQ(want, (std::vector<int32_t>{x, y, w, hgt})) << given[2];
+  }
+}
+
+TEST_F(WindowTest, AnApplicationIconMustBeAFileThatIsThere) {
+  test::TempDir dir;
+  const std::string icon = dir.file("main.ico");
+  test::write_file(icon, "icon");
+  EXPECT_EQ(0, AppIcon(1, icon.c_str()));
+  EXPECT_EQ(icon, model().app_icon);
+  EXPECT_EQ(651, AppIcon(1, dir.file("missing.ico").c_str()));
+  EXPECT_EQ(651, AppIcon(1, dir.path().c_str()));
+  EXPECT_EQ(651, AppIcon(1, ""));
+  EXPECT_EQ(icon, model().app_icon);  // a failed call keeps the icon there was
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // Windows in real widgets: a dialog from a resource file, the person's clicks and typing, and a
 // picture of the dialog as it is shown.
+#include <QApplication>
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 #include "kesh/dialog_units.h"
 #include "qt_fixture.h"
@@ -132,6 +135,30 @@ TEST_F(QtWindowTest, APictureOfTheShownDialogIsWrittenAndIsNotBlank) {
     for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
   EXPECT_GT(colours.size(), 10) << "buttons, text, edit field and the grey of the dialog";
   EXPECT_TRUE(colours.contains(qRgb(0xC0, 0xC0, 0xC0))) << "the dialog's own back colour";
+}
+
+// The box of an error that ends the program is a real window on this back-end, shown before the
+// program ends (here with nobody at the display: shown, drawn, and gone with the call).
+TEST_F(QtWindowTest, TheFatalErrorBoxIsARealWindow) {
+  QString title, text;
+  QImage shot;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
+        title = box->windowTitle();
+        text = box->text();
+        shot = box->grab().toImage();
+      }
+  });
+  kesh::fatal_box("Error 804", "Memory block is too large\nFile IDE, function DO_LOAD, line 40\n");
+  EXPECT_EQ(QStringLiteral("Error 804"), title);
+  EXPECT_EQ(QStringLiteral("Memory block is too large\nFile IDE, function DO_LOAD, line 40\n"), text);
+  ASSERT_FALSE(shot.isNull());
+  const QString folder = QStringLiteral(IDE_BUILD_DIR) + QStringLiteral("/kesh_qt");
+  QDir().mkpath(folder);
+  EXPECT_TRUE(shot.save(folder + QStringLiteral("/fatal_box.png")));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(qobject_cast<QMessageBox*>(w) != nullptr && w->isVisible()) << "the box went with the call";
 }
 
 }  // namespace

@@ -158,6 +158,26 @@ TEST_F(Dbutil, ErrorLocationAtTheCaret) {
   EXPECT_EQ(DBUTIL::FILEGETERROR("", -1, ""), "- 0 0\n");
 }
 
+// Odd compiler outputs: every walk over the whole text ends and finds the one real error line.
+TEST_F(Dbutil, ErrorWalkEndsOnOddOutput) {
+  const string one_line(1 << 20, 'x');
+  struct Case {
+    string text;
+    const char* want;
+  } cases[] = {
+      {string("a") + '\0' + "b.cls(3): error 7\nc.cls(4): error 8\n", "c.cls 4 8\n"},
+      {string("\0", 1), "- 0 0\n"},
+      {"junk\rc.cls(4): error 8", "c.cls 4 8\n"},
+      {"c.cls(4): error 8\r\r\r", "c.cls 4 8\n"},
+      {one_line, "- 0 0\n"},
+      {one_line + "\nc.cls(4): error 8", "c.cls 4 8\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DBUTIL::FILEGETERROR(c.text, 0, ""), c.want) << c.text.substr(0, 40);
+  // A caret after the NUL byte and after the long line finds the line it stands on.
+  EXPECT_EQ(DBUTIL::FILEGETERROR(cases[0].text, 30, ""), "c.cls 4 8\n");
+  EXPECT_EQ(DBUTIL::FILEGETERROR(cases[5].text, static_cast<int32_t>(cases[5].text.size()), ""), "c.cls 4 8\n");
+}
+
 TEST_F(Dbutil, ErrorFilesAreLookedForInTheFolders) {
   testing_support::TempFolder dir;
   dir.write("lib/a.cls", "x");
@@ -175,6 +195,7 @@ TEST_F(Dbutil, NamesPutIntoCommandLines) {
       {"clsbuild ^.cls -o ^.exe", "^", "C:\\My Progs\\test",
        "clsbuild \"C:\\My Progs\\test.cls\" -o \"C:\\My Progs\\test.exe\""},
       {"clsbuild ^.cls -o ^.exe", "^", "/w/test", "clsbuild /w/test.cls -o /w/test.exe"},
+      {"cp ^ x", "^", "C:\\out dir\\", "cp \"C:\\out dir\\\" x"},  // a backslash before the quote stays one
       {"run ^-x ^", "^", "/w/t", "run /w/t-x /w/t"},
       {"clsbuild ^.cls", "^", "/w/te^st", "clsbuild ^.cls"},     // the name holds the marker
       {"clsbuild ^.cls", "^", "/w/test.cls", "clsbuild ^.cls"},  // the name has an extension
@@ -182,7 +203,7 @@ TEST_F(Dbutil, NamesPutIntoCommandLines) {
       {"clsbuild ^.cls", "", "/w/test", "clsbuild ^.cls"},
       {"xa.a", "a", "/w/t", "x/w/t.a"},       // a marker that is a letter: one pass, no endless loop
       {"cc \" -o \"", "\"", "/w/a b", "cc \"/w/a b\" -o \"/w/a b\""},
-      {"cc ^.c", "^", "/w/a\"b c", "cc \"/w/a\\\"b c.c\""},  // a double quote in the name is escaped
+      {"cc ^.c", "^", "/w/a\"b c", "cc \"/w/a\"\"b c.c\""},  // a double quote in the name is doubled
   };
   for (const Case& c : cases) EXPECT_EQ(DBUTIL::FILESUBSTITUTENAME(c.templ, c.marker, c.file), c.want) << c.templ;
 

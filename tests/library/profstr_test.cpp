@@ -244,8 +244,7 @@ TEST_F(Profstr, Delete) {
 
 TEST_F(Profstr, OddlySpelledNamesReachTheFileAndKeepItsKeys) {
   const string folder = dir.path();
-  // A name of exactly 255 characters, and the same name with more after it: names are read with
-  // their first 255 characters, so both name one file.
+  // A name of exactly 255 characters is taken whole (a longer one is refused: see the file tests).
   const string long_name = folder + "/" + string(255 - folder.size() - 5, 'n') + ".ini";
   ASSERT_EQ(long_name.size(), 255u);
   struct Case {
@@ -254,7 +253,7 @@ TEST_F(Profstr, OddlySpelledNamesReachTheFileAndKeepItsKeys) {
       {folder + "/s.ini", folder + "\\\\s.ini"},
       {folder + "/s.ini", folder + "//s.ini"},
       {folder + "/s.ini", testing_support::backslashed(folder) + "\\\\\\s.ini"},
-      {long_name, long_name + "/more/than/the/file/layer/reads.ini"},
+      {long_name, long_name},
   };
   for (const Case& c : cases) {
     test::write_file(c.real, "[S]\r\nA=1\r\nB=2\r\n");
@@ -283,15 +282,51 @@ TEST_F(Profstr, AnInterruptedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(PROFSTR::PROFILESTRGET(file, "S", "Key7"), "changed");
 }
 
-TEST_F(Profstr, AFileLargerThanATextValueIsWrittenBackWhole) {
-  // A section beyond the first 4,096,000 bytes is read and changed, and nothing is cut.
+TEST_F(Profstr, AFileLargerThanATextValueIsRefusedWhole) {
+  // Beyond 4,096,000 bytes the file is neither read nor rewritten: each routine reports 804.
   const string filler = ";" + string(static_cast<std::size_t>(rt::MAX_TEXT), 'x') + "\r\n";
-  const string file = ini("[S]\r\nA=1\r\n\r\n" + filler + "[T]\r\nt=1\r\n");
-  EXPECT_EQ(PROFSTR::PROFILESTRGET(file, "T", "t"), "1");
+  const string before = "[S]\r\nA=1\r\n\r\n" + filler + "[T]\r\nt=1\r\n";
+  const string file = ini(before);
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(file, "S", "A"), "");
   PROFSTR::PROFILESTRPUT(file, "T", "u", "2");
   PROFSTR::PROFILESTRDEL(file, "S", "A");
-  EXPECT_TRUE(dir.read(file) == "[S]\r\n\r\n" + filler + "[T]\r\nt=1\r\nu=2\r\n");
+  EXPECT_TRUE(dir.read(file) == before);
+  EXPECT_EQ(handled, std::vector<int32_t>(3, rt::ERR_BLOCK_TOO_LARGE));
+  // A file of exactly the bound is read.
+  handled.clear();
+  const string at_bound = ini("[S]\r\nA=1\r\n;" + string(static_cast<std::size_t>(rt::MAX_TEXT) - 13, 'x') + "\r\n");
+  ASSERT_EQ(rt::FILESIZE(at_bound), rt::MAX_TEXT);
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(at_bound, "S", "A"), "1");
   EXPECT_TRUE(handled.empty());
+}
+
+// A file whose last line has no line end: a put goes under that section or key, once.
+TEST_F(Profstr, APutAfterALastLineWithoutLineEnd) {
+  struct Case {
+    string before, section, key, after, sections;
+  } cases[] = {
+      {"[S]", "S", "k", "[S]\r\nk=v\r\n", "S\n"},
+      {"[A]\r\nx=1\r\n[S]", "S", "k", "[A]\r\nx=1\r\n[S]\r\nk=v\r\n", "A\nS\n"},
+      {"[T]\r\n[S] note", "S", "k", "[T]\r\n[S] note\r\nk=v\r\n", "T\nS\n"},
+      {"[S]\r\nj=1\r\n[T]", "S", "k", "[S]\r\nj=1\r\nk=v\r\n[T]\r\n", "S\nT\n"},
+  };
+  for (const Case& c : cases) {
+    const string file = ini(c.before);
+    PROFSTR::PROFILESTRPUT(file, c.section, c.key, "v");
+    EXPECT_EQ(dir.read(file), c.after) << c.before;
+    EXPECT_EQ(PROFSTR::PROFILESTRGET(file, c.section, c.key), "v") << c.before;
+    EXPECT_EQ(PROFSTR::PROFILESTRSECTIONS(file), c.sections) << c.before;
+  }
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(Profstr, AFolderNamedAsTheFileIsReportedAndKeptAsItIs) {
+  dir.make_folder("s.ini");
+  dir.write("s.ini/inside.txt", "x");
+  PROFSTR::PROFILESTRDEL(dir / "s.ini", "S", "");
+  PROFSTR::PROFILESTRDEL(dir / "s.ini", "S", "A");
+  EXPECT_EQ(handled, (std::vector<int32_t>{SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_READ}));
+  EXPECT_EQ(dir.read(dir / "s.ini/inside.txt"), "x");
 }
 
 TEST_F(Profstr, AFailedReadWritesNothing) {

@@ -1,6 +1,10 @@
 // SYSTEM's file copying, shortcuts and file times, in a temporary folder; replace prompts
 // answered by the test driver.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -9,6 +13,7 @@
 
 #include "kesh/driver.h"
 #include "kesh/headless/headless.h"
+#include "library/profstr.h"
 #include "library/system.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
@@ -74,6 +79,16 @@ TEST_F(SystemFiles, SingleCopy) {
   EXPECT_EQ(SYSTEM::FILECOPY(a, dir / "c.cls", SYSTEM::FILE_PROMPT), 1);
   EXPECT_EQ(boxes().size(), 3u);
   EXPECT_TRUE(driver.failures().empty());
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(SystemFiles, NamesWithUtf8CharactersAreCopied) {
+  const string a = dir.write("Übung.cls", "ü");
+  EXPECT_EQ(SYSTEM::FILECOPY(a, dir / "Kopie é.cls", 0), 1);
+  EXPECT_EQ(dir.read(dir / "Kopie é.cls"), "ü");
+  dir.make_folder("Zielordner ñ");
+  EXPECT_EQ(SYSTEM::FILECOPY(dir / "*.cls", dir / "Zielordner ñ/", 0), 2);
+  EXPECT_EQ(names_in("Zielordner ñ"), (std::set<string>{"Kopie é.cls", "Übung.cls"}));
   EXPECT_TRUE(handled.empty());
 }
 
@@ -211,6 +226,54 @@ TEST_F(SystemFiles, LoadAndSaveErrorsAreHandledBeforeTheRoutineReturns) {
   SYSTEM::SAVEFILE("", SYSTEM::FILE_TEXT, rt::Value::string("x"));
   EXPECT_EQ(handled, (std::vector<int32_t>{764, 657, 657}));
   EXPECT_EQ(rt::pending(), 0);
+}
+
+// A name longer than the routines take is refused whole: cut to 255 characters it would name the
+// file planted here, which must be neither read nor written.
+TEST_F(SystemFiles, ANameTooLongIsRefusedNeverCut) {
+  const string folder = dir.path() + "/";
+  ASSERT_LT(folder.size(), 200u);
+  const string planted = dir.write(string(255 - folder.size(), 'a'), "[s]\r\nk=planted\r\n");
+  const string too_long = planted + string(332 - planted.size(), 'b');
+  ASSERT_EQ(too_long.size(), 332u);
+  rt::Value text = rt::Value::string("old");
+  EXPECT_FALSE(SYSTEM::LOADFILE(too_long, SYSTEM::FILE_TEXT, text));
+  EXPECT_EQ(text.as_str().str(), "");
+  SYSTEM::SAVEFILE(too_long, SYSTEM::FILE_TEXT, rt::Value::string("new"));
+  EXPECT_EQ(handled, (std::vector<int32_t>{657, 657}));
+  PROFSTR::PROFILESTRPUT(too_long, "s", "k", "new");
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(too_long, "s", "k"), "");
+  EXPECT_EQ(dir.read(planted), "[s]\r\nk=planted\r\n");
+  EXPECT_EQ(names_in("").size(), 1u);
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+// Past the process's file-size limit a save fails like one on a full disk instead of ending the
+// program: SYSTEM's start-up has the signal ignored. Run in a child process that starts with the
+// signal's default action.
+TEST_F(SystemFiles, ASaveBeyondTheFileSizeLimitIsADiskFullError) {
+  const string file = dir.write("a.txt", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    SYSTEM::unit = rt::UnitState{};
+    SYSTEM::SYSTEM_UNITINIT();
+    rt::set_default_handler(record_error);
+    handled.clear();
+    rlimit lim{};
+    ::getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(string(5000, 'x')));
+    ::_exit(handled == std::vector<int32_t>{SYSTEM::ERR_DISK_FULL} ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.read(file), "old");
+  EXPECT_EQ(names_in(""), std::set<string>{"a.txt"});  // the temporary went with the failure
 }
 
 TEST_F(SystemFiles, SavingATextAsksBeforeReplacing) {

@@ -244,6 +244,10 @@ TEST_F(SystemHelp, RegistryValuesAndTheVersionKey) {
   EXPECT_EQ(type, SYSTEM::REG_SZ);
   SYSTEM::REGGETSETTINGINFO(SYSTEM::HKEY_CURRENT_USER, "Software\\Test", "None", data);
   EXPECT_EQ(data.str(), "");
+  rt::Str five(5);
+  SYSTEM::REGGETSETTINGINFO(SYSTEM::HKEY_CURRENT_USER, "Software\\Test", "Name", five);
+  EXPECT_EQ(five.str(), "hello");
+  EXPECT_EQ(rt::pending(), 0);
 
   struct Names : kesh::Recorder {
     const char* name = "";

@@ -98,11 +98,15 @@ TEST_F(SystemPaths, CharactersOfNamesAndExtensions) {
       {"C:\\a\\f?.c", -1},    {"C:\\a\\**.c", -1},    {"C:\\a\\f.c*x", -1},  {"C:\\a\\f\t.c", -1},
       {"C:\\a\\[x];~.c", 1},  {"C:\\a|b\\f.c", -1},   {"C:\\a\\f<.c", -1},   {"/a/f\"g", -1},
       {"c:\\A\\f", 1},        {"C:\\\\", -1},
+      // UTF-8 names are ordinary here; control characters are not.
+      {"/Entwürfe/Übung.cls", 1}, {"/w/日本.cls", 1}, {"/w/f\x01.cls", -1}, {"/w/f\x7F.cls", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(SYSTEM::FILECHK(c.path), c.filechk) << c.path;
   EXPECT_EQ(SYSTEM::DIRCHK("C:\\a\\*\\"), -1);
   EXPECT_EQ(SYSTEM::DIRCHK("C:\\a b\\c.d\\"), 1);
   EXPECT_EQ(SYSTEM::DIRCHK("C:\\a\\b"), -1);
+  EXPECT_EQ(SYSTEM::DIRCHK("/Entwürfe/Übung/"), 1);
+  EXPECT_EQ(SYSTEM::DIRCHK("/a\x1B/"), -1);
 }
 
 TEST_F(SystemPaths, LongPathsKeepEveryCharacter) {

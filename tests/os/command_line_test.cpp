@@ -9,7 +9,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(CommandLineSplit, WindowsRules) {
+TEST(CommandLineSplit, QuotedStretchesAndLiteralBackslashes) {
   struct Case {
     std::string line;
     Words words;
@@ -17,8 +17,8 @@ TEST(CommandLineSplit, WindowsRules) {
       {"prog a b", {"prog", "a", "b"}},
       {"  \"C:\\Program Files\\x.exe\"  /a\t\"b c\"", {"C:\\Program Files\\x.exe", "/a", "b c"}},
       {"\"C:\\dir\\\"x\" y", {"C:\\dir\\", "x y"}},  // no escape in the name; an open quote runs on
-      {"p a\\\\b \"c\\\\\" d", {"p", "a\\\\b", "c\\", "d"}},
-      {"p a\\\"b \"c\\\"d\"", {"p", "a\"b", "c\"d"}},
+      {"p a\\\\b \"c\\\\\" d", {"p", "a\\\\b", "c\\\\", "d"}},
+      {"p \"C:\\out dir\\\" next", {"p", "C:\\out dir\\", "next"}},  // a backslash never escapes
       {"p \"a\"\"b\" \"\" x\"y z\"", {"p", "a\"b", "", "xy z"}},
       {"p C:\\x\\ \"open", {"p", "C:\\x\\", "open"}},
       {"p ;$(id) `x`", {"p", ";$(id)", "`x`"}},
@@ -28,14 +28,11 @@ TEST(CommandLineSplit, WindowsRules) {
 }
 
 TEST(CommandLineSplit, QuotedWordsReadBackUnchanged) {
-  const Words words = {"", "plain", "two words", "tab\there", "quote\"inside", "end\\", "end\\\\",
-                       "\\\"", "C:\\Program Files\\", "a\\\\\"b", "\n"};
-  std::string line = os::quote_program_name("C:\\My Tools\\p.exe");
-  for (const std::string& w : words) line += " " + os::quote_argument(w);
-  Words expected = {"C:\\My Tools\\p.exe"};
-  expected.insert(expected.end(), words.begin(), words.end());
-  EXPECT_EQ(os::split_command_line(line), expected);
+  const Words words = {"C:\\My Tools\\p.exe", "", "plain", "two words", "tab\there", "quote\"inside", "end\\",
+                       "end\\\\", "\\\"", "C:\\Program Files\\", "a\\\\\"b", "\n", "\"", "\"\""};
+  EXPECT_EQ(os::split_command_line(os::join_command_line(words)), words);
   EXPECT_EQ(os::quote_argument("C:\\x\\"), "C:\\x\\");
+  EXPECT_EQ(os::quote_argument("a \"b\"\\"), "\"a \"\"b\"\"\\\"");
   EXPECT_EQ(os::quote_program_name("/usr/bin/prog"), "/usr/bin/prog");
 }
 

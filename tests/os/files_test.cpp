@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -101,6 +102,36 @@ TEST(Replacement, CommitReplacesAbandonKeeps) {
   }
   EXPECT_EQ(TempFolder::read(name), "new");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.dir()), std::filesystem::directory_iterator()), 1);
+}
+
+// Temporaries that a replacement left behind (its program ended half-way) are removed when the
+// next replacement of the target begins; one that a running replacement holds, names of another
+// form and a link of the same form are kept.
+TEST(Replacement, StaleTemporariesOfTheTargetAreRemoved) {
+  TempFolder tmp;
+  const std::string name = tmp.write("a.txt", "old");
+  tmp.write(".~a.txt.0123abcd", "left behind");
+  tmp.write(".~a.txt.0123abcdx", "other form");
+  tmp.write(".~b.txt.0123abcd", "other target");
+  tmp.write("x/.~a.txt.0123abcd", "other folder");
+  ASSERT_EQ(::symlink((tmp / "x/.~a.txt.0123abcd").c_str(), (tmp / ".~a.txt.0000beef").c_str()), 0);
+  os::Replacement running;
+  os::File held;
+  ASSERT_EQ(running.begin(name, held), 0);
+  ASSERT_EQ(os::replace_file(name, "new"), 0);
+  EXPECT_EQ(TempFolder::read(name), "new");
+  std::map<std::string, bool> names;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.dir())) names[e.path().filename().string()] = true;
+  EXPECT_FALSE(names.count(".~a.txt.0123abcd"));
+  EXPECT_TRUE(names.count(".~a.txt.0123abcdx"));
+  EXPECT_TRUE(names.count(".~b.txt.0123abcd"));
+  EXPECT_TRUE(names.count(".~a.txt.0000beef"));
+  EXPECT_TRUE(TempFolder::exists(tmp / "x/.~a.txt.0123abcd"));
+  EXPECT_EQ(names.size(), 6u);  // a.txt, x, three kept and the running replacement's own
+  int64_t written = 0;
+  ASSERT_EQ(held.write("newer", 5, written), 0);
+  EXPECT_EQ(running.commit(held), 0);
+  EXPECT_EQ(TempFolder::read(name), "newer");
 }
 
 TEST(ReplaceFile, KeepsLinksAndSetsPermissions) {

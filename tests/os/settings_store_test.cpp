@@ -201,6 +201,21 @@ TEST_F(Store, AMissingFileIsEmptyAndADamagedOneIsNeitherReadNorOverwritten) {
   }
 }
 
+// A FIFO or a device at the store's path is refused as a damaged store: nothing waits for a
+// writer, nothing reads without end, and nothing replaces it.
+TEST_F(Store, APipeOrDeviceAtThePathIsRefusedNeverWaitedOn) {
+  std::filesystem::create_directories(dir.path() + "/cfg");
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EXPECT_FALSE(store.key_exists(HKEY_CURRENT_USER, "S"));
+  EXPECT_EQ(store.save(HKEY_CURRENT_USER, "S", "w", text("1")), os::ERROR_BADDB);
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink("/dev/zero", file);
+  EXPECT_FALSE(store.key_exists(HKEY_CURRENT_USER, "S"));
+  EXPECT_EQ(store.save(HKEY_CURRENT_USER, "S", "w", text("1")), os::ERROR_BADDB);
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+}
+
 TEST(StoreLocation, EnvironmentOverrideThenConfigurationFolderThenHome) {
   {
     test::ScopedEnv store("IDE_SETTINGS_STORE", "/tmp/x/store");

@@ -101,6 +101,23 @@ TEST_F(ArraysTest, ControlListOfAWindow) {
   EXPECT_EQ(0, pending()) << "KESH's result is not examined";
 }
 
+// Names that are long or hold blanks, quotes or control characters: each control still comes
+// back with its own id, and no name leaves 615.
+TEST_F(ArraysTest, ControlListOfOddlyNamedControls) {
+  const std::vector<std::string> names = {std::string(60, 'n'), "two words", "tab\there", "cr\rname",
+                                          "say \"hi\"", std::string(30, '"'), "\x01\x7f"};
+  std::vector<std::string> controls;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    controls.push_back("NAME=" + names[i] + ";TYPEOF=Label;POSITION=0 0 10 10;ID=" + std::to_string(60 + i));
+  define("NAME=odd;TYPEOF=Dialog;POSITION=0 0 100 100", controls);
+  load("odd");
+  const Value list = CONTROLLIST(window("odd"));
+  ASSERT_EQ(names.size(), list.as_list().items.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(control("odd", static_cast<int32_t>(60 + i)), list.as_list().items[i]) << names[i];
+  EXPECT_EQ(0, pending());
+}
+
 // KESH answers with lines of its own making.
 struct ListedLines : kesh::Recorder {
   std::string lines;

@@ -66,6 +66,29 @@ TEST(MsgBox, TheAnswerKeepsItsAccessKeyAndTheBoxItsWholeTitle) {
   EXPECT_EQ(k.title, title);
 }
 
+// Captions with empty lines or CR LF ends: the box shows only the non-empty lines, and the
+// answer is the caption of the button pressed.
+TEST(MsgBox, TheAnswerIsTheButtonPressedWhateverTheLineEnds) {
+  struct Case {
+    const char* captions;
+    const char* press;
+  } cases[] = {
+      {"Yes\n\nNo\n", "No"},
+      {"\nYes\nNo", "No"},
+      {"Yes\r\nNo\r\n", "No"},
+      {"Yes\r\n\r\nNo\r\nCancel\r\n", "Cancel"},
+      {"Yes\r\n\r\nNo\r\nCancel\r\n", "Yes"},
+  };
+  for (const Case& c : cases) {
+    kesh::Driver driver;
+    driver.queue(act::answer(c.press));
+    rt::Str answer(rt::UNBOUNDED);
+    rt::MSGBOX_RT("Title", "Text", c.captions, answer);
+    EXPECT_EQ(answer.str(), c.press) << c.captions;
+    EXPECT_TRUE(driver.failures().empty()) << c.captions;
+  }
+}
+
 TEST(MsgBoxEx, FlagsAreTaskModalAndAnEmptyTitleIsTheProgramsName) {
   struct Case {
     int32_t flags, passed;

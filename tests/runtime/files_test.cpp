@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "kesh/recorder.h"
+#include "os/files.h"
+#include "os/system_info.h"
 #include "runtime/datafile.h"
 #include "runtime/errors.h"
 #include "support/temp_folder.h"
@@ -87,6 +91,29 @@ TEST_F(FileList, RecursionAndTheParentEntry) {
   EXPECT_EQ(std::count(folders.begin(), folders.end(), ".."), 1);  // the top folder only
   EXPECT_EQ(std::count(folders.begin(), folders.end(), "."), 0);
   EXPECT_EQ(std::count(folders.begin(), folders.end(), "deeper"), 1);
+}
+
+// Links to folders in the tree: two to "." and one to a folder outside. The recursive listing
+// ends, lists each file once and never names a file outside; deleting every listed name (as
+// "delete all backups" does) leaves the outside folder whole.
+TEST_F(FileList, RecursionStaysInTheTreeWhateverLinksItHolds) {
+  TempFolder outside;
+  outside.write("keep.bak", "k");
+  tmp.write("a.bak", "a");
+  tmp.write("x.cls/b.bak", "b");
+  ASSERT_EQ(::symlink(".", (tmp / "here").c_str()), 0);
+  ASSERT_EQ(::symlink("..", (tmp / "x.cls/up").c_str()), 0);
+  ASSERT_EQ(::symlink(tmp.dir().c_str(), (tmp / "x.cls/top").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.dir().c_str(), (tmp / "away").c_str()), 0);
+  const int32_t flags = rt::FILELIST_NORMAL | rt::FILELIST_FULLPATH | rt::FILELIST_RECURSE;
+  std::vector<std::string> found = sorted(lines(rt::FILELIST_FLAGS(tmp / "*.bak", flags)));
+  EXPECT_EQ(found, (std::vector<std::string>{tmp / "a.bak", tmp / "x.cls/b.bak"}));
+  for (const std::string& name : found) rt::DELETEFILE(name);
+  EXPECT_EQ(rt::FILESIZE(outside / "keep.bak"), 1);
+  EXPECT_EQ(lines(rt::FILELIST_FLAGS(tmp / "*.bak", flags)).size(), 0u);
+  // The links themselves are still listed as folders where folders are asked for.
+  std::vector<std::string> folders = lines(rt::FILELIST_FLAGS(tmp / "*", rt::FILELIST_FOLDERS));
+  EXPECT_EQ(std::count(folders.begin(), folders.end(), "away"), 1);
 }
 
 TEST_F(FileList, AttributesDecideWhichFilesShow) {
@@ -404,21 +431,22 @@ TEST(Volumes, DiskSpace) {
   struct Case {
     std::string path;
     int64_t result;
-    const char* root;  // "" when the library is not asked
+    bool asked;  // whether the library is asked
   } cases[] = {
-      {"C:\\Windows", -10000, ""},
-      {"C:\\", 12340000, "C:\\"},
-      {tmp.dir(), 12340000, "/"},
-      {backslashed(tmp.dir()), 12340000, "\\"},
-      {"C:" + backslashed(tmp.dir()), 12340000, "C:\\"},
-      {tmp / "missing/", -10000, "/"},
-      {tmp / "file.x/", -10000, "/"},
-      {"", -10000, ""},
+      {"C:\\Windows", -10000, false},
+      {"C:\\", 12340000, true},
+      {tmp.dir(), 12340000, true},
+      {backslashed(tmp.dir()), 12340000, true},
+      {"C:" + backslashed(tmp.dir()), 12340000, true},
+      {tmp / "missing/", -10000, true},
+      {tmp / "file.x/", -10000, true},
+      {"", -10000, false},
   };
   for (const Case& c : cases) {
     disk.roots.clear();
     EXPECT_EQ(rt::DISKSPACE(c.path), c.result) << c.path;
-    EXPECT_EQ(disk.roots, *c.root ? std::vector<std::string>{c.root} : std::vector<std::string>{}) << c.path;
+    // The library is asked about the folder itself, on whatever file system holds it.
+    EXPECT_EQ(disk.roots, c.asked ? std::vector<std::string>{c.path} : std::vector<std::string>{}) << c.path;
   }
   disk.free = -1;
   EXPECT_EQ(rt::DISKSPACE(tmp.dir()), -10000);
@@ -430,6 +458,20 @@ TEST(Volumes, DiskSpaceOfTheLibrary) {
   TempFolder tmp;
   EXPECT_GT(rt::DISKSPACE(tmp.dir()), 0);
   EXPECT_EQ(rt::DISKSPACE(tmp / "missing/"), -10000);
+}
+
+// A folder on a file system of its own (a memory file system) gives that file system's free
+// space, not the free space of "/".
+TEST(Volumes, DiskSpaceIsThatOfTheFileSystemHoldingTheFolder) {
+  const std::string mount = "/dev/shm/";
+  std::optional<os::DiskFigures> here = os::disk_space(mount);
+  std::optional<os::DiskFigures> root = os::disk_space("/");
+  if (!here || !root || os::file_info("/dev/shm").device == os::file_info("/").device)
+    GTEST_SKIP() << "no second file system to compare with";
+  const int64_t free_bytes = rt::DISKSPACE(mount) / 10000;
+  const auto near = [](int64_t a, int64_t b) { return std::abs(a - b) <= std::max<int64_t>(b / 100, 1 << 20); };
+  EXPECT_TRUE(near(free_bytes, here->free_bytes)) << free_bytes << " " << here->free_bytes;
+  if (!near(root->free_bytes, here->free_bytes)) EXPECT_FALSE(near(free_bytes, root->free_bytes));
 }
 
 TEST(Shortcuts, NothingIsEverCreated) {

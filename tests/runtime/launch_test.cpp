@@ -15,6 +15,7 @@
 #include "kesh/kesh_fixture.h"
 #include "kesh/recorder.h"
 #include "os/clock.h"
+#include "os/command_line.h"
 #include "os/process.h"
 #include "runtime/command_processor.h"
 #include "runtime/errors.h"
@@ -363,7 +364,7 @@ TEST(CommandLineWords, SwitchesAreFoundByName) {
       {"a", 0, 0, true, "\"b c\""},  {"/a", 0, 1, true, "b c"}, {"-d", 0, 0, true, "x"},
       {"-D", 0, 0, false, ""},       {"D", 1, 0, true, "x"},    {"out", 1, 1, true, "'q"},
       {"OUT", 0, 0, false, ""},      {"y", 0, 0, false, ""},    {"", 1, 0, false, ""},
-      {"-", 0, 0, false, ""},
+      {"-", 0, 0, false, ""},        {"D", 2, 0, false, ""},    {"/OUT", 1, 0, true, "'q"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rt::COMMANDLINEHASSWITCH(w.words, c.name, c.ignore_case), c.found) << c.name;
@@ -375,6 +376,25 @@ TEST(CommandLineWords, SwitchesAreFoundByName) {
   std::string value;
   rt::COMMANDLINESWITCHVALUE(value, single.words, single.values, "s", 0, 1);
   EXPECT_EQ(value, "'a") << "only a double quote keeps blanks in a value";
+}
+
+// A command line rebuilt from argument words reads back into the same words, through the
+// language's command-line words and through the splitter that starts programs.
+TEST(CommandLineWords, ARebuiltLineReadsBackIntoTheSameWords) {
+  const std::vector<std::string> argv = {"/opt/my ide/ide", "/open", "C:\\out dir\\", "/name", "say \"hi\"",
+                                         "-x",              "a\"b\\", "/t",              "tab\tin", "plain\\"};
+  const std::string line = os::join_command_line(argv);
+  EXPECT_EQ(os::split_command_line(line), argv);
+  rt::set_command_line(line);
+  rt::CommandWords words, values;
+  rt::COMMANDLINEWORDS(words, values);
+  rt::set_command_line(std::nullopt);
+  for (std::size_t k = 1; k + 1 < argv.size(); k += 2) {
+    std::string value;
+    rt::COMMANDLINESWITCHVALUE(value, words, values, argv[k], 0, 1);
+    EXPECT_EQ(value, argv[k + 1]) << argv[k];
+  }
+  EXPECT_EQ(words[4], "plain\\");
 }
 
 TEST(CommandLine, IsTheTailAfterTheProgramName) {

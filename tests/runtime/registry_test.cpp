@@ -121,8 +121,11 @@ TEST_F(Registry, SettingInfoGivesBinaryDataOnlyWhenItFits) {
       {"Big", rt::UNBOUNDED, "", 3, 2000},
       {"Big", 3000, std::string(2000, '\x07'), 3, 2000},
       {"Small", rt::UNBOUNDED, std::string("\0a\0", 3), 3, 3},
+      {"Small", 3, std::string("\0a\0", 3), 3, 3},
+      {"Small", 2, "", 3, 3},
       {"Text", rt::UNBOUNDED, "hello", 1, 6},
-      {"Text", 3, "he", 1, 6},  // the buffer of 3 holds two characters and the NUL
+      {"Text", 3, "hel", 1, 6},  // as much as the target holds
+      {"Text", 5, "hello", 1, 6},  // the whole value in a target of its length
       {"Missing", rt::UNBOUNDED, "", 0, 0},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "kesh/kesh.h"
 #include "os/clock.h"
 #include "os/files.h"
+#include "runtime/datafile.h"
 #include "runtime/errors.h"
 #include "runtime/trace.h"
 #include "support/temp_folder.h"
@@ -59,6 +60,22 @@ TEST_F(Trace, Level2AppendsTheHeaderAndEveryRoutineEntryToTheTraceFile) {
   rt::SETTRACE(2);
   EXPECT_EQ(trace_file(), header(2) + "IDE:DO_LOAD(40)\n" + header(2));
   EXPECT_EQ(rt::pending(), 0);
+}
+
+// A link named like the trace file, planted in the current folder, is never written through.
+TEST_F(Trace, ALinkPlantedAsTheTraceFileIsNotFollowed) {
+  testing_support::TempFolder elsewhere;
+  const std::string victim = elsewhere.write("victim.txt", "keep");
+  std::filesystem::create_symlink(victim, folder / rt::TRACE_FILE);
+  rt::SETTRACE(2);
+  {
+    rt::Call call("IDE", "DO_LOAD", 40);
+  }
+  EXPECT_EQ(testing_support::TempFolder::read(victim), "keep");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / rt::TRACE_FILE));
+  // The same holds for every append: the link is refused with the write error.
+  EXPECT_EQ(rt::FILEAPPENDTEXT(rt::TRACE_FILE, "x"), rt::ERR_FILE_WRITE);
+  EXPECT_EQ(testing_support::TempFolder::read(victim), "keep");
 }
 
 TEST_F(Trace, LevelsOutsideZeroToTwoChangeNothing) {

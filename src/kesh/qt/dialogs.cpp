@@ -22,6 +22,8 @@
 #include <QRubberBand>
 #include <QTimer>
 
+#include "kesh/stand_in.h"
+
 #include "kesh/qt/qt.h"
 #include "kesh/util.h"
 
@@ -214,6 +216,18 @@ class Tracker : public QObject {
 BoxReply QtBackend::box(const BoxRequest& r, const BoxReply* given) {
   return r.kind == BoxRequest::Kind::Message ? message_box(active_frame(), r, given)
                                              : input_box(active_frame(), r, given);
+}
+
+void QtBackend::fatal_box(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, qstr(caption), qstr(text), QMessageBox::Ok, active_frame());
+  // A person reads it and presses OK; with nobody at the display (or a script driving) it is
+  // shown once, drawn, and goes with the program.
+  if (person_present() && !stand_in_answers()) {
+    box.exec();
+    return;
+  }
+  box.show();
+  QApplication::processEvents();
 }
 
 std::optional<std::string> QtBackend::choose_file(const FileRequest& r, const std::optional<std::string>* given) {

@@ -271,6 +271,7 @@ class QtBackend : public Backend {
   bool act(const Action& action, int32_t window, int32_t id) override;
 
   BoxReply box(const BoxRequest& request, const BoxReply* given) override;
+  void fatal_box(const std::string& caption, const std::string& text) override;
   std::optional<std::string> choose_file(const FileRequest& request,
                                          const std::optional<std::string>* given) override;
   std::optional<Font> choose_font(const std::string& title, int32_t flags, const Font& initial,

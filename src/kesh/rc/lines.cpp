@@ -135,6 +135,7 @@ bool unquote_line(std::string_view text, std::string& line, std::string& problem
   line.clear();
   for (std::size_t i = 1; i + 1 < end; ++i) {
     char c = text[i];
+    const bool escaped = c == '\\';
     if (c == '"') {
       ++i;  // a doubled quote
     } else if (c == '\\') {
@@ -160,7 +161,8 @@ bool unquote_line(std::string_view text, std::string& line, std::string& problem
           return false;
       }
     }
-    if (c == '\n' || c == '\0') {
+    // A NUL stands in a line only escaped (as the writer writes it); a line feed never does.
+    if (c == '\n' || (c == '\0' && !escaped)) {
       problem = "a property line cannot hold a line feed or a NUL";
       return false;
     }

@@ -62,7 +62,7 @@ enum class LineKind { Blank, Comment, Keyword, Quoted, Property, Bad };
 LineKind classify(std::string_view text, std::string_view& keyword);
 
 // A quoted property line back to the line it stands for; false with a problem when the quoted
-// text is malformed or would not be one line.
+// text is malformed or would not be one line (a line feed, or a NUL not written as "\x00").
 bool unquote_line(std::string_view text, std::string& line, std::string& problem);
 
 // A property line as a body line: verbatim when the reader reads it back unchanged, else quoted.

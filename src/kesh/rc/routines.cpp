@@ -124,7 +124,7 @@ std::vector<std::string> controls_listing(const Script& script, const Entry& dia
   auto add = [&out](const Entry& e) {
     for (std::size_t i = 1; i < e.objects.size(); ++i) {
       std::string_view name = rc::list_value(e.objects[i], "NAME");
-      if (!name.empty()) out.push_back(std::string(name) + " " + std::to_string(e.ids[i]));
+      if (!name.empty()) out.push_back(rc::listing_name(name) + " " + std::to_string(e.ids[i]));
     }
   };
   add(dialog);

@@ -12,6 +12,14 @@ namespace kesh::rc {
 // without "=".
 std::string_view line_key(std::string_view line, bool& has_key);
 
+// The longest name token of a listing line (a control list, a dialog's controls).
+inline constexpr std::size_t LISTING_NAME_MAX = 40;
+// A name as one token of a listing line, which no name can split or make too long: as it is when
+// it is a letter followed by letters, digits and "_", at most LISTING_NAME_MAX in all; else in
+// double quotes (a quote inside doubled), each control character written as "?", cut so that
+// the token keeps to LISTING_NAME_MAX characters.
+std::string listing_name(std::string_view name);
+
 // A value without one pair of enclosing double quotes, as property-list readers take it.
 std::string_view unquote(std::string_view value);
 
