@@ -145,8 +145,9 @@ std::string GETDBFILENAME(std::string_view name) {
   rt::Call call(CLASS, "GETDBFILENAME");
   if (name.empty()) return {};
   const std::string resource_file = SYSTEM::APPRESOURCEFILE();
-  // A cut name would be another file: a name that does not fit is refused.
-  if (resource_file.size() > static_cast<std::size_t>(RESOURCE_NAME_MAX)) {
+  // A cut name would be another file: a name that does not fit is refused (the run-time gives
+  // no resource file name for a program path too long to hold).
+  if (resource_file.empty() || resource_file.size() > static_cast<std::size_t>(RESOURCE_NAME_MAX)) {
     rt::raise(rt::ERR_FIXED_STRING);
     return {};
   }

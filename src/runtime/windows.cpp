@@ -92,6 +92,8 @@ std::string word(const ShortText& line, int32_t n) { return std::string(short_vi
 }  // namespace
 
 std::string resource_file_name(std::string_view module_file) {
+  // A program name too long to hold has no resource file (never ".rcx" in the current folder).
+  if (name_too_long(module_file)) return {};
   return PROGRAMFOLDER(module_file) + PROGRAMNAME(module_file) + ".rcx";
 }
 

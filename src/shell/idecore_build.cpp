@@ -24,16 +24,10 @@ constexpr int32_t VERSION_BUFFER_SIZE = 4000;
 constexpr int32_t SW_MAX = 11;  // the largest Windows show code
 constexpr int32_t EXEC_WAIT_SHOWNORMAL = 1;
 
-// A text as one argument of a command line (see the header): quoted when it holds a blank, the
-// backslashes before an added closing quote doubled.
-std::string command_word(std::string_view text) {
-  std::string word = SYSTEM::STRADDQUOTES(text);
-  if (word.size() != text.size() + 2) return word;  // no quotes were added
-  std::size_t backslashes = 0;
-  while (backslashes < text.size() && text[text.size() - 1 - backslashes] == '\\') ++backslashes;
-  word.insert(word.size() - 1, backslashes, '\\');
-  return word;
-}
+// A text as one argument of a command line: quoted when it holds a blank. The process layer
+// reads backslashes literally, so a name ending in one needs nothing more; names holding a
+// double quote are refused before they get here.
+std::string command_word(std::string_view text) { return SYSTEM::STRADDQUOTES(text); }
 
 std::string decimal(int32_t n) { return std::to_string(n); }
 

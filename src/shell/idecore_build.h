@@ -7,11 +7,9 @@
 // make tool (tessel.exe) in the compiler folder do, and the back-end compilers beside them are
 // only probed, never run.
 //
-// Command lines are texts that the launch splits by the Windows rules (os/command_line.h).
-// A name is put on a line in double quotes when it holds a blank; when such a quoted name ends
-// in backslashes they are doubled, so that the split gives the name back unchanged instead of
-// reading "\"" as a quote inside the name. A name holding a double quote cannot be passed on
-// faithfully at all: LOADDEPLIST refuses it with a message.
+// Command lines are texts that the launch splits by the process layer's one rule
+// (os/command_line.h: backslashes are literal). A name is put on a line in double quotes when it
+// holds a blank. A name holding a double quote is refused by LOADDEPLIST with a message.
 //
 // Every routine reads the settings file afresh; none keeps state between calls.
 #pragma once
