@@ -1,13 +1,13 @@
 // DLGEDIT's geometry: dialog units, frame heights and rectangles, dialog arrays from list boxes.
 #include "dlgedit/dlgedit_geometry.h"
 
-#include <map>
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "dialogs/proputil.h"
 #include "kesh/backend.h"
 #include "kesh/dialog_units.h"
+#include "kesh/model.h"
 #include "runtime/drawing.h"
 #include "runtime/errors.h"
 #include "runtime/fonts.h"
@@ -25,23 +25,26 @@ namespace {
 constexpr int32_t ERR_DIVISION_BY_ZERO = 643;
 
 // The base units of the window's current font. Measuring the 52 letters is the costly part of a
-// conversion, so each back-end, font and style is measured once; a failed measurement (nothing
-// measured) is not remembered.
+// conversion, so each back-end's fonts are measured once; the font is read from the window itself.
+// A failed measurement (nothing measured) is not remembered.
 kesh::BaseUnits base_units(const Value& window) {
-  using Key = std::tuple<std::string, std::string, int32_t, bool, bool>;
-  static std::map<Key, kesh::BaseUnits> measured;
-  int32_t size = 0;
-  bool bold = false, italic = false;
-  std::string name = rt::GETFONTNAME(window);
-  rt::GETFONTSIZE(window, size);
-  rt::GETFONTBOLD(window, bold);
-  rt::GETFONTITALIC(window, italic);
-  Key key{kesh::backend().name(), std::move(name), size, bold, italic};
-  if (auto it = measured.find(key); it != measured.end()) return it->second;
+  struct Measured {
+    const kesh::Backend* backend;
+    std::string backend_name;
+    kesh::Font font;
+    kesh::BaseUnits units;
+  };
+  static std::vector<Measured> measured;
+  const kesh::Window* w = kesh::model().window(rt::ref_extra(window));
+  const kesh::Backend* backend = &kesh::backend();
+  if (w != nullptr) {
+    for (const Measured& m : measured)
+      if (m.backend == backend && m.font == w->self.font && m.backend_name == backend->name()) return m.units;
+  }
   const int32_t width = rt::TEXTWIDTH(window, kesh::AVERAGE_WIDTH_TEXT);
   const int32_t height = rt::TEXTHEIGHT(window, kesh::AVERAGE_WIDTH_TEXT);
   const kesh::BaseUnits b = kesh::base_units(width, height);
-  if (b.x > 0 && b.y > 0) measured.emplace(std::move(key), b);
+  if (w != nullptr && b.x > 0 && b.y > 0) measured.push_back({backend, backend->name(), w->self.font, b});
   return b;
 }
 
