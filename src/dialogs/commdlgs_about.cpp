@@ -147,7 +147,7 @@ std::string ABOUTDIALOGINFO(int32_t line_limit) {
   rt::Value area = rt::Value::record(
       {rt::Value::integer(0), rt::Value::integer(0), rt::Value::integer(0), rt::Value::integer(0)});
   rt::SYSTEMPARAMETERSINFO_BUFFER(rt::SPI_GETWORKAREA, 0, area, flags);
-  rt::Str area_text;
+  rt::Str area_text(REPORT_LINE_MAX);
   rt::VALUETOTEXT(area, 0, area_text);
 
   const std::string version_key = SYSTEM::REGGETCURRENTVERSION();
