@@ -36,7 +36,10 @@ rt::Value example_info() {
 
 std::string component(const rt::Value& info, int32_t k) { return info.component(k + 1)->as_str().str(); }
 
+// An item picture by its bare name; a missing file gives items without a picture rather than
+// stopping the browser.
 std::string picture(std::string_view file) {
+  if (rt::FILESIZE(file) <= 0) return rt::NEWTBITMAP();
   rt::Str p;
   rt::LOADPICTURE(file, p);
   return p.str();
@@ -189,8 +192,11 @@ void OPENEXAMPLEDIALOG(std::string_view caption, bool show_count, std::string_vi
     rt::SETCAPTION_WINDOW(d.window, caption);
   rt::SETCAPTION(d.lbloldselection, "1");
   if (listed_any) {
-    rt::SETLISTINDEX(d.iconlist1, preselected);
-    rt::SETLIST_BITMAP(d.iconlist1, preselected, selected_picture);
+    // An empty list has no item to select or mark; the fields are cleared all the same.
+    if (preselected <= count) {
+      rt::SETLISTINDEX(d.iconlist1, preselected);
+      rt::SETLIST_BITMAP(d.iconlist1, preselected, selected_picture);
+    }
     SETEXAMPLEFIELDS(d.window, resource_dir, compiler_dir, preselected, d.iconlist1, d.image1, d.label1, d.label2);
     rt::SETCAPTION(d.lbloldselection, SYSTEM::STR(preselected));
   }

@@ -2,6 +2,7 @@
 // the example browser and the resource and font choosers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,122 @@ TEST_F(About, FontChooserAppliesOnlyAChosenFontToEditWindows) {
   const size_t asked = boxes().size();
   COMMDLGS::CHOOSEFONT(COMMDLGS::windows::bound().aboutdlg, true);  // a dialog: ignored
   EXPECT_EQ(boxes().size(), asked);
+  expect_clean();
+}
+
+}  // namespace
+
+// ---- Example browser ---------------------------------------------------------------------------
+namespace {
+
+// An examples folder: each example a folder with a readme.txt (title, program flag, picture,
+// files, further text).
+class Examples : public About {
+ protected:
+  void example(const string& folder, const string& title, bool program, const string& files,
+               const string& picture = "") {
+    const string path = dir.path() + "/" + folder;
+    std::filesystem::create_directories(path);
+    rt::Value info = rt::Value::record({rt::Value::string(title, 32767), rt::Value::boolean(program),
+                                        rt::Value::string(picture, 255), rt::Value::string(files, 25500),
+                                        rt::Value::string("", 32767)});
+    ASSERT_TRUE(SYSTEM::SAVEFILE(path + "/readme.txt", SYSTEM::FILE_XML, info));
+  }
+  // Runs the browser with the actions queued; the file and button it gives back.
+  std::pair<string, string> browse(std::vector<Action> actions, const string& current = "",
+                                   const string& help_file = "") {
+    driver.queue(actions);
+    string file, button;
+    COMMDLGS::OPENEXAMPLEDIALOG("File-Open Examples", true, dir.path() + "/", "", "", current,
+                                "&Open\n&Run\n&Cancel\n&Help\n", help_file, "File_Open Examples", file, button);
+    return {file, button};
+  }
+  test::TempDir dir;
+};
+
+TEST_F(Examples, MainFileIsTheStarredLineOrTheFirst) {
+  struct Case {
+    string files, main;
+  } cases[] = {
+      {"hello.rc\nhello.cls *\n", "hello.cls"},
+      {"hello.rc\r\n  hello.cls   *  \r\n", "hello.cls"},
+      {"a.cls\nb.cls\n", "a.cls"},
+      {"*\nb.cls *\n", "b.cls"},  // a lone star gives no name; the search goes on
+      {"a.cls", ""},              // no line feed: no line at all
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(COMMDLGS::GETMAINFILEFROMLIST(c.files), c.main) << c.files;
+  EXPECT_EQ(COMMDLGS::example_title("Hello\r\nWorld"), "Hello World");
+  EXPECT_EQ(COMMDLGS::example_title("Hello\n\nWorld"), "Hello  World");
+  EXPECT_EQ(COMMDLGS::example_title("Hello \nWorld"), "Hello World");
+  for (const char* inside : {"hello.cls", "sub/x.cls", "a..b.cls", ""}) EXPECT_TRUE(COMMDLGS::main_file_inside(inside));
+  for (const char* outside : {"../x.cls", "sub\\..\\..\\x.cls", "/etc/passwd", "\\x.cls", "C:\\x.cls", ".."})
+    EXPECT_FALSE(COMMDLGS::main_file_inside(outside)) << outside;
+}
+
+TEST_F(Examples, OnlyProgramExamplesAreListedAndCounted) {
+  example("hello", "Hello\r\nWorld", true, "hello.rc\nhello.cls *\n");
+  example("notes", "Notes", false, "notes.txt\n");
+  std::filesystem::create_directories(dir.path() + "/empty");
+  test::write_file(dir.path() + "/empty/readme.txt", "");
+  at_next_wait([&] {
+    EXPECT_EQ(rt::GETCAPTION_WINDOW(COMMDLGS::windows::bound().examples.window), "File-Open Examples (1 example)");
+    EXPECT_EQ(control("openexampledlg", "label1")->caption, "Hello World");
+    EXPECT_EQ(control("openexampledlg", "label2")->caption, "hello.rc\nhello.cls *\n");
+  });
+  auto [file, button] = browse({act::click("openexampledlg", "pushbutton1(2)")});
+  EXPECT_EQ(button, "&Run");
+  EXPECT_EQ(file, dir.path() + "/hello\\hello.cls");
+  EXPECT_EQ(driver.window("openexampledlg"), nullptr);
+  expect_clean();
+}
+
+TEST_F(Examples, EmptyOrMissingFolderShowsNoExamples) {
+  at_next_wait([&] {
+    EXPECT_EQ(rt::GETCAPTION_WINDOW(COMMDLGS::windows::bound().examples.window), "File-Open Examples (0 examples)");
+  });
+  auto [file, button] = browse({act::click("openexampledlg", "pushbutton1(1)")});
+  EXPECT_EQ(file, "");
+  EXPECT_EQ(button, "");
+  string f, b;
+  driver.queue(act::key("openexampledlg", SYSTEM::KEY_ESCAPE));
+  COMMDLGS::OPENEXAMPLEDIALOG("Examples", false, dir.path() + "/missing/", "", "", "", "&Open\n", "", "", f, b);
+  EXPECT_EQ(f + b, "");
+  expect_clean();
+}
+
+TEST_F(Examples, CurrentFilePreselectsItsExampleAndDoubleClickOpens) {
+  example("alpha", "Alpha", true, "alpha.cls\n");
+  example("beta", "Beta", true, "beta.rc\nbeta.cls*\n");
+  at_next_wait([&] { EXPECT_EQ(control("openexampledlg", "label1")->caption, "Beta"); });
+  auto [file, button] = browse({act::double_click("openexampledlg", "iconlist1")}, dir.path() + "/beta/beta.cls");
+  EXPECT_EQ(button, "Open");
+  EXPECT_EQ(file, dir.path() + "/beta\\beta.cls");
+  // Choosing another example fills the fields afresh; Escape gives nothing back.
+  driver.queue(act::select("openexampledlg", "iconlist1", 1));
+  at_next_wait([&] { EXPECT_EQ(control("openexampledlg", "label1")->caption, "Alpha"); });
+  auto escaped = browse({act::key("openexampledlg", SYSTEM::KEY_ESCAPE)}, dir.path() + "/beta/beta.cls");
+  EXPECT_EQ(escaped.first + escaped.second, "");
+  expect_clean();
+}
+
+TEST_F(Examples, HelpWithoutAHelpFileClosesLikeAnyButton) {
+  example("hello", "Hello", true, "hello.cls\n");
+  auto [file, button] = browse({act::click("openexampledlg", "pushbutton1(4)")});
+  EXPECT_EQ(button, "&Help");
+  expect_clean();
+}
+
+TEST_F(Examples, MainFileOutsideItsExampleIsNotHandedBack) {
+  test::write_file(dir.file("x.cls"), "outside\n");
+  example("evil", "Evil", true, "../x.cls *\n");
+  example("abs", "Absolute", true, "/etc/passwd *\n");
+  for (int32_t item : {1, 2}) {
+    auto [file, button] = browse({act::select("openexampledlg", "iconlist1", item),
+                                  act::click("openexampledlg", "pushbutton1(1)")});
+    EXPECT_EQ(file, "") << item;
+    EXPECT_EQ(button, "") << item;
+  }
   expect_clean();
 }
 
