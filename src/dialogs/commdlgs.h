@@ -98,7 +98,7 @@ std::string REMOVECONTROLCHARS(std::string_view text);
 // open and gives false then.
 bool CLOSEALL();
 
-// ---- Windows whose dialogs are built elsewhere ----------------------------------------------
+// ---- Callbacks of the About box, the splash window and the example browser (commdlgs_about.h) -
 int32_t ABOUTDLG(int32_t event, int32_t id, int32_t value);
 int32_t SPLASHDLG(int32_t event, int32_t id, int32_t value);
 int32_t OPENEXAMPLEDLG(int32_t event, int32_t id, int32_t value);

@@ -184,25 +184,4 @@ void COMMDLGS_ERRORHANDLER(int32_t number) {
   rt::mark_handled();
 }
 
-// The About box, the splash window and the example browser are bound here; until their own
-// handling is written, Escape unloads them.
-namespace {
-
-int32_t escape_unloads(rt::Value& window, int32_t event, int32_t value) {
-  if (event == SYSTEM::KEY_EVENT && value == SYSTEM::KEY_ESCAPE) rt::UNLOAD(window);
-  return 0;
-}
-
-}  // namespace
-
-int32_t ABOUTDLG(int32_t event, int32_t, int32_t value) {
-  return escape_unloads(windows::bound().aboutdlg, event, value);
-}
-int32_t SPLASHDLG(int32_t event, int32_t, int32_t value) {
-  return escape_unloads(windows::bound().splashdlg, event, value);
-}
-int32_t OPENEXAMPLEDLG(int32_t event, int32_t, int32_t value) {
-  return escape_unloads(windows::bound().examples.window, event, value);
-}
-
 }  // namespace COMMDLGS

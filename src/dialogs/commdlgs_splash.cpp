@@ -1,0 +1,165 @@
+// The splash window: sized to a picture, centred on the screen, texts drawn over it with a
+// shadow, and optional buttons whose caption a modal display returns.
+#include <string>
+
+#include "dialogs/commdlgs.h"
+#include "dialogs/commdlgs_about.h"
+#include "dialogs/commdlgs_windows.h"
+#include "library/system.h"
+#include "runtime/drawing.h"
+#include "runtime/arrays.h"
+#include "runtime/errors.h"
+#include "runtime/fonts.h"
+#include "runtime/pictures.h"
+#include "runtime/properties.h"
+#include "runtime/reference.h"
+#include "runtime/strings.h"
+#include "runtime/system_services.h"
+#include "runtime/windows.h"
+
+namespace COMMDLGS {
+
+namespace {
+
+const char* const CLASS = "COMMDLGS";
+constexpr int32_t WM_QUIT = 0x12;
+
+}  // namespace
+
+void SPLASHDLG_LOAD(std::string_view buttons_text) {
+  rt::Call call(CLASS, "SPLASHDLG_LOAD", 0, COMMDLGS_ERRORHANDLER);
+  windows::Bound& b = windows::bound();
+  rt::LOAD(b.splashdlg);
+  if (rt::failed()) return;
+  std::string buttons(buttons_text);
+  if (!buttons.empty() && buttons.back() != '\n') buttons += '\n';
+  int32_t hi = 0;
+  rt::CONTROLUBOUND(b.splash_pushbutton1, hi);
+  const int32_t n = std::min(rt::STRLINECOUNT(buttons), hi);
+  for (int32_t i = 1; i <= n; ++i) {
+    rt::Str line;
+    rt::STRLINE(buttons, i, line);
+    rt::SETCAPTION(rt::CONTROLARRAY(b.splash_pushbutton1, i), SYSTEM::STRRTRIMCRLF(line.str()));
+  }
+  for (int32_t i = n + 1; i <= hi; ++i) rt::SETVISIBLE(rt::CONTROLARRAY(b.splash_pushbutton1, i), false);
+}
+
+void SPLASHDLG_DRAWBMP(std::string_view picture) {
+  rt::Call call(CLASS, "SPLASHDLG_DRAWBMP", 0, COMMDLGS_ERRORHANDLER);
+  windows::Bound& b = windows::bound();
+  if (!SYSTEM::ISLOADED(b.splashdlg)) return;
+  const int32_t pw = rt::PICTUREWIDTH(b.splashdlg, picture, 0);
+  const int32_t ph = rt::PICTUREHEIGHT(b.splashdlg, picture, 0);
+  int32_t sw = 0, sh = 0;
+  rt::GETSYSTEMMETRICS(0, sw);
+  rt::GETSYSTEMMETRICS(1, sh);
+  if (pw <= 0 || ph <= 0 || sw <= 0 || sh <= 0) return;
+  int32_t x = 0, y = 0, ow = 0, oh = 0;
+  rt::GETPOSITION(b.splashdlg, 0, x, y, ow, oh);
+  rt::SETPOSITION(b.splashdlg, 0, (sw - pw) / 2, (sh - ph) / 2, pw, ph);
+  rt::DRAWPICTURE(b.splashdlg, picture, 0, 0, pw, ph,
+                  SYSTEM::ALIGN_TOPLEFT + SYSTEM::DRAW_PICTUREFLAG + SYSTEM::DRAW_PICTUREFLAG2,
+                  SYSTEM::COLOR_LIGHTMAGENTA);
+  int32_t hi = 0;
+  rt::CONTROLUBOUND(b.splash_pushbutton1, hi);
+  SYSTEM::ADJUSTCONTROLPOS(b.splashdlg, b.splash_pushbutton1, hi, MAKELONG(ow, oh), SYSTEM::ALIGN_CENTER,
+                           SYSTEM::ALIGN_BOTTOM);
+}
+
+int32_t GETBIGGESTFONTSIZE(const rt::Value& window, std::string_view text, int32_t width, int32_t height) {
+  int32_t kept = 0;
+  rt::GETFONTSIZE(window, kept);
+  if (text.empty() || rt::TEXTWIDTH(window, text) == 0 || rt::TEXTHEIGHT(window, text) == 0) return kept;
+  auto fits = [&](int32_t size) {
+    rt::SETFONTSIZE(window, size);
+    return rt::TEXTWIDTH(window, text) <= width && rt::TEXTHEIGHT(window, text) <= height;
+  };
+  int32_t size = 6;
+  if (fits(size)) {
+    // The search ends at the largest size the fonts take, should the text never outgrow the box.
+    while (size + 2 <= MAX_FONT_SIZE && fits(size + 2)) size += 2;
+  }
+  rt::SETFONTSIZE(window, kept);
+  return size;
+}
+
+void SPLASHDLG_DRAWTEXT(std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height, int32_t alignment,
+                        const TFONTINFO& font, int32_t shadow_depth) {
+  rt::Call call(CLASS, "SPLASHDLG_DRAWTEXT", 0, COMMDLGS_ERRORHANDLER);
+  const rt::Value& w = windows::bound().splashdlg;
+  if (!SYSTEM::ISLOADED(w) || text.empty()) return;
+  TFONTINFO kept;
+  rt::GETFONTBOLD(w, kept.bold);
+  rt::GETFONTITALIC(w, kept.italic);
+  kept.name = rt::GETFONTNAME(w);
+  rt::GETFONTSIZE(w, kept.size);
+  kept.shadow_colour = rt::GETBACKCOLOUR_WINDOW(w);
+  kept.text_colour = rt::GETFORECOLOUR_WINDOW(w);
+
+  rt::SETFONTBOLD(w, font.bold);
+  rt::SETFONTITALIC(w, font.italic);
+  rt::SETFONTNAME(w, font.name);
+  rt::SETFONTSIZE(w, font.size == -1 ? GETBIGGESTFONTSIZE(w, text, width, height) : font.size);
+  rt::SETFORECOLOUR_WINDOW(w, font.shadow_colour);
+  for (int32_t i = 1; i <= shadow_depth; ++i)
+    rt::DRAWTEXTSTR_RECT(w, text, x + i, y + i, x + width + i, y + height + i, alignment);
+  rt::SETFORECOLOUR_WINDOW(w, font.text_colour);
+  rt::DRAWTEXTSTR_RECT(w, text, x, y, x + width, y + height, alignment);
+
+  rt::SETFONTBOLD(w, kept.bold);
+  rt::SETFONTITALIC(w, kept.italic);
+  rt::SETFONTNAME(w, kept.name);
+  rt::SETFONTSIZE(w, kept.size);
+  rt::SETBACKCOLOUR_WINDOW(w, kept.shadow_colour);
+  rt::SETFORECOLOUR_WINDOW(w, kept.text_colour);
+}
+
+void SPLASHDLG_DRAWTEXT(std::string_view text, int32_t alignment, int32_t margin, const TFONTINFO& font,
+                        int32_t shadow_depth) {
+  const rt::Value& w = windows::bound().splashdlg;
+  if (!SYSTEM::ISLOADED(w) || text.empty() || margin < 0) return;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  rt::GETPOSITION(w, 0, x, y, width, height);
+  SPLASHDLG_DRAWTEXT(text, margin, margin, width - 2 * margin, height - 2 * margin, alignment, font, shadow_depth);
+}
+
+std::string SPLASHDLG_SHOW(int32_t mode) {
+  rt::Call call(CLASS, "SPLASHDLG_SHOW", 0, COMMDLGS_ERRORHANDLER);
+  windows::Bound& b = windows::bound();
+  if (!SYSTEM::ISLOADED(b.splashdlg)) return "";
+  int32_t lo = 0, hi = 0, last = 0;
+  rt::CONTROLLBOUND(b.splash_pushbutton1, lo);
+  rt::CONTROLUBOUND(b.splash_pushbutton1, hi);
+  for (int32_t i = lo; i <= hi; ++i)
+    if (!rt::GETCAPTION(rt::CONTROLARRAY(b.splash_pushbutton1, i)).empty()) last = i;
+  if (last > 0)
+    SYSTEM::ADJUSTCONTROLPOS(b.splashdlg, b.splash_pushbutton1, last, 0, SYSTEM::ALIGN_CENTER, SYSTEM::ALIGN_TOP);
+  rt::SHOW(b.splashdlg, mode);
+  if (mode == 1 && SYSTEM::ISLOADED(b.splashdlg)) return rt::GETCAPTION(b.splash_lblselectedbutton);
+  return "";
+}
+
+void SPLASHDLG_UNLOAD() {
+  rt::Call call(CLASS, "SPLASHDLG_UNLOAD", 0, COMMDLGS_ERRORHANDLER);
+  rt::UNLOAD(windows::bound().splashdlg);
+}
+
+int32_t SPLASHDLG(int32_t event, int32_t id, int32_t value) {
+  rt::Call call(CLASS, "SPLASHDLG", 0, COMMDLGS_ERRORHANDLER);
+  windows::Bound& b = windows::bound();
+  if (event == SYSTEM::KEY_EVENT && value == SYSTEM::KEY_ESCAPE) {
+    rt::HIDE(b.splashdlg);
+  } else if (event == SYSTEM::LOAD_EVENT) {
+    rt::SETCAPTION(b.splash_lblselectedbutton, "");
+  } else if (event == SYSTEM::COMMAND_EVENT) {
+    const rt::Value sender = rt::make_reference(rt::ref_name(b.splashdlg), id);
+    if (rt::GETTYPEOF(sender) == "Pushbutton") {
+      rt::SETCAPTION(b.splash_lblselectedbutton, rt::GETCAPTION(sender));
+      bool done = false;
+      rt::POSTMESSAGE_RT(rt::GETHANDLE(b.splashdlg), WM_QUIT, 0, 0, done);
+    }
+  }
+  return 0;
+}
+
+}  // namespace COMMDLGS
