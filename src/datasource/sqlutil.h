@@ -93,6 +93,9 @@ void SQLTESTCONNECTION(std::string_view caption, std::string_view text);
 // showing anything.
 void run_statement(const Tsqlconnection& record, std::string_view statement, std::string& output,
                    std::string& message, int32_t& number, int32_t& level);
+// Reads a tool's output file as a described table with all its rows (a message when it cannot
+// be described); what SQLSELECT and SQLRUNTABLE do after the run.
+void load_output_table(const std::string& outfile, rt::Value& table, std::string& message);
 void SQLCOMMAND(const Tsqlconnection& record, std::string_view statement, std::string& output);
 void SQLCOMMAND(const Tsqlconnection& record, std::string_view statement);
 // The statement a builder sends: `head` + table + " " + the where part.

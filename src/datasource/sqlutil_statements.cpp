@@ -172,6 +172,12 @@ void run_described(const Tsqlconnection& record, std::string_view statement, Sha
 
 }  // namespace
 
+void load_output_table(const std::string& outfile, rt::Value& table, std::string& message) {
+  table.clear();
+  message.clear();
+  load_described(outfile, Shape::Table, table, message);
+}
+
 std::string with_where(std::string head, std::string_view table, std::string_view where) {
   head += std::string(table) + " ";
   if (os::fold(where.substr(0, 5)) == "WHERE")
