@@ -266,6 +266,7 @@ void SQLCOMMAND(const Tsqlconnection& record, std::string_view statement, std::s
   std::string message;
   int32_t number = 0, level = 0;
   run_statement(record, SYSTEM::STRTRIM(statement), output, message, number, level);
+  rt::check();  // errors of the run go to this unit's handler
   if (!message.empty()) {
     int32_t answer = 0;
     SYSTEM::MSGBOX(message, SYSTEM::MB_OK + SYSTEM::MB_ICONSTOP, answer);

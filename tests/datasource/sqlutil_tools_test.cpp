@@ -178,4 +178,22 @@ TEST_F(SqlTest, TestConnectionShowsTheOutcomeInABox) {
   EXPECT_NE(boxes()[1].find("returned no information."), std::string::npos);
 }
 
+TEST_F(SqlTest, FileErrorsAreDroppedAndNamedByTheOpen) {
+  // The statement file cannot be written: 652 is dropped, remembered, and the open names the file.
+  std::filesystem::create_directories(work_folder + "in.tab/x");
+  answers("@@ Select Len(Host_Name()) as Host\nHost\n----\n4\n\n(1 rows affected)\n");
+  SQLUTIL::Tsqlconnection record;
+  std::string message;
+  SQLUTIL::SQLOPEN("Driver=osql;Server=remote;Uid=a;Pwd=b", record, message);
+  EXPECT_EQ(message, "Cannot connect, the driver 'osql' returned no information.\n"
+                     "This may be because another application has locked the file '" + work_folder + "out.tab'.");
+  EXPECT_TRUE(errors().empty());
+  {
+    rt::Call call("SQLUTIL", "TEST", 0, SQLUTIL::ERRORHANDLER);
+    rt::raise(684);
+    rt::check();
+  }
+  EXPECT_EQ(errors(), std::vector<int32_t>{684});
+}
+
 }  // namespace
