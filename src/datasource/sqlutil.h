@@ -1,0 +1,137 @@
+// SQLUTIL: SQL Server data sources reached through command-line query tools (sqlcmd, osql and
+// tabsql). A connection string names the server; parsing it fills the connection record; every
+// statement is written to a statement file, the tool runs on it and writes an output file, which
+// is checked for a server message and read back.
+//
+// Safety: the tool is run by the absolute path that was checked, never through a shell, and
+// every switch value is an argument of its own, so a value holding blanks or starting with "-"
+// adds no switch. The password never goes on a command line: the tool gets it through its
+// password environment variable (PASSWORD_VARIABLE). The statement and output files live in a
+// private folder of this user and process (mode 0700); the output file is deleted before every
+// run, so a tool that fails never hands back an older result.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/unit.h"
+#include "runtime/value.h"
+
+namespace SQLUTIL {
+
+inline constexpr char SQL_SEPARATOR = '\t';
+inline constexpr int32_t SQL_WIDTH = 8192;
+inline constexpr std::string_view SQL_NOTOPEN = "SQL connection is not open";
+inline constexpr std::string_view SQL_NOTNUMBER = "SQL command did not return a number";
+// A connection-string keyword or value holds at most this many characters.
+inline constexpr std::size_t PART_MAX = 128;
+inline constexpr std::string_view MSG_PART_TOO_LONG = "Connection string part longer than 128 characters";
+// The environment variable through which the query tools get the password.
+inline constexpr const char* PASSWORD_VARIABLE = "SQLCMDPASSWORD";
+inline constexpr std::string_view SERVER_PROCESS = "sqlservr.exe";
+
+// The connection record. A record is open when `driver` is not empty.
+struct Tsqlconnection {
+  std::string tool;         // the tool's file name: the driver and ".exe"
+  std::string commandline;  // the tool's switches as text, for display (never the password)
+  std::string infile;       // the statement file
+  std::string outfile;      // the output file
+  std::string batchend;     // appended to every statement: CR LF "Go" CR LF for tabsql
+  std::string database;
+  std::string driver;  // "sqlcmd", "osql" or "tabsql"; empty when not open
+  std::string pwd;
+  std::string server;
+  bool trusted_connection = false;
+  std::string uid;
+  std::string tool_path;  // the tool's absolute file name, set when SQLOPEN found it
+};
+
+// What the routines ask of the computer; tests replace it.
+struct Platform {
+  std::function<std::vector<std::string>()> processes;  // running executables' names
+  std::function<std::string()> computer_name;
+  std::function<std::string()> executable_folder;  // with its trailing separator
+  std::function<std::string()> work_folder;        // the private folder of in.tab and out.tab
+};
+Platform& platform();
+void reset_platform();
+
+// ---- Connection strings ---------------------------------------------------------------------
+void PARSESQLCONNECTION(std::string_view text, Tsqlconnection& record, std::string& message);
+void ISSQLCONNECTIONSTRING(std::string_view text, bool& result);
+// Values holding ";" (or starting with "{") are written in braces, "}" doubled, so that no value
+// adds or overrides a keyword.
+void BUILDCONNECTIONSTRING(std::string_view database, std::string_view driver, std::string_view pwd,
+                           std::string_view server, bool trusted, std::string_view uid, std::string& result);
+void SQLDEFAULTCONNECTION(std::string& result);
+void SQLGETCONNECTIONKEYWORD(std::string_view text, std::string_view keyword, std::string& value);
+void SQLGETDB(const Tsqlconnection& record, std::string& database);
+void SQLSETDB(std::string_view database, Tsqlconnection& record);
+void REMOVEBADCHARACTERS(std::string_view text, std::string& result);
+
+// ---- Tools and connections ------------------------------------------------------------------
+// The tool's switches, one argument each (the password excluded).
+std::vector<std::string> command_arguments(const Tsqlconnection& record);
+// The switches as one text: arguments joined by blanks, those holding a blank, a TAB or nothing
+// in double quotes.
+void MAKECOMMANDLINE(const Tsqlconnection& record, std::string& result);
+// The first PATH folder whose name holds "Microsoft SQL Server" (any case), with a trailing "/".
+void GETSQLSERVERDIRECTORY(std::string& result);
+void GETWINDOWSDIRECTORY(std::string& result);
+void FILECHECKERROR(std::string_view file, std::string& message, int32_t& number, int32_t& level);
+void SQLOPEN(std::string_view text, Tsqlconnection& record, std::string& message);
+void SQLOPEN(std::string_view text, Tsqlconnection& record);
+void SQLCLOSE(Tsqlconnection& record);
+void ISSQLCONNECTIONOPEN(const Tsqlconnection& record, bool& result);
+void SQLTESTCONNECTION(std::string_view caption, std::string_view text);
+
+// ---- Statements -----------------------------------------------------------------------------
+// Runs one statement: the output text and the server message (with number and level), without
+// showing anything.
+void run_statement(const Tsqlconnection& record, std::string_view statement, std::string& output,
+                   std::string& message, int32_t& number, int32_t& level);
+// Reads a tool's output file as a described table with all its rows (a message when it cannot
+// be described); what SQLSELECT and SQLRUNTABLE do after the run.
+void load_output_table(const std::string& outfile, rt::Value& table, std::string& message);
+void SQLCOMMAND(const Tsqlconnection& record, std::string_view statement, std::string& output);
+void SQLCOMMAND(const Tsqlconnection& record, std::string_view statement);
+// The statement a builder sends: `head` + table + " " + the where part.
+std::string with_where(std::string head, std::string_view table, std::string_view where);
+void SQLLOOKUP(const Tsqlconnection& record, std::string_view expression, std::string_view table,
+               std::string_view where, int32_t& result);
+void SQLLOOKUP(const Tsqlconnection& record, std::string_view expression, std::string_view table,
+               int32_t& result);
+void SQLLOOKUP(const Tsqlconnection& record, std::string_view expression, std::string_view table,
+               std::string_view where, std::string& result);
+void SQLLOOKUP(const Tsqlconnection& record, std::string_view expression, std::string_view table,
+               std::string& result);
+void SQLCOUNT(const Tsqlconnection& record, std::string_view expression, std::string_view table,
+              std::string_view where, int32_t& result);
+void SQLCOUNT(const Tsqlconnection& record, std::string_view expression, std::string_view table,
+              int32_t& result);
+void SQLLOOKUPROW(const Tsqlconnection& record, std::string_view columns, std::string_view table,
+                  std::string_view where, rt::Value& result);
+void SQLLOOKUPROW(const Tsqlconnection& record, std::string_view columns, std::string_view table,
+                  rt::Value& result);
+void SQLSELECT(const Tsqlconnection& record, std::string_view columns, std::string_view table,
+               std::string_view where, rt::Value& result);
+void SQLSELECT(const Tsqlconnection& record, std::string_view columns, std::string_view table,
+               rt::Value& result);
+void SQLRUNARRAY(const Tsqlconnection& record, std::string_view statement, rt::Value& result, std::string& message,
+                 int32_t& number, int32_t& level);
+void SQLRUNLIST(const Tsqlconnection& record, std::string_view statement, rt::Value& result, std::string& message,
+                int32_t& number, int32_t& level);
+void SQLRUNTABLE(const Tsqlconnection& record, std::string_view statement, rt::Value& result, std::string& message,
+                 int32_t& number, int32_t& level);
+
+// ---- The unit -------------------------------------------------------------------------------
+// Drops 651 and 652 (remembered as the last error); every other error goes to the default handler.
+void ERRORHANDLER(int32_t number);
+extern rt::UnitState unit;
+void SQLUTIL_UNITINIT();
+void SQLUTIL_UNITFINAL();
+
+}  // namespace SQLUTIL
