@@ -6,6 +6,7 @@
 // words (names, signatures and file names may hold blanks).
 #include "editor/symbols_browser.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -221,14 +222,39 @@ void load_browser() {
   rt::ALIGNITEMS(b.iconlist1);
 }
 
+struct Place {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+Place place_of(const rt::Value& control) {
+  Place p;
+  rt::GETPOSITION(control, 0, p.x, p.y, p.width, p.height);
+  return p;
+}
+
+// The list stretches, the labels keep to the bottom, and the row of buttons stays centred at the
+// bottom: pushbutton1 is centred and the other buttons keep their places beside it as one block.
 void follow_size(int32_t value) {
   Bound& b = bound();
   SYSTEM::ADJUSTCONTROLPOS(b.browseinfodlg, b.iconlist1, 1, value, SYSTEM::DRAW_STRETCH, SYSTEM::DRAW_STRETCH);
   SYSTEM::ADJUSTCONTROLPOS(b.browseinfodlg, b.label2, 1, value, SYSTEM::ALIGN_LEFT, SYSTEM::ALIGN_BOTTOM);
   SYSTEM::ADJUSTCONTROLPOS(b.browseinfodlg, b.label3, 1, value, SYSTEM::DRAW_STRETCH, SYSTEM::ALIGN_BOTTOM);
+  const rt::Value* others[] = {&b.pushbutton2, &b.pushbutton3, &b.pushbutton4};
+  const Place first = place_of(b.pushbutton1);
+  int32_t right = first.x + first.width;
+  for (const rt::Value* o : others) right = std::max(right, place_of(*o).x + place_of(*o).width);
   int32_t upper = 0;
   rt::CONTROLUBOUND(b.pushbutton1, upper);
   SYSTEM::ADJUSTCONTROLPOS(b.browseinfodlg, b.pushbutton1, upper, value, SYSTEM::ALIGN_CENTER, SYSTEM::ALIGN_BOTTOM);
+  const Place moved = place_of(b.pushbutton1);
+  const int32_t block = right - first.x;
+  const int32_t dx = moved.x + moved.width / 2 - block / 2 - first.x;
+  const int32_t dy = moved.y - first.y;
+  rt::SETPOSITION(b.pushbutton1, 0, first.x + dx, moved.y, moved.width, moved.height);
+  for (const rt::Value* o : others) {
+    const Place p = place_of(*o);
+    rt::SETPOSITION(*o, 0, p.x + dx, p.y + dy, p.width, p.height);
+  }
 }
 
 void show_details(std::string_view row, const std::string& file, int32_t line) {

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "dialogs/dialog_session.h"
+#include "dialogs/dlgutil.h"
 #include "editor/symbols.h"
+#include "runtime/properties.h"
 #include "editor/symbols_browser.h"
 #include "kesh/headless/headless.h"
+#include "library/profstr.h"
 #include "library/system.h"
+#include "shell/idecore.h"
 #include "runtime/errors.h"
 #include "runtime/reference.h"
 #include "runtime/windows.h"
@@ -43,7 +47,14 @@ class Browser : public testing_dialogs::DialogSession {
     SYSTEM::reset_errorhandler();
     rt::clear();
     SYMBOLS::unit = {};
+    rt::set_halt_hook([this] { ++halts; });
     SYMBOLS::SYMBOLS_UNITINIT();
+    PROFSTR::PROFSTR_UNITINIT();
+    IDECORE::IDECORE_UNITINIT();
+    rt::set_default_handler([](int32_t n) {
+      ADD_FAILURE() << "error " << n;
+      rt::mark_handled();
+    });
     VIEWMENU::browser_bind();
     main = rt::make_reference("main", 0, callback);
     rt::LOAD(main);
@@ -68,7 +79,12 @@ class Browser : public testing_dialogs::DialogSession {
   ~Browser() override {
     VIEWMENU::browser_hooks() = saved;
     VIEWMENU::browser_release();
+    IDECORE::IDECORE_UNITFINAL();
+    PROFSTR::PROFSTR_UNITFINAL();
     SYMBOLS::SYMBOLS_UNITFINAL();
+    SYSTEM::reset_errorhandler();
+    rt::set_halt_hook(nullptr);
+    EXPECT_EQ(halts, 0);
     rt::clear();
   }
 
@@ -96,6 +112,7 @@ class Browser : public testing_dialogs::DialogSession {
   string prog, util, system;
   std::map<string, string> lists, errors;
   std::vector<string> opened;
+  int halts = 0;
 };
 
 TEST_F(Browser, ListsEveryClassInMakeToolOrderWithoutSystem) {
@@ -173,6 +190,44 @@ TEST_F(Browser, RefusesWhenThereIsNothingToBrowse) {
                                   "' is not a class and has no symbols.")),
             string::npos)
       << boxes()[0];
+}
+
+TEST_F(Browser, KeepsItsPlaceInTheSettingsFile) {
+  VIEWMENU::DO_BROWSE_INFO();
+  ASSERT_TRUE(open());
+  rt::Value window = rt::make_reference("browseinfodlg");
+  DLGUTIL::GETWINDOW("browseinfodlg", window);
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  rt::GETPOSITION(window, 0, x, y, w, h);
+  const int32_t list_width = control("browseinfodlg", "iconlist1")->position.width;
+  rt::SETPOSITION(window, 0, x + 40, y + 30, w + 100, h + 50);
+  // The list stretches; the buttons stay one row, centred under it, at the bottom.
+  const Rect list = control("browseinfodlg", "iconlist1")->position;
+  const Rect b1 = control("browseinfodlg", "pushbutton1")->position;
+  const Rect b4 = control("browseinfodlg", "pushbutton4")->position;
+  EXPECT_NEAR((b1.x + b4.x + b4.width) / 2.0, list.x + list.width / 2.0, 2.0);
+  EXPECT_GT(list.width, list_width);
+  EXPECT_EQ(b1.y, b4.y);
+  EXPECT_GT(b1.y, list.y + list.height);
+  for (const char* name : {"pushbutton2", "pushbutton3"}) {
+    const Rect b = control("browseinfodlg", name)->position;
+    EXPECT_GT(b.x, b1.x + b1.width - 1) << name;
+    EXPECT_LT(b.x + b.width, b4.x + 1) << name;
+  }
+  driver.close("browseinfodlg");
+  ASSERT_FALSE(open());
+  const string ini = test::read_file(folder.ini());
+  EXPECT_NE(ini.find("_Position=" + std::to_string(x + 40) + " " + std::to_string(y + 30) + " " +
+                     std::to_string(w + 100) + " " + std::to_string(h + 50)),
+            string::npos)
+      << ini;
+  EXPECT_EQ(ini.find("_Font"), string::npos) << "the font is not kept";
+
+  VIEWMENU::DO_BROWSE_INFO();
+  DLGUTIL::GETWINDOW("browseinfodlg", window);
+  int32_t x2 = 0, y2 = 0, w2 = 0, h2 = 0;
+  rt::GETPOSITION(window, 0, x2, y2, w2, h2);
+  EXPECT_EQ(std::vector<int32_t>({x2, y2, w2, h2}), std::vector<int32_t>({x + 40, y + 30, w + 100, h + 50}));
 }
 
 // The row of a visual object's signature and the class file both hold blanks: the row's kept
