@@ -3,6 +3,7 @@
 #include "app/textview.h"
 #include "dlgedit/dlgedit.h"
 #include "editor/symbols.h"
+#include "editor/symbols_browser.h"
 #include "editor/textedit.h"
 #include "library/product.h"
 #include "library/profstr.h"
@@ -31,10 +32,13 @@ void VIEWMENU_UNITINIT() {
   TEXTVIEW::TEXTVIEW_UNITINIT();
   DLGEDIT::DLGEDIT_UNITINIT();
   PROJEDIT::PROJEDIT_UNITINIT();
+  browser_hooks().main_file = [] { return PROJEDIT::COMPILERGETMAINFILE(); };
+  browser_bind();
 }
 
 void VIEWMENU_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  browser_release();
   SYSTEM::SYSTEM_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
   SYMBOLS::SYMBOLS_UNITFINAL();
@@ -50,8 +54,6 @@ void VIEWMENU_UNITFINAL() {
 void DO_LINE() { rt::PLAYSOUND(""); }
 
 void DO_FUNCTION_LIST() { rt::PLAYSOUND(""); }
-
-void DO_BROWSE_INFO() { rt::PLAYSOUND(""); }
 
 void DO_ERRORS() { rt::PLAYSOUND(""); }
 

@@ -166,6 +166,9 @@ std::string SYMFORMATSTR(const Tsymbol& symbol, std::string_view pattern);
 // "Listbox"; $FILENAME$ is the class file name, quoted when it holds a blank.
 void SYMADDSYMBOLS(std::string_view symfile, std::string_view classfile, std::string_view pattern,
                    std::string_view filter, const rt::Value& control);
+// The same, appending the declaration line of each item added to `lines`, in item order.
+void SYMADDSYMBOLS(std::string_view symfile, std::string_view classfile, std::string_view pattern,
+                   std::string_view filter, const rt::Value& control, std::vector<int32_t>& lines);
 
 // The picture of a symbol (1 const, 2 type, 3 function, 4 window, 5 other visual object, 6 debug,
 // 7 class, 8 any other sort).

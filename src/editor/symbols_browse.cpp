@@ -189,6 +189,12 @@ int32_t picture_number(const Tsymbol& symbol) {
 
 void SYMADDSYMBOLS(std::string_view symfile, std::string_view classfile, std::string_view pattern,
                    std::string_view filter, const rt::Value& control) {
+  std::vector<int32_t> lines;
+  SYMADDSYMBOLS(symfile, classfile, pattern, filter, control, lines);
+}
+
+void SYMADDSYMBOLS(std::string_view symfile, std::string_view classfile, std::string_view pattern,
+                   std::string_view filter, const rt::Value& control, std::vector<int32_t>& lines) {
   rt::Call call(CLASS, "SYMADDSYMBOLS");
   const std::string type = rt::GETTYPEOF(control);
   const bool icons = type == "Iconlist";
@@ -204,6 +210,7 @@ void SYMADDSYMBOLS(std::string_view symfile, std::string_view classfile, std::st
     if (icons) rt::ADDITEM_BITMAP(control, text, rt::TBITMAP(PICTURE(picture_number(s))));
     else rt::ADDITEM(control, text);
     if (rt::check()) return;
+    lines.push_back(s.decline);
   }
 }
 

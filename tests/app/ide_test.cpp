@@ -71,6 +71,8 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
     for (const std::string& sender : senders) {
       routines.clear();
       if (row.item == "file_exit") driver.queue(kesh::act::answer("&No"));
+      // Without a program the browser says there is nothing to browse.
+      if (row.item == "view_browse_info") driver.queue(kesh::act::answer("OK"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;
       EXPECT_EQ(routines, std::vector<std::string>{row.routine}) << sender;
     }
