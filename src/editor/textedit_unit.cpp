@@ -1,5 +1,6 @@
 // TEXTEDIT's start-up and clean-up.
 #include "dialogs/propedit.h"
+#include "dialogs/unit_windows.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
 #include "library/product.h"
@@ -11,6 +12,7 @@
 namespace TEXTEDIT {
 
 rt::UnitState unit;
+rt::Value sdiedit;
 
 // Used units, in order: SYSTEM, PROFSTR, PROPEDIT, COMMDLGS, DLGUTIL, SYMBOLS, PRODUCT, DBUTIL,
 // TIMEUTIL, COPYUTIL, IDECORE. COMMDLGS and DLGUTIL go in their places once those units are
@@ -25,10 +27,12 @@ void TEXTEDIT_UNITINIT() {
   PRODUCT::PRODUCT_UNITINIT();
   TIMEUTIL::TIMEUTIL_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
+  dialogs::bind_window(sdiedit, "sdiedit", SDIEDIT);
 }
 
 void TEXTEDIT_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  dialogs::release_window(sdiedit);
   SYSTEM::SYSTEM_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
   PROPEDIT::PROPEDIT_UNITFINAL();
