@@ -396,6 +396,9 @@ int32_t SDIEDIT(int32_t event, int32_t, int32_t value) {
       SETMODIFYPRIVATE(sdiedit, true);
       DRAWMODIFYINDICATOR(sdiedit);
       return 0;
+    case SYSTEM::RCLICK_EVENT:
+      FILEINFODIALOG();
+      return 0;
     case SYSTEM::TIMER_EVENT:
       EDITWNDAUTOBACKUP(sdiedit);
       return 0;

@@ -82,6 +82,15 @@ void EDITWNDAUTOBACKUP(rt::Value& window);
 // goes on; 901 to 992 offer Continue or Halt; any other number is shown and ends the program.
 void TEXTEDIT_ERRORHANDLER(int32_t number);
 
+// The file-information window and its bound controls.
+struct FileInfoControls {
+  rt::Value window, label2, label4, label6, label8, label10, label12, label14, pushbutton1, pushbutton3;
+};
+extern FileInfoControls fileinfo;
+// Shows the file-information window modally; its load event fills it from the Code window.
+void FILEINFODIALOG();
+int32_t FILEINFODLG(int32_t event, int32_t id, int32_t value);
+
 // The Code window's callback.
 int32_t SDIEDIT(int32_t event, int32_t id, int32_t value);
 

@@ -28,11 +28,24 @@ void TEXTEDIT_UNITINIT() {
   TIMEUTIL::TIMEUTIL_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
   dialogs::bind_window(sdiedit, "sdiedit", SDIEDIT);
+  dialogs::bind_window(fileinfo.window, "fileinfodlg", FILEINFODLG);
+  using dialogs::bind_control;
+  fileinfo.label2 = bind_control("fileinfodlg", "label2");
+  fileinfo.label4 = bind_control("fileinfodlg", "label4");
+  fileinfo.label6 = bind_control("fileinfodlg", "label6");
+  fileinfo.label8 = bind_control("fileinfodlg", "label8");
+  fileinfo.label10 = bind_control("fileinfodlg", "label10");
+  fileinfo.label12 = bind_control("fileinfodlg", "label12");
+  fileinfo.label14 = bind_control("fileinfodlg", "label14");
+  fileinfo.pushbutton1 = bind_control("fileinfodlg", "pushbutton1");
+  fileinfo.pushbutton3 = bind_control("fileinfodlg", "pushbutton3");
 }
 
 void TEXTEDIT_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   dialogs::release_window(sdiedit);
+  dialogs::release_window(fileinfo.window);
+  fileinfo = {};
   SYSTEM::SYSTEM_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
   PROPEDIT::PROPEDIT_UNITFINAL();

@@ -301,6 +301,68 @@ TEST_F(CodeWindow, SelectWholeLines) {
   }
 }
 
+TEST_F(CodeWindow, EditsMarkTheCaption) {
+  string f = write("a.txt", "text\n");
+  TEXTEDIT::EDITWNDOPEN(w(), f, true, 0);
+  rt::SETMODIFY(w(), true);
+  TEXTEDIT::SDIEDIT(SYSTEM::CHANGE_EVENT, 0, 0);
+  bool priv = false;
+  TEXTEDIT::GETMODIFYPRIVATE(w(), priv);
+  EXPECT_TRUE(priv);
+  EXPECT_EQ(rt::GETCAPTION(w()), f + " *");
+  TEXTEDIT::DRAWMODIFYINDICATOR(w());  // drawn once only
+  EXPECT_EQ(rt::GETCAPTION(w()), f + " *");
+  rt::SETMODIFY(w(), false);
+  TEXTEDIT::DRAWMODIFYINDICATOR(w());
+  EXPECT_EQ(rt::GETCAPTION(w()), f);
+}
+
+TEST_F(CodeWindow, TheCloseBoxEmptiesAndHidesOrKeepsTheWindow) {
+  string f = write("a.txt", "text\n");
+  TEXTEDIT::EDITWNDOPEN(w(), f, true, 0);
+  rt::SETTEXT(w(), "edited\n");
+  rt::SETMODIFY(w(), true);
+  person.answers = {"&Cancel"};
+  EXPECT_EQ(TEXTEDIT::SDIEDIT(SYSTEM::CLOSE_EVENT, 0, 0), 1);
+  EXPECT_EQ(name(), f);
+  EXPECT_TRUE(person.window("sdiedit")->visible());
+  EXPECT_EQ(test::read_file(dir.file("ide.ini")), "");  // nothing stored
+
+  person.answers = {"&No"};
+  EXPECT_EQ(TEXTEDIT::SDIEDIT(SYSTEM::CLOSE_EVENT, 0, 0), 1);
+  EXPECT_EQ(name(), "");
+  EXPECT_EQ(text(), "");
+  EXPECT_FALSE(person.window("sdiedit")->visible());
+  EXPECT_NE(test::read_file(dir.file("ide.ini")).find("_Position="), string::npos);
+  EXPECT_EQ(test::read_file(f), "text\n");
+}
+
+TEST_F(CodeWindow, FileInformation) {
+  string f = write("shop.cls", "Quendrel class Shop\nfunction main()\nend function\n");
+  TEXTEDIT::EDITWNDOPEN(w(), f, true, 0);
+  TEXTEDIT::EDITWNDSETNUMBERS(w(), true);
+  rt::LOAD(TEXTEDIT::fileinfo.window);
+  auto label = [&](const char* n) { return person.control("fileinfodlg", n)->caption; };
+  EXPECT_EQ(label("label2"), f);
+  EXPECT_EQ(label("label4"), "Shop");
+  EXPECT_EQ(label("label6"), "Main class");
+  EXPECT_EQ(label("label8"), "49 Bytes, 3 lines");
+  EXPECT_EQ(label("label10").size(), 19u);
+  EXPECT_EQ(label("label12"), "False");
+  EXPECT_EQ(label("label14"), "numberbar");
+  rt::UNLOAD(TEXTEDIT::fileinfo.window);
+
+  TEXTEDIT::EDITWNDNEW(w(), "x");
+  rt::LOAD(TEXTEDIT::fileinfo.window);
+  EXPECT_EQ(label("label2"), "<untitled>");
+  EXPECT_EQ(label("label4"), "");
+  EXPECT_EQ(label("label6"), "");
+  EXPECT_EQ(label("label8"), "1 Byte, 0 lines");
+  EXPECT_EQ(label("label10"), "(not saved)");
+  EXPECT_EQ(label("label12"), "True");
+  person.answers = {"&No"};
+}
+
 TEST(TextEditFlags, NamesInTableOrder) {
   struct Case {
     int32_t flags;
