@@ -6,6 +6,7 @@
 #include "editor/textedit.h"
 #include "kesh/qt/qt.h"
 #include "kesh/qt/register.h"
+#include "library/system.h"
 #include "runtime/errors.h"
 #include "runtime/windows.h"
 #include "shell/idecore.h"
@@ -74,6 +75,21 @@ TEST_F(CodeWindowQt, AClassSourceIsColouredByItsTokenText) {
   EXPECT_GT(std::max(red, blue), 20) << red << " " << blue;
   EXPECT_GT(count_near(shot, QColor(0, 128, 0)), 10);
   EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(CodeWindowQt, FileInformationAsTheUserSeesIt) {
+  const string file = dir.file("shop.cls");
+  test::write_file(file, "Quendrel class Shop\nfunction main()\nend function\n");
+  TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, file, true, 0);
+  at_next_wait([&] {
+    const QImage shot = test::shoot_window(driver, "fileinfodlg", "editor_qt", "fileinfodlg");
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(driver.control("fileinfodlg", "label4")->caption, "Shop");
+  });
+  driver.queue(kesh::act::key("fileinfodlg", SYSTEM::KEY_ESCAPE));
+  TEXTEDIT::FILEINFODIALOG();
+  EXPECT_FALSE(SYSTEM::ISLOADED(TEXTEDIT::fileinfo.window));
+  EXPECT_TRUE(driver.failures().empty());
 }
 
 }  // namespace
