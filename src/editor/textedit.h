@@ -1,15 +1,105 @@
-// The class TEXTEDIT: the Code window `sdiedit`, one file at a time.
+// The class TEXTEDIT: the Code window `sdiedit`, one file at a time, and the recent-files list.
 //
-// Layer: editor, on the shell's IDECORE and the library units. So far the unit holds its
-// start-up and clean-up; the Code window's routines come with the window itself.
+// Layer: editor, on the shell's IDECORE and the library units. The environment keeps no text of
+// its own: text, modified flag, style flags, selection and colouring tokens live in the window
+// and are read and written through the run-time's editor operations. The window's file name is
+// its caption without the changed marker " *".
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "runtime/unit.h"
+#include "runtime/value.h"
 
 namespace TEXTEDIT {
 
 void TEXTEDIT_UNITINIT();
 void TEXTEDIT_UNITFINAL();
 extern rt::UnitState unit;
+
+// ---- Constants -----------------------------------------------------------------------------
+inline constexpr std::string_view UNTITLED = "<untitled>";
+inline constexpr std::string_view HELPKEY_CODE_EDITOR = "Code editor";
+inline constexpr int32_t MAX_FILE_SIZE = 4000000;
+inline constexpr int32_t MAX_FILE_SIZE_SMALL = 32767;
+inline constexpr int32_t MAX_BACKUP_NAME = 255;
+inline constexpr std::string_view NEW_STEM = "new";
+inline constexpr std::string_view APP_STEM = "app";
+inline constexpr int32_t AUTOBACKUP_TIMER_ID = 1;
+
+// Editor flag bits.
+inline constexpr int32_t ALLOWOVERWRITE = 0x10;
+inline constexpr int32_t AUTOINDENT = 0x20;
+inline constexpr int32_t HILITE = 0x40;
+inline constexpr int32_t READONLY = 0x80;
+inline constexpr int32_t SELECTALL = 0x100;
+inline constexpr int32_t STATUSBAR = 0x200;
+inline constexpr int32_t TABSHIFT = 0x400;
+inline constexpr int32_t PRIVATE_MODIFY = 0x800;  // changed since the last automatic backup
+inline constexpr int32_t NUMBERBAR = 0x1000;
+
+// The Code window, bound at start-up with the callback SDIEDIT.
+extern rt::Value sdiedit;
+
+// ---- Code window routines ------------------------------------------------------------------
+// The caption without a final "*" (then trimmed); empty when the window is not loaded.
+void EDITWNDGETFILENAME(const rt::Value& window, std::string& name);
+std::string EDITWNDGETFILENAME(const rt::Value& window);
+// Adds or removes " *" to match the modified flag.
+void DRAWMODIFYINDICATOR(const rt::Value& window);
+void GETMODIFYPRIVATE(const rt::Value& window, bool& modified);
+void SETMODIFYPRIVATE(const rt::Value& window, bool modified);
+// Empties the window: no file.
+void INITFILE(const rt::Value& window);
+// Loads the file and shows the window (or shows it unchanged); line 0 selects no line.
+void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_changed, int32_t line);
+void EDITWNDGETMAXLENGTH(const rt::Value& window, int32_t& limit);
+// Saves the text, asking for a name for an untitled text or when save_as is true.
+void EDITWNDSAVE(rt::Value& window, bool save_as);
+// Closes the file, asking "Save Changes?" when it is changed; the file name is empty afterwards
+// when it closed.
+void EDITWNDCLOSE(rt::Value& window, bool hide);
+// Closes the current file and starts an untitled text.
+void EDITWNDNEW(rt::Value& window, std::string_view text);
+void EDITWNDSELECTLINE(const rt::Value& window, int32_t line);
+void EDITWNDSELECTLINES(const rt::Value& window);
+void EDITWNDSETSTATUS(const rt::Value& window, bool on);
+void EDITWNDSETNUMBERS(const rt::Value& window, bool on);
+void EDITWNDSETAUTOINDENT(const rt::Value& window, bool on);
+void GETTOKENLEVEL(int32_t& level);
+// Level 1: the token string for the extension of the window's file; else no colouring.
+void EDITWNDSETTOKENS(const rt::Value& window, int32_t level);
+void EDITWNDSETMAXSIZE(const rt::Value& editor, const rt::Value& main);
+void FLAGSTOSTR(int32_t flags, std::string& text);
+// The Code window's timer tick: when the text changed since the last backup, writes it beside
+// the file as "<file> (YYYY-MM-DD hh-mm-ss).bak". Untitled texts, ".bak" files and names that
+// would pass 255 characters are not backed up. Older backups are not pruned here.
+void EDITWNDAUTOBACKUP(rt::Value& window);
+
+// The unit's error handler: a failed write (652, and 654 for a full disk) is shown and the work
+// goes on; 901 to 992 offer Continue or Halt; any other number is shown and ends the program.
+void TEXTEDIT_ERRORHANDLER(int32_t number);
+
+// The file-information window and its bound controls.
+struct FileInfoControls {
+  rt::Value window, label2, label4, label6, label8, label10, label12, label14, pushbutton1, pushbutton3;
+};
+extern FileInfoControls fileinfo;
+// Shows the file-information window modally; its load event fills it from the Code window.
+void FILEINFODIALOG();
+int32_t FILEINFODLG(int32_t event, int32_t id, int32_t value);
+
+// The Code window's callback.
+int32_t SDIEDIT(int32_t event, int32_t id, int32_t value);
+
+// ---- Recent-files list ---------------------------------------------------------------------
+// Puts the file first in the section; at most count entries are kept.
+void SAVEMRUITEM(std::string_view ini, std::string_view section, int32_t count, std::string_view file);
+void REMOVEMRUITEM(std::string_view ini, std::string_view section, std::string_view file);
+// Sets the captions "&i entry" of count menu items from the first one's control array.
+void LOADMRULIST(std::string_view ini, std::string_view section, int32_t count, const rt::Value& first,
+                 const rt::Value& second);
 
 }  // namespace TEXTEDIT

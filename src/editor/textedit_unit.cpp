@@ -1,5 +1,6 @@
 // TEXTEDIT's start-up and clean-up.
 #include "dialogs/propedit.h"
+#include "dialogs/unit_windows.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
 #include "library/product.h"
@@ -11,6 +12,7 @@
 namespace TEXTEDIT {
 
 rt::UnitState unit;
+rt::Value sdiedit;
 
 // Used units, in order: SYSTEM, PROFSTR, PROPEDIT, COMMDLGS, DLGUTIL, SYMBOLS, PRODUCT, DBUTIL,
 // TIMEUTIL, COPYUTIL, IDECORE. COMMDLGS and DLGUTIL go in their places once those units are
@@ -25,10 +27,25 @@ void TEXTEDIT_UNITINIT() {
   PRODUCT::PRODUCT_UNITINIT();
   TIMEUTIL::TIMEUTIL_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
+  dialogs::bind_window(sdiedit, "sdiedit", SDIEDIT);
+  dialogs::bind_window(fileinfo.window, "fileinfodlg", FILEINFODLG);
+  using dialogs::bind_control;
+  fileinfo.label2 = bind_control("fileinfodlg", "label2");
+  fileinfo.label4 = bind_control("fileinfodlg", "label4");
+  fileinfo.label6 = bind_control("fileinfodlg", "label6");
+  fileinfo.label8 = bind_control("fileinfodlg", "label8");
+  fileinfo.label10 = bind_control("fileinfodlg", "label10");
+  fileinfo.label12 = bind_control("fileinfodlg", "label12");
+  fileinfo.label14 = bind_control("fileinfodlg", "label14");
+  fileinfo.pushbutton1 = bind_control("fileinfodlg", "pushbutton1");
+  fileinfo.pushbutton3 = bind_control("fileinfodlg", "pushbutton3");
 }
 
 void TEXTEDIT_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  dialogs::release_window(sdiedit);
+  dialogs::release_window(fileinfo.window);
+  fileinfo = {};
   SYSTEM::SYSTEM_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
   PROPEDIT::PROPEDIT_UNITFINAL();

@@ -1,0 +1,423 @@
+// The Code window's routines: open, save, close, new text, line selection, flags and tokens.
+#include "editor/textedit.h"
+
+#include <string>
+
+#include "dialogs/commdlgs.h"
+#include "dialogs/propedit.h"
+#include "editor/outline.h"
+#include "editor/symbols.h"
+#include "library/dbutil.h"
+#include "library/profstr.h"
+#include "library/system.h"
+#include "library/timeutil.h"
+#include "runtime/datetime.h"
+#include "datafiles/load_save.h"
+#include "runtime/datafile.h"
+#include "runtime/dialogs.h"
+#include "runtime/errors.h"
+#include "runtime/files.h"
+#include "runtime/properties.h"
+#include "runtime/reference.h"
+#include "runtime/strings.h"
+#include "runtime/system_services.h"
+#include "runtime/text.h"
+#include "runtime/windows.h"
+#include "shell/idecore.h"
+
+namespace TEXTEDIT {
+
+namespace {
+
+constexpr const char* CLASS = "TEXTEDIT";
+constexpr std::string_view kProduct = "Quendrel";
+constexpr std::string_view kEditorOptions = "EditorOptionsDlg";
+
+std::string trim_blanks(std::string_view s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+bool modified(const rt::Value& window) {
+  bool m = false;
+  rt::GETMODIFY(window, m);
+  return m;
+}
+
+int32_t flags_of(const rt::Value& window) {
+  int32_t f = 0;
+  rt::GETFLAGS(window, f);
+  return f;
+}
+
+void set_flag(const rt::Value& window, int32_t bit, bool on) {
+  int32_t f = flags_of(window);
+  rt::SETFLAGS(window, on ? (f | bit) : (f & ~bit));
+}
+
+std::string extension_of(std::string_view file) {
+  std::string drive, folder, name, ext;
+  SYSTEM::SPLITPATH(file, drive, folder, name, ext);
+  return ext;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// Selects line n of the text (a LF appended when the text lacks a final one); false when there
+// is no such line.
+bool select_line(const rt::Value& window, int32_t line, int32_t* lines = nullptr) {
+  std::string text = rt::GETTEXT(window);
+  if (text.empty() || text.back() != '\n') text += '\n';
+  int32_t start = 0, length = 0;
+  rt::STRLINEPOS(text, line, start, length);
+  if (lines) *lines = rt::STRLINECOUNT(text);
+  if (length == 0) return false;
+  rt::SETSELECTION(window, start, 0);
+  rt::SETSELECTION(window, start, length);
+  return true;
+}
+
+// Reads the file into the window (its caption already set) and shows it.
+void load(rt::Value& window, std::string_view file) {
+  rt::SETCAPTION(window, file);
+  rt::Value text = rt::Value::string();
+  SYSTEM::LOADFILE(file, rt::FILE_TEXT, text);
+  rt::SHOW(window, 0);
+  int32_t level = 0;
+  GETTOKENLEVEL(level);
+  EDITWNDSETTOKENS(window, level);
+  rt::SETTEXT(window, text.as_str().str());
+}
+
+}  // namespace
+
+void EDITWNDGETFILENAME(const rt::Value& window, std::string& name) {
+  name.clear();
+  if (!SYSTEM::ISLOADED(window)) return;
+  name = rt::GETCAPTION(window);
+  if (!name.empty() && name.back() == '*') {
+    name.pop_back();
+    name = trim_blanks(name);
+  }
+}
+
+std::string EDITWNDGETFILENAME(const rt::Value& window) {
+  std::string name;
+  EDITWNDGETFILENAME(window, name);
+  return name;
+}
+
+void DRAWMODIFYINDICATOR(const rt::Value& window) {
+  std::string caption = rt::GETCAPTION(window);
+  bool starred = !caption.empty() && caption.back() == '*';
+  if (modified(window) && !starred) {
+    rt::SETCAPTION(window, caption + " *");
+  } else if (!modified(window) && starred) {
+    caption.pop_back();
+    rt::SETCAPTION(window, trim_blanks(caption));
+  }
+}
+
+void GETMODIFYPRIVATE(const rt::Value& window, bool& m) { m = (flags_of(window) & PRIVATE_MODIFY) != 0; }
+void SETMODIFYPRIVATE(const rt::Value& window, bool m) { set_flag(window, PRIVATE_MODIFY, m); }
+
+void INITFILE(const rt::Value& window) {
+  rt::SETTEXT(window, "");
+  rt::SETCAPTION(window, "");
+  rt::SETTOKENS(window, "");
+  rt::SETMODIFY(window, false);
+  SETMODIFYPRIVATE(window, false);
+}
+
+void EDITWNDGETMAXLENGTH(const rt::Value& window, int32_t& limit) {
+  std::string type = rt::GETTYPEOF(window);
+  if (type == "Richeditwindow" || type == "Editwindow")
+    limit = MAX_FILE_SIZE;  // the small limit belongs to systems this one never is
+  else
+    limit = 0;
+}
+
+void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_changed, int32_t line) {
+  rt::Call call(CLASS, "EDITWNDOPEN", 0, TEXTEDIT_ERRORHANDLER);
+  int32_t limit = 0;
+  EDITWNDGETMAXLENGTH(window, limit);
+  int32_t size = rt::FILESIZE(file);
+  if (size > limit) {
+    SYSTEM::MSGBOX("The following file is too big to be loaded:\n\n\t" + std::string(file) +
+                   "\n\nThe maximum size is " + std::to_string(limit) + " bytes.");
+    return;
+  }
+  // Names that differ only in letter case are different files here.
+  bool same = EDITWNDGETFILENAME(window) == file;
+  bool open = false;
+  if (!same) {
+    if (size >= 0) {
+      EDITWNDCLOSE(window, false);
+      if (EDITWNDGETFILENAME(window).empty()) {
+        load(window, file);
+        open = true;
+      }
+    }
+  } else if (!modified(window)) {
+    rt::SHOW(window, 0);
+    open = true;
+  } else if (reload_when_changed) {
+    EDITWNDCLOSE(window, false);
+    if (EDITWNDGETFILENAME(window).empty()) {
+      load(window, file);
+      open = true;
+    }
+  } else {
+    rt::SHOW(window, 0);
+    open = true;
+  }
+  if (open && line != 0) {
+    int32_t lines = 0;
+    if (!select_line(window, line, &lines))
+      SYSTEM::MSGBOX("File: " + std::string(file) + "\nCannot hilight line " + std::to_string(line) +
+                     ".\nThere are " + std::to_string(lines) + " line(s) in the file.");
+  }
+  if (open) {
+    SETMODIFYPRIVATE(window, modified(window));
+    DRAWMODIFYINDICATOR(window);
+  }
+}
+
+void EDITWNDSAVE(rt::Value& window, bool save_as) {
+  rt::Call call(CLASS, "EDITWNDSAVE", 0, TEXTEDIT_ERRORHANDLER);
+  std::string name = EDITWNDGETFILENAME(window);
+  if (name.empty()) {
+    SYSTEM::MSGBOX("There is no file to save.");
+    return;
+  }
+  bool cancelled = false;
+  if (name == UNTITLED || save_as) {
+    std::string proposed;
+    if (name == UNTITLED) {
+      std::string folder = rt::CURRENTFOLDER();
+      std::string cls = SYMBOLS::SYMGETCLASSNAME(0, rt::GETTEXT(window), kProduct);
+      if (!cls.empty()) {
+        proposed = folder + cls + ".cls";
+      } else {
+        std::string current, next;
+        DBUTIL::FILETEMPNAME(folder, PROPEDIT::STRNAMECASE(NEW_STEM), "txt", current, next);
+        proposed = folder + next;
+      }
+    } else {
+      proposed = name;
+    }
+    rt::Str answer(rt::UNBOUNDED);
+    answer = proposed;
+    rt::SAVEASDIALOG("Save File", 0, proposed, answer);
+    if (answer.str().empty()) {
+      cancelled = true;
+    } else {
+      name = answer.str();
+      rt::SETCAPTION(window, name);
+      int32_t level = 0;
+      GETTOKENLEVEL(level);
+      EDITWNDSETTOKENS(window, level);
+    }
+  }
+  if (!cancelled && lower(extension_of(name)) == ".cls") {
+    std::string drive, folder, base, ext;
+    SYSTEM::SPLITPATH(name, drive, folder, base, ext);
+    std::string text = rt::GETTEXT(window);
+    std::string cls = SYMBOLS::SYMGETCLASSNAME(0, text, kProduct);
+    if (!cls.empty() && rt::STRCOMPARE(cls, base, 1) != 0) {
+      int32_t result = 0;
+      SYSTEM::MSGBOX("The classname '" + cls + "' does not match the file being saved (" + base +
+                         ".cls).\nDo you want the classname to be changed to match?",
+                     3 + 0x20, "", result);
+      if (result == 6) {
+        std::string message;
+        SYMBOLS::SYMSETCLASSNAME(base, 0, kProduct, text, message);
+        rt::SETTEXT(window, text);
+      } else if (result != 7) {
+        cancelled = true;
+      }
+    }
+  }
+  if (!cancelled) {
+    // Written in this routine's frame so that a failure reaches this unit's handler. A write
+    // that failed leaves the text marked changed, so that closing still offers to save.
+    rt::SAVEFILE_STRING(name, rt::FILE_TEXT, rt::Value(), rt::Value::string(rt::GETTEXT(window)));
+    if (!rt::check()) {
+      rt::SETMODIFY(window, false);
+      SETMODIFYPRIVATE(window, false);
+    }
+  }
+  DRAWMODIFYINDICATOR(window);
+}
+
+void EDITWNDCLOSE(rt::Value& window, bool hide) {
+  rt::Call call(CLASS, "EDITWNDCLOSE", 0, TEXTEDIT_ERRORHANDLER);
+  if (modified(window)) {
+    rt::Str answer(rt::UNBOUNDED);
+    rt::MSGBOX_RT("Save Changes?",
+                  EDITWNDGETFILENAME(window) + "\nThis file has been changed. Do you want to save the changes?",
+                  "&Yes\n&No\n&Cancel\n", answer);
+    if (answer.str() == "&Yes") {
+      EDITWNDSAVE(window, false);
+    } else if (answer.str() == "&No") {
+      if (hide) rt::HIDE(window);
+      INITFILE(window);
+    }
+  }
+  if (!modified(window)) {
+    if (hide) rt::HIDE(window);
+    INITFILE(window);
+  }
+}
+
+void EDITWNDNEW(rt::Value& window, std::string_view text) {
+  rt::Call call(CLASS, "EDITWNDNEW", 0, TEXTEDIT_ERRORHANDLER);
+  EDITWNDCLOSE(window, false);
+  if (!EDITWNDGETFILENAME(window).empty()) return;
+  rt::SETCAPTION(window, UNTITLED);
+  rt::SETTEXT(window, text);
+  rt::SETMODIFY(window, !text.empty());
+  SETMODIFYPRIVATE(window, !text.empty());
+}
+
+void EDITWNDSELECTLINE(const rt::Value& window, int32_t line) {
+  if (!SYSTEM::ISLOADED(window) || line <= 0) return;
+  if (!select_line(window, line)) rt::PLAYSOUND("");
+}
+
+void EDITWNDSELECTLINES(const rt::Value& window) {
+  int32_t start = 0, length = 0;
+  rt::GETSELECTION(window, start, length);
+  std::string text = rt::GETTEXT(window);
+  if (text.empty() || length <= 0) return;
+  auto at = [&](int32_t pos) { return pos >= 1 && pos <= static_cast<int32_t>(text.size()) ? text[pos - 1] : '\0'; };
+  while (start > 1 && at(start - 1) != '\n') {
+    --start;
+    ++length;
+  }
+  while (at(start + length - 1) != '\n' && at(start + length - 1) != '\0') ++length;
+  rt::SETSELECTION(window, start, length);
+}
+
+void EDITWNDSETSTATUS(const rt::Value& window, bool on) { set_flag(window, STATUSBAR, on); }
+void EDITWNDSETNUMBERS(const rt::Value& window, bool on) { set_flag(window, NUMBERBAR, on); }
+void EDITWNDSETAUTOINDENT(const rt::Value& window, bool on) { set_flag(window, AUTOINDENT, on); }
+
+void GETTOKENLEVEL(int32_t& level) {
+  level = PROFSTR::PROFILESTRGET(IDECORE::GETIDEINIFILE(), kEditorOptions, "HiliteOn") == "1" ? 1 : 0;
+}
+
+void EDITWNDSETTOKENS(const rt::Value& window, int32_t level) {
+  if (level == 1)
+    rt::SETTOKENS(window, IDECORE::MAKETOKENSTR(extension_of(EDITWNDGETFILENAME(window))));
+  else
+    rt::SETTOKENS(window, "");
+}
+
+void EDITWNDSETMAXSIZE(const rt::Value& editor, const rt::Value& main) {
+  std::string full = PROFSTR::PROFILESTRGET(IDECORE::GETIDEINIFILE(), kEditorOptions, "FullScreenOn");
+  std::string et = rt::GETTYPEOF(editor);
+  if ((et != "Editwindow" && et != "Richeditwindow") || rt::GETTYPEOF(main) != "Dialog") return;
+  if (full == "0") {
+    int32_t sx = 0, sy = 0, sw = 0, sh = 0, mx = 0, my = 0, mw = 0, mh = 0;
+    rt::Value screen;
+    rt::NEWSCREEN(screen);
+    rt::GETPOSITION(screen, 0, sx, sy, sw, sh);
+    rt::GETPOSITION(main, 1, mx, my, mw, mh);
+    rt::SETMAXPOSITION(editor, 1, 0, mh, sw, sh - mh);
+  } else if (full == "1") {
+    rt::SETMAXPOSITION(editor, 1, 0, 0, 0, 0);
+  }
+}
+
+void FLAGSTOSTR(int32_t flags, std::string& text) {
+  static constexpr std::pair<int32_t, std::string_view> kNames[] = {
+      {ALLOWOVERWRITE, "allowoverwrite"}, {AUTOINDENT, "autoindent"}, {HILITE, "hilite"},
+      {READONLY, "readonly"},             {SELECTALL, "selectall"},   {STATUSBAR, "statusbar"},
+      {TABSHIFT, "tabshift"},             {PRIVATE_MODIFY, "private_modify"}, {NUMBERBAR, "numberbar"}};
+  text.clear();
+  for (const auto& [bit, name] : kNames) {
+    if (!(flags & bit)) continue;
+    if (!text.empty()) text += ' ';
+    text += name;
+  }
+}
+
+void EDITWNDAUTOBACKUP(rt::Value& window) {
+  rt::Call call(CLASS, "EDITWNDAUTOBACKUP", 0, TEXTEDIT_ERRORHANDLER);
+  bool changed = false;
+  GETMODIFYPRIVATE(window, changed);
+  std::string name = EDITWNDGETFILENAME(window);
+  if (!changed || name.empty() || name == UNTITLED || lower(extension_of(name)) == ".bak") return;
+  std::string backup = name + " (" + TIMEUTIL::FORMATTIME(rt::NOWTEXT(), "YYYY-MM-DD hh-mm-ss") + ").bak";
+  if (static_cast<int32_t>(backup.size()) > MAX_BACKUP_NAME) return;
+  // Cleared first: a failed write is retried only after the next change.
+  SETMODIFYPRIVATE(window, false);
+  rt::SAVEFILE_STRING(backup, rt::FILE_TEXT, rt::Value(), rt::Value::string(rt::GETTEXT(window)));
+  rt::check();
+}
+
+void TEXTEDIT_ERRORHANDLER(int32_t number) {
+  if (!SYSTEM::enter_errorhandler()) return;
+  rt::PLAYSOUND("");
+  if (number == SYSTEM::ERR_FILE_WRITE || number == SYSTEM::ERR_DISK_FULL) {
+    SYSTEM::MSGBOX("Error",
+                   std::string(rt::ERRORTEXT(number)) + " (error " + std::to_string(number) +
+                       ").\nFile(s) were not saved, anther program is using the file, \n"
+                       "or the file or disk is read-only or the directory is full.\n"
+                       "Save to a different file or disk instead.",
+                   "OK\n");
+  } else {
+    SYSTEM::ERRORBOX_DECIDE(number, number >= SYSTEM::ERR_CONTINUABLE_FIRST && number <= SYSTEM::ERR_CONTINUABLE_LAST);
+    return;
+  }
+  SYSTEM::reset_errorhandler();
+  rt::mark_handled();
+}
+
+int32_t SDIEDIT(int32_t event, int32_t, int32_t value) {
+  rt::Call call(CLASS, "SDIEDIT", 0, TEXTEDIT_ERRORHANDLER);
+  switch (event) {
+    case SYSTEM::KEY_EVENT:
+      if (value == SYSTEM::KEY_F1) {
+        std::string word = COMMDLGS::GETWORDATCURSOR(sdiedit);
+        if (word.empty()) word = HELPKEY_CODE_EDITOR;
+        SYSTEM::MULTIHELP(0, IDECORE::GETHELPFILE(), SYSTEM::HELP_KEY, word);
+        return 1;
+      }
+      return 0;
+    case SYSTEM::CHANGE_EVENT:
+      SETMODIFYPRIVATE(sdiedit, true);
+      DRAWMODIFYINDICATOR(sdiedit);
+      return 0;
+    case SYSTEM::RCLICK_EVENT:
+      FILEINFODIALOG();
+      return 0;
+    case SYSTEM::TIMER_EVENT:
+      EDITWNDAUTOBACKUP(sdiedit);
+      return 0;
+    case SYSTEM::LOAD_EVENT: {
+      std::string ini = IDECORE::GETIDEINIFILE();
+      PROFSTR::LOADINIFILE(ini, sdiedit, true, true);
+      INITFILE(sdiedit);
+      EDITWNDSETSTATUS(sdiedit, PROFSTR::PROFILESTRGET(ini, "Editoroptionsdlg", "StatusBarOn") == "1");
+      EDITWNDSETNUMBERS(sdiedit, PROFSTR::PROFILESTRGET(ini, "Editoroptionsdlg", "NumberBarOn") == "1");
+      EDITWNDSETAUTOINDENT(sdiedit, PROFSTR::PROFILESTRGET(ini, "Editoroptionsdlg", "AutoIndentOn") == "1");
+      return 0;
+    }
+    case SYSTEM::CLOSE_EVENT:
+      EDITWNDCLOSE(sdiedit, true);
+      if (EDITWNDGETFILENAME(sdiedit).empty()) PROFSTR::SAVEINIFILE(IDECORE::GETIDEINIFILE(), sdiedit, true, true);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace TEXTEDIT
