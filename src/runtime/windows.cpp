@@ -10,6 +10,7 @@
 #include "runtime/binding.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
+#include "runtime/path.h"
 #include "runtime/reference.h"
 #include "runtime/strings.h"
 

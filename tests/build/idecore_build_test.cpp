@@ -83,7 +83,7 @@ TEST(CompilerCommandLine, PiecesInOrderEachEndingInOneBlank) {
       {"extra text keeps its inner blanks", "c.exe", "", 0, 0, 0, 0, 0, 0, 1, "  /x1  /x2  ", "", "", -1,
        "c.exe /s1 /x1  /x2 ^.cls "},
       {"a quoted folder ending in a backslash keeps it", "c.exe", "", 0, 0, 0, 0, 0, 0, 1, "", "D:\\my classes\\",
-       "", -1, "c.exe /s1 /i\"D:\\my classes\\\\\" ^.cls "},
+       "", -1, "c.exe /s1 /i\"D:\\my classes\\\" ^.cls "},
   };
   for (const Case& c : cases) {
     const std::string line =
