@@ -5,6 +5,7 @@
 // and declaration line, so that opening a row never depends on how the row's text splits into
 // words (names, signatures and file names may hold blanks).
 #include "editor/symbols_browser.h"
+#include "editor/textedit.h"
 
 #include <algorithm>
 #include <utility>
@@ -52,46 +53,15 @@ Bound& bound() {
   return b;
 }
 
-// The file the plain Code window loader last opened; replaced by TEXTEDIT's Code window.
-std::string& loaded_code_file() {
-  static std::string file;
-  return file;
-}
-
-// Loads `sdiedit` with the file (not again when it is already the window's file) and selects
-// the line. A missing file opens nothing. Replaced by TEXTEDIT::EDITWNDOPEN when it lands.
-void open_in_code_window(std::string_view file, int32_t line) {
-  if (rt::FILESIZE(file) < 0) return;
-  rt::Value window = rt::make_reference("sdiedit");
-  if (!SYSTEM::ISLOADED(window)) rt::LOAD(window);
-  if (rt::check()) return;
-  if (loaded_code_file() != file) {
-    rt::Value text = rt::Value::string();
-    if (!SYSTEM::LOADFILE(file, SYSTEM::FILE_TEXT, text)) return;
-    rt::SETTEXT(window, text.as_str().str());
-    loaded_code_file() = std::string(file);
-  }
-  const std::string text = rt::GETTEXT(window);
-  std::size_t start = 0;
-  for (int32_t n = 1; n < line && start != std::string::npos; ++n) {
-    start = text.find('\n', start);
-    if (start != std::string::npos) ++start;
-  }
-  if (start == std::string::npos) start = text.size();
-  std::size_t end = text.find('\n', start);
-  if (end == std::string::npos) end = text.size();
-  rt::SETSELECTION(window, static_cast<int32_t>(start) + 1, static_cast<int32_t>(end - start));
-  rt::SHOW(window, 0);
-}
-
 BrowserHooks default_hooks() {
   BrowserHooks h;
   h.main_file = [] { return std::string(); };
   h.dep_list = [](std::string_view main, std::string_view option, std::string& list, std::string& error) {
     IDECORE::LOADDEPLIST(main, option, true, list, error);
   };
-  h.open_code = open_in_code_window;
-  h.code_file = [] { return loaded_code_file(); };
+  // The row's file opens in the Code window at the row's line.
+  h.open_code = [](std::string_view file, int32_t line) { TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, file, false, line); };
+  h.code_file = [] { return TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit); };
   return h;
 }
 
