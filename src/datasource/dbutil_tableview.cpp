@@ -54,15 +54,8 @@ std::string field_headings(const rt::Value& table) {
   return out;
 }
 
-struct Place {
-  int32_t x = 0, y = 0, width = 0, height = 0;
-};
-
-Place place_of(const rt::Value& control) {
-  Place p;
-  rt::GETPOSITION(control, 0, p.x, p.y, p.width, p.height);
-  return p;
-}
+using SYSTEM::Place;
+using SYSTEM::place_of;
 
 // The list follows the window; the OK buttons are centred at the bottom, and Cancel keeps its
 // place to the right of them with the block of both centred.

@@ -192,15 +192,8 @@ void load_browser() {
   rt::ALIGNITEMS(b.iconlist1);
 }
 
-struct Place {
-  int32_t x = 0, y = 0, width = 0, height = 0;
-};
-
-Place place_of(const rt::Value& control) {
-  Place p;
-  rt::GETPOSITION(control, 0, p.x, p.y, p.width, p.height);
-  return p;
-}
+using SYSTEM::Place;
+using SYSTEM::place_of;
 
 // The list stretches, the labels keep to the bottom, and the row of buttons stays centred at the
 // bottom: pushbutton1 is centred and the other buttons keep their places beside it as one block.

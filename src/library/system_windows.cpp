@@ -13,6 +13,12 @@
 
 namespace SYSTEM {
 
+Place place_of(const rt::Value& control) {
+  Place p;
+  rt::GETPOSITION(control, 0, p.x, p.y, p.width, p.height);
+  return p;
+}
+
 namespace {
 
 constexpr const char* CLASS = "SYSTEM";

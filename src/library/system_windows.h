@@ -26,6 +26,12 @@ void window_of_handle(int32_t handle, rt::Value& result);
 // Whether KESH reports a type for the window or control (it is loaded).
 bool ISLOADED(const rt::Value& ref);
 
+// A control's position and size in its window's client area (GETPOSITION in mode 0).
+struct Place {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+Place place_of(const rt::Value& control);
+
 // Moves or sizes a control, or the first `count` elements of the control array it begins,
 // after its window was resized. `value` is the resize event's value: the window's size before
 // the change, width in its low 16 bits and height in its high 16 bits (both unsigned). Sizes
