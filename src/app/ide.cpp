@@ -12,6 +12,9 @@
 #include "app/viewmenu.h"
 #include "app/wndmenu.h"
 #include "build/runmenu.h"
+#include "datasource/dbutil.h"
+#include "dialogs/commdlgs.h"
+#include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "dialogs/unit_windows.h"
 #include "dlgedit/dlgedit.h"
@@ -114,29 +117,16 @@ std::string command_file(int32_t value) {
   return SYSTEM::CVTS(std::span<const char>(buf.data(), buf.size()), "ASCII");
 }
 
-// The first loaded top-level window of KESH's window list that `fits`; an empty window reference
-// when there is none.
-template <typename Fits>
-rt::Value find_window(Fits fits) {
-  rt::Value windows;
-  rt::WINDOWLIST(windows);
-  if (windows.kind() == rt::Kind::List)
-    for (const rt::Value& w : windows.as_list().items)
-      if (fits(w)) return w;
-  rt::Value none;
-  rt::NEWWINDOW(none);
-  return none;
-}
-
 rt::Value window_with_handle(int32_t handle) {
-  return find_window([handle](const rt::Value& w) { return handle != 0 && rt::ref_extra(w) == handle; });
+  rt::Value w;
+  DLGUTIL::GETWINDOW(handle, w);
+  return w;
 }
 
-// Names compared without regard to case.
 rt::Value window_named(std::string_view name) {
-  return find_window([name](const rt::Value& w) {
-    return rt::ref_name(w).size() == name.size() && rt::STRCOMPARE(rt::ref_name(w), name, rt::STR_IGNORECASE) == 0;
-  });
+  rt::Value w;
+  DLGUTIL::GETWINDOW(name, w);
+  return w;
 }
 
 // The running environment's main window and the id of a control of its `Main` window: the class
@@ -216,15 +206,16 @@ void bind_control_of(std::string_view window, std::string_view name) {
 // ---- Unit ----------------------------------------------------------------------------------
 
 const std::vector<UsedUnit>& used_units() {
-  // COMMDLGS (after PROFSTR), DBUTIL (after SYMBOLS) and DLGUTIL (after TIMEUTIL) take their
-  // places in this order once those units have their start-ups.
   static const std::vector<UsedUnit> units = {
       {"SYSTEM", SYSTEM::SYSTEM_UNITINIT, SYSTEM::SYSTEM_UNITFINAL, &SYSTEM::unit},
       {"PROFSTR", PROFSTR::PROFSTR_UNITINIT, PROFSTR::PROFSTR_UNITFINAL, &PROFSTR::unit},
+      {"COMMDLGS", COMMDLGS::COMMDLGS_UNITINIT, COMMDLGS::COMMDLGS_UNITFINAL, &COMMDLGS::unit},
       {"PROPEDIT", PROPEDIT::PROPEDIT_UNITINIT, PROPEDIT::PROPEDIT_UNITFINAL, &PROPEDIT::unit},
       {"PRODUCT", PRODUCT::PRODUCT_UNITINIT, PRODUCT::PRODUCT_UNITFINAL, &PRODUCT::unit},
       {"SYMBOLS", SYMBOLS::SYMBOLS_UNITINIT, SYMBOLS::SYMBOLS_UNITFINAL, &SYMBOLS::unit},
+      {"DBUTIL", DBUTIL::DBUTIL_UNITINIT, DBUTIL::DBUTIL_UNITFINAL, &DBUTIL::unit},
       {"TIMEUTIL", TIMEUTIL::TIMEUTIL_UNITINIT, TIMEUTIL::TIMEUTIL_UNITFINAL, &TIMEUTIL::unit},
+      {"DLGUTIL", DLGUTIL::DLGUTIL_UNITINIT, DLGUTIL::DLGUTIL_UNITFINAL, &DLGUTIL::unit},
       {"TEXTEDIT", TEXTEDIT::TEXTEDIT_UNITINIT, TEXTEDIT::TEXTEDIT_UNITFINAL, &TEXTEDIT::unit},
       {"DLGEDIT", DLGEDIT::DLGEDIT_UNITINIT, DLGEDIT::DLGEDIT_UNITFINAL, &DLGEDIT::unit},
       {"PROJEDIT", PROJEDIT::PROJEDIT_UNITINIT, PROJEDIT::PROJEDIT_UNITFINAL, &PROJEDIT::unit},

@@ -19,7 +19,8 @@ inline std::string resolve_paths(std::string_view name, std::string_view resourc
 // The control of a loaded window whose name equals `name` without regard to case, when the GUI
 // library reports it of the type `type`; an empty value (Kind::None) otherwise.
 rt::Value find_control(const rt::Value& window, std::string_view name, std::string_view type);
-// The loaded top-level window of that name (case ignored); an empty value when there is none.
+// The loaded top-level window of that name (case ignored); an empty window reference when there
+// is none.
 rt::Value find_window(std::string_view name);
 // The Code window's file name: its caption without the changed marker " *"; empty when the
 // Code window is not loaded.

@@ -1,11 +1,14 @@
 // PROJEDIT's error handler, start-up and clean-up, and the lookups its routines share.
 #include <string>
 
+#include "dialogs/commdlgs.h"
+#include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "dialogs/proputil.h"
 #include "dialogs/unit_windows.h"
 #include "editor/codewiz.h"
 #include "editor/symbols.h"
+#include "editor/textedit.h"
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
@@ -80,21 +83,12 @@ rt::Value find_control(const rt::Value& window, std::string_view name, std::stri
 }
 
 rt::Value find_window(std::string_view name) {
-  rt::Value windows;
-  rt::WINDOWLIST(windows);
-  for (const rt::Value& window : windows.as_list().items)
-    if (os::equal_fold(rt::ref_name(window), name)) return window;
-  return {};
+  rt::Value window;
+  DLGUTIL::GETWINDOW(name, window);
+  return window;
 }
 
-std::string code_window_file() {
-  const rt::Value sdiedit = rt::make_reference("sdiedit");
-  if (!SYSTEM::ISLOADED(sdiedit)) return {};
-  std::string caption = rt::GETCAPTION_WINDOW(sdiedit);
-  if (caption.empty() || caption.back() != '*') return caption;
-  caption.pop_back();
-  return SYSTEM::STRTRIM(caption);
-}
+std::string code_window_file() { return TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit); }
 
 void add_picture_item(const rt::Value& list, int32_t position, std::string_view text, std::string_view picture) {
   rt::Str bytes;
@@ -150,7 +144,11 @@ rt::Value& projecteditordlg() {
 
 void PROJEDIT_UNITINIT() {
   if (!rt::unit_start(unit)) return;
+  // DBUTIL's data-source part, DBEDIT and DLGEDIT sit above this unit's folder: the main unit
+  // starts them, DBUTIL before and DLGEDIT right after the units below.
   SYSTEM::SYSTEM_UNITINIT();
+  COMMDLGS::COMMDLGS_UNITINIT();
+  DLGUTIL::DLGUTIL_UNITINIT();
   PRODUCT::PRODUCT_UNITINIT();
   PROFSTR::PROFSTR_UNITINIT();
   PROPEDIT::PROPEDIT_UNITINIT();
@@ -158,6 +156,7 @@ void PROJEDIT_UNITINIT() {
   SYMBOLS::SYMBOLS_UNITINIT();
   TIMEUTIL::TIMEUTIL_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
+  TEXTEDIT::TEXTEDIT_UNITINIT();
   CODEWIZ::CODEWIZ_UNITINIT();
   // The window's own events (buttons, keys, clicks) are handled by its event routine; until that
   // routine is there the GUI library's defaults answer them.
@@ -168,6 +167,8 @@ void PROJEDIT_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   dialogs::release_window(projecteditordlg());
   SYSTEM::SYSTEM_UNITFINAL();
+  COMMDLGS::COMMDLGS_UNITFINAL();
+  DLGUTIL::DLGUTIL_UNITFINAL();
   PRODUCT::PRODUCT_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
   PROPEDIT::PROPEDIT_UNITFINAL();
@@ -175,6 +176,7 @@ void PROJEDIT_UNITFINAL() {
   SYMBOLS::SYMBOLS_UNITFINAL();
   TIMEUTIL::TIMEUTIL_UNITFINAL();
   IDECORE::IDECORE_UNITFINAL();
+  TEXTEDIT::TEXTEDIT_UNITFINAL();
   CODEWIZ::CODEWIZ_UNITFINAL();
 }
 

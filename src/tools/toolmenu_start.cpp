@@ -4,9 +4,13 @@
 #include <array>
 
 #include "datasource/dbutil.h"
+#include "dialogs/commdlgs.h"
+#include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "dialogs/unit_windows.h"
+#include "dlgedit/dlgedit.h"
 #include "editor/symbols.h"
+#include "editor/textedit.h"
 #include "kesh/bitmap.h"
 #include "library/product.h"
 #include "library/profstr.h"
@@ -114,15 +118,17 @@ void TOOLMENU_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
   PROFSTR::PROFSTR_UNITINIT();
-  // COMMDLGS starts here when it lands.
+  COMMDLGS::COMMDLGS_UNITINIT();
   PROPEDIT::PROPEDIT_UNITINIT();
   PRODUCT::PRODUCT_UNITINIT();
   SYMBOLS::SYMBOLS_UNITINIT();
   DBUTIL::DBUTIL_UNITINIT();
-  // DLGUTIL starts here when it lands.
+  DLGUTIL::DLGUTIL_UNITINIT();
   BMPTOTXT::BMPTOTXT_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
-  // DBEDIT, TEXTEDIT and DLGEDIT start here, in that order, when they land.
+  // DBEDIT starts here, before TEXTEDIT, once it is written.
+  TEXTEDIT::TEXTEDIT_UNITINIT();
+  DLGEDIT::DLGEDIT_UNITINIT();
   PROJEDIT::PROJEDIT_UNITINIT();
   build_pictures();
   Bound& b = bound();
@@ -145,15 +151,17 @@ void TOOLMENU_UNITFINAL() {
   held_debugger_class.clear();
   SYSTEM::SYSTEM_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
-  // COMMDLGS cleans up here when it lands.
+  COMMDLGS::COMMDLGS_UNITFINAL();
   PROPEDIT::PROPEDIT_UNITFINAL();
   PRODUCT::PRODUCT_UNITFINAL();
   SYMBOLS::SYMBOLS_UNITFINAL();
   DBUTIL::DBUTIL_UNITFINAL();
-  // DLGUTIL cleans up here when it lands.
+  DLGUTIL::DLGUTIL_UNITFINAL();
   BMPTOTXT::BMPTOTXT_UNITFINAL();
   IDECORE::IDECORE_UNITFINAL();
-  // DBEDIT, TEXTEDIT and DLGEDIT clean up here, in that order, when they land.
+  // DBEDIT cleans up here, before TEXTEDIT, once it is written.
+  TEXTEDIT::TEXTEDIT_UNITFINAL();
+  DLGEDIT::DLGEDIT_UNITFINAL();
   PROJEDIT::PROJEDIT_UNITFINAL();
 }
 

@@ -46,9 +46,10 @@ TEST_F(IdeTest, UnitsStartAndCleanUpOnceInTheFixedOrder) {
   });
   IDE::IDE_UNITINIT();
   IDE::IDE_UNITINIT();
-  // The fixed order, less the units that have no start-up yet (COMMDLGS, DBUTIL, DLGUTIL).
-  const std::vector<std::string> order = {"SYSTEM",   "PROFSTR",  "PROPEDIT", "PRODUCT",  "SYMBOLS",
-                                          "TIMEUTIL", "TEXTEDIT", "DLGEDIT",  "PROJEDIT", "IDECORE",  "TEXTVIEW",
+  // The fixed order.
+  const std::vector<std::string> order = {"SYSTEM",   "PROFSTR",  "COMMDLGS", "PROPEDIT", "PRODUCT",  "SYMBOLS",
+                                          "DBUTIL",   "TIMEUTIL", "DLGUTIL",  "TEXTEDIT", "DLGEDIT",  "PROJEDIT",
+                                          "IDECORE",  "TEXTVIEW",
                                           "FILEMENU", "EDITMENU", "VIEWMENU", "PROGMENU", "RUNMENU",
                                           "TOOLMENU", "WNDMENU",  "HELPMENU"};
   EXPECT_EQ(started, order);
