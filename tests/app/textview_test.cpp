@@ -55,9 +55,14 @@ TEST_F(ErrorWindow, ShowsTheErrorFileInTheCodeWindowsFontAndAMissingFileAsEmpty)
   rt::GETFONTSIZE(TEXTVIEW::viewdlg(), size);
   EXPECT_EQ(size, 12);
 
+  // Shown again (here on a missing file) it is emptied and stays where it was put.
+  rt::SETPOSITION(TEXTVIEW::viewdlg(), 0, 50, 60, 300, 120);
   std::filesystem::remove(file("tools/clsmsgs.err"));
   menu("view_errors");
   EXPECT_EQ(rt::GETTEXT(TEXTVIEW::viewdlg()), "");
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  rt::GETPOSITION(TEXTVIEW::viewdlg(), 0, x, y, w, h);
+  EXPECT_EQ(std::make_tuple(x, y, w, h), std::make_tuple(50, 60, 300, 120));
   EXPECT_TRUE(no_message_box()) << ::testing::PrintToString(boxes());
   EXPECT_EQ(rt::pending(), 0);
 }
@@ -79,7 +84,15 @@ TEST_F(ErrorWindow, ADoubleClickOpensTheClassAtTheErrorLine) {
   EXPECT_TRUE(loaded("viewdlg"));
   EXPECT_TRUE(no_message_box()) << ::testing::PrintToString(boxes());
 
+  // A file already open with unsaved changes is not read again: the changes stay, the line is
+  // selected.
+  rt::SETTEXT(TEXTEDIT::sdiedit, "class Util\n// note\nfunction A()\n  x = 1\n");
+  rt::SETMODIFY(TEXTEDIT::sdiedit, true);
+  double_click();
+  EXPECT_EQ(code_selection(), "  x = 1\n");
+
   // Without a class in the Code window only the inherited class folders are searched.
+  driver.queue(kesh::act::answer("&No"));  // the changes are not saved
   menu("file_new_textfile");
   double_click();
   EXPECT_EQ(code_file(), file("lib/Util.cls"));

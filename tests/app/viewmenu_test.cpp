@@ -159,4 +159,16 @@ TEST_F(ViewMenu, TheToolbarTogglesAndTheMainWindowsHeightFollows) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
+TEST_F(ViewMenu, ToolboxOpensAndClosesWithItsCheckMark) {
+  start();
+  for (bool open : {true, false}) {
+    menu("view_toolbox");
+    bool checked = !open;
+    rt::GETCHECKED(IDE::control("view_toolbox"), checked);
+    EXPECT_EQ(checked, open);
+    EXPECT_EQ(loaded("toolboxdlg"), open);
+  }
+  EXPECT_EQ(rt::pending(), 0);
+}
+
 }  // namespace
