@@ -28,7 +28,7 @@ using DLGDRAW::TRECT;
 using PROPUTIL::GETPROPINT;
 using PROPUTIL::GETPROPVALUE;
 
-constexpr int32_t TEXT_NO_PREFIX = 4096;  // text option: "&" is drawn as it is
+constexpr int32_t MENU_TITLE_OPTION = 4096;  // the text option the menu titles are drawn with
 
 int32_t to_int(std::string_view text) {
   int32_t value = 0;
@@ -179,7 +179,7 @@ void draw_menu_bar(const rt::Value& w, const rt::Value& menu, const TRECT& m, in
         const int32_t width = rt::TEXTWIDTH(w, word + "  ");
         rt::SETCURRENTX(w, x);
         rt::SETCURRENTY(w, m.y);
-        rt::DRAWTEXTSTR_RECT(w, word, x, m.y, x + width, m.y + m.height - 3, SYSTEM::ALIGN_LEFT + TEXT_NO_PREFIX);
+        rt::DRAWTEXTSTR_RECT(w, word, x, m.y, x + width, m.y + m.height - 3, SYSTEM::ALIGN_LEFT + MENU_TITLE_OPTION);
         x += width;
       }
     } else {
