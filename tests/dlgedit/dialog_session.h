@@ -11,6 +11,7 @@
 
 #include "dlgedit/dlgedit.h"
 #include "dlgedit/dlgedit_geometry.h"
+#include "editor/textedit.h"
 #include "kesh/kesh_fixture.h"
 #include "library/system.h"
 #include "runtime/drawing.h"
@@ -40,12 +41,15 @@ class DialogSession : public kesh::testing::KeshTest {
       return kesh::rc::read_window(kResources, name, out);
     });
     rt::set_halt_hook([this] { ++halts; });
+    // The Code window's unit starts afresh too: an earlier session's clean-up freed its window.
+    TEXTEDIT::unit = {};
     DLGEDIT::unit = {};
     DLGEDIT::DLGEDIT_UNITINIT();
     rt::clear();
   }
   ~DialogSession() override {
     if (SYSTEM::ISLOADED(DLGEDIT::dialogdlg)) rt::UNLOAD(DLGEDIT::dialogdlg);
+    if (SYSTEM::ISLOADED(TEXTEDIT::sdiedit)) rt::UNLOAD(TEXTEDIT::sdiedit);
     DLGEDIT::DLGEDIT_UNITFINAL();
     SYSTEM::reset_errorhandler();
     rt::set_halt_hook(nullptr);

@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "dialog_session.h"
+#include "dialogs/proputil.h"
+#include "editor/textedit.h"
+#include "runtime/text.h"
 #include "runtime/resources.h"
 
 namespace dlgedit::testing {
@@ -146,6 +149,65 @@ TEST_F(Document, ACaseOnlyRenameRenamesNothingAndARealRenameOffersTheWindowFunct
   EXPECT_EQ(caption(DLGEDIT::dlg.dlgname), "Other");
   EXPECT_NE(ide.read(cls).find("public callback function Other(a)"), string::npos) << ide.read(cls);
   EXPECT_FALSE(changed());
+}
+
+TEST_F(Document, ASavedDialogAndItsMenuReadBack) {
+  const string rc = ide.write("prog/Demo.rc", kMainDialog);
+  open(rc, "Main",
+       {props("NAME=Main;TYPEOF=Dialog;POSITION=10 10 200 120;CAPTION=Main;MENU=mainmenu"),
+        props("NAME=ok;TYPEOF=Pushbutton;ID=101;POSITION=5 5 50 14;CAPTION=OK")},
+       {props("NAME=mainmenu;POSITION=0"), props("NAME=file;CAPTION=&File;POSITION=1;CHECKED=0;ENABLED=1"),
+        props("NAME=open;CAPTION=&Open;POSITION=2;CHECKED=0;ENABLED=1")});
+  edit();
+  DLGEDIT::DIALOGSAVE();
+  EXPECT_EQ(questions().size(), 0u);
+  EXPECT_FALSE(changed());
+
+  rt::Value objects = rt::Value::array(0, DLGEDIT::MAX_CONTROLS, rt::Value::string({}, 1024));
+  rt::Value menu = objects;
+  rt::Str message;
+  rt::RESOURCEREAD(rc, "Main", objects, message);
+  ASSERT_EQ(message.str(), "");
+  rt::RESOURCEREAD(rc, "mainmenu", menu, message);
+  ASSERT_EQ(message.str(), "");
+  const auto value = [](const rt::Value& a, int32_t i, const char* key) {
+    return PROPUTIL::GETPROPVALUE(a.as_array().at(i)->as_str().str(), key);
+  };
+  EXPECT_EQ(value(objects, 0, "MENU"), "mainmenu");
+  EXPECT_EQ(value(objects, 1, "NAME"), "ok");
+  EXPECT_EQ(value(objects, 1, "POSITION"), "5 5 50 14");
+  EXPECT_EQ(value(objects, 2, "NAME"), "");
+  EXPECT_EQ(value(menu, 1, "CAPTION"), "&File");
+  EXPECT_EQ(value(menu, 2, "NAME"), "open");
+  EXPECT_EQ(value(menu, 2, "POSITION"), "2");
+}
+
+TEST_F(Document, AWindowFunctionShownInTheCodeWindowIsRenamedThere) {
+  const string cls_text = "Quendrel class Demo\npublic callback function Main(a)\nend function\nend class\n";
+  const string rc = ide.write("prog/Demo.rc", kMainDialog);
+  const string cls = ide.write("prog/Demo.cls", cls_text);
+  rt::LOAD(TEXTEDIT::sdiedit);
+  TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, cls, false, 0);
+  ASSERT_EQ(TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit), cls);
+  screen().questions.clear();
+
+  // A routine that is no callback is not offered.
+  DLGEDIT::CHECKRENAMEFUNCTION(cls, "Other", "Third");
+  EXPECT_EQ(questions().size(), 0u);
+
+  open(rc, "Main", {props("NAME=Renamed;TYPEOF=Dialog;POSITION=10 10 200 120")});
+  edit();
+  driver.queue(kesh::act::answer("Yes"));
+  DLGEDIT::DIALOGSAVE();
+  ASSERT_EQ(questions().size(), 1u);
+  EXPECT_NE(questions()[0].find("The window function for Main is in the code editor."), string::npos)
+      << questions()[0];
+  EXPECT_NE(rt::GETTEXT_WINDOW(TEXTEDIT::sdiedit).find("public callback function Renamed(a)"), string::npos);
+  bool modified = false;
+  rt::GETMODIFY_WINDOW(TEXTEDIT::sdiedit, modified);
+  EXPECT_TRUE(modified);
+  EXPECT_EQ(ide.read(cls), cls_text) << "the file on disk is not touched";
+  EXPECT_EQ(dialogs(rc), "Renamed, DIALOG\n");
 }
 
 TEST_F(Document, AFailedSaveLeavesTheScriptAndTheChangedState) {
