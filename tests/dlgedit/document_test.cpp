@@ -7,6 +7,8 @@
 #include "dialog_session.h"
 #include "dialogs/proputil.h"
 #include "editor/textedit.h"
+#include "library/profstr.h"
+#include "program/projedit.h"
 #include "runtime/text.h"
 #include "runtime/resources.h"
 
@@ -208,6 +210,29 @@ TEST_F(Document, AWindowFunctionShownInTheCodeWindowIsRenamedThere) {
   EXPECT_TRUE(modified);
   EXPECT_EQ(ide.read(cls), cls_text) << "the file on disk is not touched";
   EXPECT_EQ(dialogs(rc), "Renamed, DIALOG\n");
+}
+
+TEST_F(Document, ARenameRefreshesAnOpenProgramWindow) {
+  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", ide.tools());
+  PROJEDIT::unit = {};
+  PROJEDIT::PROJEDIT_UNITINIT();
+  const string main = ide.write("prog/Demo.cls", "class Demo\n");
+  const string rc = ide.write("prog/Demo.rc", kMainDialog);
+  PROJEDIT::PROJECTOPEN(PROJEDIT::projecteditordlg(), "Program Window", main, rt::Value(), 2, 1);
+  const auto rows = [&] {
+    string out;
+    for (const kesh::Item& item : driver.control("projecteditordlg", "iconlist1")->items) out += item.text + "|";
+    return out;
+  };
+  ASSERT_NE(rows().find("Main", 5), string::npos) << rows();  // after the row "Main Class"
+
+  open(rc, "Main", {props("NAME=Renamed;TYPEOF=Dialog;POSITION=10 10 200 120")});
+  edit();
+  DLGEDIT::DIALOGSAVE();
+  EXPECT_EQ(rows().find("Main", 5), string::npos) << rows();
+  EXPECT_NE(rows().find("Renamed"), string::npos) << rows();
+  PROJEDIT::PROJECTCLOSE(PROJEDIT::projecteditordlg());
+  PROJEDIT::PROJEDIT_UNITFINAL();
 }
 
 TEST_F(Document, AFailedSaveLeavesTheScriptAndTheChangedState) {
