@@ -39,7 +39,6 @@ namespace {
 const char* const CLASS = "filemenu";
 constexpr int32_t CHR_TAB = 9;
 constexpr int32_t FILE_NAME_LENGTH = 255;
-constexpr std::string_view DIALOG_WINDOW = "dialogdlg";
 std::string TAB;
 
 bool is_loaded(std::string_view window) {
@@ -54,12 +53,15 @@ bool code_window_modified() {
   return modified;
 }
 
-// The window File - Save applies to, in lower case: the Code window when it is active or holds
-// unsaved changes; otherwise none. (The edited dialog joins when the dialog editor saves.)
+// The window File - Save applies to, in lower case: the active one of the Code window and the
+// Dialog window; else the one holding unsaved changes, the Code window first; else none.
 std::string save_window() {
   rt::Value active;
   SYSTEM::ACTIVEWINDOW(active);
-  if (active == TEXTEDIT::sdiedit || code_window_modified()) return "sdiedit";
+  if (SYSTEM::ISLOADED(TEXTEDIT::sdiedit) && active == TEXTEDIT::sdiedit) return "sdiedit";
+  if (SYSTEM::ISLOADED(DLGEDIT::dialogdlg) && active == DLGEDIT::dialogdlg) return "dialogdlg";
+  if (code_window_modified()) return "sdiedit";
+  if (DLGEDIT::DIALOGGETMODIFY()) return "dialogdlg";
   return {};
 }
 
@@ -159,7 +161,7 @@ void DO_OPEN(std::string_view file, rt::Value& programlabel) {
   if (main_class) {
     // A program replaces whatever other tool windows are open; the Code window alone does not
     // count. A window that stays open (a cancelled save question) ends the command.
-    const bool others = SYSTEM::ISLOADED(PROJEDIT::projecteditordlg()) || is_loaded(DIALOG_WINDOW) ||
+    const bool others = SYSTEM::ISLOADED(PROJEDIT::projecteditordlg()) || SYSTEM::ISLOADED(DLGEDIT::dialogdlg) ||
                         is_loaded("BrowseInfoDlg") || SYSTEM::ISLOADED(TEXTVIEW::viewdlg());
     if (others && !COMMDLGS::CLOSEALL()) {
       rt::check();
@@ -207,10 +209,13 @@ void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel) {
 
 void DO_SAVE() {
   rt::Call call(CLASS, "DO_SAVE");
-  if (save_window() == rt::GETNAME(TEXTEDIT::sdiedit))
+  const std::string window = save_window();
+  if (!window.empty() && window == rt::GETNAME(TEXTEDIT::sdiedit))
     TEXTEDIT::EDITWNDSAVE(TEXTEDIT::sdiedit, false);
+  else if (!window.empty() && window == rt::GETNAME(DLGEDIT::dialogdlg))
+    DLGEDIT::DIALOGSAVE();
   else
-    rt::PLAYSOUND("");  // nothing to save (the edited dialog is saved by the dialog editor)
+    rt::PLAYSOUND("");
   rt::check();
 }
 
@@ -220,10 +225,12 @@ void DO_SAVE_AS() {
   rt::check();
 }
 
-// Saves the Code window when it holds unsaved changes.
+// Saves the Code window and the edited dialog when they hold unsaved changes.
 void DO_SAVE_ALL() {
   rt::Call call(CLASS, "DO_SAVE_ALL");
   if (code_window_modified()) TEXTEDIT::EDITWNDSAVE(TEXTEDIT::sdiedit, false);
+  if (rt::check()) return;
+  if (DLGEDIT::DIALOGGETMODIFY()) DLGEDIT::DIALOGSAVE();
   rt::check();
 }
 
@@ -237,10 +244,8 @@ void DO_CLOSE(std::string_view window) {
   rt::Call call(CLASS, "DO_CLOSE");
   if (!window.empty() && window == rt::GETNAME(TEXTEDIT::sdiedit)) {
     rt::UNLOAD(TEXTEDIT::sdiedit);
-  } else if (!window.empty() && window == DIALOG_WINDOW) {
-    rt::Value dialog;
-    DLGUTIL::GETWINDOW(DIALOG_WINDOW, dialog);
-    if (SYSTEM::ISLOADED(dialog)) rt::UNLOAD(dialog);
+  } else if (!window.empty() && window == rt::GETNAME(DLGEDIT::dialogdlg)) {
+    rt::UNLOAD(DLGEDIT::dialogdlg);
   } else {
     rt::PLAYSOUND("");  // File - Close closes only the Code window and the Dialog window
   }

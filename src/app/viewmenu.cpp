@@ -34,26 +34,21 @@ rt::UnitState unit;
 namespace {
 
 const char* const CLASS = "viewmenu";
-const char* const TOOLBOX = "toolboxdlg";
-
-// The dialog editor's toolbox window: loaded when it is not, shown when it is not visible.
-void toolbox_open() {
-  rt::Value toolbox;
-  DLGUTIL::GETWINDOW(TOOLBOX, toolbox);
-  if (!SYSTEM::ISLOADED(toolbox)) {
-    toolbox = rt::make_reference(TOOLBOX);
-    rt::LOAD(toolbox);
-    if (rt::failed()) return;
-  }
+// The dialog editor's toolbox window: loaded when it is not, the help file and topic stored in
+// its hidden labels, shown when it is not visible.
+void toolbox_open(std::string_view help_file, std::string_view help_topic) {
+  rt::Value& toolbox = DLGEDIT::toolboxdlg;
+  if (!SYSTEM::ISLOADED(toolbox)) rt::LOAD(toolbox);
+  if (rt::failed()) return;
+  rt::SETCAPTION(DLGEDIT::toolbox.helpfile, help_file);
+  rt::SETCAPTION(DLGEDIT::toolbox.helpkey, help_topic);
   bool visible = false;
   rt::GETVISIBLE_WINDOW(toolbox, visible);
   if (!visible) rt::SHOW(toolbox, 0);
 }
 
 void toolbox_close() {
-  rt::Value toolbox;
-  DLGUTIL::GETWINDOW(TOOLBOX, toolbox);
-  if (SYSTEM::ISLOADED(toolbox)) rt::UNLOAD(toolbox);
+  if (SYSTEM::ISLOADED(DLGEDIT::toolboxdlg)) rt::UNLOAD(DLGEDIT::toolboxdlg);
 }
 
 }  // namespace
@@ -179,7 +174,7 @@ void DO_TOOLBOX(rt::Value& item) {
   rt::GETCHECKED(item, on);
   if (!on) {
     rt::SETCHECKED(item, true);
-    toolbox_open();
+    toolbox_open(IDECORE::GETHELPFILE(), IDECORE::HELPKEY_TOOLBOX);
   } else {
     rt::SETCHECKED(item, false);
     toolbox_close();

@@ -7,10 +7,12 @@
 
 #include "app/filemenu.h"
 #include "app/textview.h"
+#include "dlgedit/dlgedit.h"
 #include "menu_session.h"
 #include "program/projedit.h"
 #include "runtime/arrays.h"
 #include "runtime/errors.h"
+#include "runtime/items.h"
 #include "runtime/reference.h"
 #include "runtime/windows.h"
 
@@ -168,6 +170,28 @@ TEST_F(FileMenu, NewTextFileStartsAnUntitledTextAndPrinterSetupKeepsACancelledCh
   driver.queue(kesh::act::cancel());
   menu("file_printer_setup");
   EXPECT_EQ(rt::GETCAPTION(IDE::control("printername")), "Before");
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(FileMenu, SaveAndCloseApplyToTheDialogWindowToo) {
+  start();
+  const std::string rc = write("Demo.rc",
+                               "Main DIALOG\nBEGIN\n    NAME=Main\n    TYPEOF=Dialog\n    POSITION=10 10 200 120\n"
+                               "    CAPTION=\"Main\"\nEND\n");
+  // The Dialog window on the dialog, as the dialog editor's opener fills it, then changed.
+  rt::LOAD(DLGEDIT::dialogdlg);
+  rt::ADDITEM(DLGEDIT::dlg.datalist, "NAME=Main\nTYPEOF=Dialog\nPOSITION=10 10 200 120\nCAPTION=Changed\n");
+  rt::SETCAPTION(DLGEDIT::dlg.rcfile, rc);
+  rt::SETCAPTION(DLGEDIT::dlg.dlgname, "Main");
+  DLGEDIT::DIALOGSETMODIFY(true);
+  ASSERT_EQ(rt::pending(), 0);
+  menu("file_save");
+  EXPECT_FALSE(DLGEDIT::DIALOGGETMODIFY());
+  EXPECT_NE(folder_.read(rc).find("Changed"), std::string::npos) << folder_.read(rc);
+
+  FILEMENU::DO_CLOSE("dialogdlg");
+  EXPECT_FALSE(loaded("dialogdlg"));
+  EXPECT_TRUE(no_message_box()) << ::testing::PrintToString(boxes());
   EXPECT_EQ(rt::pending(), 0);
 }
 
