@@ -2,6 +2,7 @@
 // the examples, saving, closing and the printer choice.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "menu_session.h"
 #include "program/projedit.h"
 #include "runtime/arrays.h"
+#include "runtime/datafile.h"
 #include "runtime/errors.h"
 #include "runtime/items.h"
 #include "runtime/reference.h"
@@ -193,6 +195,28 @@ TEST_F(FileMenu, SaveAndCloseApplyToTheDialogWindowToo) {
   EXPECT_FALSE(loaded("dialogdlg"));
   EXPECT_TRUE(no_message_box()) << ::testing::PrintToString(boxes());
   EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(FileMenu, AnExampleChosenWithOpenOpensFromItsOwnFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  folder_.make_folder("examples/hello");
+  const std::string hello = write("examples/hello/hello.cls", PLAIN_CLASS);
+  rt::Value info = rt::Value::record({rt::Value::string("Hello", 32767), rt::Value::boolean(true),
+                                      rt::Value::string("", 255), rt::Value::string("hello.cls *\n", 25500),
+                                      rt::Value::string("", 32767)});
+  ASSERT_TRUE(SYSTEM::SAVEFILE(file("examples/hello/readme.txt"), SYSTEM::FILE_XML, info));
+  setting("PathsOptionsDlg", "Edit4", file("examples/"));
+  start();
+  driver.queue(kesh::act::click("openexampledlg", "pushbutton1(1)"));  // "&Open"
+  menu("file_open_examples");
+  EXPECT_EQ(std::filesystem::canonical(std::filesystem::current_path()),
+            std::filesystem::canonical(file("examples/hello")));
+  std::filesystem::current_path(before);
+  EXPECT_NE(code_file(), "");
+  EXPECT_EQ(rt::FILESIZE(code_file()), rt::FILESIZE(hello)) << code_file();
+  EXPECT_EQ(mru(1), code_file());
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_TRUE(driver.failures().empty());
 }
 
 }  // namespace
