@@ -54,6 +54,7 @@ struct Platform {
   std::function<std::vector<std::string>()> processes;  // running executables' names
   std::function<std::string()> computer_name;
   std::function<std::string()> executable_folder;  // with its trailing separator
+  std::function<std::string()> executable_name;    // the file name, without folder
   std::function<std::string()> work_folder;        // the private folder of in.tab and out.tab
 };
 Platform& platform();
@@ -126,6 +127,34 @@ void SQLRUNLIST(const Tsqlconnection& record, std::string_view statement, rt::Va
                 int32_t& number, int32_t& level);
 void SQLRUNTABLE(const Tsqlconnection& record, std::string_view statement, rt::Value& result, std::string& message,
                  int32_t& number, int32_t& level);
+
+// ---- The catalogue -------------------------------------------------------------------------
+// The names of the server's databases matching the LIKE pattern, a list of strings; a failure is
+// shown in a box and gives an empty list.
+void SQLDATABASES(const Tsqlconnection& record, std::string_view pattern, rt::Value& list);
+// The tables ("T"), views ("V"), procedures ("P") and functions ("F") of a database ("*" all; no
+// letter known: all) as a table of Database, Type, Schema and Name; the database is set on a copy
+// of the record ("Master" when empty). A failure is shown and gives an empty table.
+void SQLOBJECTS(const Tsqlconnection& record, std::string_view database, std::string_view kinds, rt::Value& table);
+// The columns of the table or view a data source string names ("Dataschema=schema.name;") as
+// type-description lines "name : type"; the failure as the message, nothing shown.
+void SQLTYPEINFOSTRUCTURE(std::string_view data_source, std::string& type_text, std::string& message);
+
+// ---- The login window ----------------------------------------------------------------------
+inline constexpr int32_t SQL_LOGIN_SAVE = 1;  // read the login file first and write it after OK
+inline constexpr int32_t SQL_LOGIN_TEST = 2;  // enable the Test button
+// Shows the login window; the connection string of its fields after OK, empty otherwise. The
+// login file "<program>.dsn" beside the program never holds the password: a saved login's
+// password is kept for the rest of the session only (saved_password).
+void SQLLOGINDIALOG(std::string_view caption, std::string_view banner, std::string_view connection, int32_t options,
+                    std::string& result);
+int32_t ODBC(int32_t event, int32_t id, int32_t value);
+// Fills the combo box with the server's databases (684 when it is no combo box).
+void ODBC_COMMAND_REFRESH(const rt::Value& combo, std::string_view connection);
+// The login file of the running program: its folder, its name without extension and ".dsn".
+std::string login_file();
+// The password kept for a login file during this session (empty when none).
+std::string saved_password(const std::string& file);
 
 // ---- The unit -------------------------------------------------------------------------------
 // Drops 651 and 652 (remembered as the last error); every other error goes to the default handler.
