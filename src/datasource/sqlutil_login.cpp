@@ -80,10 +80,20 @@ void enable_login(bool enabled) {
   rt::SETENABLED(bound().pwd, enabled);
 }
 
+// The banner is drawn in the window's drawing font and colours, which are then put back: the
+// controls show the window's font.
 void draw_banner(std::string_view text) {
   Bound& b = bound();
   int32_t x = 0, y = 0, width = 0, height = 0;
   rt::GETPOSITION(b.shape1, 0, x, y, width, height);
+  bool bold = false, italic = false;
+  int32_t size = 0;
+  rt::GETFONTBOLD(b.odbc, bold);
+  rt::GETFONTITALIC(b.odbc, italic);
+  rt::GETFONTSIZE(b.odbc, size);
+  const std::string name = rt::GETFONTNAME(b.odbc);
+  const int32_t fore = rt::GETFORECOLOUR_WINDOW(b.odbc);
+  const int32_t back = rt::GETBACKCOLOUR_WINDOW(b.odbc);
   rt::SETFONTBOLD(b.odbc, true);
   rt::SETFONTITALIC(b.odbc, true);
   rt::SETFONTNAME(b.odbc, "Arial");
@@ -92,6 +102,12 @@ void draw_banner(std::string_view text) {
   rt::SETBACKCOLOUR_WINDOW(b.odbc, SYSTEM::COLOR_WHITE);
   rt::DRAWSHAPE_RT(b.odbc, SYSTEM::SHAPE_RECTANGLE, SYSTEM::BORDER_NONE, 0, 0, width, height);
   rt::DRAWTEXTSTR_RECT(b.odbc, " " + std::string(text), 0, 0, width, height, SYSTEM::ALIGN_LEFT);
+  rt::SETFONTBOLD(b.odbc, bold);
+  rt::SETFONTITALIC(b.odbc, italic);
+  rt::SETFONTNAME(b.odbc, name);
+  rt::SETFONTSIZE(b.odbc, size);
+  rt::SETFORECOLOUR_WINDOW(b.odbc, fore);
+  rt::SETBACKCOLOUR_WINDOW(b.odbc, back);
 }
 
 // Fills the fields from a connection string; a string with a fault fills empty fields.
