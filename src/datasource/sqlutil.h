@@ -97,6 +97,11 @@ void run_statement(const Tsqlconnection& record, std::string_view statement, std
 // Reads a tool's output file as a described table with all its rows (a message when it cannot
 // be described); what SQLSELECT and SQLRUNTABLE do after the run.
 void load_output_table(const std::string& outfile, rt::Value& table, std::string& message);
+// The load options of a tool's output: two heading lines skipped, the empty line and the row
+// count not loaded, TAB between values, every row.
+rt::Value query_options();
+// A non-empty message in a box with the stop icon.
+void show_failure(const std::string& message);
 void SQLCOMMAND(const Tsqlconnection& record, std::string_view statement, std::string& output);
 void SQLCOMMAND(const Tsqlconnection& record, std::string_view statement);
 // The statement a builder sends: `head` + table + " " + the where part.

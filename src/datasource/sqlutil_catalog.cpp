@@ -19,12 +19,6 @@ namespace SQLUTIL {
 
 namespace {
 
-void show_stop(const std::string& message) {
-  if (message.empty()) return;
-  int32_t answer = 0;
-  SYSTEM::MSGBOX(message, SYSTEM::MB_OK + SYSTEM::MB_ICONSTOP, answer);
-}
-
 std::string sql_text_value(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -144,13 +138,11 @@ void SQLDATABASES(const Tsqlconnection& record, std::string_view pattern, rt::Va
                   output, message, number, level);
     if (rt::check()) return;
     if (message.empty()) {
-      const rt::Value options = rt::Value::record({rt::Value::integer(2), rt::Value::integer(2),
-                                                   rt::Value::integer(SQL_SEPARATOR), rt::Value::integer(-1)});
-      rt::LOADFILE_LIST(record.outfile, rt::FILE_QUERYOUTPUT, options, list);
+      rt::LOADFILE_LIST(record.outfile, rt::FILE_QUERYOUTPUT, query_options(), list);
       if (rt::check()) return;
     }
   }
-  show_stop(message);
+  show_failure(message);
 }
 
 void SQLOBJECTS(const Tsqlconnection& record, std::string_view database, std::string_view kinds, rt::Value& table) {
@@ -167,7 +159,7 @@ void SQLOBJECTS(const Tsqlconnection& record, std::string_view database, std::st
     if (rt::check()) return;
   }
   if (!message.empty()) table = rt::Value::table(rt::Value());
-  show_stop(message);
+  show_failure(message);
 }
 
 void SQLTYPEINFOSTRUCTURE(std::string_view data_source, std::string& type_text, std::string& message) {
