@@ -55,6 +55,9 @@ struct Platform {
   std::function<std::string()> computer_name;
   std::function<std::string()> executable_folder;  // with its trailing separator
   std::function<std::string()> executable_name;    // the file name, without folder
+  // The desktop secret store's command-line tool ("secret-tool"), or empty when there is no
+  // session bus or no such tool: then saved passwords live only as long as this session.
+  std::function<std::string()> secret_tool;
   std::function<std::string()> work_folder;        // the private folder of in.tab and out.tab
 };
 Platform& platform();
@@ -150,7 +153,8 @@ inline constexpr int32_t SQL_LOGIN_SAVE = 1;  // read the login file first and w
 inline constexpr int32_t SQL_LOGIN_TEST = 2;  // enable the Test button
 // Shows the login window; the connection string of its fields after OK, empty otherwise. The
 // login file "<program>.dsn" beside the program never holds the password: a saved login's
-// password is kept for the rest of the session only (saved_password).
+// password goes to the desktop's secret store where one runs, else it is kept for the rest of
+// the session only (saved_password).
 void SQLLOGINDIALOG(std::string_view caption, std::string_view banner, std::string_view connection, int32_t options,
                     std::string& result);
 int32_t ODBC(int32_t event, int32_t id, int32_t value);
@@ -158,7 +162,8 @@ int32_t ODBC(int32_t event, int32_t id, int32_t value);
 void ODBC_COMMAND_REFRESH(const rt::Value& combo, std::string_view connection);
 // The login file of the running program: its folder, its name without extension and ".dsn".
 std::string login_file();
-// The password kept for a login file during this session (empty when none).
+// The password saved for a login file: from the secret store, else from this session (empty
+// when none).
 std::string saved_password(const std::string& file);
 
 // ---- The unit -------------------------------------------------------------------------------

@@ -9,12 +9,18 @@
 //
 // The login file keeps the connection details only. The password never goes to disk in any
 // form: the password field and the hidden connection string are emptied before the fields are
-// saved, and a saved login's password is kept in memory for the rest of the session (until the
-// unit's clean-up). A password found in a login file written in the older Base64 form is still
-// read, and the next save drops it.
+// saved. A saved login's password goes to the desktop's secret store (Secret Service, through
+// its command-line tool, the password on the tool's standard input, never on its command line)
+// under the login file's name; without a store, or when the store refuses, it is kept in memory
+// for the rest of the session (until the unit's clean-up). A password found in a login file
+// written in the older Base64 form is still read, and the next save drops it.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "datafiles/list_access.h"
 #include "datasource/sqlutil.h"
@@ -22,6 +28,8 @@
 #include "dialogs/unit_windows.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "library/product.h"
+#include "os/process.h"
 #include "runtime/codec.h"
 #include "runtime/drawing.h"
 #include "runtime/errors.h"
@@ -55,6 +63,61 @@ Bound& bound() {
 std::map<std::string, std::string>& session_passwords() {
   static std::map<std::string, std::string> passwords;
   return passwords;
+}
+
+// Runs the secret store's tool with `input` on its standard input; true when it ended with 0,
+// its standard output in `output`.
+bool run_secret_tool(std::vector<std::string> args, const std::string& input, std::string& output) {
+  output.clear();
+  const std::string tool = platform().secret_tool ? platform().secret_tool() : std::string();
+  if (tool.empty()) return false;
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return false;
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return false;
+  }
+  os::SpawnOptions options;
+  options.input = in[0];
+  options.output = out[1];
+  args.insert(args.begin(), "secret-tool");
+  os::Child child;
+  const int started = child.start(tool, args, options);
+  ::close(in[0]);
+  ::close(out[1]);
+  // The secret is short: it fits the pipe, so writing it all before reading cannot block.
+  for (std::size_t done = 0; started == 0 && done < input.size();) {
+    const ssize_t n = ::write(in[1], input.data() + done, input.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(in[1]);
+  char buffer[4096];
+  for (ssize_t n; started == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    output.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  if (started != 0) return false;
+  child.wait(-1);
+  return child.exit_code() == 0;
+}
+
+std::vector<std::string> secret_attributes(const std::string& file) {
+  return {"application", std::string(PRODUCT::PRODUCT_NAME) + " SQL login", "file", file};
+}
+
+void save_password(const std::string& file, const std::string& password) {
+  std::string ignored;
+  std::vector<std::string> args = secret_attributes(file);
+  if (password.empty()) {
+    args.insert(args.begin(), "clear");
+    run_secret_tool(args, "", ignored);
+    session_passwords().erase(file);
+    return;
+  }
+  args.insert(args.begin(), {"store", "--label=SQL login " + file});
+  if (run_secret_tool(args, password, ignored)) session_passwords().erase(file);
+  else session_passwords()[file] = password;
 }
 
 int32_t value_of(const rt::Value& control) {
@@ -140,7 +203,11 @@ std::string login_file() {
 
 std::string saved_password(const std::string& file) {
   const auto found = session_passwords().find(file);
-  return found == session_passwords().end() ? std::string() : found->second;
+  if (found != session_passwords().end()) return found->second;
+  std::vector<std::string> args = secret_attributes(file);
+  args.insert(args.begin(), "lookup");
+  std::string password;
+  return run_secret_tool(args, "", password) ? password : std::string();
 }
 
 void SQLLOGINDIALOG(std::string_view caption, std::string_view banner, std::string_view connection, int32_t options,
@@ -174,9 +241,7 @@ void SQLLOGINDIALOG(std::string_view caption, std::string_view banner, std::stri
   if (!SYSTEM::ISLOADED(b.odbc)) return;
   result = rt::GETTEXT(b.edtconstr);
   if (save) {
-    const std::string password = rt::GETTEXT(b.pwd);
-    if (password.empty()) session_passwords().erase(file);
-    else session_passwords()[file] = password;
+    save_password(file, rt::GETTEXT(b.pwd));
     rt::SETTEXT(b.pwd, "");
     rt::SETTEXT(b.edtconstr, "");
     PROFSTR::SAVEINIFILE(file, b.odbc);

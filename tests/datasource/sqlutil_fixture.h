@@ -32,6 +32,8 @@ class SqlTest : public testing_dbutil::DbutilTest {
     SQLUTIL::platform().computer_name = [] { return std::string("ACCT"); };
     SQLUTIL::platform().executable_folder = [this] { return exe_folder; };
     SQLUTIL::platform().work_folder = [this] { return work_folder; };
+    // Never the desktop's own secret store.
+    SQLUTIL::platform().secret_tool = [] { return std::string(); };
   }
   ~SqlTest() override {
     SQLUTIL::reset_platform();

@@ -166,6 +166,44 @@ TEST_F(SqlLoginTest, TheLoginFileNeverHoldsThePassword) {
   EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(SqlLoginTest, ASavedPasswordGoesToTheSecretStoreNeverOnACommandLine) {
+  const std::string store_folder = root.path() + "/secrets";
+  std::filesystem::create_directories(store_folder);
+  test::ScopedEnv store_env{"SECRETTOOL_DIR", store_folder.c_str()};
+  SQLUTIL::platform().secret_tool = [] { return std::string(IDE_BUILD_DIR "/tests/fixtures/bin/secrettool"); };
+  auto new_session = [] {
+    SQLUTIL::SQLUTIL_UNITFINAL();
+    SQLUTIL::unit = {};
+    SQLUTIL::SQLUTIL_UNITINIT();
+  };
+  const std::string secret = "pa ss;word";
+  const std::string given = "Driver=osql;Server=acct;Uid=sa;Pwd={" + secret + "}";
+  const std::string expected = "Driver=SQL Server;Server=acct;Pwd={" + secret + "};Uid=sa;";
+  EXPECT_EQ(login(given, SQLUTIL::SQL_LOGIN_SAVE, {click("odbc", "btnok")}), expected);
+  EXPECT_EQ(read(dsn()).find("pa ss"), std::string::npos);
+  EXPECT_NE(read(store_folder + "/store.txt").find(secret), std::string::npos);
+  EXPECT_EQ(read(store_folder + "/calls.log").find("pa ss"), std::string::npos) << "never on a command line";
+
+  // The next session finds it in the store.
+  new_session();
+  EXPECT_EQ(login("", SQLUTIL::SQL_LOGIN_SAVE, {click("odbc", "btnok")}), expected);
+
+  // An empty password clears the stored one.
+  new_session();
+  login("", SQLUTIL::SQL_LOGIN_SAVE, {fill("odbc", "pwd", ""), click("odbc", "btnok")});
+  EXPECT_EQ(read(store_folder + "/store.txt").find(secret), std::string::npos);
+
+  // A store that refuses: the password lasts for this session only.
+  std::ofstream(store_folder + "/locked") << "";
+  EXPECT_EQ(login("", SQLUTIL::SQL_LOGIN_SAVE, {kesh::act::fill("odbc", "pwd", secret), click("odbc", "btnok")}), expected);
+  EXPECT_EQ(login("", SQLUTIL::SQL_LOGIN_SAVE, {click("odbc", "btnok")}), expected);
+  new_session();
+  EXPECT_EQ(login("", SQLUTIL::SQL_LOGIN_SAVE, {click("odbc", "btnok")}),
+            "Driver=SQL Server;Server=acct;Pwd=;Uid=sa;");
+  EXPECT_EQ(read(dsn()).find("pa ss"), std::string::npos);
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(SqlLoginTest, APasswordAnOlderVersionStoredIsReadAndDroppedAtTheNextSave) {
   std::ofstream(dsn(), std::ios::binary) << "[Odbc]\nServer=acct\nUid=sa\nPwd=" << rt::base64_encode("old pw")
                                          << "\nSql_authentication=1\nTrusted_connection=0\nDriver=SQL Server\n";
