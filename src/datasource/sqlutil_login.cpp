@@ -14,9 +14,6 @@
 // under the login file's name; without a store, or when the store refuses, it is kept in memory
 // for the rest of the session (until the unit's clean-up). A password found in a login file
 // written in the older Base64 form is still read, and the next save drops it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,9 +23,9 @@
 #include "datasource/sqlutil.h"
 #include "dialogs/propedit.h"
 #include "dialogs/unit_windows.h"
+#include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
-#include "library/product.h"
 #include "os/process.h"
 #include "runtime/codec.h"
 #include "runtime/drawing.h"
@@ -71,35 +68,8 @@ bool run_secret_tool(std::vector<std::string> args, const std::string& input, st
   output.clear();
   const std::string tool = platform().secret_tool ? platform().secret_tool() : std::string();
   if (tool.empty()) return false;
-  int in[2], out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0) return false;
-  if (::pipe2(out, O_CLOEXEC) != 0) {
-    ::close(in[0]);
-    ::close(in[1]);
-    return false;
-  }
-  os::SpawnOptions options;
-  options.input = in[0];
-  options.output = out[1];
   args.insert(args.begin(), "secret-tool");
-  os::Child child;
-  const int started = child.start(tool, args, options);
-  ::close(in[0]);
-  ::close(out[1]);
-  // The secret is short: it fits the pipe, so writing it all before reading cannot block.
-  for (std::size_t done = 0; started == 0 && done < input.size();) {
-    const ssize_t n = ::write(in[1], input.data() + done, input.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(in[1]);
-  char buffer[4096];
-  for (ssize_t n; started == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-    output.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  if (started != 0) return false;
-  child.wait(-1);
-  return child.exit_code() == 0;
+  return os::run_with_input(tool, args, input, output) == 0;
 }
 
 std::vector<std::string> secret_attributes(const std::string& file) {
