@@ -74,6 +74,8 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item == "file_exit") driver.queue(kesh::act::answer("&No"));
       // Without a program the browser says there is nothing to browse.
       if (row.item == "view_browse_info") driver.queue(kesh::act::answer("OK"));
+      // With no file in the Code window there is nothing to restore.
+      if (row.item == "edit_undo_01") driver.queue(kesh::act::answer("OK"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;
       EXPECT_EQ(routines, std::vector<std::string>{row.routine}) << sender;
     }
