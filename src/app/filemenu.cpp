@@ -10,6 +10,7 @@
 #include "library/system.h"
 #include "program/projedit.h"
 #include "shell/idecore.h"
+#include "runtime/datafile.h"
 #include "runtime/system_services.h"
 
 namespace FILEMENU {
@@ -47,14 +48,22 @@ void FILEMENU_UNITFINAL() {
   RUNMENU::RUNMENU_UNITFINAL();
 }
 
-void DO_NEW_TEXTFILE([[maybe_unused]] rt::Value& codelabel) { rt::PLAYSOUND(""); }
+// A new untitled text in the Code window.
+void DO_NEW_TEXTFILE([[maybe_unused]] rt::Value& codelabel) { TEXTEDIT::EDITWNDNEW(TEXTEDIT::sdiedit, ""); }
 
 void DO_NEW_CLASS([[maybe_unused]] rt::Value& codelabel) { rt::PLAYSOUND(""); }
 
 void DO_NEW_PROGRAM([[maybe_unused]] rt::Value& programlabel, [[maybe_unused]] rt::Value& codelabel) { rt::PLAYSOUND(""); }
 
-// Opens `file` (empty: asks for one).
-void DO_OPEN([[maybe_unused]] std::string_view file, [[maybe_unused]] rt::Value& programlabel) { rt::PLAYSOUND(""); }
+// Opens an existing `file` in the Code window; a missing one opens nothing. Asking for a file
+// (an empty name) and opening a main class as a program are not there yet: the beep.
+void DO_OPEN(std::string_view file, [[maybe_unused]] rt::Value& programlabel) {
+  if (file.empty()) {
+    rt::PLAYSOUND("");
+    return;
+  }
+  if (rt::FILESIZE(file) >= 0) TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, file, false, 0);
+}
 
 void DO_OPEN_EXAMPLES([[maybe_unused]] std::string_view caption, [[maybe_unused]] rt::Value& programlabel) { rt::PLAYSOUND(""); }
 
