@@ -17,7 +17,6 @@
 #include "kesh/driver.h"
 #include "kesh/headless/headless.h"
 #include "kesh/rc/resources.h"
-#include "library/profstr.h"
 #include "library/system.h"
 #include "os/files.h"
 #include "runtime/errors.h"
@@ -36,9 +35,6 @@ class IdeSession : public ::testing::Test {
     folder_.make_folder("run");
     std::filesystem::copy_file(IDE_BUILD_DIR "/bin/ide.rcx", folder_.file("bin/ide.rcx"));
     std::filesystem::copy_file(IDE_SOURCE_DIR "/resources/ide.ini", folder_.file("bin/ide.ini"));
-    // The session starts with nothing opened; a test that wants the start-up dialog asks for it.
-    PROFSTR::PROFILESTRPUT(ini(), "Genoptionsdlg", "rbStartup3", "0");
-    PROFSTR::PROFILESTRPUT(ini(), "Genoptionsdlg", "rbStartup0", "1");
     os::set_executable_path(folder_.file("bin/ide"));
     kesh::rc::set_application_file(folder_.file("bin/ide.rcx"));
     rt::set_command_line(std::string("ide"));

@@ -47,8 +47,7 @@ TEST_F(MainWindowQt, TheMainWindowShowsItsMenusAndToolbar) {
 // The ide program as the README starts it, driven by a script that chooses File - Exit.
 TEST(IdeProgram, QuitsCleanlyOnFileExit) {
   testing_support::TempFolder folder;
-  // The default settings show the start-up dialog first; closing it opens nothing.
-  const std::string script = folder.write("exit.txt", "close startupdlg\nmenu main file_exit\nanswer &Yes\n");
+  const std::string script = folder.write("exit.txt", "menu main file_exit\nanswer &Yes\n");
   test::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().c_str());
   test::ScopedEnv script_env("KESH_SCRIPT", script.c_str());
   for (const char* backend : {"qt", "headless"}) {
