@@ -12,6 +12,7 @@
 
 #include "app/editmenu.h"
 #include "app/ide.h"
+#include "app/ide_checks.h"
 #include "dialogs/dlgutil.h"
 #include "editor/textedit.h"
 #include "library/product.h"
@@ -36,15 +37,8 @@ constexpr std::string_view DATE_PICTURE = "YYYY-MM-DD";
 
 rt::Value& C(std::string_view name) { return control(name); }
 
-void expect(bool ok, std::string_view text) {
-  if (!ok) rt::raise_assertion(text.substr(0, 255));
-  rt::check();
-}
-
 std::string value_text(const rt::Value& v) { return SYSTEM::STR(v); }
-std::string bounds_text(std::initializer_list<rt::Value> parts) {
-  return value_text(rt::Value::record(std::vector<rt::Value>(parts)));
-}
+using checks::expect;
 
 bool window_visible(std::string_view name) {
   rt::Value w;
@@ -106,7 +100,7 @@ void POPULATEMENUITEMS(const rt::Value& menu, std::string_view items) {
   const rt::Array& slots = controls.as_array();
   expect(ok && slots.lo[0] == 1 && slots.hi[0] == MAX_UNDO_ITEMS,
          "aControls was setup wrongly under the Load event: " +
-             bounds_text({rt::Value::boolean(ok), rt::Value::integer(slots.lo[0]), rt::Value::integer(slots.hi[0])}));
+             checks::record_text({rt::Value::boolean(ok), rt::Value::integer(slots.lo[0]), rt::Value::integer(slots.hi[0])}));
   if (!ok || slots.hi[0] < 2) return;
   auto slot = [&](int32_t i) -> const rt::Value& { return *slots.at(i); };
 
@@ -115,7 +109,7 @@ void POPULATEMENUITEMS(const rt::Value& menu, std::string_view items) {
   if (low < high) rt::REMOVEMENUITEMS(slot(slots.lo[0] + 1), high);
   bounds_of(menu, low, high);
   expect(low == 1 && high == 1, "Menuarray was not cleared properly by RemoveMenuitems(), bounds: " +
-                                    bounds_text({rt::Value::integer(low), rt::Value::integer(high)}));
+                                    checks::record_text({rt::Value::integer(low), rt::Value::integer(high)}));
   for (int32_t i = low; i <= high; ++i) {
     const std::string type = rt::GETTYPEOF(rt::CONTROLARRAY(menu, i));
     expect(type == "Menuitem", "Menuarray[" + std::to_string(i) +
@@ -129,7 +123,7 @@ void POPULATEMENUITEMS(const rt::Value& menu, std::string_view items) {
     rt::SETENABLED(first, false);
     bounds_of(menu, low, high);
     expect(low == 1 && high == 1, "Menuarray was not initialized properly: " +
-                                      bounds_text({rt::Value::integer(low), rt::Value::integer(high)}));
+                                      checks::record_text({rt::Value::integer(low), rt::Value::integer(high)}));
     return;
   }
   const int32_t n = SYSTEM::MINVAL(static_cast<int32_t>(slots.count()), static_cast<int32_t>(lines.size()));

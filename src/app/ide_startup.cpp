@@ -10,6 +10,7 @@
 
 #include "app/filemenu.h"
 #include "app/ide.h"
+#include "app/ide_checks.h"
 #include "app/viewmenu.h"
 #include "datafiles/value_text.h"
 #include "dialogs/commdlgs.h"
@@ -58,17 +59,8 @@ constexpr std::array<std::string_view, 9> REQUIRED_WITH_EXT = {
 
 rt::Value& C(std::string_view name) { return control(name); }
 
-// Raises 687 with the text when the condition fails; the unit's handler offers Continue or Halt
-// and the work goes on with the next step.
-void expect(bool ok, std::string_view text) {
-  if (!ok) rt::raise_assertion(text.substr(0, 255));
-  rt::check();
-}
-
 std::string value_text(const rt::Value& v) { return SYSTEM::STR(v); }
-std::string bounds_text(std::initializer_list<rt::Value> parts) {
-  return value_text(rt::Value::record(std::vector<rt::Value>(parts)));
-}
+using checks::expect;
 
 // The splash window while the start-up work runs: loaded without buttons, with the picture
 // beside the executable, shown modeless.
@@ -163,7 +155,7 @@ void store_undo_items() {
   rt::CONTROLUBOUND(first, high);
   expect(low == 1 && high == MAX_UNDO_ITEMS,
          "Edit-Undo array does not have the correct range: " +
-             bounds_text({rt::Value::integer(low), rt::Value::integer(high)}));
+             checks::record_text({rt::Value::integer(low), rt::Value::integer(high)}));
   if (high < low) return;
   rt::Value controls = rt::Value::array(low, high, rt::make_reference(""), true);
   for (int32_t i = low; i <= high; ++i) {
@@ -187,7 +179,7 @@ void store_undo_items() {
   const int32_t back_high = back.is(rt::Kind::Array) ? back.as_array().hi[0] : 0;
   expect(ok && back_low == 1 && back_high == MAX_UNDO_ITEMS,
          "aControls was setup wrongly under the Load event: " +
-             bounds_text({rt::Value::boolean(ok), rt::Value::integer(back_low), rt::Value::integer(back_high)}));
+             checks::record_text({rt::Value::boolean(ok), rt::Value::integer(back_low), rt::Value::integer(back_high)}));
   for (int32_t i = back_low; i <= back_high; ++i) {
     const std::string type = rt::GETTYPEOF(*back.as_array().at(i));
     expect(type == "Menuitem",
