@@ -46,6 +46,7 @@ constexpr int32_t kStampLength = 19;  // "YYYY-MM-DD hh-mm-ss"
 // " (" + stamp + ")" + ".bak"
 constexpr size_t kSuffixLength = 2 + kStampLength + 1 + 4;
 constexpr int64_t kMsPerMinute = 60 * 1000;
+constexpr int64_t kOneSecond = 10000;  // a Fixed number of seconds: ten-thousandths
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -224,7 +225,7 @@ void EDITWNDAUTOBACKUP(rt::Value& window) {
   if (rt::FILESIZE(to_delete) >= 0) {
     rt::DELETEFILE(to_delete);
     if (sound) {
-      rt::PAUSE(1);
+      rt::PAUSE(kOneSecond);
       rt::PLAYSOUND(kSnipSound);
     }
   }

@@ -143,6 +143,29 @@ TEST_F(Backups, ATickOnAChangedTextKeepsTheNewestMaxfiles) {
   EXPECT_TRUE(person.boxes.empty());
 }
 
+TEST_F(Backups, WithSoundsAPruningWaitsASecondBeforeItsSound) {
+  std::vector<int64_t> waits;
+  os::set_sleep([&](int64_t ms) { waits.push_back(ms); });
+  struct Case {
+    string sounds;
+    bool prune;
+    std::vector<int64_t> waits;
+  } cases[] = {{"1", true, {1001}}, {"1", false, {}}, {"0", true, {}}};  // one second, and a millisecond more
+  for (const Case& c : cases) {
+    for (const string& f : files()) fs::remove(dir.file(f));
+    set("chkSoundEffects", c.sounds);
+    set("AutoBackupMaxfiles", c.prune ? "1" : "0");
+    open_edited("a.cls");
+    write(backup("a.cls", "2005-01-30 08-00-00"), "old");
+    waits.clear();
+    TEXTEDIT::EDITWNDAUTOBACKUP(w());
+    EXPECT_EQ(waits, c.waits) << c.sounds << c.prune;
+    EXPECT_EQ(fs::exists(dir.file(backup("a.cls", "2005-01-30 08-00-00"))), !c.prune);
+    TEXTEDIT::INITFILE(w());
+  }
+  os::set_sleep(nullptr);
+}
+
 TEST_F(Backups, OnlyNamesOfTheBackupFormCount) {
   set("AutoBackupMaxfiles", "1");
   const string file = open_edited("a.cls");
