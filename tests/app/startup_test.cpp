@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ struct CheckCase {
   std::vector<string> listed;
   bool hint;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+  *out << c.present << " sections, backup '" << c.backup << "'";
+}
 
 class SettingsCheck : public Startup, public ::testing::WithParamInterface<CheckCase> {};
 
@@ -149,6 +154,8 @@ struct PositionCase {
   std::array<int32_t, 4> expected;
 };
 
+void PrintTo(const PositionCase& c, std::ostream* out) { *out << "'" << c.stored << "'"; }
+
 class StoredPosition : public Startup, public ::testing::WithParamInterface<PositionCase> {};
 
 TEST_P(StoredPosition, IsAppliedOnlyNearTheScreen) {
@@ -180,6 +187,11 @@ struct ActionCase {
   std::vector<string> chosen;  // rbStartup keys set to "1"
   string code_window;          // the Code window's file afterwards ("<file>": the named one)
 };
+
+void PrintTo(const ActionCase& c, std::ostream* out) {
+  *out << "'" << c.command_line << "'";
+  for (const string& key : c.chosen) *out << " " << key;
+}
 
 class StartupAction : public Startup, public ::testing::WithParamInterface<ActionCase> {};
 
