@@ -14,6 +14,7 @@
 #include "app/ide.h"
 #include "app/ide_checks.h"
 #include "dialogs/dlgutil.h"
+#include "dlgedit/dlgedit.h"
 #include "editor/textedit.h"
 #include "library/product.h"
 #include "library/system.h"
@@ -40,12 +41,16 @@ rt::Value& C(std::string_view name) { return control(name); }
 std::string value_text(const rt::Value& v) { return SYSTEM::STR(v); }
 using checks::expect;
 
+bool visible(const rt::Value& window) {
+  bool shown = false;
+  if (SYSTEM::ISLOADED(window)) rt::GETVISIBLE_WINDOW(window, shown);
+  return shown;
+}
+
 bool window_visible(std::string_view name) {
   rt::Value w;
   DLGUTIL::GETWINDOW(name, w);
-  bool visible = false;
-  if (rt::ref_extra(w) != 0) rt::GETVISIBLE_WINDOW(w, visible);
-  return visible;
+  return rt::ref_extra(w) != 0 && visible(w);
 }
 
 bool is_class(std::string_view file) {
@@ -162,8 +167,8 @@ void UPDATEMAINWINDOW() {
   TEXTEDIT::LOADMRULIST(IDECORE::GETIDEINIFILE(), "MRU", MRU_COUNT, C("file_mru_1"), C("file_mru_1"));
   rt::check();
   // The toolbox belongs to the Dialog window: marked while it shows, usable while that does.
-  rt::SETCHECKED(C("view_toolbox"), window_visible("toolboxdlg"));
-  rt::SETENABLED(C("view_toolbox"), window_visible("dialogdlg"));
+  rt::SETCHECKED(C("view_toolbox"), visible(DLGEDIT::toolboxdlg));
+  rt::SETENABLED(C("view_toolbox"), visible(DLGEDIT::dialogdlg));
   rt::check();
 
   std::string backups, items;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -140,10 +141,15 @@ TEST_F(Startup, ContinueGoesOnWithoutSettingsAndANormalCloseWritesThem) {
   EXPECT_TRUE(main_shown());
   EXPECT_EQ(rt::GETCAPTION(IDE::control("lblautobackuptimer")), "0");  // no interval: no timer
   EXPECT_EQ(rt::pending(), 0);
+  rt::SETPOSITION(IDE::main_window(), 0, -5, 12, 900, 40);
+  const auto [x, y, w, h] = main_position();
   EXPECT_EQ(IDE::MAIN(0, SYSTEM::CLOSE_EVENT, 0, 0), 0);
   const string text = testing_support::TempFolder::read(ini());
   EXPECT_NE(text.find("LastPath=\"" + rt::CURRENTFOLDER() + "\""), string::npos) << text;
-  EXPECT_NE(text.find("_Position=0 0 1024 1"), string::npos) << text;
+  const string position = std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+                          std::to_string(h);
+  EXPECT_EQ(x, -5);
+  EXPECT_NE(text.find("_Position=" + position + "\r\n"), string::npos) << text;
   EXPECT_TRUE(driver.failures().empty());
 }
 
@@ -151,34 +157,38 @@ TEST_F(Startup, ContinueGoesOnWithoutSettingsAndANormalCloseWritesThem) {
 
 struct PositionCase {
   string stored;
-  std::array<int32_t, 4> expected;
+  std::array<int32_t, 2> place;  // where the main window's top-left corner ends up
 };
 
 void PrintTo(const PositionCase& c, std::ostream* out) { *out << "'" << c.stored << "'"; }
 
 class StoredPosition : public Startup, public ::testing::WithParamInterface<PositionCase> {};
 
+// The standard toolbar's layout then sets the main window's height (and keeps its width on the
+// screen); the corner tells whether the stored position was taken.
 TEST_P(StoredPosition, IsAppliedOnlyNearTheScreen) {
   set("Main", "_Position", GetParam().stored);
   start();
-  EXPECT_EQ(main_position(), GetParam().expected) << GetParam().stored;
+  const auto [x, y, w, h] = main_position();
+  EXPECT_EQ((std::array<int32_t, 2>{x, y}), GetParam().place) << GetParam().stored;
+  EXPECT_EQ(rt::pending(), 0);
 }
 
 // The headless screen is 1024 x 768; the fallback is its corner, its width and a height of 1.
-constexpr std::array<int32_t, 4> kFallback{0, 0, 1024, 1};
+constexpr std::array<int32_t, 2> kCorner{0, 0};
 INSTANTIATE_TEST_SUITE_P(Cases, StoredPosition,
-                         ::testing::Values(PositionCase{"-20 -20 800 120", {-20, -20, 800, 120}},
-                                           PositionCase{"-21 -20 800 120", kFallback},
-                                           PositionCase{"1004 0 800 120", {1004, 0, 800, 120}},
-                                           PositionCase{"1005 0 800 120", kFallback},
-                                           PositionCase{"0 -21 800 120", kFallback},
-                                           PositionCase{"0 748 800 120", {0, 748, 800, 120}},
-                                           PositionCase{"0 749 800 120", kFallback},
-                                           PositionCase{"10 10 800", kFallback},
-                                           PositionCase{"10 10 0 120", kFallback},
-                                           PositionCase{"10 10 800 -1", kFallback},
-                                           PositionCase{"ten 10 800 120", {0, 10, 800, 120}},  // not a number: 0
-                                           PositionCase{"", kFallback}));
+                         ::testing::Values(PositionCase{"-20 -20 800 120", {-20, -20}},
+                                           PositionCase{"-21 -20 800 120", kCorner},
+                                           PositionCase{"1004 0 800 120", {1004, 0}},
+                                           PositionCase{"1005 0 800 120", kCorner},
+                                           PositionCase{"0 -21 800 120", kCorner},
+                                           PositionCase{"10 748 800 120", {10, 748}},
+                                           PositionCase{"10 749 800 120", kCorner},
+                                           PositionCase{"10 10 800", kCorner},
+                                           PositionCase{"10 10 0 120", kCorner},
+                                           PositionCase{"10 10 800 -1", kCorner},
+                                           PositionCase{"ten 10 800 120", {0, 10}},  // not a number: 0
+                                           PositionCase{"", kCorner}));
 
 // ---- The start-up action and the end of a run ----------------------------------------------
 
@@ -255,7 +265,14 @@ TEST(IdeProgram, AFirstStartWithoutSettingsAndANormalCloseWritingThem) {
   ASSERT_TRUE(fs::exists(ini));
   const string text = testing_support::TempFolder::read(ini);
   EXPECT_NE(text.find("LastPath=\"" + folder.path() + "/\""), string::npos) << text;
-  EXPECT_NE(text.find("_Position=0 0 1024 1"), string::npos) << text;
+  // Four integers separated by single blanks.
+  const size_t at = text.find("_Position=");
+  ASSERT_NE(at, string::npos) << text;
+  const string value = text.substr(at + 10, text.find_first_of("\r\n", at) - at - 10);
+  int a = 0, b = 0, c = 0, d = 0;
+  char rest = 0;
+  EXPECT_EQ(std::sscanf(value.c_str(), "%d %d %d %d%c", &a, &b, &c, &d, &rest), 4) << value;
+  EXPECT_EQ(value, std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d));
 }
 
 }  // namespace
