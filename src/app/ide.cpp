@@ -558,40 +558,7 @@ void DO_COMMAND(const rt::Value& sender, int32_t value) {
   rt::check();
 }
 
-// ---- Load, unload and refresh --------------------------------------------------------------
-
-void DO_LOAD() {
-  rt::Call call(CLASS, "DO_LOAD", 0, IDE_ERRORHANDLER);
-  rt::SETCAPTION_WINDOW(main_window(), IDECORE::GETMAINCAPTIONSTR());
-  rt::check();
-  rt::SHOW(main_window(), 0);
-  rt::check();
-  UPDATEMAINWINDOW();
-  rt::check();
-}
-
-void DO_UNLOAD() {
-  rt::Call call(CLASS, "DO_UNLOAD", 0, IDE_ERRORHANDLER);
-  rt::check();
-}
-
-void UPDATEMAINWINDOW() {
-  rt::Call call(CLASS, "UPDATEMAINWINDOW", 0, IDE_ERRORHANDLER);
-  static constexpr std::array<std::pair<const char*, const char*>, 5> ITEMS = {{
-      {"window_program", "projecteditordlg"},
-      {"window_code", "sdiedit"},
-      {"window_dialog", "dialogdlg"},
-      {"window_browser", "browseinfodlg"},
-      {"window_error", "viewdlg"},
-  }};
-  for (const auto& [item, window] : ITEMS) {
-    bool visible = false;
-    rt::Value w = window_named(window);
-    if (rt::ref_extra(w) != 0) rt::GETVISIBLE_WINDOW(w, visible);
-    rt::SETENABLED(C(item), visible);
-    rt::check();
-  }
-}
+// ---- Re-activation (load, unload and refresh: ide_startup.cpp, ide_refresh.cpp) ----------
 
 void REACTIVATELASTWINDOW() {
   rt::Call call(CLASS, "REACTIVATELASTWINDOW", 0, IDE_ERRORHANDLER);
