@@ -74,6 +74,11 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item == "file_exit") driver.queue(kesh::act::answer("&No"));
       // Without a program the browser says there is nothing to browse.
       if (row.item == "view_browse_info") driver.queue(kesh::act::answer("OK"));
+      // Paste started an untitled text: the Edit menu's dialogs open on it and are closed.
+      if (row.item == "edit_insert_file") driver.queue(kesh::act::cancel());
+      if (row.item == "edit_find") driver.queue(kesh::act::key("finddlg", SYSTEM::KEY_ESCAPE));
+      if (row.item == "edit_replace") driver.queue(kesh::act::key("replacedlg", SYSTEM::KEY_ESCAPE));
+      if (row.item == "edit_properties") driver.queue(kesh::act::close("fileinfodlg"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;
       EXPECT_EQ(routines, std::vector<std::string>{row.routine}) << sender;
     }
