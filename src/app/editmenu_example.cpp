@@ -16,6 +16,7 @@
 #include "program/projedit.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
+#include "runtime/lf_lines.h"
 #include "runtime/text.h"
 #include "runtime/windows.h"
 
@@ -32,17 +33,6 @@ std::string lower(std::string_view text) {
   std::transform(out.begin(), out.end(), out.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   return out;
-}
-
-// Calls `visit` with every LF-terminated line of the text, its LF included, until it returns
-// false; a last line without LF is not visited.
-template <typename Visit>
-void for_each_line(std::string_view text, Visit visit) {
-  std::size_t at = 0;
-  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', at)) {
-    if (!visit(text.substr(at, end + 1 - at))) return;
-    at = end + 1;
-  }
 }
 
 }  // namespace
@@ -82,7 +72,7 @@ bool ISEXAMPLE(std::string_view text) {
 
 std::string GETEXAMPLEFILENAMES(std::string_view text) {
   std::string names;
-  for_each_line(text, [&](std::string_view line) {
+  rt::for_each_lf_line(text, [&](std::string_view line) {
     const std::string name = GETEXAMPLEFILENAME(line);
     if (!name.empty()) names += name + "\n";
     return true;
@@ -99,7 +89,7 @@ std::string GETEXAMPLETEXT(std::string_view text, std::string_view file) {
   const std::string wanted = lower(file);
   bool inside = false;
   std::string result;
-  for_each_line(whole, [&](std::string_view line) {
+  rt::for_each_lf_line(whole, [&](std::string_view line) {
     const std::string name = GETEXAMPLEFILENAME(line);
     if (!name.empty()) inside = lower(name) == wanted;
     if (inside) result += line;
@@ -129,7 +119,7 @@ void PASTEEXAMPLE(std::string_view text, const rt::Value& label) {
   if (!COMMDLGS::CLOSEALL()) return;
   std::string first_saved, main_file;
   bool stopped = false;
-  for_each_line(names, [&](std::string_view line) {
+  rt::for_each_lf_line(names, [&](std::string_view line) {
     const std::string name(line.substr(0, line.size() - 1));
     // The chosen name is used whole: a cut name would be another file.
     rt::Str file(rt::UNBOUNDED);

@@ -64,12 +64,12 @@ class EditMenu : public IdeSession {
   // What another program put on the clipboard (any length).
   void set_clipboard(const string& text) { kesh::headless()->clipboard_text = text; }
   void menu(const string& item) { ASSERT_TRUE(driver.choose_menu("main", item)) << item; }
-  string setting(const string& section, const string& key) { return PROFSTR::PROFILESTRGET(ini(), section, key); }
-  // Beeps since the last call.
-  int beeps() {
-    const string out = terminal.pending_output();
-    return static_cast<int>(std::count(out.begin(), out.end(), '\a'));
+  std::vector<string> settings(const string& section, std::initializer_list<const char*> keys) {
+    std::vector<string> out;
+    for (const char* key : keys) out.push_back(PROFSTR::PROFILESTRGET(ini(), section, key));
+    return out;
   }
+  int beeps() { return terminal.bells(); }
   void expect_clean() {
     EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
     EXPECT_EQ(driver.pending(), 0u);
@@ -250,10 +250,8 @@ TEST_F(EditMenu, FindAndReplaceKeepTheirSettingsAndFindNextUsesTheFindText) {
   // The Find dialog shows the stored text and flags; closed with Escape, it stores them back.
   driver.queue(act::key("finddlg", SYSTEM::KEY_ESCAPE));
   menu("edit_find");
-  EXPECT_EQ(setting("Edit_Find", "FindString"), "beta");
-  EXPECT_EQ(setting("Edit_Find", "MatchCase"), "0");
-  EXPECT_EQ(setting("Edit_Find", "MatchWord"), "1");
-  EXPECT_EQ(setting("Edit_Find", "FromStart"), "0");
+  EXPECT_EQ(settings("Edit_Find", {"FindString", "MatchCase", "MatchWord", "FromStart"}),
+            (std::vector<string>{"beta", "0", "1", "0"}));
 
   // Find Next looks for the stored text after the selection, ignoring case as stored.
   menu("edit_find_next");
@@ -264,10 +262,8 @@ TEST_F(EditMenu, FindAndReplaceKeepTheirSettingsAndFindNextUsesTheFindText) {
   rt::SETSELECTION_WINDOW(code(), 1, 0);
   driver.queue(act::key("replacedlg", SYSTEM::KEY_ESCAPE));
   menu("edit_replace");
-  EXPECT_EQ(setting("Edit_Replace", "OldString"), "alpha");
-  EXPECT_EQ(setting("Edit_Replace", "ConfirmEach"), "0");
-  EXPECT_EQ(setting("Edit_Replace", "MatchWord"), "0");
-  EXPECT_EQ(setting("Edit_Replace", "FromStart"), "0");
+  EXPECT_EQ(settings("Edit_Replace", {"OldString", "ConfirmEach", "MatchWord", "MatchCase", "FromStart"}),
+            (std::vector<string>{"alpha", "0", "0", "0", "0"}));
   EXPECT_NE(PROFSTR::PROFILESTRKEYS(ini(), "Edit_Replace").find("NewString"), string::npos);
   // Find Next still looks for the Find text, not the Replace one.
   rt::SETSELECTION_WINDOW(code(), 1, 0);
