@@ -34,4 +34,6 @@ void DO_ARGUMENTS() { rt::PLAYSOUND(""); }
 
 void DO_INFO() { rt::PLAYSOUND(""); }
 
+void DO_START_EXAMPLE([[maybe_unused]] std::string_view file) { rt::PLAYSOUND(""); }
+
 }  // namespace RUNMENU

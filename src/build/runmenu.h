@@ -20,6 +20,8 @@ void DO_START();
 void DO_DEBUG();
 void DO_ARGUMENTS();
 void DO_INFO();
+// Builds the example program when needed and starts it ("Run-Example program").
+void DO_START_EXAMPLE(std::string_view file);
 
 void RUNMENU_UNITINIT();
 void RUNMENU_UNITFINAL();

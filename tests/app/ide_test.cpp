@@ -11,6 +11,7 @@
 #include "ide_session.h"
 #include "kesh/kesh.h"
 #include "kesh/model.h"
+#include "library/profstr.h"
 #include "runtime/arrays.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
@@ -64,6 +65,7 @@ TEST_F(IdeTest, UnitsStartAndCleanUpOnceInTheFixedOrder) {
 
 TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
   const test::ScopedEnv no_browser("PATH", "");
+  PROFSTR::PROFILESTRPUT(ini(), "PathsOptionsDlg", "Edit4", folder_.file("no-examples/"));
   start();
   ASSERT_EQ(rt::pending(), 0);
   ASSERT_EQ(IDE::command_rows().size(), 85u);
@@ -75,6 +77,15 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item == "file_exit") driver.queue(kesh::act::answer("&No"));
       // Without a program the browser says there is nothing to browse.
       if (row.item == "view_browse_info") driver.queue(kesh::act::answer("OK"));
+      // The commands that ask something are answered with their cancels; the examples folder
+      // is missing and the untitled text is no main class (each says so).
+      if (row.item == "file_open" || row.item == "file_save" || row.item == "file_save_as" ||
+          row.item == "file_printer_setup")
+        driver.queue(kesh::act::cancel());
+      if (row.item == "file_open_examples" || row.item == "file_print" || row.item == "view_program_window")
+        driver.queue(kesh::act::answer("OK"));
+      if (row.item == "view_line") driver.queue(kesh::act::click("gotolinedlg", "pushbutton2"));
+      if (row.item == "view_function_list") driver.queue(kesh::act::click("gotofuncdlg", "pushbutton2"));
       // Paste started an untitled text: the Edit menu's dialogs open on it and are closed.
       if (row.item == "edit_insert_file") driver.queue(kesh::act::cancel());
       if (row.item == "edit_find") driver.queue(kesh::act::key("finddlg", SYSTEM::KEY_ESCAPE));
@@ -101,6 +112,7 @@ TEST_F(IdeTest, RangeRowsTakeEveryItemOfTheirArrays) {
   const rt::Value mru = IDE::control("file_mru_1");
   rt::SETCAPTION(rt::CONTROLARRAY(mru, 4), "&4 /work/app.cls");
   routines.clear();
+  driver.queue(kesh::act::answer("OK"));  // the file is not there: a box says so
   command(rt::ref_id(rt::CONTROLARRAY(mru, 4)));
   command(rt::ref_id(rt::CONTROLARRAY(mru, 5)));
   int32_t last = 0;

@@ -12,6 +12,7 @@
 #include "app/wndmenu.h"
 #include "dialogs/commdlgs_about.h"
 #include "dialogs/commdlgs_windows.h"
+#include "editor/textedit.h"
 #include "ide_session.h"
 #include "kesh/kesh.h"
 #include "library/product.h"
@@ -356,6 +357,19 @@ TEST_F(StartupDialog, ATickedBoxStoresTheChoiceForTheNextStartAndOpensNothing) {
   rt::LOAD(IDE::startup_window());
   EXPECT_EQ(value("rbexamples"), 1);
   rt::UNLOAD(IDE::startup_window());
+  expect_clean();
+}
+
+TEST_F(StartupDialog, OkOpensTheLastFileWithoutItsQuotesOrANewTextFile) {
+  const string recent = folder_.write("notes.txt", "remember\n");
+  PROFSTR::PROFILESTRPUT(ini(), "MRU", "1", recent);
+  const std::pair<const char*, string> cases[] = {{"rblastprogram", recent}, {"rbnewtextfile", "<untitled>"}};
+  for (const auto& [choice, file] : cases) {
+    driver.queue({act::click("startupdlg", choice), act::click("startupdlg", "pushbutton1")});
+    IDE::STARTUPDIALOG();
+    EXPECT_EQ(TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit), file) << choice;
+    TEXTEDIT::INITFILE(TEXTEDIT::sdiedit);
+  }
   expect_clean();
 }
 
