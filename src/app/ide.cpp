@@ -506,12 +506,6 @@ int32_t MAIN(int32_t, int32_t event, int32_t id, int32_t value) {
   return 0;
 }
 
-int32_t STARTUPDLG(int32_t, int32_t, int32_t, int32_t) {
-  rt::Call call(CLASS, "STARTUPDLG", 0, IDE_ERRORHANDLER);
-  rt::check();
-  return 0;
-}
-
 void DO_COMMAND(const rt::Value& sender, int32_t value) {
   rt::Call call(CLASS, "DO_COMMAND", 0, IDE_ERRORHANDLER);
   bool undo_range_known = false;
