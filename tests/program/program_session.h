@@ -9,7 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/commdlgs.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/propedit.h"
+#include "dialogs/proputil.h"
+#include "editor/codewiz.h"
+#include "editor/symbols.h"
+#include "editor/textedit.h"
 #include "kesh/kesh_fixture.h"
+#include "library/product.h"
+#include "library/timeutil.h"
+#include "shell/idecore.h"
 #include "library/profstr.h"
 #include "library/system.h"
 #include "program/projedit.h"
@@ -49,6 +59,19 @@ class ProgramSession : public kesh::testing::KeshTest {
     setting("PathsOptionsDlg", "Edit3", ide.tools());
     setting("PathsOptionsDlg", "Edit5", ide.file("res/"));
     rt::set_halt_hook([this] { ++halts; });
+    // Every unit PROJEDIT uses starts afresh too: an earlier test's clean-up released their windows.
+    SYSTEM::unit = {};
+    COMMDLGS::unit = {};
+    DLGUTIL::unit = {};
+    PRODUCT::unit = {};
+    PROFSTR::unit = {};
+    PROPEDIT::unit = {};
+    PROPUTIL::unit = {};
+    SYMBOLS::unit = {};
+    TIMEUTIL::unit = {};
+    IDECORE::unit = {};
+    TEXTEDIT::unit = {};
+    CODEWIZ::unit = {};
     PROJEDIT::unit = {};
     PROJEDIT::PROJEDIT_UNITINIT();
   }
