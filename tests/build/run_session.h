@@ -26,7 +26,8 @@ using std::string;
 
 class RunSession : public testing_program::ProgramSession {
  protected:
-  RunSession() : tessel_ini_("TESSEL_INI", ide.ini().c_str()) {
+  explicit RunSession(std::unique_ptr<kesh::Backend> backend = kesh::make_headless_backend())
+      : ProgramSession(std::move(backend)), tessel_ini_("TESSEL_INI", ide.ini().c_str()) {
     RUNEXE::unit = {};
     COPYUTIL::unit = {};
     RUNMENU::unit = {};
