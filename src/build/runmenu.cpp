@@ -94,28 +94,17 @@ namespace detail {
 
 void class_errorhandler(int32_t number, std::string_view start_failure) {
   if (!SYSTEM::enter_errorhandler()) return;
-  rt::PLAYSOUND("");
-  const std::string n = SYSTEM::STR(number);
-  if (number >= 901 && number <= 907) {
-    SYSTEM::MSGBOX("Error",
-                   std::string(rt::ERRORTEXT(number)) + " (error " + n + ")." + std::string(SYSTEM::NEWLINE) +
-                       std::string(start_failure),
-                   "OK\n");
-  } else if (number >= 908 && number <= 992) {
-    rt::Str answer;
-    rt::MSGBOX_RT("Error " + n, rt::ERRORBOXTEXT(), "Continue\nHalt\n", answer);
-    if (answer.str() != "Continue") {
-      rt::HALTPROGRAM();
-      return;
-    }
-  } else {
-    SYSTEM::MSGBOX("Error " + n, rt::ERRORBOXTEXT(), "OK\n");
-    rt::HALTPROGRAM();
+  if (number < 901 || number > 907) {
+    SYSTEM::ERRORBOX_DECIDE(number, number >= 908 && number <= 992);
     return;
   }
+  rt::PLAYSOUND("");
+  SYSTEM::MSGBOX("Error",
+                 std::string(rt::ERRORTEXT(number)) + " (error " + SYSTEM::STR(number) + ")." +
+                     std::string(SYSTEM::NEWLINE) + std::string(start_failure),
+                 "OK\n");
   SYSTEM::reset_errorhandler();
-  rt::set_last_handled(number);
-  rt::clear();
+  rt::mark_handled();
 }
 
 }  // namespace detail

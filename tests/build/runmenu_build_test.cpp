@@ -236,4 +236,32 @@ TEST_F(Build, CompileRunsTheClassCompilerOnTheFileShown) {
   EXPECT_FALSE(std::filesystem::exists(ide.tools() + "clsbuild.args"));
 }
 
+TEST_F(Build, TheHandlerGoesOnAfterAFailedStartAndAsksOrEndsOtherwise) {
+  struct Case {
+    int32_t number;
+    const char* answer;
+    const char* title;
+    int halts;
+  } cases[] = {
+      {901, "OK", "Error", 0}, {907, "OK", "Error", 0},  {950, "Continue", "Error 950", 0},
+      {950, "Halt", "Error 950", 1}, {652, "OK", "Error 652", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    halts = 0;
+    driver.queue(act::answer(c.answer));
+    rt::raise(c.number);
+    RUNMENU::RUNMENU_ERRORHANDLER(c.number);
+    ASSERT_FALSE(screen().questions.empty());
+    EXPECT_EQ(screen().questions.back().rfind("msgbox \"" + string(c.title) + "\"", 0), 0u) << screen().questions.back();
+    EXPECT_EQ(halts, c.halts);
+    if (c.halts == 0) EXPECT_EQ(rt::pending(), 0);
+    rt::clear();
+    SYSTEM::reset_errorhandler();
+  }
+  EXPECT_NE(screen().questions[0].find("Executable file or path not found (error 901).\\nCannot run external program."),
+            string::npos)
+      << screen().questions[0];
+}
+
 }  // namespace
