@@ -1,0 +1,297 @@
+// DLGEDIT's document: the changed state and its title marker, the queries other units make about
+// the open dialog, saving it back into its resource file, renaming its window function, merging
+// generated dialog text into a resource script and looking up an entry.
+#include <cerrno>
+#include <string>
+
+#include "dialogs/dlgutil.h"
+#include "dialogs/propedit.h"
+#include "dialogs/proputil.h"
+#include "dlgedit/dlgedit.h"
+#include "dlgedit/dlgedit_geometry.h"
+#include "editor/symbols.h"
+#include "editor/textedit.h"
+#include "library/dbutil.h"
+#include "library/system.h"
+#include "os/atomic_file.h"
+#include "os/files.h"
+#include "os/text.h"
+#include "program/projedit.h"
+#include "runtime/datafile.h"
+#include "runtime/dialogs.h"
+#include "runtime/files.h"
+#include "runtime/items.h"
+#include "runtime/properties.h"
+#include "runtime/reference.h"
+#include "runtime/system_services.h"
+#include "runtime/text.h"
+
+namespace DLGEDIT {
+
+namespace {
+
+constexpr std::string_view CHANGED_MARK = " *";
+
+bool ends_with(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+std::string trim_line_ends(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  return std::string(text);
+}
+
+// Asks "OK" (stop) or "Ignore" (go on) after a beep; true on "Ignore".
+bool ignored(std::string_view text) {
+  BEEP();
+  rt::Str answer;
+  rt::MSGBOX_RT("Dialog Editor", text, "OK\nIgnore\n", answer);
+  return answer.str() == "Ignore";
+}
+
+// The save's checks in order; true when each passed or was ignored.
+bool checks_pass() {
+  const std::string nl(SYSTEM::NEWLINE);
+  const std::string window = rt::GETLIST(dlg.datalist, 1);
+  const std::string type = PROPUTIL::GETPROPVALUE(window, "TYPEOF");
+  int32_t count = 0;
+  rt::GETLISTCOUNT(dlg.datalist, count);
+  if ((type == "Editwindow" || type == "Richeditwindow") && count > 1) {
+    const std::string text = "Windows of type '" + type + "' should not contain control objects." + nl +
+                             "However the window being saved contains " + std::to_string(count - 1) +
+                             " control(s)." + nl + "These controls should be deleted before saving the window." + nl;
+    if (!ignored(text)) return false;
+  }
+  std::string message;
+  int32_t index = -1;
+  PROPUTIL::CHECKBADNAMES(dlg.datalist, dlg.menulist, -1, false, RESERVED_NAMES, message, index);
+  if (!message.empty() && !ignored(message + "(The index of the invalid name = " + std::to_string(index) + ")"))
+    return false;
+  message.clear();
+  PROPUTIL::CHECKDUPLICATES(dlg.datalist, dlg.menulist, -1, false, message, index);
+  if (!message.empty() && !ignored(message + "(The index of the duplicate = " + std::to_string(index) + ")"))
+    return false;
+  return true;
+}
+
+// A resource file this user may not write is refused before anything is renamed or written: the
+// GUI library replaces a script through a new file, which a read-only mark would not stop.
+bool writable(const std::string& file) {
+  if (!rt::FILEISREADONLY(file)) return true;
+  SYSTEM::MSGBOX("Cannot write resource file '" + file + "': the file is read-only.");
+  return false;
+}
+
+// A new file under an unused temporary name in the program's folder, created exclusively and
+// holding the text; empty when none could be made.
+std::string write_new_temporary(std::string_view text) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = DBUTIL::FILETEMPNAME();
+    if (name.empty()) return {};
+    os::File file;
+    const int err = file.open(name, os::Access::Write, os::Share::None, os::Disposition::New);
+    if (err == EEXIST) continue;
+    if (err != 0) return {};
+    int64_t written = 0;
+    const bool ok = file.write(text.data(), static_cast<int64_t>(text.size()), written) == 0;
+    file.close();
+    if (ok) return name;
+    os::remove_file(name);
+    return {};
+  }
+  return {};
+}
+
+struct RemoveOnExit {
+  std::string name;
+  ~RemoveOnExit() {
+    if (!name.empty()) os::remove_file(name);
+  }
+};
+
+// Every line end of the text as `eol`.
+std::string with_line_ends(std::string_view text, std::string_view eol) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n') {
+      out += eol;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void SETCHANGEDFLAG(const rt::Value& window, const rt::Value& flag, bool changed) {
+  if (!SYSTEM::ISLOADED(window) || rt::GETTYPEOF(window) != "Dialog" || rt::GETTYPEOF(flag) != "Checkbox") return;
+  const std::string title = rt::GETCAPTION_WINDOW(window);
+  if (changed) {
+    if (!ends_with(title, CHANGED_MARK)) rt::SETCAPTION_WINDOW(window, title + std::string(CHANGED_MARK));
+  } else if (ends_with(title, CHANGED_MARK)) {
+    rt::SETCAPTION_WINDOW(window, title.substr(0, title.size() - CHANGED_MARK.size()));
+  }
+  rt::SETVALUE_RT(flag, changed ? 1 : 0);
+}
+
+void DIALOGGETMODIFY(bool& changed) {
+  changed = false;
+  if (!SYSTEM::ISLOADED(dialogdlg)) return;
+  int32_t value = 0;
+  rt::GETVALUE(dlg.changedflag, value);
+  changed = value == 1;
+}
+
+bool DIALOGGETMODIFY() {
+  bool changed = false;
+  DIALOGGETMODIFY(changed);
+  return changed;
+}
+
+void DIALOGSETMODIFY(bool changed) { SETCHANGEDFLAG(dialogdlg, dlg.changedflag, changed); }
+
+void DIALOGGETFILENAME(std::string& name) {
+  name = SYSTEM::ISLOADED(dialogdlg) ? rt::GETCAPTION(dlg.rcfile) : std::string();
+}
+
+std::string DIALOGGETFILENAME() {
+  std::string name;
+  DIALOGGETFILENAME(name);
+  return name;
+}
+
+void DIALOGGETDLGNAME(std::string& name) {
+  name = SYSTEM::ISLOADED(dialogdlg) ? rt::GETCAPTION(dlg.dlgname) : std::string();
+}
+
+void DIALOGSAVE() {
+  if (!SYSTEM::ISLOADED(dialogdlg) || rt::GETTYPEOF(dlg.datalist) != "Listbox" ||
+      rt::GETTYPEOF(dlg.menulist) != "Listbox")
+    return;
+  if (!checks_pass()) return;
+  const std::string file = rt::GETCAPTION(dlg.rcfile);
+  if (!writable(file)) return;
+
+  const std::string old_name = rt::GETCAPTION(dlg.dlgname);
+  const std::string new_name = PROPUTIL::GETPROPVALUE(rt::GETLIST(dlg.datalist, 1), "NAME");
+  if (!os::equal_fold(old_name, new_name)) {
+    rt::Str message;
+    rt::RESOURCERENAME(file, old_name, new_name, message);
+    if (!message.str().empty()) {
+      SYSTEM::MSGBOX(message.str());
+      return;
+    }
+    rt::SETCAPTION(dlg.dlgname, new_name);
+    CHECKRENAMEFUNCTION(rt::CHANGEEXTENSION(file, ".cls"), old_name, new_name);
+    AUTOREFRESHPROJECT();
+  }
+
+  rt::Value objects, menu;
+  INITSTRARRAY(dlg.datalist, objects);
+  INITSTRARRAY(dlg.menulist, menu);
+  rt::Str message;
+  rt::RESOURCEWRITE(objects, menu, file, message);
+  if (!message.str().empty()) {
+    SYSTEM::MSGBOX(message.str());
+    return;
+  }
+  DIALOGSETMODIFY(false);
+}
+
+void DIALOGSAVEIFMODIFIED(bool& done) {
+  done = true;
+  if (!DIALOGGETMODIFY()) return;
+  rt::Str answer;
+  rt::MSGBOX_RT("Save Changes?",
+                DIALOGGETFILENAME() + std::string(SYSTEM::NEWLINE) +
+                    "This file has been changed. Do you want to save the changes?",
+                "&Yes\n&No\n&Cancel\n", answer);
+  if (answer.str() == "&Yes") {
+    DIALOGSAVE();
+  } else if (answer.str() == "&No") {
+    DIALOGSETMODIFY(false);
+  }
+}
+
+void CHECKRENAMEFUNCTION(std::string_view class_file, std::string_view old_name, std::string_view new_name) {
+  if (rt::FILESIZE(class_file) <= 0 || old_name.empty() || new_name.empty()) return;
+  if (!os::equal_fold(SYSTEM::FILEGETEXT(class_file), ".cls")) return;
+  const std::string nl(SYSTEM::NEWLINE);
+  const std::string file(class_file);
+  // Names of one file compare exactly: this file system tells names differing in case apart.
+  const bool in_editor = TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit) == file;
+  std::string source = in_editor ? rt::GETTEXT_WINDOW(TEXTEDIT::sdiedit) : file;
+  const int32_t kind = in_editor ? 0 : SYSTEM::FILE_TEXT;
+
+  bool found = false;
+  std::string prefix;
+  SYMBOLS::SYMFINDFUNCTION(old_name, kind, source, found, prefix);
+  if (!found || os::fold(prefix).find(os::fold("callback")) == std::string::npos) return;
+
+  const std::string place = in_editor ? "the code editor" : "file '" + file + "'";
+  rt::Str answer;
+  rt::MSGBOX_RT("Rename Function",
+                "You changed the dialog name from " + std::string(old_name) + " to " + std::string(new_name) + "." +
+                    nl + "The window function for " + std::string(old_name) + " is in " + place + "." + nl +
+                    "Do you also want to rename the window function to " + std::string(new_name) + "?",
+                "Yes\nNo\n", answer);
+  if (answer.str() != "Yes") return;
+  std::string error;
+  SYMBOLS::SYMRENAMEFUNCTION(old_name, new_name, kind, source, error);
+  if (!error.empty()) {
+    SYSTEM::MSGBOX(error + nl + "Could not rename " + std::string(old_name) + " to " + std::string(new_name) + ".");
+    return;
+  }
+  if (in_editor) {
+    rt::SETTEXT_WINDOW(TEXTEDIT::sdiedit, source);
+    rt::SETMODIFY_WINDOW(TEXTEDIT::sdiedit, true);
+  }
+}
+
+void AUTOREFRESHPROJECT() {
+  rt::Value window;
+  DLGUTIL::GETWINDOW(PROGRAM_WINDOW_NAME, window);
+  if (!SYSTEM::ISLOADED(window)) return;
+  PROJEDIT::PROJECTREFRESH(PROJEDIT::projecteditordlg());
+}
+
+void DIALOGMERGERCTEXT(std::string_view rc_text, std::string_view dialog_text, std::string& merged) {
+  const std::string_view eol = ends_with(rc_text, "\r\n") ? "\r\n" : "\n";
+  const std::string joined = trim_line_ends(rc_text) + std::string(eol) + std::string(eol) +
+                             trim_line_ends(dialog_text) + std::string(eol) + std::string(eol);
+  merged = joined;
+  RemoveOnExit temp{write_new_temporary(joined)};
+  if (temp.name.empty()) return;
+
+  rt::Str listing, message;
+  rt::RESOURCEINFO(temp.name, "DIALOG", "*", 0, listing, message);
+  std::string_view first = listing.str();
+  first = first.substr(0, first.find_first_of(", \t\r\n"));
+  if (first.empty() || !PROPEDIT::ISSYMBOLSTR(first)) return;
+
+  const rt::Value empty_array = rt::Value::array(0, MAX_CONTROLS, rt::Value::string({}, DIALOG_ELEMENT_MAX));
+  rt::Value objects = empty_array, menu = empty_array;
+  rt::RESOURCEREAD(temp.name, first, objects, message);
+  if (message.str().empty()) {
+    const std::string menu_name = PROPUTIL::GETPROPVALUE(objects.as_array().at(0)->as_str().str(), "MENU");
+    if (!menu_name.empty()) rt::RESOURCEREAD(temp.name, menu_name, menu, message);
+  }
+  message = "";
+  rt::RESOURCEWRITE(objects, menu, temp.name, message);
+  std::string text;
+  if (os::read_whole_file(os::native_path(temp.name), 64u << 20, text) != 0) return;
+  merged = with_line_ends(text, eol);
+}
+
+void ISINRESOURCEFILE(std::string_view file, std::string_view kind, std::string_view name, bool& found) {
+  found = false;
+  if (SYSTEM::FILECHK(file) != 1 || rt::FILESIZE(file) <= 0 || kind.empty() || name.empty()) return;
+  rt::Str listing, message;
+  rt::RESOURCEINFO(file, kind, name, 0, listing, message);
+  found = !listing.str().empty() && message.str().empty();
+}
+
+}  // namespace DLGEDIT
