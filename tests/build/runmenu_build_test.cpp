@@ -158,6 +158,21 @@ TEST_F(Build, ABuildWithErrorsShowsThemAndAToolThatCannotRunGivesNoVerdict) {
   EXPECT_EQ(halts, 0);
 }
 
+TEST_F(Build, AToolThatEndsBadlyWithoutReportingHasFailed) {
+  const string tessel = ide.tools() + "tessel.exe";
+  std::filesystem::remove(tessel);
+  std::filesystem::copy_file(string(IDE_FIXTURE_BIN) + "/launch_child", tessel);  // exits with 100
+  ide.write("tools/clsmsgs.err", "Main.cls: 0 errors.\n");
+  driver.queue(act::answer("OK"));
+  EXPECT_FALSE(build());
+  ASSERT_EQ(screen().questions.size(), 1u);
+  EXPECT_NE(screen().questions[0].find("The following program ended with exit code 100 without reporting its "
+                                       "errors:\\n\\n\t'" + tessel + "'\\n"),
+            string::npos)
+      << screen().questions[0];
+  EXPECT_EQ(error_window(), nullptr);
+}
+
 TEST_F(Build, FilesThatCannotBeBuiltAreRefusedWithTheirReason) {
   const string text = ide.write("prog/Notes.txt", "class Notes\n");
   const string empty = ide.write("prog/Empty.cls", "");
