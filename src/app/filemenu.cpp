@@ -1,36 +1,97 @@
 // FILEMENU's start-up, clean-up and command routines.
 #include "app/filemenu.h"
+
+#include <string>
+
 #include "app/textview.h"
 #include "build/runmenu.h"
+#include "datasource/dbutil.h"
+#include "dialogs/commdlgs.h"
+#include "dialogs/commdlgs_about.h"
+#include "dialogs/dlgutil.h"
 #include "dlgedit/dlgedit.h"
+#include "editor/outline.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/text.h"
 #include "program/projedit.h"
-#include "shell/idecore.h"
+#include "runtime/datafile.h"
+#include "runtime/dialogs.h"
+#include "runtime/errors.h"
+#include "runtime/files.h"
+#include "runtime/properties.h"
+#include "runtime/reference.h"
+#include "runtime/strings.h"
 #include "runtime/system_services.h"
+#include "runtime/text.h"
+#include "runtime/windows.h"
+#include "shell/idecore.h"
 
 namespace FILEMENU {
 
 rt::UnitState unit;
 
+namespace {
+
+const char* const CLASS = "filemenu";
+constexpr int32_t CHR_TAB = 9;
+constexpr int32_t FILE_NAME_LENGTH = 255;
+std::string TAB;
+
+bool is_loaded(std::string_view window) {
+  rt::Value w;
+  DLGUTIL::GETWINDOW(window, w);
+  return SYSTEM::ISLOADED(w);
+}
+
+// Whether the Code window took the file: it now shows that very name. Names are compared
+// exactly, as the Code window compares them: two names differing in letter case are two files.
+bool code_window_shows(std::string_view file) { return TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit) == file; }
+
+void remember(std::string_view file) {
+  TEXTEDIT::SAVEMRUITEM(IDECORE::GETIDEINIFILE(), MRU_SECTION, MAX_MRU, file);
+}
+
+// A main class: a ".cls" file (extension in any letter case) whose source defines main.
+bool is_main_class(std::string_view file) {
+  return os::equal_fold(SYSTEM::FILEGETEXT(file), PRODUCT::SOURCE_EXT) && rt::ISMAINCLASS(file, SYSTEM::FILE_TEXT);
+}
+
+// The Code window is loaded at start-up; a command that opens a file in it loads it when it is
+// not (yet) loaded.
+void load_code_window() {
+  if (!SYSTEM::ISLOADED(TEXTEDIT::sdiedit)) rt::LOAD(TEXTEDIT::sdiedit);
+}
+
+// The example's folder becomes the current folder when no program is open.
+void enter_example_folder(std::string_view file) {
+  if (PROJEDIT::PROJECTGETMAINFILE(PROJEDIT::projecteditordlg()).empty())
+    rt::SETCURRENTFOLDER(SYSTEM::FILEGETDRIVE(file) + SYSTEM::FILEGETDIR(file));
+}
+
+}  // namespace
+
 // Used units, in order: SYSTEM, PROFSTR, SYMBOLS, PRODUCT, COMMDLGS, DBUTIL, DLGUTIL, IDECORE,
-// TEXTEDIT, TEXTVIEW, PROJEDIT, DLGEDIT, RUNMENU. COMMDLGS, DBUTIL, DLGUTIL go in their
-// places once those units have their start-ups.
+// TEXTEDIT, TEXTVIEW, PROJEDIT, DLGEDIT, RUNMENU.
 void FILEMENU_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
   PROFSTR::PROFSTR_UNITINIT();
   SYMBOLS::SYMBOLS_UNITINIT();
   PRODUCT::PRODUCT_UNITINIT();
+  COMMDLGS::COMMDLGS_UNITINIT();
+  DBUTIL::DBUTIL_UNITINIT();
+  DLGUTIL::DLGUTIL_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
   TEXTVIEW::TEXTVIEW_UNITINIT();
   PROJEDIT::PROJEDIT_UNITINIT();
   DLGEDIT::DLGEDIT_UNITINIT();
   RUNMENU::RUNMENU_UNITINIT();
+  TAB = SYSTEM::CHR(CHR_TAB);
 }
 
 void FILEMENU_UNITFINAL() {
@@ -39,6 +100,9 @@ void FILEMENU_UNITFINAL() {
   PROFSTR::PROFSTR_UNITFINAL();
   SYMBOLS::SYMBOLS_UNITFINAL();
   PRODUCT::PRODUCT_UNITFINAL();
+  COMMDLGS::COMMDLGS_UNITFINAL();
+  DBUTIL::DBUTIL_UNITFINAL();
+  DLGUTIL::DLGUTIL_UNITFINAL();
   IDECORE::IDECORE_UNITFINAL();
   TEXTEDIT::TEXTEDIT_UNITFINAL();
   TEXTVIEW::TEXTVIEW_UNITFINAL();
@@ -47,35 +111,165 @@ void FILEMENU_UNITFINAL() {
   RUNMENU::RUNMENU_UNITFINAL();
 }
 
-void DO_NEW_TEXTFILE([[maybe_unused]] rt::Value& codelabel) { rt::PLAYSOUND(""); }
+void DO_NEW_TEXTFILE(rt::Value& codelabel) {
+  rt::Call call(CLASS, "DO_NEW_TEXTFILE");
+  rt::Value& code = TEXTEDIT::sdiedit;
+  load_code_window();
+  if (rt::check()) return;
+  TEXTEDIT::EDITWNDNEW(code, "");
+  rt::SETCAPTION(codelabel, TEXTEDIT::EDITWNDGETFILENAME(code));
+  rt::SHOW(code, 0);
+  rt::check();
+}
 
 void DO_NEW_CLASS([[maybe_unused]] rt::Value& codelabel) { rt::PLAYSOUND(""); }
 
-void DO_NEW_PROGRAM([[maybe_unused]] rt::Value& programlabel, [[maybe_unused]] rt::Value& codelabel) { rt::PLAYSOUND(""); }
+void DO_NEW_PROGRAM([[maybe_unused]] rt::Value& programlabel, [[maybe_unused]] rt::Value& codelabel) {
+  rt::PLAYSOUND("");
+}
 
-// Opens `file` (empty: asks for one).
-void DO_OPEN([[maybe_unused]] std::string_view file, [[maybe_unused]] rt::Value& programlabel) { rt::PLAYSOUND(""); }
+void DO_OPEN(std::string_view file, rt::Value& programlabel) {
+  rt::Call call(CLASS, "DO_OPEN");
+  std::string name(file);
+  if (name.empty()) {
+    rt::Str answer(FILE_NAME_LENGTH);
+    rt::OPENFILEDIALOG("File-Open", 0, "*" + std::string(PRODUCT::SOURCE_EXT), answer);
+    if (rt::check()) return;
+    name = answer.str();
+  }
+  if (name.empty() || rt::FILESIZE(name) < 0) return;
+  const bool main_class = is_main_class(name);
+  if (rt::check()) return;
+  if (main_class) {
+    // A program replaces whatever other tool windows are open; the Code window alone does not
+    // count. A window that stays open (a cancelled save question) ends the command.
+    const bool others = SYSTEM::ISLOADED(PROJEDIT::projecteditordlg()) || SYSTEM::ISLOADED(DLGEDIT::dialogdlg) ||
+                        is_loaded("BrowseInfoDlg") || SYSTEM::ISLOADED(TEXTVIEW::viewdlg());
+    if (others && !COMMDLGS::CLOSEALL()) {
+      rt::check();
+      return;
+    }
+  }
+  load_code_window();
+  if (rt::check()) return;
+  TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, name, true, 0);
+  if (rt::check() || !code_window_shows(name)) return;
+  const std::string shown = TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit);
+  if (main_class) {
+    PROJEDIT::PROJECTOPEN(PROJEDIT::projecteditordlg(), "Program Window", name, programlabel, 1, 0);
+    if (rt::check()) return;
+  }
+  remember(shown);
+  rt::check();
+}
 
-void DO_OPEN_EXAMPLES([[maybe_unused]] std::string_view caption, [[maybe_unused]] rt::Value& programlabel) { rt::PLAYSOUND(""); }
+void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel) {
+  rt::Call call(CLASS, "DO_OPEN_EXAMPLES");
+  const std::string folder = IDECORE::GETEXAMPLEDIR();
+  const std::string main_file = PROJEDIT::PROJECTGETMAINFILE(PROJEDIT::projecteditordlg());
+  if (rt::DISKSPACE(folder) < 0) {
+    SYSTEM::MSGBOX("Can't open examples, the path to the example files cannot be found.\nThe following path is "
+                   "invalid:\n\n" +
+                   TAB + "'" + folder + "'\n\nUse Tools-Options-Paths to set up the paths correctly.");
+    rt::check();
+    return;
+  }
+  std::string example, button;
+  COMMDLGS::OPENEXAMPLEDIALOG(caption, true, folder, IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR(), main_file,
+                              "&Open\n&Run\n&Cancel\n&Help\n", IDECORE::GETHELPFILE(), "File_Open Examples", example,
+                              button);
+  if (rt::check() || example.empty() || button == "Cancel" || button == "&Cancel") return;
+  if (button == "Open" || button == "&Open") {
+    enter_example_folder(example);
+    DO_OPEN(example, programlabel);
+  } else if (button == "Run" || button == "&Run") {
+    enter_example_folder(example);
+    RUNMENU::DO_START_EXAMPLE(example);
+  }
+  rt::check();
+}
 
-void DO_SAVE() { rt::PLAYSOUND(""); }
+void DO_SAVE() {
+  rt::Call call(CLASS, "DO_SAVE");
+  const std::string window = PROJEDIT::GETSAVEWINDOW();
+  if (!window.empty() && window == rt::GETNAME(TEXTEDIT::sdiedit))
+    TEXTEDIT::EDITWNDSAVE(TEXTEDIT::sdiedit, false);
+  else if (!window.empty() && window == rt::GETNAME(DLGEDIT::dialogdlg))
+    DLGEDIT::DIALOGSAVE();
+  else
+    rt::PLAYSOUND("");
+  rt::check();
+}
 
-void DO_SAVE_AS() { rt::PLAYSOUND(""); }
+void DO_SAVE_AS() {
+  rt::Call call(CLASS, "DO_SAVE_AS");
+  TEXTEDIT::EDITWNDSAVE(TEXTEDIT::sdiedit, true);
+  rt::check();
+}
 
-void DO_SAVE_ALL() { rt::PLAYSOUND(""); }
+// Saves the Code window and the edited dialog when they hold unsaved changes.
+void DO_SAVE_ALL() {
+  rt::Call call(CLASS, "DO_SAVE_ALL");
+  PROJEDIT::SAVEALL();
+  rt::check();
+}
 
-void DO_CLOSE_ALL() { rt::PLAYSOUND(""); }
+void DO_CLOSE_ALL() {
+  rt::Call call(CLASS, "DO_CLOSE_ALL");
+  COMMDLGS::CLOSEALL();
+  rt::check();
+}
 
-void DO_CLOSE([[maybe_unused]] std::string_view window) { rt::PLAYSOUND(""); }
+void DO_CLOSE(std::string_view window) {
+  rt::Call call(CLASS, "DO_CLOSE");
+  if (!window.empty() && window == rt::GETNAME(TEXTEDIT::sdiedit)) {
+    rt::UNLOAD(TEXTEDIT::sdiedit);
+  } else if (!window.empty() && window == rt::GETNAME(DLGEDIT::dialogdlg)) {
+    rt::UNLOAD(DLGEDIT::dialogdlg);
+  } else {
+    rt::PLAYSOUND("");  // File - Close closes only the Code window and the Dialog window
+  }
+  rt::check();
+}
 
-void DO_PRINT() { rt::PLAYSOUND(""); }
+void DO_PRINT() {
+  rt::Call call(CLASS, "DO_PRINT");
+  if (!SYSTEM::ISLOADED(TEXTEDIT::sdiedit)) {
+    rt::PLAYSOUND("");
+    return;
+  }
+  COMMDLGS::PRINT(TEXTEDIT::sdiedit);
+  rt::check();
+}
 
-void DO_PRINTER_SETUP([[maybe_unused]] rt::Value& printername) { rt::PLAYSOUND(""); }
+void DO_PRINTER_SETUP(rt::Value& printername) {
+  rt::Call call(CLASS, "DO_PRINTER_SETUP");
+  const std::string printer = COMMDLGS::PRINTERSETUPDIALOG();
+  if (!printer.empty()) rt::SETCAPTION(printername, printer);
+  rt::check();
+}
 
-void DO_MRU([[maybe_unused]] rt::Value& first, [[maybe_unused]] rt::Value& item, [[maybe_unused]] std::string_view file, [[maybe_unused]] rt::Value& programlabel) { rt::PLAYSOUND(""); }
+void DO_MRU(rt::Value& first, rt::Value& item, std::string_view file, rt::Value& programlabel) {
+  rt::Call call(CLASS, "DO_MRU");
+  if (rt::GETTYPEOF(first) != "Menuitem" || rt::GETTYPEOF(item) != "Menuitem" ||
+      rt::GETTYPEOF(programlabel) != "Label")
+    return;
+  const std::string name = SYSTEM::STRTRIM(file);
+  if (name.empty()) {
+    rt::PLAYSOUND("");
+    return;
+  }
+  if (rt::FILESIZE(name) < 0) {
+    SYSTEM::MSGBOX("File '" + name + "' was not found.");
+    const std::string ini = IDECORE::GETIDEINIFILE();
+    TEXTEDIT::REMOVEMRUITEM(ini, MRU_SECTION, name);
+    TEXTEDIT::LOADMRULIST(ini, MRU_SECTION, MAX_MRU, first, item);
+    rt::check();
+    return;
+  }
+  DO_OPEN(name, programlabel);
+}
 
-// Asks "Exit now? Any unsaved changes will be lost." and on Yes ends the program at once: no
-// window is asked to close and no setting is saved.
 void DO_EXIT() {
   int32_t answer = 0;
   SYSTEM::MSGBOX("Exit now? Any unsaved changes will be lost.",

@@ -1,8 +1,11 @@
-// The class FILEMENU: the File menu: new files and programs, open, save, close, print, recent files and exit.
+// The class FILEMENU: the File menu: new files and programs, open, save, close, print, recent files
+// and exit.
 //
-// The command routines that the main window's dispatcher calls. Those whose work is not
-// built yet give the environment's "nothing to act on" answer, the default beep, and do
-// nothing else.
+// The unit keeps no state: which tool window a command applies to is read afresh from the windows,
+// the hidden labels of `main` and the settings file. A class file that defines a main routine
+// opens as a program (Code window first, then the Program window); any other file opens in the
+// Code window only; a file the Code window took goes to the top of the recent-files list. FILEMENU
+// has no error handler of its own: errors reach the default handler.
 #pragma once
 
 #include <cstdint>
@@ -13,19 +16,32 @@
 
 namespace FILEMENU {
 
+// The number of recent files (the main window's refresh fills as many items) and their section.
+inline constexpr int32_t MAX_MRU = 5;
+inline constexpr std::string_view MRU_SECTION = "MRU";
+
+// A new untitled text in the Code window (its unsaved changes offered for saving first); the
+// label gets the Code window's file name.
 void DO_NEW_TEXTFILE(rt::Value& codelabel);
 void DO_NEW_CLASS(rt::Value& codelabel);
 void DO_NEW_PROGRAM(rt::Value& programlabel, rt::Value& codelabel);
-// Opens `file` (empty: asks for one).
+// Opens `file` (empty: asks for a class file). A cancelled question or a missing file ends the
+// command silently.
 void DO_OPEN(std::string_view file, rt::Value& programlabel);
+// The example browser over the examples folder; its Open and Run buttons open or start the
+// chosen example. An examples folder that is not there is reported.
 void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel);
+// Saves the window File - Save applies to; beeps when there is none.
 void DO_SAVE();
 void DO_SAVE_AS();
 void DO_SAVE_ALL();
 void DO_CLOSE_ALL();
+// Closes the Code window or the Dialog window (by its name); any other name beeps.
 void DO_CLOSE(std::string_view window);
 void DO_PRINT();
+// The chosen printer becomes the label's caption; a cancelled choice leaves it.
 void DO_PRINTER_SETUP(rt::Value& printername);
+// Opens a recent file; one that is gone is reported and taken off the list.
 void DO_MRU(rt::Value& first, rt::Value& item, std::string_view file, rt::Value& programlabel);
 // Asks "Exit now? Any unsaved changes will be lost." and on Yes ends the program at once: no
 // window is asked to close and no setting is saved.

@@ -64,7 +64,7 @@ int32_t RUNINFODLG(int32_t event, int32_t id, int32_t value);
 // or Halt; any other number ends the program after its box.
 void RUNMENU_ERRORHANDLER(int32_t number);
 
-// What this unit asks of the units above it.
+// What this unit asks of the units above it (an empty one: the default below).
 struct Hooks {
   // The Error window on a file: caption, file, the Code window's font name and size. Until the
   // Error window's unit sets it, the window `viewdlg` is loaded with the file's text.

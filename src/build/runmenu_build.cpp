@@ -185,7 +185,8 @@ void UPDATEERRORWINDOW(std::string_view folder, bool& success) {
     font = rt::GETFONTNAME(TEXTEDIT::sdiedit);
     rt::GETFONTSIZE(TEXTEDIT::sdiedit, size);
   }
-  hooks().view_errors(ERROR_CAPTION, file, font, size);
+  const auto& view = hooks().view_errors ? hooks().view_errors : detail::default_view_errors;
+  view(ERROR_CAPTION, file, font, size);
   rt::check();
 }
 

@@ -117,7 +117,9 @@ void RUN_START(std::string_view caption, bool debugger, std::string_view main_fi
   const bool compiled_full = all_full_debugging(IDECORE::STRREMOVEMULTILINE(all, stale));
   if (rt::check()) return;
   auto force_full_debugging = [&] {
-    if (!options_full) hooks().set_compiler_option("-D2");
+    if (options_full) return;
+    if (hooks().set_compiler_option) hooks().set_compiler_option("-D2");
+    else detail::default_set_compiler_option("-D2");
   };
   // A program file that is missing or empty cannot be started, whatever the classes say.
   if (up_to_date && all_full && rt::FILESIZE(exe_of(file)) > 0) {

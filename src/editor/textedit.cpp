@@ -15,6 +15,7 @@
 #include "datafiles/load_save.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
+#include "runtime/drawing.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/properties.h"
@@ -325,10 +326,9 @@ void EDITWNDSETMAXSIZE(const rt::Value& editor, const rt::Value& main) {
   std::string et = rt::GETTYPEOF(editor);
   if ((et != "Editwindow" && et != "Richeditwindow") || rt::GETTYPEOF(main) != "Dialog") return;
   if (full == "0") {
-    int32_t sx = 0, sy = 0, sw = 0, sh = 0, mx = 0, my = 0, mw = 0, mh = 0;
-    rt::Value screen;
-    rt::NEWSCREEN(screen);
-    rt::GETPOSITION(screen, 0, sx, sy, sw, sh);
+    // The screen's size is its page size: the screen reference has no window position.
+    const int32_t sw = rt::GETPAGEWIDTH(SYSTEM::Sysscreen), sh = rt::GETPAGEHEIGHT(SYSTEM::Sysscreen);
+    int32_t mx = 0, my = 0, mw = 0, mh = 0;
     rt::GETPOSITION(main, 1, mx, my, mw, mh);
     rt::SETMAXPOSITION(editor, 1, 0, mh, sw, sh - mh);
   } else if (full == "1") {

@@ -11,6 +11,7 @@
 #include "ide_session.h"
 #include "kesh/kesh.h"
 #include "kesh/model.h"
+#include "library/profstr.h"
 #include "runtime/arrays.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
@@ -63,6 +64,7 @@ TEST_F(IdeTest, UnitsStartAndCleanUpOnceInTheFixedOrder) {
 }
 
 TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
+  PROFSTR::PROFILESTRPUT(ini(), "PathsOptionsDlg", "Edit4", folder_.file("no-examples/"));
   start();
   ASSERT_EQ(rt::pending(), 0);
   ASSERT_EQ(IDE::command_rows().size(), 85u);
@@ -77,6 +79,15 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       // Without a program or tools the Run menu says why it cannot act; its arguments window waits.
       if (row.item == "run_arguments") driver.queue(kesh::act::click("argumentsdlg", "pushbutton2"));
       else if (row.item.rfind("run_", 0) == 0) driver.queue(kesh::act::answer("OK"));
+      // The commands that ask something are answered with their cancels; the examples folder
+      // is missing and the untitled text is no main class (each says so).
+      if (row.item == "file_open" || row.item == "file_save" || row.item == "file_save_as" ||
+          row.item == "file_printer_setup")
+        driver.queue(kesh::act::cancel());
+      if (row.item == "file_open_examples" || row.item == "file_print" || row.item == "view_program_window")
+        driver.queue(kesh::act::answer("OK"));
+      if (row.item == "view_line") driver.queue(kesh::act::click("gotolinedlg", "pushbutton2"));
+      if (row.item == "view_function_list") driver.queue(kesh::act::click("gotofuncdlg", "pushbutton2"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;
       EXPECT_EQ(routines, std::vector<std::string>{row.routine}) << sender;
     }
@@ -91,6 +102,7 @@ TEST_F(IdeTest, RangeRowsTakeEveryItemOfTheirArrays) {
   const rt::Value mru = IDE::control("file_mru_1");
   rt::SETCAPTION(rt::CONTROLARRAY(mru, 4), "&4 /work/app.cls");
   routines.clear();
+  driver.queue(kesh::act::answer("OK"));  // the file is not there: a box says so
   command(rt::ref_id(rt::CONTROLARRAY(mru, 4)));
   command(rt::ref_id(rt::CONTROLARRAY(mru, 5)));
   int32_t last = 0;

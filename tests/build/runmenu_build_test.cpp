@@ -270,7 +270,9 @@ TEST_F(Build, TheHandlerGoesOnAfterAFailedStartAndAsksOrEndsOtherwise) {
     ASSERT_FALSE(screen().questions.empty());
     EXPECT_EQ(screen().questions.back().rfind("msgbox \"" + string(c.title) + "\"", 0), 0u) << screen().questions.back();
     EXPECT_EQ(halts, c.halts);
-    if (c.halts == 0) EXPECT_EQ(rt::pending(), 0);
+    if (c.halts == 0) {
+      EXPECT_EQ(rt::pending(), 0);
+    }
     rt::clear();
     SYSTEM::reset_errorhandler();
   }
