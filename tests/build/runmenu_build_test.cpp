@@ -142,7 +142,7 @@ TEST_F(Build, ABuildWithErrorsShowsThemAndAToolThatCannotRunGivesNoVerdict) {
   ASSERT_NE(error_window(), nullptr);
   rt::Value open;
   DLGUTIL::GETWINDOW("viewdlg", open);
-  EXPECT_NE(rt::GETTEXT_WINDOW(open).find(util_ + "(2): error: no such routine\n"), string::npos);
+  EXPECT_NE(rt::GETTEXT_WINDOW(open).find(util_ + "(2): error no such routine\n"), string::npos);
   EXPECT_NE(rt::GETTEXT_WINDOW(open).find("Main.cls: 1 errors.\n"), string::npos);
   rt::UNLOAD(open);
 
