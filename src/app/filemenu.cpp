@@ -47,6 +47,24 @@ bool is_loaded(std::string_view window) {
   return SYSTEM::ISLOADED(w);
 }
 
+bool code_window_modified() {
+  bool modified = false;
+  if (SYSTEM::ISLOADED(TEXTEDIT::sdiedit)) rt::GETMODIFY(TEXTEDIT::sdiedit, modified);
+  return modified;
+}
+
+// The window File - Save applies to, in lower case: the active one of the Code window and the
+// Dialog window; else the one holding unsaved changes, the Code window first; else none.
+std::string save_window() {
+  rt::Value active;
+  SYSTEM::ACTIVEWINDOW(active);
+  if (SYSTEM::ISLOADED(TEXTEDIT::sdiedit) && active == TEXTEDIT::sdiedit) return "sdiedit";
+  if (SYSTEM::ISLOADED(DLGEDIT::dialogdlg) && active == DLGEDIT::dialogdlg) return "dialogdlg";
+  if (code_window_modified()) return "sdiedit";
+  if (DLGEDIT::DIALOGGETMODIFY()) return "dialogdlg";
+  return {};
+}
+
 // Whether the Code window took the file: it now shows that very name. Names are compared
 // exactly, as the Code window compares them: two names differing in letter case are two files.
 bool code_window_shows(std::string_view file) { return TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit) == file; }
@@ -191,7 +209,7 @@ void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel) {
 
 void DO_SAVE() {
   rt::Call call(CLASS, "DO_SAVE");
-  const std::string window = PROJEDIT::GETSAVEWINDOW();
+  const std::string window = save_window();
   if (!window.empty() && window == rt::GETNAME(TEXTEDIT::sdiedit))
     TEXTEDIT::EDITWNDSAVE(TEXTEDIT::sdiedit, false);
   else if (!window.empty() && window == rt::GETNAME(DLGEDIT::dialogdlg))
