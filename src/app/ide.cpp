@@ -12,6 +12,7 @@
 #include "app/viewmenu.h"
 #include "app/wndmenu.h"
 #include "build/runmenu.h"
+#include "datasource/dbedit.h"
 #include "datasource/dbutil.h"
 #include "dialogs/commdlgs.h"
 #include "dialogs/dlgutil.h"
@@ -239,6 +240,7 @@ void set_unit_observer(std::function<void(std::string_view, bool)> observer) {
 
 void IDE_UNITINIT() {
   if (!rt::unit_start(unit)) return;
+  PROJEDIT::data_source_wizard_unit() = {DBEDIT::DBEDIT_UNITINIT, DBEDIT::DBEDIT_UNITFINAL};
   for (const UsedUnit& u : used_units()) {
     if (unit_observer()) unit_observer()(u.name, true);
     u.init();
