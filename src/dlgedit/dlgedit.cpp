@@ -12,6 +12,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "program/projedit.h"
 #include "runtime/system_services.h"
 #include "shell/idecore.h"
 
@@ -56,6 +57,8 @@ void DLGEDIT_UNITINIT() {
          d("helpfile"),    d("helpkey"),     d("prophelpkey"), d("menuhelpkey"), d("ctlprotectstr")};
   dialogs::bind_window(testdlg, "testdlg", TESTDLG);
   dialogs::bind_window(toolboxdlg, "toolboxdlg", TOOLBOXDLG);
+  // The program model saves the edited dialog and asks after its changes through these.
+  PROJEDIT::dialog_document() = {[] { return DIALOGGETMODIFY(); }, [] { DIALOGSAVE(); }};
   const auto t = [](std::string_view name) { return dialogs::bind_control("toolboxdlg", name); };
   toolbox = {t("helpfile"), t("helpkey"), t("icon_ctl"), t("menuitem_ctl"), t("up_tool"), t("down_tool"),
              t("pointer_tool")};
@@ -63,6 +66,7 @@ void DLGEDIT_UNITINIT() {
 
 void DLGEDIT_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  PROJEDIT::dialog_document() = {};
   dialogs::release_window(dialogdlg);
   dialogs::release_window(testdlg);
   dialogs::release_window(toolboxdlg);

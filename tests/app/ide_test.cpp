@@ -71,6 +71,9 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item == "file_exit") driver.queue(kesh::act::answer("&No"));
       // Without a program the browser says there is nothing to browse.
       if (row.item == "view_browse_info") driver.queue(kesh::act::answer("OK"));
+      // Without a program or tools the Run menu says why it cannot act; its arguments window waits.
+      if (row.item == "run_arguments") driver.queue(kesh::act::click("argumentsdlg", "pushbutton2"));
+      else if (row.item.rfind("run_", 0) == 0) driver.queue(kesh::act::answer("OK"));
       // The commands that ask something are answered with their cancels; the examples folder
       // is missing and the untitled text is no main class (each says so).
       if (row.item == "file_open" || row.item == "file_save" || row.item == "file_save_as" ||
