@@ -33,7 +33,6 @@ void BEEP() {
 
 int32_t DIALOGDLG(int32_t, int32_t, int32_t) { return 0; }
 int32_t TESTDLG(int32_t, int32_t, int32_t) { return 0; }
-int32_t TOOLBOXDLG(int32_t, int32_t, int32_t) { return 0; }
 
 void DLGEDIT_UNITINIT() {
   if (!rt::unit_start(unit)) return;
