@@ -7,6 +7,8 @@
 
 namespace DLGEDIT {
 
+int32_t painting = 0;
+
 int32_t selection() {
   int32_t index = 0;
   bool ok = false;

@@ -44,6 +44,19 @@ void DIALOGOPEN(std::string_view caption, std::string_view help_file, std::strin
 void SHOWCODEFILE(std::string_view rc_file, std::string_view window_name, std::string_view control_name,
                   std::string_view object_type);
 
+// ---- Editing an object's properties ----------------------------------------------------------
+// The font a dialog gets when its font name was emptied.
+inline constexpr std::string_view DEFAULT_FONT_NAME = "Microsoft Sans Serif";
+// The property editor for the object at the index of `datalist` (0 and 1 the window), or the
+// menu editor for index -1 (the menu bar); `changed` when the edit was accepted. The help file
+// and keys are the captions of `helpfile`, `prophelpkey` and `menuhelpkey`.
+void EDITOBJECT(const rt::Value& datalist, const rt::Value& menulist, int32_t index, std::string_view help_file,
+                std::string_view prop_help_key, std::string_view menu_help_key, bool& changed);
+// After an edit: a single-line edit loses its scroll bars, only one push button stays the
+// default, a dialog without a font name gets the default one, pictures under the resource and
+// compiler folders get their path macros back; bad and duplicate names are warned about.
+void POSTEDITCHECK(const rt::Value& datalist, int32_t index);
+
 // ---- Shared by the commands ---------------------------------------------------------------------
 // The selection index in `hilite1`; 0 when its caption is not a number.
 int32_t selection();
@@ -51,5 +64,14 @@ int32_t selection();
 void redraw();
 // Marks the open dialog changed.
 void mark_changed();
+// While DRAWWINDOW paints (and sizes the Dialog window to the drawing): the resize events that
+// its own sizing brings are not the programmer's and are not followed.
+extern int32_t painting;
+struct PaintingGuard {
+  PaintingGuard() { ++painting; }
+  ~PaintingGuard() { --painting; }
+  PaintingGuard(const PaintingGuard&) = delete;
+  PaintingGuard& operator=(const PaintingGuard&) = delete;
+};
 
 }  // namespace DLGEDIT

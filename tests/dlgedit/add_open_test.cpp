@@ -70,14 +70,14 @@ TEST_F(Editing, AutomaticPlacesFollowTheDiagonalAndStopPastTheWidth) {
   EXPECT_EQ(item(4, "NAME"), "Label3");
 
   // Width 20: (0, 0) and (8, 8) taken, the search stops at (16, 16) though 16 + 8 passes 20.
-  rt::UNLOAD(DLGEDIT::dialogdlg);
+  close_dialog();
   start("NAME=Main;TYPEOF=Dialog;POSITION=0 0 20 100",
         {"NAME=a;TYPEOF=Label;POSITION=0 0 4 4", "NAME=b;TYPEOF=Label;POSITION=8 8 4 4"});
   add("shape");
   EXPECT_EQ(item(4, "POSITION"), "16 16 24 24");
 
   // Height 10: y starts again at 0 once y + 8 would pass it.
-  rt::UNLOAD(DLGEDIT::dialogdlg);
+  close_dialog();
   start("NAME=Main;TYPEOF=Dialog;POSITION=0 0 200 10",
         {"NAME=a;TYPEOF=Label;POSITION=0 0 4 4", "NAME=b;TYPEOF=Label;POSITION=8 8 4 4"});
   add("shape");
@@ -120,7 +120,7 @@ TEST_F(Editing, SizesAndOrientationByTypeAndQualifier) {
     if (string(c.type) == "iconlist") {
       EXPECT_EQ(item(2, "CAPTION"), PROPUTIL::GETPROPVALUE(defaults, "CAPTION"));
     }
-    rt::UNLOAD(DLGEDIT::dialogdlg);
+    close_dialog();
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(Editing, RefusalsShowTheirMessagesAndStillRepaint) {
             string::npos)
       << last_box();
   EXPECT_FALSE(DLGEDIT::DIALOGGETMODIFY());
-  rt::UNLOAD(DLGEDIT::dialogdlg);
+  close_dialog();
 
   // 254 controls take a 255th; 255 take no more.
   Lines controls;
@@ -191,7 +191,7 @@ TEST_F(Editing, NothingHappensWithoutDefaultsAValidFileOrTheDialogWindow) {
   EXPECT_EQ(count(), 1);
   EXPECT_FALSE(DLGEDIT::DIALOGGETMODIFY());
   EXPECT_TRUE(questions().empty());
-  rt::UNLOAD(DLGEDIT::dialogdlg);
+  close_dialog();
   add("label");  // the Dialog window is not loaded
   EXPECT_EQ(rt::pending(), 0);
 }
