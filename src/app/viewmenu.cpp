@@ -61,6 +61,4 @@ void DO_PROGRAM_WINDOW([[maybe_unused]] rt::Value& programlabel) { rt::PLAYSOUND
 
 void DO_STD_TOOLBAR([[maybe_unused]] rt::Value& main, [[maybe_unused]] rt::Value& codelabel, [[maybe_unused]] rt::Value& item) { rt::PLAYSOUND(""); }
 
-void DO_TOOLBOX([[maybe_unused]] rt::Value& item) { rt::PLAYSOUND(""); }
-
 }  // namespace VIEWMENU

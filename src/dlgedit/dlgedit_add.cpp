@@ -143,23 +143,23 @@ void ADDOBJECT(const rt::Value& window, std::string_view type_text, std::string_
       SYSTEM::MSGBOX("Cannot add a control object, this dialog has too many control objects." + nl +
                      "The maximum number allowed is " + std::to_string(MAX_CONTROLS) + "." + nl);
     } else {
-      rt::ADDITEM(dlg.datalist, object);
+      rt::ADDITEM(dlg.datalist, SYSTEM::STRRTRIMCRLF(object));
       rt::SETCAPTION(dlg.hilite1, std::to_string(items + 1));
       mark_changed();
     }
   } else if (!PROPUTIL::GETPROPVALUE(properties, "MENU").empty()) {
     SYSTEM::MSGBOX("Cannot add a menu, this window already has a menu.");
   } else {
-    rt::ADDITEM(dlg.menulist, object);
+    rt::ADDITEM(dlg.menulist, SYSTEM::STRRTRIMCRLF(object));
     rt::SETCAPTION(dlg.hilite1, "-1");
     mark_changed();
     PROPUTIL::SETPROPVALUE("MENU", name, properties);
     // A window whose list has no MENU line gets one: the menu it now has must be named to be saved.
     if (PROPUTIL::GETPROPVALUE(properties, "MENU") != name) {
       if (!properties.empty() && properties.back() != '\n') properties += '\n';
-      properties += "MENU=" + name + "\n";
+      properties += "MENU=" + name;
     }
-    rt::SETLIST(dlg.datalist, 1, properties);
+    rt::SETLIST(dlg.datalist, 1, SYSTEM::STRRTRIMCRLF(properties));
   }
   redraw();
   rt::Value shown = window;

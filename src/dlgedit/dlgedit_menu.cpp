@@ -50,7 +50,7 @@ bool is_separator(std::string_view item) {
 void put(int32_t index, const std::string& item) {
   std::string text;
   PROPLISTTOLISTITEM(item, text);
-  rt::SETLIST(menu.data1, index, item);
+  rt::SETLIST(menu.data1, index, SYSTEM::STRRTRIMCRLF(item));
   rt::SETLIST(menu.listbox1, index, text);
 }
 
@@ -99,7 +99,7 @@ void SETMENUINFO(const rt::Value& list, const rt::Value& data, const std::vector
   for (std::size_t i = 1; i < items.size(); ++i) {
     std::string text;
     PROPLISTTOLISTITEM(items[i], text);
-    rt::ADDITEM(data, items[i]);
+    rt::ADDITEM(data, SYSTEM::STRRTRIMCRLF(items[i]));  // GETMENUINFO gives the line feed back
     rt::ADDITEM(list, text);
   }
 }
@@ -188,7 +188,7 @@ void ADDMENUITEMPROPS(int32_t index) {
   changed("Adding ", position);
   std::string text;
   PROPLISTTOLISTITEM(item, text);
-  rt::ADDITEM_AT(menu.data1, position, item);
+  rt::ADDITEM_AT(menu.data1, position, SYSTEM::STRRTRIMCRLF(item));
   rt::ADDITEM_AT(menu.listbox1, position, text);
   rt::SETLISTINDEX(menu.listbox1, position);
 }

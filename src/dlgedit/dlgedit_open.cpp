@@ -103,6 +103,7 @@ void DIALOGOPEN(std::string_view caption, std::string_view help_file, std::strin
     rt::SETCAPTION(dlg.hilite1, "0");
     rt::CLEAR(dlg.datalist);
     rt::CLEAR(dlg.menulist);
+    // The lists hold each object without its line ends: turning them back into arrays adds one.
     for (int32_t i = 0; i <= MAX_CONTROLS; ++i) {
       const std::string object = element(objects, i);
       if (object.empty()) break;
@@ -110,7 +111,7 @@ void DIALOGOPEN(std::string_view caption, std::string_view help_file, std::strin
         rt::UNLOAD(dialogdlg);
         return;
       }
-      rt::ADDITEM(dlg.datalist, object);
+      rt::ADDITEM(dlg.datalist, SYSTEM::STRRTRIMCRLF(object));
     }
   }
 
@@ -133,7 +134,7 @@ void DIALOGOPEN(std::string_view caption, std::string_view help_file, std::strin
       for (int32_t i = 0; i <= MAX_CONTROLS; ++i) {
         const std::string item = element(menu, i);
         if (item.empty()) break;
-        rt::ADDITEM(dlg.menulist, item);
+        rt::ADDITEM(dlg.menulist, SYSTEM::STRRTRIMCRLF(item));
       }
     }
   }

@@ -59,7 +59,7 @@ void EDITOBJECT(const rt::Value& datalist, const rt::Value& menulist, int32_t in
     DLGEDIT2::MENUEDITDIALOG("Menu Editor", help_file, menu_help_key, items, changed);
     if (changed) {
       rt::CLEAR(menulist);
-      for (const std::string& item : items) rt::ADDITEM(menulist, item);
+      for (const std::string& item : items) rt::ADDITEM(menulist, SYSTEM::STRRTRIMCRLF(item));
     }
     return;
   }
