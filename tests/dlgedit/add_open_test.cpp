@@ -439,7 +439,8 @@ class Code : public Editing {
     int32_t start = 0, length = 0;
     rt::GETSELECTION(TEXTEDIT::sdiedit, start, length);
     const string text = rt::GETTEXT_WINDOW(TEXTEDIT::sdiedit);
-    return 1 + static_cast<int32_t>(std::count(text.begin(), text.begin() + start, '\n'));
+    // The selection's start counts from 1.
+    return 1 + static_cast<int32_t>(std::count(text.begin(), text.begin() + (start - 1), '\n'));
   }
   string cls;
 };

@@ -7,6 +7,8 @@
 #include "dlgedit/dlgedit2.h"
 #include "dlgedit/dlgedit_editing.h"
 #include "runtime/drawing.h"
+#include "runtime/text.h"
+#include "editor/textedit.h"
 
 namespace dlgedit::testing {
 namespace {
@@ -139,6 +141,22 @@ TEST_F(MenuEditor, ACommandItemWithoutANameStopsOk) {
                                 "and menuitems that lead to popup menus.\\n"),
             string::npos)
       << questions()[0];
+
+  // The item is selected and shown for its name to be given.
+  rt::LOAD(DLGEDIT2::menueditdlg);
+  DLGEDIT2::SETMENUINFO(DLGEDIT2::menu.listbox1, DLGEDIT2::menu.data1,
+                        {props("NAME=mainmenu;POSITION=0"), item(1, "File", ""), item(2, "Open", "open"),
+                         item(2, "Recent", "")});
+  rt::SETLISTINDEX(DLGEDIT2::menu.listbox1, 1);
+  driver.queue(ok_box());
+  bool ok = true;
+  DLGEDIT2::PROCESSMENUITEMPROPS(DLGEDIT2::menu.data1, ok);
+  EXPECT_FALSE(ok);
+  int32_t selected = 0;
+  rt::GETLISTINDEX(DLGEDIT2::menu.listbox1, selected);
+  EXPECT_EQ(selected, 3);
+  EXPECT_EQ(rt::GETTEXT(DLGEDIT2::menu.edit1), "Recent");
+  rt::UNLOAD(DLGEDIT2::menueditdlg);
 
   // Named, it passes: the level-1 item leads to a popup and needs no name.
   items = {item(1, "File", ""), item(2, "Open", "open"), item(2, "Recent", "")};
@@ -349,6 +367,32 @@ TEST_F(DialogWindow, KeysEscapeUnitReportArrowsAndDelete) {
   send(SYSTEM::KEY_EVENT, SYSTEM::KEY_F3);
   EXPECT_NE(questions().back().find("\"Main:Dialog\""), string::npos) << questions().back();
   EXPECT_NE(questions().back().find("in RC file units = {0,0,200,120}"), string::npos) << questions().back();
+}
+
+TEST_F(DialogWindow, ARightClickEditsTheObjectUnderTheMouseADoubleClickShowsItsCode) {
+  const string cls = ide.write("prog/Demo.cls",
+                               "Quendrel class Demo\ncallback function Main(in e : integer)\n  case LOAD_EVENT =>\n"
+                               "end function\nend class\n");
+  ide.write("prog/Demo.rc", "// the script of the program\n");  // the code is looked for beside a script
+  rt::LOAD(TEXTEDIT::sdiedit);
+  const auto p = pixel(13, 9);
+  Action fill = act::fill("propertiesdlg", "edit1", "label9");
+  fill.element = 1;  // the NAME row
+  driver.queue({fill, act::click("propertiesdlg", "pushbutton1")});
+  send(SYSTEM::RCLICK_EVENT, at(p));
+  EXPECT_EQ(driver.pending(), 0u);
+  EXPECT_EQ(PROPUTIL::GETPROPVALUE(items(dlg.datalist)[1], "NAME"), "label9");
+  EXPECT_EQ(caption(dlg.hilite1), "0") << "a right click leaves the selection";
+  EXPECT_TRUE(DLGEDIT::DIALOGGETMODIFY());
+
+  // The window selected: its LOAD_EVENT branch.
+  rt::SETCAPTION(dlg.hilite1, "1");
+  send(SYSTEM::DBLCLICK_EVENT, 0);
+  EXPECT_EQ(TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit), cls);
+  int32_t start = 0, length = 0;
+  rt::GETSELECTION(TEXTEDIT::sdiedit, start, length);
+  // Line 3, counted from 1 like the selection's start.
+  EXPECT_EQ(start, 1 + static_cast<int32_t>(string("Quendrel class Demo\ncallback function Main(in e : integer)\n").size()));
 }
 
 TEST_F(DialogWindow, ResizingFollowsTheSizeButNeverMovesTheDialog) {
