@@ -6,6 +6,7 @@
 #include "dialogs/proputil.h"
 #include "dialogs/unit_windows.h"
 #include "dlgedit/dlgdraw.h"
+#include "dlgedit/dlgedit2.h"
 #include "dlgedit/dlgedit.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
@@ -32,9 +33,7 @@ void BEEP() {
   rt::PLAYSOUND("");
 }
 
-int32_t DIALOGDLG(int32_t, int32_t, int32_t) { return 0; }
 int32_t TESTDLG(int32_t, int32_t, int32_t) { return 0; }
-int32_t TOOLBOXDLG(int32_t, int32_t, int32_t) { return 0; }
 
 void DLGEDIT_UNITINIT() {
   if (!rt::unit_start(unit)) return;
@@ -49,6 +48,7 @@ void DLGEDIT_UNITINIT() {
   IDECORE::IDECORE_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
   DLGDRAW::DLGDRAW_UNITINIT();
+  DLGEDIT2::DLGEDIT2_UNITINIT();
 
   dialogs::bind_window(dialogdlg, "dialogdlg", DIALOGDLG);
   const auto d = [](std::string_view name) { return dialogs::bind_control("dialogdlg", name); };
@@ -83,6 +83,7 @@ void DLGEDIT_UNITFINAL() {
   IDECORE::IDECORE_UNITFINAL();
   TEXTEDIT::TEXTEDIT_UNITFINAL();
   DLGDRAW::DLGDRAW_UNITFINAL();
+  DLGEDIT2::DLGEDIT2_UNITFINAL();
 }
 
 }  // namespace DLGEDIT

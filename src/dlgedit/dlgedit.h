@@ -77,8 +77,8 @@ struct ToolboxControls {
 };
 extern ToolboxControls toolbox;
 
-// Window callbacks. Until the Dialog window, the window tester and the toolbox handle their
-// events, these accept every event (a close included) and do nothing else.
+// Window callbacks: the Dialog window's (dlgedit_window.cpp) and the toolbox's (dlgedit_toolbox.cpp).
+// Until the window tester handles its events, its callback accepts every event and does nothing.
 int32_t DIALOGDLG(int32_t event, int32_t id, int32_t value);
 int32_t TESTDLG(int32_t event, int32_t id, int32_t value);
 int32_t TOOLBOXDLG(int32_t event, int32_t id, int32_t value);
