@@ -64,16 +64,18 @@ TEST_F(IdeSession, ADialogIsEditedAndSavedEndToEnd) {
   const std::string rc = folder_.write("prog/Demo.rc", kProgramScript);
   const std::vector<std::string> before = read_entry(rc, "Main");
 
-  // View - Toolbox opens and closes the toolbox by its check mark.
-  ASSERT_TRUE(driver.choose_menu("main", "view_toolbox"));
-  EXPECT_TRUE(SYSTEM::ISLOADED(DLGEDIT::toolboxdlg));
-  ASSERT_TRUE(driver.choose_menu("main", "view_toolbox"));
-  EXPECT_FALSE(SYSTEM::ISLOADED(DLGEDIT::toolboxdlg));
 
   // The Program window's Edit command opens a dialog row this way.
   DLGEDIT::DIALOGOPEN(rc, IDECORE::GETHELPFILE(), IDECORE::HELPKEY_DIALOG_EDITOR, IDECORE::HELPKEY_TOOLBOX,
                       IDECORE::HELPKEY_PROPERTIES, IDECORE::HELPKEY_MENU_EDITOR, "8 8", 0, rc, "Main");
   ASSERT_TRUE(SYSTEM::ISLOADED(DLGEDIT::toolboxdlg));
+
+  // With the Dialog window shown, View - Toolbox closes and opens the toolbox by its check mark.
+  IDE::UPDATEMAINWINDOW();
+  ASSERT_TRUE(driver.choose_menu("main", "view_toolbox"));
+  EXPECT_FALSE(SYSTEM::ISLOADED(DLGEDIT::toolboxdlg));
+  ASSERT_TRUE(driver.choose_menu("main", "view_toolbox"));
+  EXPECT_TRUE(SYSTEM::ISLOADED(DLGEDIT::toolboxdlg));
 
   std::vector<kesh::Action> actions;
   ASSERT_EQ(kesh::parse_script(kEditing, actions), "");

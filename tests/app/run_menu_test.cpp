@@ -40,6 +40,7 @@ TEST_F(RunMenu, QuickbuildFromTheMenuShowsTheProgramsErrors) {
   const string main = folder_.write("prog/Shop.cls", "class Shop\nUses Stock\nfunction main\nend function\nend\n");
   const string stock = folder_.write("prog/Stock.cls", "class Stock\nfunction Count\n@error 2010 'Totl' is not declared\nend function\nend\n");
   TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, main, false, 0);
+  IDE::UPDATEMAINWINDOW();  // as after every command: the Run items follow the Code window's class
   ASSERT_TRUE(driver.choose_menu("main", "run_quickbuild"));
   EXPECT_EQ(routines.back(), "RUNMENU.DO_QUICKBUILD");
   EXPECT_EQ(error_text(), stock + "(3): error 2010 'Totl' is not declared\nShop.cls: 1 errors.\n");
