@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datasource/dbedit.h"
+#include "datasource/dbedit_lists.h"
 #include "datasource/dbutil.h"
 #include "datasource/sqlutil.h"
 #include "library/system.h"
@@ -97,13 +98,7 @@ std::string choose_sql(std::string_view title, std::string_view current) {
     int32_t answer = 0;
     DBUTIL::TABLEVIEWDIALOG(title, 1, false, "", objects, chosen, answer);
     if (!chosen.empty() && answer == SYSTEM::IDOK) {
-      std::vector<std::string> fields;
-      std::string::size_type start = 0;
-      for (auto at = chosen.find(TAB); at != std::string::npos; at = chosen.find(TAB, start)) {
-        fields.push_back(chosen.substr(start, at - start));
-        start = at + 1;
-      }
-      fields.push_back(chosen.substr(start));
+      const std::vector<std::string> fields = lists::split(chosen, TAB);
       if (fields.size() >= 4) result = login + "Dataschema=" + fields[2] + "." + fields[3] + ";";
     }
   }

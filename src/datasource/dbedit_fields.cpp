@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datasource/dbedit.h"
+#include "datasource/dbedit_lists.h"
 #include "dialogs/dlgutil.h"
 #include "library/profstr.h"
 #include "library/system.h"
@@ -24,24 +25,15 @@ namespace DBEDIT {
 
 namespace {
 
+using lists::count_of;
+using lists::index_of;
+
 const char* const DIALOG = "chooseitemsdlg";
 constexpr int32_t ERR_PRECONDITION = 684;
 
 const rt::Value& ctl(std::string_view name) { return control(DIALOG, name); }
 
 void beep() { rt::PLAYSOUND(""); }
-
-int32_t count_of(const rt::Value& list) {
-  int32_t count = 0;
-  rt::GETLISTCOUNT(list, count);
-  return count;
-}
-
-int32_t index_of(const rt::Value& list) {
-  int32_t n = 0;
-  rt::GETLISTINDEX(list, n);
-  return n;
-}
 
 bool is_key(const rt::Value& list, int32_t position) { return rt::GETLIST_BITMAP(list, position) == KEY_ICON(); }
 

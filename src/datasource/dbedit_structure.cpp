@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datasource/dbedit.h"
+#include "datasource/dbedit_lists.h"
 #include "datasource/dbutil.h"
 #include "datasource/sqlutil.h"
 #include "datafiles/load_save.h"
@@ -34,6 +35,10 @@ namespace DBEDIT {
 
 namespace {
 
+using lists::count_of;
+using lists::index_of;
+using lists::split;
+
 const char* const PAGE = "datasourcestructuredlg";
 constexpr int32_t ERR_PRECONDITION = 684;
 
@@ -48,31 +53,6 @@ std::string lower(std::string text) {
 void beep() { rt::PLAYSOUND(""); }
 
 void help() { SYSTEM::MULTIHELP(0, IDECORE::GETHELPFILE(), SYSTEM::HELP_KEY, "Data Source Structure"); }
-
-int32_t count_of(const rt::Value& list) {
-  int32_t count = 0;
-  rt::GETLISTCOUNT(list, count);
-  return count;
-}
-
-int32_t index_of(const rt::Value& list) {
-  int32_t n = 0;
-  rt::GETLISTINDEX(list, n);
-  return n;
-}
-
-// The text split at `separator`; a final separator makes no empty element.
-std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> out;
-  std::string::size_type start = 0;
-  while (start < text.size()) {
-    auto at = text.find(separator, start);
-    if (at == std::string_view::npos) at = text.size();
-    out.emplace_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  return out;
-}
 
 // The window's pictures lie beside the environment's resource file; a picture that cannot be
 // read leaves the button without one rather than ending the environment.
