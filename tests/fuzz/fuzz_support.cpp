@@ -1,30 +1,14 @@
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "fuzz_target.h"
 #include "runtime/errors.h"
+#include "support/temp_dir.h"
 
 namespace fuzz {
 
 namespace {
-
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string templ = (std::filesystem::temp_directory_path() / "ide-fuzz.XXXXXX").string();
-    if (char* made = ::mkdtemp(templ.data())) path = made;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-};
 
 void note_handled(int32_t) { rt::mark_handled(); }
 
@@ -47,20 +31,14 @@ void fail(const char* what) {
 }
 
 const std::string& folder() {
-  static const Folder made;
-  return made.path;
+  static const test::TempDir made;
+  return made.path();
 }
 
 std::string put_file(std::string_view name, std::string_view bytes) {
-  std::string path = folder() + "/" + std::string(name);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const std::string path = folder() + "/" + std::string(name);
+  test::write_file(path, bytes);
   return path;
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace fuzz

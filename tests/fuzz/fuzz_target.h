@@ -33,8 +33,6 @@ void prepare();
 const std::string& folder();
 // `bytes` written to the file `name` of folder(); its path.
 std::string put_file(std::string_view name, std::string_view bytes);
-// The bytes of a file; empty when it cannot be read.
-std::string file_bytes(const std::string& path);
 
 #ifndef IDE_FUZZ_ENGINE
 bool register_target(const char* name, Body body);

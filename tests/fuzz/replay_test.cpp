@@ -14,6 +14,7 @@
 
 #include "fuzz_target.h"
 #include "runtime/errors.h"
+#include "support/temp_dir.h"
 
 namespace fuzz {
 
@@ -51,13 +52,6 @@ std::vector<std::filesystem::path> fixture_seeds(const std::string& target) {
   return out;
 }
 
-std::string bytes_of(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class Replay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Replay, SeedsAndEveryFormerFindingPassTheTargetsChecks) {
@@ -71,7 +65,7 @@ TEST_P(Replay, SeedsAndEveryFormerFindingPassTheTargetsChecks) {
     rt::reset_error_state();
     prepare();
     try {
-      targets().at(name)(bytes_of(path));
+      targets().at(name)(test::read_file(path.string()));
     } catch (const std::logic_error& broken) {
       ADD_FAILURE() << path << ": " << broken.what();
     }
