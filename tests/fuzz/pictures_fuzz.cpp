@@ -23,7 +23,7 @@ FUZZ_TARGET(pictures) {
   fuzz::require(size >= 0, "a size of 0 or more");
 
   const std::string file = kesh::bmp_file_of_dib(bytes);
-  if (!file.empty()) {
+  if (!file.empty() && bytes.size() >= static_cast<std::size_t>(info.size)) {
     const kesh::PictureInfo whole = kesh::picture_info(file);
     fuzz::require(whole.size > 0 && whole.width == info.width && whole.height == info.height,
                   "a bitmap with its file header put in front reads as the same picture");

@@ -14,7 +14,7 @@ FUZZ_TARGET(rc_script) {
   Script script;
   const Failure failure = parse_script(std::string(input), "input.rc", script);
   fuzz::require(!failure || failure.number == 725 || failure.number == 705, "a documented error");
-  fuzz::require(!failure == !failure.message.empty() || !failure, "a message with every failure");
+  fuzz::require(!failure || !failure.message.empty(), "a message with every failure");
   if (failure) return;
 
   std::vector<Edit> edits;
