@@ -33,7 +33,11 @@ inline rt::Value load_only_shape() {
 }
 
 // Loads `input` as a file of `kind` into every shape; saves and reloads what loaded cleanly.
-inline void load_save_round_trip(int32_t kind, std::string_view input, const rt::Value& options = rt::Value()) {
+// `lines_kept`: a String loads back exactly; else (an Xbase file's String is the first text field
+// of each record, its trailing blanks dropped, one record per line) the String may change once
+// on its first save and must then stay as it is.
+inline void load_save_round_trip(int32_t kind, std::string_view input, bool lines_kept = true) {
+  const rt::Value options;
   // The file kinds the system unit registers at start-up.
   static const bool started = (rt::start_file_binding(), rt::start_xbase_files(), rt::start_query_files(), true);
   (void)started;
@@ -56,6 +60,13 @@ inline void load_save_round_trip(int32_t kind, std::string_view input, const rt:
     rt::Value back = shape;
     rt::LOADFILE_ANY(out, kind, options, back);
     require(rt::pending() == 0, "what was saved loads back");
+    if (!lines_kept && shape.is(rt::Kind::String) && !(back == loaded)) {
+      loaded = back;
+      rt::SAVEFILE_ANY(out, kind, options, loaded);
+      back = shape;
+      rt::LOADFILE_ANY(out, kind, options, back);
+      require(rt::pending() == 0, "what was saved loads back");
+    }
     require(back == loaded, "what was saved loads back equal");
   }
 }
