@@ -26,7 +26,7 @@ FUZZ_TARGET(codec) {
   fuzz::require(rt::base64_decode(rt::base64_encode(text)) == text, "Base64 decodes back");
   fuzz::require(rt::hex_decode(rt::hex_encode(text)) == text, "hexadecimal decodes back");
 
-  const std::string_view key = text.substr(0, text.size() / 3);
+  const std::string_view key = std::string_view(text).substr(0, text.size() / 3);
   const std::string_view body = std::string_view(text).substr(key.size());
   const std::pair<int32_t, int32_t> modes[] = {{rt::codec_mode("B64X"), rt::codec_mode("B64D")},
                                                {rt::codec_mode("HEXX"), rt::codec_mode("HEXD")},

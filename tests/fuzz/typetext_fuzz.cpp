@@ -36,9 +36,13 @@ FUZZ_TARGET(typetext) {
   const bool built = rt::pending() == 0 && record.kind() == rt::Kind::Record;
   rt::clear();
   if (built) {
+    // The record's component lines inside a record block.
     const std::string described = rt::TYPELINESOFVALUE(record);
+    std::string block = described;
+    rt::TYPETEXTINDENT(1, block);
+    block = "R : record\n" + block + "end record\n";
     Value again = Value::record({});
-    rt::RECORDFROMTYPETEXT(Value::string(described), again);
+    rt::RECORDFROMTYPETEXT(Value::string(block), again);
     fuzz::require(rt::pending() == 0, "a record's own text builds a record");
     fuzz::require(rt::TYPELINESOFVALUE(again) == described, "a record's own text builds the same record");
     fuzz::require(rt::TYPETEXTMATCHESRECORD(Value::string(described), again) == 0 || described.empty(),
