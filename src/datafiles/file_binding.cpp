@@ -458,7 +458,7 @@ int32_t claim_index_files(const Value& table, std::string_view data_file, bool c
 // Whether the index files of a bound table index exactly its records: each key's tree holds one
 // entry per record, in key order, each with the key of the record it names. Index files left
 // beside a data file written anew behind them (a save of the same layout with other records)
-// fail this, as does a tree that cannot be walked.
+// fail this, as does a tree that cannot be walked or whose balances are wrong.
 bool index_files_fit(Value& table) {
   const int32_t keys = TABLEKEYCOUNT(table);
   const int32_t count = list_count(table);
@@ -497,6 +497,10 @@ bool index_files_fit(Value& table) {
       previous = &own;
     });
     if (err != 0 || !fits || entries != count) return false;
+    // Entries that agree with the records still need a sound tree: the next insertion or deletion
+    // rebalances by the stored balances.
+    int32_t bad = 0;
+    if (index_check(TABLEKEYROOT(table, k), table_index_handle(table, k), probe, bad) != 0 || bad != 0) return false;
   }
   return true;
 }

@@ -827,13 +827,18 @@ int32_t INDEXCOUNTRANGE(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE&
   return count;
 }
 
-int32_t INDEXCHECK(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe) {
-  int32_t bad = 0;
-  const int32_t err = operation(root, handle, &probe, false, [&] {
+int32_t index_check(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t& bad) {
+  bad = 0;
+  return operation(root, handle, &probe, false, [&] {
     Walk walk;
     check_heights(INDEXREADROOT(), bad, walk);
     return 0;
   });
+}
+
+int32_t INDEXCHECK(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe) {
+  int32_t bad = 0;
+  const int32_t err = index_check(root, handle, probe, bad);
   raise(err);
   // A tree the walk found unsound gives the node where it found it; an index that does not open
   // gives -1.

@@ -106,6 +106,8 @@ int32_t index_count_range(KeyTree* root, const INDEXHANDLE& handle, const KEYNOD
 // The first node, in post-order, whose balance is not its right height minus its left height or
 // lies outside -1 to 1; 0 for a sound tree; -1 when the index does not open.
 int32_t INDEXCHECK(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe);
+// The same without raising: the open's or the walk's error, and the unsound node in `bad`.
+int32_t index_check(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t& bad);
 // The text picture of the tree (at most 32 nodes), or "Cannot open table index.", "Index is
 // empty.", "Cannot print, too many nodes (maximum is 32).". 763 without a key root.
 void INDEXPRINT(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, std::string& text);

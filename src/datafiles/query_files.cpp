@@ -231,10 +231,11 @@ void SAVEQUERYFILE(std::string_view name, int32_t header_lines, int32_t trailer_
   };
   bool ok = true;
   if (source.is(Kind::String)) {
+    // An empty String is no row: a line feed written for it would load back as an empty line.
     std::string_view text = source.as_str().str();
     out.put(text);
-    if (text.empty() || text.back() != '\n') out.put('\n');
-    rows = text.empty() ? 1 : text_line_count(text);  // the line feed added counts
+    if (!text.empty() && text.back() != '\n') out.put('\n');
+    rows = text.empty() ? 0 : text_line_count(text);  // the line feed added counts
   } else if (source.is_record_like() || source.is(Kind::Set)) {
     ok = put(source);
   } else {

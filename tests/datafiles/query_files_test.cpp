@@ -112,6 +112,12 @@ TEST_F(QueryFiles, SavingWritesTheHeaderLinesTheRowsAndTheRowCount) {
   // A String gets a line feed at its end, and that line counts.
   rt::SAVEFILE_STRING(name, rt::FILE_QUERYOUTPUT, options(0, 1), Value::string("a\nb"));
   EXPECT_EQ(TempFolder::read(name), "a\nb\n(2 rows affected)\n");
+  // An empty String is no row (a line feed written for it would load back as a line).
+  rt::SAVEFILE_STRING(name, rt::FILE_QUERYOUTPUT, options(0, 1), Value::string());
+  EXPECT_EQ(TempFolder::read(name), "(0 rows affected)\n");
+  Value empty = Value::string("old");
+  rt::LOADFILE_STRING(name, rt::FILE_QUERYOUTPUT, options(0, 1), empty);
+  EXPECT_EQ(empty.as_str().str(), "");
   // A component without a row form.
   rt::SAVEFILE_RECORD(name, rt::FILE_QUERYOUTPUT, Value(), Value::record({Value::list(Value::integer(0))}));
   EXPECT_EQ(rt::pending(), rt::ERR_UNIDENTIFIABLE);

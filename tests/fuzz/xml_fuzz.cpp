@@ -2,10 +2,7 @@
 // reader's modes, loaded as an XML data file into values of every kind, and described as a data
 // file. Whatever the bytes, the reader must return, without a crash, a hang, a leak or a read
 // outside its buffers, and with an error number that is 0 or one it documents.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "datafiles/data_describe.h"
@@ -13,14 +10,9 @@
 #include "datafiles/xml_reader.h"
 #include "datafiles/xml_support.h"
 #include "runtime/errors.h"
-#include "support/temp_dir.h"
+#include "fuzz_target.h"
 
 namespace {
-
-const test::TempDir& folder() {
-  static const test::TempDir dir;
-  return dir;
-}
 
 void read(const std::string& path, rt::Value* target, rt::XmlBinding* binding, bool describe) {
   int32_t number = 0, line = 0, position = 0;
@@ -30,7 +22,9 @@ void read(const std::string& path, rt::Value* target, rt::XmlBinding* binding, b
               target != nullptr ? rt::kind_code(target->kind()) : 0, binding, describe ? &structure : nullptr,
               rt::XML_STRUCT_BUFFER);
   const bool known = number == 0 || (number >= 671 && number <= 674) || number == 983;
-  if (!known || (number == 0) != message.empty() || structure.size() >= rt::XML_STRUCT_BUFFER) std::abort();
+  fuzz::require(known, "an error number the reader documents");
+  fuzz::require((number == 0) == message.empty(), "a message exactly when there is an error");
+  fuzz::require(structure.size() < rt::XML_STRUCT_BUFFER, "a structure within its buffer");
 }
 
 // Every kind a data file can fill: scalars, a set, a growable array, a list of records.
@@ -51,9 +45,8 @@ void load(const std::string& path, rt::Value target) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = folder().file("input.xml");
-  test::write_file(path, std::string_view(reinterpret_cast<const char*>(data), size));
+FUZZ_TARGET(xml) {
+  const std::string path = fuzz::put_file("input.xml", input);
   read(path, nullptr, nullptr, false);
   read(path, nullptr, nullptr, true);
   xml_test::RecordingBinding binding;
@@ -65,5 +58,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string description, message;
   rt::describe_data_file(path, rt::Value::string(), description, message);
   rt::clear();
-  return 0;
 }
