@@ -3,6 +3,7 @@
 #include "kesh/model.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -36,13 +37,16 @@ class Properties {
  public:
   explicit Properties(std::string_view list) {
     rc::for_each_property(list, [this](std::string_view key, std::string_view value) {
-      entries_.emplace_back(key, value);
+      if (count_ < small_.size()) small_[count_++] = {key, value};
+      else more_.emplace_back(key, value);
       return true;
     });
   }
   std::string_view get(std::string_view key) const {
     // Most keys differ in length: that test is made here before the full comparison.
-    for (const auto& [k, v] : entries_)
+    for (std::size_t i = 0; i < count_; ++i)
+      if (small_[i].first.size() == key.size() && equal_fold(small_[i].first, key)) return small_[i].second;
+    for (const auto& [k, v] : more_)
       if (k.size() == key.size() && equal_fold(k, key)) return v;
     return {};
   }
@@ -60,7 +64,10 @@ class Properties {
   }
 
  private:
-  std::vector<std::pair<std::string_view, std::string_view>> entries_;
+  // The first properties in place (a control has a few dozen at most), any further ones after.
+  std::array<std::pair<std::string_view, std::string_view>, 32> small_;
+  std::size_t count_ = 0;
+  std::vector<std::pair<std::string_view, std::string_view>> more_;
 };
 
 }  // namespace

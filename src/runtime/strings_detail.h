@@ -59,6 +59,11 @@ class Searcher {
   const Fold& fold_;
   int wildcard_;
   std::string folded_;                         // the pattern through the fold (no wildcard)
+  // The bytes that fold to the pattern's first and last bytes (at most two each; `sources_`
+  // false when the fold maps more onto one, and candidates are then tested one byte at a time).
+  bool sources_ = false;
+  unsigned char first_[2] = {};
+  unsigned char last_[2] = {};
   std::array<std::size_t, 256> shift_{};        // Horspool's shifts (wildcard only)
   mutable std::vector<std::size_t> border_;     // KMP's failure function, made on first need
 };

@@ -19,6 +19,33 @@ namespace rt {
 
 namespace strings {
 
+namespace {
+
+// The bytes that fold to `folded`: false when there are more than two (no such fold here).
+bool fold_sources(const Fold& fold, unsigned char folded, unsigned char& a, unsigned char& b) {
+  // The two folds in use are known without a look at all 256 bytes.
+  if (&fold == &fold_none() || (&fold == &fold_upper() && !is_upper(folded))) {
+    a = b = folded;
+    return true;
+  }
+  if (&fold == &fold_upper()) {
+    a = folded;
+    b = to_lower(folded);
+    return true;
+  }
+  int found = 0;
+  for (int c = 0; c < 256; ++c) {
+    if (fold[static_cast<std::size_t>(c)] != folded) continue;
+    if (found == 0) a = b = static_cast<unsigned char>(c);
+    else if (found == 1) b = static_cast<unsigned char>(c);
+    else return false;
+    ++found;
+  }
+  return found > 0;
+}
+
+}  // namespace
+
 Searcher::Searcher(std::string_view pattern, const Fold& fold, int wildcard)
     : pattern_(pattern), fold_(fold), wildcard_(wildcard) {
   const std::size_t m = pattern.size();
@@ -28,6 +55,8 @@ Searcher::Searcher(std::string_view pattern, const Fold& fold, int wildcard)
     wildcard_ = -1;
     folded_.resize(m);
     for (std::size_t k = 0; k < m; ++k) folded_[k] = static_cast<char>(fold_[byte(pattern[k])]);
+    sources_ = m > 0 && fold_sources(fold_, byte(folded_[0]), first_[0], first_[1]) &&
+               fold_sources(fold_, byte(folded_[m - 1]), last_[0], last_[1]);
     return;
   }
   // A wildcard lines up with any byte: no shift may pass the last one before the final byte.
@@ -41,22 +70,6 @@ Searcher::Searcher(std::string_view pattern, const Fold& fold, int wildcard)
   }
 }
 
-namespace {
-
-// The bytes that fold to `folded`: false when there are more than two (no such fold here).
-bool fold_sources(const Fold& fold, unsigned char folded, unsigned char& a, unsigned char& b) {
-  int found = 0;
-  for (int c = 0; c < 256; ++c) {
-    if (fold[static_cast<std::size_t>(c)] != folded) continue;
-    if (found == 0) a = b = static_cast<unsigned char>(c);
-    else if (found == 1) b = static_cast<unsigned char>(c);
-    else return false;
-    ++found;
-  }
-  return found > 0;
-}
-
-}  // namespace
 
 std::size_t Searcher::find(std::string_view text, std::size_t from) const {
   const std::size_t m = pattern_.size();
@@ -85,10 +98,9 @@ std::size_t Searcher::find(std::string_view text, std::size_t from) const {
   std::size_t pos = from;
   const unsigned char last = p[m - 1];
 #if defined(__SSE2__)
-  unsigned char a0 = 0, a1 = 0, b0 = 0, b1 = 0;
-  if (fold_sources(fold_, p[0], a0, a1) && fold_sources(fold_, last, b0, b1)) {
-    const __m128i first0 = _mm_set1_epi8(static_cast<char>(a0)), first1 = _mm_set1_epi8(static_cast<char>(a1));
-    const __m128i last0 = _mm_set1_epi8(static_cast<char>(b0)), last1 = _mm_set1_epi8(static_cast<char>(b1));
+  if (sources_) {
+    const __m128i first0 = _mm_set1_epi8(static_cast<char>(first_[0])), first1 = _mm_set1_epi8(static_cast<char>(first_[1]));
+    const __m128i last0 = _mm_set1_epi8(static_cast<char>(last_[0])), last1 = _mm_set1_epi8(static_cast<char>(last_[1]));
     for (; pos + m - 1 + 16 <= n; pos += 16) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos));
       const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos + m - 1));
