@@ -23,6 +23,7 @@ PAIRS = [
     ("files_bench", "FILELIST / directory_iterator", "BM_FileList", "BM_DirectoryIterator_Peer", "files"),
     ("files_bench", "FILELIST sorted / directory_iterator", "BM_FileListSorted", "BM_DirectoryIterator_Peer", "files"),
     ("values_bench", "list copy / std::vector copy", "BM_ListCopy", "BM_VectorCopy_Peer", "items"),
+    ("values_bench", "list copy / std::vector of values", "BM_ListCopy", "BM_ValueVectorCopy_Peer", "items"),
     ("list_bench", "list append / std::vector push_back", "BM_ListAppend", "BM_VectorPushBack_Peer", "items"),
     ("list_bench", "list append / vector of values", "BM_ListAppend", "BM_ValueVectorPushBack_Peer", "items"),
     ("rc_bench", "resource script read / getline split", "BM_ParseScript", "BM_SplitLines_Peer", "dialogs"),
@@ -46,6 +47,30 @@ PAIRS = [
     ("tables_bench", "index lookup / SQLite", "BM_Lookup<EngineIndex>", "BM_Lookup<SqliteIndex>", "keys"),
     ("tables_bench", "index lookup / std::map", "BM_Lookup<EngineIndex>", "BM_Lookup<MapIndex>", "keys"),
 ]
+
+# The ratio each work should stay at or below, at every size: (work, variant label or None for
+# every variant, target).
+TARGETS = [
+    ("STRSEARCH, case matched / memmem", None, 1.3),
+    ("STRSEARCH, case ignored / memmem", None, 2.0),
+    ("index insert / SQLite", "file", 3.0),
+    ("Xbase file into a table / shapelib DBF reader", None, 1.8),
+    ("Xbase file into a list / shapelib DBF reader", None, 1.2),
+    ("delimited file / getline+from_chars", None, 2.0),
+    ("XML data file into a list / expat into structs", None, 1.3),
+    ("lexer / hand-written scanner", None, 2.0),
+    ("dialog load+unload, file / property maps", None, 2.5),
+    ("dialog load+unload / property maps", None, 2.5),
+    ("list copy / std::vector of values", None, 1.5),
+]
+
+
+def target_of(work, variant_labels):
+    for name, variant, target in TARGETS:
+        if name == work and (variant is None or variant in variant_labels):
+            return target
+    return None
+
 
 # How the tables benchmark's variant arguments read in the table.
 VARIANTS = {
@@ -125,8 +150,10 @@ def rows(results):
         for variant, sizes in sorted(variants.items()):
             sizes.sort(key=lambda a: arg_value(a[0]))
             label = work
+            labels = [VARIANTS.get(v, v) for v in variant]
             if variant:
-                label += ", " + ", ".join(VARIANTS.get(v, v) for v in variant)
+                label += ", " + ", ".join(labels)
+            target = target_of(work, labels)
             previous = None
             for args in sizes:
                 (t_ours, e_ours), (t_peer, e_peer) = runs[ours][args], runs[peer][args]
@@ -136,7 +163,11 @@ def rows(results):
                     (p_ours, _), (p_peer, _) = runs[ours][previous], runs[peer][previous]
                     growth = tuple(f"{a / b:.1f}" if a and b else "-" for a, b in ((t_ours, p_ours), (t_peer, p_peer)))
                 errors = "; ".join(e for e in (e_ours, e_peer) if e)
-                out.append([label, f"{arg_value(args[0]):,} {unit}", fmt_ms(t_ours), fmt_ms(t_peer), ratio, *growth, errors])
+                aim = ""
+                if target is not None:
+                    met = t_ours and t_peer and t_ours / t_peer <= target
+                    aim = f"<= {target:g}" + ("" if met else " (over)")
+                out.append([label, f"{arg_value(args[0]):,} {unit}", fmt_ms(t_ours), fmt_ms(t_peer), ratio, aim, *growth, errors])
                 previous = args
                 label = ""
     return out, missing
@@ -147,9 +178,9 @@ def main():
         sys.exit("usage: report.py RESULTS_FOLDER")
     results = load(sys.argv[1])
     table, missing = rows(results)
-    head = ["work (ours / peer)", "size", "ours", "peer", "ratio", "growth ours", "growth peer", "note"]
+    head = ["work (ours / peer)", "size", "ours", "peer", "ratio", "target", "growth ours", "growth peer", "note"]
     widths = [max(len(str(r[i])) for r in table + [head]) for i in range(len(head))]
-    align = ["<", ">", ">", ">", ">", ">", ">", "<"]
+    align = ["<", ">", ">", ">", ">", "<", ">", ">", "<"]
     line = lambda r: "  ".join(f"{str(c):{a}{w}}" for c, a, w in zip(r, align, widths)).rstrip()
     print(line(head))
     print(line(["-" * w for w in widths]))
@@ -157,7 +188,7 @@ def main():
         print(line(r))
     print()
     print("time: wall clock per iteration; ratio: ours / peer; growth: time at a size over the time")
-    print("at the size ten times smaller (10 is linear)")
+    print("at the size ten times smaller (10 is linear); target: the ratio to stay at or below")
     if missing:
         print("not run: " + ", ".join(missing))
     return 1 if missing or any(r[-1] for r in table) else 0

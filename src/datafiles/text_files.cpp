@@ -47,11 +47,10 @@ bool read_text(std::string_view name, std::string& text, int32_t& position, int3
 }
 
 // A line read as one value: records and unions, and elements of those and of containers, get
-// their braces back.
-bool read_line_value(std::string_view line, Value& target, bool braces) {
-  std::string braced;
+// their braces back (in `braced`, which a reader of many lines keeps for all of them).
+bool read_line_value(std::string_view line, Value& target, bool braces, std::string& braced) {
   if (braces) {
-    braced.reserve(line.size() + 2);
+    braced.clear();
     braced.append("{").append(line).append("}");
     line = braced;
   }
@@ -118,9 +117,10 @@ void LOADTEXTFILE(std::string_view name, int32_t, Value& target, int32_t& positi
   std::string text;
   if (!read_text(name, text, position, error)) return;
   std::vector<std::string_view> lines = data_lines(text, 0, 0);
-  fill_elements(target, static_cast<int32_t>(lines.size()), [&lines](int32_t n, Value& element) {
+  std::string braced;
+  fill_elements(target, static_cast<int32_t>(lines.size()), [&lines, &braced](int32_t n, Value& element) {
     std::string_view line = lines[static_cast<std::size_t>(n - 1)];
-    if (!element.is(Kind::String)) return read_line_value(line, element, false);
+    if (!element.is(Kind::String)) return read_line_value(line, element, false, braced);
     Str& s = element.as_str();
     s.assign(s.bounded() ? line.substr(0, static_cast<std::size_t>(s.max())) : line);
     return true;
@@ -163,11 +163,12 @@ void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int
   if (!read_text(name, text, position, error)) return;
   std::vector<std::string_view> lines = data_lines(text, header_lines, trailer_lines);
   const int32_t failed = conversion_error(target.kind());
+  std::string braced;
   switch (target.kind()) {
     case Kind::String: {
       if (lines.empty() || lines[0].empty()) return;
       Value s = Value::string();
-      if (!read_line_value(lines[0], s, false)) return record_error(failed, 1, position, error);
+      if (!read_line_value(lines[0], s, false, braced)) return record_error(failed, 1, position, error);
       Str& to = target.as_str();
       std::string_view kept = s.as_str().str();
       to.assign(to.bounded() ? kept.substr(0, static_cast<std::size_t>(to.max())) : kept);
@@ -177,14 +178,14 @@ void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int
     case Kind::Union:
     case Kind::Set:
       if (lines.empty() || lines[0].empty()) return;
-      if (!read_line_value(lines[0], target, !target.is(Kind::Set))) record_error(failed, 1, position, error);
+      if (!read_line_value(lines[0], target, !target.is(Kind::Set), braced)) record_error(failed, 1, position, error);
       return;
     default: break;
   }
   const Value* type = element_type_of(target);
   const bool braces = type != nullptr && braced_kind(type->kind());
-  fill_elements(target, static_cast<int32_t>(lines.size()), [&lines, braces](int32_t n, Value& element) {
-    return read_line_value(lines[static_cast<std::size_t>(n - 1)], element, braces);
+  fill_elements(target, static_cast<int32_t>(lines.size()), [&lines, braces, &braced](int32_t n, Value& element) {
+    return read_line_value(lines[static_cast<std::size_t>(n - 1)], element, braces, braced);
   }, position, error);
 }
 

@@ -3,6 +3,7 @@
 #include "kesh/model.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -36,20 +37,26 @@ class Properties {
  public:
   explicit Properties(std::string_view list) {
     rc::for_each_property(list, [this](std::string_view key, std::string_view value) {
-      entries_.emplace_back(key, value);
+      if (count_ < small_.size()) small_[count_++] = {key, value};
+      else more_.emplace_back(key, value);
       return true;
     });
   }
   std::string_view get(std::string_view key) const {
-    for (const auto& [k, v] : entries_)
-      if (equal_fold(k, key)) return v;
+    // Most keys differ in length: that test is made here before the full comparison.
+    for (std::size_t i = 0; i < count_; ++i)
+      if (small_[i].first.size() == key.size() && equal_fold(small_[i].first, key)) return small_[i].second;
+    for (const auto& [k, v] : more_)
+      if (k.size() == key.size() && equal_fold(k, key)) return v;
     return {};
   }
   int32_t integer(std::string_view key, int32_t fallback = 0) const {
-    return parse_int(get(key)).value_or(fallback);
+    std::string_view v = get(key);
+    return v.empty() ? fallback : parse_int(v).value_or(fallback);
   }
   bool logical(std::string_view key, bool fallback) const {
-    return parse_bool(get(key)).value_or(fallback);
+    std::string_view v = get(key);
+    return v.empty() ? fallback : parse_bool(v).value_or(fallback);
   }
   int32_t colour(std::string_view british, std::string_view american, int32_t fallback) const {
     std::string_view v = get(british);
@@ -57,7 +64,10 @@ class Properties {
   }
 
  private:
-  std::vector<std::pair<std::string_view, std::string_view>> entries_;
+  // The first properties in place (a control has a few dozen at most), any further ones after.
+  std::array<std::pair<std::string_view, std::string_view>, 32> small_;
+  std::size_t count_ = 0;
+  std::vector<std::pair<std::string_view, std::string_view>> more_;
 };
 
 }  // namespace
@@ -312,11 +322,12 @@ int32_t Model::load(const rc::WindowDefinition& definition, const std::string& f
   // number taken already or none at all gets a free one.
   std::unordered_set<int32_t> used_ids;
   int32_t next_free = FIRST_FREE_ID;
+  rc::ResourceValues resource_value;
   auto give_id = [&](Object& o, const Properties& p, const std::vector<int32_t>& ids,
                      std::size_t at) {
     int32_t id = at < ids.size() ? ids[at] : 0;
     if (id == 0) id = p.integer("ID");
-    if (id == 0 && !o.name.empty()) id = rc::resource_value(o.name);
+    if (id == 0 && !o.name.empty()) id = resource_value(o.name);
     if (id == 0 || used_ids.count(id) != 0) {
       while (used_ids.count(next_free) != 0) ++next_free;
       id = next_free;

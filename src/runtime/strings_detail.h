@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/value.h"
 
@@ -40,17 +41,31 @@ bool deliver_exact(Str& target, std::string_view result);
 
 // The first offset at or after `from` where `pattern` (non-empty) occurs in `text`, comparing
 // both sides through `fold`; a pattern byte equal to `wildcard` (>= 0) matches any byte.
-// npos when there is none. Horspool's shift table, built once per search object.
+// npos when there is none.
+// Without a wildcard the pattern is folded once; candidates are found 16 bytes at a time by the
+// pattern's first and last bytes, and a text on which checking candidates costs more than a few
+// comparisons per byte is searched on with Knuth-Morris-Pratt, so the work stays linear in the
+// text. With a wildcard: Horspool's shift table, built once per search object.
 class Searcher {
  public:
   Searcher(std::string_view pattern, const Fold& fold, int wildcard = -1);
   std::size_t find(std::string_view text, std::size_t from) const;
 
  private:
+  std::size_t find_wild(std::string_view text, std::size_t from) const;
+  std::size_t find_linear(std::string_view text, std::size_t from) const;
+
   std::string_view pattern_;
   const Fold& fold_;
   int wildcard_;
-  std::array<std::size_t, 256> shift_;
+  std::string folded_;                         // the pattern through the fold (no wildcard)
+  // The bytes that fold to the pattern's first and last bytes (at most two each; `sources_`
+  // false when the fold maps more onto one, and candidates are then tested one byte at a time).
+  bool sources_ = false;
+  unsigned char first_[2] = {};
+  unsigned char last_[2] = {};
+  std::array<std::size_t, 256> shift_{};        // Horspool's shifts (wildcard only)
+  mutable std::vector<std::size_t> border_;     // KMP's failure function, made on first need
 };
 
 }  // namespace rt::strings

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runtime/strings.h"
 #include "runtime/strings_detail.h"
 
@@ -15,9 +19,46 @@ namespace rt {
 
 namespace strings {
 
+namespace {
+
+// The bytes that fold to `folded`: false when there are more than two (no such fold here).
+bool fold_sources(const Fold& fold, unsigned char folded, unsigned char& a, unsigned char& b) {
+  // The two folds in use are known without a look at all 256 bytes.
+  if (&fold == &fold_none() || (&fold == &fold_upper() && !is_upper(folded))) {
+    a = b = folded;
+    return true;
+  }
+  if (&fold == &fold_upper()) {
+    a = folded;
+    b = to_lower(folded);
+    return true;
+  }
+  int found = 0;
+  for (int c = 0; c < 256; ++c) {
+    if (fold[static_cast<std::size_t>(c)] != folded) continue;
+    if (found == 0) a = b = static_cast<unsigned char>(c);
+    else if (found == 1) b = static_cast<unsigned char>(c);
+    else return false;
+    ++found;
+  }
+  return found > 0;
+}
+
+}  // namespace
+
 Searcher::Searcher(std::string_view pattern, const Fold& fold, int wildcard)
     : pattern_(pattern), fold_(fold), wildcard_(wildcard) {
   const std::size_t m = pattern.size();
+  bool wild = false;
+  for (char c : pattern) wild = wild || static_cast<int>(byte(c)) == wildcard_;
+  if (!wild) {
+    wildcard_ = -1;
+    folded_.resize(m);
+    for (std::size_t k = 0; k < m; ++k) folded_[k] = static_cast<char>(fold_[byte(pattern[k])]);
+    sources_ = m > 0 && fold_sources(fold_, byte(folded_[0]), first_[0], first_[1]) &&
+               fold_sources(fold_, byte(folded_[m - 1]), last_[0], last_[1]);
+    return;
+  }
   // A wildcard lines up with any byte: no shift may pass the last one before the final byte.
   std::size_t widest = m;
   for (std::size_t k = 0; k + 1 < m; ++k)
@@ -29,24 +70,90 @@ Searcher::Searcher(std::string_view pattern, const Fold& fold, int wildcard)
   }
 }
 
+
 std::size_t Searcher::find(std::string_view text, std::size_t from) const {
   const std::size_t m = pattern_.size();
   const std::size_t n = text.size();
   if (m == 0 || from > n || n - from < m) return std::string_view::npos;
+  if (wildcard_ >= 0) return find_wild(text, from);
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* p = reinterpret_cast<const unsigned char*>(folded_.data());
+  const bool plain = &fold_ == &fold_none();
+  if (m == 1 && plain) {
+    const void* hit = std::memchr(t + from, p[0], n - from);
+    return hit != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - t) : std::string_view::npos;
+  }
+  // Whether the bytes between the first and the last match at q (those two already do).
+  auto middle = [&](std::size_t q) {
+    if (m <= 2) return true;
+    if (plain) return std::memcmp(t + q + 1, p + 1, m - 2) == 0;
+    for (std::size_t k = 1; k + 1 < m; ++k)
+      if (fold_[t[q + k]] != p[k]) return false;
+    return true;
+  };
+  // Checking candidates may cost a few comparisons per byte passed; past that the text repeats
+  // the pattern's pieces and the rest is searched in linear time.
+  std::size_t work = 0;
+  auto over_budget = [&](std::size_t pos) { return work > 4 * (pos - from) + 4096; };
+  std::size_t pos = from;
+  const unsigned char last = p[m - 1];
+#if defined(__SSE2__)
+  if (sources_) {
+    const __m128i first0 = _mm_set1_epi8(static_cast<char>(first_[0])), first1 = _mm_set1_epi8(static_cast<char>(first_[1]));
+    const __m128i last0 = _mm_set1_epi8(static_cast<char>(last_[0])), last1 = _mm_set1_epi8(static_cast<char>(last_[1]));
+    for (; pos + m - 1 + 16 <= n; pos += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos));
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos + m - 1));
+      const __m128i hits = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, first0), _mm_cmpeq_epi8(x, first1)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(y, last0), _mm_cmpeq_epi8(y, last1)));
+      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask == 0) continue;
+      if (over_budget(pos)) return find_linear(text, pos);
+      for (; mask != 0; mask &= mask - 1) {
+        const std::size_t q = pos + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (middle(q)) return q;
+        work += m;
+      }
+    }
+  }
+#endif
+  for (; pos + m <= n; ++pos) {
+    if (fold_[t[pos]] != p[0] || fold_[t[pos + m - 1]] != last) continue;
+    if (over_budget(pos)) return find_linear(text, pos);
+    if (middle(pos)) return pos;
+    work += m;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t Searcher::find_linear(std::string_view text, std::size_t from) const {
+  const std::size_t m = folded_.size();
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* p = reinterpret_cast<const unsigned char*>(folded_.data());
+  if (border_.empty()) {
+    // border_[k]: the length of the longest proper border of the pattern's first k + 1 bytes.
+    border_.assign(m, 0);
+    for (std::size_t k = 1, b = 0; k < m; ++k) {
+      while (b > 0 && p[k] != p[b]) b = border_[b - 1];
+      if (p[k] == p[b]) ++b;
+      border_[k] = b;
+    }
+  }
+  for (std::size_t i = from, k = 0; i < text.size(); ++i) {
+    const unsigned char c = fold_[t[i]];
+    while (k > 0 && p[k] != c) k = border_[k - 1];
+    if (p[k] == c) ++k;
+    if (k == m) return i + 1 - m;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t Searcher::find_wild(std::string_view text, std::size_t from) const {
+  const std::size_t m = pattern_.size();
+  const std::size_t n = text.size();
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto* p = reinterpret_cast<const unsigned char*>(pattern_.data());
-  if (m == 1) {
-    // One byte: a plain scan (the shift would always be 1).
-    if (static_cast<int>(p[0]) == wildcard_) return from;
-    if (&fold_ == &fold_none()) {
-      const void* hit = std::memchr(t + from, p[0], n - from);
-      return hit != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - t) : std::string_view::npos;
-    }
-    const unsigned char want = fold_[p[0]];
-    for (std::size_t pos = from; pos < n; ++pos)
-      if (fold_[t[pos]] == want) return pos;
-    return std::string_view::npos;
-  }
+  if (m == 1) return from;  // the one byte is the wildcard
   for (std::size_t pos = from; pos <= n - m;) {
     std::size_t k = m;
     while (k > 0 && (static_cast<int>(p[k - 1]) == wildcard_ || fold_[t[pos + k - 1]] == fold_[p[k - 1]])) --k;

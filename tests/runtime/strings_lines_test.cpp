@@ -142,6 +142,50 @@ TEST(StringsLines, SearchAgreesWithAPlainScan) {
   }
 }
 
+// Long texts: the block-wise candidate scan, its tail, and texts that repeat pieces of the
+// pattern so often that the search goes on in linear time; every answer as a plain scan gives it.
+TEST(StringsLines, SearchOnLongAndRepetitiveTexts) {
+  auto upper = [](std::string s) {
+    for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    return s;
+  };
+  uint32_t seed = 777;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  auto random_text = [&](std::size_t n, const char* alphabet, std::size_t letters) {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += alphabet[next() % letters];
+    return t;
+  };
+  struct Case {
+    std::string text;
+    std::string pattern;
+  };
+  const std::string run(9000, 'a');
+  const Case cases[] = {
+      {run, std::string(39, 'a') + "b"},                       // never found, every position a candidate
+      {run + "b", std::string(39, 'a') + "b"},                 // found at the very end after the switch
+      {run + "ab" + run, std::string(30, 'a') + "b" + std::string(30, 'a')},
+      {std::string(5000, 'A') + "aAb", "aab"},                 // folding: upper-case run
+      {random_text(3000, "ab", 2) + "abbabbbaab", "abbabbbaab"},
+      {random_text(4000, "aAbB\n", 5), "abA"},
+      {random_text(500, "xyz", 3) + "\xC8\xE8", "\xE8"},
+      {random_text(40, "ab", 2) + "tail" + std::string(10, 'b'), "tailb"},  // inside the last block
+      {"0123456789abcdefghijklmnopqrstuvwxyz" + std::string(20, '-') + "Qz", "qZ"},
+  };
+  for (const Case& c : cases) {
+    for (int32_t mode = 0; mode <= 1; ++mode) {
+      const std::string text = mode == 1 ? upper(c.text) : c.text;
+      const std::string pattern = mode == 1 ? upper(c.pattern) : c.pattern;
+      for (std::size_t start = 1; start <= c.text.size(); start += 1 + start / 3) {
+        std::size_t hit = text.find(pattern, start - 1);
+        int32_t want = hit == std::string::npos ? 0 : static_cast<int32_t>(hit) + 1;
+        ASSERT_EQ(rt::STRSEARCH(c.text, c.pattern, static_cast<int32_t>(start), mode), want)
+            << c.pattern << " in a text of " << c.text.size() << " from " << start << " mode " << mode;
+      }
+    }
+  }
+}
+
 struct Replaced {
   std::string text;
   int32_t length;

@@ -60,10 +60,15 @@ void set_application_file(const std::string& path) { app_file() = path; }
 
 const std::string& application_file() { return app_file(); }
 
-int32_t resource_value(std::string_view name) {
-  Failure failure;
-  auto script = load_script(application_file(), failure);
-  return script ? script->value_of(name) : common_id(name);
+int32_t resource_value(std::string_view name) { return ResourceValues()(name); }
+
+int32_t ResourceValues::operator()(std::string_view name) {
+  if (!loaded_) {
+    Failure failure;
+    script_ = load_script(application_file(), failure);
+    loaded_ = true;
+  }
+  return script_ ? script_->value_of(name) : common_id(name);
 }
 
 std::string property(std::string_view list, std::string_view key) { return std::string(list_value(list, key)); }

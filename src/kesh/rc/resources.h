@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,17 @@ const std::string& application_file();
 // The resource id of a window, control or menu-item name in the application's resource file;
 // 0 when the name is unknown.
 int32_t resource_value(std::string_view name);
+// The same look-up for many names in a row: the file is read (or its cache checked) once, when
+// the result first looks a name up.
+struct Script;
+class ResourceValues {
+ public:
+  int32_t operator()(std::string_view name);
+
+ private:
+  bool loaded_ = false;
+  std::shared_ptr<const Script> script_;
+};
 
 // The value of `key` in a property list (keys compare without regard to case); empty when absent.
 // As every property-list reader does, one pair of double quotes around the value is removed
