@@ -7,6 +7,7 @@
 #include "dialogs/unit_windows.h"
 #include "dlgedit/dlgdraw.h"
 #include "dlgedit/dlgedit.h"
+#include "dlgedit/dlgedit_detail.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
 #include "library/product.h"
@@ -32,7 +33,6 @@ void BEEP() {
 }
 
 int32_t DIALOGDLG(int32_t, int32_t, int32_t) { return 0; }
-int32_t TESTDLG(int32_t, int32_t, int32_t) { return 0; }
 int32_t TOOLBOXDLG(int32_t, int32_t, int32_t) { return 0; }
 
 void DLGEDIT_UNITINIT() {

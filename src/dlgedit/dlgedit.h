@@ -77,11 +77,15 @@ struct ToolboxControls {
 };
 extern ToolboxControls toolbox;
 
-// Window callbacks. Until the Dialog window, the window tester and the toolbox handle their
-// events, these accept every event (a close included) and do nothing else.
+// Window callbacks. Until the Dialog window and the toolbox handle their events, these accept
+// every event (a close included) and do nothing else.
 int32_t DIALOGDLG(int32_t event, int32_t id, int32_t value);
-int32_t TESTDLG(int32_t event, int32_t id, int32_t value);
 int32_t TOOLBOXDLG(int32_t event, int32_t id, int32_t value);
+// The window tester's window (dlgedit_reload.h): on load the first radio button of every group
+// without a selection is selected; push buttons, bitmap buttons and menu items show the hint;
+// Escape and Enter close the window; arrow keys act as usual; any other key beeps and is
+// swallowed (1).
+int32_t TESTDLG(int32_t event, int32_t id, int32_t value);
 
 // The plain message beep that answers a refused move, deletion or key; `beeps` counts them (the
 // beep itself cannot be observed where there is no sound device).
