@@ -29,10 +29,12 @@ void EDITMENU_UNITINIT() {
   IDECORE::IDECORE_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
   PROJEDIT::PROJEDIT_UNITINIT();
+  undo_bind();
 }
 
 void EDITMENU_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  undo_release();
   SYSTEM::SYSTEM_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
   SYMBOLS::SYMBOLS_UNITFINAL();
@@ -43,8 +45,6 @@ void EDITMENU_UNITFINAL() {
   TEXTEDIT::TEXTEDIT_UNITFINAL();
   PROJEDIT::PROJEDIT_UNITFINAL();
 }
-
-void DO_UNDO([[maybe_unused]] std::string_view caption, [[maybe_unused]] std::string_view item, [[maybe_unused]] rt::Value& autobackuptimer) { rt::PLAYSOUND(""); }
 
 void DO_CUT() { rt::PLAYSOUND(""); }
 

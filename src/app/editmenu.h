@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/unit.h"
@@ -13,7 +14,22 @@
 
 namespace EDITMENU {
 
+// Edit - Undo: restores the Code window's file from the backup `item` (a backup's full name)
+// once the user confirms it in `undodlg`; the timer of `autobackuptimer` is stopped meanwhile.
 void DO_UNDO(std::string_view caption, std::string_view item, rt::Value& autobackuptimer);
+// The time a backup's name carries ("YYYY-MM-DD hh-mm-ss"); for other names the text between the
+// first "(" and the first ")", when there is some; else empty.
+void FILEGETEMBEDDEDDATE(std::string_view file, std::string& date);
+// The callback of the restore dialog `undodlg`.
+int32_t UNDODLG(int32_t event, int32_t id, int32_t value);
+// The restore dialog and its controls, bound by the unit's start-up.
+struct UndoControls {
+  rt::Value window, lblprompt, lblcurrentfile, lblbackupfile, label4, lblmoredetails, pushbutton1, pushbutton2,
+      pushbutton3, pushbutton4;
+};
+UndoControls& undo_controls();
+void undo_bind();
+void undo_release();
 void DO_CUT();
 void DO_COPY();
 void DO_PASTE(rt::Value& programlabel);

@@ -12,6 +12,7 @@
 #include "app/viewmenu.h"
 #include "app/wndmenu.h"
 #include "build/runmenu.h"
+#include "datasource/dbedit.h"
 #include "datasource/dbutil.h"
 #include "dialogs/commdlgs.h"
 #include "dialogs/dlgutil.h"
@@ -239,6 +240,7 @@ void set_unit_observer(std::function<void(std::string_view, bool)> observer) {
 
 void IDE_UNITINIT() {
   if (!rt::unit_start(unit)) return;
+  PROJEDIT::data_source_wizard_unit() = {DBEDIT::DBEDIT_UNITINIT, DBEDIT::DBEDIT_UNITFINAL};
   for (const UsedUnit& u : used_units()) {
     if (unit_observer()) unit_observer()(u.name, true);
     u.init();
@@ -556,40 +558,7 @@ void DO_COMMAND(const rt::Value& sender, int32_t value) {
   rt::check();
 }
 
-// ---- Load, unload and refresh --------------------------------------------------------------
-
-void DO_LOAD() {
-  rt::Call call(CLASS, "DO_LOAD", 0, IDE_ERRORHANDLER);
-  rt::SETCAPTION_WINDOW(main_window(), IDECORE::GETMAINCAPTIONSTR());
-  rt::check();
-  rt::SHOW(main_window(), 0);
-  rt::check();
-  UPDATEMAINWINDOW();
-  rt::check();
-}
-
-void DO_UNLOAD() {
-  rt::Call call(CLASS, "DO_UNLOAD", 0, IDE_ERRORHANDLER);
-  rt::check();
-}
-
-void UPDATEMAINWINDOW() {
-  rt::Call call(CLASS, "UPDATEMAINWINDOW", 0, IDE_ERRORHANDLER);
-  static constexpr std::array<std::pair<const char*, const char*>, 5> ITEMS = {{
-      {"window_program", "projecteditordlg"},
-      {"window_code", "sdiedit"},
-      {"window_dialog", "dialogdlg"},
-      {"window_browser", "browseinfodlg"},
-      {"window_error", "viewdlg"},
-  }};
-  for (const auto& [item, window] : ITEMS) {
-    bool visible = false;
-    rt::Value w = window_named(window);
-    if (rt::ref_extra(w) != 0) rt::GETVISIBLE_WINDOW(w, visible);
-    rt::SETENABLED(C(item), visible);
-    rt::check();
-  }
-}
+// ---- Re-activation (load, unload and refresh: ide_startup.cpp, ide_refresh.cpp) ----------
 
 void REACTIVATELASTWINDOW() {
   rt::Call call(CLASS, "REACTIVATELASTWINDOW", 0, IDE_ERRORHANDLER);

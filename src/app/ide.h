@@ -77,12 +77,28 @@ const std::vector<CommandRow>& command_rows();
 void set_command_observer(std::function<void(std::string_view routine, int32_t value)> observer);
 
 // ---- Load, unload and refresh --------------------------------------------------------------
-// The load event's work: the main caption, `main` shown modeless, the refresh.
+// The load event's work: the settings-file check, the stored options, the Edit-Undo references,
+// the Code window and its auto-backup timer, `main` shown, the start-up action, the refresh.
 void DO_LOAD();
-// An accepted close's work (the settings written at shutdown come with the settings check).
+// An accepted close's work: the auto-backup timer stopped, "Main" LastPath (the current folder in
+// double quotes) and _Position (x y width height) written.
 void DO_UNLOAD();
-// The Window menu's items follow which tool windows are visible.
+// The names of the required sections the settings file lacks, each followed by LF, in the order
+// they are checked; empty when none is missing.
+void CHECKINIFILE(std::string_view file, std::string& missing);
+// The references of the 50 Edit-Undo items read back from the text the start-up stored in
+// `edtmenuarray`; `ok` tells whether the text read without an error.
+rt::Value read_undo_items(bool& ok);
+// Brings the main window up to date: the labels, recent files, toolbox mark, Edit-Undo items and
+// the enabled Program, Run and Window items.
 void UPDATEMAINWINDOW();
+// A backup list (full names, newest first) as Edit-Undo items: a heading line
+// "* ------ YYYY-MM-DD (Day) ------ " before the first backup of each date; names that carry no
+// time are left out.
+void APPENDDATEHEADINGS(std::string_view list, std::string& items);
+// Makes the Edit-Undo submenu (`menu`: edit_undo_01) show the items, headings disabled, at most
+// 50; no items give one disabled " ------ No backups ------ ".
+void POPULATEMENUITEMS(const rt::Value& menu, std::string_view items);
 // Shows again the tool window named in lbllastactive when the active window is not a tool window
 // and that one is visible; empties lbllastactive.
 void REACTIVATELASTWINDOW();

@@ -54,6 +54,10 @@ struct Platform {
   std::function<std::vector<std::string>()> processes;  // running executables' names
   std::function<std::string()> computer_name;
   std::function<std::string()> executable_folder;  // with its trailing separator
+  std::function<std::string()> executable_name;    // the file name, without folder
+  // The desktop secret store's command-line tool ("secret-tool"), or empty when there is no
+  // session bus or no such tool: then saved passwords live only as long as this session.
+  std::function<std::string()> secret_tool;
   std::function<std::string()> work_folder;        // the private folder of in.tab and out.tab
 };
 Platform& platform();
@@ -96,6 +100,11 @@ void run_statement(const Tsqlconnection& record, std::string_view statement, std
 // Reads a tool's output file as a described table with all its rows (a message when it cannot
 // be described); what SQLSELECT and SQLRUNTABLE do after the run.
 void load_output_table(const std::string& outfile, rt::Value& table, std::string& message);
+// The load options of a tool's output: two heading lines skipped, the empty line and the row
+// count not loaded, TAB between values, every row.
+rt::Value query_options();
+// A non-empty message in a box with the stop icon.
+void show_failure(const std::string& message);
 void SQLCOMMAND(const Tsqlconnection& record, std::string_view statement, std::string& output);
 void SQLCOMMAND(const Tsqlconnection& record, std::string_view statement);
 // The statement a builder sends: `head` + table + " " + the where part.
@@ -126,6 +135,36 @@ void SQLRUNLIST(const Tsqlconnection& record, std::string_view statement, rt::Va
                 int32_t& number, int32_t& level);
 void SQLRUNTABLE(const Tsqlconnection& record, std::string_view statement, rt::Value& result, std::string& message,
                  int32_t& number, int32_t& level);
+
+// ---- The catalogue -------------------------------------------------------------------------
+// The names of the server's databases matching the LIKE pattern, a list of strings; a failure is
+// shown in a box and gives an empty list.
+void SQLDATABASES(const Tsqlconnection& record, std::string_view pattern, rt::Value& list);
+// The tables ("T"), views ("V"), procedures ("P") and functions ("F") of a database ("*" all; no
+// letter known: all) as a table of Database, Type, Schema and Name; the database is set on a copy
+// of the record ("Master" when empty). A failure is shown and gives an empty table.
+void SQLOBJECTS(const Tsqlconnection& record, std::string_view database, std::string_view kinds, rt::Value& table);
+// The columns of the table or view a data source string names ("Dataschema=schema.name;") as
+// type-description lines "name : type"; the failure as the message, nothing shown.
+void SQLTYPEINFOSTRUCTURE(std::string_view data_source, std::string& type_text, std::string& message);
+
+// ---- The login window ----------------------------------------------------------------------
+inline constexpr int32_t SQL_LOGIN_SAVE = 1;  // read the login file first and write it after OK
+inline constexpr int32_t SQL_LOGIN_TEST = 2;  // enable the Test button
+// Shows the login window; the connection string of its fields after OK, empty otherwise. The
+// login file "<program>.dsn" beside the program never holds the password: a saved login's
+// password goes to the desktop's secret store where one runs, else it is kept for the rest of
+// the session only (saved_password).
+void SQLLOGINDIALOG(std::string_view caption, std::string_view banner, std::string_view connection, int32_t options,
+                    std::string& result);
+int32_t ODBC(int32_t event, int32_t id, int32_t value);
+// Fills the combo box with the server's databases (684 when it is no combo box).
+void ODBC_COMMAND_REFRESH(const rt::Value& combo, std::string_view connection);
+// The login file of the running program: its folder, its name without extension and ".dsn".
+std::string login_file();
+// The password saved for a login file: from the secret store, else from this session (empty
+// when none).
+std::string saved_password(const std::string& file);
 
 // ---- The unit -------------------------------------------------------------------------------
 // Drops 651 and 652 (remembered as the last error); every other error goes to the default handler.

@@ -16,19 +16,6 @@ namespace SQLUTIL {
 
 namespace {
 
-// Two heading lines skipped, the empty line and the row count not loaded, TAB between values,
-// every row.
-rt::Value query_options() {
-  return rt::Value::record({rt::Value::integer(2), rt::Value::integer(2), rt::Value::integer(SQL_SEPARATOR),
-                            rt::Value::integer(-1)});
-}
-
-void show(const std::string& message) {
-  if (message.empty()) return;
-  int32_t answer = 0;
-  SYSTEM::MSGBOX(message, SYSTEM::MB_OK + SYSTEM::MB_ICONSTOP, answer);
-}
-
 // Line 3 of the output, framing separators removed.
 std::string value_line(const std::string& output) {
   rt::Str line;
@@ -65,7 +52,7 @@ void lookup_number(const Tsqlconnection& record, const std::string& statement, b
       message = SQL_NOTNUMBER;
     }
   }
-  show(message);
+  show_failure(message);
 }
 
 // The described output: the type text, or the message of the describer.
@@ -158,7 +145,7 @@ void build_described(const Tsqlconnection& record, const std::string& statement,
   std::string output, message;
   if (run_built(record, statement, have_arguments, output, message))
     load_described(record.outfile, shape, result, message);
-  show(message);
+  show_failure(message);
 }
 
 void run_described(const Tsqlconnection& record, std::string_view statement, Shape shape, rt::Value& result,
@@ -171,6 +158,17 @@ void run_described(const Tsqlconnection& record, std::string_view statement, Sha
 }
 
 }  // namespace
+
+rt::Value query_options() {
+  return rt::Value::record({rt::Value::integer(2), rt::Value::integer(2), rt::Value::integer(SQL_SEPARATOR),
+                            rt::Value::integer(-1)});
+}
+
+void show_failure(const std::string& message) {
+  if (message.empty()) return;
+  int32_t answer = 0;
+  SYSTEM::MSGBOX(message, SYSTEM::MB_OK + SYSTEM::MB_ICONSTOP, answer);
+}
 
 void load_output_table(const std::string& outfile, rt::Value& table, std::string& message) {
   table.clear();
@@ -206,7 +204,7 @@ void SQLLOOKUP(const Tsqlconnection& record, std::string_view expression, std::s
   if (run_built(record, with_where("Select Top 1 " + std::string(expression) + " From ", table, where),
                 !expression.empty() && !table.empty(), output, message))
     result = SYSTEM::STRRTRIM(value_line(output));
-  show(message);
+  show_failure(message);
 }
 
 void SQLLOOKUP(const Tsqlconnection& record, std::string_view expression, std::string_view table,

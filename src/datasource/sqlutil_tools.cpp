@@ -36,6 +36,17 @@ Platform defaults() {
     const auto slash = exe.find_last_of('/');
     return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
   };
+  p.executable_name = [] {
+    std::string exe = os::executable_path();
+    const auto slash = exe.find_last_of('/');
+    return slash == std::string::npos ? exe : exe.substr(slash + 1);
+  };
+  p.secret_tool = [] {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus == nullptr || *bus == '\0') return std::string();
+    const std::string tool = os::find_program("secret-tool", {});
+    return ::access(tool.c_str(), X_OK) == 0 && tool.find('/') != std::string::npos ? tool : std::string();
+  };
   // A folder of this user and process, so that no other user can read or plant the files and no
   // other copy of the program shares them.
   p.work_folder = [] {
@@ -363,16 +374,6 @@ void ERRORHANDLER(int32_t number) {
     return;
   }
   rt::default_handler()(number);
-}
-
-void SQLUTIL_UNITINIT() {
-  if (!rt::unit_start(unit)) return;
-  SYSTEM::SYSTEM_UNITINIT();
-}
-
-void SQLUTIL_UNITFINAL() {
-  if (!rt::unit_final(unit)) return;
-  SYSTEM::SYSTEM_UNITFINAL();
 }
 
 }  // namespace SQLUTIL

@@ -10,8 +10,6 @@
 #include "library/dbutil.h"
 #include "library/profstr.h"
 #include "library/system.h"
-#include "library/timeutil.h"
-#include "runtime/datetime.h"
 #include "datafiles/load_save.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
@@ -94,6 +92,7 @@ void load(rt::Value& window, std::string_view file) {
   GETTOKENLEVEL(level);
   EDITWNDSETTOKENS(window, level);
   rt::SETTEXT(window, text.as_str().str());
+  EDITWNDCHECKBACKUPOK(file);
 }
 
 }  // namespace
@@ -347,20 +346,6 @@ void FLAGSTOSTR(int32_t flags, std::string& text) {
     if (!text.empty()) text += ' ';
     text += name;
   }
-}
-
-void EDITWNDAUTOBACKUP(rt::Value& window) {
-  rt::Call call(CLASS, "EDITWNDAUTOBACKUP", 0, TEXTEDIT_ERRORHANDLER);
-  bool changed = false;
-  GETMODIFYPRIVATE(window, changed);
-  std::string name = EDITWNDGETFILENAME(window);
-  if (!changed || name.empty() || name == UNTITLED || lower(extension_of(name)) == ".bak") return;
-  std::string backup = name + " (" + TIMEUTIL::FORMATTIME(rt::NOWTEXT(), "YYYY-MM-DD hh-mm-ss") + ").bak";
-  if (static_cast<int32_t>(backup.size()) > MAX_BACKUP_NAME) return;
-  // Cleared first: a failed write is retried only after the next change.
-  SETMODIFYPRIVATE(window, false);
-  rt::SAVEFILE_STRING(backup, rt::FILE_TEXT, rt::Value(), rt::Value::string(rt::GETTEXT(window)));
-  rt::check();
 }
 
 void TEXTEDIT_ERRORHANDLER(int32_t number) {

@@ -73,10 +73,6 @@ void GETTOKENLEVEL(int32_t& level);
 void EDITWNDSETTOKENS(const rt::Value& window, int32_t level);
 void EDITWNDSETMAXSIZE(const rt::Value& editor, const rt::Value& main);
 void FLAGSTOSTR(int32_t flags, std::string& text);
-// The Code window's timer tick: when the text changed since the last backup, writes it beside
-// the file as "<file> (YYYY-MM-DD hh-mm-ss).bak". Untitled texts, ".bak" files and names that
-// would pass 255 characters are not backed up. Older backups are not pruned here.
-void EDITWNDAUTOBACKUP(rt::Value& window);
 
 // The unit's error handler: a failed write (652, and 654 for a full disk) is shown and the work
 // goes on; 901 to 992 offer Continue or Halt; any other number is shown and ends the program.
@@ -103,3 +99,6 @@ void LOADMRULIST(std::string_view ini, std::string_view section, int32_t count, 
                  const rt::Value& second);
 
 }  // namespace TEXTEDIT
+
+// The automatic backups and their timer belong to this class too.
+#include "editor/backups.h"  // IWYU pragma: export

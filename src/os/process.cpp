@@ -1,6 +1,8 @@
 #include "os/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -103,6 +105,54 @@ int32_t code_of(int status) {
 }
 
 }  // namespace
+
+int32_t run_with_input(const std::string& path, const std::vector<std::string>& argv, std::string_view input,
+                       std::string& output) {
+  output.clear();
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return -1;
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return -1;
+  }
+  SpawnOptions options;
+  options.input = in[0];
+  options.output = out[1];
+  Child child;
+  const int started = child.start(path, argv, options);
+  ::close(in[0]);
+  ::close(out[1]);
+  if (started == 0) {
+    // A write to a program that has gone gives EPIPE instead of the signal, which is discarded.
+    sigset_t pipe_signal, kept;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &kept);
+    for (std::size_t done = 0; done < input.size();) {
+      const ssize_t n = ::write(in[1], input.data() + done, input.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    const timespec none{0, 0};
+    while (sigtimedwait(&pipe_signal, nullptr, &none) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+  }
+  ::close(in[1]);
+  char buffer[4096];
+  while (started == 0) {
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  if (started != 0) return -1;
+  child.wait(-1);
+  return child.exit_code();
+}
 
 void reap_released() {
   std::erase_if(released(), [](pid_t pid) {

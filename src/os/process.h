@@ -82,6 +82,13 @@ class Child {
   int32_t code_ = 0;
 };
 
+// Runs a program with `input` on its standard input, waits for it to end and gives its standard
+// output; the exit code, or -1 when it could not be started. The input is written whole before
+// the output is read, so both must be small (a few kilobytes, what a pipe holds); a program that
+// ends without reading its input does not end this process (no SIGPIPE).
+int32_t run_with_input(const std::string& path, const std::vector<std::string>& argv, std::string_view input,
+                       std::string& output);
+
 // Collects the ends of released programs that have ended. Every start calls it.
 void reap_released();
 // The released programs not yet collected (tests end them with end_program).

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -126,5 +127,12 @@ rt::Value& projecteditordlg();
 void PROJEDIT_UNITINIT();
 void PROJEDIT_UNITFINAL();
 extern rt::UnitState unit;
+// The data source wizard's unit (DBEDIT) sits above this unit's folder: the main unit sets its
+// start-up and clean-up here, and PROJEDIT runs them in their place among its used units. While
+// they are not set, PROJEDIT starts no wizard unit (TOOLMENU starts it).
+struct UpperUnit {
+  std::function<void()> init, final;
+};
+UpperUnit& data_source_wizard_unit();
 
 }  // namespace PROJEDIT

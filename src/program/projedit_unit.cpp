@@ -142,6 +142,11 @@ rt::Value& projecteditordlg() {
   return window;
 }
 
+UpperUnit& data_source_wizard_unit() {
+  static UpperUnit hooks;
+  return hooks;
+}
+
 void PROJEDIT_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   // DBUTIL's data-source part, DBEDIT and DLGEDIT sit above this unit's folder: the main unit
@@ -155,6 +160,7 @@ void PROJEDIT_UNITINIT() {
   PROPUTIL::PROPUTIL_UNITINIT();
   SYMBOLS::SYMBOLS_UNITINIT();
   TIMEUTIL::TIMEUTIL_UNITINIT();
+  if (data_source_wizard_unit().init) data_source_wizard_unit().init();
   IDECORE::IDECORE_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
   CODEWIZ::CODEWIZ_UNITINIT();
@@ -175,6 +181,7 @@ void PROJEDIT_UNITFINAL() {
   PROPUTIL::PROPUTIL_UNITFINAL();
   SYMBOLS::SYMBOLS_UNITFINAL();
   TIMEUTIL::TIMEUTIL_UNITFINAL();
+  if (data_source_wizard_unit().final) data_source_wizard_unit().final();
   IDECORE::IDECORE_UNITFINAL();
   TEXTEDIT::TEXTEDIT_UNITFINAL();
   CODEWIZ::CODEWIZ_UNITFINAL();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "datasource/dbedit.h"
 #include "datasource/dbutil.h"
 #include "dialogs/commdlgs.h"
 #include "dialogs/dlgutil.h"
@@ -126,7 +127,7 @@ void TOOLMENU_UNITINIT() {
   DLGUTIL::DLGUTIL_UNITINIT();
   BMPTOTXT::BMPTOTXT_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
-  // DBEDIT starts here, before TEXTEDIT, once it is written.
+  DBEDIT::DBEDIT_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
   DLGEDIT::DLGEDIT_UNITINIT();
   PROJEDIT::PROJEDIT_UNITINIT();
@@ -159,7 +160,7 @@ void TOOLMENU_UNITFINAL() {
   DLGUTIL::DLGUTIL_UNITFINAL();
   BMPTOTXT::BMPTOTXT_UNITFINAL();
   IDECORE::IDECORE_UNITFINAL();
-  // DBEDIT cleans up here, before TEXTEDIT, once it is written.
+  DBEDIT::DBEDIT_UNITFINAL();
   TEXTEDIT::TEXTEDIT_UNITFINAL();
   DLGEDIT::DLGEDIT_UNITFINAL();
   PROJEDIT::PROJEDIT_UNITFINAL();

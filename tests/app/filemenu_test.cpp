@@ -36,7 +36,7 @@ TEST_F(FileMenu, OpenWithACancelledDialogOrAMissingFileDoesNothing) {
   driver.queue(kesh::act::cancel());
   menu("file_open");
   FILEMENU::DO_OPEN(file("gone.cls"), IDE::control("programlabel"));
-  EXPECT_FALSE(loaded("sdiedit"));
+  EXPECT_EQ(TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit), "");  // the Code window holds no file
   EXPECT_EQ(mru(1), "");
   EXPECT_TRUE(no_message_box()) << ::testing::PrintToString(boxes());
   EXPECT_EQ(rt::pending(), 0);

@@ -9,6 +9,7 @@
 
 #include "app/ide.h"
 #include "ide_session.h"
+#include "editor/textedit.h"
 #include "kesh/kesh.h"
 #include "kesh/model.h"
 #include "library/profstr.h"
@@ -23,13 +24,6 @@
 namespace {
 
 using testing_app::IdeSession;
-
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int32_t id_of(std::string_view name) { return rt::RESOURCEVALUE(name); }
 
@@ -85,6 +79,8 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
         driver.queue(kesh::act::answer("OK"));
       if (row.item == "view_line") driver.queue(kesh::act::click("gotolinedlg", "pushbutton2"));
       if (row.item == "view_function_list") driver.queue(kesh::act::click("gotofuncdlg", "pushbutton2"));
+      // With no file in the Code window there is nothing to restore.
+      if (row.item == "edit_undo_01") driver.queue(kesh::act::answer("OK"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;
       EXPECT_EQ(routines, std::vector<std::string>{row.routine}) << sender;
     }
@@ -102,6 +98,17 @@ TEST_F(IdeTest, RangeRowsTakeEveryItemOfTheirArrays) {
   driver.queue(kesh::act::answer("OK"));  // the file is not there: a box says so
   command(rt::ref_id(rt::CONTROLARRAY(mru, 4)));
   command(rt::ref_id(rt::CONTROLARRAY(mru, 5)));
+  // 49 backups of the Code window's file on one day fill the Edit-Undo menu: a heading and 49.
+  const std::string file = folder_.write("a.cls", "text\n");
+  for (int i = 0; i < 49; ++i) {
+    char stamp[20];
+    std::snprintf(stamp, sizeof stamp, "2011-11-27 10-%02d-00", i);
+    folder_.write("a.cls (" + std::string(stamp) + ").bak", "old\n");
+  }
+  TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, file, false, 0);
+  IDE::UPDATEMAINWINDOW();
+  // The last item is a backup: its restore is cancelled; the first is the heading: no file.
+  driver.queue({kesh::act::key("undodlg", SYSTEM::KEY_ESCAPE), kesh::act::answer("OK")});
   int32_t last = 0;
   rt::CONTROLUBOUND(IDE::control("edit_undo_01"), last);
   ASSERT_EQ(last, IDE::MAX_UNDO_ITEMS);
@@ -164,23 +171,27 @@ TEST_F(IdeTest, FileExitEndsAtOnceWithoutCleanUpsOnYesOnly) {
 
 TEST_F(IdeTest, CloseIsRefusedWhileAToolWindowStaysOpen) {
   start();
-  const std::string settings = read_file(ini());
   int32_t refuse = 1;
   const int32_t cb = kesh::register_callback([&](int32_t, int32_t event, int32_t, int32_t) {
     return event == SYSTEM::CLOSE_EVENT ? refuse : 0;
   });
-  rt::Value code = rt::make_reference("sdiedit", 0, cb);
-  rt::SHOW(code, 0);
+  rt::Value tool = rt::make_reference("viewdlg", 0, cb);
+  rt::SHOW(tool, 0);
   ASSERT_EQ(rt::pending(), 0);
 
+  // The main window's own settings are written only by a close that is accepted.
+  auto main_settings = [&] {
+    return PROFSTR::PROFILESTRGET(ini(), "Main", "_Position") + "|" + PROFSTR::PROFILESTRGET(ini(), "Main", "LastPath");
+  };
   EXPECT_EQ(IDE::MAIN(0, SYSTEM::CLOSE_EVENT, 0, 0), 1);
   EXPECT_NE(driver.window("main"), nullptr);
-  EXPECT_NE(driver.window("sdiedit"), nullptr);
-  EXPECT_EQ(read_file(ini()), settings);
+  EXPECT_NE(driver.window("viewdlg"), nullptr);
+  EXPECT_EQ(main_settings(), "|");
 
   refuse = 0;
   EXPECT_EQ(IDE::MAIN(0, SYSTEM::CLOSE_EVENT, 0, 0), 0);
-  EXPECT_EQ(driver.window("sdiedit"), nullptr);
+  EXPECT_EQ(driver.window("viewdlg"), nullptr);
+  EXPECT_NE(main_settings(), "|");
   EXPECT_EQ(rt::pending(), 0);
 }
 

@@ -118,7 +118,7 @@ TEST_F(ErrorWindow, LinesWithoutASourceOrANumberAreReported) {
     double_click();
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_TRUE(says(boxes()[0], c.message)) << "[" << boxes()[0] << "]";
-    EXPECT_FALSE(loaded("sdiedit"));
+    EXPECT_EQ(TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit), "");  // the Code window holds no file
   }
   EXPECT_EQ(rt::pending(), 0);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/viewmenu.h"
+#include "dlgedit/dlgedit.h"
 #include "menu_session.h"
 #include "program/projedit.h"
 #include "runtime/errors.h"
@@ -161,6 +162,9 @@ TEST_F(ViewMenu, TheToolbarTogglesAndTheMainWindowsHeightFollows) {
 
 TEST_F(ViewMenu, ToolboxOpensAndClosesWithItsCheckMark) {
   start();
+  // The toolbox serves the Dialog window: its item can be chosen while that window shows.
+  rt::SHOW(DLGEDIT::dialogdlg, 0);
+  IDE::UPDATEMAINWINDOW();
   for (bool open : {true, false}) {
     menu("view_toolbox");
     bool checked = !open;

@@ -429,7 +429,7 @@ const Bound kBound[] = {
     {"odbc", "edtconstr", "Edit", 1, true},
     {"odbc", "btncancel", "Pushbutton", 1, false},
     {"odbc", "btntest", "Pushbutton", 1, false},
-    {"odbc", "shape1", "Shape", 1, false},
+    {"odbc", "shape1", "Shape", 1, true},
     // rcfiletestdlg
     {"rcfiletestdlg", "pushbutton1", "Pushbutton", 1, false},
     {"rcfiletestdlg", "iconlist1", "Iconlist", 1, false},

@@ -26,11 +26,14 @@ class SqlTest : public testing_dbutil::DbutilTest {
     const std::string tool = IDE_BUILD_DIR "/tests/fixtures/bin/sqltool";
     for (const char* name : {"sqlcmd.exe", "osql.exe"}) fs::copy_file(tool, server_folder + name);
     fs::copy_file(tool, exe_folder + "tabsql.exe");
+    SQLUTIL::unit = {};
     SQLUTIL::SQLUTIL_UNITINIT();
     SQLUTIL::platform().processes = [this] { return processes; };
     SQLUTIL::platform().computer_name = [] { return std::string("ACCT"); };
     SQLUTIL::platform().executable_folder = [this] { return exe_folder; };
     SQLUTIL::platform().work_folder = [this] { return work_folder; };
+    // Never the desktop's own secret store.
+    SQLUTIL::platform().secret_tool = [] { return std::string(); };
   }
   ~SqlTest() override {
     SQLUTIL::reset_platform();

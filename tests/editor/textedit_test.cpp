@@ -23,79 +23,13 @@
 #include "shell/idecore.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
+#include "code_window.h"
 
 namespace {
 
 using std::string;
-const string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
-
-// Stands in for the person: answers boxes and save dialogs from queues and keeps what was asked.
-struct Person : kesh::Driver {
-  std::vector<kesh::BoxRequest> boxes;
-  std::deque<string> answers;  // button captions; a box without one is closed
-  std::vector<kesh::FileRequest> files;
-  std::deque<string> names;  // save-dialog answers; none: cancelled
-  kesh::BoxReply box(const kesh::BoxRequest& r) override {
-    boxes.push_back(r);
-    kesh::BoxReply reply;
-    if (answers.empty()) return reply;
-    // Captions compare without their "&": boxes given by style flags name their buttons plainly.
-    auto plain = [](string s) {
-      std::erase(s, '&');
-      return s;
-    };
-    for (size_t i = 0; i < r.buttons.size(); ++i)
-      if (plain(r.buttons[i]) == plain(answers.front())) reply.button = static_cast<int32_t>(i) + 1;
-    answers.pop_front();
-    return reply;
-  }
-  std::optional<string> file(const kesh::FileRequest& r) override {
-    files.push_back(r);
-    if (names.empty()) return std::nullopt;
-    string n = names.front();
-    names.pop_front();
-    return n;
-  }
-};
-
-class CodeWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kesh::rc::set_application_file(kResources);
-    kesh::model().set_reader([](const string&, const string& name, kesh::rc::WindowDefinition& out) {
-      return kesh::rc::read_window(kResources, name, out);
-    });
-    IDECORE::set_ide_ini_file(dir.file("ide.ini"));
-    TEXTEDIT::unit = {};
-    TEXTEDIT::TEXTEDIT_UNITINIT();
-    rt::LOAD(TEXTEDIT::sdiedit);
-    ASSERT_TRUE(SYSTEM::ISLOADED(TEXTEDIT::sdiedit));
-  }
-  void TearDown() override {
-    if (SYSTEM::ISLOADED(TEXTEDIT::sdiedit)) rt::UNLOAD(TEXTEDIT::sdiedit);
-    TEXTEDIT::TEXTEDIT_UNITFINAL();
-    IDECORE::set_ide_ini_file(std::nullopt);
-    rt::clear();
-  }
-
-  rt::Value& w() { return TEXTEDIT::sdiedit; }
-  string name() { return TEXTEDIT::EDITWNDGETFILENAME(w()); }
-  string text() { return rt::GETTEXT(w()); }
-  bool modified() {
-    bool m = false;
-    rt::GETMODIFY(w(), m);
-    return m;
-  }
-  string write(const string& file, const string& content) {
-    string path = dir.file(file);
-    test::write_file(path, content);
-    return path;
-  }
-  string last_box() { return person.boxes.empty() ? string() : person.boxes.back().text; }
-
-  test::TempDir dir;
-  Person person;
-};
+using testing_editor::CodeWindow;
+using testing_editor::kResources;
 
 TEST_F(CodeWindow, OpensFilesUpToTheLimitOnly) {
   string at = write("at.txt", string(4000000, 'a'));

@@ -12,6 +12,7 @@
 #include "kesh/kesh_fixture.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "editor/textedit.h"
 #include "program/projedit.h"
 #include "runtime/errors.h"
 #include "runtime/items.h"
@@ -49,7 +50,9 @@ class ProgramSession : public kesh::testing::KeshTest {
     setting("PathsOptionsDlg", "Edit3", ide.tools());
     setting("PathsOptionsDlg", "Edit5", ide.file("res/"));
     rt::set_halt_hook([this] { ++halts; });
+    // Each test starts the units afresh, so the windows they bind are bound again.
     PROJEDIT::unit = {};
+    TEXTEDIT::unit = {};
     PROJEDIT::PROJEDIT_UNITINIT();
   }
   ~ProgramSession() override {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/symbols.h"
+#include "editor/textedit.h"
 #include "program/program_session.h"
 #include "runtime/errors.h"
 #include "runtime/properties.h"
@@ -311,7 +312,7 @@ TEST_F(ProgramWindow, RefreshKeepsTheSelectedRowsPosition) {
 
 TEST_F(ProgramWindow, TheFileToWorkOnFallsBackToTheCodeWindow) {
   EXPECT_EQ(PROJEDIT::COMPILERGETMAINFILE(), "") << "neither window loaded";
-  rt::Value sdiedit = rt::make_reference("sdiedit");
+  rt::Value& sdiedit = TEXTEDIT::sdiedit;  // the Code window as the program model reads it
   rt::LOAD(sdiedit);
   rt::SETCAPTION_WINDOW(sdiedit, "/w/Notes.cls *");
   EXPECT_EQ(PROJEDIT::COMPILERGETMAINFILE(), "/w/Notes.cls") << "without the changed marker";

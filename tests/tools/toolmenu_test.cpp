@@ -106,6 +106,25 @@ TEST_F(Tools, IconRowsAreStoredBottomRowFirstLeftPixelHigh) {
   EXPECT_EQ(p.untested.substr(104), string(120, '\xff'));
 }
 
+TEST_F(Tools, TheWizardUnitStartsOnceWhicheverUnitStartsItFirst) {
+  EXPECT_TRUE(DBEDIT::unit.started);
+  EXPECT_EQ(DBEDIT::bound_references(), 64);
+  TOOLMENU::TOOLMENU_UNITFINAL();
+  EXPECT_EQ(DBEDIT::bound_references(), 0);
+  reset_units();
+  // The Program window's unit first, with the wizard's unit set as the main unit sets it.
+  PROJEDIT::data_source_wizard_unit() = {DBEDIT::DBEDIT_UNITINIT, DBEDIT::DBEDIT_UNITFINAL};
+  PROJEDIT::PROJEDIT_UNITINIT();
+  EXPECT_TRUE(DBEDIT::unit.started);
+  const rt::Value wizard = DBEDIT::window("createdatasourcedlg");
+  const rt::Value chooser = DBEDIT::control("chooseitemsdlg", "lstleft");
+  TOOLMENU::TOOLMENU_UNITINIT();
+  EXPECT_EQ(DBEDIT::bound_references(), 64);
+  EXPECT_EQ(DBEDIT::window("createdatasourcedlg"), wizard) << "bound once";
+  EXPECT_EQ(DBEDIT::control("chooseitemsdlg", "lstleft"), chooser);
+  PROJEDIT::data_source_wizard_unit() = {};
+}
+
 TEST_F(Tools, StartsOnceBindsTheToolsWindowsAndCleansUpOnce) {
   EXPECT_EQ(TOOLMENU::debugger_class(), "DEBUG.1.3.1127");
   EXPECT_TRUE(BMPTOTXT::unit.started);

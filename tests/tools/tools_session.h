@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "datasource/dbedit.h"
 #include "datasource/dbutil.h"
+#include "datasource/sqlutil.h"
 #include "dialogs/propedit.h"
 #include "editor/symbols.h"
 #include "kesh/kesh_fixture.h"
@@ -30,6 +32,11 @@ class ToolsSession : public kesh::testing::KeshTest {
     kesh::model().set_reader([](const std::string&, const std::string& name, kesh::rc::WindowDefinition& out) {
       return kesh::rc::read_window(kResources, name, out);
     });
+    reset_units();
+    TOOLMENU::TOOLMENU_UNITINIT();
+  }
+  // Every unit TOOLMENU starts as if never started.
+  static void reset_units() {
     SYSTEM::unit = {};
     PROFSTR::unit = {};
     PROPEDIT::unit = {};
@@ -39,8 +46,9 @@ class ToolsSession : public kesh::testing::KeshTest {
     BMPTOTXT::unit = {};
     IDECORE::unit = {};
     PROJEDIT::unit = {};
+    DBEDIT::unit = {};
+    SQLUTIL::unit = {};
     TOOLMENU::unit = {};
-    TOOLMENU::TOOLMENU_UNITINIT();
   }
   ~ToolsSession() override { TOOLMENU::TOOLMENU_UNITFINAL(); }
 };

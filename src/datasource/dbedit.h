@@ -1,0 +1,90 @@
+// DBEDIT: the data source wizard's unit. It holds the Add Data Source wizard, the data source
+// chooser, the Data View field chooser, the data source structure window and the generation of
+// dialogs, classes and table declarations from the code templates of the settings file.
+//
+// This header gives what those share: the unit's constants and pictures, the bound windows and
+// controls, the unit's error handler, and the generation routines. The generation routines keep
+// nothing between calls; they fill the named properties of a template and hand back the text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/unit.h"
+#include "runtime/value.h"
+
+namespace DBEDIT {
+
+// ---- Constants ---------------------------------------------------------------------------
+inline constexpr char TAB = '\t';
+inline constexpr std::string_view DATA_FILE_FILTER =
+    "Dbase files (*.dbf)|*.dbf|Dbase files (*.xbf)|*.xbf|XML files (*.xml)|*.xml|"
+    "Tab-separated files (*.tab)|*.tab|";
+inline constexpr int32_t MAX_STRING_LENGTH = 1024;
+inline constexpr std::string_view INDEX_STRUCTURE_ERROR = "Cannot determine the index structure of the data source";
+inline constexpr std::string_view TABLE_STRUCTURE_ERROR = "Cannot determine the table structure of the data source";
+inline constexpr int32_t DATETIME_LENGTH = 24;
+inline constexpr int32_t MAX_DATAVIEW_FIELDS = 32;
+inline constexpr int32_t MAX_KEY_FIELDS = 4;
+inline constexpr int32_t MAX_NAME_LENGTH = 40;
+inline constexpr bool PLAY_TONES = true;
+
+// Tone frequencies of the wizard's tunes.
+inline constexpr int32_t TONE_C = 264;
+inline constexpr int32_t TONE_D = 297;
+inline constexpr int32_t TONE_E = 330;
+inline constexpr int32_t TONE_F = 352;
+inline constexpr int32_t TONE_FSHARP = 374;
+inline constexpr int32_t TONE_G = 396;
+inline constexpr int32_t TONE_GSHARP = 418;
+inline constexpr int32_t TONE_A = 440;
+inline constexpr int32_t TONE_B = 495;
+inline constexpr int32_t TONE_HIGHC = 528;
+
+// The list pictures of the field chooser (224-byte 16-colour pictures without file header): a
+// field outside the primary key (all white) and a key field (a key on white). The chooser tells
+// them apart byte for byte.
+const std::string& FIELD_ICON();
+const std::string& KEY_ICON();
+
+// ---- Windows -----------------------------------------------------------------------------
+// The unit's windows, bound at start-up; each control by its window's name and its own.
+rt::Value& window(std::string_view name);
+const rt::Value& control(std::string_view window, std::string_view name);
+// How many window and control references are bound (0 before start-up and after clean-up).
+int32_t bound_references();
+
+// ---- Code generation ----------------------------------------------------------------------
+// The resource-script text of a Data View (browse buttons 1) or Record View (0) dialog from the
+// template "Template.DataViewDialog.cls": Label i and Edit i the first word of field line i, the
+// key lines joined by "," as PrimaryKey and one Keys i each, DbFile the escaped data source.
+// Lines end in CR LF; on failure the result is empty and the error says why.
+void CREATERCTEMPLATE(std::string_view caption, std::string_view class_name, std::string_view dialog_name,
+                      std::string_view fields, std::string_view data_source, std::string_view keys, int32_t offset,
+                      int32_t browse_buttons, std::string& result, std::string& error);
+// The source text of a class from the named template (a whole section name).
+void CREATECLASSTEMPLATE(std::string_view template_name, std::string_view class_name, std::string_view dataview_name,
+                         std::string_view dataview_fields, std::string_view recordview_name,
+                         std::string_view data_source, std::string_view keys, std::string_view field_names,
+                         std::string_view field_types, std::string_view declarations, std::string& result,
+                         std::string& error);
+// Type-description lines "name : type" for the columns (entries: name TAB type TAB position),
+// with the Xbase deletion flag first for ".dbf" and ".xbf" files.
+void COLUMNSTOTYPEINFO(std::string_view data_source, const std::vector<std::string>& columns,
+                       std::string& declarations);
+// The table declaration of a data source's columns, or empty code after a box telling why.
+void COLUMNSTOCODE(std::string_view data_source, const std::vector<std::string>& columns, std::string& code);
+// The kind of a data source in words, or the empty text.
+void DATASOURCETODESCRIPTION(std::string_view data_source, std::string& description);
+
+// ---- The unit ----------------------------------------------------------------------------
+// 757 and 762 are shown with the index-structure line and the program goes on; 901 to 992 may
+// be continued; every other error ends the program.
+void DBEDIT_ERRORHANDLER(int32_t number);
+extern rt::UnitState unit;
+void DBEDIT_UNITINIT();
+void DBEDIT_UNITFINAL();
+
+}  // namespace DBEDIT

@@ -1,0 +1,64 @@
+// The Code window's automatic backups: a copy of the editor text written beside the file, on a
+// timer, whenever the text changed since the last copy. The copies are the file's restore points
+// (the Edit-Undo menu lists them; the Edit menu restores one).
+//
+// Layer: editor, part of the class TEXTEDIT, on the settings (PROFSTR), the file routines of the
+// run-time and the shell's IDECORE. Nothing is kept here: the timer's state is the caption of a
+// label of the main window ("1" running, "0" stopped), the changed-since-backup mark is the
+// window's PRIVATE_MODIFY flag, and the backups are the files on disk.
+//
+// A backup of the file F is exactly F, " (", the local time "YYYY-MM-DD hh-mm-ss", ")" and
+// ".bak". Only names of that form count as backups: a user's own "F.bak" or "F old.bak" is never
+// listed, pruned or deleted here. Pruning follows a successful write only, so a failed write
+// never costs an older restore point.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/value.h"
+
+namespace TEXTEDIT {
+
+// Results of EDITWNDGETBACKUPNAME.
+inline constexpr int32_t BACKUP_OK = 0;
+inline constexpr int32_t BACKUP_INVALID_NAME = 1;
+inline constexpr int32_t BACKUP_NAME_TOO_LONG = 2;
+inline constexpr int32_t BACKUP_READ_ONLY = 3;
+inline constexpr int32_t BACKUP_IS_BACKUP = 4;
+
+// The backup to write now for the file, and the one the write should then remove (empty: none);
+// both empty unless the code is BACKUP_OK.
+void EDITWNDGETBACKUPNAME(std::string_view file, std::string& backup, std::string& to_delete, int32_t& code);
+// The file's backups, full names newest first, each line ended by LF; empty for a name
+// FILECHK does not accept (such as "<untitled>").
+void EDITWNDGETBACKUPLIST(std::string_view file, std::string& list);
+// "EditorOptionsDlg" AutoBackupMaxfiles, AutoBackupInterval (0 when missing or not a number) and
+// whether chkSoundEffects is "1".
+void EDITWNDGETMAXBACKUPS(int32_t& count);
+void EDITWNDGETINTERVAL(int32_t& minutes);
+void EDITWNDGETPLAYSOUND(bool& on);
+// The reason of a result code; empty for BACKUP_OK and unknown codes.
+void EDITWNDBACKUPERRMSG(int32_t code, std::string& text);
+// Warns once, when a file is opened with backups on, that backups cannot work for it.
+void EDITWNDCHECKBACKUPOK(std::string_view file);
+// The text of that warning for a code other than BACKUP_OK (empty for BACKUP_OK).
+std::string backup_warning(std::string_view file, int32_t code);
+// One timer tick: writes a backup when the text changed since the last one, then prunes.
+void EDITWNDAUTOBACKUP(rt::Value& window);
+// Starts the timer (id 1 on the window) for a positive number of minutes, the label then reading
+// "1"; otherwise the label reads "0" and no timer runs.
+void EDITWNDSETTIMER(const rt::Value& window, rt::Value& label, int32_t minutes);
+// Stops the timer when the label reads "1"; the label then reads "0".
+void EDITWNDKILLTIMER(const rt::Value& window, rt::Value& label);
+// Lists the backups under the inherited class folders, the examples folder and the Code
+// window's folder (sub-folders too) and deletes them all once the user picks one and presses OK.
+void EDITWNDDELETEBACKUPS(std::string_view caption);
+
+// Whether the name is a backup of the file: the file's name, then " (YYYY-MM-DD hh-mm-ss).bak".
+bool is_backup_of(std::string_view file, std::string_view name);
+// Whether the name ends in " (YYYY-MM-DD hh-mm-ss).bak" after at least one character.
+bool is_backup_name(std::string_view name);
+
+}  // namespace TEXTEDIT
