@@ -59,10 +59,12 @@ void DLGEDIT_UNITINIT() {
   const auto t = [](std::string_view name) { return dialogs::bind_control("toolboxdlg", name); };
   toolbox = {t("helpfile"), t("helpkey"), t("icon_ctl"), t("menuitem_ctl"), t("up_tool"), t("down_tool"),
              t("pointer_tool")};
+  detail::register_with_program();
 }
 
 void DLGEDIT_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  detail::unregister_with_program();
   dialogs::release_window(dialogdlg);
   dialogs::release_window(testdlg);
   dialogs::release_window(toolboxdlg);

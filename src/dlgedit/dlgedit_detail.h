@@ -42,4 +42,9 @@ std::string read_dialog(std::string_view file, std::string_view name, DialogCopy
 // Writes both entries back in one go; the library's message.
 std::string write_dialog(const DialogCopy& dialog, std::string_view file);
 
+// The Program window's commands reach the dialog editor through PROJEDIT's hooks, set by the
+// start-up and cleared by the clean-up.
+void register_with_program();
+void unregister_with_program();
+
 }  // namespace DLGEDIT::detail

@@ -9,6 +9,7 @@
 #include "dlgedit/dlgedit_reload.h"
 #include "library/system.h"
 #include "runtime/resources.h"
+#include "support/look_during_wait.h"
 
 namespace dlgedit::testing {
 namespace {
@@ -43,29 +44,14 @@ class Reload : public DialogSession {
   }
 
   string write(const string& name, const string& text) { return ide.write("work/" + name, text); }
-  // Runs `during` while a modal window waits (a timer of a hidden helper window).
+  // Runs `during` while a modal window waits.
   void at_next_wait(std::function<void()> during) {
-    if (helper_ == 0) {
-      kesh::rc::WindowDefinition helper;
-      helper.objects.push_back("NAME=helper\nTYPEOF=Dialog\nPOSITION=0 0 10 10\n");
-      string message;
-      kesh::model().load(helper, "", callback, nullptr, message, helper_);
-      on_event = [this](const kesh::testing::Event& e) {
-        if (e.event == SYSTEM::TIMER_EVENT && e.handle == helper_ && during_) {
-          auto run = std::move(during_);
-          during_ = nullptr;
-          kesh::model().kill_timer(helper_, 1);
-          run();
-        }
-        return 0;
-      };
-    }
-    kesh::model().set_timer(helper_, 1, 10);
-    during_ = std::move(during);
-    driver.queue(kesh::act::advance(10));
+    if (!look_installed_) look_.install(callback, on_event);
+    look_installed_ = true;
+    look_.at_next_wait(driver, std::move(during));
   }
-  int32_t helper_ = 0;
-  std::function<void()> during_;
+  test::LookDuringWait look_;
+  bool look_installed_ = false;
   // The files the folder holds, by name.
   Lines files() {
     Lines out;
