@@ -104,6 +104,61 @@ bool write_new_file(std::string_view file, std::string_view text) {
   return rt::FILESIZE(file) >= 0;
 }
 
+// Shows the class template's properties and, when they were accepted, checks the name and the
+// folder; the outputs are set only when every check passed.
+void ask_for_class(std::string_view caption, std::string_view default_path, bool main, int32_t program_type,
+                   std::string& class_text, std::string& class_file, std::string& dialog_text,
+                   std::string& dialog_file) {
+  Template class_template, dialog_template;
+  class_template.load(main ? "NewMainClass" : "NewNonMainClass");
+  dialog_template.load("NewDialog");
+  if (const std::string error = template_error(class_template, dialog_template); !error.empty()) {
+    SYSTEM::MSGBOX(error);
+    return;
+  }
+  class_template.set("Name", SYSTEM::FILEGETFNAME(default_path));
+  class_template.set("Directory", folder_of(default_path));
+  class_template.set("Program Type", std::to_string(program_type));
+  bool accepted = false;
+  PROPEDIT::PROPERTIESDIALOG(caption, IDECORE::GETHELPFILE(), "File_New", class_template.names,
+                             class_template.types, class_template.values, accepted);
+  const std::string directory = class_template.get("Directory");
+  const std::string name = class_template.get("Name");
+  const std::string icon = class_template.get("Program Icon");
+  const bool with_dialog = class_template.get("Program Type") == "1";
+  const std::string class_result = class_template.expand();
+  dialog_template.set("Name", "Main");
+  dialog_template.set("Caption", "Main");
+  dialog_template.set("Program Icon",
+                      COMMDLGS::FILEUNRESOLVEPATHS(icon, IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR()));
+  const std::string dialog_result = dialog_template.expand();
+  if (!accepted || directory.empty()) return;
+
+  const std::string stem = directory + name;
+  std::string refusal = library_clash(directory, name);
+  if (refusal.empty() && rt::DISKSPACE(directory) < 0)
+    refusal = "'" + stem + std::string(CLASS_EXT) + "'" + NL +
+              "The new class cannot be created, this directory does not exist." + NL +
+              "Choose a directory that exists." + NL;
+  if (refusal.empty() && rt::FILESIZE(stem + std::string(CLASS_EXT)) >= 0)
+    refusal = "'" + stem + std::string(CLASS_EXT) + "'" + NL +
+              "The new class cannot be created, this class file already exists." + NL +
+              "Choose a different name, or rename the existing file." + NL;
+  if (refusal.empty() && with_dialog && rt::FILESIZE(stem + ".rc") >= 0)
+    refusal = "'" + stem + ".rc'" + NL + "The new class cannot be created, this dialog file already exists." +
+              NL + "Choose a different name, or rename the existing file." + NL;
+  if (!refusal.empty()) {
+    SYSTEM::MSGBOX(refusal);
+    return;
+  }
+  class_text = class_result;
+  class_file = stem + std::string(CLASS_EXT);
+  if (with_dialog) {
+    dialog_text = dialog_result;
+    dialog_file = stem + ".rc";
+  }
+}
+
 }  // namespace
 
 void PROJECTNEWTEXTFILE(const rt::Value& label) {
@@ -143,56 +198,8 @@ void NEWCLASSDIALOG(const rt::Value& label, std::string_view caption, std::strin
   }
   show_code_file(label);
 
-  if (!code_modified()) [&] {
-      Template class_template, dialog_template;
-      class_template.load(main ? "NewMainClass" : "NewNonMainClass");
-      dialog_template.load("NewDialog");
-      if (const std::string error = template_error(class_template, dialog_template); !error.empty()) {
-        SYSTEM::MSGBOX(error);
-        return;
-      }
-      class_template.set("Name", SYSTEM::FILEGETFNAME(default_path));
-      class_template.set("Directory", folder_of(default_path));
-      class_template.set("Program Type", std::to_string(program_type));
-      bool accepted = false;
-      PROPEDIT::PROPERTIESDIALOG(caption, IDECORE::GETHELPFILE(), "File_New", class_template.names,
-                                 class_template.types, class_template.values, accepted);
-      const std::string directory = class_template.get("Directory");
-      const std::string name = class_template.get("Name");
-      const std::string icon = class_template.get("Program Icon");
-      const bool with_dialog = class_template.get("Program Type") == "1";
-      const std::string class_result = class_template.expand();
-      dialog_template.set("Name", "Main");
-      dialog_template.set("Caption", "Main");
-      dialog_template.set("Program Icon",
-                          COMMDLGS::FILEUNRESOLVEPATHS(icon, IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR()));
-      const std::string dialog_result = dialog_template.expand();
-      if (!accepted || directory.empty()) return;
-
-      const std::string stem = directory + name;
-      std::string refusal = library_clash(directory, name);
-      if (refusal.empty() && rt::DISKSPACE(directory) < 0)
-        refusal = "'" + stem + std::string(CLASS_EXT) + "'" + NL +
-                  "The new class cannot be created, this directory does not exist." + NL +
-                  "Choose a directory that exists." + NL;
-      if (refusal.empty() && rt::FILESIZE(stem + std::string(CLASS_EXT)) >= 0)
-        refusal = "'" + stem + std::string(CLASS_EXT) + "'" + NL +
-                  "The new class cannot be created, this class file already exists." + NL +
-                  "Choose a different name, or rename the existing file." + NL;
-      if (refusal.empty() && with_dialog && rt::FILESIZE(stem + ".rc") >= 0)
-        refusal = "'" + stem + ".rc'" + NL + "The new class cannot be created, this dialog file already exists." +
-                  NL + "Choose a different name, or rename the existing file." + NL;
-      if (!refusal.empty()) {
-        SYSTEM::MSGBOX(refusal);
-        return;
-      }
-      class_text = class_result;
-      class_file = stem + std::string(CLASS_EXT);
-      if (with_dialog) {
-        dialog_text = dialog_result;
-        dialog_file = stem + ".rc";
-      }
-    }();
+  if (!code_modified())
+    ask_for_class(caption, default_path, main, program_type, class_text, class_file, dialog_text, dialog_file);
 
   if (restore && class_file.empty() && SYSTEM::ISLOADED(code)) {
     rt::SETMODIFY_WINDOW(code, true);
