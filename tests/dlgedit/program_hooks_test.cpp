@@ -9,10 +9,7 @@ namespace {
 class ProgramHooks : public DialogSession {
  protected:
   ProgramHooks() {
-    kesh::model().set_reader([](const string& file, const string& name, kesh::rc::WindowDefinition& out) {
-      const bool own = file.size() >= 4 && file.compare(file.size() - 4, 4, ".rcx") == 0;
-      return kesh::rc::read_window(own ? kResources : file, name, out);
-    });
+    read_windows_from_their_files();
   }
   void open(const string& rc, const string& name) {
     PROJEDIT::dialog_editor().open(rc, "ide.hlp", "Dialog Editor", "View_Visual Object Toolbox",

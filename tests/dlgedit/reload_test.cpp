@@ -36,11 +36,7 @@ string dialog_entry(const string& name, const string& window, const Lines& contr
 class Reload : public DialogSession {
  protected:
   Reload() {
-    // Windows of the environment come from its own resource file, any other from the file named.
-    kesh::model().set_reader([](const string& file, const string& name, kesh::rc::WindowDefinition& out) {
-      const bool own = file.size() >= 4 && file.compare(file.size() - 4, 4, ".rcx") == 0;
-      return kesh::rc::read_window(own ? kResources : file, name, out);
-    });
+    read_windows_from_their_files();
   }
 
   string write(const string& name, const string& text) { return ide.write("work/" + name, text); }

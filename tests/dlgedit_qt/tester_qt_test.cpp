@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "dlgedit/dialog_session.h"
 #include "dlgedit/dlgedit.h"
 #include "dlgedit/dlgedit_reload.h"
 #include "kesh/kesh_fixture.h"
@@ -18,8 +19,6 @@
 #include "support/window_shot.h"
 
 namespace {
-
-const std::string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
 
 const char* kScript =
     "#define lblname 101\n#define edtname 102\n#define rbsmall 103\n#define rblarge 104\n"
@@ -45,11 +44,8 @@ const char* kScript =
 class TesterQt : public kesh::testing::KeshTest {
  protected:
   TesterQt() : KeshTest(kesh::make_qt_backend()) {
-    kesh::rc::set_application_file(kResources);
-    kesh::model().set_reader([](const std::string& file, const std::string& name, kesh::rc::WindowDefinition& out) {
-      const bool own = file.size() >= 4 && file.compare(file.size() - 4, 4, ".rcx") == 0;
-      return kesh::rc::read_window(own ? kResources : file, name, out);
-    });
+    kesh::rc::set_application_file(dlgedit::testing::kResources);
+    dlgedit::testing::read_windows_from_their_files();
     DLGEDIT::unit = {};
     DLGEDIT::DLGEDIT_UNITINIT();
     rt::clear();
