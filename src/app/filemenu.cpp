@@ -232,9 +232,7 @@ void DO_SAVE_AS() {
 // Saves the Code window and the edited dialog when they hold unsaved changes.
 void DO_SAVE_ALL() {
   rt::Call call(CLASS, "DO_SAVE_ALL");
-  if (code_window_modified()) TEXTEDIT::EDITWNDSAVE(TEXTEDIT::sdiedit, false);
-  if (rt::check()) return;
-  if (DLGEDIT::DIALOGGETMODIFY()) DLGEDIT::DIALOGSAVE();
+  PROJEDIT::SAVEALL();
   rt::check();
 }
 

@@ -388,7 +388,7 @@ const std::vector<Row>& table() {
     t.push_back(row("program_show_input", "", "PROGMENU.DO_SHOW_INPUT", plain(PROGMENU::DO_SHOW_INPUT)));
     t.push_back(row("program_show_output", "", "PROGMENU.DO_SHOW_OUTPUT", plain(PROGMENU::DO_SHOW_OUTPUT)));
     t.push_back(row("program_copy_exe", "", "PROGMENU.DO_COPY_EXE", plain(PROGMENU::DO_COPY_EXE)));
-    t.push_back(row("run_quickbuild", "btnrun_quickbuild", "RUNMENU.DO_QUICKBUILD", plain(RUNMENU::DO_QUICKBUILD)));
+    t.push_back(row("run_quickbuild", "btnrun_quickbuild", "RUNMENU.DO_QUICKBUILD", plain([] { RUNMENU::DO_QUICKBUILD(); })));
     t.push_back(row("run_rebuild", "", "RUNMENU.DO_REBUILD", plain(RUNMENU::DO_REBUILD)));
     t.push_back(row("run_compile", "", "RUNMENU.DO_COMPILE", plain(RUNMENU::DO_COMPILE)));
     t.push_back(row("run_start", "btnrun_start", "RUNMENU.DO_START", plain(RUNMENU::DO_START)));
@@ -502,12 +502,6 @@ int32_t MAIN(int32_t, int32_t event, int32_t id, int32_t value) {
     default:
       break;
   }
-  rt::check();
-  return 0;
-}
-
-int32_t STARTUPDLG(int32_t, int32_t, int32_t, int32_t) {
-  rt::Call call(CLASS, "STARTUPDLG", 0, IDE_ERRORHANDLER);
   rt::check();
   return 0;
 }

@@ -57,8 +57,21 @@ rt::Value& control(std::string_view name);
 // ---- Callbacks and commands ----------------------------------------------------------------
 // Every event of `main` and its controls; 1 only when a close is refused.
 int32_t MAIN(int32_t unused, int32_t event, int32_t id, int32_t value);
-// Events of the start-up dialog.
+// Events of the start-up dialog: its load sets it from its settings section and the most recent
+// file; OK stores its controls and hides it; Cancel and Escape unload it; Help and F1 open the
+// help topic named after its caption.
 int32_t STARTUPDLG(int32_t unused, int32_t event, int32_t id, int32_t value);
+// Shows the start-up dialog and carries out its choice, or stores it as the start-up action.
+void STARTUPDIALOG();
+
+// ---- Splash window -------------------------------------------------------------------------
+// Loads the splash window with the buttons named (one caption a line, "*" dropped; none for an
+// empty list), its picture "logo.bmp" from the executable's folder and the product's name, and
+// shows it modeless; it stays until COMMDLGS::SPLASHDLG_UNLOAD.
+void SPLASHDLG_SHOWWITHBUTTONS(std::string_view buttons);
+// Draws up to three texts centred in the first three of four equal bands of the splash window
+// less a margin of 36, each with a shadow.
+void SPLASHDLG_SPLASHTEXT(std::string_view text1, std::string_view text2, std::string_view text3);
 // Runs the routine of the first row of the command table that the sender matches, then refreshes
 // the main window and re-activates the last tool window.
 void DO_COMMAND(const rt::Value& sender, int32_t value);

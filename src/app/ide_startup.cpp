@@ -63,20 +63,6 @@ rt::Value& C(std::string_view name) { return control(name); }
 std::string value_text(const rt::Value& v) { return SYSTEM::STR(v); }
 using checks::expect;
 
-// The splash window while the start-up work runs: loaded without buttons, with the picture
-// beside the executable, shown modeless.
-void show_splash() {
-  COMMDLGS::SPLASHDLG_LOAD("");
-  COMMDLGS::SPLASHDLG_DRAWBMP(rt::PROGRAMFOLDER() + "logo.bmp");
-  COMMDLGS::SPLASHDLG_SHOW(0);
-}
-
-// The start-up dialog, shown modally; what it offers is carried out by its own callback.
-void startup_dialog() {
-  rt::SHOW(startup_window(), 1);
-  if (SYSTEM::ISLOADED(startup_window())) rt::UNLOAD(startup_window());
-}
-
 // A new program without the new-class dialog: the newest untouched one is opened again.
 void new_program() { PROJEDIT::PROJECTNEWMAIN(C("programlabel"), C("codelabel"), "New Program", false); }
 
@@ -212,7 +198,7 @@ void DO_LOAD() {
   rt::Call call(CLASS, "DO_LOAD", 0, IDE_ERRORHANDLER);
   const std::string ini = IDECORE::GETIDEINIFILE();
   rt::check();
-  show_splash();
+  SPLASHDLG_SHOWWITHBUTTONS("");
   rt::check();
   rt::SETCAPTION(C("help_products"), std::string(PRODUCT::PRODUCT_NAME) + " - Visit " +
                                          std::string(PRODUCT::WEB_ADDRESS) + " for useful add-ons");
@@ -263,7 +249,7 @@ void DO_LOAD() {
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup2") == "1") {
     new_program();
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup3") == "1") {
-    startup_dialog();
+    STARTUPDIALOG();
   }
   rt::check();
   UPDATEMAINWINDOW();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "build/runmenu.h"
 #include "datasource/dbutil.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/unit_windows.h"
@@ -125,10 +126,13 @@ void TEXTVIEW_UNITINIT() {
   PROJEDIT::PROJEDIT_UNITINIT();
   TAB = SYSTEM::CHR(CHR_TAB);
   dialogs::bind_window(bound_window(), "viewdlg", VIEWDLG);
+  // Build errors are shown here.
+  RUNMENU::hooks().view_errors = VIEWDIALOG;
 }
 
 void TEXTVIEW_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  RUNMENU::hooks().view_errors = nullptr;
   dialogs::release_window(bound_window());
   SYSTEM::SYSTEM_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();

@@ -34,23 +34,6 @@ rt::UnitState unit;
 namespace {
 
 const char* const CLASS = "viewmenu";
-// The dialog editor's toolbox window: loaded when it is not, the help file and topic stored in
-// its hidden labels, shown when it is not visible.
-void toolbox_open(std::string_view help_file, std::string_view help_topic) {
-  rt::Value& toolbox = DLGEDIT::toolboxdlg;
-  if (!SYSTEM::ISLOADED(toolbox)) rt::LOAD(toolbox);
-  if (rt::failed()) return;
-  rt::SETCAPTION(DLGEDIT::toolbox.helpfile, help_file);
-  rt::SETCAPTION(DLGEDIT::toolbox.helpkey, help_topic);
-  bool visible = false;
-  rt::GETVISIBLE_WINDOW(toolbox, visible);
-  if (!visible) rt::SHOW(toolbox, 0);
-}
-
-void toolbox_close() {
-  if (SYSTEM::ISLOADED(DLGEDIT::toolboxdlg)) rt::UNLOAD(DLGEDIT::toolboxdlg);
-}
-
 }  // namespace
 
 // Used units, in order: SYSTEM, PROFSTR, SYMBOLS, PRODUCT, COMMDLGS, DBUTIL, DLGUTIL, TIMEUTIL,
@@ -167,19 +150,5 @@ void DO_STD_TOOLBAR(rt::Value& main, rt::Value& codelabel, rt::Value& item) {
   rt::check();
 }
 
-void DO_TOOLBOX(rt::Value& item) {
-  rt::Call call(CLASS, "DO_TOOLBOX");
-  if (rt::GETTYPEOF(item) != "Menuitem") return;
-  bool on = false;
-  rt::GETCHECKED(item, on);
-  if (!on) {
-    rt::SETCHECKED(item, true);
-    toolbox_open(IDECORE::GETHELPFILE(), IDECORE::HELPKEY_TOOLBOX);
-  } else {
-    rt::SETCHECKED(item, false);
-    toolbox_close();
-  }
-  rt::check();
-}
 
 }  // namespace VIEWMENU

@@ -79,6 +79,49 @@ void COLUMNSTOCODE(std::string_view data_source, const std::vector<std::string>&
 // The kind of a data source in words, or the empty text.
 void DATASOURCETODESCRIPTION(std::string_view data_source, std::string& description);
 
+// ---- Data View field chooser ---------------------------------------------------------------
+// Shows `chooseitemsdlg` modally: every field (the first word of each line of `all_fields`) on
+// the left, the chosen items (one per line, plain or "Name (field k of primary key)") on the
+// right. After OK `chosen` holds the right list's items, each ended by a line feed, and
+// `primary_key` the key fields' names in key order joined by ","; after a cancel both are empty.
+void CHOOSEITEMSDIALOG(std::string_view caption, std::string_view left_caption, std::string_view right_caption,
+                       int32_t field_limit, int32_t key_limit, std::string_view all_fields, std::string& chosen,
+                       std::string& primary_key, bool& cancelled);
+int32_t CHOOSEITEMSDLG(int32_t event, int32_t id, int32_t value);
+// Adds the source list's selected field to the target list (beeps when it is chosen already or
+// the limit in the label's caption is reached).
+void COPYLHTORH(const rt::Value& limit_label, const rt::Value& source, const rt::Value& target);
+// Removes the selected item of a Listbox or Iconlist.
+void COPYRHTOLH(const rt::Value& list);
+// The key number of an item text (its third word), 0 for a plain item.
+void GETINDEXFIELD(std::string_view item, int32_t& number);
+// Makes the selected item a key item (beeps at the limit) or a plain item, renumbering the keys.
+void TOGGLEKEYSTATUS(const rt::Value& list, std::string_view key_limit);
+// The key items' names in key order joined by "," as the label's caption.
+void UPDATEKEYLABEL(const rt::Value& list, const rt::Value& label);
+
+// ---- Data source chooser ------------------------------------------------------------------
+// Asks for a data source of the kind (a kind text of the chooser's list, recognised by its first
+// three letters): a data file through the file dialog, an SQL Server table or view through the
+// login window and the database's list of tables and views. Empty when nothing was chosen.
+void CHOOSEDATASOURCE(std::string_view title, std::string_view kind, std::string_view current, std::string& result);
+// The callback of `choosedatasourcedlg`, a wizard page: window value "DataSource" in and out.
+int32_t CHOOSEDATASOURCEDLG(int32_t event, int32_t id, int32_t value);
+
+// ---- Data source structure window ----------------------------------------------------------
+// The callback of `datasourcestructuredlg`, a wizard page: window values "DataSource" and
+// "ReadOnly" in, "Columns[1]" ... "Columns[n]" (name TAB type TAB position) out on Next.
+int32_t DATASOURCESTRUCTUREDLG(int32_t event, int32_t id, int32_t value);
+void DATASOURCESTRUCTUREDLG_LOAD(rt::Value& page);
+// Shows the list's selected entry (name and type) in the edit and the combo box.
+void UPDATEEDITCONTROLSFROMLISTBOX(const rt::Value& list, const rt::Value& edit, const rt::Value& combo);
+void GETDEFAULTTYPE(std::string& type);
+// The type choices, each followed by a line feed.
+void GETDEFAULTTYPES(std::string& types);
+// Creates a new empty ".dbf", ".xbf", ".xml", ".tab" or ".tsv" data file of the columns; an
+// existing file is not written (its column list is shown instead).
+void DATASOURCEMODIFYDLG(std::string_view file, const std::vector<std::string>& columns);
+
 // ---- The unit ----------------------------------------------------------------------------
 // 757 and 762 are shown with the index-structure line and the program goes on; 901 to 992 may
 // be continued; every other error ends the program.

@@ -2,8 +2,8 @@
 //
 // One flag serves start-up and clean-up: the start-up runs while it is clear and sets it, the
 // clean-up runs while it is set and clears it, so a start-up after a clean-up binds everything
-// again. The four windows are bound to their event routines; until a window's own routine is
-// written, the GUI library's defaults answer its events.
+// again. The four windows are bound to their event routines; a window without its own routine
+// yet answers every event with 0.
 #include <map>
 #include <string>
 
@@ -34,6 +34,7 @@ namespace {
 struct WindowControls {
   const char* window;
   std::vector<const char*> controls;
+  dialogs::WindowCallback callback = nullptr;
 };
 
 // The windows in binding order with their controls in binding order; chooseitemsdlg comes first,
@@ -43,16 +44,20 @@ const std::vector<WindowControls>& layout() {
       {"chooseitemsdlg",
        {"lstleft", "lblmaxfields", "lstright", "lblmaxclickableitems", "lblprimarykey", "btnright", "btnallright",
         "btnleft", "btnallleft", "btnup", "btndown", "btnkey", "btnok", "btncancel", "btnhelp", "lblleft",
-        "lblright"}},
+        "lblright"},
+       CHOOSEITEMSDLG},
       {"createdatasourcedlg",
        {"pushbutton2", "last", "pushbutton1", "lblinfo1", "edtmaindir", "edtfilelist", "edtdbdeclares1",
         "lblclassname1", "pushbutton3", "listinfo2", "lblinfo2", "pushbutton4", "edtdataviewrctext",
         "edtrecordviewrctext", "pushbutton5", "edtclasstext", "lblinfo5", "cancelbutton", "helpbutton"}},
-      {"choosedatasourcedlg", {"cbotypeofdata", "edtdatasource", "btnchoose", "idretry", "idok", "idcancel", "idhelp"}},
+      {"choosedatasourcedlg",
+       {"cbotypeofdata", "edtdatasource", "btnchoose", "idretry", "idok", "idcancel", "idhelp"},
+       CHOOSEDATASOURCEDLG},
       {"datasourcestructuredlg",
        {"lstdbfields", "edtname", "cbodatatype", "lbltypeofdata", "lbldbstatus", "btnstatus", "edtdatasource",
         "btnup", "btndown", "btnnew", "btnremove", "btnsave", "idretry", "idok", "idcancel", "idhelp",
-        "btnviewcode"}},
+        "btnviewcode"},
+       DATASOURCESTRUCTUREDLG},
   };
   return windows;
 }
@@ -69,7 +74,8 @@ Bound& bound() {
 
 void bind(const WindowControls& w) {
   Bound& b = bound();
-  dialogs::bind_window(b.windows[w.window], w.window, [](int32_t, int32_t, int32_t) { return 0; });
+  dialogs::bind_window(b.windows[w.window], w.window,
+                       w.callback ? w.callback : [](int32_t, int32_t, int32_t) { return 0; });
   for (const char* name : w.controls)
     b.controls[std::string(w.window) + "." + name] = dialogs::bind_control(w.window, name);
 }

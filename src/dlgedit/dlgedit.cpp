@@ -6,6 +6,7 @@
 #include "dialogs/proputil.h"
 #include "dialogs/unit_windows.h"
 #include "dlgedit/dlgdraw.h"
+#include "dlgedit/dlgedit2.h"
 #include "dlgedit/dlgedit.h"
 #include "dlgedit/dlgedit_detail.h"
 #include "editor/symbols.h"
@@ -13,6 +14,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "program/projedit.h"
 #include "runtime/system_services.h"
 #include "shell/idecore.h"
 
@@ -32,8 +34,6 @@ void BEEP() {
   rt::PLAYSOUND("");
 }
 
-int32_t DIALOGDLG(int32_t, int32_t, int32_t) { return 0; }
-int32_t TOOLBOXDLG(int32_t, int32_t, int32_t) { return 0; }
 
 void DLGEDIT_UNITINIT() {
   if (!rt::unit_start(unit)) return;
@@ -48,6 +48,7 @@ void DLGEDIT_UNITINIT() {
   IDECORE::IDECORE_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
   DLGDRAW::DLGDRAW_UNITINIT();
+  DLGEDIT2::DLGEDIT2_UNITINIT();
 
   dialogs::bind_window(dialogdlg, "dialogdlg", DIALOGDLG);
   const auto d = [](std::string_view name) { return dialogs::bind_control("dialogdlg", name); };
@@ -56,6 +57,8 @@ void DLGEDIT_UNITINIT() {
          d("helpfile"),    d("helpkey"),     d("prophelpkey"), d("menuhelpkey"), d("ctlprotectstr")};
   dialogs::bind_window(testdlg, "testdlg", TESTDLG);
   dialogs::bind_window(toolboxdlg, "toolboxdlg", TOOLBOXDLG);
+  // The program model saves the edited dialog and asks after its changes through these.
+  PROJEDIT::dialog_document() = {[] { return DIALOGGETMODIFY(); }, [] { DIALOGSAVE(); }};
   const auto t = [](std::string_view name) { return dialogs::bind_control("toolboxdlg", name); };
   toolbox = {t("helpfile"), t("helpkey"), t("icon_ctl"), t("menuitem_ctl"), t("up_tool"), t("down_tool"),
              t("pointer_tool")};
@@ -64,6 +67,7 @@ void DLGEDIT_UNITINIT() {
 
 void DLGEDIT_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  PROJEDIT::dialog_document() = {};
   detail::unregister_with_program();
   dialogs::release_window(dialogdlg);
   dialogs::release_window(testdlg);
@@ -81,6 +85,7 @@ void DLGEDIT_UNITFINAL() {
   IDECORE::IDECORE_UNITFINAL();
   TEXTEDIT::TEXTEDIT_UNITFINAL();
   DLGDRAW::DLGDRAW_UNITFINAL();
+  DLGEDIT2::DLGEDIT2_UNITFINAL();
 }
 
 }  // namespace DLGEDIT

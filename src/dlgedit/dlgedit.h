@@ -77,8 +77,7 @@ struct ToolboxControls {
 };
 extern ToolboxControls toolbox;
 
-// Window callbacks. Until the Dialog window and the toolbox handle their events, these accept
-// every event (a close included) and do nothing else.
+// Window callbacks: the Dialog window's (dlgedit_window.cpp) and the toolbox's (dlgedit_toolbox.cpp).
 int32_t DIALOGDLG(int32_t event, int32_t id, int32_t value);
 int32_t TOOLBOXDLG(int32_t event, int32_t id, int32_t value);
 // The window tester's window (dlgedit_reload.h): on load the first radio button of every group

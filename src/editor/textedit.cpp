@@ -348,16 +348,18 @@ void FLAGSTOSTR(int32_t flags, std::string& text) {
   }
 }
 
+std::string not_saved_text(int32_t number) {
+  return std::string(rt::ERRORTEXT(number)) + " (error " + std::to_string(number) +
+         ").\nFile(s) were not saved, anther program is using the file, \n"
+         "or the file or disk is read-only or the directory is full.\n"
+         "Save to a different file or disk instead.";
+}
+
 void TEXTEDIT_ERRORHANDLER(int32_t number) {
   if (!SYSTEM::enter_errorhandler()) return;
   rt::PLAYSOUND("");
   if (number == SYSTEM::ERR_FILE_WRITE || number == SYSTEM::ERR_DISK_FULL) {
-    SYSTEM::MSGBOX("Error",
-                   std::string(rt::ERRORTEXT(number)) + " (error " + std::to_string(number) +
-                       ").\nFile(s) were not saved, anther program is using the file, \n"
-                       "or the file or disk is read-only or the directory is full.\n"
-                       "Save to a different file or disk instead.",
-                   "OK\n");
+    SYSTEM::MSGBOX("Error", not_saved_text(number), "OK\n");
   } else {
     SYSTEM::ERRORBOX_DECIDE(number, number >= SYSTEM::ERR_CONTINUABLE_FIRST && number <= SYSTEM::ERR_CONTINUABLE_LAST);
     return;

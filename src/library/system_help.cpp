@@ -68,9 +68,21 @@ std::string help_on_help(std::string_view file) {
 
 void set_program_runner(ProgramRunner r) { runner() = std::move(r); }
 
+namespace {
+HelpService& help_service() {
+  static HelpService h;
+  return h;
+}
+}  // namespace
+
+void set_help_service(HelpService service) { help_service() = std::move(service); }
+
 void MULTIHELP(int32_t owner, std::string_view file, int32_t command, std::string_view topic) {
   rt::Call call(CLASS, "MULTIHELP");
-  (void)owner;
+  if (help_service()) {
+    help_service()(owner, file, command, topic);
+    return;
+  }
   (void)topic;  // a viewer is given the file alone
   if (rt::FILESIZE(file) <= 0) {
     show_help_message(file.empty() ? std::string("Help file name was not provided.")

@@ -58,5 +58,10 @@ std::string REGGETCURRENTVERSION();
 // Tests put a recorder in its place; an empty runner restores RUNPROGRAM.
 using ProgramRunner = std::function<void(std::string_view program, std::string_view arguments, int32_t mode)>;
 void set_program_runner(ProgramRunner runner);
+// How help requests are served: MULTIHELP's own work. Tests put a recorder in its place (it gets
+// MULTIHELP's arguments); an empty service restores MULTIHELP.
+using HelpService =
+    std::function<void(int32_t owner, std::string_view file, int32_t command, std::string_view topic)>;
+void set_help_service(HelpService service);
 
 }  // namespace SYSTEM

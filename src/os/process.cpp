@@ -223,8 +223,16 @@ int Child::start(const std::string& path, const std::vector<std::string>& argv, 
   // No open file of this process goes to the program besides its standard files.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (options.own_group) {
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  }
+
   pid_t pid = -1;
-  int err = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, args.data(), environ);
+  int err = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) return err;
   pid_ = pid;

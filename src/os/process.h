@@ -34,12 +34,15 @@ std::string find_program(std::string_view name, const std::vector<std::string>& 
 
 // How a program is started: its standard files (-1 keeps this process's own; any other value
 // is an open descriptor the program gets as that standard file, which the caller closes), and
-// the folder it starts in (empty: this process's current folder; a POSIX path).
+// the folder it starts in (empty: this process's current folder; a POSIX path), and whether it
+// leads a process group of its own (so that signals meant for this process's group, such as
+// the terminal's interrupt, do not reach a program left to run on its own).
 struct SpawnOptions {
   int input = -1;
   int output = -1;
   int error = -1;
   std::string folder;
+  bool own_group = false;
 };
 
 // A started program.

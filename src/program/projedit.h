@@ -143,12 +143,11 @@ void PROJECTNEWDIALOG();
 void PROJECTNEWDATASOURCE();
 
 // ---- The dialog editor ---------------------------------------------------------------------
-// The dialog editor lies above this unit; its start-up registers these. Until then there is no
-// Dialog window: nothing is open, changed or shown, and opening does nothing.
+// More of the dialog editor (above this unit; see also DialogDocument), set by its start-up.
+// Until then there is no Dialog window: nothing is open or shown, and opening does nothing.
 struct DialogEditor {
   // Offers to save the open dialog's changes ("&Yes", "&No", "&Cancel").
   std::function<void()> save_if_modified = [] {};
-  std::function<bool()> modified = [] { return false; };
   // The open dialog's resource file; empty when none.
   std::function<std::string()> file_name = [] { return std::string(); };
   // Shows the Dialog window modeless.
@@ -168,6 +167,44 @@ const std::string& loading_picture();
 // Where a picture named by its bare file name lies: the environment's own folder (the
 // executable's); a name with a folder stays as it is.
 std::string picture_file(std::string_view picture);
+
+// ---- Program properties -------------------------------------------------------------------
+// Edits the program's version information (the VERSIONINFO entry `entry` of the main file's
+// ".rc" script) as seven properties in the Properties dialog: Comments, CompanyName,
+// LegalCopyright, LegalTrademarks, ProductName, ProgramDescription (the block's FileDescription)
+// and VersionNumber (four numbers). A program without one, or whose entry holds nothing, is
+// offered the default block under its own entry name. `result`: "CANCEL", "OK" (accepted,
+// nothing written) or "SAVE" (accepted and written; the Program window is then refreshed).
+void PROGRAMPROPERTIESDIALOG(std::string_view caption, std::string_view main_file, std::string_view entry,
+                             std::string& result);
+
+// ---- The Uses clause -----------------------------------------------------------------------
+// Adds ("ADD") or removes ("DEL", the first occurrence only) a class name in the Uses clause of
+// a class source (extension ".cls" in any case; other files are left alone). Names match as whole
+// words without regard to case. When the class is open in the Code window the clause is rewritten
+// there and the window saved, so that the programmer's unsaved edits go with it; otherwise the
+// file is rewritten. `changed` is true when the new clause was written to the file. A clause that
+// cannot be rewritten or saved leaves the file as it was and the user is told why.
+void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
+                      bool& changed);
+
+// ---- Saving the open windows ---------------------------------------------------------------
+// The window File - Save applies to: "sdiedit" or "dialogdlg" when that window is active, loaded
+// and visible; with the main window active the Code window when its text is modified, else the
+// Dialog window when its dialog has unsaved changes; else empty.
+std::string GETSAVEWINDOW();
+// Saves the Code window when its text is modified (an untitled text asks for a name), then the
+// edited dialog when it has unsaved changes.
+void SAVEALL();
+
+// What this unit asks of the dialog editor, which sits above it: whether the edited dialog has
+// unsaved changes, and saving it. The dialog editor sets them at its start-up; until then no
+// dialog is being edited (false, and saving does nothing).
+struct DialogDocument {
+  std::function<bool()> modified;
+  std::function<void()> save;
+};
+DialogDocument& dialog_document();
 
 // ---- The unit ------------------------------------------------------------------------------
 // The Program window as bound at start-up.

@@ -119,7 +119,8 @@ void PROJECTNEWDIALOG() {
     if (!editor.file_name().empty()) editor.show();
   };
   editor.save_if_modified();
-  if (editor.modified()) return show_editor_again();
+  const DialogDocument& document = dialog_document();
+  if (document.modified && document.modified()) return show_editor_again();
 
   // The target pair: the selected row's file when it is a class or a resource script, else the
   // class in the Code window, else a fresh New<n>.rc in the current folder.

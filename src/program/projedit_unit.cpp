@@ -46,7 +46,7 @@ void PROJEDIT_ERRORHANDLER(int32_t number) {
   const std::string message = std::string(rt::ERRORTEXT(number)) + " (error " + n + ")." + nl;
   if (number >= 901 && number <= 907) {
     SYSTEM::MSGBOX("Error", message + "Cannot run EXE file. The file is invalid or does not exist." + nl, "OK\n");
-  } else if (number == 652) {
+  } else if (number == 652 || number == 654) {  // a full disk is no reason to end either
     SYSTEM::MSGBOX("Error",
                    message + "File(s) were not saved, anther program is using the file, " + nl +
                        "or the file or disk is read-only or the directory is full." + nl +

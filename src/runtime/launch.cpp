@@ -98,6 +98,12 @@ void wait_modally(os::Child& child) {
   }
 }
 
+// Whether the mode waits for the program to end.
+bool waits(int32_t mode) {
+  const int32_t wait = (mode >> 4) & 0xF;
+  return wait == LAUNCH_MODAL_WAIT || wait == LAUNCH_DISPATCHING_WAIT;
+}
+
 // Waits for a started program as the mode says; its exit code.
 int32_t wait_for(os::Child& child, int32_t mode) {
   switch ((mode >> 4) & 0xF) {
@@ -208,7 +214,10 @@ int32_t RUNPROCESS(const char* name, const char* arguments, int32_t mode, int32_
 
   std::string path = os::find_program(argv[0], program_folders());
   os::Child child;
-  if (int err = child.start(path, argv)) return start_error(err);
+  // A program that is not waited for runs on detached, in a process group of its own.
+  os::SpawnOptions options;
+  options.own_group = !waits(mode);
+  if (int err = child.start(path, argv, options)) return start_error(err);
   exit_code = wait_for(child, mode);
   return 0;
 }

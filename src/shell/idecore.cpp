@@ -11,6 +11,7 @@
 #include "library/profstr.h"
 #include "library/system.h"
 #include "os/text.h"
+#include "runtime/lf_lines.h"
 #include "runtime/arrays.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
@@ -55,15 +56,7 @@ std::string_view without_line_end(std::string_view line) {
   return line;
 }
 
-// Calls `each` with every LF-ended line of the list, its LF included; stops when it gives false.
-template <typename Each>
-void for_each_line(std::string_view list, Each each) {
-  std::size_t start = 0;
-  for (std::size_t lf = list.find('\n'); lf != std::string_view::npos; lf = list.find('\n', start)) {
-    if (!each(list.substr(start, lf + 1 - start))) return;
-    start = lf + 1;
-  }
-}
+using rt::for_each_lf_line;
 
 std::string folder_setting(std::string_view key) { return rt::with_separator(held(setting(PATHS_SECTION, key))); }
 
@@ -199,12 +192,12 @@ std::string STRREMOVEMULTILINE(std::string_view list, std::string_view removals)
   // A line is removed when it equals a whole LF-ended line of the removals (ignoring case):
   // one set of those lines instead of a search through the removals per line.
   std::unordered_set<std::string> removed;
-  for_each_line(removals, [&removed](std::string_view line) {
+  for_each_lf_line(removals, [&removed](std::string_view line) {
     removed.insert(os::fold(line));
     return true;
   });
   std::string out;
-  for_each_line(list, [&](std::string_view line) {
+  for_each_lf_line(list, [&](std::string_view line) {
     if (!removed.contains(os::fold(line))) out += line;
     return true;
   });
@@ -216,7 +209,7 @@ bool FINDFILEWITHEXTN(std::string_view list, std::string_view extension) {
   std::string wanted = os::fold(extension);
   if (wanted.empty() || wanted.front() != '.') wanted.insert(wanted.begin(), '.');
   bool found = false;
-  for_each_line(list, [&](std::string_view line) {
+  for_each_lf_line(list, [&](std::string_view line) {
     found = os::fold(SYSTEM::FILEGETEXT(held(without_line_end(line)))) == wanted;
     return !found;
   });
@@ -241,7 +234,7 @@ int32_t FILESIZETOTAL(std::string_view list) {
   rt::Call call(CLASS, "FILESIZETOTAL");
   // The total stops at the largest 32-bit number instead of turning negative.
   int64_t total = 0;
-  for_each_line(list, [&total](std::string_view line) {
+  for_each_lf_line(list, [&total](std::string_view line) {
     int32_t size = rt::FILESIZE(held(without_line_end(line)));
     if (size > 0) total = std::min<int64_t>(total + size, INT32_MAX);
     return true;
@@ -253,7 +246,7 @@ bool ISINNAMELIST(std::string_view list, std::string_view name) {
   rt::Call call(CLASS, "ISINNAMELIST");
   if (name.empty()) return false;
   bool found = false;
-  for_each_line(list, [&](std::string_view line) {
+  for_each_lf_line(list, [&](std::string_view line) {
     int32_t pos = 1;
     rt::Str token;
     rt::STRNEXTTOKEN(line, pos, token);
@@ -272,7 +265,7 @@ std::string FILELISTFINDFILE(std::string_view list, std::string_view file, int32
   const std::string wanted = name_and_ext(file);
   if (wanted.empty()) return {};
   std::string found;
-  for_each_line(list, [&](std::string_view line) {
+  for_each_lf_line(list, [&](std::string_view line) {
     std::string name = held(without_line_end(line));
     if (rt::STRCOMPARE(name_and_ext(name), wanted, mode) == 0) found = std::move(name);
     return found.empty();
@@ -285,7 +278,7 @@ std::string FOLDERLISTFINDFILE(std::string_view folders, std::string_view file) 
   const std::string wanted = name_and_ext(file);
   if (wanted.empty()) return {};
   std::string out;
-  for_each_line(folders, [&](std::string_view line) {
+  for_each_lf_line(folders, [&](std::string_view line) {
     std::string candidate = rt::with_separator(held(without_line_end(line))) + wanted;
     if (rt::FILESIZE(candidate) >= 0) out += candidate + "\n";
     return true;
@@ -306,7 +299,7 @@ bool ISFILENAMEINRESOURCEFILE(std::string_view resource_file, std::string_view f
   rt::RESOURCEINFO(resource_file, "BITMAP\nINCFILE\n", "*", 0, listing, message);
   if (!message.empty() || file.empty()) return false;
   bool found = false;
-  for_each_line(listing.str(), [&](std::string_view line) {
+  for_each_lf_line(listing.str(), [&](std::string_view line) {
     int32_t pos = 1;
     rt::Str name, comma, kind;
     rt::STRNEXTTOKEN(line, pos, name);

@@ -59,7 +59,7 @@ std::string backend_switch(std::string_view compiler_dir) {
     if (version.compare(0, 3, "4.0") == 0) return "/gd32 ";
     if (version.compare(0, 4, "10.0") == 0) return "/gdv10 ";
   }
-  if (rt::FILESIZE(std::string(compiler_dir) + std::string(BACKEND_SECOND)) > 0) return "/gfpc ";
+  if (rt::FILESIZE(std::string(compiler_dir) + std::string(BACKEND_SECOND)) > 0) return std::string(BACKEND_SWITCH_SECOND);
   return {};
 }
 

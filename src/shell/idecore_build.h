@@ -36,6 +36,8 @@ std::string FILEVERSIONINFO(std::string_view file, std::string_view query);
 // separator): "/gd32 " for a non-empty dcc32.exe whose product version begins with "4.0",
 // "/gdv10 " for one beginning with "10.0", else "/gfpc " for a non-empty ppc386.exe, else empty.
 std::string backend_switch(std::string_view compiler_dir);
+// The switch backend_switch gives for the ppc386.exe back end.
+inline constexpr std::string_view BACKEND_SWITCH_SECOND = "/gfpc ";
 
 // The class compiler's command line, untrimmed: every piece ends in one blank, an option that is
 // off gives nothing. `compiler` is the compiler's full name, `backend` the back-end switch.

@@ -58,6 +58,7 @@ TEST_F(IdeTest, UnitsStartAndCleanUpOnceInTheFixedOrder) {
 }
 
 TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
+  const test::ScopedEnv no_browser("PATH", "");
   PROFSTR::PROFILESTRPUT(ini(), "PathsOptionsDlg", "Edit4", folder_.file("no-examples/"));
   start();
   ASSERT_EQ(rt::pending(), 0);
@@ -70,6 +71,9 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item == "file_exit") driver.queue(kesh::act::answer("&No"));
       // Without a program the browser says there is nothing to browse.
       if (row.item == "view_browse_info") driver.queue(kesh::act::answer("OK"));
+      // Without a program or tools the Run menu says why it cannot act; its arguments window waits.
+      if (row.item == "run_arguments") driver.queue(kesh::act::click("argumentsdlg", "pushbutton2"));
+      else if (row.item.rfind("run_", 0) == 0) driver.queue(kesh::act::answer("OK"));
       // The commands that ask something are answered with their cancels; the examples folder
       // is missing and the untitled text is no main class (each says so).
       if (row.item == "file_open" || row.item == "file_save" || row.item == "file_save_as" ||
@@ -84,6 +88,18 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item == "view_function_list") driver.queue(kesh::act::click("gotofuncdlg", "pushbutton2"));
       // With no file in the Code window there is nothing to restore.
       if (row.item == "edit_undo_01") driver.queue(kesh::act::answer("OK"));
+      // Paste started an untitled text: the Edit menu's dialogs open on it and are closed.
+      if (row.item == "edit_insert_file") driver.queue(kesh::act::cancel());
+      if (row.item == "edit_find") driver.queue(kesh::act::key("finddlg", SYSTEM::KEY_ESCAPE));
+      if (row.item == "edit_replace") driver.queue(kesh::act::key("replacedlg", SYSTEM::KEY_ESCAPE));
+      if (row.item == "edit_properties") driver.queue(kesh::act::close("fileinfodlg"));
+      // Closing all windows asks about the untitled text; the window list and the About box are
+      // closed; every help command and the products page report that there is no help file and
+      // no browser.
+      if (row.item == "window_close_all") driver.queue(kesh::act::answer("&No"));
+      if (row.item == "window_windows") driver.queue(kesh::act::cancel());
+      if (row.item == "help_about") driver.queue(kesh::act::close("aboutdlg"));
+      if (row.item.rfind("help_", 0) == 0 && row.item != "help_about") driver.queue(kesh::act::answer("OK"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;
       EXPECT_EQ(routines, std::vector<std::string>{row.routine}) << sender;
       // A new program closed every window: the Code window's untitled text comes back for the
@@ -144,7 +160,7 @@ TEST_F(IdeTest, ActivatingAToolWindowIsRememberedAndEscapeBringsItBack) {
   rt::Value viewdlg = rt::make_reference("viewdlg", 0, kesh::register_callback([](int32_t, int32_t, int32_t, int32_t) {
                                            return 0;
                                          }));
-  rt::LOAD(viewdlg);
+  rt::SHOW(viewdlg, 0);  // only a visible window counts as a tool window
   IDE::MAIN(0, SYSTEM::ACTIVATE_EVENT, 0, rt::ref_extra(IDE::main_window()));
   EXPECT_EQ(rt::GETCAPTION(IDE::control("lbllastactive")), "");  // main is no tool window
   IDE::MAIN(0, SYSTEM::ACTIVATE_EVENT, 0, rt::ref_extra(viewdlg));

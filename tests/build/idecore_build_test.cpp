@@ -365,7 +365,7 @@ TEST_F(DependencyLists, StandInsBuildAndCompileAsTheEnvironmentExpects) {
   // A class with an error: the messages name it and the count is not 0.
   test::write_file(util, "class Util\n  @error unknown name 'x'\n");
   rt::RUNPROGRAM(IDECORE::GETTESSELEXE(), IDECORE::make_tool_arguments("-fa", main, ide.file("lib"), output, false), 1);
-  EXPECT_EQ(ide.tool_file("clsmsgs.err"), util + "(2): error: unknown name 'x'\nDemo.cls: 1 errors.\n");
+  EXPECT_EQ(ide.tool_file("clsmsgs.err"), util + "(2): error unknown name 'x'\nDemo.cls: 1 errors.\n");
 
   // The class compiler runs the stored line with the marker replaced by the class.
   std::string line = IDECORE::SAVECOMMANDLINE(1, 1, 0, 0, 0, 0, 10, "", "", "", 1, false);

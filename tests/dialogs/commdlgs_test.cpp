@@ -63,10 +63,7 @@ class CommDlgs : public testing_dialogs::DialogSession {
   }
   const std::vector<string>& boxes() { return screen().questions; }
   // Beeps since the last call.
-  int beeps() {
-    const string out = terminal.pending_output();
-    return static_cast<int>(std::count(out.begin(), out.end(), '\a'));
-  }
+  int beeps() { return terminal.bells(); }
   void expect_clean() {
     EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
     EXPECT_EQ(driver.pending(), 0u);

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/propedit.h"
 #include "dlgedit/dlgedit.h"
+#include "dlgedit/dlgedit2.h"
 #include "dlgedit/dlgedit_geometry.h"
 #include "editor/textedit.h"
 #include "kesh/kesh_fixture.h"
@@ -52,12 +54,14 @@ class DialogSession : public kesh::testing::KeshTest {
     rt::set_halt_hook([this] { ++halts; });
     // The Code window's unit starts afresh too: an earlier session's clean-up freed its window.
     TEXTEDIT::unit = {};
+    DLGEDIT2::unit = {};
+    PROPEDIT::unit = {};
     DLGEDIT::unit = {};
     DLGEDIT::DLGEDIT_UNITINIT();
     rt::clear();
   }
   ~DialogSession() override {
-    if (SYSTEM::ISLOADED(DLGEDIT::dialogdlg)) rt::UNLOAD(DLGEDIT::dialogdlg);
+    if (SYSTEM::ISLOADED(DLGEDIT::dialogdlg)) close_dialog();
     if (SYSTEM::ISLOADED(TEXTEDIT::sdiedit)) rt::UNLOAD(TEXTEDIT::sdiedit);
     DLGEDIT::DLGEDIT_UNITFINAL();
     SYSTEM::reset_errorhandler();
@@ -80,6 +84,13 @@ class DialogSession : public kesh::testing::KeshTest {
     rt::SETCAPTION(DLGEDIT::dlg.hilite1, "0");
     rt::SETVALUE_RT(DLGEDIT::dlg.changedflag, 0);
     beeps_at_open = DLGEDIT::beeps;
+  }
+
+  // Closes the Dialog window as a person who drops the changes does: a changed dialog's save
+  // question is answered "&No".
+  void close_dialog() {
+    if (DLGEDIT::DIALOGGETMODIFY()) driver.queue(kesh::act::answer("&No"));
+    rt::UNLOAD(DLGEDIT::dialogdlg);
   }
 
   // The items of a hidden list of the Dialog window.

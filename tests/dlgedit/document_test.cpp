@@ -53,7 +53,7 @@ TEST_F(Document, TheChangedMarkIsAddedOnceAndTheStateNeedsTheWindow) {
   EXPECT_EQ(name, "x.rc");
   DLGEDIT::DIALOGGETDLGNAME(name);
   EXPECT_EQ(name, "Main");
-  rt::UNLOAD(DLGEDIT::dialogdlg);
+  close_dialog();
   EXPECT_FALSE(changed()) << "whatever was edited before the window closed";
   DLGEDIT::DIALOGGETFILENAME(name);
   EXPECT_EQ(name, "");
@@ -81,7 +81,7 @@ TEST_F(Document, SavingAnEditWindowWithControlsAsksFirst) {
     const bool saved = string(answer) == "Ignore";
     EXPECT_EQ(ide.read(rc).find("button1") != string::npos, saved);
     EXPECT_EQ(changed(), !saved);
-    rt::UNLOAD(DLGEDIT::dialogdlg);
+    close_dialog();
     screen().questions.clear();
   }
 }
@@ -118,7 +118,7 @@ TEST_F(Document, AReservedOrDuplicateNameStopsTheSaveUnlessIgnored) {
     DLGEDIT::DIALOGSAVE();
     EXPECT_NE(ide.read(rc).find("A1"), ide.read(rc).find("Window")) << "written after Ignore";
     EXPECT_FALSE(changed());
-    rt::UNLOAD(DLGEDIT::dialogdlg);
+    close_dialog();
     screen().questions.clear();
   }
 }
@@ -135,7 +135,7 @@ TEST_F(Document, ACaseOnlyRenameRenamesNothingAndARealRenameOffersTheWindowFunct
   EXPECT_EQ(dialogs(rc), "MAIN, DIALOG\n") << "one entry, written under the new spelling";
   EXPECT_EQ(caption(DLGEDIT::dlg.dlgname), "Main");
   EXPECT_EQ(ide.read(cls), cls_text);
-  rt::UNLOAD(DLGEDIT::dialogdlg);
+  close_dialog();
 
   open(rc, "MAIN", {props("NAME=Other;TYPEOF=Dialog;POSITION=10 10 200 120")});
   edit();
@@ -285,7 +285,7 @@ TEST_F(Document, AskingToSaveSavesDropsOrKeeps) {
         << questions()[0];
     EXPECT_EQ(ide.read(rc).find("label1") != string::npos, c.saved);
     EXPECT_EQ(changed(), c.still_changed);
-    rt::UNLOAD(DLGEDIT::dialogdlg);
+    close_dialog();
     screen().questions.clear();
   }
   // Nothing changed: no question.

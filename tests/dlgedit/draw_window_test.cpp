@@ -152,7 +152,7 @@ TEST_F(DrawWindow, CaptionButtonsSitRightToLeft) {
                 1)
           << "button " << i;
     }
-    rt::UNLOAD(DLGEDIT::dialogdlg);
+    close_dialog();
   }
 }
 

@@ -34,13 +34,13 @@ TEST_F(ProgramHooks, ADialogOpensForDesignWithItsMenu) {
   EXPECT_EQ(caption(DLGEDIT::dlg.dlgname), "Main");
   EXPECT_EQ(caption(DLGEDIT::dlg.helpkey), "Dialog Editor");
   EXPECT_EQ(editor.file_name(), rc);
-  EXPECT_FALSE(editor.modified());
+  EXPECT_FALSE(DLGEDIT::DIALOGGETMODIFY());
 
   // An edited dialog is offered for saving before another opens; "&Cancel" keeps it open.
   DLGEDIT::DIALOGSETMODIFY(true);
   driver.queue(kesh::act::answer("&Cancel"));
   open(rc, "Missing");
-  EXPECT_TRUE(editor.modified());
+  EXPECT_TRUE(DLGEDIT::DIALOGGETMODIFY());
   EXPECT_EQ(caption(DLGEDIT::dlg.dlgname), "Main");
 
   // A dialog that cannot be read is reported and nothing stays open.

@@ -135,7 +135,7 @@ TEST_F(Selecting, MovingInTheDrawingOrderAsks) {
     EXPECT_EQ(names(), c.order);
     EXPECT_EQ(caption(dlg.hilite1), c.hilite);
     ASSERT_EQ(questions().size(), 1u);
-    rt::UNLOAD(DLGEDIT::dialogdlg);
+    close_dialog();
     screen().questions.clear();
   }
 
@@ -205,7 +205,7 @@ TEST_F(Selecting, DeletingAControlOrTheMenu) {
     EXPECT_EQ(PROPUTIL::GETPROPVALUE(items(dlg.datalist)[0], "MENU"), c.index == -1 ? "" : "mainmenu");
     EXPECT_EQ(beeps(), c.beeps);
     EXPECT_EQ(rt::pending(), 0);
-    rt::UNLOAD(DLGEDIT::dialogdlg);
+    close_dialog();
   }
 }
 

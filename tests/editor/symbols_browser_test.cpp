@@ -100,10 +100,7 @@ class Browser : public testing_dialogs::DialogSession {
   }
   bool open() const { return driver.window("browseinfodlg") != nullptr; }
   std::vector<string>& boxes() { return headless()->questions; }
-  int beeps() {
-    const string out = terminal.pending_output();
-    return static_cast<int>(std::count(out.begin(), out.end(), '\a'));
-  }
+  int beeps() { return terminal.bells(); }
 
   test::IdeFolder folder;
   test::ErrorTerminal terminal;

@@ -9,10 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/commdlgs.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/propedit.h"
+#include "dialogs/proputil.h"
+#include "editor/codewiz.h"
+#include "editor/symbols.h"
+#include "editor/textedit.h"
 #include "kesh/kesh_fixture.h"
+#include "library/product.h"
+#include "library/timeutil.h"
+#include "shell/idecore.h"
 #include "library/profstr.h"
 #include "library/system.h"
-#include "editor/textedit.h"
 #include "program/projedit.h"
 #include "runtime/errors.h"
 #include "runtime/items.h"
@@ -50,9 +59,20 @@ class ProgramSession : public kesh::testing::KeshTest {
     setting("PathsOptionsDlg", "Edit3", ide.tools());
     setting("PathsOptionsDlg", "Edit5", ide.file("res/"));
     rt::set_halt_hook([this] { ++halts; });
-    // Each test starts the units afresh, so the windows they bind are bound again.
-    PROJEDIT::unit = {};
+    // Every unit PROJEDIT uses starts afresh too: an earlier test's clean-up released their windows.
+    SYSTEM::unit = {};
+    COMMDLGS::unit = {};
+    DLGUTIL::unit = {};
+    PRODUCT::unit = {};
+    PROFSTR::unit = {};
+    PROPEDIT::unit = {};
+    PROPUTIL::unit = {};
+    SYMBOLS::unit = {};
+    TIMEUTIL::unit = {};
+    IDECORE::unit = {};
     TEXTEDIT::unit = {};
+    CODEWIZ::unit = {};
+    PROJEDIT::unit = {};
     PROJEDIT::PROJEDIT_UNITINIT();
   }
   ~ProgramSession() override {

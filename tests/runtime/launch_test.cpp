@@ -486,3 +486,20 @@ TEST_F(Launch, NothingIsDownloaded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProcessGroup, AProgramLeftToRunOnLeadsAGroupOfItsOwn) {
+  for (bool own : {true, false}) {
+    os::Child child;
+    os::SpawnOptions options;
+    options.own_group = own;
+    ASSERT_EQ(child.start(CHILD, {CHILD, "sleep", "30"}, options), 0);
+    EXPECT_EQ(::getpgid(child.pid()) == child.pid(), own);
+    EXPECT_EQ(::getpgid(child.pid()) == ::getpgrp(), !own);
+    ::kill(child.pid(), SIGKILL);
+    EXPECT_EQ(child.wait(-1), os::Child::Wait::Ended);
+  }
+}
+
+}  // namespace

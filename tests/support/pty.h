@@ -65,6 +65,11 @@ struct ErrorTerminal {
   }
   ErrorTerminal(const ErrorTerminal&) = delete;
   ErrorTerminal& operator=(const ErrorTerminal&) = delete;
+  // The terminal bells (default beeps) written since the last look, without waiting.
+  int bells() const {
+    const std::string out = pending_output();
+    return static_cast<int>(std::count(out.begin(), out.end(), '\a'));
+  }
   // What was written so far, without waiting.
   std::string pending_output() const {
     std::string got;

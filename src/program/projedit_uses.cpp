@@ -1,0 +1,99 @@
+// PROJEDIT: keeping a class source's Uses clause in step with the program.
+//
+// The clause is read and rewritten by SYMBOLS; this file decides what it becomes. A class open
+// in the Code window is edited there and the window saved, so that the programmer's unsaved
+// work and the new clause reach the file together and the file on disk is not read. A class not
+// open is read once, rewritten in memory and saved whole through a temporary file, so a save
+// that fails leaves the file as it was; the failure is reported by this unit's handler.
+#include <string>
+
+#include "editor/symbols.h"
+#include "editor/textedit.h"
+#include "library/system.h"
+#include "os/text.h"
+#include "program/projedit.h"
+#include "datafiles/load_save.h"
+#include "runtime/errors.h"
+#include "runtime/strings.h"
+#include "runtime/text.h"
+
+namespace PROJEDIT {
+
+namespace {
+
+constexpr const char* CLASS = "PROJEDIT";
+
+// The clause after the operation, or nothing when the operation changes nothing.
+bool new_clause(std::string_view clause, std::string_view operation, std::string_view class_name,
+                std::string& result) {
+  const std::string padded = " " + std::string(clause) + " ";
+  const std::string key = " " + std::string(class_name) + " ";
+  const bool listed = rt::STRSEARCH(padded, key, 1, rt::STR_IGNORECASE) > 0;
+  const std::string op = os::fold(operation);
+  if (op == "ADD" && !listed) {
+    result = SYSTEM::STRTRIM(padded + std::string(class_name));
+    return true;
+  }
+  if (op == "DEL" && listed) {
+    result = SYSTEM::STRTRIM(SYSTEM::STRCHG(padded, key, " ", 1, 1, true));
+    return true;
+  }
+  return false;
+}
+
+void show_refusal(std::string_view file, std::string_view reason) {
+  const std::string nl(SYSTEM::NEWLINE);
+  SYSTEM::MSGBOX("Cannot update the Uses clause of the following file:" + nl + nl + "\t" + std::string(file) + nl +
+                 nl + std::string(reason));
+}
+
+}  // namespace
+
+void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
+                      bool& changed) {
+  rt::Call call(CLASS, "UPDATEUSESCLAUSE", 0, PROJEDIT_ERRORHANDLER);
+  changed = false;
+  if (os::fold(SYSTEM::FILEGETEXT(class_file)) != ".CLS") return;
+
+  // The same file when the names are equal: this file system tells names that differ only in
+  // case apart.
+  rt::Value& editor = TEXTEDIT::sdiedit;
+  const bool in_editor = !class_file.empty() && TEXTEDIT::EDITWNDGETFILENAME(editor) == class_file;
+  std::string text;
+  if (in_editor) {
+    text = rt::GETTEXT_WINDOW(editor);
+  } else {
+    rt::Value loaded = rt::Value::string();
+    rt::LOADFILE_STRING(class_file, rt::FILE_TEXT, rt::Value(), loaded);
+    if (rt::check()) return;
+    text = loaded.as_str().take();
+  }
+
+  std::string clause;
+  if (!new_clause(SYMBOLS::SYMGETUSES(0, text), operation, class_name, clause)) return;
+  std::string message;
+  const std::string before = text;
+  SYMBOLS::SYMSETUSES(clause, 0, text, message);
+  if (rt::check()) return;
+  if (!message.empty()) {
+    show_refusal(class_file, message);
+    return;
+  }
+  if (text == before) return;  // no class header to put a new clause under
+
+  if (in_editor) {
+    rt::SETTEXT_WINDOW(editor, text);
+    rt::SETMODIFY(editor, true);
+    TEXTEDIT::EDITWNDSAVE(editor, false);
+    if (rt::check()) return;
+    // A save that failed has been reported and leaves the text marked changed.
+    bool modified = true;
+    rt::GETMODIFY_WINDOW(editor, modified);
+    changed = !modified;
+  } else {
+    rt::SAVEFILE_STRING(class_file, rt::FILE_TEXT, rt::Value(), rt::Value::string(text));
+    changed = !rt::check();
+  }
+}
+
+}  // namespace PROJEDIT
