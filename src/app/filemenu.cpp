@@ -140,10 +140,14 @@ void DO_NEW_TEXTFILE(rt::Value& codelabel) {
   rt::check();
 }
 
-void DO_NEW_CLASS([[maybe_unused]] rt::Value& codelabel) { rt::PLAYSOUND(""); }
+void DO_NEW_CLASS(rt::Value& codelabel) {
+  rt::Call call(CLASS, "DO_NEW_CLASS");
+  PROJEDIT::PROJECTNEWNONMAIN(codelabel, "New Class");
+}
 
-void DO_NEW_PROGRAM([[maybe_unused]] rt::Value& programlabel, [[maybe_unused]] rt::Value& codelabel) {
-  rt::PLAYSOUND("");
+void DO_NEW_PROGRAM(rt::Value& programlabel, rt::Value& codelabel) {
+  rt::Call call(CLASS, "DO_NEW_PROGRAM");
+  PROJEDIT::PROJECTNEWMAIN(programlabel, codelabel, "New Program", true);
 }
 
 void DO_OPEN(std::string_view file, rt::Value& programlabel) {

@@ -20,6 +20,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "program/projedit.h"
 #include "runtime/arrays.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
@@ -62,9 +63,8 @@ rt::Value& C(std::string_view name) { return control(name); }
 std::string value_text(const rt::Value& v) { return SYSTEM::STR(v); }
 using checks::expect;
 
-// A new program without the new-class dialog. The program model cannot make one yet: the
-// environment's "nothing to act on" answer.
-void new_program() { rt::PLAYSOUND(""); }
+// A new program without the new-class dialog: the newest untouched one is opened again.
+void new_program() { PROJEDIT::PROJECTNEWMAIN(C("programlabel"), C("codelabel"), "New Program", false); }
 
 // Step 4: reports missing sections; false when the user chose "Halt" (the program then ends).
 bool check_settings_file(const std::string& ini) {

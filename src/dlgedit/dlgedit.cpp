@@ -8,6 +8,7 @@
 #include "dlgedit/dlgdraw.h"
 #include "dlgedit/dlgedit2.h"
 #include "dlgedit/dlgedit.h"
+#include "dlgedit/dlgedit_detail.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
 #include "library/product.h"
@@ -33,7 +34,6 @@ void BEEP() {
   rt::PLAYSOUND("");
 }
 
-int32_t TESTDLG(int32_t, int32_t, int32_t) { return 0; }
 
 void DLGEDIT_UNITINIT() {
   if (!rt::unit_start(unit)) return;
@@ -62,11 +62,13 @@ void DLGEDIT_UNITINIT() {
   const auto t = [](std::string_view name) { return dialogs::bind_control("toolboxdlg", name); };
   toolbox = {t("helpfile"), t("helpkey"), t("icon_ctl"), t("menuitem_ctl"), t("up_tool"), t("down_tool"),
              t("pointer_tool")};
+  detail::register_with_program();
 }
 
 void DLGEDIT_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   PROJEDIT::dialog_document() = {};
+  detail::unregister_with_program();
   dialogs::release_window(dialogdlg);
   dialogs::release_window(testdlg);
   dialogs::release_window(toolboxdlg);

@@ -78,10 +78,13 @@ struct ToolboxControls {
 extern ToolboxControls toolbox;
 
 // Window callbacks: the Dialog window's (dlgedit_window.cpp) and the toolbox's (dlgedit_toolbox.cpp).
-// Until the window tester handles its events, its callback accepts every event and does nothing.
 int32_t DIALOGDLG(int32_t event, int32_t id, int32_t value);
-int32_t TESTDLG(int32_t event, int32_t id, int32_t value);
 int32_t TOOLBOXDLG(int32_t event, int32_t id, int32_t value);
+// The window tester's window (dlgedit_reload.h): on load the first radio button of every group
+// without a selection is selected; push buttons, bitmap buttons and menu items show the hint;
+// Escape and Enter close the window; arrow keys act as usual; any other key beeps and is
+// swallowed (1).
+int32_t TESTDLG(int32_t event, int32_t id, int32_t value);
 
 // The plain message beep that answers a refused move, deletion or key; `beeps` counts them (the
 // beep itself cannot be observed where there is no sound device).

@@ -8,6 +8,7 @@
 #include "dialogs/propedit.h"
 #include "dialogs/proputil.h"
 #include "dlgedit/dlgedit.h"
+#include "dlgedit/dlgedit_detail.h"
 #include "dlgedit/dlgedit_geometry.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
@@ -82,33 +83,6 @@ bool writable(const std::string& file) {
   return false;
 }
 
-// A new file under an unused temporary name in the program's folder, created exclusively and
-// holding the text; empty when none could be made.
-std::string write_new_temporary(std::string_view text) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = DBUTIL::FILETEMPNAME();
-    if (name.empty()) return {};
-    os::File file;
-    const int err = file.open(name, os::Access::Write, os::Share::None, os::Disposition::New);
-    if (err == EEXIST) continue;
-    if (err != 0) return {};
-    int64_t written = 0;
-    const bool ok = file.write(text.data(), static_cast<int64_t>(text.size()), written) == 0;
-    file.close();
-    if (ok) return name;
-    os::remove_file(name);
-    return {};
-  }
-  return {};
-}
-
-struct RemoveOnExit {
-  std::string name;
-  ~RemoveOnExit() {
-    if (!name.empty()) os::remove_file(name);
-  }
-};
-
 // Every line end of the text as `eol`.
 std::string with_line_ends(std::string_view text, std::string_view eol) {
   std::string out;
@@ -125,6 +99,40 @@ std::string with_line_ends(std::string_view text, std::string_view eol) {
 }
 
 }  // namespace
+
+namespace detail {
+
+std::string new_temporary_file(std::string_view folder, std::string_view text) {
+  std::string where(folder);
+  if (where.empty()) {
+    const std::string first = DBUTIL::FILETEMPNAME();
+    if (first.empty()) return {};
+    where = SYSTEM::FILEGETDRIVE(first) + SYSTEM::FILEGETDIR(first);
+  } else if (DBUTIL::FILETEMPNAME(where).empty()) {
+    return {};
+  }
+  // Numbers from 1: a name already taken, by a file or a link that leads nowhere, is passed by.
+  for (int32_t n = 1; n <= 65535; ++n) {
+    const std::string name = where + "file" + std::to_string(n) + ".tmp";
+    os::File file;
+    const int err = file.open(name, os::Access::Write, os::Share::None, os::Disposition::New);
+    if (err == EEXIST) continue;
+    if (err != 0) return {};
+    int64_t written = 0;
+    const bool ok = file.write(text.data(), static_cast<int64_t>(text.size()), written) == 0;
+    file.close();
+    if (ok) return name;
+    os::remove_file(name);
+    return {};
+  }
+  return {};
+}
+
+RemoveOnExit::~RemoveOnExit() {
+  if (!name.empty()) os::remove_file(name);
+}
+
+}  // namespace detail
 
 void SETCHANGEDFLAG(const rt::Value& window, const rt::Value& flag, bool changed) {
   if (!SYSTEM::ISLOADED(window) || rt::GETTYPEOF(window) != "Dialog" || rt::GETTYPEOF(flag) != "Checkbox") return;
@@ -263,7 +271,7 @@ void DIALOGMERGERCTEXT(std::string_view rc_text, std::string_view dialog_text, s
   const std::string joined = trim_line_ends(rc_text) + std::string(eol) + std::string(eol) +
                              trim_line_ends(dialog_text) + std::string(eol) + std::string(eol);
   merged = joined;
-  RemoveOnExit temp{write_new_temporary(joined)};
+  detail::RemoveOnExit temp(detail::new_temporary_file({}, joined));
   if (temp.name.empty()) return;
 
   rt::Str listing, message;

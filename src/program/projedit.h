@@ -113,6 +113,54 @@ void PROJECTCLOSE(rt::Value& window);
 // Code window's file, else empty.
 std::string COMPILERGETMAINFILE();
 
+// ---- New text file, class, program and dialog ------------------------------------------------
+// An untitled text in the Code window, after the open file was closed (its save question
+// answered); the label (a "Label") gets the Code window's file name.
+void PROJECTNEWTEXTFILE(const rt::Value& label);
+// A new class from the template NewNonMainClass, in the open program's folder (else the current
+// one), added to the main class's Uses clause; refused while a resource file is the open program.
+void PROJECTNEWNONMAIN(const rt::Value& label, std::string_view caption);
+// A new program App<n> (main class and main dialog) in the current folder. With `ask` the
+// programmer fills in the template's properties; without, the newest App<n> pair is opened again
+// while it still is exactly what the templates generate, else a new one is generated.
+void PROJECTNEWMAIN(const rt::Value& program_label, const rt::Value& code_label, std::string_view caption, bool ask);
+// Asks for a new class's properties in the Properties dialog and checks name and folder. The
+// outputs are empty when nothing is to be created; the dialog pair is empty without a main
+// dialog. A save question answered "&No" and then nothing created leaves the Code window marked
+// modified again.
+void NEWCLASSDIALOG(const rt::Value& label, std::string_view caption, std::string_view default_path, bool main,
+                    int32_t program_type, std::string& class_text, std::string& class_file,
+                    std::string& dialog_text, std::string& dialog_file);
+// A new program's class and main dialog for the path, without asking and without the folder and
+// file checks (only the library-name check).
+void NEWCLASSGETTEXT(std::string_view caption, std::string_view default_path, std::string& class_text,
+                     std::string& class_file, std::string& dialog_text, std::string& dialog_file);
+// A new dialog "Dialog<n>" from the template DialogBody in the resource file of the selected
+// Program window row or of the Code window's class (else a fresh New<n>.rc in the current
+// folder), its window function added to the class, and the dialog opened for design.
+void PROJECTNEWDIALOG();
+// Says "This command is not implemented.".
+void PROJECTNEWDATASOURCE();
+
+// ---- The dialog editor ---------------------------------------------------------------------
+// More of the dialog editor (above this unit; see also DialogDocument), set by its start-up.
+// Until then there is no Dialog window: nothing is open or shown, and opening does nothing.
+struct DialogEditor {
+  // Offers to save the open dialog's changes ("&Yes", "&No", "&Cancel").
+  std::function<void()> save_if_modified = [] {};
+  // The open dialog's resource file; empty when none.
+  std::function<std::string()> file_name = [] { return std::string(); };
+  // Shows the Dialog window modeless.
+  std::function<void()> show = [] {};
+  // Opens a dialog for design: caption, help file, help topics of the editor, the toolbox, the
+  // properties and the menu editor, grid text, open flags, resource file, dialog name.
+  std::function<void(std::string_view, std::string_view, std::string_view, std::string_view, std::string_view,
+                     std::string_view, std::string_view, int32_t, std::string_view, std::string_view)>
+      open = [](std::string_view, std::string_view, std::string_view, std::string_view, std::string_view,
+                std::string_view, std::string_view, int32_t, std::string_view, std::string_view) {};
+};
+DialogEditor& dialog_editor();
+
 // The picture shown beside "Loading....." while the make tool runs: 16 x 15 pixels, 16 colours,
 // all white, as a device-independent bitmap without file header.
 const std::string& loading_picture();

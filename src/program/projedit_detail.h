@@ -32,4 +32,8 @@ void add_picture_item(const rt::Value& list, int32_t position, std::string_view 
 // Gives an item the picture of a bare picture name, when it can be loaded.
 void set_item_picture(const rt::Value& list, int32_t position, std::string_view picture);
 
+// Opens the dialog of the resource file in the Dialog window for design, with the file as the
+// window's caption, the environment's help topics and the grid of the general options.
+void open_dialog(std::string_view rc_file, std::string_view dlg_name);
+
 }  // namespace PROJEDIT::detail

@@ -81,6 +81,9 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
         driver.queue(kesh::act::cancel());
       if (row.item == "file_open_examples" || row.item == "file_print" || row.item == "view_program_window")
         driver.queue(kesh::act::answer("OK"));
+      // New Class and New Program ask for the new class's properties: cancelled.
+      if (row.item == "file_new_class" || row.item == "file_new_program")
+        driver.queue(kesh::act::click("propertiesdlg", "pushbutton2"));
       if (row.item == "view_line") driver.queue(kesh::act::click("gotolinedlg", "pushbutton2"));
       if (row.item == "view_function_list") driver.queue(kesh::act::click("gotofuncdlg", "pushbutton2"));
       // With no file in the Code window there is nothing to restore.
@@ -99,6 +102,9 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item.rfind("help_", 0) == 0 && row.item != "help_about") driver.queue(kesh::act::answer("OK"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;
       EXPECT_EQ(routines, std::vector<std::string>{row.routine}) << sender;
+      // A new program closed every window: the Code window's untitled text comes back for the
+      // commands that follow.
+      if (row.item == "file_new_program") command(id_of("file_new_textfile"));
     }
   }
   EXPECT_EQ(rt::pending(), 0);

@@ -31,6 +31,15 @@ using Lines = std::vector<string>;
 
 inline const string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
 
+// Windows are read from the environment's own resource file, a window loaded from another file
+// (a temporary copy of a dialog) from that file.
+inline void read_windows_from_their_files() {
+  kesh::model().set_reader([](const string& file, const string& name, kesh::rc::WindowDefinition& out) {
+    const bool own = file.size() >= 4 && file.compare(file.size() - 4, 4, ".rcx") == 0;
+    return kesh::rc::read_window(own ? kResources : file, name, out);
+  });
+}
+
 // A property list from "KEY=value" items separated by ";", each line ended by a line feed.
 inline string props(std::string_view items) { return kesh::testing::props(items); }
 

@@ -1,0 +1,50 @@
+// What DLGEDIT's source files share: temporary copies of resource scripts and dialogs read into
+// the two dialog arrays.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/value.h"
+
+namespace DLGEDIT::detail {
+
+// A new file holding the text under the first free "file<n>.tmp" of the folder (the executable's
+// folder when `folder` is empty), created exclusively so that nothing already there, a link
+// included, is written through; empty when none could be made.
+std::string new_temporary_file(std::string_view folder, std::string_view text);
+
+// Removes the named file when it goes out of scope, unless the name was emptied.
+struct RemoveOnExit {
+  std::string name;
+  RemoveOnExit() = default;
+  explicit RemoveOnExit(std::string file) : name(std::move(file)) {}
+  RemoveOnExit(const RemoveOnExit&) = delete;
+  RemoveOnExit& operator=(const RemoveOnExit&) = delete;
+  ~RemoveOnExit();
+};
+
+// A fresh dialog array 0..MAX_CONTROLS of empty elements, and access to its elements.
+rt::Value empty_dialog_array();
+std::string element(const rt::Value& array, int32_t i);
+void set_element(rt::Value& array, int32_t i, std::string_view list);
+
+// A dialog with its menu as the GUI library reads it.
+struct DialogCopy {
+  rt::Value objects = empty_dialog_array();
+  rt::Value menu = empty_dialog_array();
+  std::string menu_name;  // the window's MENU value
+};
+// Reads the dialog and, when its window names one, its menu; the library's message, empty on
+// success.
+std::string read_dialog(std::string_view file, std::string_view name, DialogCopy& dialog);
+// Writes both entries back in one go; the library's message.
+std::string write_dialog(const DialogCopy& dialog, std::string_view file);
+
+// The Program window's commands reach the dialog editor through PROJEDIT's hooks, set by the
+// start-up and cleared by the clean-up.
+void register_with_program();
+void unregister_with_program();
+
+}  // namespace DLGEDIT::detail

@@ -1,0 +1,26 @@
+// What the Program window's commands use of the dialog editor: its start-up hands PROJEDIT (a
+// lower layer) the routines for saving, showing and opening the edited dialog.
+#include <string>
+
+#include "dlgedit/dlgedit.h"
+#include "dlgedit/dlgedit_detail.h"
+#include "dlgedit/dlgedit_editing.h"
+#include "program/projedit.h"
+#include "runtime/windows.h"
+
+namespace DLGEDIT::detail {
+
+void register_with_program() {
+  PROJEDIT::DialogEditor& editor = PROJEDIT::dialog_editor();
+  editor.save_if_modified = [] {
+    bool done = false;
+    DIALOGSAVEIFMODIFIED(done);
+  };
+  editor.file_name = [] { return DIALOGGETFILENAME(); };
+  editor.show = [] { rt::SHOW(dialogdlg, 0); };
+  editor.open = DIALOGOPEN;
+}
+
+void unregister_with_program() { PROJEDIT::dialog_editor() = {}; }
+
+}  // namespace DLGEDIT::detail
