@@ -10,6 +10,7 @@
 #include "kesh/kesh_fixture.h"
 #include "kesh/stand_in.h"
 #include "library/system.h"
+#include "os/process.h"
 #include "runtime/errors.h"
 #include "support/scoped_env.h"
 #include "library/profstr.h"
@@ -62,7 +63,12 @@ TEST_F(Packaging, EveryFileIsZippedWithoutItsFolderAndTheArchiveIsChecked) {
   const string zip = dir.file("my app/prog.zip");
   // An earlier archive of the name is replaced: its entries are gone.
   dir.write("my app/old.txt", "old");
-  ASSERT_EQ(0, std::system(("cd '" + dir.file("my app") + "' && zip -q prog.zip old.txt").c_str()));
+  {
+    const string zip_tool = os::find_program("zip", {});
+    os::Child zipping;
+    ASSERT_EQ(0, zipping.start(zip_tool, {zip_tool, "-q", "-j", zip, dir.file("my app/old.txt")}));
+    zipping.wait(-1);
+  }
   driver.queue({act::file(zip), act::answer("OK")});
   COPYUTIL::COPYTOZIP("Program-Copy EXE File", list, tools());
   EXPECT_TRUE(shown("saveas \"Program-Copy EXE File\" " + kesh::quote_text(zip))) << questions();
