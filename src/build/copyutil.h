@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,57 @@ std::string STRPLURAL(int32_t count);
 
 // The value of the environment variable COMSPEC; empty when it is not set.
 std::string GETCOMMANDPROCESSOR();
+
+// ---- Packaging ---------------------------------------------------------------------------------
+// Floppy disks: drive "A:\\" is the folder named in the settings file, section "Packager", key
+// "FloppyFolder" (a mounted disk's folder); without one there is no disk in the drive.
+std::string FLOPPYFOLDER();
+// The free bytes of the volume of a folder, -1 when they cannot be told: the file system's,
+// replaceable where another measure is wanted.
+using FreeSpace = std::function<int64_t(std::string_view folder)>;
+FreeSpace& free_space();
+
+// Spreads the files over as many blank disks as they need, asking for each in turn, and checks
+// each disk after copying: the disk holds exactly the files placed on it, each with the content
+// of its source.
+void COPYTOFLOPPY(std::string_view title, std::string_view files);
+// Copies the files into a folder the user chooses (warning first when it holds files); a file
+// counts as copied when the folder's file has the content of its source.
+void COPYTOFOLDER(std::string_view title, std::string_view files);
+
+// ---- Zip file and installer ---------------------------------------------------------------------------------
+// The tools folder ends in its separator; each tool is looked for there under its name (or the
+// name without ".exe"), then in the folders of PATH; a missing tool is reported by the path
+// where it was looked for.
+
+// Packs the files of the list into one zip file, one zip run per file ("-j -9"), then checks
+// the archive against the unzip tool's short listing (written to "unzip.err" in the tools
+// folder). The unzip tool is started directly with its arguments: no command processor reads
+// the zip file's name.
+void COPYTOZIP(std::string_view title, std::string_view files, std::string_view tools);
+
+// The installer: writes "<exe folder><exe name>-install.iss" and runs the installer compiler
+// on it. An installer left from an earlier run is removed first, so that only a new one is
+// reported as created.
+void COPYTOINSTALLER(std::string_view title, std::string_view comments, std::string_view company,
+                     std::string_view copyright, std::string_view trademarks, std::string_view product,
+                     std::string_view description, std::string_view version, std::string_view files,
+                     std::string_view tools);
+
+// The installer script for the files (lines of the list holding a TAB), the main EXE and the
+// icon (empty: none). Texts go into the script so that they cannot change its structure: control
+// characters are dropped and "{" is written "{{". False, and the script empty, when the EXE, the
+// icon or a listed file has a name holding a double quote or a control character, or a field
+// written into the script holds a double quote (the script could not quote it).
+bool CREATEISSSCRIPT(std::string_view comments, std::string_view company, std::string_view copyright,
+                     std::string_view trademarks, std::string_view product, std::string_view description,
+                     std::string_view version, std::string_view files, std::string_view exe,
+                     std::string_view icon, std::string& script);
+
+// The unit's error handler: 652 and 654 (a file not saved) and 901-907 (an outside program not
+// started) are explained and the program goes on; 704 and 908-992 offer Continue or Halt; any
+// other number ends the program.
+void COPYUTIL_ERRORHANDLER(int32_t number);
 
 // Start-up: once; checks the GUI library's version, then starts SYSTEM.
 void COPYUTIL_UNITINIT();

@@ -1,0 +1,157 @@
+// The zip file: every file packed with the zip tool, the archive proved with the unzip tool.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "build/copyutil.h"
+#include "build/copyutil_detail.h"
+#include "library/system.h"
+#include "os/files.h"
+#include "os/process.h"
+#include "runtime/datafile.h"
+#include "runtime/dialogs.h"
+#include "runtime/errors.h"
+#include "runtime/files.h"
+#include "runtime/launch.h"
+#include "runtime/path.h"
+
+namespace COPYUTIL {
+
+namespace detail {
+
+std::string shown_list(const std::vector<std::string>& names) {
+  std::string out;
+  const bool cut = names.size() > static_cast<std::size_t>(MAX_LISTFILES);
+  const std::size_t shown = cut ? MAX_LISTFILES - 1 : names.size();
+  for (std::size_t i = 0; i < shown; ++i) out += "\t" + names[i] + "\n";
+  if (cut) out += "\t...(more)...\n";
+  return out + "\t\n";
+}
+
+void report_copied(std::string_view verb, std::string_view failed_verb, std::size_t count,
+                   std::string_view where, const std::vector<std::string>& failures) {
+  const int32_t n = static_cast<int32_t>(count);
+  if (failures.empty()) {
+    SYSTEM::MSGBOX("Successfully " + std::string(verb) + " " + SYSTEM::STR(n) + " file" + STRPLURAL(n) + " to '" +
+                   std::string(where) + "'.");
+    return;
+  }
+  const int32_t m = static_cast<int32_t>(failures.size());
+  SYSTEM::MSGBOX("The following file" + STRPLURAL(m) + " could not be " + std::string(failed_verb) + ":\n\n" +
+                 shown_list(failures) + "The file" + STRPLURAL(m) +
+                 " could not be found, or the destination could not be written to.\n");
+}
+
+std::string find_tool(std::string_view tools, std::string_view name) {
+  const std::string found = os::find_program(name, {std::string(tools)});
+  return rt::FILESIZE(found) >= 0 ? found : std::string();
+}
+
+std::string last_with_extension(const SegmentedFileList& list, std::string_view ext) {
+  const std::string names = GETEXTNFILELIST(list, ext);
+  if (names.empty()) return {};
+  const std::size_t start = names.rfind('\n', names.size() - 2);
+  return names.substr(start == std::string::npos ? 0 : start + 1, names.size() - 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
+void cannot_copy(std::initializer_list<std::string_view> lines) {
+  std::string text = "Cannot copy files.\n";
+  for (std::string_view line : lines) text += std::string(line) + "\n";
+  SYSTEM::MSGBOX(text);
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr std::string_view LISTING = "unzip.err";
+// Runs a tool with its arguments as a vector (no command line to split, no command processor:
+// a character of a file's name can do no more than name the file), its output going to the
+// descriptor, and waits for it to end. False, with 901 handled, when it could not be started.
+bool run_tool(const std::string& tool, const std::vector<std::string>& argv, int output) {
+  os::Child child;
+  os::SpawnOptions options;
+  options.output = output;
+  if (child.start(tool, argv, options) != 0) {
+    rt::raise(rt::ERR_EXE_NOT_FOUND);
+    rt::check();
+    return false;
+  }
+  child.wait(-1);
+  return true;
+}
+
+// The archive's short listing, written to the listing file, which is created afresh. Empty when
+// nothing could be listed.
+std::string archive_listing(const std::string& unzip, const std::string& listing, const std::string& zip_file) {
+  rt::DELETEFILE(listing);
+  rt::check();
+  const int fd = ::open(os::native_path(listing).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    rt::raise(652);
+    rt::check();
+    return {};
+  }
+  const bool ran = run_tool(unzip, {unzip, "-Z", "-s", "--t", "--h", os::native_path(zip_file)}, fd);
+  ::close(fd);
+  if (!ran) return {};
+  rt::Value text = rt::Value::string();
+  SYSTEM::LOADFILE(listing, SYSTEM::FILE_TEXT, text);
+  return text.kind() == rt::Kind::String ? text.as_str().str() : std::string();
+}
+
+}  // namespace
+
+void COPYTOZIP(std::string_view title, std::string_view files, std::string_view tools) {
+  rt::Call call("COPYUTIL", "COPYTOZIP", 0, COPYUTIL_ERRORHANDLER);
+  const std::string zip_path = std::string(tools) + std::string(ZIP_EXE);
+  const std::string unzip_path = std::string(tools) + std::string(UNZIP_EXE);
+  SegmentedFileList list;
+  GETSEGMENTEDFILELIST(files, MAX_COPYSIZE, 1, list);
+  if (list.empty()) {
+    detail::cannot_copy({"Some of the files do not exist, or they are too large to fit in the zip file.",
+                         "(the maximum zip file size is " + SYSTEM::STR(MAX_COPYSIZE) + " bytes)"});
+    return;
+  }
+  const std::string zip = detail::find_tool(tools, ZIP_EXE);
+  if (zip.empty()) {
+    detail::cannot_copy({"This command requires the 'zip' program to compress the files.",
+                         "However the zip program '" + zip_path + "' does not exist."});
+    return;
+  }
+  const std::string unzip = detail::find_tool(tools, UNZIP_EXE);
+  if (unzip.empty()) {
+    detail::cannot_copy({"This command requires the 'unzip' program to test the zipped files.",
+                         "However the unzip program '" + unzip_path + "' does not exist."});
+    return;
+  }
+
+  std::string proposed = "out.zip";
+  const std::string exe = detail::last_with_extension(list, SYSTEM::EXT_EXE);
+  if (!exe.empty()) proposed = rt::CHANGEEXTENSION(exe, ".zip");
+  rt::Str answer(rt::UNBOUNDED);
+  answer = proposed;
+  rt::SAVEASDIALOG(title, 0, proposed, answer);
+  const std::string zip_file = answer.str();
+  if (zip_file.empty()) return;
+
+  // A fresh archive: what an earlier one held must not be reported as zipped now.
+  rt::DELETEFILE(zip_file);
+  rt::check();
+  // The zip tool's own report is not read (its window would be minimized): it goes nowhere.
+  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  for (const Tsegmentedfile& f : list)
+    if (!run_tool(zip, {zip, os::native_path(zip_file), "-j", "-9", os::native_path(f.name)}, quiet)) break;
+  if (quiet >= 0) ::close(quiet);
+
+  const std::string listing = archive_listing(unzip, std::string(tools) + std::string(LISTING), zip_file);
+  std::vector<std::string> failures;
+  for (const Tsegmentedfile& f : list)
+    if (!ISNAMEINLIST(listing, SYSTEM::FILEGETFNAME(f.name) + SYSTEM::FILEGETEXT(f.name), f.size))
+      failures.push_back(f.name);
+  detail::report_copied("zipped", "zipped", list.size(), zip_file, failures);
+}
+
+}  // namespace COPYUTIL
