@@ -15,6 +15,7 @@
 #include "shell/idecore.h"
 #include "shell/idecore_build.h"
 #include "support/ide_folder.h"
+#include "editor/textedit.h"
 #include "tools/toolmenu.h"
 #include "tools_session.h"
 
@@ -211,6 +212,84 @@ TEST_F(Options, PathsOkStoresTheFoldersAndTheCommandLine) {
   EXPECT_EQ(get("PathsOptionsDlg", "Edit1"), ide.file("lib"));
   EXPECT_EQ(get("tessel", "CLS"),
             IDECORE::SAVECOMMANDLINE(0, 2, 0, 0, 0, 0, 3500, "", ide.file("lib"), ide.file("res"), 0, false) + " ");
+}
+
+class EditorOptions : public Options {
+ protected:
+  EditorOptions() { rt::LOAD(TEXTEDIT::sdiedit); }  // the environment's Code window is always loaded
+  ~EditorOptions() override {
+    if (SYSTEM::ISLOADED(ed().window)) rt::UNLOAD(ed().window);
+  }
+  TOOLMENU::EditorOptionsDlg& ed() { return TOOLMENU::bound().editoroptionsdlg; }
+  bool visible() {
+    bool shown = false;
+    rt::GETVISIBLE(ed().window, shown);
+    return shown;
+  }
+  void open_editor() {
+    rt::SHOW(ed().window, 0);
+    ASSERT_TRUE(SYSTEM::ISLOADED(ed().window));
+  }
+  // Presses OK; whether the window was accepted (hidden, still loaded).
+  bool ok() {
+    EXPECT_TRUE(driver.click("editoroptionsdlg", "pushbutton1"));
+    return SYSTEM::ISLOADED(ed().window) && !visible();
+  }
+};
+
+TEST_F(EditorOptions, BackupFieldsAreCheckedOnOk) {
+  const struct {
+    const char* interval;
+    const char* count;
+    bool accepted;
+  } cases[] = {{"60", "99", true}, {"61", "5", false}, {"-1", "5", false},
+               {"+5", "0", true},  {"", "5", false},  {"0", "x", false}};
+  for (const auto& c : cases) {
+    if (!SYSTEM::ISLOADED(ed().window) || !visible()) {
+      if (SYSTEM::ISLOADED(ed().window)) rt::UNLOAD(ed().window);
+      open_editor();
+    }
+    ASSERT_TRUE(driver.fill("editoroptionsdlg", "autobackupinterval", c.interval));
+    ASSERT_TRUE(driver.fill("editoroptionsdlg", "autobackupmaxfiles", c.count));
+    const std::size_t before = boxes().size();
+    if (!c.accepted) driver.queue(kesh::act::answer("OK"));
+    EXPECT_EQ(ok(), c.accepted) << c.interval << " " << c.count;
+    EXPECT_EQ(boxes().size(), before + (c.accepted ? 0 : 1)) << c.interval << " " << c.count;
+    if (c.accepted) {
+      EXPECT_EQ(get("EditorOptionsDlg", "AutoBackupInterval"), c.interval);
+    }
+  }
+}
+
+TEST_F(EditorOptions, OneColourChangeRewritesEveryHiliteSection) {
+  test::write_file(ide.ini(),
+                   "[EditorOptionsDlg]\r\nHiliteOn=1\r\nAutoBackupInterval=5\r\nAutoBackupMaxfiles=3\r\n"
+                   "[Hilite.cls]\r\nKeywords=0x000080 BOLD\r\nStrings=0x123456\r\nComments=0x008000\r\n"
+                   "FutureKeywords=0x800000\r\n"
+                   "[Hilite.rc]\r\nKeywords=0x000000\r\n"
+                   "[hilite.txt]\r\nKeywords=0x000000\r\n");
+  // Nothing changed: no Hilite value is written, the odd colour included.
+  open_editor();
+  ASSERT_TRUE(ok());
+  rt::UNLOAD(ed().window);
+  EXPECT_EQ(get("Hilite.cls", "Strings"), "0x123456") << "a colour outside the palette is kept";
+  EXPECT_EQ(get("Hilite.rc", "Strings"), "");
+
+  // The keywords made red: all four keys of both Hilite sections, the odd colour kept as stored.
+  open_editor();
+  ASSERT_TRUE(driver.select("editoroptionsdlg", "lstkeywords", 10));
+  ASSERT_TRUE(ok());
+  string red;
+  TOOLMENU::HILITEVALUESTOSTR(ed().lstkeywords, ed().rbkeywords1, red);
+  ASSERT_FALSE(red.empty());
+  for (const char* section : {"Hilite.cls", "Hilite.rc"}) {
+    EXPECT_EQ(get(section, "Keywords"), red) << section;
+    EXPECT_EQ(get(section, "Strings"), "0x123456") << section;
+    EXPECT_EQ(get(section, "Comments"), "0x008000") << section;
+    EXPECT_EQ(get(section, "FutureKeywords"), "0x800000") << section;
+  }
+  EXPECT_EQ(get("hilite.txt", "Keywords"), "0x000000") << "not a Hilite section: the case differs";
+  EXPECT_EQ(get("hilite.txt", "Strings"), "");
 }
 
 }  // namespace
