@@ -17,6 +17,4 @@ void DO_CONVERT_BMP() { rt::PLAYSOUND(""); }
 
 void DO_OPTIONS_RCFILE([[maybe_unused]] std::string_view caption) { rt::PLAYSOUND(""); }
 
-void DO_OPTIONS_DEBUG() { rt::PLAYSOUND(""); }
-
 }  // namespace TOOLMENU

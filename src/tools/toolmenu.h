@@ -161,6 +161,17 @@ void SETCOMPILEROPTION(std::string_view option);
 // `title` that asks whether to keep them; `accepted` when none is bad or the answer is OK.
 void CHECKPATHS(std::string_view title, std::string_view lines, bool& accepted);
 
+// Breakpoints: the stored list ("MyClass 10 25 Other 7": a class word, then its line numbers)
+// and the items of a list box or icon list (class, TAB, line, with the breakpoint picture).
+// Any other control is left alone (an empty list, index -1).
+void SETBREAKPOINTS(const rt::Value& list, std::string_view words);
+void GETBREAKPOINTS(const rt::Value& list, std::string& words);
+// The 1-based index of the first item of the class (any case) and line (as text) that words 1
+// and 2 of `text` name, or -1.
+void FINDBREAKPOINT(const rt::Value& list, std::string_view text, int32_t& index);
+// The trace file the debugger options show: "trace.txt" in the environment's folder.
+std::string trace_file();
+
 namespace detail {
 // Opens the help topic named by a window's caption, every "-" made "_".
 void help(const rt::Value& window);

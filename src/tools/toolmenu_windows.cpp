@@ -25,9 +25,4 @@ int32_t RCFILETESTDLG(int32_t event, int32_t id, int32_t value) {
   return cancelable(w.window, w.pushbutton3, event, id, value);
 }
 
-int32_t DEBUGOPTIONSDLG(int32_t event, int32_t id, int32_t value) {
-  DebugOptionsDlg& w = bound().debugoptionsdlg;
-  return cancelable(w.window, w.pushbutton2, event, id, value);
-}
-
 }  // namespace TOOLMENU

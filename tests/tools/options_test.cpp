@@ -1,6 +1,7 @@
 // The option windows: what they show, refuse and store in the settings file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "kesh/stand_in.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "runtime/items.h"
 #include "runtime/properties.h"
+#include "runtime/trace.h"
 #include "runtime/text.h"
 #include "runtime/windows.h"
 #include "shell/idecore.h"
@@ -290,6 +293,101 @@ TEST_F(EditorOptions, OneColourChangeRewritesEveryHiliteSection) {
   }
   EXPECT_EQ(get("hilite.txt", "Keywords"), "0x000000") << "not a Hilite section: the case differs";
   EXPECT_EQ(get("hilite.txt", "Strings"), "");
+}
+
+class Breakpoints : public Options {
+ protected:
+  TOOLMENU::DebugOptionsDlg& dbg() { return TOOLMENU::bound().debugoptionsdlg; }
+  const rt::Value& list() { return dbg().lstbreakpoints; }
+  std::vector<string> items() {
+    std::vector<string> out;
+    int32_t count = 0;
+    rt::GETLISTCOUNT(list(), count);
+    for (int32_t n = 1; n <= count; ++n) out.push_back(rt::GETLIST(list(), n));
+    return out;
+  }
+};
+
+TEST_F(Breakpoints, StoredFormsAndTheirItems) {
+  rt::LOAD(dbg().window);
+  const struct {
+    const char* stored;
+    std::vector<string> items;
+    const char* stored_again;
+  } cases[] = {
+      {"MyClass 10 MYCLASS 20 Other 5", {"MyClass\t10", "MYCLASS\t20", "Other\t5"}, "MyClass 10 20 Other 5"},
+      {"10 MyClass Other 5", {"Other\t5"}, "Other 5"},
+      {"2nd 4 my-class 5 A 1", {"A\t1"}, "A 1"},
+      {"", {}, ""},
+  };
+  for (const auto& c : cases) {
+    TOOLMENU::SETBREAKPOINTS(list(), c.stored);
+    EXPECT_EQ(items(), c.items) << c.stored;
+    string again = "x";
+    TOOLMENU::GETBREAKPOINTS(list(), again);
+    EXPECT_EQ(again, c.stored_again) << c.stored;
+  }
+  TOOLMENU::SETBREAKPOINTS(list(), "MyClass 10 Other 5");
+  const struct {
+    const char* text;
+    int32_t index;
+  } finds[] = {{"myclass 10", 1}, {"MyClass 010", -1}, {"Other 5", 2}, {"Other", -1}};
+  for (const auto& f : finds) {
+    int32_t index = 0;
+    TOOLMENU::FINDBREAKPOINT(list(), f.text, index);
+    EXPECT_EQ(index, f.index) << f.text;
+  }
+}
+
+TEST_F(Breakpoints, NewBreakpointAnswersAndOk) {
+  set("debug", "breakpoints", "MyClass 10");
+  rt::SHOW(dbg().window, 0);
+  const struct {
+    const char* answer;
+    std::vector<string> items;
+  } answers[] = {
+      {"MyClass, 12", {"MyClass\t10", "MyClass\t12"}},
+      {"My Class 12", {"MyClass\t10", "MyClass\t12"}},
+      {"12 MyClass", {"MyClass\t10", "MyClass\t12"}},
+      {"myclass 10", {"MyClass\t10", "MyClass\t12"}},
+      {"MyClass 010", {"MyClass\t10", "MyClass\t12", "MyClass\t010"}},
+  };
+  for (const auto& a : answers) {
+    driver.queue(kesh::act::input(a.answer));
+    ASSERT_TRUE(driver.click("debugoptionsdlg", "newbreakpoint")) << a.answer;
+    EXPECT_EQ(items(), a.items) << a.answer;
+  }
+  ASSERT_TRUE(driver.click("debugoptionsdlg", "pushbutton1"));
+  EXPECT_EQ(get("debug", "breakpoints"), "MyClass 10 12 010");
+}
+
+TEST_F(Breakpoints, TraceLevelAndTraceFile) {
+  const string trace = TOOLMENU::trace_file();
+  EXPECT_EQ(trace, ide.file("bin/trace.txt"));
+  ide.write("bin/trace.txt", "12345");
+  rt::SHOW(dbg().window, 0);
+  EXPECT_EQ(rt::GETTEXT(dbg().tracefilesize), "5 byte(s)");
+  EXPECT_EQ(rt::GETCAPTION(dbg().lbldebugwarning), "");
+  ASSERT_TRUE(driver.fill("debugoptionsdlg", "traceide", ""));
+  EXPECT_EQ(rt::GETTEXT(dbg().traceide), "0");
+
+  driver.queue(kesh::act::answer("&No"));
+  ASSERT_TRUE(driver.click("debugoptionsdlg", "tracefiledel"));
+  EXPECT_EQ(ide.read(trace), "12345") << "kept unless confirmed";
+  driver.queue(kesh::act::answer("&Yes"));
+  ASSERT_TRUE(driver.click("debugoptionsdlg", "tracefiledel"));
+  EXPECT_FALSE(std::filesystem::exists(trace));
+  EXPECT_EQ(rt::GETTEXT(dbg().tracefilesize), "(not there)");
+  rt::UNLOAD(dbg().window);
+
+  // Traceide 1 to 2 with OK changes the running level at once.
+  const int32_t before = rt::GETTRACE();
+  rt::SETTRACE(1);
+  set("DebugOptionsDlg", "Traceide", "1");
+  driver.queue({kesh::act::fill("debugoptionsdlg", "traceide", "2"), kesh::act::click("debugoptionsdlg", "pushbutton1")});
+  TOOLMENU::DO_OPTIONS_DEBUG();
+  EXPECT_EQ(rt::GETTRACE(), 2);
+  rt::SETTRACE(before);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The compiler, paths and general options windows in real windows: pictures of them as a person
+// The compiler, paths, general and debugger options windows in real windows: pictures of them as a person
 // sees them, written under the build tree (build/tools_qt/<window>.png).
 #include <QDir>
 #include <QImage>
@@ -24,8 +24,10 @@ TEST_F(OptionsQt, OptionWindowsAsShown) {
   PROFSTR::PROFILESTRPUT(ide.ini(), "CompOptionsDlg", "Debug2", "1");
   PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit1", "/usr/lib/quendrel;/home/me/classes");
   PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", ide.tools().substr(0, ide.tools().size() - 1));
+  PROFSTR::PROFILESTRPUT(ide.ini(), "debug", "breakpoints", "Main 12 40 Util 7");
   TOOLMENU::Bound& b = TOOLMENU::bound();
-  for (rt::Value* window : {&b.compoptionsdlg.window, &b.pathsoptionsdlg.window, &b.genoptionsdlg.window}) {
+  for (rt::Value* window : {&b.compoptionsdlg.window, &b.pathsoptionsdlg.window, &b.genoptionsdlg.window,
+                             &b.debugoptionsdlg.window}) {
     rt::SHOW(*window, 0);
     const std::string name = rt::GETNAME(*window);
     kesh::Window* shown = driver.window(name);
