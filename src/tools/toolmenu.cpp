@@ -17,16 +17,4 @@ void DO_CONVERT_BMP() { rt::PLAYSOUND(""); }
 
 void DO_OPTIONS_RCFILE([[maybe_unused]] std::string_view caption) { rt::PLAYSOUND(""); }
 
-void DO_OPTIONS_COMP() { rt::PLAYSOUND(""); }
-
-void DO_OPTIONS_DEBUG() { rt::PLAYSOUND(""); }
-
-void DO_OPTIONS_EDITOR([[maybe_unused]] rt::Value& main, [[maybe_unused]] rt::Value& autobackuptimer) { rt::PLAYSOUND(""); }
-
-void DO_OPTIONS_FONTS() { rt::PLAYSOUND(""); }
-
-void DO_OPTIONS_GEN([[maybe_unused]] rt::Value& main) { rt::PLAYSOUND(""); }
-
-void DO_OPTIONS_PATHS() { rt::PLAYSOUND(""); }
-
 }  // namespace TOOLMENU

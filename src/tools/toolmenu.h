@@ -151,4 +151,30 @@ void DO_OPTIONS_FONTS();
 void DO_OPTIONS_GEN(rt::Value& main);
 void DO_OPTIONS_PATHS();
 
+// Sets one compiler switch as the compiler options window's OK would: "-P0" to "-P2" choose the
+// precondition level, "-D0" to "-D2" the debugging level (any case); the window's fields and the
+// stored command line are then written. Any other option changes nothing.
+void SETCOMPILEROPTION(std::string_view option);
+
+// Checks folder paths, one a line: each must be an existing folder and, with a closing
+// separator, shorter than MAX_PATH_LENGTH. Bad ones are listed (at most 20) in a box titled
+// `title` that asks whether to keep them; `accepted` when none is bad or the answer is OK.
+void CHECKPATHS(std::string_view title, std::string_view lines, bool& accepted);
+
+// Breakpoints: the stored list ("MyClass 10 25 Other 7": a class word, then its line numbers)
+// and the items of a list box or icon list (class, TAB, line, with the breakpoint picture).
+// Any other control is left alone (an empty list, index -1).
+void SETBREAKPOINTS(const rt::Value& list, std::string_view words);
+void GETBREAKPOINTS(const rt::Value& list, std::string& words);
+// The 1-based index of the first item of the class (any case) and line (as text) that words 1
+// and 2 of `text` name, or -1.
+void FINDBREAKPOINT(const rt::Value& list, std::string_view text, int32_t& index);
+// The trace file the debugger options show: "trace.txt" in the environment's folder.
+std::string trace_file();
+
+namespace detail {
+// Opens the help topic named by a window's caption, every "-" made "_".
+void help(const rt::Value& window);
+}  // namespace detail
+
 }  // namespace TOOLMENU

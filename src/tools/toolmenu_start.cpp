@@ -9,6 +9,7 @@
 #include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "dialogs/unit_windows.h"
+#include "build/runmenu.h"
 #include "dlgedit/dlgedit.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
@@ -136,10 +137,13 @@ void TOOLMENU_UNITINIT() {
   bind_first_windows(b);
   held_debugger_class = "DEBUG." + std::string(PRODUCT::VERSION_NUMBER) + "." + std::string(PRODUCT::RELEASE_NUMBER);
   bind_other_windows(b);
+  // Debugger runs set the compiler's debugging level through the compiler options window.
+  RUNMENU::hooks().set_compiler_option = SETCOMPILEROPTION;
 }
 
 void TOOLMENU_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  RUNMENU::hooks().set_compiler_option = nullptr;
   held_pictures = Pictures();
   Bound& b = bound();
   dialogs::release_window(b.rcfiletestdlg.window);

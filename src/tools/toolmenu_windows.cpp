@@ -25,29 +25,4 @@ int32_t RCFILETESTDLG(int32_t event, int32_t id, int32_t value) {
   return cancelable(w.window, w.pushbutton3, event, id, value);
 }
 
-int32_t COMPOPTIONSDLG(int32_t event, int32_t id, int32_t value) {
-  CompOptionsDlg& w = bound().compoptionsdlg;
-  return cancelable(w.window, w.pushbutton2, event, id, value);
-}
-
-int32_t DEBUGOPTIONSDLG(int32_t event, int32_t id, int32_t value) {
-  DebugOptionsDlg& w = bound().debugoptionsdlg;
-  return cancelable(w.window, w.pushbutton2, event, id, value);
-}
-
-int32_t EDITOROPTIONSDLG(int32_t event, int32_t id, int32_t value) {
-  EditorOptionsDlg& w = bound().editoroptionsdlg;
-  return cancelable(w.window, w.pushbutton2, event, id, value);
-}
-
-int32_t GENOPTIONSDLG(int32_t event, int32_t id, int32_t value) {
-  GenOptionsDlg& w = bound().genoptionsdlg;
-  return cancelable(w.window, w.pushbutton2, event, id, value);
-}
-
-int32_t PATHSOPTIONSDLG(int32_t event, int32_t id, int32_t value) {
-  PathsOptionsDlg& w = bound().pathsoptionsdlg;
-  return cancelable(w.window, w.pushbutton2, event, id, value);
-}
-
 }  // namespace TOOLMENU

@@ -99,6 +99,11 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item == "window_close_all") driver.queue(kesh::act::answer("&No"));
       if (row.item == "window_windows") driver.queue(kesh::act::cancel());
       if (row.item == "help_about") driver.queue(kesh::act::close("aboutdlg"));
+      // The option windows are left with Escape, the font chooser cancelled.
+      for (const char* options : {"comp", "debug", "editor", "gen", "paths"})
+        if (row.item == std::string("tools_options_") + options)
+          driver.queue(kesh::act::key(options + std::string("optionsdlg"), SYSTEM::KEY_ESCAPE));
+      if (row.item == "tools_options_fonts") driver.queue(kesh::act::cancel());
       if (row.item.rfind("help_", 0) == 0 && row.item != "help_about") driver.queue(kesh::act::answer("OK"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;
       EXPECT_EQ(routines, std::vector<std::string>{row.routine}) << sender;

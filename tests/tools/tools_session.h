@@ -9,6 +9,7 @@
 #include "datasource/dbutil.h"
 #include "datasource/sqlutil.h"
 #include "dialogs/propedit.h"
+#include "editor/textedit.h"
 #include "editor/symbols.h"
 #include "kesh/kesh_fixture.h"
 #include "kesh/rc/resources.h"
@@ -49,6 +50,7 @@ class ToolsSession : public kesh::testing::KeshTest {
     DBEDIT::unit = {};
     SQLUTIL::unit = {};
     TOOLMENU::unit = {};
+    TEXTEDIT::unit = {};
   }
   ~ToolsSession() override { TOOLMENU::TOOLMENU_UNITFINAL(); }
 };
