@@ -299,7 +299,9 @@ TEST_F(EditMenu, TheErrorHandlerGoesOnAfterFailedWritesAndLongTexts) {
       rt::raise(c.number);
       rt::check();
     }
-    if (c.halts == 0) EXPECT_EQ(rt::pending(), 0) << c.number;
+    if (c.halts == 0) {
+      EXPECT_EQ(rt::pending(), 0) << c.number;
+    }
     EXPECT_EQ(halts, c.halts) << c.number;
     if (c.box.empty()) {
       EXPECT_TRUE(boxes().empty()) << c.number;
