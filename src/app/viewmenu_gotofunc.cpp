@@ -92,10 +92,7 @@ void go() {
 }
 
 // The help topic is the window's caption with "-" made "_".
-void help() {
-  const std::string topic = SYSTEM::STRCHG(rt::GETCAPTION(bound().gotofuncdlg), "-", "_", 1, 100, false);
-  SYSTEM::MULTIHELP(0, IDECORE::GETHELPFILE(), SYSTEM::HELP_KEY, topic);
-}
+void help() { IDECORE::HELPONWINDOW(bound().gotofuncdlg); }
 
 }  // namespace
 

@@ -33,10 +33,7 @@ constexpr std::string_view NOT_UP_TO_DATE = "Not available, EXE file is not up t
 constexpr std::string_view NONE_REQUIRED = "(none required)";
 
 // Help on the window's topic: its caption with "-" written as "_".
-void help(const rt::Value& window) {
-  const std::string topic = SYSTEM::STRCHG(rt::GETCAPTION(window), "-", "_", 1, 100, false);
-  SYSTEM::MULTIHELP(0, IDECORE::GETHELPFILE(), SYSTEM::HELP_KEY, topic);
-}
+void help(const rt::Value& window) { IDECORE::HELPONWINDOW(window); }
 
 std::string line_of(const std::string& text, int32_t n) {
   std::size_t start = 0;

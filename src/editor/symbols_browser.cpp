@@ -66,10 +66,7 @@ BrowserHooks default_hooks() {
 }
 
 // Opens the help topic named by the window's caption with "-" made "_".
-void help(const rt::Value& window) {
-  const std::string topic = SYSTEM::STRCHG(rt::GETCAPTION(window), "-", "_", 1, 100, false);
-  SYSTEM::MULTIHELP(0, IDECORE::GETHELPFILE(), SYSTEM::HELP_KEY, topic);
-}
+void help(const rt::Value& window) { IDECORE::HELPONWINDOW(window); }
 
 // Column `token` of a row laid out by the row pattern: rows are split at their tabs, so blanks
 // inside a column do not shift the columns after it.

@@ -19,6 +19,7 @@
 #include "runtime/files.h"
 #include "runtime/launch.h"
 #include "runtime/path.h"
+#include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/resources.h"
 #include "runtime/strings.h"
@@ -127,6 +128,11 @@ std::string GETHELPFILE() {
     if (rt::FILESIZE(candidate) > 0) found = std::move(candidate);
   });
   return found.empty() ? stem + first : found;
+}
+
+void HELPONWINDOW(const rt::Value& window) {
+  const std::string topic = SYSTEM::STRCHG(rt::GETCAPTION(window), "-", "_", 1, 100, false);
+  SYSTEM::MULTIHELP(0, GETHELPFILE(), SYSTEM::HELP_KEY, topic);
 }
 
 std::string GETINHERITEDPATHS() {

@@ -60,6 +60,9 @@ std::string GETEXAMPLEDIR();
 // The help folder, "Quendrel", "." and the first extension of "GenOptionsDlg" HelpFileTypes
 // whose file is not empty; else the first extension listed.
 std::string GETHELPFILE();
+// Help on a window: the environment's help file at the topic named by the window's caption with
+// every "-" made "_" (the help topics' own naming of menu paths).
+void HELPONWINDOW(const rt::Value& window);
 // "PathsOptionsDlg" Edit1 exactly as stored.
 std::string GETINHERITEDPATHS();
 // The inherited folders one per line, every non-empty one ending in a separator.

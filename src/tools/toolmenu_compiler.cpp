@@ -85,10 +85,7 @@ void on_command(CompOptionsDlg& w, int32_t id) {
 
 namespace detail {
 
-void help(const rt::Value& window) {
-  const std::string topic = SYSTEM::STRCHG(rt::GETCAPTION(window), "-", "_", 1, 100, false);
-  SYSTEM::MULTIHELP(0, IDECORE::GETHELPFILE(), SYSTEM::HELP_KEY, topic);
-}
+void help(const rt::Value& window) { IDECORE::HELPONWINDOW(window); }
 
 }  // namespace detail
 
