@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "dialogs/unit_windows.h"
 #include "kesh/qt/qt.h"
 #include "kesh/qt/register.h"
 #include "program/program_session.h"
+#include "runtime/properties.h"
+#include "runtime/windows.h"
 
 namespace {
 
@@ -21,14 +24,15 @@ using testing_program::version_info;
 class ProgramWindowQt : public testing_program::ProgramSession {
  protected:
   ProgramWindowQt() : ProgramSession(make_qt_backend()) {
-    // The rows' pictures beside the executable, as the build puts them beside the environment.
+    // The rows' and buttons' pictures beside the executable, as the build puts them beside the
+    // environment.
     for (const auto& entry : std::filesystem::directory_iterator(IDE_BUILD_DIR "/bin"))
-      if (entry.path().extension() == ".bmp")
+      if (entry.path().extension() == ".bmp" || entry.path().extension() == ".ico")
         std::filesystem::copy_file(entry.path(), ide.file("bin/" + entry.path().filename().string()));
   }
 
-  QImage shoot(const string& name) {
-    Window* w = driver.window("projecteditordlg");
+  QImage shoot(const string& name, const string& window = "projecteditordlg") {
+    Window* w = driver.window(window);
     EXPECT_NE(w, nullptr);
     if (w == nullptr) return {};
     qt::WindowView* view = qt::qt_backend()->view_of(w->self.handle);
@@ -57,6 +61,24 @@ TEST_F(ProgramWindowQt, AProgramWithItsDialogsAndFiles) {
   EXPECT_EQ(selected(), 5);
   const QImage shot = shoot("projecteditordlg");
   ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(driver.failures().empty());
+}
+
+TEST_F(ProgramWindowQt, TheRemoveQuestion) {
+  rt::Value& dialog = PROJEDIT::confirmremovedlg();
+  rt::LOAD(dialog);
+  ASSERT_EQ(rt::pending(), 0);
+  auto set = [](const char* name, const string& caption) {
+    rt::SETCAPTION(dialogs::bind_control("confirmremovedlg", name), caption);
+  };
+  set("label2", "Class 'CustomerOrders'");
+  set("label3", "Warning: if you select the 'Also delete file(s)' checkbox, the class file and dialog file will be "
+                "permanently deleted.");
+  rt::SETENABLED(dialogs::bind_control("confirmremovedlg", "checkbox1"), false);
+  rt::SHOW(dialog, 0);
+  const QImage shot = shoot("confirmremovedlg", "confirmremovedlg");
+  ASSERT_FALSE(shot.isNull());
+  rt::UNLOAD(dialog);
   EXPECT_TRUE(driver.failures().empty());
 }
 
