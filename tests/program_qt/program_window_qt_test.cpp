@@ -1,6 +1,7 @@
 // The Program window with a small program in a real window: a picture of it as a person sees it,
 // written under the build tree (build/program_qt/projecteditordlg.png).
 #include <QDir>
+#include <QTest>
 #include <QImage>
 #include <QWidget>
 
@@ -62,6 +63,33 @@ TEST_F(ProgramWindowQt, AProgramWithItsDialogsAndFiles) {
   const QImage shot = shoot("projecteditordlg");
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(driver.failures().empty());
+}
+
+TEST_F(ProgramWindowQt, TheArrowKeysOpenAndCloseGroupsInTheRealList) {
+  const string main = ide.write("prog/Demo.cls", "class Demo\n");
+  ide.write("prog/Demo.rc", dialog("Customers") + dialog("Orders"));
+  PROJEDIT::PROJECTOPEN(window(), "Program Window", main, rt::Value(), 2, 0);
+  ASSERT_EQ(rows().size(), 2u);
+  ASSERT_EQ(selected(), 2);
+  Window* w = driver.window("projecteditordlg");
+  qt::WindowView* view = qt::qt_backend()->view_of(w->self.handle);
+  ASSERT_NE(view, nullptr);
+  QWidget* list = view->view(control("iconlist1")->id)->widget();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Right);
+  DoEvents();
+  EXPECT_EQ(rows().size(), 4u) << "the group opened";
+  QTest::keyClick(list, Qt::Key_Right);
+  DoEvents();
+  EXPECT_EQ(selected(), 3) << "down to its first entry";
+  QTest::keyClick(list, Qt::Key_Left);
+  DoEvents();
+  EXPECT_EQ(selected(), 2) << "back to the group row";
+  QTest::keyClick(list, Qt::Key_Left);
+  DoEvents();
+  EXPECT_EQ(rows().size(), 2u) << "the group closed";
+  EXPECT_EQ(selected(), 2);
+  EXPECT_EQ(rt::pending(), 0);
 }
 
 TEST_F(ProgramWindowQt, TheRemoveQuestion) {
