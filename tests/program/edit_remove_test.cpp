@@ -229,6 +229,21 @@ TEST_F(EditRemove, AClassLeavesTheUsesClausesAndWithTheBoxTicked_ItsFiles) {
   EXPECT_EQ(ide.read(ide.file("prog/Demo.cls")), "class Demo\nUses Util\n\nend class\n");
 }
 
+TEST_F(EditRemove, AFileThatCannotBeDeletedIsNotReportedDeleted) {
+  const string helper_sym = ide.write("prog/Helper.sym", "");
+  std::filesystem::permissions(helper_sym, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  open();
+  pick("Class *Helper*");
+  remove({tick("checkbox2"), confirm(), act::answer("OK")});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find(box_text("Removed class 'Helper' from Uses clause of '" + util_ + "'\nDeleted file '" +
+                                     helper_ + "'\nFile '" + helper_sym + "' could not be deleted.\n")),
+            string::npos)
+      << boxes()[0];
+  EXPECT_TRUE(exists(helper_sym));
+  EXPECT_FALSE(exists(helper_));
+}
+
 TEST_F(EditRemove, AnUnusedClassIsReportedAsSuchAndKeepsItsFileUnlessAsked) {
   const string lonely = ide.write("prog/Lonely.cls", "class Lonely\nend class\n");
   open();
@@ -312,6 +327,26 @@ TEST_F(EditRemove, ResourceEntriesAndTheDialogsWindowFunction) {
     EXPECT_EQ(ide.read(rc_).find(name + " "), string::npos) << "the entry is gone";
     EXPECT_NE(ide.read(rc_).find("First DIALOG"), string::npos);
   }
+}
+
+TEST_F(EditRemove, AProgramOpenedOnItsResourceFileMayLoseItsVersionInformation) {
+  // The main file's group rows are refused as the main file (above); its version information is not.
+  PROJEDIT::PROJECTOPEN(window(), "Program Window", rc_, rt::Value(), 1, 0);
+  ASSERT_EQ(rt::pending(), 0);
+  screen().questions.clear();
+  pick("VERSIONINFO *Info*");
+  std::ostringstream seen;
+  driver.output = &seen;
+  remove({act::print("confirmremovedlg"), confirm(), act::answer("OK")});
+  EXPECT_NE(seen.str().find("caption=\"VersionInfo 'Info'\""), string::npos) << seen.str();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find(box_text("Removed Info from '" + rc_ + "'\n")), string::npos) << boxes()[0];
+  EXPECT_EQ(ide.read(rc_).find("VERSIONINFO"), string::npos);
+  // A dialog of such a program has no class whose window function could go with it.
+  pick("DIALOG *First*");
+  seen.str("");
+  remove({act::print("confirmremovedlg"), act::key("confirmremovedlg", 27)});
+  EXPECT_NE(line_of(seen.str(), "control checkbox1 ").find(" enabled=0 "), string::npos) << seen.str();
 }
 
 TEST_F(EditRemove, TheWindowFunctionOfAClassInTheCodeWindowGoesFromItsText) {
