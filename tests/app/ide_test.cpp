@@ -109,6 +109,7 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item == "tools_explore_rcfile" || row.item == "tools_test_dialog" || row.item == "tools_convert_bmp")
         driver.queue(kesh::act::cancel());
       if (row.item == "tools_explore_db") driver.queue(kesh::act::click("choosedatasourcedlg", "idcancel"));
+      if (row.item == "tools_test_rcfile") driver.queue(kesh::act::key("rcfiletestdlg", SYSTEM::KEY_ESCAPE));
       if (row.item == "tools_options_rcfile") driver.queue(kesh::act::answer("OK"));
       if (row.item.rfind("help_", 0) == 0 && row.item != "help_about") driver.queue(kesh::act::answer("OK"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;

@@ -250,6 +250,26 @@ TEST_F(ToolsMenu, ConvertBmpPutsTheTextOnTheClipboardWithCrLfAndSaysSo) {
   EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
 }
 
+TEST_F(ToolsMenu, TestResourceFileChecksEveryDialogOfThePickedFiles) {
+  start();
+  const std::string forms = write("Forms.rc", "#define label1 1100\n" + dialog_entry("Orders") + dialog_entry("Invoices"));
+  const std::string before = folder_.read(forms);
+  driver.queue({kesh::act::click("rcfiletestdlg", "pushbutton1"), kesh::act::file(forms),
+                kesh::act::click("rcfiletestdlg", "pushbutton2"), kesh::act::print("rcfiletestdlg"),
+                kesh::act::click("rcfiletestdlg", "pushbutton3")});
+  menu("tools_test_rcfile");
+  EXPECT_EQ(driver.pending(), 0u);
+  EXPECT_FALSE(loaded("rcfiletestdlg"));
+  const std::string shown = take_printed();
+  EXPECT_NE(shown.find("items=\"" + forms + " <2 window(s)>\""), std::string::npos) << shown;
+  EXPECT_NE(shown.find("caption=\"File: " + forms + "\\nWindow: Invoices\\nResult: OK\\n\""), std::string::npos)
+      << shown;
+  EXPECT_EQ(folder_.read(forms), before) << "the checked script is only read";
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(halts, 0);
+  EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
+}
+
 TEST_F(ToolsMenu, CreateResourceFileNeedsNoProgramAndNoClassOpen) {
   start_here();
   const std::string program_message = "Cannot create a new RC file.\nThe program window must be closed first.\n";
