@@ -164,15 +164,16 @@ TEST_F(RcTester, EveryFileIsTestedAndTwoRunsAgree) {
   const string none = write("none.rc", "");
   // "<" is an ordinary character of a file name here.
   const string odd = write("odd <1 window(s)>.rc", script({dialog("Only")}));
-  pick({bad, good, none, odd});
-  const Lines expected = {bad + " <1 window(s)>", good + " <2 window(s)>", none + " <0 window(s)>",
+  pick({bad, none, good, odd});
+  const Lines expected = {bad + " <1 window(s)>", none + " <0 window(s)>", good + " <2 window(s)>",
                           odd + " <1 window(s)>"};
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     terminal.bells();
     test_all();
     EXPECT_EQ(items(), expected);
-    // A failed file does not stop the run, nor does it fail the files after it.
+    // A failed file does not stop the run, nor does it fail the files after it (not even one
+    // without dialogs, which tests nothing).
     EXPECT_EQ(icons(), (Lines{"failed", "passed", "passed", "passed"}));
     EXPECT_EQ(status(), "File: " + odd + "\nWindow: Only\nResult: OK\n");
     EXPECT_EQ(terminal.bells(), 0) << "only a failure of the last file beeps";
