@@ -12,6 +12,8 @@
 
 #include "app/ide.h"
 #include "build/copyutil.h"
+#include "datasource/dbedit.h"
+#include "datasource/sqlutil.h"
 #include "dialogs/proputil.h"
 #include "editor/codewiz.h"
 #include "kesh/driver.h"
@@ -24,6 +26,7 @@
 #include "runtime/windows.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "tools/bmptotxt.h"
 
 namespace testing_app {
 
@@ -45,6 +48,10 @@ class IdeSession : public ::testing::Test {
     COPYUTIL::unit = {};
     PROPUTIL::unit = {};
     CODEWIZ::unit = {};
+    // Started by the units above, not by IDE itself.
+    DBEDIT::unit = {};
+    SQLUTIL::unit = {};
+    BMPTOTXT::unit = {};
     IDE::set_command_observer([this](std::string_view routine, int32_t value) {
       routines.emplace_back(routine);
       values.push_back(value);

@@ -104,6 +104,13 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
         if (row.item == std::string("tools_options_") + options)
           driver.queue(kesh::act::key(options + std::string("optionsdlg"), SYSTEM::KEY_ESCAPE));
       if (row.item == "tools_options_fonts") driver.queue(kesh::act::cancel());
+      // The other Tools commands: their file questions are cancelled, their windows left; the
+      // untitled text keeps Create Resource File from making a file (it says so).
+      if (row.item == "tools_explore_rcfile" || row.item == "tools_test_dialog" || row.item == "tools_convert_bmp")
+        driver.queue(kesh::act::cancel());
+      if (row.item == "tools_explore_db") driver.queue(kesh::act::click("choosedatasourcedlg", "idcancel"));
+      if (row.item == "tools_test_rcfile") driver.queue(kesh::act::key("rcfiletestdlg", SYSTEM::KEY_ESCAPE));
+      if (row.item == "tools_options_rcfile") driver.queue(kesh::act::answer("OK"));
       if (row.item.rfind("help_", 0) == 0 && row.item != "help_about") driver.queue(kesh::act::answer("OK"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;
       EXPECT_EQ(routines, std::vector<std::string>{row.routine}) << sender;
