@@ -59,16 +59,15 @@ void tune(std::initializer_list<Note> notes) {
   for (const Note& n : notes) rt::SOUND_RT(n.frequency, int64_t{n.tenths} * 1000);
 }
 
-// The names a data file gives: B its name without folder and extension, E its extension with the
-// point, C the class, and the class and resource files the program will get in its folder D.
+// The names a data file gives: the class (its name without folder and extension made an
+// identifier, every character but letters and digits dropped), and the class and resource files
+// the program will get in its folder.
 struct Names {
-  std::string base, ext, class_name, rc_file, class_file;
+  std::string class_name, rc_file, class_file;
 };
 Names names_of(std::string_view file, std::string_view folder) {
   Names n;
-  n.base = SYSTEM::FILEGETFNAME(file);
-  n.ext = SYSTEM::FILEGETEXT(file);
-  n.class_name = SYSTEM::STRTOIDENTIFIER(n.base, MAX_NAME_LENGTH, "");
+  n.class_name = SYSTEM::STRTOIDENTIFIER(SYSTEM::FILEGETFNAME(file), MAX_NAME_LENGTH, "");
   n.rc_file = std::string(folder) + n.class_name + ".rc";
   n.class_file = std::string(folder) + n.class_name + std::string(PRODUCT::SOURCE_EXT);
   return n;

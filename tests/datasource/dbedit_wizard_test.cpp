@@ -395,6 +395,20 @@ TEST_F(XbaseWalk, ADataFileOutsideTheProgramFolderIsNamedWithItsPathEverywhere) 
   EXPECT_NE(text("edtclasstext").find("DbFile=" + file + "\r\n"), std::string::npos);
 }
 
+TEST_F(XbaseWalk, TheLayoutNeverWritesThroughANamePlantedInTheEnvironmentsFolder) {
+  const std::string file = stock();
+  const std::string victim = ide.write("data/victim.txt", "keep me");
+  std::filesystem::create_symlink(victim, ide.file("bin/file1.tmp"));
+  open();
+  step(1, choose(file));
+  step(2, three_fields());
+  step(3, close_editor(true));
+  EXPECT_NE(text("edtdataviewrctext"), "");
+  EXPECT_EQ(ide.read(victim), "keep me");
+  EXPECT_TRUE(std::filesystem::is_symlink(ide.file("bin/file1.tmp")));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{"file1.tmp"}) << "only the planted name is left";
+}
+
 // The entry routine: before the class is made every way out gives nothing; afterwards every way
 // out gives both texts.
 class Closing : public XbaseWalk {
