@@ -17,6 +17,11 @@ void register_with_program() {
     DIALOGSAVEIFMODIFIED(done);
   };
   editor.file_name = [] { return DIALOGGETFILENAME(); };
+  editor.dialog_name = [] {
+    std::string name;
+    DIALOGGETDLGNAME(name);
+    return name;
+  };
   editor.show = [] { rt::SHOW(dialogdlg, 0); };
   editor.open = DIALOGOPEN;
 }

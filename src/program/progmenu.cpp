@@ -33,9 +33,9 @@ void DO_ADD_FILE() { rt::PLAYSOUND(""); }
 
 void DO_EDIT_PROPERTIES() { rt::PLAYSOUND(""); }
 
-void DO_REFRESH() { rt::PLAYSOUND(""); }
+void DO_REFRESH() { PROJEDIT::PROJECTREFRESH(PROJEDIT::projecteditordlg()); }
 
-void DO_REMOVE_FILE() { rt::PLAYSOUND(""); }
+void DO_REMOVE_FILE() { PROJEDIT::PROJECTITEMDELETE(PROJEDIT::projecteditordlg()); }
 
 void DO_SHOW_INPUT() { rt::PLAYSOUND(""); }
 
