@@ -257,8 +257,15 @@ extern rt::UnitState unit;
 // The data source wizard's unit (DBEDIT) sits above this unit's folder: the main unit sets its
 // start-up and clean-up here, and PROJEDIT runs them in their place among its used units. While
 // they are not set, PROJEDIT starts no wizard unit (TOOLMENU starts it).
+// `run` is the wizard itself, set by the wizard unit's start-up and cleared by its clean-up: given
+// the caption, the main folder (ending in a separator) and the program's files (one full name per
+// line), it gives the resource text of the two dialogs it generated and the text of the class;
+// both empty when the programmer left before the class was made. Empty while no wizard unit runs.
 struct UpperUnit {
   std::function<void()> init, final;
+  std::function<void(std::string_view caption, std::string_view folder, std::string_view files,
+                     std::string& rc_text, std::string& class_text)>
+      run;
 };
 UpperUnit& data_source_wizard_unit();
 
