@@ -132,7 +132,10 @@ std::string version_entry(const std::string& main_file) {
 // The installer: the program's version information is confirmed (and, when changed, the
 // program built again) before COPYUTIL writes and compiles the installer script.
 void create_installer(const std::string& title, const std::string& items) {
-  const std::string main_file = PROJEDIT::PROJECTGETMAINFILE(PROJEDIT::projecteditordlg());
+  // The program the command checked and listed: the Program window's main file, else the Code
+  // window's class (with only the Code window open there would be no version information to
+  // confirm, and the installer would be made without the program's name).
+  const std::string main_file = PROJEDIT::COMPILERGETMAINFILE();
   std::string answer;
   PROJEDIT::PROGRAMPROPERTIESDIALOG("Program Properties (Needed for Installer)", main_file, version_entry(main_file),
                                     answer);

@@ -179,9 +179,10 @@ TEST_F(Packager, TheInstallerConfirmsTheProgramPropertiesFirst) {
   ide.write("prog/Main.rc", "VersionInfo1 VERSIONINFO\n    FILEVERSION 1,2,0,0\nBEGIN\n    BLOCK \"StringFileInfo\"\n"
                             "    BEGIN\n        BLOCK \"080904b0\"\n        BEGIN\n"
                             "            VALUE \"ProductName\", \"Shop\\0\"\n        END\n    END\nEND\n\n");
-  PROJEDIT::PROJECTOPEN(PROJEDIT::projecteditordlg(), "Program Window", main_, rt::Value(), 1, 0);
   const string files = item("prog/Main.exe", "program");
   const string base = ide.file("prog/Main-install");
+  // The program is the Code window's class: no Program window is open.
+  TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, main_, false, 0);
 
   // Cancelled: no installer, and the description is back.
   driver.queue({act::click("packagerdlg", "bitmapbutton4"), act::key("propertiesdlg", SYSTEM::KEY_ESCAPE)});
