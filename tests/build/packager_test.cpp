@@ -200,6 +200,24 @@ TEST_F(Packager, TheInstallerConfirmsTheProgramPropertiesFirst) {
   EXPECT_TRUE(driver.failures().empty()) << driver.failures()[0];
 }
 
+TEST_F(Packager, ChangedPropertiesAreSavedAndTheProgramBuiltBeforeTheInstaller) {
+  std::filesystem::copy_file(IDE_FIXTURE_BIN "/iscc.exe", ide.tools() + "iscc.exe");
+  TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, main_, false, 0);
+  const string files = item("prog/Main.exe", "program");
+  const string base = ide.file("prog/Main-install");
+  // Without version information the default block is offered; accepting it writes it.
+  driver.queue({act::click("packagerdlg", "bitmapbutton4"), act::click("propertiesdlg", "pushbutton1"),
+                act::answer("OK"), act::answer("Close"), act::click("packagerdlg", "bitmapbutton6")});
+  open(files);
+  EXPECT_TRUE(shown("The Program Properties have changed.\nAbout to do a Quickbuild to bring the program up to "
+                    "date.")) << questions();
+  ASSERT_FALSE(args("tessel").empty());
+  EXPECT_EQ(args("tessel")[0], "-fm" + main_);
+  EXPECT_NE(ide.read(ide.file("prog/Main.rc")).find("VERSIONINFO"), string::npos);
+  EXPECT_NE(ide.read(base + ".iss").find("AppVersion=v1.3.1127.0\n"), string::npos) << ide.read(base + ".iss");
+  EXPECT_TRUE(driver.failures().empty()) << driver.failures()[0];
+}
+
 TEST_F(Packager, TheWindowGrowsButNeverShrinksBelowItsOpeningSize) {
   const string exe = ide.write("app/prog.exe", "program");
   look([&] {
