@@ -88,14 +88,14 @@ void follow_size(int32_t value, bool load) {
   // a control array of them would be: down with the bottom edge, centred as a whole.
   for (const rt::Value& b : p.buttons)
     SYSTEM::ADJUSTCONTROLPOS(p.window, b, 1, value, SYSTEM::ALIGN_LEFT, SYSTEM::ALIGN_BOTTOM);
-  SYSTEM::Place first = SYSTEM::place_of(p.buttons[0]);
+  const SYSTEM::Place first = SYSTEM::place_of(p.buttons[0]);
   int32_t left = first.x, right = first.x + first.width;
   for (const rt::Value& b : p.buttons) {
     const SYSTEM::Place q = SYSTEM::place_of(b);
     left = std::min(left, q.x);
     right = std::max(right, q.x + q.width);
   }
-  SYSTEM::Place window = SYSTEM::place_of(p.window);
+  const SYSTEM::Place window = SYSTEM::place_of(p.window);
   int32_t mx = 0, my = 0, min_width = 0, min_height = 0;
   rt::GETMINPOSITION(p.window, 0, mx, my, min_width, min_height);
   const int32_t width = std::max(window.width, min_width);
@@ -212,7 +212,10 @@ void PACKAGERDIALOG(std::string_view title, std::string_view description, std::s
   rt::SETCAPTION(p.lblhelpfile, help_file);
   rt::SETCAPTION(p.lblhelpkey, help_key);
   LISTBOXADDFILES(p.iconlist1, files);
-  if (rt::check()) return;
+  if (rt::check()) {
+    if (SYSTEM::ISLOADED(p.window)) rt::UNLOAD(p.window);
+    return;
+  }
   int32_t count = 0;
   rt::GETLISTCOUNT(p.iconlist1, count);
   if (count == 0 || LISTBOXCOUNTFILES(p.iconlist1) < count)
