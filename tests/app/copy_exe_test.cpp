@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ide_session.h"
+#include "app/menu_session.h"
 #include "build/packager.h"
 #include "editor/textedit.h"
 #include "kesh/kesh_fixture.h"
@@ -21,17 +21,13 @@ namespace {
 using std::string;
 namespace act = kesh::act;
 
-class CopyExeMenu : public testing_app::IdeSession {
+class CopyExeMenu : public testing_app::MenuSession {
  protected:
   CopyExeMenu() {
-    folder_.make_folder("tools");
-    for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
-      std::filesystem::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, folder_.file("tools/") + tool);
     for (const char* picture :
          {"tick.bmp", "cross.bmp", "disk09.ico", "folder1.ico", "zip.ico", "installer1.ico", "help95.ico", "exit3.ico"})
       std::filesystem::copy_file(string(IDE_BUILD_DIR) + "/bin/" + picture, folder_.file("bin/") + picture);
-    PROFSTR::PROFILESTRPUT(ini(), "PathsOptionsDlg", "Edit3", folder_.file("tools/"));
-    PROFSTR::PROFILESTRPUT(ini(), "PathsOptionsDlg", "Edit1", "");
+    setting("PathsOptionsDlg", "Edit1", "");
     callback_ = kesh::register_callback([this](int32_t h, int32_t e, int32_t id, int32_t v) {
       return on_event_ ? on_event_(kesh::testing::Event{h, e, id, v}) : 0;
     });
@@ -71,7 +67,7 @@ TEST_F(CopyExeMenu, TheBuiltProgramIsListedAndZipped) {
   driver.queue(act::answer("No"));
   look_at_packager(rows, enabled);
   driver.queue(act::click("packagerdlg", "bitmapbutton6"));
-  ASSERT_TRUE(driver.choose_menu("main", "program_copy_exe"));
+  menu("program_copy_exe");
   EXPECT_EQ(routines.back(), "PROGMENU.DO_COPY_EXE");
   EXPECT_EQ(rows, (std::vector<string>{exe + "\t [cross]"}));
   EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false, true, true}));
@@ -84,7 +80,7 @@ TEST_F(CopyExeMenu, TheBuiltProgramIsListedAndZipped) {
   look_at_packager(rows, enabled);
   driver.queue({act::click("packagerdlg", "bitmapbutton3"), act::file(zip), act::answer("OK"),
                 act::click("packagerdlg", "bitmapbutton6")});
-  ASSERT_TRUE(driver.choose_menu("main", "program_copy_exe"));
+  menu("program_copy_exe");
   ASSERT_TRUE(std::filesystem::exists(exe));
   EXPECT_EQ(rows, (std::vector<string>{exe + "\t" + std::to_string(std::filesystem::file_size(exe)) +
                                        " byte(s) [tick]"}));
