@@ -12,9 +12,9 @@
 #include "editor/textedit.h"
 #include "kesh/kesh_fixture.h"
 #include "kesh/stand_in.h"
-#include "library/profstr.h"
 #include "os/process.h"
 #include "support/look_during_wait.h"
+#include "support/packager_pictures.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ namespace act = kesh::act;
 class CopyExeMenu : public testing_app::MenuSession {
  protected:
   CopyExeMenu() {
-    for (const char* picture :
-         {"tick.bmp", "cross.bmp", "disk09.ico", "folder1.ico", "zip.ico", "installer1.ico", "help95.ico", "exit3.ico"})
-      std::filesystem::copy_file(string(IDE_BUILD_DIR) + "/bin/" + picture, folder_.file("bin/") + picture);
+    test::copy_packager_pictures(folder_.file("bin/"));
     setting("PathsOptionsDlg", "Edit1", "");
     callback_ = kesh::register_callback([this](int32_t h, int32_t e, int32_t id, int32_t v) {
       return on_event_ ? on_event_(kesh::testing::Event{h, e, id, v}) : 0;

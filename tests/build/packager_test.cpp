@@ -17,6 +17,7 @@
 #include "runtime/properties.h"
 #include "runtime/windows.h"
 #include "support/look_during_wait.h"
+#include "support/packager_pictures.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ const string DESCRIPTION =
 class Packager : public testing_build::RunSession {
  protected:
   Packager() {
-    for (const char* picture :
-         {"tick.bmp", "cross.bmp", "disk09.ico", "folder1.ico", "zip.ico", "installer1.ico", "help95.ico", "exit3.ico"})
-      std::filesystem::copy_file(string(IDE_BUILD_DIR) + "/bin/" + picture, ide.file("bin/") + picture);
+    test::copy_packager_pictures(ide.file("bin/"));
     look_.install(callback, on_event);
     SYSTEM::set_help_service([this](int32_t, std::string_view file, int32_t command, std::string_view topic) {
       help.push_back(string(file) + "|" + std::to_string(command) + "|" + string(topic));

@@ -11,6 +11,7 @@
 #include "kesh/qt/register.h"
 #include "runtime/windows.h"
 #include "support/look_during_wait.h"
+#include "support/packager_pictures.h"
 #include "support/window_shot.h"
 
 namespace {
@@ -20,9 +21,7 @@ using std::string;
 class PackagerQt : public testing_build::RunSession {
  protected:
   PackagerQt() : RunSession(kesh::make_qt_backend()) {
-    for (const char* picture :
-         {"tick.bmp", "cross.bmp", "disk09.ico", "folder1.ico", "zip.ico", "installer1.ico", "help95.ico", "exit3.ico"})
-      std::filesystem::copy_file(string(IDE_BUILD_DIR) + "/bin/" + picture, ide.file("bin/") + picture);
+    test::copy_packager_pictures(ide.file("bin/"));
     look_.install(callback, on_event);
   }
   test::LookDuringWait look_;
