@@ -127,7 +127,9 @@ TEST_F(Packager, AMissingFileLeavesOnlyHelpAndClose) {
       EXPECT_EQ(packager()->caption, "Program-Copy EXE File");
       EXPECT_EQ(packager("label1")->caption, DESCRIPTION);
       EXPECT_EQ(enabled(), c.enabled) << c.files;
-      if (c.files.find(gone) != string::npos) EXPECT_EQ(rows().back(), (Row{gone + "\t", "cross"}));
+      if (c.files.find(gone) != string::npos) {
+        EXPECT_EQ(rows().back(), (Row{gone + "\t", "cross"}));
+      }
     });
     driver.queue(act::click("packagerdlg", "bitmapbutton6"));
     open(c.files);
