@@ -7,10 +7,11 @@
 //
 // What each side does per key, and what survives a crash:
 // - Index engine, file: every insertion is two complete index operations (the duplicate search,
-//   then the insertion), each opening the index file, reading the nodes on its path and writing
-//   what changed before closing it; a lookup is one operation. Every insertion has reached the
-//   operating system when it returns (no fsync: a power loss can still lose it, a crash of the
-//   program cannot).
+//   then the insertion), each taking the index file's lock, checking that the file is unchanged
+//   since the nodes kept from earlier operations were read (else reading them again), and writing
+//   what changed before giving the lock back; a lookup is one operation. Every insertion has
+//   reached the operating system when it returns (no fsync: a power loss can still lose it, a
+//   crash of the program cannot).
 // - SQLite, file: journal_mode OFF, synchronous OFF, all insertions in one transaction: nothing is
 //   in the file before the commit at the end, and a crash during the transaction can leave the
 //   database corrupt (no journal).

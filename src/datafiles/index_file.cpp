@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 #include "datafiles/binding.h"
 #include "os/bytes.h"
+#include "os/files.h"
 #include "datafiles/layout.h"
 #include "datafiles/typetext.h"
 #include "runtime/datafile.h"
@@ -198,6 +200,87 @@ struct FileNode {
   std::string key;
 };
 
+// An index file kept open between operations, without its lock, with the state words and the
+// nodes read so far, which stay good while the file is unchanged: the same file (device and
+// inode) under the name, of the same size and change time (to the nanosecond; the system gives a
+// change made after the time was looked at a time of its own). Every operation takes the lock an
+// open takes, checks that under it, and reads from the file only what it lacks; a change by
+// anyone else drops what was kept.
+struct KeptIndex {
+  std::string name;
+  os::File file;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;
+  int64_t changed = 0;
+  int32_t node_size = 0;
+  bool have_state = false;
+  unsigned char state[NODE_WORDS] = {};
+  std::vector<unsigned char> bytes;  // node n at (n - 1) x node size
+  std::vector<bool> have;
+
+  // Nodes are kept up to this many bytes a file; beyond, they are read each time.
+  static constexpr std::size_t MAX_BYTES = std::size_t{64} << 20;
+
+  void forget() {
+    have_state = false;
+    bytes.clear();
+    have.clear();
+  }
+  // Takes what the file is now as what the kept nodes stand for.
+  void stamp(const os::FileInfo& info) {
+    size = info.size;
+    changed = info.changed_ns;
+  }
+  bool has(int32_t n) const { return n >= 1 && static_cast<std::size_t>(n) <= have.size() && have[static_cast<std::size_t>(n - 1)]; }
+  const unsigned char* node(int32_t n) const { return bytes.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(node_size); }
+  // Keeps `count` bytes at `offset` within node n (the whole node when it was not kept yet).
+  void keep(int32_t n, const void* data, std::size_t offset, std::size_t count) {
+    const std::size_t size = static_cast<std::size_t>(node_size);
+    const std::size_t end = static_cast<std::size_t>(n) * size;
+    if (n < 1 || end > MAX_BYTES) return;
+    if (!has(n) && (offset != 0 || count != size)) return;
+    if (bytes.size() < end) {
+      bytes.resize(std::max(end, std::min(bytes.size() * 2, MAX_BYTES)));
+      have.resize(bytes.size() / size, false);
+    }
+    std::memcpy(bytes.data() + end - size + offset, data, count);
+    have[static_cast<std::size_t>(n - 1)] = true;
+  }
+  // Forgets the nodes from n on (the file was cut before node n).
+  void cut(int32_t n) {
+    for (std::size_t i = static_cast<std::size_t>(std::max(n, 1) - 1); i < have.size(); ++i) have[i] = false;
+  }
+};
+
+// The index files kept open, the one used last first.
+constexpr std::size_t KEPT_FILES = 8;
+std::vector<std::unique_ptr<KeptIndex>> kept_files;
+
+// The kept file of the name, moved to the front; nullptr when none.
+KeptIndex* find_kept(std::string_view name) {
+  for (std::size_t i = 0; i < kept_files.size(); ++i) {
+    if (kept_files[i]->name != name) continue;
+    std::rotate(kept_files.begin(), kept_files.begin() + static_cast<std::ptrdiff_t>(i),
+                kept_files.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return kept_files.front().get();
+  }
+  return nullptr;
+}
+
+// Closes a kept file and forgets it.
+void drop_kept(KeptIndex* k) {
+  auto it = std::find_if(kept_files.begin(), kept_files.end(), [k](const auto& p) { return p.get() == k; });
+  if (it != kept_files.end()) kept_files.erase(it);
+}
+
+KeptIndex* add_kept(std::string_view name) {
+  if (kept_files.size() >= KEPT_FILES) kept_files.pop_back();
+  kept_files.insert(kept_files.begin(), std::make_unique<KeptIndex>());
+  kept_files.front()->name = std::string(name);
+  return kept_files.front().get();
+}
+
 // The one open index.
 struct OpenIndex {
   bool open = false;
@@ -205,6 +288,9 @@ struct OpenIndex {
   KeyTree* tree = nullptr;
   // An index file:
   DATAFILE file;
+  KeptIndex* kept = nullptr;  // the file's kept state; its descriptor is in `file` meanwhile
+  bool wrote = false;         // the close wrote to the file
+  os::FileInfo now;           // the file as the close found it
   int32_t node_size = 0;
   int32_t key_size = 0;
   int32_t slots = 0;
@@ -225,6 +311,8 @@ OpenIndex g;
 // The open state as at program start; the buffers keep their room for the next operation.
 void reset() {
   FILECLOSE(g.file);
+  g.kept = nullptr;
+  g.wrote = false;
   g.open = false;
   g.in_memory = true;
   g.tree = nullptr;
@@ -260,15 +348,24 @@ void forget(int32_t n) {
 // changed is written, so a node that could not be read never ends a search early nor goes back
 // to the file as an empty node.
 void read_node(int32_t n, bool with_key, FileNode& node) {
-  int32_t size = with_key ? g.node_size : NODE_WORDS;
-  g.buffer.resize(static_cast<std::size_t>(size));
-  if (!file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file)) fail(ERR_FILE_READ);
-  const auto* p = reinterpret_cast<const unsigned char*>(g.buffer.data());
+  const unsigned char* p = nullptr;
+  if (g.kept != nullptr && g.kept->has(n)) {
+    p = g.kept->node(n);
+    with_key = true;
+  } else {
+    // The whole node, kept for later operations.
+    const int32_t size = g.kept != nullptr ? g.node_size : with_key ? g.node_size : NODE_WORDS;
+    g.buffer.resize(static_cast<std::size_t>(size));
+    if (!file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file)) fail(ERR_FILE_READ);
+    else if (g.kept != nullptr) g.kept->keep(n, g.buffer.data(), 0, static_cast<std::size_t>(size));
+    p = reinterpret_cast<const unsigned char*>(g.buffer.data());
+    with_key = with_key || size == g.node_size;
+  }
   node.n = n;
   node.words = node.stored = get_words(p);
   node.fresh = false;
   node.has_key = with_key;
-  if (with_key) node.key.assign(g.buffer, NODE_WORDS, std::string::npos);
+  if (with_key) node.key.assign(reinterpret_cast<const char*>(p) + NODE_WORDS, static_cast<std::size_t>(g.key_size));
 }
 
 // Node n of the open file; nullptr for a number outside it. A tree or free chain that links to
@@ -304,7 +401,9 @@ void write_file_node(const FileNode& node) {
   auto* p = reinterpret_cast<unsigned char*>(g.buffer.data());
   put_words(p, node.words);
   if (node.fresh) std::memcpy(p + NODE_WORDS, node.key.data(), std::min<std::size_t>(node.key.size(), static_cast<std::size_t>(g.key_size)));
-  file_write_at(g.buffer.data(), size, node_position(node.n, g.node_size), g.file);
+  g.wrote = true;
+  if (file_write_at(g.buffer.data(), size, node_position(node.n, g.node_size), g.file) == 0 && g.kept != nullptr)
+    g.kept->keep(node.n, g.buffer.data(), 0, static_cast<std::size_t>(size));
 }
 
 // The size of the open file when it holds `slots` nodes.
@@ -325,6 +424,7 @@ void flush_file() {
                                              [](const FileNode* node) { return node->n <= g.slots_at_open; });
   for (auto it = appended; it != changed.end() && g.file.write_error == 0; ++it) write_file_node(**it);
   if (g.file.write_error != 0) {
+    g.wrote = true;
     FILETRUNCATE(file_size_of(g.slots_at_open), g.file);
     return;
   }
@@ -332,9 +432,83 @@ void flush_file() {
   if (g.file.write_error == 0 && (g.root != os::bytes::get_be32(g.state + 8) || g.free_head != os::bytes::get_be32(g.state + 12))) {
     os::bytes::put_be32(g.state + 8, g.root);
     os::bytes::put_be32(g.state + 12, g.free_head);
-    file_write_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file);
+    g.wrote = true;
+    if (file_write_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file) == 0 && g.kept != nullptr)
+      std::memcpy(g.kept->state, g.state, sizeof g.state);
   }
-  if (g.file.write_error == 0 && g.slots < g.slots_at_open) FILETRUNCATE(file_size_of(g.slots), g.file);
+  if (g.file.write_error == 0 && g.slots < g.slots_at_open) {
+    g.wrote = true;
+    FILETRUNCATE(file_size_of(g.slots), g.file);
+    if (g.kept != nullptr) g.kept->cut(g.slots + 1);
+  }
+}
+
+// Opens the index file for the operation, locked as an open for reading and writing by nobody
+// else locks it, into g.file: the descriptor kept from an earlier operation when the name still
+// names that file, else a new one. `size` gets the file's size. The kept nodes and state words
+// are forgotten when the file changed since they were read.
+int32_t open_index_file(std::string_view name, int64_t& size) {
+  KeptIndex* k = find_kept(name);
+  if (k != nullptr) {
+    os::FileInfo info;
+    if (k->file.lock(os::Share::None) == 0) info = os::file_info(name);
+    if (!info.exists || info.is_folder || info.device != k->device || info.inode != k->inode ||
+        (info.attributes & os::ATTR_READONLY) != 0) {
+      drop_kept(k);  // another file under the name, or the lock not taken: opened afresh
+      k = nullptr;
+    } else {
+      if (info.size != k->size || info.changed_ns != k->changed || k->node_size != g.node_size) k->forget();
+      k->stamp(info);
+      k->node_size = g.node_size;
+      g.file.handle = std::move(k->file);
+      g.file.state = DATAFILE::State::ReadWrite;
+      g.file.record_size = 1;
+      g.file.name = std::string(name);
+      g.kept = k;
+      size = info.size;
+      return 0;
+    }
+  }
+  int32_t err = FILEOPEN(name, 'U', g.file);
+  if (err != 0) return err;
+  const os::FileInfo info = g.file.handle.info();
+  size = info.exists ? info.size : g.file.handle.size();
+  if (!info.exists) return 0;
+  k = add_kept(name);
+  k->device = info.device;
+  k->inode = info.inode;
+  k->node_size = g.node_size;
+  k->stamp(info);
+  g.kept = k;
+  return 0;
+}
+
+// True when the file was changed during the operation by someone who did not wait for the lock
+// (its size or change time is no longer the one the operation started from): what was read may
+// not hold, and nothing may be written.
+bool changed_meanwhile() {
+  if (g.kept == nullptr) return false;
+  g.now = g.file.handle.info();
+  return !g.now.exists || g.now.size != g.kept->size || g.now.changed_ns != g.kept->changed;
+}
+
+// Ends the operation on the file: the descriptor goes back to its kept state without the lock,
+// which stands for the file as it is now; after a failure nothing is kept.
+void close_index_file() {
+  KeptIndex* k = g.kept;
+  g.kept = nullptr;
+  if (k == nullptr) return FILECLOSE(g.file);
+  if (g.wrote) g.now = g.file.handle.info();
+  const os::FileInfo& now = g.now;
+  if (g.error != 0 || g.file.write_error != 0 || !now.exists) {
+    FILECLOSE(g.file);
+    drop_kept(k);
+    return;
+  }
+  k->stamp(now);
+  k->file = std::move(g.file.handle);
+  k->file.unlock();
+  FILECLOSE(g.file);
 }
 
 }  // namespace
@@ -356,13 +530,20 @@ int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* prob
   g.writing = writing;
   // 'U': the index file must exist; a missing one is an index that cannot be read, not an
   // empty tree.
-  int32_t err = FILEOPEN(name_in_limit(handle.file_name), 'U', g.file);
+  int64_t size = -1;
+  int32_t err = open_index_file(name_in_limit(handle.file_name), size);
   if (err == ERR_FILE_DISAPPEARED) err = ERR_INDEX_SIZE;
-  int64_t size = err == 0 ? g.file.handle.size() : -1;
   if (err == 0 && (size < INDEX_HEADER || (size - INDEX_HEADER) % g.node_size != 0)) err = ERR_INDEX_SIZE;
   // State words that cannot be read are no empty tree either.
-  if (err == 0 && !file_read_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file)) err = ERR_FILE_READ;
+  if (err == 0 && g.kept != nullptr && g.kept->have_state) {
+    std::memcpy(g.state, g.kept->state, sizeof g.state);
+  } else if (err == 0) {
+    if (!file_read_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file)) err = ERR_FILE_READ;
+    else if (g.kept != nullptr) std::memcpy(g.kept->state, g.state, sizeof g.state), g.kept->have_state = true;
+  }
   if (err != 0) {
+    fail(err);
+    if (g.file.is_open()) close_index_file();
     FILECLOSE(g.file);
     reset();
     return err;
@@ -383,9 +564,10 @@ bool INDEXOPEN(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe) {
 int32_t index_close() {
   if (!g.open) return 0;
   if (!g.in_memory) {
+    if (g.error == 0 && changed_meanwhile()) fail(ERR_FILE_READ);
     if (g.error == 0) flush_file();
     if (g.error == 0) g.error = g.file.write_error;
-    FILECLOSE(g.file);
+    close_index_file();
   }
   int32_t err = g.error;
   reset();
@@ -395,6 +577,10 @@ int32_t index_close() {
 void INDEXCLOSE() { raise(index_close()); }
 
 bool index_is_open() { return g.open; }
+
+void index_files_release() {
+  if (!g.open) kept_files.clear();
+}
 
 void index_corrupt() { fail(ERR_INDEX_SIZE); }
 

@@ -30,7 +30,8 @@
 // index operations do not nest. Within an operation each node is read from its file at most once
 // (whole: words and key together) and written at most once, when INDEXCLOSE finds it changed; the
 // state words are read once at the open and written once at the close when they changed. Nothing
-// is held open or cached between operations.
+// is locked between operations; an index file stays open, and the nodes read stay in memory,
+// only while the file is unchanged (see index_file.cpp).
 #pragma once
 
 #include <array>
@@ -195,6 +196,8 @@ void INDEXCLOSE();
 // The same, giving the first error met while the index was open (also a failed write).
 int32_t index_close();
 bool index_is_open();
+// Closes the index files kept open between operations (outside an operation).
+void index_files_release();
 // Marks the open index unsound (a descent that never ends, a node number outside the file): the
 // operation gives its empty result and the close reports 656.
 void index_corrupt();

@@ -157,6 +157,7 @@ void fill_elements(Value& target, int32_t count, const MakeElement& make, int32_
     if (count <= 0) return;
     if (!target.as_table().typed()) return record_error(failed, 1, position, error);
     Value made = table_like(target);
+    made.as_table().rows.reserve(static_cast<std::size_t>(count));
     const Value& type = target.as_table().record;
     for (int32_t n = 1; n <= count; ++n) {
       Value record = type.empty_like();

@@ -32,6 +32,7 @@ FileInfo info_of(const struct stat& st, std::string_view component) {
   info.modified = static_cast<int64_t>(st.st_mtim.tv_sec);
   info.device = static_cast<uint64_t>(st.st_dev);
   info.inode = static_cast<uint64_t>(st.st_ino);
+  info.changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   uint32_t a = 0;
   if (info.is_folder) a |= ATTR_DIRECTORY;
   if ((st.st_mode & 0222) == 0 && !S_ISLNK(st.st_mode)) a |= ATTR_READONLY;
@@ -191,6 +192,21 @@ int write_all(const char* p, int64_t n, int64_t& written, WriteSome write_some) 
 }
 
 }  // namespace
+
+int File::lock(Share share) {
+  if (fd_ < 0) return EBADF;
+  return ::flock(fd_, (share == Share::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0 ? 0 : errno_or(EWOULDBLOCK);
+}
+
+void File::unlock() {
+  if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+}
+
+FileInfo File::info() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
+  return info_of(st, {});
+}
 
 int64_t File::read(void* buf, int64_t n) {
   if (fd_ < 0 || n < 0) return -1;

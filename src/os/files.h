@@ -47,6 +47,7 @@ struct FileInfo {
   uint32_t attributes = 0;
   uint64_t device = 0;     // the volume the entry lies on
   uint64_t inode = 0;      // with the device, tells one file or folder from every other
+  int64_t changed_ns = 0;  // last change of the bytes or the attributes, nanoseconds since 1970
   bool is_link = false;    // the name is a symbolic link (given by list_folder only)
 };
 
@@ -101,6 +102,12 @@ class File {
   int64_t size() const;      // -1 when not open
   int truncate(int64_t size);
   int sync();
+  // For a file kept open between uses: takes the lock an open with `share` takes (never
+  // waiting; 0 or the error) and gives it back.
+  int lock(Share share);
+  void unlock();
+  // What the open file is now (exists false when not open).
+  FileInfo info() const;
 
  private:
   friend class Replacement;

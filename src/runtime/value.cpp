@@ -7,6 +7,9 @@
 
 namespace rt {
 
+// The kind is the storage's index: a value is its largest part (a String) and that index.
+static_assert(sizeof(Value) <= 48);
+
 namespace {
 constexpr const char* KIND_NAMES[] = {"",       "Boolean", "Enum", "Integer", "Fixed", "Real",  "String",
                                       "Record", "Union",   "Set",  "Array",   "List",  "Table"};
@@ -129,19 +132,23 @@ void Array::resize(int32_t new_lo, int32_t new_hi) {
 // ---------------------------------------------------------------------------------------------
 // Value makers
 
-Value Value::boolean(bool b) { return Value(Kind::Boolean, b); }
-Value Value::enumeration(int32_t v, int32_t count) { return Value(Kind::Enum, EnumValue{v, count}); }
-Value Value::integer(int32_t i) { return Value(Kind::Integer, i); }
-Value Value::fixed(int64_t raw) { return Value(Kind::Fixed, raw); }
-Value Value::real(double d) { return Value(Kind::Real, d); }
-Value Value::string(std::string_view text, int32_t max) { return Value(Kind::String, Str(text, max)); }
+Value Value::boolean(bool b) { return Value(Storage(std::in_place_type<bool>, b)); }
+Value Value::enumeration(int32_t v, int32_t count) { return Value(EnumValue{v, count}); }
+Value Value::integer(int32_t i) { return Value(Storage(std::in_place_type<int32_t>, i)); }
+Value Value::fixed(int64_t raw) { return Value(Storage(std::in_place_type<int64_t>, raw)); }
+Value Value::real(double d) { return Value(Storage(std::in_place_type<double>, d)); }
+Value Value::string(std::string_view text, int32_t max) { return Value(Str(text, max)); }
 Value Value::record(std::vector<Value> components) {
-  return Value(Kind::Record, Box<Record>(Record{std::move(components)}));
+  Record r;
+  r.components = std::move(components);
+  return Value(Storage(std::in_place_type<Record>, std::move(r)));
 }
 Value Value::union_of(std::vector<Value> components) {
-  return Value(Kind::Union, Box<Record>(Record{std::move(components)}));
+  UnionRecord u;
+  u.components = std::move(components);
+  return Value(Storage(std::in_place_type<UnionRecord>, std::move(u)));
 }
-Value Value::set(int32_t lo, int32_t hi) { return Value(Kind::Set, Box<Set>(Set(lo, hi))); }
+Value Value::set(int32_t lo, int32_t hi) { return Value(Box<Set>(Set(lo, hi))); }
 
 Value Value::array(int32_t lo, int32_t hi, const Value& element, bool growable) {
   return array({{lo, hi}}, element, growable);
@@ -161,7 +168,7 @@ Value Value::array(const std::vector<std::pair<int32_t, int32_t>>& bounds, const
   a.growable = growable;
   a.element = element;
   a.elements.assign(n, element);
-  return Value(Kind::Array, Box<Array>(std::move(a)));
+  return Value(Box<Array>(std::move(a)));
 }
 
 Value Value::list(const Value& element, int32_t max) {
@@ -169,46 +176,15 @@ Value Value::list(const Value& element, int32_t max) {
   l.max = max > 0 ? max : UNBOUNDED;
   l.element = element;
   if (l.bounded()) l.items.reserve(static_cast<std::size_t>(l.max));
-  return Value(Kind::List, Box<List>(std::move(l)));
+  return Value(Box<List>(std::move(l)));
 }
 
 Value Value::table(const Value& record, std::string type_text) {
   Table t;
   t.record = record;
   t.type_text = std::move(type_text);
-  return Value(Kind::Table, Box<Table>(std::move(t)));
+  return Value(Box<Table>(std::move(t)));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Access
-
-#define RT_CHECK_KIND(cond) assert(cond)
-
-bool& Value::as_bool() { RT_CHECK_KIND(kind_ == Kind::Boolean); return std::get<bool>(v_); }
-bool Value::as_bool() const { RT_CHECK_KIND(kind_ == Kind::Boolean); return std::get<bool>(v_); }
-int32_t& Value::as_enum() { RT_CHECK_KIND(kind_ == Kind::Enum); return std::get<EnumValue>(v_).value; }
-int32_t Value::as_enum() const { RT_CHECK_KIND(kind_ == Kind::Enum); return std::get<EnumValue>(v_).value; }
-int32_t Value::enum_count() const { RT_CHECK_KIND(kind_ == Kind::Enum); return std::get<EnumValue>(v_).count; }
-int32_t& Value::as_int() { RT_CHECK_KIND(kind_ == Kind::Integer); return std::get<int32_t>(v_); }
-int32_t Value::as_int() const { RT_CHECK_KIND(kind_ == Kind::Integer); return std::get<int32_t>(v_); }
-int64_t& Value::as_fixed() { RT_CHECK_KIND(kind_ == Kind::Fixed); return std::get<int64_t>(v_); }
-int64_t Value::as_fixed() const { RT_CHECK_KIND(kind_ == Kind::Fixed); return std::get<int64_t>(v_); }
-double& Value::as_real() { RT_CHECK_KIND(kind_ == Kind::Real); return std::get<double>(v_); }
-double Value::as_real() const { RT_CHECK_KIND(kind_ == Kind::Real); return std::get<double>(v_); }
-Str& Value::as_str() { RT_CHECK_KIND(kind_ == Kind::String); return std::get<Str>(v_); }
-const Str& Value::as_str() const { RT_CHECK_KIND(kind_ == Kind::String); return std::get<Str>(v_); }
-Record& Value::as_record() { RT_CHECK_KIND(is_record_like()); return *std::get<Box<Record>>(v_); }
-const Record& Value::as_record() const { RT_CHECK_KIND(is_record_like()); return *std::get<Box<Record>>(v_); }
-Set& Value::as_set() { RT_CHECK_KIND(kind_ == Kind::Set); return *std::get<Box<Set>>(v_); }
-const Set& Value::as_set() const { RT_CHECK_KIND(kind_ == Kind::Set); return *std::get<Box<Set>>(v_); }
-Array& Value::as_array() { RT_CHECK_KIND(kind_ == Kind::Array); return *std::get<Box<Array>>(v_); }
-const Array& Value::as_array() const { RT_CHECK_KIND(kind_ == Kind::Array); return *std::get<Box<Array>>(v_); }
-List& Value::as_list() { RT_CHECK_KIND(kind_ == Kind::List); return *std::get<Box<List>>(v_); }
-const List& Value::as_list() const { RT_CHECK_KIND(kind_ == Kind::List); return *std::get<Box<List>>(v_); }
-Table& Value::as_table() { RT_CHECK_KIND(kind_ == Kind::Table); return *std::get<Box<Table>>(v_); }
-const Table& Value::as_table() const { RT_CHECK_KIND(kind_ == Kind::Table); return *std::get<Box<Table>>(v_); }
-
-#undef RT_CHECK_KIND
 
 int Value::component_count() const {
   return is_record_like() ? static_cast<int>(as_record().components.size()) : 0;
@@ -226,20 +202,20 @@ const Value* Value::component(int n) const { return const_cast<Value*>(this)->co
 // Empty values
 
 Value Value::empty_like() const {
-  switch (kind_) {
+  switch (kind()) {
     case Kind::None: return Value();
     case Kind::Boolean: return boolean(false);
     case Kind::Enum: return enumeration(0, enum_count());
     case Kind::Integer: return integer(0);
     case Kind::Fixed: return fixed(0);
     case Kind::Real: return real(0.0);
-    case Kind::String: return Value(Kind::String, Str(as_str().max()));
+    case Kind::String: return Value(Str(as_str().max()));
     case Kind::Record:
     case Kind::Union: {
       std::vector<Value> comps;
       comps.reserve(as_record().components.size());
       for (const Value& c : as_record().components) comps.push_back(c.empty_like());
-      return Value(kind_, Box<Record>(Record{std::move(comps)}));
+      return is(Kind::Record) ? record(std::move(comps)) : union_of(std::move(comps));
     }
     case Kind::Set: return set(as_set().lo(), as_set().hi());
     case Kind::Array: {
@@ -251,7 +227,7 @@ Value Value::empty_like() const {
       b.growable = a.growable;
       b.element = a.element.empty_like();
       b.elements.assign(a.elements.size(), b.element);
-      return Value(Kind::Array, Box<Array>(std::move(b)));
+      return Value(Box<Array>(std::move(b)));
     }
     case Kind::List: return list(as_list().element.empty_like(), as_list().max);
     case Kind::Table: {
@@ -265,7 +241,7 @@ Value Value::empty_like() const {
 }
 
 void Value::clear() {
-  switch (kind_) {
+  switch (kind()) {
     case Kind::List: {
       List& l = as_list();
       l.items.clear();
@@ -280,6 +256,6 @@ void Value::clear() {
   }
 }
 
-bool operator==(const Value& a, const Value& b) { return a.kind_ == b.kind_ && a.v_ == b.v_; }
+bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
 
 }  // namespace rt

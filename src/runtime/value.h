@@ -20,11 +20,14 @@
 //   untyped list) and its elements; it has room for a file binding.
 // - Table holds its record prototype, its type-description text, its records, its maximum count,
 //   the packed fields of its keys and room for key indexes and a file binding.
-// Containers hold their parts on the heap, so a Value is small and moves cheaply; copying is deep.
+// A record's or union's components sit in one block owned by the value itself; the other
+// containers hold their parts on the heap, so a Value is small and moves cheaply; copying is deep.
+// The kind is the index of the value's storage, so a Value is 48 bytes.
 // The parts a later layer attaches (file bindings, key indexes) are Extensions, cloned on copy.
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -169,7 +172,14 @@ class ExtPtr {
   std::unique_ptr<Extension> p_;
 };
 
-struct Record;
+// A record's or union's components.
+struct Record {
+  std::vector<Value> components;  // component n is components[n - 1]
+  friend bool operator==(const Record& a, const Record& b);
+};
+// A union's components: a type of its own only so that the storage tells unions from records.
+struct UnionRecord : Record {};
+
 class Set;
 struct Array;
 struct List;
@@ -205,11 +215,12 @@ class Value {
   // An empty table of records shaped like `record`.
   static Value table(const Value& record, std::string type_text = {});
 
-  Kind kind() const { return kind_; }
-  bool is(Kind k) const { return kind_ == k; }
-  bool is_none() const { return kind_ == Kind::None; }
-  bool is_scalar() const { return kind_ >= Kind::Boolean && kind_ <= Kind::Real; }
-  bool is_record_like() const { return kind_ == Kind::Record || kind_ == Kind::Union; }
+  // The storage's alternatives are in the order of the kinds' codes.
+  Kind kind() const { return static_cast<Kind>(v_.index()); }
+  bool is(Kind k) const { return kind() == k; }
+  bool is_none() const { return kind() == Kind::None; }
+  bool is_scalar() const { return kind() >= Kind::Boolean && kind() <= Kind::Real; }
+  bool is_record_like() const { return kind() == Kind::Record || kind() == Kind::Union; }
 
   // Access; the value must be of the kind named (checked in debug builds).
   bool& as_bool();
@@ -253,18 +264,44 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
-  using Storage = std::variant<std::monostate, bool, EnumValue, int32_t, int64_t, double, Str, Box<Record>,
+  // Alternative i holds the value of Kind code i.
+  using Storage = std::variant<std::monostate, bool, EnumValue, int32_t, int64_t, double, Str, Record, UnionRecord,
                                Box<Set>, Box<Array>, Box<List>, Box<Table>>;
-  Value(Kind k, Storage s) : kind_(k), v_(std::move(s)) {}
+  explicit Value(Storage s) : v_(std::move(s)) {}
+  template <class T>
+  T& get() {
+    return *std::get_if<T>(&v_);
+  }
+  template <class T>
+  const T& get() const {
+    return *std::get_if<T>(&v_);
+  }
 
-  Kind kind_ = Kind::None;
   Storage v_;
 };
 
-struct Record {
-  std::vector<Value> components;  // component n is components[n - 1]
-  friend bool operator==(const Record&, const Record&) = default;
-};
+inline bool operator==(const Record& a, const Record& b) { return a.components == b.components; }
+
+// Access, inline: the loaders call these for every field they read.
+inline bool& Value::as_bool() { assert(is(Kind::Boolean)); return get<bool>(); }
+inline bool Value::as_bool() const { assert(is(Kind::Boolean)); return get<bool>(); }
+inline int32_t& Value::as_enum() { assert(is(Kind::Enum)); return get<EnumValue>().value; }
+inline int32_t Value::as_enum() const { assert(is(Kind::Enum)); return get<EnumValue>().value; }
+inline int32_t Value::enum_count() const { assert(is(Kind::Enum)); return get<EnumValue>().count; }
+inline int32_t& Value::as_int() { assert(is(Kind::Integer)); return get<int32_t>(); }
+inline int32_t Value::as_int() const { assert(is(Kind::Integer)); return get<int32_t>(); }
+inline int64_t& Value::as_fixed() { assert(is(Kind::Fixed)); return get<int64_t>(); }
+inline int64_t Value::as_fixed() const { assert(is(Kind::Fixed)); return get<int64_t>(); }
+inline double& Value::as_real() { assert(is(Kind::Real)); return get<double>(); }
+inline double Value::as_real() const { assert(is(Kind::Real)); return get<double>(); }
+inline Str& Value::as_str() { assert(is(Kind::String)); return get<Str>(); }
+inline const Str& Value::as_str() const { assert(is(Kind::String)); return get<Str>(); }
+inline Record& Value::as_record() {
+  assert(is_record_like());
+  if (is(Kind::Record)) return get<Record>();
+  return get<UnionRecord>();
+}
+inline const Record& Value::as_record() const { return const_cast<Value*>(this)->as_record(); }
 
 // Membership of the ordinals lo..hi.
 class Set {
@@ -334,5 +371,15 @@ struct Table {
   bool bounded() const { return max != UNBOUNDED; }
   friend bool operator==(const Table& a, const Table& b) { return a.rows == b.rows; }
 };
+
+// Access to the containers, which are complete only here.
+inline Set& Value::as_set() { assert(is(Kind::Set)); return *get<Box<Set>>(); }
+inline const Set& Value::as_set() const { assert(is(Kind::Set)); return *get<Box<Set>>(); }
+inline Array& Value::as_array() { assert(is(Kind::Array)); return *get<Box<Array>>(); }
+inline const Array& Value::as_array() const { assert(is(Kind::Array)); return *get<Box<Array>>(); }
+inline List& Value::as_list() { assert(is(Kind::List)); return *get<Box<List>>(); }
+inline const List& Value::as_list() const { assert(is(Kind::List)); return *get<Box<List>>(); }
+inline Table& Value::as_table() { assert(is(Kind::Table)); return *get<Box<Table>>(); }
+inline const Table& Value::as_table() const { assert(is(Kind::Table)); return *get<Box<Table>>(); }
 
 }  // namespace rt

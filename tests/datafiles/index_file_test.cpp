@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "os/bytes.h"
+#include "os/files.h"
 #include "datafiles/index_support.h"
 #include "datafiles/memory_binding.h"
 #include "runtime/datafile.h"
@@ -285,23 +287,84 @@ TEST(IndexFile, ANodeThatCannotBeReadFailsTheOperation) {
   // Node 3 (key 3, the last leaf) is cut from the file by someone else while an operation has the
   // index open: its read fails. Taken as zero words it would look like an empty leaf, end a
   // search without finding, and an insertion below it would write it back as record 0.
-  for (bool writing : {false, true}) {
+  // With the nodes kept from earlier operations the operation reads them as they were when it
+  // began, and its close finds the file changed: it fails the same way and writes nothing.
+  for (bool kept : {false, true}) {
+    for (bool writing : {false, true}) {
+      TestIndex index(true);
+      index.insert(1, 2, 3);
+      if (!kept) rt::index_files_release();
+      ASSERT_EQ(rt::index_open(index.root(), index.handle(), &index.blank(), writing), 0);
+      std::filesystem::resize_file(index.file(), 1104 + 2 * 28);
+      const std::string cut = test::read_file(index.file());
+      const rt::NodeWords as_it_was{3, 0, 0, 0, 0, 0};
+      EXPECT_EQ(rt::INDEXREADNODE(3), kept ? as_it_was : rt::NodeWords{}) << kept;
+      if (writing) {
+        rt::KEYNODE probe = index.probe(4);
+        int32_t added = 0;
+        rt::INDEXNEWNODE(probe, added);
+        rt::INDEXWRITENODE(rt::NodeWords{0, 1, 0, 0, 0, added}, 3);
+      }
+      EXPECT_EQ(rt::index_close(), rt::ERR_FILE_READ) << writing << kept;
+      EXPECT_TRUE(test::read_file(index.file()) == cut) << writing << kept;  // nothing written
+      EXPECT_EQ(rt::pending(), 0);
+    }
+  }
+}
+
+TEST(IndexFile, WhatOthersDoBetweenOperationsIsSeenAtOnce) {
+  // The nodes an operation read stay for the next one only while the file is unchanged: a change
+  // of the same size in place, a file of the same size put in its place, a removed file and a
+  // file another program holds are each seen by the very next operation.
+  enum class Change { InPlace, Replaced, Removed, Held };
+  for (Change change : {Change::InPlace, Change::Replaced, Change::Removed, Change::Held}) {
+    const int c = static_cast<int>(change);
     TestIndex index(true);
     index.insert(1, 2, 3);
-    ASSERT_EQ(rt::index_open(index.root(), index.handle(), &index.blank(), writing), 0);
-    std::filesystem::resize_file(index.file(), 1104 + 2 * 28);
-    const std::string cut = test::read_file(index.file());
-    EXPECT_EQ(rt::INDEXREADNODE(3), rt::NodeWords{});
-    if (writing) {
-      rt::KEYNODE probe = index.probe(4);
-      int32_t added = 0;
-      rt::INDEXNEWNODE(probe, added);
-      rt::INDEXWRITENODE(rt::NodeWords{0, 1, 0, 0, 0, added}, 3);
+    ASSERT_EQ(index.search("EQ", 2), 2) << c;
+    // Node 2 (key 2) with another record number.
+    std::string bytes = test::read_file(index.file());
+    os::bytes::put_be32(reinterpret_cast<unsigned char*>(bytes.data()) + 1104 + 28, 42);
+    os::File other;
+    switch (change) {
+      case Change::InPlace: {
+        std::fstream f(index.file(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(1104 + 28);
+        f.write(bytes.data() + 1104 + 28, 4);
+        break;
+      }
+      case Change::Replaced:
+        test::write_file(index.file() + ".new", bytes);
+        std::filesystem::rename(index.file() + ".new", index.file());
+        break;
+      case Change::Removed: std::filesystem::remove(index.file()); break;
+      case Change::Held: ASSERT_EQ(other.open(index.file(), os::Access::Read, os::Share::Read, os::Disposition::Existing), 0); break;
     }
-    EXPECT_EQ(rt::index_close(), rt::ERR_FILE_READ) << writing;
-    EXPECT_TRUE(test::read_file(index.file()) == cut) << writing;  // nothing written
-    EXPECT_EQ(rt::pending(), 0);
+    rt::KEYNODE probe = index.probe(2);
+    int32_t record = 0;
+    const int32_t err = rt::index_search(rt::SearchOp::Equal, index.root(), index.handle(), probe, record);
+    const int32_t expected_err[] = {0, 0, rt::ERR_INDEX_SIZE, rt::ERR_FILE_WRITE};
+    EXPECT_EQ(err, expected_err[c]) << c;
+    EXPECT_EQ(record, err == 0 ? 42 : 0) << c;
+    if (change == Change::Held) {
+      other.close();
+      EXPECT_EQ(index.search("EQ", 2), 2);
+    }
+    EXPECT_FALSE(rt::index_is_open());
+    EXPECT_EQ(rt::pending(), 0) << c;
   }
+}
+
+TEST(IndexFile, NoLockIsHeldBetweenOperations) {
+  TestIndex index(true);
+  index.insert(1, 2, 3);
+  EXPECT_EQ(index.search("EQ", 3), 3);
+  os::File alone;
+  EXPECT_EQ(alone.open(index.file(), os::Access::ReadWrite, os::Share::None, os::Disposition::Existing), 0);
+  alone.close();
+  EXPECT_EQ(index.insert(4), 0);
+  EXPECT_EQ(index.shape(), "2[1](1[0],3[1](-,4[0]))");
+  EXPECT_EQ(index.check(), 0);
 }
 
 TEST(IndexFile, ALinkToANodeOutsideTheFileIsAnUnsoundIndex) {

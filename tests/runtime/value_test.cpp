@@ -42,6 +42,36 @@ TEST(Kinds, Names) {
   EXPECT_STREQ(rt::kind_name(-1), "");
 }
 
+TEST(Value, EveryMakerGivesItsKindAndCopiesAndEmptyValuesKeepIt) {
+  const Value cases[] = {Value(),
+                         Value::boolean(true),
+                         Value::enumeration(2, 3),
+                         Value::integer(-7),
+                         Value::fixed(12345),
+                         Value::real(1.5),
+                         Value::string("text", 9),
+                         Value::record({Value::integer(1), Value::string("a")}),
+                         Value::union_of({Value::integer(1), Value::real(2)}),
+                         Value::set(1, 8),
+                         Value::array(1, 3, Value::integer(0)),
+                         Value::list(Value::integer(0)),
+                         Value::table(Value::record({Value::integer(0)}))};
+  for (int code = 0; code <= 12; ++code) {
+    const Value& v = cases[code];
+    EXPECT_EQ(rt::kind_code(v.kind()), code);
+    Value copy = v;
+    EXPECT_EQ(copy.kind(), v.kind()) << code;
+    EXPECT_TRUE(copy == v) << code;
+    EXPECT_EQ(v.empty_like().kind(), v.kind()) << code;
+    Value moved = std::move(copy);
+    EXPECT_EQ(moved.kind(), v.kind()) << code;
+  }
+  // A union and a record of the same components are different values.
+  EXPECT_FALSE(cases[8] == Value::record({Value::integer(1), Value::real(2)}));
+  EXPECT_EQ(cases[8].component_count(), 2);
+  EXPECT_EQ(cases[8].component(2)->as_real(), 2.0);
+}
+
 TEST(Value, CopiesAreDeep) {
   Value r = Value::record({Value::integer(1), Value::string("a", 5)});
   Value c = r;
