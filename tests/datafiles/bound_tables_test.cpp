@@ -342,7 +342,9 @@ TEST_F(BoundTables, IndexFilesThatNoLongerFitTheDataFileAreRebuilt) {
     Value again = bound("items.dat");
     ASSERT_EQ(rt::pending(), 0);
     expect_keys_find(again, codes_now);
-    if (codes_now[0] == 7) EXPECT_FALSE(found(again, 1));
+    if (codes_now[0] == 7) {
+      EXPECT_FALSE(found(again, 1));
+    }
     EXPECT_EQ(rt::index_file_data_name(dir / "items.i1"), "items.dat");
   }
 }

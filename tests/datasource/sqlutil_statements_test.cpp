@@ -98,7 +98,9 @@ TEST_F(SqlStatementTest, NumberFormsReportAValueThatIsNoNumber) {
     SQLUTIL::SQLLOOKUP(record, "V", "T", number);
     EXPECT_EQ(number, c.number);
     EXPECT_EQ(boxes().size(), c.number == 0 ? 1u : 0u);
-    if (c.number == 0) EXPECT_NE(boxes()[0].find("SQL command did not return a number"), std::string::npos);
+    if (c.number == 0) {
+      EXPECT_NE(boxes()[0].find("SQL command did not return a number"), std::string::npos);
+    }
     std::string text;
     SQLUTIL::SQLLOOKUP(record, "V", "T", text);
     EXPECT_EQ(text, c.text);

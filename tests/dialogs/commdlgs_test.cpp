@@ -338,7 +338,9 @@ TEST_F(CommDlgs, ReplaceWithConfirmationAsksForEachOccurrence) {
     ASSERT_EQ(boxes().size(), c.answers.size() + (c.count_message ? 1 : 0)) << c.result;
     EXPECT_NE(boxes()[0].find("\"Replace\" \"Replace this occurrence of 'a'?\" [&Yes|&No|&Cancel]"), string::npos)
         << boxes()[0];
-    if (c.count_message) EXPECT_NE(boxes().back().find("2 replacements were made."), string::npos);
+    if (c.count_message) {
+      EXPECT_NE(boxes().back().find("2 replacements were made."), string::npos);
+    }
   }
   // Nothing found with confirmation on: the count is reported.
   edit("b");

@@ -66,7 +66,9 @@ TEST_F(MenuEditor, OkRepairsEveryLevelJump) {
     string before;
     for (int l : c.levels) before += std::to_string(l) + " ";
     EXPECT_EQ(run(items, {click("pushbutton1")}), c.changed) << before;
-    if (c.changed) EXPECT_EQ(levels(items), c.repaired) << before;
+    if (c.changed) {
+      EXPECT_EQ(levels(items), c.repaired) << before;
+    }
   }
 }
 

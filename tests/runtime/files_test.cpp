@@ -471,7 +471,9 @@ TEST(Volumes, DiskSpaceIsThatOfTheFileSystemHoldingTheFolder) {
   const int64_t free_bytes = rt::DISKSPACE(mount) / 10000;
   const auto near = [](int64_t a, int64_t b) { return std::abs(a - b) <= std::max<int64_t>(b / 100, 1 << 20); };
   EXPECT_TRUE(near(free_bytes, here->free_bytes)) << free_bytes << " " << here->free_bytes;
-  if (!near(root->free_bytes, here->free_bytes)) EXPECT_FALSE(near(free_bytes, root->free_bytes));
+  if (!near(root->free_bytes, here->free_bytes)) {
+    EXPECT_FALSE(near(free_bytes, root->free_bytes));
+  }
 }
 
 TEST(Shortcuts, NothingIsEverCreated) {
