@@ -1,0 +1,328 @@
+// Adding existing files to a program: classes and resource scripts (Uses clause, folders, copies),
+// dialogs from other scripts (free names, repaired copies, window functions), data sources and
+// included files; and the Program menu's list commands.
+#include <filesystem>
+
+#include "dlgedit/dlgedit.h"
+#include "dlgedit/dlgedit2.h"
+#include "dlgedit/dlgdraw.h"
+#include "editor/outline.h"
+#include "program/progmenu.h"
+#include "program_session.h"
+#include "runtime/files.h"
+#include "runtime/resources.h"
+#include "runtime/text.h"
+#include "runtime/windows.h"
+
+namespace {
+
+using std::string;
+using Lines = std::vector<string>;
+using testing_program::dialog;
+using testing_program::ProgramSession;
+namespace act = kesh::act;
+
+const char kMainClass[] =
+    "Quendrel class Demo\r\n\r\nUses System\r\n\r\n"
+    "public callback function Main(in ignored : integer,\r\n                              in event : integer,\r\n"
+    "                              in id : integer,\r\n                              in value : integer) : integer\r\n"
+    "  return 0\r\nend function\r\n\r\nEnd class\r\n";
+
+string plain_class(const string& name) { return "Quendrel class " + name + "\r\n\r\nUses System\r\n\r\nEnd class\r\n"; }
+
+class AddFiles : public ProgramSession {
+ protected:
+  AddFiles() {
+    PROJEDIT::PROJEDIT_UNITFINAL();
+    for (rt::UnitState* u : {&TEXTEDIT::unit, &PROPEDIT::unit, &COMMDLGS::unit, &DLGUTIL::unit, &CODEWIZ::unit,
+                             &IDECORE::unit, &SYMBOLS::unit, &PROJEDIT::unit, &DLGEDIT::unit, &DLGEDIT2::unit,
+                             &DLGDRAW::unit})
+      *u = {};
+    // Windows come from the environment's resource file, a checked copy of a dialog from itself.
+    kesh::model().set_reader([](const string& file, const string& name, kesh::rc::WindowDefinition& out) {
+      const bool own = file.size() >= 4 && file.compare(file.size() - 4, 4, ".rcx") == 0;
+      return kesh::rc::read_window(own ? testing_program::kResources : file, name, out);
+    });
+    PROJEDIT::PROJEDIT_UNITINIT();
+    DLGEDIT::DLGEDIT_UNITINIT();
+    std::filesystem::copy_file(IDE_FIXTURES "/../../resources/ide.ini", ide.ini(),
+                               std::filesystem::copy_options::overwrite_existing);
+    setting("PathsOptionsDlg", "Edit1", ide.file("lib"));
+    setting("PathsOptionsDlg", "Edit3", ide.tools());
+    setting("PathsOptionsDlg", "Edit5", ide.file("res/"));
+    ide.make_folder("lib");
+    ide.make_folder("res");
+    ide.make_folder("elsewhere");
+    main_ = ide.write("prog/Demo.cls", kMainClass);
+    rt::clear();
+  }
+  ~AddFiles() override {
+    if (SYSTEM::ISLOADED(TEXTEDIT::sdiedit)) {
+      rt::SETMODIFY_WINDOW(TEXTEDIT::sdiedit, false);
+      rt::UNLOAD(TEXTEDIT::sdiedit);
+    }
+    DLGEDIT::DLGEDIT_UNITFINAL();
+  }
+
+  void open_program() {
+    PROJEDIT::PROJECTOPEN(window(), "Program Window", main_, rt::Value(), 1, 0);
+    ASSERT_EQ(PROJEDIT::PROJECTGETMAINFILE(window()), main_);
+  }
+  string prog(const string& name) const { return ide.file("prog/" + name); }
+  string uses() { return SYMBOLS::SYMGETUSES(SYSTEM::FILE_TEXT, main_); }
+  bool exists(const string& file) const { return std::filesystem::exists(file); }
+  // The last box's line as the back-end recorded it (line feeds written "\n").
+  string last_box() const {
+    const auto& q = const_cast<AddFiles*>(this)->screen().questions;
+    return q.empty() ? string() : q.back();
+  }
+  void expect_box(const string& text) { EXPECT_NE(last_box().find(text), string::npos) << last_box(); }
+  void expect_clean() {
+    EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_EQ(rt::pending(), 0);
+    EXPECT_EQ(halts, 0);
+  }
+  Lines tmp_files(const string& folder) {
+    Lines out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().extension() == ".tmp") out.push_back(e.path().string());
+    return out;
+  }
+
+  string main_;
+};
+
+// ---- Add Class ---------------------------------------------------------------------------------
+
+TEST_F(AddFiles, AClassInAnInheritedFolderOnlyJoinsTheUsesClause) {
+  const string shapes = ide.write("shared/Shapes.cls", plain_class("Shapes"));
+  setting("PathsOptionsDlg", "Edit1", ide.file("lib") + ";" + ide.file("shared"));
+  open_program();
+  const string ini = test::read_file(ide.ini());
+  driver.queue(act::file(shapes));
+  PROGMENU::DO_ADD_CLASS();
+  EXPECT_EQ(uses(), "System Shapes");
+  EXPECT_EQ(test::read_file(ide.ini()), ini) << "no folder is added";
+  EXPECT_FALSE(exists(prog("Shapes.cls")));
+  const Lines shown = rows();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Class *Shapes* (Shapes.cls)"), shown.end()) << ::testing::PrintToString(shown);
+  expect_clean();
+}
+
+TEST_F(AddFiles, AClassOutsideIsCopiedWithItsScriptAskingBeforeReplacingTheScript) {
+  const string shapes = ide.write("elsewhere/Shapes.cls", plain_class("Shapes"));
+  ide.write("elsewhere/Shapes.rc", dialog("Dialog1"));
+  ide.write("prog/Shapes.rc", "// mine\n");
+  open_program();
+
+  // Keeping the main folder's script: the class is copied, the script is not.
+  driver.queue({act::file(shapes), act::answer("Copy file"), act::answer("Cancel")});
+  PROGMENU::DO_ADD_CLASS();
+  EXPECT_EQ(test::read_file(prog("Shapes.cls")), plain_class("Shapes"));
+  EXPECT_EQ(test::read_file(prog("Shapes.rc")), "// mine\n");
+  EXPECT_EQ(uses(), "System Shapes");
+  const auto& q = screen().questions;
+  ASSERT_GE(q.size(), 2u);
+  EXPECT_NE(q[q.size() - 2].find("The class being added (Shapes.cls) is not currently in one of the inherited "
+                                 "folders.\\nYou can update the inherited folder list to include the new path (" +
+                                 ide.file("elsewhere/") + ")\\nOr you can copy the class file (and resource file) "
+                                 "to the main program folder (" + ide.file("prog/") + ")\\nWhat do you want to do?"),
+            string::npos)
+      << q[q.size() - 2];
+
+  // Agreeing replaces it.
+  std::filesystem::remove(prog("Shapes.cls"));
+  string main_file = main_, message;
+  SYMBOLS::SYMSETUSES("System", SYSTEM::FILE_TEXT, main_file, message);
+  PROJEDIT::PROJECTREFRESH(window());
+  driver.queue({act::file(shapes), act::answer("Copy file"), act::answer("Replace")});
+  PROGMENU::DO_ADD_CLASS();
+  EXPECT_EQ(test::read_file(prog("Shapes.rc")), dialog("Dialog1"));
+  expect_clean();
+}
+
+TEST_F(AddFiles, UpdateFoldersAddsTheClassFolderWithoutAsking) {
+  const string shapes = ide.write("elsewhere/Shapes.cls", plain_class("Shapes"));
+  open_program();
+  driver.queue({act::file(shapes), act::answer("Update folders")});
+  PROGMENU::DO_ADD_CLASS();
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "PathsOptionsDlg", "Edit1"),
+            ide.file("lib") + ";" + ide.file("elsewhere"));
+  EXPECT_EQ(uses(), "System Shapes");
+  EXPECT_FALSE(exists(prog("Shapes.cls")));
+  // Cancel writes nothing.
+  const string other = ide.write("elsewhere/More.cls", plain_class("More"));
+  setting("PathsOptionsDlg", "Edit1", ide.file("lib"));
+  driver.queue({act::file(other), act::answer("Cancel")});
+  PROGMENU::DO_ADD_CLASS();
+  EXPECT_EQ(uses(), "System Shapes");
+  expect_clean();
+}
+
+TEST_F(AddFiles, AddClassRefusals) {
+  const string text_file = ide.write("elsewhere/notes.cls", "just some words\n");
+  const string main_class = ide.write("elsewhere/Other.cls", kMainClass);
+  const string twin = ide.write("elsewhere/Twin.cls", plain_class("Twin"));
+  ide.write("lib/Twin.cls", plain_class("Twin"));
+  const string used = ide.write("elsewhere/Used.cls", plain_class("Used"));
+  ide.write("prog/Used.cls", plain_class("Used"));
+  ide.write("prog/Demo.cls", string(kMainClass).replace(string(kMainClass).find("Uses System"), 11, "Uses System Used"));
+  open_program();
+  struct Case {
+    string file, message;
+  } cases[] = {
+      {text_file, "The following file:\\n\\n\t'" + text_file +
+                      "'\\n\\ncannot be added because it is not a class.\\nThe Add Class command only works with classes."},
+      {main_class, "The following file:\\n\\n\t'" + main_class +
+                       "'\\n\\nis a main class and cannot be added.\\nThe program already has a main class called '" +
+                       main_ + "'."},
+      {used, "The following file:\\n\\n\t'Used.cls'\\n\\nis already part of the program. It cannot be added twice."},
+      {twin, "The following file:\\n\\n\t'Twin.cls'\\n\\ncannot be added, because a file with the same name already "
+             "exists.\\nThe existing file is in an inherited folder, or in the folder containing the main program."
+             "\\nChoose a different class or rename the existing file."},
+  };
+  const string before = test::read_file(main_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    driver.queue({act::file(c.file), act::answer("OK")});
+    PROGMENU::DO_ADD_CLASS();
+    expect_box(c.message);
+    EXPECT_EQ(test::read_file(main_), before);
+  }
+  expect_clean();
+}
+
+TEST_F(AddFiles, WithoutAClassProgramBothCommandsOnlyBeep) {
+  const string rc = ide.write("prog/Alone.rc", dialog("Dialog1"));
+  for (const string& main : {string(), rc}) {
+    SCOPED_TRACE(main);
+    if (!main.empty()) PROJEDIT::UPDATEPROJECTWINDOW((rt::LOAD(window()), window()), main, "", 1, 0);
+    PROGMENU::DO_ADD_CLASS();
+    PROGMENU::DO_ADD_RCFILE();
+    PROGMENU::DO_ADD_DATABASE();
+    EXPECT_TRUE(screen().questions.empty());
+  }
+  expect_clean();
+}
+
+// ---- Add Resource File -------------------------------------------------------------------------
+
+TEST_F(AddFiles, AResourceFileGetsAClassWithAWindowFunctionPerDialog) {
+  const string rc = ide.write("prog/Forms.rc", dialog("Dialog1") + dialog("Dialog2"));
+  open_program();
+  driver.queue(act::file(rc));
+  PROGMENU::DO_ADD_RCFILE();
+  const string cls = test::read_file(prog("Forms.cls"));
+  EXPECT_NE(cls.find("Quendrel class Forms\r\n"), string::npos) << cls;
+  EXPECT_EQ(rt::GETFUNCTIONLIST(prog("Forms.cls"), SYSTEM::FILE_TEXT + SYSTEM::FUNCLIST_PARENS),
+            "Dialog1()\nDialog2()\n");
+  EXPECT_EQ(uses(), "System Forms");
+  expect_clean();
+}
+
+TEST_F(AddFiles, AResourceFileOutsideIsCopiedWithItsNewClass) {
+  const string rc = ide.write("elsewhere/Forms.rc", dialog("Dialog1"));
+  open_program();
+  driver.queue({act::file(rc), act::answer("Copy file")});
+  PROGMENU::DO_ADD_RCFILE();
+  EXPECT_EQ(test::read_file(prog("Forms.rc")), dialog("Dialog1"));
+  EXPECT_NE(test::read_file(prog("Forms.cls")).find("Dialog1"), string::npos);
+  EXPECT_FALSE(exists(ide.file("elsewhere/Forms.cls")));
+  EXPECT_EQ(uses(), "System Forms");
+  expect_clean();
+}
+
+TEST_F(AddFiles, AddResourceFileRefusals) {
+  const string blank = ide.write("elsewhere/My Forms.rc", dialog("Dialog1"));
+  const string bad = ide.write("elsewhere/Bad.rc",
+                               "Bad DIALOG\nBEGIN\n    NAME=Bad\n    TYPEOF=Dialog\n    POSITION=10 10 100 80\n"
+                               "    CONTROL\n    BEGIN\n        NAME=Push1\n        TYPEOF=Pushbutton\n"
+                               "        POSITION=1 1 20 10\n        ID=12\n    END\nEND\n");
+  const string twin = ide.write("elsewhere/Twin.rc", dialog("Dialog1"));
+  ide.write("lib/Twin.cls", plain_class("Twin"));
+  open_program();
+  struct Case {
+    string file, message;
+  } cases[] = {
+      {blank, "The following file:\\n\\n\t'" + blank +
+                  "'\\n\\ncannot be added to the program, as its filename is not a valid class name.\\nMake a copy of "
+                  "the file, remove underscores and spaces from its name and try again.\\n"},
+      {bad, "The following file:\\n\\n\t'" + bad +
+                "'\\n\\ncannot be added to the program, because of the following error:\\n(Dialog Bad) "},
+      {twin, "The following file:\\n\\n\t'" + twin +
+                 "'\\n\\ncannot be added, because a file or a class with the same name already exists."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    driver.queue({act::file(c.file), act::answer("OK")});
+    PROGMENU::DO_ADD_RCFILE();
+    expect_box(c.message);
+    EXPECT_EQ(uses(), "System");
+  }
+  EXPECT_TRUE(tmp_files(ide.file("elsewhere")).empty());
+  expect_clean();
+}
+
+// ---- The Program menu's own commands -----------------------------------------------------------
+
+TEST_F(AddFiles, ShowInputFilesListsTheProgramAndCopiesTheWholeListOnOk) {
+  ide.write("prog/Demo.rc", dialog("Main"));
+  ide.write("prog/Demo.cls", string(kMainClass).replace(string(kMainClass).find("Uses System"), 11, "Uses Extra"));
+  ide.write("prog/Extra.cls", plain_class("Extra"));
+  open_program();
+  screen().clipboard_text = "before";
+  driver.queue(act::cancel());
+  PROGMENU::DO_SHOW_INPUT();
+  EXPECT_EQ(screen().clipboard_text, "before");
+  const string prompt = "The program '" + main_ +
+                        "'\\nhas the following input files:\\n(the input files are the source code files and\\n"
+                        "resource files used when compiling the program)\\n";
+  expect_box(prompt);
+  driver.queue(act::choose(prog("Extra.cls")));
+  PROGMENU::DO_SHOW_INPUT();
+  EXPECT_EQ(screen().clipboard_text, main_ + "\r\n" + prog("Extra.cls") + "\r\n" + prog("Demo.rc") + "\r\n");
+
+  // Output files: the make tool's files to distribute, under their own prompt.
+  driver.queue(act::choose(prog("Demo.exe")));
+  PROGMENU::DO_SHOW_OUTPUT();
+  expect_box("has the following output files:\\n(the output files are the binary files and resource\\nfiles that "
+             "must be distributed to run the program)\\n");
+  EXPECT_EQ(screen().clipboard_text.substr(0, prog("Demo.exe").size() + 2), prog("Demo.exe") + "\r\n");
+  expect_clean();
+}
+
+TEST_F(AddFiles, TheListCommandsReportTheMakeToolOrAClassWithoutMain) {
+  // Nothing open: the make tool's error for an empty name comes first.
+  driver.queue(act::answer("OK"));
+  PROGMENU::DO_SHOW_INPUT();
+  expect_box("It is not possible to view the list of input files.\\n");
+  // A class without main function in the Code window.
+  const string plain = ide.write("prog/Plain.cls", plain_class("Plain"));
+  rt::LOAD(TEXTEDIT::sdiedit);
+  TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, plain, true, 0);
+  driver.queue(act::answer("OK"));
+  PROGMENU::DO_SHOW_OUTPUT();
+  expect_box("File '" + plain + "' is not a main class.\\nIt is only possible to view the output files of a main "
+             "class.");
+  expect_clean();
+}
+
+TEST_F(AddFiles, EditPropertiesEditsTheScriptsFirstVersionEntry) {
+  string block;
+  DLGUTIL::FIELDSTOVERSIONINFO("MYVERSION", {"c", "Shop Ltd", "(c)", "tm", "Shop", "Manages", "1 0 0 0"}, "Demo",
+                               block);
+  ide.write("prog/Demo.rc", block);
+  open_program();
+  kesh::Action version = act::fill("propertiesdlg", "edit1", "2 0 0 5");
+  version.element = 7;
+  driver.queue({version, act::click("propertiesdlg", "pushbutton1")});
+  PROGMENU::DO_EDIT_PROPERTIES();
+  DLGUTIL::VersionFields fields;
+  DLGUTIL::LOADVERSIONINFO(main_, "MYVERSION", fields);
+  EXPECT_EQ(fields.version, "2 0 0 5");
+  EXPECT_EQ(test::read_file(prog("Demo.rc")).find("VS_VERSION_INFO"), string::npos);
+  expect_clean();
+}
+
+}  // namespace
