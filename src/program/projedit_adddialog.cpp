@@ -17,6 +17,7 @@
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/resources.h"
+#include "runtime/strings.h"
 #include "runtime/system_services.h"
 #include "runtime/text.h"
 #include "shell/idecore.h"
@@ -134,6 +135,18 @@ void PROJECTADDDIALOG(std::string_view caption) {
                             report.str());
   }
   editor.repair_copy(guard.file, name, menus);
+  // A menu the repair renamed stays in the copy under its old name too; the target already holds
+  // a menu of that name, so it must not travel with the dialog.
+  const std::string copied_menus = detail::resource_listing(guard.file, "MENU");
+  for (std::size_t start = 0; start < copied_menus.size();) {
+    std::size_t end = copied_menus.find('\n', start);
+    if (end == std::string::npos) end = copied_menus.size();
+    rt::Str menu, report(rt::UNBOUNDED);
+    int32_t position = 1;
+    rt::STRNEXTTOKEN(std::string_view(copied_menus).substr(start, end - start), position, menu);
+    start = end + 1;
+    if (IDECORE::ISINNAMELIST(menus, menu.str())) rt::RESOURCEDELETE(guard.file, menu.str(), report);
+  }
   const std::string copied = detail::file_text(guard.file);
   if (rt::check() || copied.empty()) return;
 

@@ -264,6 +264,137 @@ TEST_F(AddFiles, AddResourceFileRefusals) {
   expect_clean();
 }
 
+// ---- Add Dialog ---------------------------------------------------------------------------------
+
+// A dialog with a menu of the given name.
+string dialog_with_menu(const string& name, const string& menu) {
+  return name + " DIALOG\nBEGIN\n    NAME=" + name + "\n    TYPEOF=Dialog\n    POSITION=10 10 100 80\n" +
+         "    CAPTION=\"" + name + "\"\n    MENU=" + menu + "\nEND\n\n" + menu + " MENU\nBEGIN\n    NAME=" + menu +
+         "\n    POSITION=0\n    MENUITEM\n    BEGIN\n        NAME=file\n        CAPTION=\"&File\"\n" +
+         "        POSITION=1\n    END\nEND\n\n";
+}
+
+string entries(const string& rc, const string& kind) {
+  rt::Str list(rt::UNBOUNDED), message(rt::UNBOUNDED);
+  rt::RESOURCEINFO(rc, kind, "*", 0, list, message);
+  return list.str() + message.str();
+}
+
+class AddDialog : public AddFiles {
+ protected:
+  AddDialog() {
+    ide.write("prog/Demo.rc", dialog_with_menu("Dialog1", "Menu1"));
+    source_ = ide.write("elsewhere/Other.rc",
+                        "#define file 2001\n\n" + dialog_with_menu("Dialog1", "Menu1") + dialog("Free"));
+  }
+  // Chooses the source's dialog in the resource chooser.
+  std::vector<kesh::Action> choose(const string& name) {
+    return {act::file(source_), act::choose(name + ", DIALOG")};
+  }
+  string source_;
+};
+
+TEST_F(AddDialog, AClashAsksForAFreeNameAndTheMenuArrivesUnderANewName) {
+  open_program();
+  const string source_before = test::read_file(source_);
+  auto actions = choose("Dialog1");
+  actions.push_back(act::input("Dialog2"));
+  actions.push_back(act::answer("OK"));
+  driver.queue(actions);
+  PROGMENU::DO_ADD_DIALOG();
+  const auto& q = screen().questions;
+  ASSERT_GE(q.size(), 2u);
+  const string& asked = q[q.size() - 2];
+  EXPECT_NE(asked.find("inputbox \"Program-Add Dialog Window\" \"Dialog Dialog1 cannot be added. The following file "
+                       "(or its class file):\\n\\n\t'" + prog("Demo.rc") + "'\\n\\nalready contains a dialog or function "
+                       "called 'Dialog1'. Choose another name for the dialog being added.\\n\""),
+            string::npos)
+      << asked;
+  EXPECT_NE(asked.find("Dialog1"), string::npos);
+  expect_box("Added Dialog2 from '" + source_ + "'");
+
+  const string rc = prog("Demo.rc");
+  EXPECT_EQ(entries(rc, "DIALOG"), "Dialog1, DIALOG\nDialog2, DIALOG\n");
+  EXPECT_EQ(entries(rc, "MENU"), "Menu1, MENU\nDialog2_Menu1, MENU\n");
+  EXPECT_NE(test::read_file(rc).find("MENU=Dialog2_Menu1"), string::npos);
+  EXPECT_NE(rt::GETFUNCTIONLIST(main_, SYSTEM::FILE_TEXT + SYSTEM::FUNCLIST_PARENS).find("Dialog2()"), string::npos);
+  EXPECT_EQ(test::read_file(source_), source_before);
+  EXPECT_TRUE(tmp_files(ide.file("elsewhere")).empty());
+
+  // A free name is kept and nothing is asked.
+  driver.queue({act::file(source_), act::choose("Free, DIALOG"), act::answer("OK")});
+  const std::size_t asked_before = q.size();
+  PROGMENU::DO_ADD_DIALOG();
+  EXPECT_EQ(q.size(), asked_before + 3) << "the file, the chooser's list and the report";
+  EXPECT_NE(entries(rc, "DIALOG").find("Free, DIALOG"), string::npos);
+  expect_clean();
+}
+
+TEST_F(AddDialog, RefusedNamesAreAskedForAgainUntilCancel) {
+  open_program();
+  const string rc_before = test::read_file(prog("Demo.rc")), cls_before = test::read_file(main_);
+  struct Case {
+    string typed, reason;
+  } cases[] = {
+      {"main", "Dialog main cannot be added, as the program already has a function called 'main'.\\nChoose another "
+               "name for the dialog being added.\\n"},
+      {"Main", "Dialog Main cannot be added, as the program already has a function called 'main'."},
+      {"9x", "Dialog 9x cannot be added, as the name is not a valid identifier.\\nIt must start with a letter, and "
+             "contain only letters, numbers or an underscore.\\nChoose another name for the dialog being added.\\n"},
+  };
+  // The first box offers the clashing name: taken as it is, it is refused again.
+  auto actions = choose("Dialog1");
+  actions.push_back(act::answer("&OK"));
+  for (const Case& c : cases) actions.push_back(act::input(c.typed));
+  actions.push_back(act::cancel());
+  driver.queue(actions);
+  PROGMENU::DO_ADD_DIALOG();
+  const auto& q = screen().questions;
+  ASSERT_EQ(q.size(), 7u) << "the file, the chooser's list and five input boxes";
+  EXPECT_NE(q[2].find("-> 1 \"Dialog1\""), string::npos) << q[2];
+  EXPECT_NE(q[3].find("Dialog Dialog1 cannot be added."), string::npos) << q[3];
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].typed);
+    EXPECT_NE(q[i + 4].find(cases[i].reason), string::npos) << q[i + 4];
+  }
+  EXPECT_EQ(test::read_file(prog("Demo.rc")), rc_before);
+  EXPECT_EQ(test::read_file(main_), cls_before);
+  EXPECT_TRUE(tmp_files(ide.file("elsewhere")).empty());
+  expect_clean();
+}
+
+TEST_F(AddDialog, ADialogFailingTheCheckIsNeverCopiedAndLeavesNoCopy) {
+  const string bad = ide.write("elsewhere/Bad.rc",
+                               "Bad DIALOG\nBEGIN\n    NAME=Bad\n    TYPEOF=Dialog\n    POSITION=10 10 100 80\n"
+                               "    CONTROL\n    BEGIN\n        NAME=Push1\n        TYPEOF=Pushbutton\n"
+                               "        POSITION=1 1 20 10\n        ID=12\n    END\nEND\n");
+  open_program();
+  const string rc_before = test::read_file(prog("Demo.rc"));
+  driver.queue({act::file(bad), act::choose("Bad, DIALOG"), act::answer("OK")});
+  PROGMENU::DO_ADD_DIALOG();
+  expect_box("The following dialog:\\n\\n\tBad in '" + bad +
+             "'\\n\\ncannot be added to the program, because of the following error:\\n");
+  EXPECT_EQ(test::read_file(prog("Demo.rc")), rc_before);
+  EXPECT_TRUE(tmp_files(ide.file("elsewhere")).empty());
+  expect_clean();
+}
+
+TEST_F(AddDialog, AFailedWindowFunctionIsReportedAndTheDialogStays) {
+  // A program that is a resource script alone has no class to take the function.
+  const string alone = ide.write("prog/Alone.rc", dialog("Main"));
+  rt::LOAD(window());
+  PROJEDIT::UPDATEPROJECTWINDOW(window(), alone,
+                                "1 \"Dialogs\" \"DIALOG\" \"Alone\" \"" + alone + "\" \"\" \"resource1.bmp\"\n", 1, 0);
+  driver.queue({act::file(source_), act::choose("Free, DIALOG"), act::answer("OK"), act::answer("OK")});
+  PROGMENU::DO_ADD_DIALOG();
+  const auto& q = screen().questions;
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_NE(q[2].find("Could not add the window function for 'Free'."), string::npos) << q[2];
+  EXPECT_NE(q[3].find("Added Free from '" + source_ + "'"), string::npos) << q[3];
+  EXPECT_EQ(entries(alone, "DIALOG"), "Main, DIALOG\nFree, DIALOG\n");
+  expect_clean();
+}
+
 // ---- The Program menu's own commands -----------------------------------------------------------
 
 TEST_F(AddFiles, ShowInputFilesListsTheProgramAndCopiesTheWholeListOnOk) {
