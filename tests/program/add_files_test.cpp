@@ -395,6 +395,166 @@ TEST_F(AddDialog, AFailedWindowFunctionIsReportedAndTheDialogStays) {
   expect_clean();
 }
 
+// ---- Add File and Add Data Source ------------------------------------------------------------
+
+class AddFile : public AddFiles {
+ protected:
+  AddFile() { ide.write("prog/Demo.rc", dialog("Main")); }
+  string rc() const { return prog("Demo.rc"); }
+  // Adds the file, answering the report.
+  void add(const string& file) {
+    driver.queue({act::file(file), act::answer("OK")});
+    PROGMENU::DO_ADD_FILE();
+  }
+  // The script's entry line of that name.
+  string entry(const string& name) {
+    const string text = test::read_file(rc());
+    const std::size_t at = text.find("\n" + name + " ");
+    return at == string::npos ? string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+  }
+};
+
+TEST_F(AddFile, FilesBecomeBitmapOrIncludedFileEntriesNumberedWhenTaken) {
+  const string logo = ide.write("res/logo.bmp", "BM");
+  const string other_logo = ide.write("elsewhere/logo.bmp", "BM");
+  const string icon = ide.write("elsewhere/app.ico", "ico");
+  const string sound = ide.write("elsewhere/my ring.wav", "RIFF");
+  open_program();
+  add(logo);
+  expect_box("Added " + logo + " to '" + rc() + "'");
+  EXPECT_EQ(entry("logo_bmp"), "logo_bmp BITMAP \"<RESOURCEDIR>\\\\logo.bmp\"");
+  EXPECT_EQ(SYSTEM::RESOURCEGETFILENAME(rc(), "BITMAP", "logo_bmp"), "<RESOURCEDIR>\\logo.bmp");
+  add(other_logo);
+  EXPECT_EQ(entry("logo1_bmp"), "logo1_bmp BITMAP \"" + other_logo + "\"");
+  add(icon);
+  EXPECT_EQ(entry("app_ico"), "app_ico BITMAP \"" + icon + "\"");
+  add(sound);
+  EXPECT_EQ(entry("my_ring_wav"), "my_ring_wav INCFILE \"" + sound + "\"");
+  const Lines shown = rows();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Included bitmaps (Demo.rc)"), shown.end())
+      << ::testing::PrintToString(shown);
+
+  // The same file again is refused.
+  add(logo);
+  expect_box("The following file:\\n\\n\t" + logo + "\\n\\nis already in the resource file and does not need adding "
+             "again.");
+  expect_clean();
+}
+
+TEST_F(AddFile, ElevenTakenNamesAreTooManySimilarNames) {
+  string script = dialog("Main");
+  for (const string& n : {"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
+    script += "logo" + n + "_bmp BITMAP \"" + ide.file("res/old" + n + ".bmp") + "\"\n";
+  ide.write("prog/Demo.rc", script);
+  const string logo = ide.write("elsewhere/logo.bmp", "BM");
+  open_program();
+  add(logo);
+  expect_box("\\n\\ncannot be added. The resource file contains too many files with similar names (over 10) total."
+             "\\nChoose another file and try again.");
+  EXPECT_EQ(test::read_file(rc()), script);
+  expect_clean();
+}
+
+TEST_F(AddFile, AddFileRefusals) {
+  const string doc = ide.write("elsewhere/notes.doc", "x");
+  const string exe = ide.write("prog/Demo.exe", "x");
+  open_program();
+  struct Case {
+    string file, reason;
+  } cases[] = {
+      {doc, "cannot be added. Only files of type .bmp .ico .exe .txt .xml .wav can be added to a resource file."},
+      {exe, "does not need adding. It is the main program file and is always included."},
+  };
+  const string before = test::read_file(rc());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    add(c.file);
+    expect_box("The following file:\\n\\n\t" + c.file + "\\n\\n" + c.reason);
+    EXPECT_EQ(test::read_file(rc()), before);
+  }
+  // No resource script to add to.
+  std::filesystem::remove(rc());
+  add(ide.write("elsewhere/readme.txt", "x"));
+  expect_box("cannot be added. You have not specified where the file is added to.\\nChoose a resource file in the "
+             "program window and try again.");
+  EXPECT_FALSE(exists(rc()));
+  expect_clean();
+}
+
+class AddDataSource : public AddFiles {
+ protected:
+  AddDataSource() {
+    PROJEDIT::data_source_wizard() = [this](std::string_view caption, std::string_view folder, std::string_view files,
+                                            string& rc_text, string& class_text) {
+      asked = string(caption) + "|" + string(folder) + "|" + string(files);
+      rc_text = generated_rc;
+      class_text = generated_class;
+    };
+  }
+  ~AddDataSource() override { PROJEDIT::data_source_wizard() = {}; }
+  string asked, generated_rc = dialog("CustomersView"), generated_class = plain_class("Customers");
+};
+
+TEST_F(AddDataSource, TheWizardsFilesGoIntoTheMainFolderAndTheMainClassUsesThem) {
+  open_program();
+  PROGMENU::DO_ADD_DATABASE();
+  EXPECT_EQ(asked, "Program-Add Data Source|" + ide.file("prog/") + "|" + main_ + "\n");
+  EXPECT_EQ(test::read_file(prog("Customers.rc")), generated_rc);
+  EXPECT_EQ(test::read_file(prog("Customers.cls")), generated_class);
+  EXPECT_EQ(uses(), "System Dbutil Dbprint Customers");
+
+  // A cancelled wizard changes nothing.
+  generated_class.clear();
+  const string before = test::read_file(main_);
+  PROGMENU::DO_ADD_DATABASE();
+  EXPECT_EQ(test::read_file(main_), before);
+  EXPECT_TRUE(screen().questions.empty());
+  expect_clean();
+}
+
+TEST_F(AddDataSource, TheGeneratedClassMustBeANewClassAndFilesAreReplacedOnlyWhenAllowed) {
+  ide.write("prog/Demo.cls", string(kMainClass).replace(string(kMainClass).find("Uses System"), 11, "Uses Extra"));
+  ide.write("prog/Extra.cls", plain_class("Extra"));
+  open_program();
+  const string main_before = test::read_file(main_);
+  struct Case {
+    string class_text, reason;
+  } cases[] = {
+      {"Quendrel class 9Lives\r\nEnd class\r\n", "/prog/9.cls'\\n\\ncannot be added to the program, as its class name "
+                                                 "is not a valid class name."},
+      {"nothing generated\r\n", "/prog/.cls'\\n\\ncannot be added to the program, as its class name is not a valid class "
+                            "name."},
+      {plain_class("Demo"), "Demo.cls'\\n\\ncannot be added to the program. The program already has a class or "
+                            "resource file of that name."},
+      {plain_class("extra"), "extra.cls'\\n\\ncannot be added to the program. The program already has a class or "
+                             "resource file of that name."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.class_text);
+    generated_class = c.class_text;
+    driver.queue(act::answer("OK"));
+    PROGMENU::DO_ADD_DATABASE();
+    expect_box(c.reason);
+    EXPECT_EQ(test::read_file(main_), main_before);
+  }
+  EXPECT_EQ(test::read_file(prog("Extra.cls")), plain_class("Extra"));
+  EXPECT_FALSE(exists(prog("Demo.rc")));
+
+  // Files of the class's name that are not the program's: replaced only on "Replace".
+  ide.write("prog/Customers.rc", "// kept\n");
+  generated_class = plain_class("Customers");
+  driver.queue(act::answer("Cancel"));
+  PROGMENU::DO_ADD_DATABASE();
+  EXPECT_EQ(test::read_file(prog("Customers.rc")), "// kept\n");
+  EXPECT_FALSE(exists(prog("Customers.cls")));
+  EXPECT_EQ(test::read_file(main_), main_before);
+  driver.queue(act::answer("Replace"));
+  PROGMENU::DO_ADD_DATABASE();
+  EXPECT_EQ(test::read_file(prog("Customers.rc")), generated_rc);
+  EXPECT_EQ(uses(), "Extra Dbutil Dbprint Customers");
+  expect_clean();
+}
+
 // ---- The Program menu's own commands -----------------------------------------------------------
 
 TEST_F(AddFiles, ShowInputFilesListsTheProgramAndCopiesTheWholeListOnOk) {
