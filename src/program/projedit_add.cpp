@@ -174,7 +174,9 @@ void PROJECTADDCLASS(std::string_view caption) {
       case Placing::CopyFile:
         add_to_uses(main_file, class_name);
         rt::COPYFILE(rt::Value::string(file), rt::Value::string(main_folder + name_ext));
-        SYSTEM::FILECOPY(rc_file, main_folder + name_with_extension(rc_file), SYSTEM::FILE_PROMPT);
+        // A class without dialogs has no script to go with it.
+        if (rt::FILESIZE(rc_file) >= 0)
+          SYSTEM::FILECOPY(rc_file, main_folder + name_with_extension(rc_file), SYSTEM::FILE_PROMPT);
         break;
     }
   } else {

@@ -3,6 +3,8 @@
 // name given to the matching class. The copy is the save and reload check's own temporary copy
 // (created exclusively beside the source script and always removed), repaired for its new home and
 // merged into the target script's text.
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "dialogs/commdlgs_about.h"
@@ -79,6 +81,46 @@ std::string refusal(const std::string& name, std::string_view target_rc, const s
   return {};
 }
 
+// The "#define" lines of a script, by their symbol (letter case ignored).
+std::map<std::string, std::string> defines_of(std::string_view text) {
+  std::map<std::string, std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
+    start = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    std::istringstream words(line);
+    std::string directive, symbol;
+    if (words >> directive >> symbol && directive == "#define") out.emplace(os::fold(symbol), line);
+  }
+  return out;
+}
+
+// The "#define" lines of the source script for the names the copied dialog uses that the target
+// script does not define: without them the dialog's controls would lose their ids on the way.
+std::string missing_defines(std::string_view source_text, std::string_view copied, std::string_view target_text) {
+  const std::map<std::string, std::string> source = defines_of(source_text), target = defines_of(target_text);
+  std::string out;
+  std::size_t start = 0;
+  while (start < copied.size()) {
+    std::size_t end = copied.find('\n', start);
+    if (end == std::string::npos) end = copied.size();
+    std::string_view line = copied.substr(start, end - start);
+    start = end + 1;
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line.substr(first, 5) != "NAME=") continue;
+    std::string name(line.substr(first + 5));
+    while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+    const std::string key = os::fold(name);
+    const auto found = source.find(key);
+    if (found != source.end() && target.find(key) == target.end() && out.find(found->second + "\n") == std::string::npos)
+      out += found->second + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 void PROJECTADDDIALOG(std::string_view caption) {
@@ -150,8 +192,11 @@ void PROJECTADDDIALOG(std::string_view caption) {
   const std::string copied = detail::file_text(guard.file);
   if (rt::check() || copied.empty()) return;
 
+  const std::string target_text = detail::file_text(target_rc);
+  std::string defines = missing_defines(detail::file_text(source), copied, target_text);
+  if (!defines.empty()) defines += "\n";
   std::string merged;
-  editor.merge_text(detail::file_text(target_rc), copied, merged);
+  editor.merge_text(target_text, defines + copied, merged);
   if (rt::check() || merged.empty()) return;
   if (!SYSTEM::SAVEFILE(target_rc, SYSTEM::FILE_TEXT, rt::Value::string(merged))) return;
 

@@ -6,6 +6,7 @@
 #include "dlgedit/dlgedit.h"
 #include "dlgedit/dlgedit2.h"
 #include "dlgedit/dlgdraw.h"
+#include "dlgedit/dlgedit_reload.h"
 #include "editor/outline.h"
 #include "program/progmenu.h"
 #include "program_session.h"
@@ -131,6 +132,15 @@ TEST_F(AddFiles, AClassOutsideIsCopiedWithItsScriptAskingBeforeReplacingTheScrip
             string::npos)
       << q[q.size() - 2];
 
+  // A class without a script of its own is copied alone, without a word.
+  const string plain = ide.write("elsewhere/Plain.cls", plain_class("Plain"));
+  const std::size_t asked = q.size();
+  driver.queue({act::file(plain), act::answer("Copy file")});
+  PROGMENU::DO_ADD_CLASS();
+  EXPECT_EQ(q.size(), asked + 2) << q.back();
+  EXPECT_EQ(test::read_file(prog("Plain.cls")), plain_class("Plain"));
+  EXPECT_FALSE(exists(prog("Plain.rc")));
+
   // Agreeing replaces it.
   std::filesystem::remove(prog("Shapes.cls"));
   string main_file = main_, message;
@@ -139,6 +149,7 @@ TEST_F(AddFiles, AClassOutsideIsCopiedWithItsScriptAskingBeforeReplacingTheScrip
   driver.queue({act::file(shapes), act::answer("Copy file"), act::answer("Replace")});
   PROGMENU::DO_ADD_CLASS();
   EXPECT_EQ(test::read_file(prog("Shapes.rc")), dialog("Dialog1"));
+  EXPECT_EQ(uses(), "System Shapes");
   expect_clean();
 }
 
@@ -317,6 +328,11 @@ TEST_F(AddDialog, AClashAsksForAFreeNameAndTheMenuArrivesUnderANewName) {
   EXPECT_EQ(entries(rc, "DIALOG"), "Dialog1, DIALOG\nDialog2, DIALOG\n");
   EXPECT_EQ(entries(rc, "MENU"), "Menu1, MENU\nDialog2_Menu1, MENU\n");
   EXPECT_NE(test::read_file(rc).find("MENU=Dialog2_Menu1"), string::npos);
+  // The symbols of the copied menu items come along, so the target passes the check.
+  EXPECT_NE(test::read_file(rc).find("#define file 2001\n"), string::npos) << test::read_file(rc);
+  string check;
+  DLGEDIT::TESTFILEPROPERTIES(rc, check);
+  EXPECT_EQ(check, "");
   EXPECT_NE(rt::GETFUNCTIONLIST(main_, SYSTEM::FILE_TEXT + SYSTEM::FUNCLIST_PARENS).find("Dialog2()"), string::npos);
   EXPECT_EQ(test::read_file(source_), source_before);
   EXPECT_TRUE(tmp_files(ide.file("elsewhere")).empty());
