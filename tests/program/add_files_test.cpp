@@ -411,6 +411,63 @@ TEST_F(AddDialog, AFailedWindowFunctionIsReportedAndTheDialogStays) {
   expect_clean();
 }
 
+// ---- The current resource file -----------------------------------------------------------------
+
+TEST_F(AddFiles, TheCurrentResourceFileFollowsTheDialogWindowTheSelectedRowOrTheCodeWindow) {
+  const string demo_rc = ide.write("prog/Demo.rc", dialog("Main"));
+  const string notes = ide.write("prog/notes.txt", "x");
+  const string notes_rc = ide.write("prog/notes.rc", dialog("Notes"));
+  const string helper = ide.write("prog/Helper.cls", plain_class("Helper"));
+  const auto current = [] {
+    string rc, name;
+    PROJEDIT::GETCURRENTRESOURCE(rc, name);
+    return rc + "|" + name;
+  };
+  EXPECT_EQ(current(), "|") << "nothing open";
+
+  rt::LOAD(window());
+  const string items = "1 \"Main Class <B>Demo</B>\" \"Class\" \"Demo\" \"" + main_ + "\" \"\" \"class0.bmp\"\n" +
+                       "1 \"Dialogs\" \"DIALOG\" \"Demo\" \"" + demo_rc + "\" \"\" \"resource1.bmp\" \"resource2.bmp\"\n" +
+                       "2 \"DIALOG <B>Main</B>\" \"DIALOG\" \"Main\" \"" + demo_rc + "\" \"\" \"resource4.bmp\"\n" +
+                       "1 \"Included files\" \"INCFILE\" \"Demo\" \"" + demo_rc + "\" \"\" \"file1.bmp\" \"file2.bmp\"\n" +
+                       "2 \"INCFILE <B>notes_txt</B>\" \"INCFILE\" \"notes_txt\" \"" + notes + "\" \"\" \"file4.bmp\"\n";
+  struct Case {
+    int32_t group, entry;
+    string expected;
+  } cases[] = {
+      {1, 0, demo_rc + "|"},        // the class row: its own script
+      {2, 1, demo_rc + "|Main"},    // a dialog row: its script and its dialog
+      {3, 1, notes_rc + "|"},       // an included file with a script of its name beside it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    PROJEDIT::UPDATEPROJECTWINDOW(window(), main_, items, c.group, c.entry);
+    EXPECT_EQ(current(), c.expected);
+  }
+  // An included file without such a script: the script of the class above it.
+  std::filesystem::remove(notes_rc);
+  PROJEDIT::UPDATEPROJECTWINDOW(window(), main_, items, 3, 1);
+  EXPECT_EQ(current(), demo_rc + "|");
+
+  // A dialog open in the Dialog window comes first.
+  PROJEDIT::DialogEditor& editor = PROJEDIT::dialog_editor();
+  const auto file_name = editor.file_name;
+  const auto dialog_name = editor.dialog_name;
+  editor.file_name = [] { return string("/elsewhere/Open.rc"); };
+  editor.dialog_name = [] { return string("Picker"); };
+  EXPECT_EQ(current(), "/elsewhere/Open.rc|Picker");
+  editor.file_name = file_name;
+  editor.dialog_name = dialog_name;
+
+  // Without a Program window: the script of the class in the Code window, even an empty one.
+  rt::UNLOAD(window());
+  const string helper_rc = ide.write("prog/Helper.rc", "");
+  rt::LOAD(TEXTEDIT::sdiedit);
+  TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, helper, true, 0);
+  EXPECT_EQ(current(), helper_rc + "|");
+  expect_clean();
+}
+
 // ---- Add File and Add Data Source ------------------------------------------------------------
 
 class AddFile : public AddFiles {
