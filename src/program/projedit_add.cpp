@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/propedit.h"
+#include "dialogs/text_scan.h"
 #include "editor/outline.h"
 #include "editor/symbols.h"
 #include "library/product.h"
@@ -83,28 +84,36 @@ std::string new_class_text(std::string_view rc_file, std::string& error) {
   class_template.set("Directory", folder_of(rc_file));
   std::string text = class_template.expand();
   // One window function per dialog, in the order the script lists them.
-  const std::string dialogs = resource_listing(rc_file, "DIALOG");
-  std::size_t start = 0;
-  while (start < dialogs.size()) {
-    std::size_t end = dialogs.find('\n', start);
-    if (end == std::string::npos) end = dialogs.size();
-    rt::Str token;
-    int32_t position = 1;
-    rt::STRNEXTTOKEN(std::string_view(dialogs).substr(start, end - start), position, token);
-    start = end + 1;
-    if (token.str().empty()) continue;
+  dialogs::each_line(resource_listing(rc_file, "DIALOG"), [&](std::string_view line) {
+    const std::string dialog = dialogs::first_token(line);
+    if (dialog.empty()) return true;
     std::string routine_error;
-    const std::string routine = window_function(token.str(), routine_error);
+    const std::string routine = window_function(dialog, routine_error);
     if (!routine_error.empty()) {
       error = "Cannot create new class." + NL + routine_error + NL;
-      return {};
+      return false;
     }
     SYMBOLS::SYMADDFUNCTION(routine, 0, text, routine_error);
-  }
+    return true;
+  });
+  if (!error.empty()) return {};
   std::string indent_error;
   SYMBOLS::SYMINDENTFUNCHEADER("*", 0, text, indent_error);
   rt::clear();
   return text;
+}
+
+// The file the programmer picks for a command that adds to a class program; empty (after the
+// plain beep when the open program is no class program) when there is none.
+std::string pick_for_class_program(std::string_view caption, std::string_view pattern, std::string& main_file) {
+  main_file = PROJECTGETMAINFILE(projecteditordlg());
+  if (!has_ext(main_file, ".cls")) {
+    rt::PLAYSOUND("");
+    return {};
+  }
+  rt::Str chosen;
+  rt::OPENFILEDIALOG(caption, 0, pattern, chosen);
+  return chosen.str();
 }
 
 void add_to_uses(std::string_view main_file, std::string_view class_name) {
@@ -129,17 +138,10 @@ bool is_class_name(std::string_view name) {
 void PROJECTADDCLASS(std::string_view caption) {
   rt::Call call(CLASS, "PROJECTADDCLASS", 0, PROJEDIT_ERRORHANDLER);
   rt::Value& window = projecteditordlg();
-  const std::string main_file = PROJECTGETMAINFILE(window);
-  if (!has_ext(main_file, ".cls")) {
-    rt::PLAYSOUND("");
-    return;
-  }
-  const std::string main_folder = folder_of(main_file);
-
-  rt::Str chosen;
-  rt::OPENFILEDIALOG(caption, 0, "*.cls", chosen);
-  const std::string file = chosen.str();
+  std::string main_file;
+  const std::string file = pick_for_class_program(caption, "*.cls", main_file);
   if (file.empty()) return;
+  const std::string main_folder = folder_of(main_file);
   const std::string rc_file = rt::CHANGEEXTENSION(file, ".rc");
   const std::string name_ext = name_with_extension(file);
   const std::string class_name = SYSTEM::FILEGETFNAME(file);
@@ -189,17 +191,10 @@ void PROJECTADDCLASS(std::string_view caption) {
 void PROJECTADDRESOURCE(std::string_view caption) {
   rt::Call call(CLASS, "PROJECTADDRESOURCE", 0, PROJEDIT_ERRORHANDLER);
   rt::Value& window = projecteditordlg();
-  const std::string main_file = PROJECTGETMAINFILE(window);
-  if (!has_ext(main_file, ".cls")) {
-    rt::PLAYSOUND("");
-    return;
-  }
-  const std::string main_folder = folder_of(main_file);
-
-  rt::Str chosen;
-  rt::OPENFILEDIALOG(caption, 0, "*.rc", chosen);
-  const std::string file = chosen.str();
+  std::string main_file;
+  const std::string file = pick_for_class_program(caption, "*.rc", main_file);
   if (file.empty()) return;
+  const std::string main_folder = folder_of(main_file);
   const std::string class_file = rt::CHANGEEXTENSION(file, ".cls");
   const std::string rc_name_ext = name_with_extension(file);
   const std::string class_name_ext = name_with_extension(class_file);

@@ -9,6 +9,7 @@
 
 #include "dialogs/commdlgs_about.h"
 #include "dialogs/propedit.h"
+#include "dialogs/text_scan.h"
 #include "editor/outline.h"
 #include "editor/textedit.h"
 #include "library/system.h"
@@ -52,16 +53,12 @@ std::string routines_of(std::string_view class_file) {
 
 // Whether a routine of that name is in the outline ("Name() first last" lines).
 bool has_routine(const std::string& outline, std::string_view name) {
-  std::size_t start = 0;
-  while (start < outline.size()) {
-    std::size_t end = outline.find('\n', start);
-    if (end == std::string::npos) end = outline.size();
-    const std::string_view line = std::string_view(outline).substr(start, end - start);
-    const std::size_t stop = line.find_first_of("( \t\r");
-    if (os::equal_fold(line.substr(0, stop), name)) return true;
-    start = end + 1;
-  }
-  return false;
+  bool found = false;
+  dialogs::each_line(outline, [&](std::string_view line) {
+    found = os::equal_fold(line.substr(0, line.find_first_of("( \t\r")), name);
+    return !found;
+  });
+  return found;
 }
 
 // Why the name cannot be the added dialog's; empty when it is free.
@@ -84,17 +81,12 @@ std::string refusal(const std::string& name, std::string_view target_rc, const s
 // The "#define" lines of a script, by their symbol (letter case ignored).
 std::map<std::string, std::string> defines_of(std::string_view text) {
   std::map<std::string, std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
-    start = end + 1;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
-    std::istringstream words(line);
+  dialogs::each_line(text, [&](std::string_view line) {
+    std::istringstream words{std::string(line)};
     std::string directive, symbol;
-    if (words >> directive >> symbol && directive == "#define") out.emplace(os::fold(symbol), line);
-  }
+    if (words >> directive >> symbol && directive == "#define") out.emplace(os::fold(symbol), SYSTEM::STRRTRIMCRLF(line));
+    return true;
+  });
   return out;
 }
 
@@ -103,21 +95,15 @@ std::map<std::string, std::string> defines_of(std::string_view text) {
 std::string missing_defines(std::string_view source_text, std::string_view copied, std::string_view target_text) {
   const std::map<std::string, std::string> source = defines_of(source_text), target = defines_of(target_text);
   std::string out;
-  std::size_t start = 0;
-  while (start < copied.size()) {
-    std::size_t end = copied.find('\n', start);
-    if (end == std::string::npos) end = copied.size();
-    std::string_view line = copied.substr(start, end - start);
-    start = end + 1;
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line.substr(first, 5) != "NAME=") continue;
-    std::string name(line.substr(first + 5));
-    while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
-    const std::string key = os::fold(name);
+  dialogs::each_line(copied, [&](std::string_view line) {
+    const std::string trimmed = SYSTEM::STRTRIM(SYSTEM::STRRTRIMCRLF(line));
+    if (trimmed.compare(0, 5, "NAME=") != 0) return true;
+    const std::string key = os::fold(trimmed.substr(5));
     const auto found = source.find(key);
-    if (found != source.end() && target.find(key) == target.end() && out.find(found->second + "\n") == std::string::npos)
+    if (found != source.end() && !target.contains(key) && out.find(found->second + "\n") == std::string::npos)
       out += found->second + "\n";
-  }
+    return true;
+  });
   return out;
 }
 
@@ -179,16 +165,12 @@ void PROJECTADDDIALOG(std::string_view caption) {
   editor.repair_copy(guard.file, name, menus);
   // A menu the repair renamed stays in the copy under its old name too; the target already holds
   // a menu of that name, so it must not travel with the dialog.
-  const std::string copied_menus = detail::resource_listing(guard.file, "MENU");
-  for (std::size_t start = 0; start < copied_menus.size();) {
-    std::size_t end = copied_menus.find('\n', start);
-    if (end == std::string::npos) end = copied_menus.size();
-    rt::Str menu, report(rt::UNBOUNDED);
-    int32_t position = 1;
-    rt::STRNEXTTOKEN(std::string_view(copied_menus).substr(start, end - start), position, menu);
-    start = end + 1;
-    if (IDECORE::ISINNAMELIST(menus, menu.str())) rt::RESOURCEDELETE(guard.file, menu.str(), report);
-  }
+  dialogs::each_line(detail::resource_listing(guard.file, "MENU"), [&](std::string_view line) {
+    const std::string menu = dialogs::first_token(line);
+    rt::Str report(rt::UNBOUNDED);
+    if (IDECORE::ISINNAMELIST(menus, menu)) rt::RESOURCEDELETE(guard.file, menu, report);
+    return true;
+  });
   const std::string copied = detail::file_text(guard.file);
   if (rt::check() || copied.empty()) return;
 

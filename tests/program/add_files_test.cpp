@@ -46,11 +46,7 @@ class AddFiles : public ProgramSession {
     });
     PROJEDIT::PROJEDIT_UNITINIT();
     DLGEDIT::DLGEDIT_UNITINIT();
-    std::filesystem::copy_file(IDE_FIXTURES "/../../resources/ide.ini", ide.ini(),
-                               std::filesystem::copy_options::overwrite_existing);
-    setting("PathsOptionsDlg", "Edit1", ide.file("lib"));
-    setting("PathsOptionsDlg", "Edit3", ide.tools());
-    setting("PathsOptionsDlg", "Edit5", ide.file("res/"));
+    use_own_settings();
     ide.make_folder("lib");
     ide.make_folder("res");
     ide.make_folder("elsewhere");
