@@ -131,13 +131,7 @@ void FILEMENU_UNITFINAL() {
 
 void DO_NEW_TEXTFILE(rt::Value& codelabel) {
   rt::Call call(CLASS, "DO_NEW_TEXTFILE");
-  rt::Value& code = TEXTEDIT::sdiedit;
-  load_code_window();
-  if (rt::check()) return;
-  TEXTEDIT::EDITWNDNEW(code, "");
-  rt::SETCAPTION(codelabel, TEXTEDIT::EDITWNDGETFILENAME(code));
-  rt::SHOW(code, 0);
-  rt::check();
+  PROJEDIT::PROJECTNEWTEXTFILE(codelabel);
 }
 
 void DO_NEW_CLASS(rt::Value& codelabel) {

@@ -18,13 +18,13 @@ void register_with_program() {
     DIALOGSAVEIFMODIFIED(done);
   };
   editor.file_name = [] { return DIALOGGETFILENAME(); };
-  editor.show = [] { rt::SHOW(dialogdlg, 0); };
-  editor.open = DIALOGOPEN;
   editor.dialog_name = [] {
     std::string name;
     DIALOGGETDLGNAME(name);
     return name;
   };
+  editor.show = [] { rt::SHOW(dialogdlg, 0); };
+  editor.open = DIALOGOPEN;
   editor.check_file = [](std::string_view rc_file, std::string& message) { TESTFILEPROPERTIES(rc_file, message); };
   editor.check_dialog = [](std::string_view rc_file, std::string_view dlg_name, bool keep, std::string& copy,
                            std::string& message) { TESTPROPERTIES(rc_file, dlg_name, keep, copy, message); };

@@ -908,7 +908,10 @@ bool control_uses_key(const Object& o, int32_t k) {
   if (o.type == "Editwindow" || o.type == "Richeditwindow" || (o.type == "Edit" && o.multiline))
     return caret || moves || k == RETURN || k == INSERT;
   if (o.type == "Edit") return caret;
-  if (o.type == "Listbox" || o.type == "Iconlist") return moves || k == LEFT || k == RIGHT;
+  // An icon list is one column that Left and Right do not move in: they reach the window, which
+  // may give them a meaning of its own (opening and closing a tree's groups).
+  if (o.type == "Iconlist") return moves;
+  if (o.type == "Listbox") return moves || k == LEFT || k == RIGHT;
   if (o.type == "Combobox") return moves || (o.combo_style != 2 ? caret : k == LEFT || k == RIGHT);
   if (o.type == "Scrollbar") return moves || k == LEFT || k == RIGHT;
   return false;

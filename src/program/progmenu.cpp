@@ -109,9 +109,9 @@ void DO_EDIT_PROPERTIES() {
   PROJEDIT::PROGRAMPROPERTIESDIALOG("Program-Edit Program Properties", main_file, token.str(), result);
 }
 
-void DO_REFRESH() { rt::PLAYSOUND(""); }
+void DO_REFRESH() { PROJEDIT::PROJECTREFRESH(PROJEDIT::projecteditordlg()); }
 
-void DO_REMOVE_FILE() { rt::PLAYSOUND(""); }
+void DO_REMOVE_FILE() { PROJEDIT::PROJECTITEMDELETE(PROJEDIT::projecteditordlg()); }
 
 void DO_SHOW_INPUT() { show_files(INPUT_FILES); }
 

@@ -142,6 +142,45 @@ void PROJECTNEWDIALOG();
 // Says "This command is not implemented.".
 void PROJECTNEWDATASOURCE();
 
+// ---- Editing and removing the selected item ----------------------------------------------
+// Opens the selected row's item in its editor: a dialog in the Dialog window, version
+// information in the Properties dialog, a class or text file in the Code window (the label, a
+// "Label", then gets the Code window's file), a bitmap in the image editor; other rows are
+// explained in a message. A window that is not loaded only beeps.
+void PROJECTITEMEDIT(const rt::Value& window, const rt::Value& label);
+// Removes the selected row's item after the checks that protect the main file, the core
+// library classes and files open in an editor, and the programmer's confirmation: an entry from
+// its resource script, a class from the other classes' Uses clauses, and on request the files
+// from the disk. What was done is shown, and the window refreshed.
+void PROJECTITEMDELETE(rt::Value& window);
+// The modal question "remove?" with the two texts and the two check boxes enabled as asked; all
+// three answers are false unless the programmer chose to remove.
+void CONFIRMREMOVEDIALOG(std::string_view text1, std::string_view text2, bool enable1, bool enable2, bool& remove,
+                         bool& check1, bool& check2);
+int32_t CONFIRMREMOVEDLG(int32_t event, int32_t id, int32_t value);
+// The resource file (and dialog) the programmer is working on: the Dialog window's dialog, else
+// what the Program window's selected row or the Code window's class points at; both empty when
+// there is none.
+void GETCURRENTRESOURCE(std::string& rc_file, std::string& dlg_name);
+
+// The image editor a bitmap opens in: the program named by the setting (a program name or a
+// complete file name, started without a shell with the bitmap as its one argument); without
+// one, the desktop's opener.
+inline constexpr std::string_view IMAGE_EDITOR_SECTION = "Tools";
+inline constexpr std::string_view IMAGE_EDITOR_KEY = "ImageEditor";
+inline constexpr std::string_view DEFAULT_IMAGE_EDITOR = "xdg-open";
+
+// ---- The Program window's events ------------------------------------------------------------
+// The window's event routine: the load event makes the buttons' pictures and restores the saved
+// place, the buttons, Enter, Del, double and right clicks act on the selected row, Left and
+// Right move in the tree (result 1), the close event saves the place.
+int32_t PROJECTEDITORDLG(int32_t event, int32_t id, int32_t value);
+void PROJECT_COMMAND(rt::Value& window, const rt::Value& button);
+void PROJECT_DBLCLICK(rt::Value& window, const rt::Value& list, int32_t row);
+void PROJECT_RCLICK(rt::Value& window, const rt::Value& list, int32_t row);
+// The confirm-remove dialog as bound at start-up.
+rt::Value& confirmremovedlg();
+
 // ---- Adding existing files ---------------------------------------------------------------------
 // Each command acts on the open program, names itself by `caption` in its boxes, reports a
 // refusal in a message box and ends by refreshing the Program window when it changed something.
@@ -161,10 +200,6 @@ void PROJECTADDDATASOURCE(std::string_view caption);
 // A picture, icon, program, text, XML or sound file entered into the current resource script as a
 // BITMAP or INCFILE entry.
 void PROJECTADDFILE(std::string_view caption);
-// The resource file (and dialog) the programmer is working on: the Dialog window's dialog, else
-// the one of the Program window's selected row or its class, else the Code window's class's
-// script; both empty when there is none.
-void GETCURRENTRESOURCE(std::string& rc_file, std::string& dlg_name);
 
 // The data source wizard, which sits above this unit: given the caption, the main folder and the
 // program's files (one per line), it gives the resource text of the dialogs it generated and the
@@ -182,6 +217,8 @@ struct DialogEditor {
   std::function<void()> save_if_modified = [] {};
   // The open dialog's resource file; empty when none.
   std::function<std::string()> file_name = [] { return std::string(); };
+  // The open dialog's name; empty when none.
+  std::function<std::string()> dialog_name = [] { return std::string(); };
   // Shows the Dialog window modeless.
   std::function<void()> show = [] {};
   // Opens a dialog for design: caption, help file, help topics of the editor, the toolbox, the
@@ -190,8 +227,6 @@ struct DialogEditor {
                      std::string_view, std::string_view, int32_t, std::string_view, std::string_view)>
       open = [](std::string_view, std::string_view, std::string_view, std::string_view, std::string_view,
                 std::string_view, std::string_view, int32_t, std::string_view, std::string_view) {};
-  // The open dialog's DIALOG name; empty when none.
-  std::function<std::string()> dialog_name = [] { return std::string(); };
   // The save and reload check of every dialog of a resource file: an empty message when all pass.
   std::function<void(std::string_view, std::string&)> check_file = [](std::string_view, std::string& message) {
     message = "There is no dialog editor to check the dialogs with.";

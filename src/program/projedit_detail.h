@@ -10,6 +10,7 @@
 #include "dialogs/proputil.h"
 #include "editor/codewiz.h"
 #include "shell/idecore.h"
+#include "program/projedit.h"
 
 namespace PROJEDIT::detail {
 
@@ -81,5 +82,20 @@ struct Template {
 // Opens the dialog of the resource file in the Dialog window for design, with the file as the
 // window's caption, the environment's help topics and the grid of the general options.
 void open_dialog(std::string_view rc_file, std::string_view dlg_name);
+
+// The project item of a visible row of the window's tree; an empty item outside the list.
+ProjectItem item_of_row(const rt::Value& window, int32_t row);
+
+// The controls bound at start-up: the Program window's buttons and tree, and the confirm-remove
+// dialog's controls.
+struct WindowControls {
+  rt::Value buttons[7];  // bitmapbutton1 .. bitmapbutton7
+  rt::Value iconlist1;
+};
+WindowControls& window_controls();
+struct ConfirmControls {
+  rt::Value data1, pushbutton1, pushbutton2, pushbutton3, label2, label3, checkbox1, checkbox2;
+};
+ConfirmControls& confirm_controls();
 
 }  // namespace PROJEDIT::detail

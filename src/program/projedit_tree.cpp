@@ -155,6 +155,16 @@ void PROJECTITEMINFO(const rt::Value& window, std::string& kind, std::string& na
   row = selected;
 }
 
+namespace detail {
+
+ProjectItem item_of_row(const rt::Value& window, int32_t row) {
+  const Lists l = lists_of(window);
+  if (!l.found() || row < 1 || row > count_of(l.visible)) return {};
+  return item_at(l.data, number_at(l.map, row));
+}
+
+}  // namespace detail
+
 void PROJECTITEMGETPARENT(const rt::Value& window, int32_t row, std::string& class_file) {
   rt::Call call(CLASS, "PROJECTITEMGETPARENT", 0, PROJEDIT_ERRORHANDLER);
   class_file.clear();

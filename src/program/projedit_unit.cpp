@@ -120,6 +120,16 @@ void set_item_picture(const rt::Value& list, int32_t position, std::string_view 
   rt::SETLIST_BITMAP(list, position, bytes);
 }
 
+WindowControls& window_controls() {
+  static WindowControls controls;
+  return controls;
+}
+
+ConfirmControls& confirm_controls() {
+  static ConfirmControls controls;
+  return controls;
+}
+
 }  // namespace detail
 
 std::string picture_file(std::string_view picture) {
@@ -164,14 +174,24 @@ void PROJEDIT_UNITINIT() {
   IDECORE::IDECORE_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
   CODEWIZ::CODEWIZ_UNITINIT();
-  // The window's own events (buttons, keys, clicks) are handled by its event routine; until that
-  // routine is there the GUI library's defaults answer them.
-  dialogs::bind_window(projecteditordlg(), "projecteditordlg", [](int32_t, int32_t, int32_t) { return 0; });
+  dialogs::bind_window(projecteditordlg(), "projecteditordlg", PROJECTEDITORDLG);
+  dialogs::bind_window(confirmremovedlg(), "confirmremovedlg", CONFIRMREMOVEDLG);
+  detail::ConfirmControls& c = detail::confirm_controls();
+  const auto confirm = [](const char* name) { return dialogs::bind_control("confirmremovedlg", name); };
+  c = {confirm("data1"),  confirm("pushbutton1"), confirm("pushbutton2"), confirm("pushbutton3"),
+       confirm("label2"), confirm("label3"),      confirm("checkbox1"),   confirm("checkbox2")};
+  detail::WindowControls& w = detail::window_controls();
+  for (int i = 0; i < 7; ++i)
+    w.buttons[i] = dialogs::bind_control("projecteditordlg", "bitmapbutton" + std::to_string(i + 1));
+  w.iconlist1 = dialogs::bind_control("projecteditordlg", "iconlist1");
 }
 
 void PROJEDIT_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   dialogs::release_window(projecteditordlg());
+  dialogs::release_window(confirmremovedlg());
+  detail::confirm_controls() = {};
+  detail::window_controls() = {};
   SYSTEM::SYSTEM_UNITFINAL();
   COMMDLGS::COMMDLGS_UNITFINAL();
   DLGUTIL::DLGUTIL_UNITFINAL();

@@ -1,15 +1,19 @@
 // The Program window with a small program in a real window: a picture of it as a person sees it,
 // written under the build tree (build/program_qt/projecteditordlg.png).
 #include <QDir>
+#include <QTest>
 #include <QImage>
 #include <QWidget>
 
 #include <filesystem>
 #include <string>
 
+#include "dialogs/unit_windows.h"
 #include "kesh/qt/qt.h"
 #include "kesh/qt/register.h"
 #include "program/program_session.h"
+#include "runtime/properties.h"
+#include "runtime/windows.h"
 
 namespace {
 
@@ -21,14 +25,15 @@ using testing_program::version_info;
 class ProgramWindowQt : public testing_program::ProgramSession {
  protected:
   ProgramWindowQt() : ProgramSession(make_qt_backend()) {
-    // The rows' pictures beside the executable, as the build puts them beside the environment.
+    // The rows' and buttons' pictures beside the executable, as the build puts them beside the
+    // environment.
     for (const auto& entry : std::filesystem::directory_iterator(IDE_BUILD_DIR "/bin"))
-      if (entry.path().extension() == ".bmp")
+      if (entry.path().extension() == ".bmp" || entry.path().extension() == ".ico")
         std::filesystem::copy_file(entry.path(), ide.file("bin/" + entry.path().filename().string()));
   }
 
-  QImage shoot(const string& name) {
-    Window* w = driver.window("projecteditordlg");
+  QImage shoot(const string& name, const string& window = "projecteditordlg") {
+    Window* w = driver.window(window);
     EXPECT_NE(w, nullptr);
     if (w == nullptr) return {};
     qt::WindowView* view = qt::qt_backend()->view_of(w->self.handle);
@@ -57,6 +62,51 @@ TEST_F(ProgramWindowQt, AProgramWithItsDialogsAndFiles) {
   EXPECT_EQ(selected(), 5);
   const QImage shot = shoot("projecteditordlg");
   ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(driver.failures().empty());
+}
+
+TEST_F(ProgramWindowQt, TheArrowKeysOpenAndCloseGroupsInTheRealList) {
+  const string main = ide.write("prog/Demo.cls", "class Demo\n");
+  ide.write("prog/Demo.rc", dialog("Customers") + dialog("Orders"));
+  PROJEDIT::PROJECTOPEN(window(), "Program Window", main, rt::Value(), 2, 0);
+  ASSERT_EQ(rows().size(), 2u);
+  ASSERT_EQ(selected(), 2);
+  Window* w = driver.window("projecteditordlg");
+  qt::WindowView* view = qt::qt_backend()->view_of(w->self.handle);
+  ASSERT_NE(view, nullptr);
+  QWidget* list = view->view(control("iconlist1")->id)->widget();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Right);
+  DoEvents();
+  EXPECT_EQ(rows().size(), 4u) << "the group opened";
+  QTest::keyClick(list, Qt::Key_Right);
+  DoEvents();
+  EXPECT_EQ(selected(), 3) << "down to its first entry";
+  QTest::keyClick(list, Qt::Key_Left);
+  DoEvents();
+  EXPECT_EQ(selected(), 2) << "back to the group row";
+  QTest::keyClick(list, Qt::Key_Left);
+  DoEvents();
+  EXPECT_EQ(rows().size(), 2u) << "the group closed";
+  EXPECT_EQ(selected(), 2);
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(ProgramWindowQt, TheRemoveQuestion) {
+  rt::Value& dialog = PROJEDIT::confirmremovedlg();
+  rt::LOAD(dialog);
+  ASSERT_EQ(rt::pending(), 0);
+  auto set = [](const char* name, const string& caption) {
+    rt::SETCAPTION(dialogs::bind_control("confirmremovedlg", name), caption);
+  };
+  set("label2", "Class 'CustomerOrders'");
+  set("label3", "Warning: if you select the 'Also delete file(s)' checkbox, the class file and dialog file will be "
+                "permanently deleted.");
+  rt::SETENABLED(dialogs::bind_control("confirmremovedlg", "checkbox1"), false);
+  rt::SHOW(dialog, 0);
+  const QImage shot = shoot("confirmremovedlg", "confirmremovedlg");
+  ASSERT_FALSE(shot.isNull());
+  rt::UNLOAD(dialog);
   EXPECT_TRUE(driver.failures().empty());
 }
 
