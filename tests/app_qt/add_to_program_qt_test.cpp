@@ -45,7 +45,7 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
   fs::create_hard_link(IDE_BUILD_DIR "/bin/ide", root + "/bin/ide", linked);
   if (linked) fs::copy_file(IDE_BUILD_DIR "/bin/ide", root + "/bin/ide");
   for (const auto& e : fs::directory_iterator(IDE_BUILD_DIR "/bin"))
-    if (e.path().extension() == ".rcx" || e.path().extension() == ".bmp")
+    if (e.path().extension() == ".rcx" || e.path().extension() == ".bmp" || e.path().extension() == ".ico")
       fs::copy_file(e.path(), root + "/bin/" + e.path().filename().string());
   fs::copy_file(IDE_SOURCE_DIR "/resources/ide.ini", root + "/bin/ide.ini");
   for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
