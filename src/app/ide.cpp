@@ -240,7 +240,8 @@ void set_unit_observer(std::function<void(std::string_view, bool)> observer) {
 
 void IDE_UNITINIT() {
   if (!rt::unit_start(unit)) return;
-  PROJEDIT::data_source_wizard_unit() = {DBEDIT::DBEDIT_UNITINIT, DBEDIT::DBEDIT_UNITFINAL};
+  PROJEDIT::data_source_wizard_unit().init = DBEDIT::DBEDIT_UNITINIT;
+  PROJEDIT::data_source_wizard_unit().final = DBEDIT::DBEDIT_UNITFINAL;
   for (const UsedUnit& u : used_units()) {
     if (unit_observer()) unit_observer()(u.name, true);
     u.init();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "build/copyutil.h"
+#include "build/packager.h"
 #include "build/run_detail.h"
 #include "build/runexe.h"
 #include "dialogs/propedit.h"
@@ -69,12 +70,14 @@ void RUNMENU_UNITINIT() {
   runinfo.lstrecompile = bind_control("runinfodlg", "lstrecompile");
   runinfo.pushbutton1 = bind_control("runinfodlg", "pushbutton1");
   runinfo.pushbutton2 = bind_control("runinfodlg", "pushbutton2");
+  PROGMENU::packager_init();
 }
 
 void RUNMENU_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   dialogs::release_window(arguments.window);
   dialogs::release_window(runinfo.window);
+  PROGMENU::packager_final();
   arguments = {};
   runinfo = {};
   SYSTEM::SYSTEM_UNITFINAL();

@@ -79,6 +79,15 @@ void COLUMNSTOCODE(std::string_view data_source, const std::vector<std::string>&
 // The kind of a data source in words, or the empty text.
 void DATASOURCETODESCRIPTION(std::string_view data_source, std::string& description);
 
+// ---- Add Data Source wizard ------------------------------------------------------------------
+// Runs `createdatasourcedlg` modally, titled `caption`, for the program whose main folder (ending
+// in a separator) and files (one full name per line) are given. When the programmer closes it
+// after the database class was generated, `rc_text` holds the Data View and Record View dialogs
+// merged into one resource text and `class_text` the class source; otherwise both are empty.
+void CREATEDATASOURCEDIALOG(std::string_view caption, std::string_view folder, std::string_view files,
+                            std::string& rc_text, std::string& class_text);
+int32_t CREATEDATASOURCEDLG(int32_t event, int32_t id, int32_t value);
+
 // ---- Data View field chooser ---------------------------------------------------------------
 // Shows `chooseitemsdlg` modally: every field (the first word of each line of `all_fields`) on
 // the left, the chosen items (one per line, plain or "Name (field k of primary key)") on the

@@ -2,8 +2,8 @@
 //
 // One flag serves start-up and clean-up: the start-up runs while it is clear and sets it, the
 // clean-up runs while it is set and clears it, so a start-up after a clean-up binds everything
-// again. The four windows are bound to their event routines; a window without its own routine
-// yet answers every event with 0.
+// again. The four windows are bound to their event routines, and the Program window reaches the
+// Add Data Source wizard through PROJEDIT's hook for this unit.
 #include <map>
 #include <string>
 
@@ -21,6 +21,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "program/projedit.h"
 #include "runtime/errors.h"
 #include "runtime/system_services.h"
 #include "shell/idecore.h"
@@ -49,7 +50,8 @@ const std::vector<WindowControls>& layout() {
       {"createdatasourcedlg",
        {"pushbutton2", "last", "pushbutton1", "lblinfo1", "edtmaindir", "edtfilelist", "edtdbdeclares1",
         "lblclassname1", "pushbutton3", "listinfo2", "lblinfo2", "pushbutton4", "edtdataviewrctext",
-        "edtrecordviewrctext", "pushbutton5", "edtclasstext", "lblinfo5", "cancelbutton", "helpbutton"}},
+        "edtrecordviewrctext", "pushbutton5", "edtclasstext", "lblinfo5", "cancelbutton", "helpbutton"},
+       CREATEDATASOURCEDLG},
       {"choosedatasourcedlg",
        {"cbotypeofdata", "edtdatasource", "btnchoose", "idretry", "idok", "idcancel", "idhelp"},
        CHOOSEDATASOURCEDLG},
@@ -163,11 +165,13 @@ void DBEDIT_UNITINIT() {
   FIELD_ICON();
   KEY_ICON();
   for (const WindowControls& w : layout()) bind(w);
+  PROJEDIT::data_source_wizard_unit().run = CREATEDATASOURCEDIALOG;
 }
 
 void DBEDIT_UNITFINAL() {
   if (!unit.started) return;
   unit.started = false;
+  PROJEDIT::data_source_wizard_unit().run = nullptr;
   Bound& b = bound();
   for (const WindowControls& w : layout()) dialogs::release_window(b.windows[w.window]);
   b = Bound();

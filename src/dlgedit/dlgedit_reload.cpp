@@ -1,6 +1,7 @@
 // DLGEDIT's save and reload check and the repairs of a copied dialog.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dialogs/commdlgs.h"
 #include "dialogs/propedit.h"
@@ -120,6 +121,21 @@ std::string unquoted(std::string_view word) {
   return out;
 }
 
+// A failure to build a window from the copy, told of the checked script: its file, the dialog's
+// own name (the copy's window is named TestDlg) and the line where the dialog begins.
+std::string build_failure(std::string_view rc_file, std::string_view dlg_name, std::string_view window_name,
+                          std::string message) {
+  const std::string copy_name = "'" + std::string(window_name) + "'";
+  for (std::size_t at = message.find(copy_name); at != std::string::npos;
+       at = message.find(copy_name, at + dlg_name.size() + 2))
+    message.replace(at, copy_name.size(), "'" + std::string(dlg_name) + "'");
+  kesh::rc::Failure failure;
+  const auto script = kesh::rc::load_script(std::string(rc_file), failure);
+  const kesh::rc::Entry* entry = script ? script->find(dlg_name, kesh::rc::Kind::Dialog) : nullptr;
+  const std::string line = entry != nullptr ? " at line " + std::to_string(entry->line) : std::string();
+  return "DIALOG " + std::string(dlg_name) + " in '" + std::string(rc_file) + "'" + line + ": " + message;
+}
+
 // The lists of controls named by integers and of symbols without a #define, as the check
 // appends them.
 std::string identifier_report(std::string_view rc_file, std::string_view dlg_name) {
@@ -218,7 +234,7 @@ void TESTPROPERTIES(std::string_view rc_file, std::string_view dlg_name, bool ke
     int32_t result = 0;
     rt::LOAD_RESULT(testdlg, copy.name, load_message, result);
     if (SYSTEM::ISLOADED(testdlg)) rt::UNLOAD(testdlg);
-    message = load_message.str();
+    if (!load_message.str().empty()) message = build_failure(rc_file, dlg_name, window_name, load_message.str());
   }
   if (message.empty()) message = identifier_report(rc_file, dlg_name);
 
@@ -228,7 +244,8 @@ void TESTPROPERTIES(std::string_view rc_file, std::string_view dlg_name, bool ke
   }
 }
 
-void TESTFILEPROPERTIES(std::string_view rc_file, std::string& message) {
+void dialog_names(std::string_view rc_file, std::vector<std::string>& names, std::string& message) {
+  names.clear();
   rt::Str listing(rt::UNBOUNDED), info_message(rt::UNBOUNDED);
   rt::RESOURCEINFO(rc_file, "DIALOG", "*", 0, listing, info_message);
   message = info_message.str();
@@ -238,8 +255,16 @@ void TESTFILEPROPERTIES(std::string_view rc_file, std::string& message) {
     const std::size_t lf = text.find('\n');
     const std::string_view line = text.substr(0, lf);
     text = lf == std::string_view::npos ? std::string_view{} : text.substr(lf + 1);
-    const std::string name = first_token(line);
-    if (name.empty()) continue;
+    std::string name = first_token(line);
+    if (!name.empty()) names.push_back(std::move(name));
+  }
+}
+
+void TESTFILEPROPERTIES(std::string_view rc_file, std::string& message) {
+  std::vector<std::string> names;
+  dialog_names(rc_file, names, message);
+  if (!message.empty()) return;
+  for (const std::string& name : names) {
     TESTPROPERTIES(rc_file, name, message);
     if (!message.empty()) {
       message = "(Dialog " + name + ") " + message;

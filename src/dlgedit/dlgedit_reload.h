@@ -14,14 +14,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/value.h"
 
 namespace DLGEDIT {
 
 // ---- The check ------------------------------------------------------------------------------
-// Empty message: passed. Otherwise the first failure: the GUI library's message of a read, write
-// or load; "Visual object n (NAME of type T) had different properties when reloaded (...)" or
+// Empty message: passed. Otherwise the first failure: the GUI library's message of a read or
+// write; a window that cannot be built: "DIALOG NAME in 'FILE' at line N: " and the GUI library's
+// message about it; "Visual object n (NAME of type T) had different properties when reloaded (...)" or
 // "Menu item object n ..." for the first element that changed; then the lists of controls named
 // by integers and of symbols without #define. The copy is deleted unless `keep_copy`; a kept
 // copy holds the dialog as "TestDlg" (unless its name is "testdlg" in any case) with OWNER 0,
@@ -29,6 +31,9 @@ namespace DLGEDIT {
 void TESTPROPERTIES(std::string_view rc_file, std::string_view dlg_name, std::string& message);
 void TESTPROPERTIES(std::string_view rc_file, std::string_view dlg_name, bool keep_copy, std::string& temp_file,
                     std::string& message);
+// The names of the file's dialogs in script order (each line's first word of the GUI library's
+// listing); none, and the library's message, when the file cannot be read.
+void dialog_names(std::string_view rc_file, std::vector<std::string>& names, std::string& message);
 // The check of every dialog of the file in order, stopping at the first failure, whose message
 // then starts "(Dialog NAME) ". A file without dialogs passes.
 void TESTFILEPROPERTIES(std::string_view rc_file, std::string& message);

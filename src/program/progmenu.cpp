@@ -117,6 +117,17 @@ void DO_SHOW_INPUT() { show_files(INPUT_FILES); }
 
 void DO_SHOW_OUTPUT() { show_files(OUTPUT_FILES); }
 
-void DO_COPY_EXE() { rt::PLAYSOUND(""); }
+std::function<void()>& copy_exe_command() {
+  static std::function<void()> command;
+  return command;
+}
+
+void DO_COPY_EXE() {
+  if (copy_exe_command()) {
+    copy_exe_command()();
+  } else {
+    rt::PLAYSOUND("");
+  }
+}
 
 }  // namespace PROGMENU

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "runtime/unit.h"
@@ -25,6 +26,10 @@ void DO_REMOVE_FILE();
 void DO_SHOW_INPUT();
 void DO_SHOW_OUTPUT();
 void DO_COPY_EXE();
+
+// Program - Copy EXE File builds and packages the program: its work lies with the build folder,
+// above this one, whose start-up sets it here. Until then the command only beeps.
+std::function<void()>& copy_exe_command();
 
 void PROGMENU_UNITINIT();
 void PROGMENU_UNITFINAL();

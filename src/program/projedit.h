@@ -194,20 +194,13 @@ void PROJECTADDRESOURCE(std::string_view caption);
 // A dialog (and its menu) of any resource script copied into the current resource script under a
 // free name, with a window function of that name in the matching class.
 void PROJECTADDDIALOG(std::string_view caption);
-// The data source wizard's class and dialogs written into the main folder and used by the main
-// class.
+// The data source wizard's class and dialogs (data_source_wizard_unit().run) written into the
+// main folder and used by the main class; without a wizard unit it says it is not implemented.
 void PROJECTADDDATASOURCE(std::string_view caption);
 // A picture, icon, program, text, XML or sound file entered into the current resource script as a
 // BITMAP or INCFILE entry.
 void PROJECTADDFILE(std::string_view caption);
 
-// The data source wizard, which sits above this unit: given the caption, the main folder and the
-// program's files (one per line), it gives the resource text of the dialogs it generated and the
-// text of the generated class; both empty when it was cancelled. The wizard's unit sets it; until
-// then the command says it is not implemented.
-using DataSourceWizard = std::function<void(std::string_view, std::string_view, std::string_view, std::string&,
-                                            std::string&)>;
-DataSourceWizard& data_source_wizard();
 
 // ---- The dialog editor ---------------------------------------------------------------------
 // More of the dialog editor (above this unit; see also DialogDocument), set by its start-up.
@@ -305,8 +298,15 @@ extern rt::UnitState unit;
 // The data source wizard's unit (DBEDIT) sits above this unit's folder: the main unit sets its
 // start-up and clean-up here, and PROJEDIT runs them in their place among its used units. While
 // they are not set, PROJEDIT starts no wizard unit (TOOLMENU starts it).
+// `run` is the wizard itself, set by the wizard unit's start-up and cleared by its clean-up: given
+// the caption, the main folder (ending in a separator) and the program's files (one full name per
+// line), it gives the resource text of the two dialogs it generated and the text of the class;
+// both empty when the programmer left before the class was made. Empty while no wizard unit runs.
 struct UpperUnit {
   std::function<void()> init, final;
+  std::function<void(std::string_view caption, std::string_view folder, std::string_view files,
+                     std::string& rc_text, std::string& class_text)>
+      run;
 };
 UpperUnit& data_source_wizard_unit();
 

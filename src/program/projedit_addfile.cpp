@@ -58,16 +58,6 @@ std::string file_reference(std::string_view file, std::string_view resource_dir,
 
 }  // namespace
 
-DataSourceWizard& data_source_wizard() {
-  static DataSourceWizard wizard = [](std::string_view, std::string_view, std::string_view, std::string& rc_text,
-                                      std::string& class_text) {
-    rc_text.clear();
-    class_text.clear();
-    COMMDLGS::NOFILE();
-  };
-  return wizard;
-}
-
 void PROJECTADDDATASOURCE(std::string_view caption) {
   rt::Call call(CLASS, "PROJECTADDDATASOURCE", 0, PROJEDIT_ERRORHANDLER);
   rt::Value& window = projecteditordlg();
@@ -80,8 +70,10 @@ void PROJECTADDDATASOURCE(std::string_view caption) {
   std::string program;
   PROJECTGETLIST(window, program);
 
+  const auto& wizard = data_source_wizard_unit().run;
+  if (!wizard) return COMMDLGS::NOFILE();
   std::string rc_text, class_text;
-  data_source_wizard()(caption, main_folder, program, rc_text, class_text);
+  wizard(caption, main_folder, program, rc_text, class_text);
   if (rc_text.empty() || class_text.empty()) return;
 
   // The generated class must be a new class of the program: a name that is no class name, or

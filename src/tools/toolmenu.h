@@ -135,15 +135,26 @@ void TOOLMENU_UNITINIT();
 void TOOLMENU_UNITFINAL();
 extern rt::UnitState unit;
 
-// The Tools menu's commands, called by the main window's dispatcher. Those whose work is not
-// built yet give the environment's "nothing to act on" answer, the default beep, and do
-// nothing else.
+// The Tools menu's commands, called by the main window's dispatcher.
+// Asks for a resource file and shows it in the Program window as a program is shown, after every
+// other window was closed (a window that stays open ends the command); the label gets the file.
 void DO_EXPLORE_RCFILE(rt::Value& programlabel);
+// Runs the data source chooser and the structure window read-only ("ReadOnly=1") as the two
+// pages of a wizard; nothing is generated or changed.
 void DO_EXPLORE_DB();
+// Runs a dialog in the window tester: the one being edited or selected in the Program window, or
+// the one the user then chooses; a cancelled choice ends the command.
 void DO_TEST_DIALOG();
+// Shows the resource file tester modally.
 void DO_TEST_RCFILE();
+// Turns a chosen bitmap file into source text on the clipboard (CR LF line ends) and says so; a
+// failed conversion leaves an empty clipboard text; a cancelled, missing or empty file does nothing.
 void DO_CONVERT_BMP();
+// CREATERCFILEDIALOG with the caption.
 void DO_OPTIONS_RCFILE(std::string_view caption);
+// Creates a new resource file with a new dialog when neither the Program window has a program
+// nor the Code window a file; otherwise says which must be closed first.
+void CREATERCFILEDIALOG(std::string_view caption);
 void DO_OPTIONS_COMP();
 void DO_OPTIONS_DEBUG();
 void DO_OPTIONS_EDITOR(rt::Value& main, rt::Value& autobackuptimer);

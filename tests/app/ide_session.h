@@ -12,6 +12,12 @@
 
 #include "app/ide.h"
 #include "build/copyutil.h"
+#include "build/runexe.h"
+#include "datasource/dbedit.h"
+#include "datasource/sqlutil.h"
+#include "dlgedit/dlgdraw.h"
+#include "dlgedit/dlgedit2.h"
+#include "tools/bmptotxt.h"
 #include "dialogs/proputil.h"
 #include "editor/codewiz.h"
 #include "kesh/driver.h"
@@ -24,6 +30,7 @@
 #include "runtime/windows.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "tools/bmptotxt.h"
 
 namespace testing_app {
 
@@ -42,9 +49,18 @@ class IdeSession : public ::testing::Test {
     SYSTEM::reset_errorhandler();
     IDE::unit = {};
     for (const IDE::UsedUnit& u : IDE::used_units()) *u.state = {};
+    // The units that the main unit's units start in their turn start afresh too, so that their
+    // windows are bound in this session's model.
     COPYUTIL::unit = {};
     PROPUTIL::unit = {};
     CODEWIZ::unit = {};
+    RUNEXE::unit = {};
+    DLGDRAW::unit = {};
+    DLGEDIT2::unit = {};
+    // Started by the units above, not by IDE itself.
+    DBEDIT::unit = {};
+    SQLUTIL::unit = {};
+    BMPTOTXT::unit = {};
     IDE::set_command_observer([this](std::string_view routine, int32_t value) {
       routines.emplace_back(routine);
       values.push_back(value);

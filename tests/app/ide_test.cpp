@@ -100,6 +100,8 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item == "edit_find") driver.queue(kesh::act::key("finddlg", SYSTEM::KEY_ESCAPE));
       if (row.item == "edit_replace") driver.queue(kesh::act::key("replacedlg", SYSTEM::KEY_ESCAPE));
       if (row.item == "edit_properties") driver.queue(kesh::act::close("fileinfodlg"));
+      // Copy EXE File on the untitled text: the make tool cannot list its files; a box says so.
+      if (row.item == "program_copy_exe") driver.queue(kesh::act::answer("OK"));
       // Closing all windows asks about the untitled text; the window list and the About box are
       // closed; every help command and the products page report that there is no help file and
       // no browser.
@@ -111,6 +113,13 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
         if (row.item == std::string("tools_options_") + options)
           driver.queue(kesh::act::key(options + std::string("optionsdlg"), SYSTEM::KEY_ESCAPE));
       if (row.item == "tools_options_fonts") driver.queue(kesh::act::cancel());
+      // The other Tools commands: their file questions are cancelled, their windows left; the
+      // untitled text keeps Create Resource File from making a file (it says so).
+      if (row.item == "tools_explore_rcfile" || row.item == "tools_test_dialog" || row.item == "tools_convert_bmp")
+        driver.queue(kesh::act::cancel());
+      if (row.item == "tools_explore_db") driver.queue(kesh::act::click("choosedatasourcedlg", "idcancel"));
+      if (row.item == "tools_test_rcfile") driver.queue(kesh::act::key("rcfiletestdlg", SYSTEM::KEY_ESCAPE));
+      if (row.item == "tools_options_rcfile") driver.queue(kesh::act::answer("OK"));
       if (row.item.rfind("help_", 0) == 0 && row.item != "help_about") driver.queue(kesh::act::answer("OK"));
       EXPECT_EQ(command(id_of(sender)), 0) << sender;
       EXPECT_EQ(routines, std::vector<std::string>{row.routine}) << sender;

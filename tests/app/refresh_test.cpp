@@ -60,7 +60,7 @@ class Refresh : public testing_app::IdeSession {
   // Backups of the file on 2011-11-27, one a minute from 10:00 on.
   void backups_on_one_day(int count) {
     for (int i = 0; i < count; ++i) {
-      char stamp[20];
+      char stamp[32];
       std::snprintf(stamp, sizeof stamp, "2011-11-27 %02d-%02d-00", 10 + i / 60, i % 60);
       folder_.write(backup(stamp).substr(folder_.path().size() + 1), "old\n");
     }

@@ -171,7 +171,9 @@ TEST_F(ViewMenu, ToolboxOpensAndClosesWithItsCheckMark) {
     rt::GETCHECKED(IDE::control("view_toolbox"), checked);
     EXPECT_EQ(checked, open);
     EXPECT_EQ(loaded("toolboxdlg"), open);
-    if (open) EXPECT_EQ(driver.control("toolboxdlg", "helpkey")->caption, "View_Visual Object Toolbox");
+    if (open) {
+      EXPECT_EQ(driver.control("toolboxdlg", "helpkey")->caption, "View_Visual Object Toolbox");
+    }
   }
   EXPECT_EQ(rt::pending(), 0);
 }

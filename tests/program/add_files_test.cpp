@@ -553,14 +553,14 @@ TEST_F(AddFile, AddFileRefusals) {
 class AddDataSource : public AddFiles {
  protected:
   AddDataSource() {
-    PROJEDIT::data_source_wizard() = [this](std::string_view caption, std::string_view folder, std::string_view files,
+    PROJEDIT::data_source_wizard_unit().run = [this](std::string_view caption, std::string_view folder, std::string_view files,
                                             string& rc_text, string& class_text) {
       asked = string(caption) + "|" + string(folder) + "|" + string(files);
       rc_text = generated_rc;
       class_text = generated_class;
     };
   }
-  ~AddDataSource() override { PROJEDIT::data_source_wizard() = {}; }
+  ~AddDataSource() override { PROJEDIT::data_source_wizard_unit().run = nullptr; }
   string asked, generated_rc = dialog("CustomersView"), generated_class = plain_class("Customers");
 };
 

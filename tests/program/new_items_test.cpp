@@ -113,14 +113,14 @@ TEST_F(NewItems, AnUntouchedNewProgramIsOpenedAgainAtStartUp) {
   EXPECT_EQ(PROJEDIT::PROJECTGETMAINFILE(window()), work + "App1.cls");
 
   // One byte changed in either file: a new program.
-  for (const string& changed : {"App1.rc", "App1.cls"}) {
+  for (const char* changed : {"App1.rc", "App1.cls"}) {
     SCOPED_TRACE(changed);
     clear_work();
     ide.write("work/App1.cls", cls);
     ide.write("work/App1.rc", rc);
     string text = read(changed);
     text[text.size() / 2] ^= 1;
-    ide.write("work/" + changed, text);
+    ide.write("work/" + string(changed), text);
     new_program();
     EXPECT_EQ(files(), (Files{"App1.cls", "App1.rc", "App2.cls", "App2.rc"}));
   }

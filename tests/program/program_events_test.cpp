@@ -84,7 +84,9 @@ TEST_F(ProgramEvents, LeftAndRightMoveInTheTree) {
       {LEFT, 2, closed, 2},
   };
   for (const Step& s : steps) {
-    if (s.select != 0) ASSERT_TRUE(driver.select("projecteditordlg", "iconlist1", s.select));
+    if (s.select != 0) {
+      ASSERT_TRUE(driver.select("projecteditordlg", "iconlist1", s.select));
+    }
     // The keys reach the window through the list, as the person presses them.
     ASSERT_TRUE(driver.perform(act::key("projecteditordlg", s.key, "iconlist1")));
     EXPECT_EQ(rows(), s.rows) << s.key << " " << s.select;

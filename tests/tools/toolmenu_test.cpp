@@ -113,7 +113,8 @@ TEST_F(Tools, TheWizardUnitStartsOnceWhicheverUnitStartsItFirst) {
   EXPECT_EQ(DBEDIT::bound_references(), 0);
   reset_units();
   // The Program window's unit first, with the wizard's unit set as the main unit sets it.
-  PROJEDIT::data_source_wizard_unit() = {DBEDIT::DBEDIT_UNITINIT, DBEDIT::DBEDIT_UNITFINAL};
+  PROJEDIT::data_source_wizard_unit().init = DBEDIT::DBEDIT_UNITINIT;
+  PROJEDIT::data_source_wizard_unit().final = DBEDIT::DBEDIT_UNITFINAL;
   PROJEDIT::PROJEDIT_UNITINIT();
   EXPECT_TRUE(DBEDIT::unit.started);
   const rt::Value wizard = DBEDIT::window("createdatasourcedlg");

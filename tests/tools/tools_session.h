@@ -8,6 +8,12 @@
 #include "datasource/dbedit.h"
 #include "datasource/dbutil.h"
 #include "datasource/sqlutil.h"
+#include "dialogs/commdlgs.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/proputil.h"
+#include "dlgedit/dlgdraw.h"
+#include "dlgedit/dlgedit.h"
+#include "dlgedit/dlgedit2.h"
 #include "dialogs/propedit.h"
 #include "editor/textedit.h"
 #include "editor/symbols.h"
@@ -51,6 +57,12 @@ class ToolsSession : public kesh::testing::KeshTest {
     SQLUTIL::unit = {};
     TOOLMENU::unit = {};
     TEXTEDIT::unit = {};
+    COMMDLGS::unit = {};
+    DLGUTIL::unit = {};
+    PROPUTIL::unit = {};
+    DLGEDIT::unit = {};
+    DLGEDIT2::unit = {};
+    DLGDRAW::unit = {};
   }
   ~ToolsSession() override { TOOLMENU::TOOLMENU_UNITFINAL(); }
 };

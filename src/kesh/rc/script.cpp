@@ -111,6 +111,7 @@ class Parser {
   Script& s_;
   Lines lines_;
   Failure failure_;
+  std::string inside_;  // the entry being read past its first line, as "DIALOG name"
 
   bool next(Line& line) {
     if (!lines_.next(line)) return false;
@@ -122,9 +123,12 @@ class Parser {
     return true;
   }
 
+  // A problem inside an entry also names the entry, unless the problem's own words do.
   bool fail(std::size_t line, const std::string& what) {
-    if (!failure_)
-      failure_ = {ERR_SYNTAX, "Syntax error in '" + s_.file + "' at line " + std::to_string(line) + ": " + what + ".", what};
+    if (failure_) return false;
+    std::string where = "at line " + std::to_string(line);
+    if (!inside_.empty() && what.find(inside_) == std::string::npos) where += " (" + inside_ + ")";
+    failure_ = {ERR_SYNTAX, "Syntax error in '" + s_.file + "' " + where + ": " + what + ".", what};
     return false;
   }
 
@@ -180,6 +184,7 @@ class Parser {
         if (ok) e.span.end = line.end;
         break;
     }
+    inside_.clear();
     if (!ok) return false;
     s_.entries.push_back(std::move(e));
     return true;
@@ -218,6 +223,7 @@ class Parser {
   // first word of a line counts (BEGIN and END nest; before the first BEGIN only the fixed-info
   // statements may stand).
   bool version_info(Entry& e) {
+    inside_ = "VERSIONINFO " + e.name;
     Line line;
     std::string_view t, keyword;
     int depth = 0;
@@ -253,6 +259,7 @@ class Parser {
   bool block(Entry& e) {
     const std::string_view child = e.kind == Kind::Dialog ? "CONTROL" : "MENUITEM";
     const std::string_view other = e.kind == Kind::Dialog ? "MENUITEM" : "CONTROL";
+    inside_ = std::string(kind_word(e.kind)) + " " + e.name;
     Line line;
     std::string_view t, keyword;
     if (!begin_follows(std::string(kind_word(e.kind)) + " " + e.name + " needs BEGIN on the line after its name")) return false;
