@@ -1,14 +1,17 @@
 // A program made and grown through the ide program itself, as a person would: the real executable
 // on the "qt" back-end (offscreen), driven by a script. File - New Program, Program - Add Class
 // (copied into the program's folder), Program - Add Dialog Window (from another resource script),
-// Run - Quickbuild and Run - Start with the tool chain's stand-ins, File - Exit; pictures of the
+// Run - Quickbuild and Run - Start with the tool chain's stand-ins, Program - Copy EXE File to a
+// zip file (the real zip and unzip tools), File - Exit; pictures of the
 // windows on the way are written to build/add_to_program/shots. Afterwards every file on disk is
 // checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/profstr.h"
@@ -39,7 +42,7 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
   // it finds its settings file and resource file in its own folder).
   const string root = IDE_BUILD_DIR "/add_to_program";
   fs::remove_all(root);
-  for (const char* sub : {"bin", "tools", "lib", "res", "parts", "work", "run", "shots"}) fs::create_directories(root + "/" + sub);
+  for (const char* sub : {"bin", "tools", "lib", "res", "parts", "work", "run", "shots", "out"}) fs::create_directories(root + "/" + sub);
   fs::permissions(root + "/run", fs::perms::owner_all);
   std::error_code linked;
   fs::create_hard_link(IDE_BUILD_DIR "/bin/ide", root + "/bin/ide", linked);
@@ -80,6 +83,12 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
                            "answer OK\n"
                            "menu main run_start\n"
                            "shot main " + shots + "6-main-window.png\n"
+                           "menu main program_copy_exe\n"
+                           "shot packagerdlg " + shots + "7-packager.png\n"
+                           "click packagerdlg bitmapbutton3\n"
+                           "file " + root + "/out/App1.zip\n"
+                           "answer OK\n"
+                           "click packagerdlg bitmapbutton6\n"
                            "menu main file_exit\n"
                            "answer &Yes\n");
 
@@ -91,6 +100,13 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
   ASSERT_EQ(child.start(root + "/bin/ide", {"ide"}, os::SpawnOptions()), 0);
   child.wait(120000);
   EXPECT_EQ(child.exit_code(), 0) << "the script ran to File - Exit";
+
+  // The started program runs on its own (the environment waits only until it is idle): its mark
+  // may come after the environment has ended.
+  const string ran = root + "/work/App1.exe.ran";
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(ran) && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
   // The program's folder: the new program, the copied class, what the build made and the mark
   // the started program left; no temporary file anywhere.
@@ -114,12 +130,18 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
   EXPECT_EQ(test::read_file(work + "App1.rcx"), rc);
   EXPECT_EQ(test::read_file(work + "App1.exe.ran"), "") << "started without arguments";
   EXPECT_NE(test::read_file(root + "/tools/clsmsgs.err").find(": 0 errors."), string::npos);
+  // The zip file holds the program and its compiled resources.
+  EXPECT_EQ(names_in(root + "/out"), std::vector<string>{"App1.zip"});
+  const string unzip = os::find_program("unzip", {});
+  string listing;
+  EXPECT_EQ(os::run_with_input(unzip, {unzip, "-Z1", root + "/out/App1.zip"}, "", listing), 0);
+  EXPECT_EQ(listing, "App1.exe\nApp1.rcx\n");
   // The source files are untouched and nothing was left beside them; the inherited folders too.
   EXPECT_EQ(names_in(root + "/parts"), (std::vector<string>{"Helper.cls", "Picker.rc"}));
   EXPECT_EQ(test::read_file(picker), kPicker);
   EXPECT_EQ(PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit1"), root + "/lib");
   for (const char* shot : {"1-new-program", "2-new-program-window", "3-program-with-class", "4-code-window",
-                           "5-dialog-window", "6-main-window"})
+                           "5-dialog-window", "6-main-window", "7-packager"})
     EXPECT_GT(fs::file_size(shots + shot + ".png"), 1000u) << shot;
 }
 
