@@ -5,6 +5,7 @@
 #include "dlgedit/dlgedit.h"
 #include "dlgedit/dlgedit_detail.h"
 #include "dlgedit/dlgedit_editing.h"
+#include "dlgedit/dlgedit_reload.h"
 #include "program/projedit.h"
 #include "runtime/windows.h"
 
@@ -24,6 +25,15 @@ void register_with_program() {
   };
   editor.show = [] { rt::SHOW(dialogdlg, 0); };
   editor.open = DIALOGOPEN;
+  editor.check_file = [](std::string_view rc_file, std::string& message) { TESTFILEPROPERTIES(rc_file, message); };
+  editor.check_dialog = [](std::string_view rc_file, std::string_view dlg_name, bool keep, std::string& copy,
+                           std::string& message) { TESTPROPERTIES(rc_file, dlg_name, keep, copy, message); };
+  editor.repair_copy = [](std::string_view rc_file, std::string_view dlg_name, std::string_view names) {
+    FIXPROPERTY_OWNER(rc_file, dlg_name);
+    FIXPROPERTY_POSITION(rc_file, dlg_name);
+    FIXPROPERTY_MENU(rc_file, dlg_name, names);
+  };
+  editor.merge_text = DIALOGMERGERCTEXT;
 }
 
 void unregister_with_program() { PROJEDIT::dialog_editor() = {}; }

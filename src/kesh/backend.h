@@ -185,6 +185,12 @@ class Backend {
   virtual void draw(const Window* w, const DrawOp& op) = 0;
   // A picture (Windows bitmap bytes) of what was drawn in the window.
   virtual std::string picture_of(const Window& w) = 0;
+  // Saves a picture of the shown window, frame and all, as a PNG file; false where there is no
+  // real window to take it from.
+  virtual bool save_picture(const Window& w, const std::string& file) {
+    (void)w, (void)file;
+    return false;
+  }
 
   // -- Devices ------------------------------------------------------------------------------
   virtual Size screen() = 0;

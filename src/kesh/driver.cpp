@@ -37,7 +37,7 @@ constexpr Word WORDS[] = {
     {"choose", Action::Kind::Choose},   {"file", Action::Kind::File},
     {"cancel", Action::Kind::Cancel},   {"font", Action::Kind::Font},
     {"colour", Action::Kind::Colour},   {"printer", Action::Kind::Printer},
-    {"track", Action::Kind::Track},
+    {"track", Action::Kind::Track},     {"shot", Action::Kind::Shot},
 };
 
 const char* word_of(Action::Kind kind) {
@@ -175,6 +175,7 @@ std::string Action::describe() const {
     case Kind::Show: add(window); if (modal) out += " modal"; break;
     case Kind::Hide: case Kind::Unload: case Kind::Close: case Kind::Activate: case Kind::Print:
       add(window); break;
+    case Kind::Shot: add(window), add(text); break;
     case Kind::Click: case Kind::DoubleClick: case Kind::RightClick: case Kind::Menu:
       add(window);
       if (!control.empty() || element != 0 || kind == Kind::Menu) add(control_word());
@@ -277,6 +278,11 @@ Action advance(int32_t ms) {
   return a;
 }
 Action print(std::string window) { return make(Action::Kind::Print, std::move(window)); }
+Action shot(std::string window, std::string file) {
+  Action a = make(Action::Kind::Shot, std::move(window));
+  a.text = std::move(file);
+  return a;
+}
 Action answer(std::string caption) {
   Action a = make(Action::Kind::Answer);
   a.text = std::move(caption);
@@ -386,6 +392,10 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
       case K::Hide: case K::Unload: case K::Close: case K::Activate: case K::Print:
         ok = need(2);
         if (ok) a.window = w[1];
+        break;
+      case K::Shot:
+        ok = need(3);
+        if (ok) a.window = w[1], a.text = w[2];
         break;
       case K::Click: case K::DoubleClick: case K::RightClick: case K::Menu:
         ok = need(a.kind == K::Menu ? 3 : 2);
@@ -560,7 +570,7 @@ bool Driver::perform(const Action& a) {
     return false;
   }
   const int32_t id = o->role == Role::Window ? 0 : o->id;
-  const bool by_user = a.kind != K::Hide && a.kind != K::Unload && a.kind != K::Print;
+  const bool by_user = a.kind != K::Hide && a.kind != K::Unload && a.kind != K::Print && a.kind != K::Shot;
   const bool whole_window = a.kind == K::Close || a.kind == K::Activate || a.kind == K::Resize ||
                             a.kind == K::Key;
   if (by_user && !w->visible()) {
@@ -586,6 +596,12 @@ bool Driver::perform(const Action& a) {
     case K::Fill: input::fill(h, id, a.text); break;
     case K::Key: input::key(h, id, a.number); break;
     case K::Resize: input::resize(h, a.numbers.at(0), a.numbers.at(1)); break;
+    case K::Shot:
+      if (!w->visible() || !backend().save_picture(*w, a.text)) {
+        fail(where + "'" + a.describe() + "': no picture of the window could be saved");
+        return false;
+      }
+      break;
     case K::Print: {
       std::ostream& out = output != nullptr ? *output : std::cout;
       out << dump(a.window);

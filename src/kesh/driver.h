@@ -35,6 +35,7 @@
 //   resize WINDOW WIDTH HEIGHT
 //   advance MS                    advance the clock (timers fire in order)
 //   print WINDOW                  write the window's controls and properties to the output
+//   shot WINDOW FILE              save a picture of the shown window as FILE (PNG; real windows only)
 //   answer CAPTION | answer N     press a button of the next box
 //   dismiss                       close the next box without a button
 //   input TEXT [CAPTION|N]        type into the next input box and press OK (or the button)
@@ -69,7 +70,7 @@ inline constexpr int32_t PRINT_RANGE_ALL = 2;
 struct Action {
   enum class Kind {
     Load, Show, Hide, Unload, Close, Activate, Click, DoubleClick, RightClick, Menu, Select,
-    Type, Fill, Key, Resize, Advance, Print,
+    Type, Fill, Key, Resize, Advance, Print, Shot,
     // answers to boxes and common dialogs
     Answer, Dismiss, Input, Choose, File, Cancel, Font, Colour, Printer, Track
   };
@@ -107,6 +108,7 @@ Action key(std::string window, int32_t code, std::string control = {});
 Action resize(std::string window, int32_t width, int32_t height);
 Action advance(int32_t ms);
 Action print(std::string window);
+Action shot(std::string window, std::string file);
 Action answer(std::string caption);
 Action answer(int32_t button);
 Action dismiss();

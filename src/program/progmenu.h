@@ -1,8 +1,9 @@
 // The class PROGMENU: the Program menu's commands on the open program.
 //
-// The command routines that the main window's dispatcher calls. Those whose work is not
-// built yet give the environment's "nothing to act on" answer, the default beep, and do
-// nothing else.
+// The command routines that the main window's dispatcher calls. Most name themselves by their
+// menu path and hand it, as the caption of every box, to the PROJEDIT routine that does the work;
+// Show Input Files and Show Output Files do theirs here. Those whose work is not built yet give
+// the environment's "nothing to act on" answer, the default beep, and do nothing else.
 #pragma once
 
 #include <cstdint>

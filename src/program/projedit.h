@@ -181,6 +181,27 @@ void PROJECT_RCLICK(rt::Value& window, const rt::Value& list, int32_t row);
 // The confirm-remove dialog as bound at start-up.
 rt::Value& confirmremovedlg();
 
+// ---- Adding existing files ---------------------------------------------------------------------
+// Each command acts on the open program, names itself by `caption` in its boxes, reports a
+// refusal in a message box and ends by refreshing the Program window when it changed something.
+// A class source: its name joins the main class's Uses clause; a class outside the inherited
+// folders and the main folder has its folder added to the inherited folders or is copied (with
+// its resource script) into the main folder.
+void PROJECTADDCLASS(std::string_view caption);
+// A resource script: a new class of the same name with a window function per dialog, used by
+// the main class; the script's folder is handled as for a class.
+void PROJECTADDRESOURCE(std::string_view caption);
+// A dialog (and its menu) of any resource script copied into the current resource script under a
+// free name, with a window function of that name in the matching class.
+void PROJECTADDDIALOG(std::string_view caption);
+// The data source wizard's class and dialogs (data_source_wizard_unit().run) written into the
+// main folder and used by the main class; without a wizard unit it says it is not implemented.
+void PROJECTADDDATASOURCE(std::string_view caption);
+// A picture, icon, program, text, XML or sound file entered into the current resource script as a
+// BITMAP or INCFILE entry.
+void PROJECTADDFILE(std::string_view caption);
+
+
 // ---- The dialog editor ---------------------------------------------------------------------
 // More of the dialog editor (above this unit; see also DialogDocument), set by its start-up.
 // Until then there is no Dialog window: nothing is open or shown, and opening does nothing.
@@ -199,6 +220,26 @@ struct DialogEditor {
                      std::string_view, std::string_view, int32_t, std::string_view, std::string_view)>
       open = [](std::string_view, std::string_view, std::string_view, std::string_view, std::string_view,
                 std::string_view, std::string_view, int32_t, std::string_view, std::string_view) {};
+  // The save and reload check of every dialog of a resource file: an empty message when all pass.
+  std::function<void(std::string_view, std::string&)> check_file = [](std::string_view, std::string& message) {
+    message = "There is no dialog editor to check the dialogs with.";
+  };
+  // The check of one dialog (resource file, dialog name); with `keep` its checked copy is kept
+  // and named in the fourth argument, holding the dialog as "TestDlg" with no owner.
+  std::function<void(std::string_view, std::string_view, bool, std::string&, std::string&)> check_dialog =
+      [](std::string_view, std::string_view, bool, std::string& copy, std::string& message) {
+        copy.clear();
+        message = "There is no dialog editor to check the dialog with.";
+      };
+  // Repairs the dialog of a copy for another program: no owner, on the screen, and a menu
+  // renamed when its name is one of the names (one per line, name first).
+  std::function<void(std::string_view, std::string_view, std::string_view)> repair_copy =
+      [](std::string_view, std::string_view, std::string_view) {};
+  // A resource script's text with a dialog's text merged in.
+  std::function<void(std::string_view, std::string_view, std::string&)> merge_text =
+      [](std::string_view rc_text, std::string_view dialog_text, std::string& merged) {
+        merged = std::string(rc_text) + "\n" + std::string(dialog_text);
+      };
 };
 DialogEditor& dialog_editor();
 

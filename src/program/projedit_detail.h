@@ -7,6 +7,8 @@
 
 #include "runtime/value.h"
 #include "dialogs/commdlgs.h"
+#include "dialogs/proputil.h"
+#include "editor/codewiz.h"
 #include "shell/idecore.h"
 #include "program/projedit.h"
 
@@ -32,6 +34,50 @@ std::string code_window_file();
 void add_picture_item(const rt::Value& list, int32_t position, std::string_view text, std::string_view picture);
 // Gives an item the picture of a bare picture name, when it can be loaded.
 void set_item_picture(const rt::Value& list, int32_t position, std::string_view picture);
+
+// Whether the file's extension is `ext` (with its dot), letter case ignored.
+bool has_ext(std::string_view file, std::string_view ext);
+// The file's drive and folder, ending in a separator.
+std::string folder_of(std::string_view file);
+// The file's name and extension without its folder.
+std::string name_with_extension(std::string_view file);
+// The whole text of a file; empty when it cannot be read.
+std::string file_text(std::string_view file);
+// The entries of one kind ("*" every kind) of a resource file, one line each, the name first;
+// empty when the file is missing or cannot be read.
+std::string resource_listing(std::string_view rc_file, std::string_view kind);
+// The window function of a dialog from the FunctionBody template, its header re-indented; an
+// error text when there is none.
+std::string window_function(std::string_view name, std::string& error);
+// Adds the window function of the dialog to the class, in the Code window's text when the Code
+// window shows the class (marked modified, not saved), else in the file; nothing when the class
+// already has a routine of that name. An error text when it could not.
+std::string add_window_function(std::string_view class_file, std::string_view name);
+
+// The head of a refusal about one file: "The following file:", an empty line, a tab and the
+// file in single quotes, an empty line.
+std::string file_frame(std::string_view file);
+// Whether the name is a class name: not empty and kept whole as an identifier of at most 40
+// characters.
+bool is_class_name(std::string_view name);
+
+// A code template of the settings file with its placeholders: the text and the three parallel
+// lists ("Template." + name + ".cls").
+struct Template {
+  std::string text, error, names, types, values;
+  void load(std::string_view template_name) {
+    CODEWIZ::LOADTEMPLATE(IDECORE::GETIDEINIFILE(), "Template." + std::string(template_name) + ".cls", text, error);
+    CODEWIZ::TEMPLATETOPROPLIST(text, names, types, values);
+  }
+  void set(std::string_view name, std::string_view value) { PROPUTIL::SETPROPVALUE(name, value, names, values); }
+  std::string get(std::string_view name) const { return PROPUTIL::GETPROPVALUE(name, names, values); }
+  // The filled text, with CR LF line ends.
+  std::string expand() const {
+    std::string out;
+    CODEWIZ::UPDATETEMPLATE(names, types, values, text, true, out);
+    return out;
+  }
+};
 
 // Opens the dialog of the resource file in the Dialog window for design, with the file as the
 // window's caption, the environment's help topics and the grid of the general options.

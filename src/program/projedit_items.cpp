@@ -31,11 +31,8 @@ struct Folders {
   std::string compiler;
 };
 
-std::string name_with_extension(std::string_view file) {
-  return SYSTEM::FILEGETFNAME(file) + SYSTEM::FILEGETEXT(file);
-}
-
-std::string folder_of(std::string_view file) { return SYSTEM::FILEGETDRIVE(file) + SYSTEM::FILEGETDIR(file); }
+using detail::folder_of;
+using detail::name_with_extension;
 
 // The suffix of a row whose file is `file`.
 std::string suffix(bool show_files, bool show_paths, std::string_view file) {

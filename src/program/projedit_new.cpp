@@ -37,10 +37,6 @@ constexpr const char* CLASS = "PROJEDIT";
 constexpr std::string_view CLASS_EXT = ".cls";
 const std::string NL(SYSTEM::NEWLINE);
 
-std::string section(std::string_view template_name) {
-  return "Template." + std::string(template_name) + std::string(CLASS_EXT);
-}
-
 // The label's caption becomes the Code window's file name; a control of another type is left.
 void show_code_file(const rt::Value& label) {
   if (rt::ISREFERENCE(label) && rt::GETTYPEOF(label) == "Label") rt::SETCAPTION(label, TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit));
@@ -53,23 +49,9 @@ bool code_modified() {
   return modified;
 }
 
-std::string folder_of(std::string_view path) { return SYSTEM::FILEGETDRIVE(path) + SYSTEM::FILEGETDIR(path); }
+using detail::folder_of;
 
-// A template with its placeholders: the text and the three parallel lists.
-struct Template {
-  std::string text, error, names, types, values;
-  void load(std::string_view template_name) {
-    CODEWIZ::LOADTEMPLATE(IDECORE::GETIDEINIFILE(), section(template_name), text, error);
-    CODEWIZ::TEMPLATETOPROPLIST(text, names, types, values);
-  }
-  void set(std::string_view name, std::string_view value) { PROPUTIL::SETPROPVALUE(name, value, names, values); }
-  std::string get(std::string_view name) const { return PROPUTIL::GETPROPVALUE(name, names, values); }
-  std::string expand() const {
-    std::string out;
-    CODEWIZ::UPDATETEMPLATE(names, types, values, text, true, out);
-    return out;
-  }
-};
+using detail::Template;
 
 std::string template_error(const Template& class_template, const Template& dialog_template) {
   if (!class_template.error.empty()) return "Cannot create new class." + NL + class_template.error + NL;

@@ -30,15 +30,10 @@ namespace {
 constexpr const char* CLASS = "PROJEDIT";
 const std::string NL(SYSTEM::NEWLINE);
 
-bool has_ext(std::string_view file, std::string_view ext) { return os::equal_fold(SYSTEM::FILEGETEXT(file), ext); }
+using detail::has_ext;
 
 // Every entry of a resource file, one line each ("Name, KIND"); empty when it cannot be read.
-std::string entries_of(std::string_view rc_file) {
-  if (rt::FILESIZE(rc_file) < 0) return {};
-  rt::Str listing(rt::UNBOUNDED), message(rt::UNBOUNDED);
-  rt::RESOURCEINFO(rc_file, "*", "*", 0, listing, message);
-  return message.str().empty() ? listing.str() : std::string();
-}
+std::string entries_of(std::string_view rc_file) { return detail::resource_listing(rc_file, "*"); }
 
 // The name of the only entry of the listing when it is a DIALOG; empty otherwise.
 std::string only_dialog(std::string listing) {
@@ -60,21 +55,48 @@ std::string dialog_body(std::string_view name, std::string& error) {
   return out;
 }
 
+}  // namespace
+
+DialogEditor& dialog_editor() {
+  static DialogEditor editor;
+  return editor;
+}
+
+namespace detail {
+
+bool has_ext(std::string_view file, std::string_view ext) { return os::equal_fold(SYSTEM::FILEGETEXT(file), ext); }
+
+std::string folder_of(std::string_view file) { return SYSTEM::FILEGETDRIVE(file) + SYSTEM::FILEGETDIR(file); }
+
+std::string name_with_extension(std::string_view file) { return SYSTEM::FILEGETFNAME(file) + SYSTEM::FILEGETEXT(file); }
+
 std::string file_text(std::string_view file) {
   rt::Value text = rt::Value::string();
   if (rt::FILESIZE(file) < 0 || !SYSTEM::LOADFILE(file, SYSTEM::FILE_TEXT, text)) return {};
   return text.as_str().str();
 }
 
-// Adds the window function of the dialog to the class, in the Code window's text when the Code
-// window shows the class (not saved), else in the file; an error text when it could not.
-std::string add_window_function(std::string_view class_file, std::string_view name) {
-  std::string body, error;
+std::string resource_listing(std::string_view rc_file, std::string_view kind) {
+  if (rt::FILESIZE(rc_file) < 0) return {};
+  rt::Str listing(rt::UNBOUNDED), message(rt::UNBOUNDED);
+  rt::RESOURCEINFO(rc_file, kind, "*", 0, listing, message);
+  return message.str().empty() ? listing.str() : std::string();
+}
+
+std::string window_function(std::string_view name, std::string& error) {
+  std::string body;
+  error.clear();
   CODEWIZ::LOADTEMPLATE(IDECORE::GETIDEINIFILE(), "Template.FunctionBody.cls", body, error);
-  if (!error.empty()) return error;
+  if (!error.empty()) return {};
   std::string routine;
   CODEWIZ::FUNCTIONFROMTEMPLATE(name, body, routine);
   SYMBOLS::SYMINDENTFUNCHEADER(name, 0, routine, error);
+  return routine;
+}
+
+std::string add_window_function(std::string_view class_file, std::string_view name) {
+  std::string error;
+  const std::string routine = window_function(name, error);
   if (!error.empty() || !has_ext(class_file, ".cls")) return error;
 
   rt::Value& code = TEXTEDIT::sdiedit;
@@ -92,15 +114,6 @@ std::string add_window_function(std::string_view class_file, std::string_view na
   }
   return error;
 }
-
-}  // namespace
-
-DialogEditor& dialog_editor() {
-  static DialogEditor editor;
-  return editor;
-}
-
-namespace detail {
 
 void open_dialog(std::string_view rc_file, std::string_view dlg_name) {
   const std::string ini = IDECORE::GETIDEINIFILE();
@@ -179,7 +192,7 @@ void PROJECTNEWDIALOG() {
   bool written = false;
   if (!reusable_dialog.empty()) {
     const std::string body = dialog_body(reusable_dialog, error);
-    const std::string text = file_text(reusable);
+    const std::string text = detail::file_text(reusable);
     if (error.empty() && !body.empty() && text == body) {
       SYSTEM::SAVEFILE(reusable, SYSTEM::FILE_TEXT, rt::Value::string(text));
       rc_file = reusable;
@@ -194,7 +207,7 @@ void PROJECTNEWDIALOG() {
       SYSTEM::MSGBOX("Cannot create new dialog." + NL + error + NL);
       return show_editor_again();
     }
-    SYSTEM::SAVEFILE(rc_file, SYSTEM::FILE_TEXT, rt::Value::string(file_text(rc_file) + body));
+    SYSTEM::SAVEFILE(rc_file, SYSTEM::FILE_TEXT, rt::Value::string(detail::file_text(rc_file) + body));
   }
   if (rt::check()) return;
   const std::string attributes = rt::GETFILEATTRIBUTES_TEXT(rt::Value::string(rc_file));
@@ -202,7 +215,7 @@ void PROJECTNEWDIALOG() {
     return show_editor_again();
 
   if (SYSTEM::ISLOADED(window) && class_program) {
-    error = add_window_function(class_file, dialog_name);
+    error = detail::add_window_function(class_file, dialog_name);
     if (!error.empty())
       SYSTEM::MSGBOX("Could not add the window function for '" + dialog_name + "'." + NL + error);
     rt::clear();

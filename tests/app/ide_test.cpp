@@ -84,6 +84,13 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       // New Class and New Program ask for the new class's properties: cancelled.
       if (row.item == "file_new_class" || row.item == "file_new_program")
         driver.queue(kesh::act::click("propertiesdlg", "pushbutton2"));
+      // Without a program the properties say there is no main file and are cancelled; the make
+      // tool cannot list the files of no program.
+      if (row.item == "program_edit_properties") {
+        driver.queue(kesh::act::answer("OK"));
+        driver.queue(kesh::act::click("propertiesdlg", "pushbutton2"));
+      }
+      if (row.item == "program_show_input" || row.item == "program_show_output") driver.queue(kesh::act::answer("OK"));
       if (row.item == "view_line") driver.queue(kesh::act::click("gotolinedlg", "pushbutton2"));
       if (row.item == "view_function_list") driver.queue(kesh::act::click("gotofuncdlg", "pushbutton2"));
       // With no file in the Code window there is nothing to restore.

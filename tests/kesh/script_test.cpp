@@ -21,6 +21,7 @@ TEST(ScriptTest, LinesReadIntoActionsAndBackIntoTheSameLines) {
       "resize main 640 480",
       "advance 60000",
       "print main",
+      "shot main \"/tmp/shots/main window.png\"",
       "answer Halt",
       "answer 2",
       "dismiss",
@@ -62,6 +63,7 @@ TEST(ScriptTest, LinesThatCannotBeReadSayWhereAndWhy) {
       {"type main edit1 \"open", "script line 1: a text has no closing double quote"},
       {"select main list1 two", "script line 1: 'select main list1 two' lacks a word or a number"},
       {"load main", "script line 1: 'load main' lacks a word or a number"},
+      {"shot main", "script line 1: 'shot main' lacks a word or a number"},
       {"font Mono 12 heavy", "script line 1: 'font Mono 12 heavy' lacks a word or a number"},
   };
   for (const Case& c : cases) {

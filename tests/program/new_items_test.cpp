@@ -35,11 +35,7 @@ class NewItems : public ProgramSession {
       *u = {};
     PROJEDIT::PROJEDIT_UNITINIT();
     // The environment's own templates, then this session's folders again.
-    std::filesystem::copy_file(IDE_FIXTURES "/../../resources/ide.ini", ide.ini(),
-                               std::filesystem::copy_options::overwrite_existing);
-    setting("PathsOptionsDlg", "Edit1", ide.file("lib"));
-    setting("PathsOptionsDlg", "Edit3", ide.tools());
-    setting("PathsOptionsDlg", "Edit5", ide.file("res/"));
+    use_own_settings();
     ide.make_folder("lib");
     work = ide.make_folder("work") + "/";
     rt::SETCURRENTFOLDER(work);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,7 @@ class ProgramSession : public kesh::testing::KeshTest {
     model().set_reader([](const string&, const string& name, rc::WindowDefinition& out) {
       return rc::read_window(kResources, name, out);
     });
-    setting("PathsOptionsDlg", "Edit1", ide.file("lib"));
-    setting("PathsOptionsDlg", "Edit3", ide.tools());
-    setting("PathsOptionsDlg", "Edit5", ide.file("res/"));
+    set_folders();
     rt::set_halt_hook([this] { ++halts; });
     // Every unit PROJEDIT uses starts afresh too: an earlier test's clean-up released their windows.
     SYSTEM::unit = {};
@@ -83,6 +82,19 @@ class ProgramSession : public kesh::testing::KeshTest {
 
   void setting(const string& section, const string& key, const string& value) {
     PROFSTR::PROFILESTRPUT(ide.ini(), section, key, value);
+  }
+
+  // The session's library, compiler and resource folders in the settings file.
+  void set_folders() {
+    setting("PathsOptionsDlg", "Edit1", ide.file("lib"));
+    setting("PathsOptionsDlg", "Edit3", ide.tools());
+    setting("PathsOptionsDlg", "Edit5", ide.file("res/"));
+  }
+  // The environment's own settings file (its code templates), with the session's folders.
+  void use_own_settings() {
+    std::filesystem::copy_file(IDE_FIXTURES "/../../resources/ide.ini", ide.ini(),
+                               std::filesystem::copy_options::overwrite_existing);
+    set_folders();
   }
 
   rt::Value& window() { return PROJEDIT::projecteditordlg(); }

@@ -13,6 +13,7 @@
 // 3 an ellipse, 2 a rectangle with round corners, anything else a rectangle; style 0 draws
 // without an edge (as lines of style 0 draw nothing).
 #include <QPainter>
+#include <QWidget>
 
 #include <cmath>
 #include <utility>
@@ -174,6 +175,12 @@ std::string QtBackend::picture_of(const Window& w) {
           colour_of(QColor::fromRgb(line[x]));
   }
   return encode_bmp(image.width(), image.height(), pixels);
+}
+
+bool QtBackend::save_picture(const Window& w, const std::string& file) {
+  WindowView* view = view_of(w.self.handle);
+  if (view == nullptr || view->frame() == nullptr) return false;
+  return view->frame()->grab().toImage().save(QString::fromStdString(file), "PNG");
 }
 
 }  // namespace kesh::qt

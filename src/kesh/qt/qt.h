@@ -287,6 +287,7 @@ class QtBackend : public Backend {
   void start_drawing(const Window& w, const Rect& extent, int32_t back) override;
   void draw(const Window* w, const DrawOp& op) override;
   std::string picture_of(const Window& w) override;
+  bool save_picture(const Window& w, const std::string& file) override;
 
   Size screen() override;
   std::vector<std::string> printers() override;

@@ -1,0 +1,262 @@
+// PROJEDIT's Add Class and Add Resource File: an existing class source, or a resource script with
+// a new class made for it, brought into the open program. A program has no project file, so the
+// class joins the main class's Uses clause, and its file must lie in one of the inherited class
+// folders or in the main program's folder: when it lies elsewhere, the programmer adds its folder
+// to the inherited folders or copies it into the main folder.
+#include <string>
+
+#include "dialogs/propedit.h"
+#include "dialogs/text_scan.h"
+#include "editor/outline.h"
+#include "editor/symbols.h"
+#include "library/product.h"
+#include "library/system.h"
+#include "program/projedit.h"
+#include "program/projedit_detail.h"
+#include "runtime/dialogs.h"
+#include "runtime/errors.h"
+#include "runtime/files.h"
+#include "runtime/resources.h"
+#include "runtime/strings.h"
+#include "runtime/system_services.h"
+#include "shell/idecore.h"
+
+namespace PROJEDIT {
+
+namespace {
+
+constexpr const char* CLASS = "PROJEDIT";
+const std::string NL(SYSTEM::NEWLINE);
+
+using detail::folder_of;
+using detail::has_ext;
+using detail::name_with_extension;
+using detail::resource_listing;
+using detail::Template;
+using detail::window_function;
+
+const std::string SAME_NAME_ELSEWHERE =
+    "The existing file is in an inherited folder, or in the folder containing the main program." + NL +
+    "Choose a different class or rename the existing file.";
+
+// The inherited class folders, one per line, followed by the main folder.
+std::string search_folders(std::string_view main_folder) {
+  return IDECORE::GETINHERITEDPATHSML() + std::string(main_folder) + NL;
+}
+
+// Where the search folders hold a file of that name and extension, one per line, without the
+// last line feed.
+std::string found_in(std::string_view folders, std::string_view name_ext) {
+  std::string found = IDECORE::FOLDERLISTFINDFILE(folders, name_ext);
+  while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
+  return found;
+}
+
+enum class Placing { Cancel, UpdateFolders, CopyFile };
+
+// The question for a file outside the search folders. `what` names the file ("class",
+// "resource file") and `copied` what a copy takes along.
+Placing ask_placing(std::string_view caption, std::string_view what, std::string_view file,
+                    std::string_view copied, std::string_view main_folder) {
+  rt::Str answer;
+  rt::MSGBOX_RT(caption,
+                "The " + std::string(what) + " being added (" + name_with_extension(file) +
+                    ") is not currently in one of the inherited folders." + NL +
+                    "You can update the inherited folder list to include the new path (" + folder_of(file) + ")" +
+                    NL + "Or you can copy the " + std::string(copied) + " to the main program folder (" +
+                    std::string(main_folder) + ")" + NL + "What do you want to do?" + NL,
+                "Update folders\nCopy file\nCancel\n", answer);
+  if (answer.str() == "Update folders") return Placing::UpdateFolders;
+  if (answer.str() == "Copy file") return Placing::CopyFile;
+  return Placing::Cancel;
+}
+
+// The new class of a resource script: the NewNonMainClass template for the script's name and
+// folder, with a window function per dialog; empty and an error text when a template is missing.
+std::string new_class_text(std::string_view rc_file, std::string& error) {
+  Template class_template;
+  class_template.load("NewNonMainClass");
+  if (!class_template.error.empty()) {
+    error = "Cannot create new class." + NL + class_template.error + NL;
+    return {};
+  }
+  class_template.set("Name", PROPEDIT::STRNAMECASE(SYSTEM::FILEGETFNAME(rc_file)));
+  class_template.set("Directory", folder_of(rc_file));
+  std::string text = class_template.expand();
+  // One window function per dialog, in the order the script lists them.
+  dialogs::each_line(resource_listing(rc_file, "DIALOG"), [&](std::string_view line) {
+    const std::string dialog = dialogs::first_token(line);
+    if (dialog.empty()) return true;
+    std::string routine_error;
+    const std::string routine = window_function(dialog, routine_error);
+    if (!routine_error.empty()) {
+      error = "Cannot create new class." + NL + routine_error + NL;
+      return false;
+    }
+    SYMBOLS::SYMADDFUNCTION(routine, 0, text, routine_error);
+    return true;
+  });
+  if (!error.empty()) return {};
+  std::string indent_error;
+  SYMBOLS::SYMINDENTFUNCHEADER("*", 0, text, indent_error);
+  rt::clear();
+  return text;
+}
+
+// The file the programmer picks for a command that adds to a class program; empty (after the
+// plain beep when the open program is no class program) when there is none.
+std::string pick_for_class_program(std::string_view caption, std::string_view pattern, std::string& main_file) {
+  main_file = PROJECTGETMAINFILE(projecteditordlg());
+  if (!has_ext(main_file, ".cls")) {
+    rt::PLAYSOUND("");
+    return {};
+  }
+  rt::Str chosen;
+  rt::OPENFILEDIALOG(caption, 0, pattern, chosen);
+  return chosen.str();
+}
+
+void add_to_uses(std::string_view main_file, std::string_view class_name) {
+  bool changed = false;
+  UPDATEUSESCLAUSE(main_file, "ADD", class_name, changed);
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string file_frame(std::string_view file) {
+  return "The following file:" + NL + NL + "\t'" + std::string(file) + "'" + NL + NL;
+}
+
+bool is_class_name(std::string_view name) {
+  return !name.empty() && SYSTEM::STRTOIDENTIFIER(name, 40, "") == name;
+}
+
+}  // namespace detail
+
+void PROJECTADDCLASS(std::string_view caption) {
+  rt::Call call(CLASS, "PROJECTADDCLASS", 0, PROJEDIT_ERRORHANDLER);
+  rt::Value& window = projecteditordlg();
+  std::string main_file;
+  const std::string file = pick_for_class_program(caption, "*.cls", main_file);
+  if (file.empty()) return;
+  const std::string main_folder = folder_of(main_file);
+  const std::string rc_file = rt::CHANGEEXTENSION(file, ".rc");
+  const std::string name_ext = name_with_extension(file);
+  const std::string class_name = SYSTEM::FILEGETFNAME(file);
+
+  if (!SYMBOLS::SYMISCLASS(SYSTEM::FILE_TEXT, file, PRODUCT::PRODUCT_NAME, "CLASS")) {
+    rt::clear();
+    return SYSTEM::MSGBOX(detail::file_frame(file) + "cannot be added because it is not a class." + NL +
+                          "The Add Class command only works with classes.");
+  }
+  if (rt::ISMAINCLASS(file, SYSTEM::FILE_TEXT))
+    return SYSTEM::MSGBOX(detail::file_frame(file) + "is a main class and cannot be added." + NL +
+                          "The program already has a main class called '" + main_file + "'.");
+  std::string program;
+  PROJECTGETLIST(window, program);
+  if (!IDECORE::FILELISTFINDFILE(program, name_ext, SYSTEM::STR_IGNORECASE).empty())
+    return SYSTEM::MSGBOX(detail::file_frame(name_ext) + "is already part of the program. It cannot be added twice.");
+  const std::string found = found_in(search_folders(main_folder), name_ext);
+  const bool in_place = SYSTEM::same_file_name(found, file);
+  if (!found.empty() && !in_place)
+    return SYSTEM::MSGBOX(detail::file_frame(name_ext) +
+                          "cannot be added, because a file with the same name already exists." + NL +
+                          SAME_NAME_ELSEWHERE);
+
+  if (!in_place) {
+    switch (ask_placing(caption, "class", file, "class file (and resource file)", main_folder)) {
+      case Placing::Cancel:
+        return;
+      case Placing::UpdateFolders:
+        add_to_uses(main_file, class_name);
+        IDECORE::UPDATEINHERITPATHS(caption, main_file, file, false);
+        break;
+      case Placing::CopyFile:
+        add_to_uses(main_file, class_name);
+        rt::COPYFILE(rt::Value::string(file), rt::Value::string(main_folder + name_ext));
+        // A class without dialogs has no script to go with it.
+        if (rt::FILESIZE(rc_file) >= 0)
+          SYSTEM::FILECOPY(rc_file, main_folder + name_with_extension(rc_file), SYSTEM::FILE_PROMPT);
+        break;
+    }
+  } else {
+    add_to_uses(main_file, class_name);
+  }
+  rt::check();
+  PROJECTREFRESH(window);
+}
+
+void PROJECTADDRESOURCE(std::string_view caption) {
+  rt::Call call(CLASS, "PROJECTADDRESOURCE", 0, PROJEDIT_ERRORHANDLER);
+  rt::Value& window = projecteditordlg();
+  std::string main_file;
+  const std::string file = pick_for_class_program(caption, "*.rc", main_file);
+  if (file.empty()) return;
+  const std::string main_folder = folder_of(main_file);
+  const std::string class_file = rt::CHANGEEXTENSION(file, ".cls");
+  const std::string rc_name_ext = name_with_extension(file);
+  const std::string class_name_ext = name_with_extension(class_file);
+
+  std::string message;
+  dialog_editor().check_file(file, message);
+  if (!message.empty())
+    return SYSTEM::MSGBOX(detail::file_frame(file) +
+                          "cannot be added to the program, because of the following error:" + NL + message);
+  if (!detail::is_class_name(SYSTEM::FILEGETFNAME(file)))
+    return SYSTEM::MSGBOX(detail::file_frame(file) +
+                          "cannot be added to the program, as its filename is not a valid class name." + NL +
+                          "Make a copy of the file, remove underscores and spaces from its name and try again." + NL);
+  std::string program;
+  PROJECTGETLIST(window, program);
+  if (!IDECORE::FILELISTFINDFILE(program, rc_name_ext, SYSTEM::STR_IGNORECASE).empty() ||
+      !IDECORE::FILELISTFINDFILE(program, class_name_ext, SYSTEM::STR_IGNORECASE).empty())
+    return SYSTEM::MSGBOX(detail::file_frame(rc_name_ext) +
+                          "cannot be added to the program. The resource file must have a" + NL +
+                          "different name from all other classes and resource files in the program.");
+  const std::string folders = search_folders(main_folder);
+  const std::string found = found_in(folders, rc_name_ext);
+  const bool in_place = SYSTEM::same_file_name(found, file);
+  if ((!found.empty() && !in_place) || !found_in(folders, class_name_ext).empty())
+    return SYSTEM::MSGBOX(detail::file_frame(file) +
+                          "cannot be added, because a file or a class with the same name already exists." + NL +
+                          SAME_NAME_ELSEWHERE);
+
+  std::string error;
+  const std::string class_text = new_class_text(file, error);
+  if (!error.empty()) return SYSTEM::MSGBOX(error);
+  const std::string class_name = PROPEDIT::STRNAMECASE(SYSTEM::FILEGETFNAME(file));
+
+  if (in_place) {
+    add_to_uses(main_file, class_name);
+    SYSTEM::SAVEFILE(class_file, SYSTEM::FILE_TEXT, class_text, SYSTEM::FILE_PROMPT);
+  } else {
+    switch (ask_placing(caption, "resource file", file, "resource file", main_folder)) {
+      case Placing::Cancel:
+        break;
+      case Placing::UpdateFolders:
+        add_to_uses(main_file, class_name);
+        IDECORE::UPDATEINHERITPATHS(caption, main_file, class_file, false);
+        SYSTEM::SAVEFILE(class_file, SYSTEM::FILE_TEXT, class_text, SYSTEM::FILE_PROMPT);
+        break;
+      case Placing::CopyFile: {
+        const std::string rc_copy = main_folder + rc_name_ext;
+        const std::string class_copy = main_folder + class_name_ext;
+        // The refusals above leave neither name in the main folder, unless it changed meanwhile.
+        if (rt::FILESIZE(rc_copy) >= 0 || rt::FILESIZE(class_copy) >= 0) {
+          rt::raise_assertion("'" + main_folder + "' already holds '" + rc_name_ext + "' or '" + class_name_ext + "'.");
+          break;
+        }
+        add_to_uses(main_file, class_name);
+        rt::COPYFILE(rt::Value::string(file), rt::Value::string(rc_copy));
+        SYSTEM::SAVEFILE(class_copy, SYSTEM::FILE_TEXT, rt::Value::string(class_text));
+        break;
+      }
+    }
+  }
+  rt::check();
+  PROJECTREFRESH(window);
+}
+
+}  // namespace PROJEDIT
