@@ -512,7 +512,7 @@ TEST_F(AddFile, FilesBecomeBitmapOrIncludedFileEntriesNumberedWhenTaken) {
 
 TEST_F(AddFile, ElevenTakenNamesAreTooManySimilarNames) {
   string script = dialog("Main");
-  for (const string& n : {"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
+  for (const string n : {"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
     script += "logo" + n + "_bmp BITMAP \"" + ide.file("res/old" + n + ".bmp") + "\"\n";
   ide.write("prog/Demo.rc", script);
   const string logo = ide.write("elsewhere/logo.bmp", "BM");
