@@ -83,7 +83,9 @@ FUZZ_TARGET(typetext) {
   Value key_names = Value::string();
   int32_t count = 0, packed = 0;
   rt::CHECKTYPETEXT(source, key_names, count, packed);
-  fuzz::require(count >= 0 && count <= 4, "a default key of at most four fields");
+  // The count is the record's component count (at most 48), 0 when the record has no key.
+  fuzz::require(count >= 0 && count <= 48, "the count of a record's components");
+  fuzz::require((count == 0) == key_names.as_str().empty(), "a count with a key, none without");
   rt::clear();
   std::string indented(text);
   rt::TYPETEXTINDENT(1, indented);
