@@ -72,8 +72,14 @@ TEST(TextFile, AnElementEndingInACarriageReturnKeepsIt) {
     rt::LOADFILE_LIST(name, rt::FILE_TEXT, Value(), back);
     EXPECT_EQ(texts_of(back), (std::vector<std::string>{c.element, "next"}));
   }
-  // A last line without a line feed keeps its carriage return over a load and a save.
-  for (const char* file : {"x\ny\r", "x\r\r\ny\r\r\n"}) {
+  // A file's lines load, save and load back the same: a CR at the very end of the file is read
+  // as a line end, as a CR before a line feed is.
+  struct File {
+    const char* bytes;
+    const char* last;
+  };
+  for (const File& f : {File{"x\ny\r", "y"}, File{"x\r\r\ny\r\r\n", "y\r"}, File{"x\ny\r\r", "y\r"}}) {
+    const char* file = f.bytes;
     const std::string path = dir.write("last.txt", file);
     Value once = strings({});
     rt::LOADFILE_LIST(path, rt::FILE_TEXT, Value(), once);
@@ -81,7 +87,7 @@ TEST(TextFile, AnElementEndingInACarriageReturnKeepsIt) {
     Value twice = strings({});
     rt::LOADFILE_LIST(name, rt::FILE_TEXT, Value(), twice);
     EXPECT_EQ(texts_of(twice), texts_of(once)) << file;
-    EXPECT_EQ(texts_of(once).back(), "y\r") << file;
+    EXPECT_EQ(texts_of(once).back(), f.last) << file;
   }
   EXPECT_EQ(rt::pending(), 0);
 }
