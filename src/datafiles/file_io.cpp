@@ -44,7 +44,9 @@ bool TextLines::next(std::string_view& line) {
   std::size_t lf = text_.find('\n', pos_);
   std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
   line = text_.substr(pos_, end - pos_);
-  if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // A last line without a line feed loses its carriage return too: a reader that takes CR LF as a
+  // line end takes a CR at the end of the file as one, and a save writes none back.
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   pos_ = lf == std::string_view::npos ? text_.size() : lf + 1;
   return true;
 }

@@ -22,7 +22,8 @@ inline constexpr int32_t ERR_OUT_OF_MEMORY = 802;  // "Program ran out of memory
 int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit = -1);
 
 // The lines of a text, each without its line feed and one carriage return before it; a last piece
-// without a line feed is a line too. The empty text has no lines.
+// without a line feed is a line too, without one carriage return at its end. The empty text has
+// no lines.
 class TextLines {
  public:
   explicit TextLines(std::string_view text) : text_(text) {}

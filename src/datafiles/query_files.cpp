@@ -96,7 +96,13 @@ void RowParse::string(int32_t& p, Str& target) {
   text = text.substr(0, text.find_last_not_of(' ') + 1);
   // A column padded with blanks before it still reads as the null text.
   if (!text.empty() && text[0] == ' ' && text.substr(text.find_first_not_of(' ')) == null_text) text = null_text;
-  target.assign(target.bounded() ? text.substr(0, static_cast<std::size_t>(target.max())) : text);
+  // A text cut to the String's length loses the blanks the cut leaves at its end too: a column's
+  // trailing blanks are padding, so a String read from a column never ends in one.
+  if (target.bounded() && text.size() > static_cast<std::size_t>(target.max())) {
+    text = text.substr(0, static_cast<std::size_t>(target.max()));
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  target.assign(text);
 }
 
 void RowParse::set(int32_t& p, Value& target) {

@@ -71,18 +71,14 @@ void put_data_line(FileOutput& out, const Value& v, int32_t flags, std::string& 
   out.put(line);
 }
 
-// One element per line of a text-line file.
+// One element per line of a text-line file. A String that ends with a line feed is written as it
+// is; any other gets a line feed, and one that ends with a carriage return gets CR LF, since the
+// reader takes a CR before the line feed as part of the line end: the element's own CR is kept.
 void put_text_line(FileOutput& out, const Value& v, std::string& line) {
   if (v.is(Kind::String)) {
     std::string_view text = v.as_str().str();
-    if (text.empty() || text.back() != '\n') {
-      std::size_t end = text.find_last_not_of("\r\n");
-      text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-      out.put(text);
-      out.put('\n');
-    } else {
-      out.put(text);
-    }
+    out.put(text);
+    if (text.empty() || text.back() != '\n') out.put(text.empty() || text.back() != '\r' ? "\n" : "\r\n");
     return;
   }
   put_data_line(out, v, VT_RANGES, line);

@@ -173,8 +173,11 @@ void create_if_missing(std::string_view name) {
   if (rt::FILEOPEN(name, 'W', file) == 0) rt::FILECLOSE(file);
 }
 
+// A value is written up to its first line feed and without the CRs before it: what follows would
+// be read as lines of its own (another key, another section) and trailing CRs are read as part of
+// the line end, so the entry holds exactly what a get reads back.
 void append_entry(std::string& out, std::string_view key, std::string_view value) {
-  out.append(key).append("=").append(value).append(INI_LINE_END);
+  out.append(key).append("=").append(without_line_end(value.substr(0, value.find('\n')))).append(INI_LINE_END);
 }
 
 void append_header(std::string& out, std::string_view section) {

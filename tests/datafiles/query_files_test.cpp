@@ -75,6 +75,11 @@ TEST_F(QueryFiles, FieldsByKind) {
       {"nil", Value::record({Value::integer(0)}), Value(), 987},
       {"1\tabcdefghijklmn", Value::record({Value::integer(0), Value::string({}, 4)}),
        Value::record({Value::integer(1), Value::string("abcd", 4)}), 0},
+      // A cut that ends in blanks drops them, as a column's own padding is dropped: what a save
+      // writes of the String reads back the same.
+      {"ab  cdef\t1", Value::record({Value::string({}, 4), Value::integer(0)}),
+       Value::record({Value::string("ab", 4), Value::integer(1)}), 0},
+      {"    cdef", Value::record({Value::string({}, 4)}), Value::record({Value::string("", 4)}), 0},
   };
   for (Case& c : cases) {
     rt::clear();

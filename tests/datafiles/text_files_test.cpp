@@ -49,6 +49,49 @@ TEST(TextFile, ListsOfStringsAreOneLinePerElement) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
+// A carriage return at the end of an element is content, not a line end: it is followed by CR LF,
+// so the element loads back with it, and a file whose lines end that way saves back as it was.
+TEST(TextFile, AnElementEndingInACarriageReturnKeepsIt) {
+  TempFolder dir;
+  const std::string name = dir / "cr.txt";
+  struct Case {
+    const char* element;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"a\r", "a\r\r\n"},
+      {"a\r\r", "a\r\r\r\n"},
+      {"\r", "\r\r\n"},
+      {"a\rb", "a\rb\n"},
+  };
+  for (const Case& c : cases) {
+    Value list = strings({c.element, "next"});
+    rt::SAVEFILE_LIST(name, rt::FILE_TEXT, Value(), list);
+    EXPECT_EQ(TempFolder::read(name), std::string(c.written) + "next\n") << c.element;
+    Value back = strings({});
+    rt::LOADFILE_LIST(name, rt::FILE_TEXT, Value(), back);
+    EXPECT_EQ(texts_of(back), (std::vector<std::string>{c.element, "next"}));
+  }
+  // A file's lines load, save and load back the same: a CR at the very end of the file is read
+  // as a line end, as a CR before a line feed is.
+  struct File {
+    const char* bytes;
+    const char* last;
+  };
+  for (const File& f : {File{"x\ny\r", "y"}, File{"x\r\r\ny\r\r\n", "y\r"}, File{"x\ny\r\r", "y\r"}}) {
+    const char* file = f.bytes;
+    const std::string path = dir.write("last.txt", file);
+    Value once = strings({});
+    rt::LOADFILE_LIST(path, rt::FILE_TEXT, Value(), once);
+    rt::SAVEFILE_LIST(name, rt::FILE_TEXT, Value(), once);
+    Value twice = strings({});
+    rt::LOADFILE_LIST(name, rt::FILE_TEXT, Value(), twice);
+    EXPECT_EQ(texts_of(twice), texts_of(once)) << file;
+    EXPECT_EQ(texts_of(once).back(), f.last) << file;
+  }
+  EXPECT_EQ(rt::pending(), 0);
+}
+
 TEST(TextFile, LinesAsElements) {
   TempFolder dir;
   struct Case {

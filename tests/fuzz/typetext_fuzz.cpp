@@ -1,13 +1,32 @@
 // Type-description texts: any bytes are read line by line and as values of every kind the
-// builders make; a record built from a text is described again by a text that builds the same
-// record, and the text of a record matches it.
+// builders make; the text describing a record built from a text matches that record and builds
+// it again, but for the nested components it can only name "adt".
 #include <string>
+#include <vector>
 
 #include "datafiles/inference.h"
 #include "datafiles/typetext.h"
 #include "datafiles/typetext_values.h"
 #include "fuzz_target.h"
 #include "runtime/errors.h"
+
+namespace {
+
+// Whether a layout line is typed "adt": it stands for a nested value (a record, union, list,
+// table, or an array other than a character array) that one line cannot describe.
+bool adt_line(std::string_view lines, int32_t n) {
+  return rt::TYPEWORDKIND(rt::TYPETEXTPARSELINE(lines, n).type) == rt::TYPE_KIND_ADT;
+}
+
+// The layout of the record without the components its layout calls "adt".
+std::string without_adt(const rt::Value& record, std::string_view layout) {
+  std::vector<rt::Value> kept;
+  for (int32_t i = 1; i <= record.component_count(); ++i)
+    if (!adt_line(layout, i)) kept.push_back(*record.component(i));
+  return rt::TYPELINESOFVALUE(rt::Value::record(std::move(kept)));
+}
+
+}  // namespace
 
 FUZZ_TARGET(typetext) {
   using rt::Value;
@@ -44,9 +63,12 @@ FUZZ_TARGET(typetext) {
     Value again = Value::record({});
     rt::RECORDFROMTYPETEXT(Value::string(block), again);
     fuzz::require(rt::pending() == 0, "a record's own text builds a record");
-    fuzz::require(rt::TYPELINESOFVALUE(again) == described, "a record's own text builds the same record");
-    fuzz::require(rt::TYPETEXTMATCHESRECORD(Value::string(described), again) == 0 || described.empty(),
+    fuzz::require(rt::TYPETEXTMATCHESRECORD(Value::string(described), record) == 0 || described.empty(),
                   "a record's own text matches it");
+    // An "adt" line checks a record but builds nothing: the rebuilt record holds exactly the
+    // components the other lines describe.
+    fuzz::require(rt::TYPELINESOFVALUE(again) == without_adt(record, described),
+                  "a record's own text builds the components it describes");
     rt::clear();
   }
   Value array = Value::array(1, 1, Value::integer(0), true);
@@ -61,7 +83,9 @@ FUZZ_TARGET(typetext) {
   Value key_names = Value::string();
   int32_t count = 0, packed = 0;
   rt::CHECKTYPETEXT(source, key_names, count, packed);
-  fuzz::require(count >= 0 && count <= 4, "a default key of at most four fields");
+  // The count is the record's component count (at most 48), 0 when the record has no key.
+  fuzz::require(count >= 0 && count <= 48, "the count of a record's components");
+  fuzz::require((count == 0) == key_names.as_str().empty(), "a count with a key, none without");
   rt::clear();
   std::string indented(text);
   rt::TYPETEXTINDENT(1, indented);

@@ -187,6 +187,11 @@ TEST_F(Profstr, PutChangesOnlyWhatItWrites) {
       {"[S]\nA=1\n[T]\n", "S", "", "", "[S]\n[T]\n"},
       {"[S]\nA=1\nlast", "S", "", "\"q\"\n", "[S]\n1=\"q\"\r\nlast"},
       {"a\n", "S", "", "x\n", "a\n\r\n[S]\r\n1=x\r\n"},
+      // A value is written up to its first line feed and without the CRs that end it: the rest
+      // would be read as lines of their own (here a section), a trailing CR as the line end.
+      {"[S]\nA=1\n", "S", "A", "x\r\n[T]\r\nB=2", "[S]\nA=x\r\n"},
+      {"[S]\n", "S", "A", "Northwind\r", "[S]\nA=Northwind\r\n"},
+      {"[S]\n", "S", "A", "a\rb", "[S]\nA=a\rb\r\n"},
   };
   for (const Case& c : cases) {
     const string file = ini(c.before);
