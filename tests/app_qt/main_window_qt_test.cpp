@@ -12,6 +12,7 @@
 #include "kesh/qt/register.h"
 #include "os/process.h"
 #include "shell/idecore.h"
+#include "support/private_ide.h"
 
 namespace {
 
@@ -50,11 +51,12 @@ TEST(IdeProgram, QuitsCleanlyOnFileExit) {
   const std::string script = folder.write("exit.txt", "menu main file_exit\nanswer &Yes\n");
   test::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().c_str());
   test::ScopedEnv script_env("KESH_SCRIPT", script.c_str());
+  const std::string ide = test::place_ide(folder.path());
   for (const char* backend : {"qt", "headless"}) {
     test::ScopedEnv choice("KESH_BACKEND", backend);
     os::Child child;
     os::SpawnOptions options;
-    ASSERT_EQ(child.start(IDE_BUILD_DIR "/bin/ide", {"ide"}, options), 0);
+    ASSERT_EQ(child.start(ide, {"ide"}, options), 0);
     child.wait(60000);
     EXPECT_EQ(child.exit_code(), 0) << backend;
   }

@@ -27,6 +27,7 @@
 #include "sqlutil_fixture.h"
 #include "os/files.h"
 #include "support/pty.h"
+#include "support/temp_dir.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -55,6 +56,7 @@ class RecordingDriver : public kesh::Driver {
 
 class DbeditExploreTest : public testing_sqlutil::SqlTest {
  protected:
+  test::TempDir ini_;
   DbeditExploreTest() {
     // This test's driver came after the base's units bound their windows: bind them again.
     SQLUTIL::SQLUTIL_UNITFINAL();
@@ -69,8 +71,10 @@ class DbeditExploreTest : public testing_sqlutil::SqlTest {
     SQLUTIL::platform().executable_name = [] { return std::string("ide.exe"); };
     // The environment's own resource file names the folder of the window's pictures.
     os::set_executable_path(IDE_BUILD_DIR "/bin/ide");
-    // The environment's own templates.
-    IDECORE::set_ide_ini_file(IDE_BUILD_DIR "/bin/ide.ini");
+    // The environment's own templates, in a copy: the windows store their places in it, and
+    // other tests' programs read the one beside the executable meanwhile.
+    std::filesystem::copy_file(IDE_FIXTURES "/../../resources/ide.ini", ini_.file("ide.ini"));
+    IDECORE::set_ide_ini_file(ini_.file("ide.ini"));
   }
   ~DbeditExploreTest() override {
     for (const char* name : {"choosedatasourcedlg", "datasourcestructuredlg"})

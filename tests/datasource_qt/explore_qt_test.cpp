@@ -2,6 +2,8 @@
 // sees them, written under the build tree (build/datasource_qt/*.png).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 // The data-file headers come before Qt's, whose "slots" macro they would meet.
 #include "datafiles/table.h"
 #include "datasource/dbedit.h"
@@ -19,6 +21,7 @@
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/windows.h"
+#include "shell/idecore.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder.h"
@@ -32,12 +35,17 @@ using namespace kesh;
 
 class ExploreQt : public ::testing::Test {
  protected:
+  test::TempDir ini_;
   ExploreQt() : driver(make_qt_backend()) {
     rc::set_application_file(IDE_BUILD_DIR "/bin/ide.rcx");
     model().set_reader([](const std::string&, const std::string& name, rc::WindowDefinition& out) {
       return rc::read_window(IDE_BUILD_DIR "/bin/ide.rcx", name, out);
     });
     os::set_executable_path(IDE_BUILD_DIR "/bin/ide");
+    // The windows store their places in a copy of the settings, not in the one beside the
+    // executable that other tests' programs read meanwhile.
+    std::filesystem::copy_file(IDE_FIXTURES "/../../resources/ide.ini", ini_.file("ide.ini"));
+    IDECORE::set_ide_ini_file(ini_.file("ide.ini"));
     SYSTEM::unit = {};
     DBUTIL::unit = {};
     DBEDIT::unit = {};
@@ -47,6 +55,7 @@ class ExploreQt : public ::testing::Test {
     DBEDIT::DBEDIT_UNITFINAL();
     DBEDIT::unit = {};
     os::set_executable_path(std::nullopt);
+    IDECORE::set_ide_ini_file(std::nullopt);
     model().stop_listening();
   }
   void load(const char* name, std::vector<std::string> args) {

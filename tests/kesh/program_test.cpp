@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "kesh_fixture.h"
+#include "support/private_ide.h"
 
 extern char** environ;
 
@@ -26,7 +27,7 @@ Outcome run_ide(const std::optional<std::string>& script) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, dir.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, dir.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string program = std::string(IDE_BUILD_DIR) + "/bin/ide";
+  std::string program = test::place_ide(dir.path());
   char* argv[] = {program.data(), nullptr};
   pid_t pid = 0;
   Outcome run;
