@@ -1,5 +1,7 @@
 // KESH routines of the picture family.
 
+#include <algorithm>
+
 #include "kesh/bitmap.h"
 #include "kesh/internal.h"
 #include "kesh/kesh.h"
@@ -18,10 +20,19 @@ std::optional<std::string> read_file(std::string_view name, std::size_t limit) {
   os::File f;
   if (f.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0)
     return std::nullopt;
-  std::string bytes(limit, '\0');
-  int64_t n = f.read(bytes.data(), static_cast<int64_t>(limit));
-  if (n < 0) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(n));
+  // Room for what the file holds now, not the whole limit: a picture is mostly far smaller than
+  // the limit (one byte more shows the end without a second round). It grows if the file grew since.
+  const int64_t known = f.size();
+  std::string bytes(std::min<std::size_t>(limit, known > 0 ? static_cast<std::size_t>(known) + 1 : 4096), '\0');
+  std::size_t total = 0;
+  while (total < limit) {
+    if (total == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2));
+    const int64_t n = f.read(bytes.data() + total, static_cast<int64_t>(bytes.size() - total));
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  bytes.resize(total);
   return bytes;
 }
 

@@ -179,7 +179,11 @@ bool parse(std::string_view text, Document& doc) {
     if (!unescape(line.substr(0, tab1), v.name) || !parse_type(line.substr(tab1 + 1, tab2 - tab1 - 1), v.value.type) ||
         !unescape(line.substr(tab2 + 1), v.value.data))
       return false;
-    key->values.push_back(std::move(v));
+    // A name written twice in a key (by hand, or in a key whose header repeats) keeps its first
+    // value: the one a read gives, so that every listed value reads as listed.
+    bool known = false;
+    for (const NamedValue& other : key->values) known = known || equal_fold(other.name, v.name);
+    if (!known) key->values.push_back(std::move(v));
   }
   return true;
 }

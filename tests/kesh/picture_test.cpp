@@ -105,6 +105,16 @@ TEST_F(PictureTest, LoadPictureReadsAPictureFileIntoTheBuffer) {
   EXPECT_EQ(710, LoadPicture(0, text.c_str(), 0, zeros.data(), 64, "Tbitmap"));
   EXPECT_EQ(0, size_of(std::string_view(zeros.data(), zeros.size())));
 
+  // Pictures far larger than the first block read and a buffer that holds all of them.
+  for (const int32_t side : {64, 700}) {
+    const std::string large = bmp_file(side, side);
+    const std::string large_path = write("large.bmp", large);
+    std::fill(buf.begin(), buf.end(), '\0');
+    EXPECT_EQ(0, LoadPicture(0, large_path.c_str(), 0, buf.data(), static_cast<int32_t>(buf.size()), "Tbitmap"));
+    EXPECT_EQ(large, std::string(buf.data(), large.size())) << side;
+    EXPECT_EQ('\0', buf[large.size()]) << side;
+  }
+
   std::string backslashed = path;
   std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
   EXPECT_EQ(0, LoadPicture(0, backslashed.c_str(), 0, buf.data(), static_cast<int32_t>(buf.size()), "Tbitmap"));

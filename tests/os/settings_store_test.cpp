@@ -68,6 +68,21 @@ TEST_F(Store, FileLayoutIsTheHeaderKeysAndEscapedValues) {
                    "\t1\t/usr/bin/browser \"%1\"\r\n");
   EXPECT_EQ(store.value(HKEY_LOCAL_MACHINE, "Software\\Classes\\htmlfile\\shell\\open\\command", ""),
             (RegistryValue{1, "/usr/bin/browser \"%1\""}));
+  // A name written twice, in one key or in a key whose header repeats, is listed once with the
+  // value a read gives; the next save writes it once.
+  test::write_file(file,
+                   "quendrel-ide settings store 1\n"
+                   "[HKEY_CURRENT_USER\\Software\\Example]\n"
+                   "Path\t1\tfirst\n"
+                   "PATH\t1\tsecond\n"
+                   "[HKEY_CURRENT_USER\\software\\example]\n"
+                   "path\t1\tthird\n");
+  const auto listed = store.values(HKEY_CURRENT_USER, "Software\\Example");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].value, (RegistryValue{1, "first"}));
+  EXPECT_EQ(store.value(HKEY_CURRENT_USER, "Software\\Example", "path"), listed[0].value);
+  ASSERT_EQ(store.save(HKEY_CURRENT_USER, "Software\\Example", "Other", text("x")), 0);
+  EXPECT_EQ(store.values(HKEY_CURRENT_USER, "Software\\Example").size(), 2u);
 }
 
 TEST_F(Store, SavesAreAtomicAndPrivate) {
