@@ -16,6 +16,7 @@
 
 #include "library/profstr.h"
 #include "os/process.h"
+#include "support/private_ide.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -44,13 +45,7 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
   fs::remove_all(root);
   for (const char* sub : {"bin", "tools", "lib", "res", "parts", "work", "run", "shots", "out"}) fs::create_directories(root + "/" + sub);
   fs::permissions(root + "/run", fs::perms::owner_all);
-  std::error_code linked;
-  fs::create_hard_link(IDE_BUILD_DIR "/bin/ide", root + "/bin/ide", linked);
-  if (linked) fs::copy_file(IDE_BUILD_DIR "/bin/ide", root + "/bin/ide");
-  for (const auto& e : fs::directory_iterator(IDE_BUILD_DIR "/bin"))
-    if (e.path().extension() == ".rcx" || e.path().extension() == ".bmp" || e.path().extension() == ".ico")
-      fs::copy_file(e.path(), root + "/bin/" + e.path().filename().string());
-  fs::copy_file(IDE_SOURCE_DIR "/resources/ide.ini", root + "/bin/ide.ini");
+  test::place_ide(root);
   for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
     fs::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, root + "/tools/" + tool);
   const string ini = root + "/bin/ide.ini";

@@ -7,6 +7,7 @@
 
 #include "app/menu_session.h"
 #include "os/process.h"
+#include "support/private_ide.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "app/textview.h"
@@ -64,12 +65,8 @@ namespace {
 // that line.
 TEST(IdeProgramTasks, OpenEditSaveAndJumpFromAnErrorLine) {
   testing_support::TempFolder folder;
-  folder.make_folder("bin");
+  test::place_ide(folder.path());
   folder.make_folder("tools");
-  for (const char* name : {"ide", "ide.rcx", "ide.ini"})
-    std::filesystem::copy_file(std::string(IDE_BUILD_DIR "/bin/") + name, folder.file("bin/") + name);
-  std::filesystem::copy_file(IDE_SOURCE_DIR "/resources/ide.ini", folder.file("bin/ide.ini"),
-                             std::filesystem::copy_options::overwrite_existing);
   PROFSTR::PROFILESTRPUT(folder.file("bin/ide.ini"), "PathsOptionsDlg", "Edit3", folder.file("tools/"));
   const std::string util = folder.write("src/Util.cls", "class Util\nfunction A()\nend function\nend class\n");
   const std::string other = folder.write("src/Other.cls", "class Other\n  x = 1\nend class\n");
