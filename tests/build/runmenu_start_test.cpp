@@ -101,8 +101,9 @@ TEST_F(Start, StaleClassesWithoutFullDebuggingForceItAndAQuickBuild) {
     compile_with("/d2");
     ASSERT_TRUE(build("-fa"));
     compile_with("/d1");
-    ide.write("prog/Util.cls", "class Util\n' changed\nend\n");  // newer than its browse file
-    age(ide.file("prog/Main.sym"), 0);
+    ide.write("prog/Util.cls", "class Util\n' changed\nend\n");
+    // Newer than its browse file even when both were written within one clock tick.
+    age(ide.file("prog/Util.cls"), -5);
     setting("CompOptionsDlg", "Debug2", debug2);
     start(true);
     EXPECT_EQ(setting("CompOptionsDlg", "Debug2"), "1");
