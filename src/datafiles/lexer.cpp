@@ -341,6 +341,13 @@ int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status
   // An identifier whose first character begins no name of the table (the most common symbol).
   if (has(s[p], ID_START) && lex.id != LEX_UNKNOWN && ix.root[upper_if(lex.case_flag, s[p])] == 0)
     return take_name(p + 1, ID_CHAR, lex.id);
+  // Likewise an XML name (where identifiers do not take it) or a quoted string: the fixed rules
+  // would take them just so.
+  if (ix.root[upper_if(lex.case_flag, s[p])] == 0) {
+    if (has(s[p], XML_START) && lex.xmlid != LEX_UNKNOWN && !(lex.id != LEX_UNKNOWN && has(s[p], ID_START)))
+      return take_name(p + 1, XML_CHAR, lex.xmlid);
+    if (s[p] == '\'' || s[p] == '"') return ix.class_code[scan_string(status)];
+  }
   const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
   if (m.entry == 0) return scan_fixed_rules(ix, m.length, status);
   const std::string_view matched(s + p, static_cast<std::size_t>(m.length));
@@ -469,6 +476,18 @@ void LEXSKIPCHAR(const LEXTABLE*, int32_t& status) {
     else ++lex.pos;
   }
   if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+  lex.code = 0;
+  current_text().clear();
+}
+
+std::string_view LEXLINEREST() {
+  if (lex.pos < 0 || lex.pos >= lex.line_length) return {};
+  return {lex.line + lex.pos, static_cast<std::size_t>(lex.line_length - 1 - lex.pos)};
+}
+
+void LEXSKIPCHARS(int32_t n) {
+  if (n < 1) return;
+  lex.pos += std::min(n, static_cast<int32_t>(LEXLINEREST().size()));
   lex.code = 0;
   current_text().clear();
 }

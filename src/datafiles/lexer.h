@@ -141,6 +141,14 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status);
 // Steps over one character (an LF reads the next line) and clears the current symbol; for
 // reading character data between symbols.
 void LEXSKIPCHAR(const LEXTABLE* table, int32_t& status);
+// The line buffer from the position up to, not including, its last character (the LF, or the
+// end mark at the end of the file), without a copy; valid until the next LEXNEXT, LEXSKIPCHAR,
+// LEXSKIPCHARS or LEXCLOSE. For reading runs of character data at once.
+std::string_view LEXLINEREST();
+// Steps over the first n characters of LEXLINEREST() (at most all of them), none of which may be
+// the end mark, and clears the current symbol: as n calls of LEXSKIPCHAR, which inside a line
+// report nothing. Nothing for n below 1.
+void LEXSKIPCHARS(int32_t n);
 
 int32_t LEXSYMBOL();  // the current code
 // Texts: the plain forms give at most 255 characters; the _BUF forms copy at most size - 1

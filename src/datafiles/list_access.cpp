@@ -186,7 +186,36 @@ int32_t list_set(const Value& value, int32_t n, Value& list) {
 
 void LISTSET(const Value& value, int32_t n, Value& list) { raise(list_set(value, n, list)); }
 
-void LISTAPPEND(const Value& value, Value& list) {
+namespace {
+
+// Whether copy_into(copy of `element`, value) gives the value itself, with no error: kinds that
+// are copied whole, strings of the same maximum, records of such components. Containers are
+// left out (a copy of one does not keep everything a move would).
+bool copies_as_is(const Value& element, const Value& value) {
+  if (element.kind() != value.kind()) return false;
+  switch (value.kind()) {
+    case Kind::Boolean:
+    case Kind::Enum:
+    case Kind::Integer:
+    case Kind::Fixed:
+    case Kind::Real: return true;
+    case Kind::String:
+      return element.as_str().max() == value.as_str().max() && element.as_str().fits(value.as_str().size());
+    case Kind::Record:
+    case Kind::Union: {
+      const auto& to = element.as_record().components;
+      const auto& from = value.as_record().components;
+      if (to.size() != from.size()) return false;
+      for (std::size_t i = 0; i < to.size(); ++i)
+        if (!copies_as_is(to[i], from[i])) return false;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// LISTAPPEND; with `taken` (the value itself) its contents may be moved into the list.
+void append(const Value& value, Value& list, Value* taken) {
   std::optional<ListParts> p = list_parts(list);
   int32_t err = check_list(p);
   ListBinding* file = err == 0 ? p->file() : nullptr;
@@ -211,7 +240,7 @@ void LISTAPPEND(const Value& value, Value& list) {
   // An element of this very list stays valid while the storage grows only as a copy.
   if (&value >= items.data() && &value < items.data() + items.size()) {
     Value copy = value;
-    LISTAPPEND(copy, list);
+    append(copy, list, &copy);
     return;
   }
   if (!p->typed()) {
@@ -219,9 +248,19 @@ void LISTAPPEND(const Value& value, Value& list) {
     list.as_list().element = value.empty_like();
     list.as_list().max = UNBOUNDED;
   }
+  if (taken != nullptr && copies_as_is(*p->element, value)) {
+    items.push_back(std::move(*taken));
+    return;
+  }
   items.push_back(*p->element);
   copy_into(items.back(), value);
 }
+
+}  // namespace
+
+void LISTAPPEND(const Value& value, Value& list) { append(value, list, nullptr); }
+
+void list_append_taking(Value& value, Value& list) { append(value, list, &value); }
 
 int32_t list_clear(Value& list) {
   std::optional<ListParts> p = list_parts(list);

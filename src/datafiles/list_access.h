@@ -84,6 +84,9 @@ int32_t list_set(const Value& value, int32_t n, Value& list);
 // Adds a copy of the value as element count + 1. An untyped list in memory first becomes a list
 // of the value's type (without a maximum). A list with a maximum that is full gives 618.
 void LISTAPPEND(const Value& value, Value& list);
+// LISTAPPEND for a value the caller no longer needs: where a copy would come out the same, the
+// value's contents are moved into the list instead (the value is then left empty of meaning).
+void list_append_taking(Value& value, Value& list);
 // Removes every element. An untyped list stays as it is; a list with a maximum keeps its storage
 // (a bound one its file size); a bound list without a maximum has its file cut to the header.
 void LISTCLEAR(Value& list);

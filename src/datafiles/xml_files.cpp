@@ -514,7 +514,7 @@ void XmlValueBinding::XMLSTORECHILD(std::string_view parent_name, Value& parent,
   const bool list = parent.is(Kind::List);
   const int32_t before = list_count(parent);
   int32_t number = taken_back([&] {
-    if (list) LISTAPPEND(*prepared, parent);
+    if (list) list_append_taking(*prepared, parent);  // the next child gets a fresh element
     else TABLEINSERT(*prepared, parent);
   });
   if (number == 0 && list_count(parent) == before) number = conversion_error(parent.kind());

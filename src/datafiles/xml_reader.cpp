@@ -211,15 +211,27 @@ class Reader {
       default: break;
     }
   }
+  // Only the statuses after LEX_NEWLINE are problems; the test stays inline.
   void next() {
     int32_t status = LEX_OK;
     LEXNEXT(table_, status);
-    check_status(status);
+    if (status > LEX_NEWLINE) check_status(status);
   }
   void skip_char() {
     int32_t status = LEX_OK;
     LEXSKIPCHAR(table_, status);
-    check_status(status);
+    if (status > LEX_NEWLINE) check_status(status);
+  }
+  // Steps over the characters of the line before the first that `stops` accepts (or its end)
+  // and hands them to `take`: a run of character data at once instead of one by one.
+  template <class Stops, class Take>
+  void take_run(Stops stops, Take take) {
+    const std::string_view rest = LEXLINEREST();
+    std::size_t run = 0;
+    while (run < rest.size() && !stops(rest[run])) ++run;
+    if (run == 0) return;
+    take(rest.substr(0, run));
+    LEXSKIPCHARS(static_cast<int32_t>(run));
   }
   // The current symbol's whole text, until the next scan.
   static std::string_view text() { return LEXSYMBOLVIEW(); }
@@ -228,8 +240,14 @@ class Reader {
   // XMLEXPECT: true when the current symbol is one of the codes; otherwise records 672.
   bool expect(std::initializer_list<int32_t> codes) {
     const int32_t code = LEXSYMBOL();
-    if (std::find(codes.begin(), codes.end(), code) != codes.end()) return true;
-    if (error.number != 0) return false;
+    for (const int32_t c : codes)
+      if (c == code) return true;
+    unexpected(code);
+    return false;
+  }
+  // The 672 of a symbol that was not expected.
+  void unexpected(int32_t code) {
+    if (error.number != 0) return;
     std::string description;
     if (code > 0) {
       char buffer[LEX_NAME_MAX + 1];
@@ -239,7 +257,6 @@ class Reader {
       description = std::string(text().substr(0, XML_NAME_MAX));
     }
     fail(XML_ERR_FORM, "Symbol \"" + description + "\" is not allowed here");
-    return false;
   }
 
   // Steps over characters up to the text `stop` (one or two characters) and over it; at the end
@@ -498,7 +515,13 @@ class Reader {
     if (l.data.size() < static_cast<std::size_t>(XML_TEXT_MAX)) l.data.push_back(c);
   }
   void add_data(Level& l, std::string_view s) {
-    for (char c : s) add_data(l, c);
+    if (l.children > 0) {
+      for (char c : s) add_data(l, c);
+      return;
+    }
+    const std::size_t size = l.data.size();
+    const std::size_t room = size < static_cast<std::size_t>(XML_TEXT_MAX) ? XML_TEXT_MAX - size : 0;
+    l.data.append(s.substr(0, room));
   }
 
   // "&name;": the entity's replacement.
@@ -535,7 +558,10 @@ class Reader {
   }
 
   void cdata(Level& l) {
-    for (char c = LEXCHAR(); c != END_MARK; c = LEXCHAR()) {
+    for (;;) {
+      take_run([](char c) { return c == ']' || c == END_MARK; }, [&](std::string_view s) { add_data(l, s); });
+      const char c = LEXCHAR();
+      if (c == END_MARK) break;
       if (c == ']' && LEXNEXTCHAR() == ']' && LEXTHIRDCHAR() == '>') break;
       add_data(l, c);
       skip_char();
@@ -549,6 +575,8 @@ class Reader {
   // its "<") or the end of the content (the current symbol is then "</" or the end of the file).
   Stop content(Level& l) {
     for (;;) {
+      take_run([](char c) { return c == '<' || c == '&' || c == END_MARK; },
+               [&](std::string_view s) { add_data(l, s); });
       const char c = LEXCHAR();
       const char d = LEXNEXTCHAR();
       if (c == '<') {
@@ -751,6 +779,10 @@ void XMLDECODETEXT(const XMLENTITIES* entities, XMLERROR& error, std::string_vie
                    int32_t size) {
   buffer.clear();
   const std::size_t room = size < 1 ? 0 : static_cast<std::size_t>(size - 1);
+  if (text.find('&') == std::string_view::npos) {
+    buffer.assign(text.substr(0, room));  // nothing to replace
+    return;
+  }
   const std::size_t n = text.size();
   std::string replacement;
   std::size_t i = 0;
@@ -769,7 +801,11 @@ void XMLDECODETEXT(const XMLENTITIES* entities, XMLERROR& error, std::string_vie
   };
   while (i < n && buffer.size() < room) {
     if (text[i] != '&') {
-      buffer.push_back(text[i++]);
+      // The characters up to the next reference, at once.
+      const std::size_t amp = std::min(text.find('&', i), n);
+      const std::size_t take = std::min(amp - i, room - buffer.size());
+      buffer.append(text.substr(i, take));
+      i += take;
       continue;
     }
     const std::string_view rest = text.substr(i);

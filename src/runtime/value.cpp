@@ -201,7 +201,54 @@ const Value* Value::component(int n) const { return const_cast<Value*>(this)->co
 // ---------------------------------------------------------------------------------------------
 // Empty values
 
+namespace {
+
+// Values whose empty value keeps everything but their contents: scalars, strings (their maximum
+// stays) and records or unions of such components. They are emptied in place, without building
+// a new value. With `empty_strings`, only when every string is empty already (a copy of the
+// value then takes no storage for texts).
+bool flat(const Value& v, bool empty_strings) {
+  switch (v.kind()) {
+    case Kind::Boolean:
+    case Kind::Enum:
+    case Kind::Integer:
+    case Kind::Fixed:
+    case Kind::Real: return true;
+    case Kind::String: return !empty_strings || v.as_str().empty();
+    case Kind::Record:
+    case Kind::Union:
+      for (const Value& c : v.as_record().components)
+        if (!flat(c, empty_strings)) return false;
+      return true;
+    default: return false;
+  }
+}
+
+// Makes a flat value what empty_like() would give for it.
+void empty_flat(Value& v) {
+  switch (v.kind()) {
+    case Kind::Boolean: v.as_bool() = false; return;
+    case Kind::Enum: v.as_enum() = 0; return;
+    case Kind::Integer: v.as_int() = 0; return;
+    case Kind::Fixed: v.as_fixed() = 0; return;
+    case Kind::Real: v.as_real() = 0.0; return;
+    case Kind::String: v.as_str().clear(); return;
+    case Kind::Record:
+    case Kind::Union:
+      for (Value& c : v.as_record().components) empty_flat(c);
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
+
 Value Value::empty_like() const {
+  if (is_record_like() && flat(*this, true)) {
+    Value v = *this;
+    empty_flat(v);
+    return v;
+  }
   switch (kind()) {
     case Kind::None: return Value();
     case Kind::Boolean: return boolean(false);
@@ -252,7 +299,10 @@ void Value::clear() {
       t.rows.clear();
       return;
     }
-    default: *this = empty_like(); return;
+    default:
+      if (flat(*this, false)) return empty_flat(*this);
+      *this = empty_like();
+      return;
   }
 }
 

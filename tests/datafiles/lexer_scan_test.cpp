@@ -146,6 +146,30 @@ TEST_F(LexScan, XmlNames) {
   for (const auto& [input, expected] : cases) EXPECT_EQ(scan(input), expected) << input;
 }
 
+TEST_F(LexScan, IdentifiersXmlNamesAndStringsBesideNamesOfTheTable) {
+  // Names of the table that begin like an identifier, an XML name or a string take the longest
+  // match first; the classes take what no name begins, and the characters of a failed match.
+  add({{1, "##ID", ""}, {18, "##XMLID", ""}, {25, "##MLDQSTR", ""}, {7, "\"!", ""}, {8, ":=", ""},
+       {0, "##WHITESPACE", ""}, {0, "##EOL", ""}});
+  const std::vector<std::pair<std::string, Syms>> cases = {
+      {"a-b", {{1, "a"}, {-2, "-"}, {1, "b"}}},
+      {"_x.y", {{1, "_x"}, {-2, "."}, {1, "y"}}},
+      {":a-b.c", {{18, ":a-b.c"}}},
+      {":= :", {{8, ":="}, {18, ":"}}},
+      {"\"!", {{7, "\"!"}}},
+      {"\"a b\"", {{-2, "\""}, {1, "a"}, {1, "b"}, {-2, "\""}}},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(scan(input), expected) << input;
+  LEXREMOVESYMBOL(&table, "##ID");
+  LEXREMOVESYMBOL(&table, "\"!");
+  const std::vector<std::pair<std::string, Syms>> xml_cases = {
+      {":a-b.c d", {{18, ":a-b.c"}, {18, "d"}}},
+      {"\"a b\" 'c'", {{25, "\"a b\""}, {-2, "'c'"}}},  // single quotes have no class here
+      {"\"a\nb\"", {{25, "\"a\nb\""}}},
+  };
+  for (const auto& [input, expected] : xml_cases) EXPECT_EQ(scan(input), expected) << input;
+}
+
 TEST_F(LexScan, WithoutNameClassesLettersAreSingleUnknownSymbols) {
   add({{9, ";", ""}, {0, "##EOL", ""}});
   EXPECT_EQ(scan("ab;"), (Syms{{-2, "a"}, {-2, "b"}, {9, ";"}}));
@@ -441,6 +465,35 @@ TEST_F(LexScan, SteppingOverCharacters) {
   }
   EXPECT_EQ(next(), LEX_OK);
   EXPECT_EQ(current(), END);
+}
+
+TEST_F(LexScan, SteppingOverARunOfCharacters) {
+  add({{1, "##ID", ""}, {2, "<", ""}});
+  open("ab<c\nd");
+  EXPECT_EQ(LEXLINEREST(), "<c");
+  LEXSKIPCHARS(1);
+  EXPECT_EQ(LEXCHAR(), 'c');
+  EXPECT_EQ(current(), (Sym{0, ""}));
+  EXPECT_EQ(LEXPREVTEXT(), "");
+  LEXSKIPCHARS(5);  // no further than the line end
+  EXPECT_EQ(LEXCHAR(), '\n');
+  EXPECT_EQ(LEXPOS(), 4);
+  EXPECT_EQ(LEXLINEREST(), "");
+  LEXSKIPCHARS(0);
+  EXPECT_EQ(LEXPOS(), 4);
+  int32_t status = -99;
+  LEXSKIPCHAR(&table, status);
+  EXPECT_EQ(LEXLINEREST(), "d");
+  LEXSKIPCHARS(1);
+  LEXSKIPCHAR(&table, status);
+  EXPECT_EQ(LEXCHAR(), '\x1a');
+  EXPECT_EQ(LEXLINEREST(), "");  // the end mark is never part of a run
+  LEXSKIPCHARS(3);
+  EXPECT_EQ(LEXCHAR(), '\x1a');
+  EXPECT_EQ(next(), LEX_OK);
+  EXPECT_EQ(current(), END);
+  LEXCLOSE();
+  EXPECT_EQ(LEXLINEREST(), "");
 }
 
 TEST_F(LexScan, Accessors) {

@@ -87,6 +87,45 @@ TEST(ListAppend, AnUntypedListTakesTheTypeOfItsFirstValue) {
   EXPECT_EQ(strings.as_list().element.as_str().max(), 10);
 }
 
+TEST(ListAppend, TakingTheValueGivesTheSameListAsCopyingIt) {
+  const Value element = Value::record({Value::string({}, 5), Value::integer(0)});
+  // Values that the list could take as they are, and values its element type has to reshape.
+  const Value values[] = {
+      Value::record({Value::string("abc", 5), Value::integer(4)}),
+      Value::record({Value::string("abcdefgh"), Value::integer(4)}),
+      Value::record({Value::string("abc", 9), Value::integer(4)}),
+      Value::record({Value::integer(1), Value::string("ab", 5)}),
+      Value::record({Value::string("ab", 5), Value::integer(4), Value::integer(5)}),
+      Value::record({Value::string("ab", 5), Value::list(Value::integer(0))}),
+      Value::integer(3),
+  };
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    Value copied = Value::list(element);
+    rt::LISTAPPEND(values[i], copied);
+    const int32_t copy_error = rt::pending();
+    rt::clear();
+    Value taken = Value::list(element);
+    Value value = values[i];
+    rt::list_append_taking(value, taken);
+    EXPECT_EQ(rt::pending(), copy_error) << i;
+    rt::clear();
+    EXPECT_EQ(taken, copied) << i;
+    if (rt::list_count(copied) == 1 && copied.as_list().items[0].is(Kind::Record) &&
+        copied.as_list().items[0].component(1)->is(Kind::String)) {
+      EXPECT_EQ(taken.as_list().items[0].component(1)->as_str().max(),
+                copied.as_list().items[0].component(1)->as_str().max())
+          << i;
+    }
+  }
+
+  // An untyped list takes the type of its first value either way.
+  Value untyped = Value::list(Value());
+  Value first = Value::string("ab", 10);
+  rt::list_append_taking(first, untyped);
+  EXPECT_EQ(untyped.as_list().element.as_str().max(), 10);
+  EXPECT_EQ(untyped.as_list().items[0], Value::string("ab", 10));
+}
+
 TEST(ListAppend, AFixedListRefusesAFourthElementUntilCleared) {
   Value list = int_list(3);
   append_all(list, {1, 2, 3});

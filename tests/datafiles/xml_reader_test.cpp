@@ -131,6 +131,11 @@ TEST_F(XmlRead, CharacterDataWithReferencesCdataCommentsAndInstructions) {
       {"<d>a<!-- comment -->b<?pi x?>c</d>", "abc"},
       {"<d>a\r\nb\n</d>", "a\nb\n"},
       {"<d>caf\xE9</d>", "caf\xE9"},
+      {"<d>a < b > c</d>", "a < b > c"},
+      {"<d>x & y</d>", "x & y"},
+      {"<d>one\n  two\t\r\nthree</d>", "one\n  two\t\nthree"},
+      {"<d><![CDATA[first\n]second]]]></d>", "first\n]second]"},
+      {"<d>a&lt;b<![CDATA[&lt;]]>c&#x3c;d</d>", "a<b&lt;c<d"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(text_of(c.xml), c.text) << c.xml;
 }
@@ -241,6 +246,10 @@ TEST(XmlDecodeText, ReferencesInAText) {
 
   XMLDECODETEXT(nullptr, error, "abcdef", out, 4);
   EXPECT_EQ(out, "abc");
+  XMLDECODETEXT(nullptr, error, "abcdef&amp;", out, 4);
+  EXPECT_EQ(out, "abc");
+  XMLDECODETEXT(nullptr, error, "ab&amp;cdef", out, 5);
+  EXPECT_EQ(out, "ab&c");
 }
 
 TEST(XmlEntities, TheFirstDeclarationWinsAndErrorsAreKeptOnce) {

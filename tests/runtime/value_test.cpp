@@ -100,6 +100,46 @@ TEST(Value, EmptyLikeKeepsTheType) {
   EXPECT_FALSE(r.component(3)->as_bool());
 }
 
+TEST(Value, EmptyingARecordKeepsEveryComponentsType) {
+  // Records of scalars and strings, nested or not, with contents and without; a record with a
+  // list among its components.
+  const Value records[] = {
+      Value::record({Value::boolean(true), Value::enumeration(3, 5), Value::integer(-7), Value::fixed(12345),
+                     Value::real(1.5), Value::string("abcdefghijklmnopqrstuvwxyz", 30), Value::string("x")}),
+      Value::union_of({Value::string({}, 4), Value::record({Value::integer(2), Value::string({}, 6)})}),
+      Value::record({Value::string({}, 9), Value::integer(0)}),
+      Value::record({Value::integer(4), Value::list(Value::string({}, 3), 2)}),
+  };
+  const Value empty[] = {
+      Value::record({Value::boolean(false), Value::enumeration(0, 5), Value::integer(0), Value::fixed(0),
+                     Value::real(0.0), Value::string({}, 30), Value::string({})}),
+      Value::union_of({Value::string({}, 4), Value::record({Value::integer(0), Value::string({}, 6)})}),
+      Value::record({Value::string({}, 9), Value::integer(0)}),
+      Value::record({Value::integer(0), Value::list(Value::string({}, 3), 2)}),
+  };
+  auto same_types = [](const Value& a, const Value& b, auto& self) -> void {
+    ASSERT_EQ(a.kind(), b.kind());
+    if (a.is(Kind::String)) {
+      EXPECT_EQ(a.as_str().max(), b.as_str().max());
+    } else if (a.is(Kind::Enum)) {
+      EXPECT_EQ(a.enum_count(), b.enum_count());
+    } else if (a.is(Kind::List)) {
+      EXPECT_EQ(a.as_list().max, b.as_list().max);
+    } else if (a.is_record_like()) {
+      for (int n = 1; n <= a.component_count(); ++n) self(*a.component(n), *b.component(n), self);
+    }
+  };
+  for (std::size_t i = 0; i < std::size(records); ++i) {
+    const Value made = records[i].empty_like();
+    EXPECT_EQ(made, empty[i]) << i;
+    same_types(made, empty[i], same_types);
+    Value cleared = records[i];
+    cleared.clear();
+    EXPECT_EQ(cleared, empty[i]) << i;
+    same_types(cleared, empty[i], same_types);
+  }
+}
+
 TEST(Set, MembershipAndBounds) {
   Value v = Value::set(-3, 200);
   rt::Set& s = v.as_set();
