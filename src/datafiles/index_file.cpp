@@ -205,7 +205,8 @@ struct FileNode {
 // inode) under the name, of the same size and change time (to the nanosecond; the system gives a
 // change made after the time was looked at a time of its own). Every operation takes the lock an
 // open takes, checks that under it, and reads from the file only what it lacks; a change by
-// anyone else drops what was kept.
+// anyone else drops what was kept. An operation that can run twice makes that check once, under
+// the lock, before its first read from the file or its first write, and runs again when it fails.
 struct KeptIndex {
   std::string name;
   os::File file;
