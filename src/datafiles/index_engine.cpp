@@ -266,14 +266,19 @@ bool unsound_links(int32_t p, const NodeWords& w, int32_t depth) {
 }
 
 // Opens the index for one operation; the operation's result comes from `work` when the open
-// succeeded. The error of the open, else of the work or the close.
+// succeeded. The error of the open, else of the work or the close. A work that leaves nothing
+// behind but what each run sets afresh (`rerunnable`) first runs on the nodes kept from earlier
+// operations, and runs again from the file when the close finds the file changed since.
 template <class Work>
-int32_t operation(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing, Work work) {
-  int32_t err = index_open(root, handle, probe, writing);
-  if (err != 0) return err;
-  err = work();
-  const int32_t closed = index_close();
-  return err != 0 ? err : closed;
+int32_t operation(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing, Work work,
+                  bool rerunnable = false) {
+  for (bool kept = rerunnable;; kept = false) {
+    int32_t err = kept ? index_open_kept(root, handle, probe, writing) : index_open(root, handle, probe, writing);
+    if (err != 0) return err;
+    err = work();
+    const int32_t closed = index_close();
+    if (closed != INDEX_STALE) return err != 0 ? err : closed;
+  }
 }
 
 // ---- Searches ----
@@ -706,16 +711,27 @@ SearchOp search_op(std::string_view name) {
 int32_t index_search(SearchOp op, KeyTree* root, const INDEXHANDLE& handle, KEYNODE& probe, int32_t& record) {
   record = 0;
   if (op == SearchOp::None) return 0;
-  const int32_t err = operation(root, handle, &probe, false, [&] {
-    const int32_t found = search_from(op, probe);
-    if (found != 0) {
-      std::memcpy(key_bytes(probe), index_node_key(found), probe.key.size());
-      probe.words = NodeWords{};
-      record = INDEXREADNODE(found).record;
-    }
-    return 0;
-  });
-  if (err != 0) record = 0;
+  // The probe takes the entry's key once the search is over: a search run again starts from the
+  // same probe.
+  std::string key;
+  bool found = false;
+  const int32_t err = operation(
+      root, handle, &probe, false,
+      [&] {
+        const int32_t n = search_from(op, probe);
+        found = n != 0;
+        if (found) {
+          key.assign(reinterpret_cast<const char*>(index_node_key(n)), probe.key.size());
+          record = INDEXREADNODE(n).record;
+        }
+        return 0;
+      },
+      true);
+  if (found) {
+    std::memcpy(key_bytes(probe), key.data(), probe.key.size());
+    probe.words = NodeWords{};
+  }
+  if (err != 0 || !found) record = 0;
   return err;
 }
 
@@ -736,7 +752,7 @@ int32_t index_insert(KeyTree* root, const INDEXHANDLE& handle, KEYNODE& probe, i
     insert_into(r, ins, 0);
     if (r != before) INDEXWRITEROOT(r);
     return ins.error;
-  });
+  }, true);
 }
 
 void INDEXINSERT(KeyTree* root, const INDEXHANDLE& handle, KEYNODE& probe, int32_t record) {
@@ -751,7 +767,7 @@ int32_t index_delete(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& pr
     const int32_t err = delete_from(r, probe, shrunk, 0);
     if (r != before) INDEXWRITEROOT(r);
     return err;
-  });
+  }, true);
 }
 
 void INDEXDELETE(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe) {
@@ -767,7 +783,7 @@ int32_t index_repoint(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& p
       INDEXWRITENODE(w, found);
     }
     return 0;
-  });
+  }, true);
 }
 
 void INDEXREPOINT(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t record) {

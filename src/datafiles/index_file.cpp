@@ -205,7 +205,8 @@ struct FileNode {
 // inode) under the name, of the same size and change time (to the nanosecond; the system gives a
 // change made after the time was looked at a time of its own). Every operation takes the lock an
 // open takes, checks that under it, and reads from the file only what it lacks; a change by
-// anyone else drops what was kept.
+// anyone else drops what was kept. An operation that can run twice makes that check once, under
+// the lock, before its first read from the file or its first write, and runs again when it fails.
 struct KeptIndex {
   std::string name;
   os::File file;
@@ -299,6 +300,8 @@ struct OpenIndex {
   int32_t root = 0;
   int32_t free_head = 0;
   bool writing = false;        // keep every node read until the close
+  bool unverified = false;     // the kept file was taken without looking whether it changed
+  bool stale = false;          // it had changed: the operation must run again
   std::deque<FileNode> nodes;  // writing: the nodes read or made
   FileNode last;               // reading: the node read last
   std::string zero_key;        // the key bytes of a node outside the index
@@ -320,6 +323,7 @@ void reset() {
   std::memset(g.state, 0, sizeof g.state);
   g.root = g.free_head = 0;
   g.writing = false;
+  g.unverified = g.stale = false;
   g.nodes.clear();
   g.last.n = 0;
   g.last.has_key = false;
@@ -332,15 +336,43 @@ void fail(int32_t error) {
 
 bool in_file(int32_t n) { return n >= 1 && n <= g.slots; }
 
+// The node kept by the operation, looked for from the one met last: a descent asks for the node
+// it has just read, and the way back up for the nodes read last.
+std::deque<FileNode>::reverse_iterator find_cached(int32_t n) {
+  return std::find_if(g.nodes.rbegin(), g.nodes.rend(), [n](const FileNode& node) { return node.n == n; });
+}
+
 FileNode* cached(int32_t n) {
-  for (FileNode& node : g.nodes)
-    if (node.n == n) return &node;
-  return nullptr;
+  auto it = find_cached(n);
+  return it != g.nodes.rend() ? &*it : nullptr;
 }
 
 void forget(int32_t n) {
-  auto it = std::find_if(g.nodes.begin(), g.nodes.end(), [n](const FileNode& node) { return node.n == n; });
-  if (it != g.nodes.end()) g.nodes.erase(it);
+  auto it = find_cached(n);
+  if (it != g.nodes.rend()) g.nodes.erase(std::next(it).base());
+}
+
+// What a kept file must still be under its name to be used: the same file, a file and not
+// read-only.
+bool same_file(const os::FileInfo& info, const KeptIndex& k) {
+  return info.exists && !info.is_folder && info.device == k.device && info.inode == k.inode &&
+         (info.attributes & os::ATTR_READONLY) == 0;
+}
+
+// The look an open of a kept file put off (see index_open_kept), made before the first read from
+// the file or by the close: true when the name still names the kept file, unchanged since its
+// nodes were kept. Otherwise what the operation did rests on nodes that may not hold: every read
+// fails from here on and the close writes nothing and asks for the operation to run again.
+bool still_kept() {
+  g.unverified = false;
+  const os::FileInfo info = os::file_info(g.file.name);
+  if (same_file(info, *g.kept) && info.size == g.kept->size && info.changed_ns == g.kept->changed) {
+    g.now = info;
+    return true;
+  }
+  g.stale = true;
+  fail(ERR_FILE_READ);
+  return false;
 }
 
 // Reads node n from the file into `node`: the words, and the key bytes too when asked. A read
@@ -356,7 +388,8 @@ void read_node(int32_t n, bool with_key, FileNode& node) {
     // The whole node, kept for later operations.
     const int32_t size = g.kept != nullptr ? g.node_size : with_key ? g.node_size : NODE_WORDS;
     g.buffer.resize(static_cast<std::size_t>(size));
-    if (!file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file)) fail(ERR_FILE_READ);
+    if (g.stale || (g.unverified && !still_kept())) std::fill(g.buffer.begin(), g.buffer.end(), '\0');
+    else if (!file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file)) fail(ERR_FILE_READ);
     else if (g.kept != nullptr) g.kept->keep(n, g.buffer.data(), 0, static_cast<std::size_t>(size));
     p = reinterpret_cast<const unsigned char*>(g.buffer.data());
     with_key = with_key || size == g.node_size;
@@ -446,26 +479,33 @@ void flush_file() {
 // Opens the index file for the operation, locked as an open for reading and writing by nobody
 // else locks it, into g.file: the descriptor kept from an earlier operation when the name still
 // names that file, else a new one. `size` gets the file's size. The kept nodes and state words
-// are forgotten when the file changed since they were read.
-int32_t open_index_file(std::string_view name, int64_t& size) {
+// are forgotten when the file changed since they were read. With `trust`, a kept file that holds
+// its state words is taken under its lock as it was kept, and still_kept() looks at it later.
+int32_t open_index_file(std::string_view name, bool trust, int64_t& size) {
   KeptIndex* k = find_kept(name);
   if (k != nullptr) {
-    os::FileInfo info;
-    if (k->file.lock(os::Share::None) == 0) info = os::file_info(name);
-    if (!info.exists || info.is_folder || info.device != k->device || info.inode != k->inode ||
-        (info.attributes & os::ATTR_READONLY) != 0) {
-      drop_kept(k);  // another file under the name, or the lock not taken: opened afresh
-      k = nullptr;
+    const bool locked = k->file.lock(os::Share::None) == 0;
+    if (locked && trust && k->have_state && k->node_size == g.node_size) {
+      g.unverified = true;
     } else {
-      if (info.size != k->size || info.changed_ns != k->changed || k->node_size != g.node_size) k->forget();
-      k->stamp(info);
-      k->node_size = g.node_size;
+      os::FileInfo info;
+      if (locked) info = os::file_info(name);
+      if (!same_file(info, *k)) {
+        drop_kept(k);  // another file under the name, or the lock not taken: opened afresh
+        k = nullptr;
+      } else {
+        if (info.size != k->size || info.changed_ns != k->changed || k->node_size != g.node_size) k->forget();
+        k->stamp(info);
+        k->node_size = g.node_size;
+      }
+    }
+    if (k != nullptr) {
       g.file.handle = std::move(k->file);
       g.file.state = DATAFILE::State::ReadWrite;
       g.file.record_size = 1;
       g.file.name = std::string(name);
       g.kept = k;
-      size = info.size;
+      size = k->size;
       return 0;
     }
   }
@@ -492,6 +532,13 @@ bool changed_meanwhile() {
   return !g.now.exists || g.now.size != g.kept->size || g.now.changed_ns != g.kept->changed;
 }
 
+// The descriptor goes back to its kept state without the lock.
+void give_back(KeptIndex* k) {
+  k->file = std::move(g.file.handle);
+  k->file.unlock();
+  FILECLOSE(g.file);
+}
+
 // Ends the operation on the file: the descriptor goes back to its kept state without the lock,
 // which stands for the file as it is now; after a failure nothing is kept.
 void close_index_file() {
@@ -506,14 +553,10 @@ void close_index_file() {
     return;
   }
   k->stamp(now);
-  k->file = std::move(g.file.handle);
-  k->file.unlock();
-  FILECLOSE(g.file);
+  give_back(k);
 }
 
-}  // namespace
-
-int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing) {
+int32_t open_index(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing, bool trust) {
   reset();
   if (root == nullptr || probe == nullptr) return ERR_INDEX_TYPE;
   g.key_size = probe->shape.key_size;
@@ -531,7 +574,7 @@ int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* prob
   // 'U': the index file must exist; a missing one is an index that cannot be read, not an
   // empty tree.
   int64_t size = -1;
-  int32_t err = open_index_file(name_in_limit(handle.file_name), size);
+  int32_t err = open_index_file(name_in_limit(handle.file_name), trust, size);
   if (err == ERR_FILE_DISAPPEARED) err = ERR_INDEX_SIZE;
   if (err == 0 && (size < INDEX_HEADER || (size - INDEX_HEADER) % g.node_size != 0)) err = ERR_INDEX_SIZE;
   // State words that cannot be read are no empty tree either.
@@ -555,6 +598,16 @@ int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* prob
   return 0;
 }
 
+}  // namespace
+
+int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing) {
+  return open_index(root, handle, probe, writing, false);
+}
+
+int32_t index_open_kept(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing) {
+  return open_index(root, handle, probe, writing, true);
+}
+
 bool INDEXOPEN(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe) {
   int32_t err = index_open(root, handle, probe, true);
   raise(err);
@@ -564,7 +617,14 @@ bool INDEXOPEN(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe) {
 int32_t index_close() {
   if (!g.open) return 0;
   if (!g.in_memory) {
-    if (g.error == 0 && changed_meanwhile()) fail(ERR_FILE_READ);
+    if (g.unverified) still_kept();
+    else if (g.error == 0 && changed_meanwhile()) fail(ERR_FILE_READ);
+    if (g.stale) {
+      // Nothing written; the kept state stays for the next open to look at.
+      give_back(g.kept);
+      reset();
+      return INDEX_STALE;
+    }
     if (g.error == 0) flush_file();
     if (g.error == 0) g.error = g.file.write_error;
     close_index_file();

@@ -189,6 +189,13 @@ bool INDEXOPEN(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe);
 // The same, giving the error instead of raising it. `writing` keeps every node read in the
 // operation until the close (operations that change the tree); a walk that only reads keeps one.
 int32_t index_open(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing);
+// The same for an operation that can run twice with the same result: an index file kept from an
+// earlier operation is taken, under its lock, without looking whether it changed since; that
+// look is made once, before the first read from the file or else by the close. When the file had
+// changed the close writes nothing and gives INDEX_STALE: the operation worked on nodes that may
+// not hold, and runs again after index_open.
+int32_t index_open_kept(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing);
+inline constexpr int32_t INDEX_STALE = -1;
 // Ends the operation: writes what changed and closes the file. A failed write is raised; when
 // the nodes the operation appended cannot be written (a full disk) nothing is written and the
 // file stays as it was.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <vector>
 
@@ -352,6 +353,59 @@ TEST(IndexFile, WhatOthersDoBetweenOperationsIsSeenAtOnce) {
     }
     EXPECT_FALSE(rt::index_is_open());
     EXPECT_EQ(rt::pending(), 0) << c;
+  }
+}
+
+TEST(IndexFile, AnOperationAfterAChangeWorksOnTheFileAsItIsNow) {
+  // The nodes kept from earlier operations hold 1, 5, 9; the file is then rewritten in place or
+  // replaced by one holding 1, 4, 5, 9 (records 1 to 4). Each operation gives what it gives on an
+  // index that always held 1, 4, 5, 9 (never what the kept nodes would give) and changes the
+  // new file the same way.
+  struct Case {
+    const char* what;
+    std::function<int32_t(TestIndex&)> run;
+    int32_t result;
+  };
+  // A search's record number when it finds the key expected, else minus the key it found.
+  auto search = [](const char* op, int32_t key, int32_t expected) {
+    return [=](TestIndex& i) {
+      int32_t found = 0;
+      const int32_t record = i.search(op, key, &found);
+      return found == expected ? record : -found;
+    };
+  };
+  const Case cases[] = {
+      {"LT 6 finds 5", search("LT", 6, 5), 3},
+      {"GE 2 finds 4", search("GE", 2, 4), 2},
+      {"insert 4: a duplicate", [](TestIndex& i) { return i.insert(4); }, rt::ERR_DUPLICATE},
+      {"insert 3", [](TestIndex& i) { return i.insert(3); }, 0},
+      {"delete 4", [](TestIndex& i) { return i.erase(4); }, 0},
+      {"repoint 4", [](TestIndex& i) {
+         rt::INDEXREPOINT(i.root(), i.handle(), i.probe(4), 42);
+         return i.search("EQ", 4);
+       }, 42},
+  };
+  for (bool replaced : {false, true}) {
+    for (const Case& c : cases) {
+      TestIndex model(true);
+      model.insert(1, 4, 5, 9);
+      const std::string now = test::read_file(model.file());
+      EXPECT_EQ(c.run(model), c.result) << c.what;
+      TestIndex index(true);
+      index.insert(1, 5, 9);
+      ASSERT_EQ(index.search("EQ", 5), 2) << c.what;
+      if (replaced) {
+        test::write_file(index.file() + ".new", now);
+        std::filesystem::rename(index.file() + ".new", index.file());
+      } else {
+        test::write_file(index.file(), now);
+      }
+      rt::clear();
+      EXPECT_EQ(c.run(index), c.result) << c.what << replaced;
+      rt::clear();
+      EXPECT_EQ(index.shape(), model.shape()) << c.what << replaced;
+      EXPECT_EQ(index.check(), 0) << c.what << replaced;
+    }
   }
 }
 
