@@ -32,6 +32,9 @@ int64_t number_start(std::string_view& text) {
   return skip_space(text, 1);
 }
 
+// The characters a Real's text is made of.
+bool is_real_char(unsigned char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e'; }
+
 // Whether the byte at i ends a number: the end of the text or white space.
 bool ends_number(std::string_view text, int64_t i) { return at(text, i) == 0 || is_space(at(text, i)); }
 
@@ -80,9 +83,11 @@ void STRTOBOOL(std::string_view text, bool& value, bool& success) {
   value = false;
   success = true;
   int64_t i = skip_space(text, 1);
-  std::string word;
-  for (; is_letter(at(text, i)); ++i)
-    if (word.size() < 100) word += static_cast<char>(at(text, i));
+  const int64_t first = i;
+  while (is_letter(at(text, i))) ++i;
+  // Only the first 100 letters of the word are compared.
+  const std::string_view word =
+      text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(std::min<int64_t>(i - first, 100)));
   i = skip_space(text, i);
   if (at(text, i) != 0) {
     success = false;
@@ -148,7 +153,7 @@ void STRTOREAL(std::string_view text, double& value, bool& success) {
   success = false;
   int64_t i = number_start(text);
   int64_t first = i;
-  while (at(text, i) != 0 && std::string_view("+-.0123456789Ee").find(static_cast<char>(at(text, i))) != std::string_view::npos) ++i;
+  while (is_real_char(at(text, i))) ++i;
   if (!ends_number(text, i)) return;
   std::string_view run = text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(i - first));
   int64_t exponent = 0;
