@@ -158,9 +158,10 @@ void fill_elements(Value& target, int32_t count, const MakeElement& make, int32_
     if (!target.as_table().typed()) return record_error(failed, 1, position, error);
     Value made = table_like(target);
     made.as_table().rows.reserve(static_cast<std::size_t>(count));
-    const Value& type = target.as_table().record;
+    // Each record starts as a copy of one empty record, which is cheaper than making it anew.
+    const Value blank = target.as_table().record.empty_like();
     for (int32_t n = 1; n <= count; ++n) {
-      Value record = type.empty_like();
+      Value record = blank;
       if (!make(n, record)) {
         record_error(failed, n, position, error);
         continue;
@@ -178,12 +179,13 @@ void fill_elements(Value& target, int32_t count, const MakeElement& make, int32_
   if (!list.typed()) return record_error(failed, 1, position, error);
   std::vector<Value> items;
   items.reserve(static_cast<std::size_t>(list.bounded() ? std::min(count, list.max) : count));
+  const Value blank = list.element.empty_like();
   for (int32_t n = 1; n <= count; ++n) {
     if (list.bounded() && n > list.max) {
       record_error(failed, n, position, error);
       break;
     }
-    items.push_back(list.element.empty_like());
+    items.push_back(blank);
     if (!make(n, items.back())) record_error(failed, n, position, error);
   }
   if (error != 0) return;

@@ -92,6 +92,32 @@ int32_t column_count(const Value& v) {
 
 void save_text(std::string_view name, const Value& source, int32_t& position, int32_t& error);
 
+// The data lines of a text (those after the header lines and before the trailer lines), found
+// as they are asked for rather than listed first.
+class DataLines {
+ public:
+  DataLines(std::string_view text, int32_t header_lines, int32_t trailer_lines) : lines_(text) {
+    const int64_t total = text_line_count(text);
+    const int64_t skip = std::max(header_lines, 0);
+    const int64_t drop = std::max(trailer_lines, 0);
+    if (skip + drop >= total) return;
+    count_ = static_cast<int32_t>(total - skip - drop);
+    for (int64_t n = 0; n < skip; ++n) lines_.next(current_);
+  }
+  int32_t count() const { return count_; }
+  // Data line n (from 1, up to count()); n never goes back.
+  std::string_view line(int32_t n) {
+    for (; read_ < n; ++read_) lines_.next(current_);
+    return current_;
+  }
+
+ private:
+  TextLines lines_;
+  std::string_view current_;
+  int32_t count_ = 0;
+  int32_t read_ = 0;
+};
+
 }  // namespace
 
 // ---- Readers and writers -------------------------------------------------------------------
@@ -112,10 +138,10 @@ void LOADTEXTFILE(std::string_view name, int32_t, Value& target, int32_t& positi
   FLUSHINICACHE(name);
   std::string text;
   if (!read_text(name, text, position, error)) return;
-  std::vector<std::string_view> lines = data_lines(text, 0, 0);
+  DataLines lines(text, 0, 0);
   std::string braced;
-  fill_elements(target, static_cast<int32_t>(lines.size()), [&lines, &braced](int32_t n, Value& element) {
-    std::string_view line = lines[static_cast<std::size_t>(n - 1)];
+  fill_elements(target, lines.count(), [&lines, &braced](int32_t n, Value& element) {
+    std::string_view line = lines.line(n);
     if (!element.is(Kind::String)) return read_line_value(line, element, false, braced);
     Str& s = element.as_str();
     s.assign(s.bounded() ? line.substr(0, static_cast<std::size_t>(s.max())) : line);
@@ -157,14 +183,14 @@ void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int
   if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);
   std::string text;
   if (!read_text(name, text, position, error)) return;
-  std::vector<std::string_view> lines = data_lines(text, header_lines, trailer_lines);
+  DataLines lines(text, header_lines, trailer_lines);
   const int32_t failed = conversion_error(target.kind());
   std::string braced;
   switch (target.kind()) {
     case Kind::String: {
-      if (lines.empty() || lines[0].empty()) return;
+      if (lines.count() == 0 || lines.line(1).empty()) return;
       Value s = Value::string();
-      if (!read_line_value(lines[0], s, false, braced)) return record_error(failed, 1, position, error);
+      if (!read_line_value(lines.line(1), s, false, braced)) return record_error(failed, 1, position, error);
       Str& to = target.as_str();
       std::string_view kept = s.as_str().str();
       to.assign(to.bounded() ? kept.substr(0, static_cast<std::size_t>(to.max())) : kept);
@@ -173,15 +199,15 @@ void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int
     case Kind::Record:
     case Kind::Union:
     case Kind::Set:
-      if (lines.empty() || lines[0].empty()) return;
-      if (!read_line_value(lines[0], target, !target.is(Kind::Set), braced)) record_error(failed, 1, position, error);
+      if (lines.count() == 0 || lines.line(1).empty()) return;
+      if (!read_line_value(lines.line(1), target, !target.is(Kind::Set), braced)) record_error(failed, 1, position, error);
       return;
     default: break;
   }
   const Value* type = element_type_of(target);
   const bool braces = type != nullptr && braced_kind(type->kind());
-  fill_elements(target, static_cast<int32_t>(lines.size()), [&lines, braces, &braced](int32_t n, Value& element) {
-    return read_line_value(lines[static_cast<std::size_t>(n - 1)], element, braces, braced);
+  fill_elements(target, lines.count(), [&lines, braces, &braced](int32_t n, Value& element) {
+    return read_line_value(lines.line(n), element, braces, braced);
   }, position, error);
 }
 
@@ -216,15 +242,11 @@ void SAVEDELIMITEDFILE(std::string_view name, int32_t header_lines, int32_t trai
 // ---- Rows ----------------------------------------------------------------------------------
 
 std::vector<std::string_view> data_lines(std::string_view text, int32_t header_lines, int32_t trailer_lines) {
+  DataLines rows(text, header_lines, trailer_lines);
   std::vector<std::string_view> lines;
-  lines.reserve(static_cast<std::size_t>(text_line_count(text)));
-  TextLines reader(text);
-  std::string_view line;
-  while (reader.next(line)) lines.push_back(line);
-  std::size_t skip = static_cast<std::size_t>(std::max(header_lines, 0));
-  std::size_t drop = static_cast<std::size_t>(std::max(trailer_lines, 0));
-  if (skip + drop >= lines.size()) return {};
-  return {lines.begin() + static_cast<std::ptrdiff_t>(skip), lines.end() - static_cast<std::ptrdiff_t>(drop)};
+  lines.reserve(static_cast<std::size_t>(rows.count()));
+  for (int32_t n = 1; n <= rows.count(); ++n) lines.push_back(rows.line(n));
+  return lines;
 }
 
 bool for_each_row(const Value& v, int32_t& position, int32_t& error, const std::function<bool(const Value&)>& put) {

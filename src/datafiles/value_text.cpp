@@ -234,10 +234,8 @@ class Reader {
   void skip_blanks() {
     while (c() == ' ') ++pos_;
   }
-  std::string_view token() {
-    STRNEXTTOKEN(text_, pos_, token_);
-    return token_.str();
-  }
+  // The next token, a view into the text.
+  std::string_view token() { return next_token(text_, pos_); }
   bool failed() const { return error_ != 0; }
   void fail(int32_t error) {
     if (error_ != 0) return;
@@ -273,7 +271,6 @@ class Reader {
   int32_t pos_;
   int32_t error_ = 0;
   int32_t error_position_ = 0;
-  Str token_;
 };
 
 bool hex_integer(std::string_view t, int32_t& value) {
@@ -317,9 +314,13 @@ void Reader::string(Str& target) {
   }
   std::string_view t = token();
   if (t.size() < 2 || t.front() != '"') return fail(ERR_STRING_CONVERSION);
+  std::string_view kept = t.substr(1, t.size() - 2);
+  // Text without quotes or backslashes unescapes to itself.
   Str text;
-  STRUNESCAPE(t.substr(1, t.size() - 2), text);
-  std::string_view kept = text.str();
+  if (std::any_of(kept.begin(), kept.end(), [](char ch) { return ch == '"' || ch == '\\'; })) {
+    STRUNESCAPE(kept, text);
+    kept = text.str();
+  }
   if (target.bounded()) kept = kept.substr(0, static_cast<std::size_t>(target.max()));
   target.assign(kept);
 }

@@ -134,6 +134,9 @@ void CSTRREMOVEBETWEEN(char* buffer, const char* open, const char* close);
 // position moved past it. At a character that cannot start or finish a token the token is empty
 // and the position stays on that character.
 void STRNEXTTOKEN(std::string_view text, int32_t& position, Str& target);
+// The same token as a view into the text (empty when there is none), for readers that only look
+// at it; the position moves as STRNEXTTOKEN moves it.
+std::string_view next_token(std::string_view text, int32_t& position);
 // TAB, LF, CR as \t \n \r, a double quote doubled, a backslash doubled, every other code below
 // 32 or above 126 as \x and two upper-case hexadecimal digits; copy delivery.
 void STRESCAPE(std::string_view text, Str& target);

@@ -154,18 +154,19 @@ bool is_word(unsigned char c) { return c >= 33 && c <= 126; }
 
 }  // namespace
 
-void STRNEXTTOKEN(std::string_view text, int32_t& position, Str& target) {
+std::string_view next_token(std::string_view text, int32_t& position) {
   Scan s{text, position};
   s.skip_while(is_space);
   int64_t first = s.pos;
   bool found = scan_token(s);
   // Without a token the position stays on the character that stopped the scan.
   position = static_cast<int32_t>(s.pos);
-  if (!found) {
-    target.clear();
-    return;
-  }
-  STRSUB(text, static_cast<int32_t>(first), static_cast<int32_t>(s.pos - first), target);
+  if (!found) return {};
+  return text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(s.pos - first));
+}
+
+void STRNEXTTOKEN(std::string_view text, int32_t& position, Str& target) {
+  deliver_exact(target, next_token(text, position));
 }
 
 void STRESCAPE(std::string_view text, Str& target) {

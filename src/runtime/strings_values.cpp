@@ -32,13 +32,15 @@ int64_t number_start(std::string_view& text) {
   return skip_space(text, 1);
 }
 
+// The characters a Real's text is made of.
+bool is_real_char(unsigned char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e'; }
+
 // Whether the byte at i ends a number: the end of the text or white space.
 bool ends_number(std::string_view text, int64_t i) { return at(text, i) == 0 || is_space(at(text, i)); }
 
 // Whether `run` is: [sign] digits [. digits] [(E|e) [sign] digits], with a digit before or
-// after the point. `exponent` receives the exponent's value (saturated), `lead` the power of ten
-// of the mantissa's first nonzero digit (INT32_MIN when the mantissa is zero).
-bool real_syntax(std::string_view run, int64_t& exponent, int64_t& lead) {
+// after the point.
+bool real_syntax(std::string_view run) {
   std::size_t i = 0;
   auto digits = [&] {
     std::size_t from = i;
@@ -46,32 +48,48 @@ bool real_syntax(std::string_view run, int64_t& exponent, int64_t& lead) {
     return i - from;
   };
   if (i < run.size() && (run[i] == '+' || run[i] == '-')) ++i;
-  std::size_t int_from = i;
   std::size_t int_digits = digits();
   std::size_t frac_digits = 0;
-  std::size_t frac_from = i + 1;
   if (i < run.size() && run[i] == '.') {
     ++i;
     frac_digits = digits();
   }
   if (int_digits + frac_digits == 0) return false;
-  exponent = 0;
+  if (i < run.size() && (run[i] == 'E' || run[i] == 'e')) {
+    ++i;
+    if (i < run.size() && (run[i] == '+' || run[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == run.size();
+}
+
+// The power of ten of the first nonzero digit of a number of real_syntax, its exponent (saturated)
+// included; INT32_MIN plus the exponent when the mantissa is zero. Only a number too large or too
+// small for a Real needs it, so it is worked out only then.
+int64_t leading_power(std::string_view run) {
+  std::size_t i = run[0] == '+' || run[0] == '-' ? 1 : 0;
+  const std::size_t int_from = i;
+  while (i < run.size() && is_digit(byte(run[i]))) ++i;
+  const std::size_t int_digits = i - int_from;
+  std::size_t frac_from = i + 1;
+  std::size_t frac_digits = 0;
+  if (i < run.size() && run[i] == '.') {
+    for (++i; i < run.size() && is_digit(byte(run[i])); ++i) ++frac_digits;
+  }
+  int64_t exponent = 0;
   if (i < run.size() && (run[i] == 'E' || run[i] == 'e')) {
     ++i;
     bool negative = i < run.size() && run[i] == '-';
     if (i < run.size() && (run[i] == '+' || run[i] == '-')) ++i;
-    std::size_t from = i;
-    if (digits() == 0) return false;
-    for (std::size_t k = from; k < i; ++k) exponent = std::min<int64_t>(exponent * 10 + (run[k] - '0'), 1000000000);
+    for (; i < run.size(); ++i) exponent = std::min<int64_t>(exponent * 10 + (run[i] - '0'), 1000000000);
     if (negative) exponent = -exponent;
   }
-  if (i != run.size()) return false;
-  lead = INT32_MIN;
+  int64_t lead = INT32_MIN;
   for (std::size_t k = 0; k < int_digits && lead == INT32_MIN; ++k)
     if (run[int_from + k] != '0') lead = static_cast<int64_t>(int_digits - k) - 1;
   for (std::size_t k = 0; k < frac_digits && lead == INT32_MIN; ++k)
     if (run[frac_from + k] != '0') lead = -static_cast<int64_t>(k) - 1;
-  return true;
+  return lead + exponent;
 }
 
 }  // namespace
@@ -80,9 +98,11 @@ void STRTOBOOL(std::string_view text, bool& value, bool& success) {
   value = false;
   success = true;
   int64_t i = skip_space(text, 1);
-  std::string word;
-  for (; is_letter(at(text, i)); ++i)
-    if (word.size() < 100) word += static_cast<char>(at(text, i));
+  const int64_t first = i;
+  while (is_letter(at(text, i))) ++i;
+  // Only the first 100 letters of the word are compared.
+  const std::string_view word =
+      text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(std::min<int64_t>(i - first, 100)));
   i = skip_space(text, i);
   if (at(text, i) != 0) {
     success = false;
@@ -148,18 +168,16 @@ void STRTOREAL(std::string_view text, double& value, bool& success) {
   success = false;
   int64_t i = number_start(text);
   int64_t first = i;
-  while (at(text, i) != 0 && std::string_view("+-.0123456789Ee").find(static_cast<char>(at(text, i))) != std::string_view::npos) ++i;
+  while (is_real_char(at(text, i))) ++i;
   if (!ends_number(text, i)) return;
   std::string_view run = text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(i - first));
-  int64_t exponent = 0;
-  int64_t lead = 0;
-  if (!real_syntax(run, exponent, lead)) return;
+  if (!real_syntax(run)) return;
   bool negative = run[0] == '-';
   if (run[0] == '+' || run[0] == '-') run.remove_prefix(1);
   double magnitude = 0.0;
   auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), magnitude);
   if (ec == std::errc::result_out_of_range) {
-    if (lead + exponent >= 0) return;  // too large for a Real
+    if (leading_power(run) >= 0) return;  // too large for a Real
     magnitude = 0.0;                   // too small: zero
   } else if (ec != std::errc() || end != run.data() + run.size()) {
     return;

@@ -345,3 +345,28 @@ TEST(TextUtilities, LastByteAndLinesOfZeroTerminatedTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data lines lie between the header and the trailer lines, each without its line end.
+TEST(DataLines, HeaderAndTrailerLinesAreLeftOut) {
+  struct Case {
+    const char* what;
+    std::string_view text;
+    int32_t header;
+    int32_t trailer;
+    std::vector<std::string_view> expected;
+  };
+  const Case cases[] = {
+      {"all lines", "a\r\nb\nc", 0, 0, {"a", "b", "c"}},
+      {"header and trailer", "h\nh2\na\nb\nt\n", 2, 1, {"a", "b"}},
+      {"negative counts", "a\nb\n", -1, -5, {"a", "b"}},
+      {"nothing left", "h\na\nt\n", 2, 1, {}},
+      {"more skipped than there are", "h\n", 3, 0, {}},
+      {"blank lines kept", "h\n\n\r\nx\r", 1, 0, {"", "", "x"}},
+      {"empty text", "", 0, 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt::data_lines(c.text, c.header, c.trailer), c.expected) << c.what;
+}
+
+}  // namespace

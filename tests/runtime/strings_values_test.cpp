@@ -83,6 +83,9 @@ TEST(StringsValues, ToReal) {
       {"-2.5E-1", -0.25, true}, {"+4", 4.0, true},    {"1.2.3", 0.0, false}, {"1-2", 0.0, false},
       {"", 0.0, false},       {".", 0.0, false},      {"0.1", 0.1, true},   {"1e400", 0.0, false},
       {"-1e400", 0.0, false}, {"1e-400", 0.0, true},  {" \t7\n", 7.0, true},
+      // out of range: too large fails, too small is zero, judged by the first nonzero digit
+      {"123e307", 0.0, false}, {"00.00012e-330", 0.0, true}, {"0.0001e309", 1e305, true},
+      {"-1E-99999999999", 0.0, true}, {"+9E+99999999999", 0.0, false},
   });
 }
 
