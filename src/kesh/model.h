@@ -366,6 +366,10 @@ class Model {
   void reset();
 
  private:
+  // load(); with `owned`, the definition is the caller's temporary and its property lists are
+  // moved into the window rather than copied.
+  int32_t load_definition(const rc::WindowDefinition& definition, bool owned, const std::string& file,
+                          int32_t callback, const char* args, std::string& message, int32_t& handle);
   int32_t new_handle() { return next_handle_++; }
   void end_modal(Window& w);
   void forget_handles(const Window& w);
