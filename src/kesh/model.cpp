@@ -299,11 +299,29 @@ Rect on_screen_range(int64_t x, int64_t y, int64_t width, int64_t height) {
 }
 
 // A stored position (x, y, width, height in dialog units) in pixels, held to the screen's range.
-Rect to_pixels(const std::vector<int32_t>& du, const BaseUnits& b) {
+Rect to_pixels(const Ints& du, const BaseUnits& b) {
   auto at = [&](std::size_t i) { return i < du.size() ? du[i] : 0; };
   return on_screen_range(dialog_x_to_pixels(at(0), b), dialog_y_to_pixels(at(1), b), dialog_x_to_pixels(at(2), b),
                          dialog_y_to_pixels(at(3), b));
 }
+
+// The ids given so far in one window: resource ids (below 65,536) in a bitmap, any others in a set.
+class IdSet {
+ public:
+  bool contains(int32_t id) const {
+    if (id >= 0 && id < LIMIT) return (low_[static_cast<std::size_t>(id) / 64] >> (id % 64) & 1u) != 0;
+    return others_.count(id) != 0;
+  }
+  void insert(int32_t id) {
+    if (id >= 0 && id < LIMIT) low_[static_cast<std::size_t>(id) / 64] |= uint64_t{1} << (id % 64);
+    else others_.insert(id);
+  }
+
+ private:
+  static constexpr int32_t LIMIT = 65536;
+  std::vector<uint64_t> low_ = std::vector<uint64_t>(LIMIT / 64);
+  std::unordered_set<int32_t> others_;
+};
 
 // A hash of a name that ignores the case of its letters (names alike under equal_fold hash alike).
 std::size_t fold_hash(std::string_view name) {
@@ -395,7 +413,7 @@ int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owne
 
   // Ids: the reader's; for a WindowDefinition made in code, an ID property or the name's resource id; a
   // number taken already or none at all gets a free one.
-  std::unordered_set<int32_t> used_ids;
+  IdSet used_ids;
   int32_t next_free = FIRST_FREE_ID;
   rc::ResourceValues resource_value;
   auto give_id = [&](Object& o, const Properties& p, const std::vector<int32_t>& ids,
@@ -403,8 +421,8 @@ int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owne
     int32_t id = at < ids.size() ? ids[at] : 0;
     if (id == 0) id = p.integer(K_ID);
     if (id == 0 && !o.name.empty()) id = resource_value(o.name);
-    if (id == 0 || used_ids.count(id) != 0) {
-      while (used_ids.count(next_free) != 0) ++next_free;
+    if (id == 0 || used_ids.contains(id)) {
+      while (used_ids.contains(next_free)) ++next_free;
       id = next_free;
     }
     used_ids.insert(id);
@@ -454,15 +472,9 @@ int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owne
   make_arrays(w->menu, w->next_array);
 
   self.handle = new_handle();
-  handles_[self.handle] = w.get();
-  for (Object& c : w->controls) {
-    c.handle = new_handle();
-    handles_[c.handle] = w.get();
-  }
-  if (!w->menu.empty() || !w->menu_name.empty()) {
-    w->menu_handle = new_handle();
-    handles_[w->menu_handle] = w.get();
-  }
+  for (Object& c : w->controls) c.handle = new_handle();
+  if (!w->menu.empty() || !w->menu_name.empty()) w->menu_handle = new_handle();
+  handles_.push_back(HandleRange{self.handle, next_handle_ - 1, w.get()});
   handle = self.handle;
   Window& loaded = *w;
   windows_.push_back(std::move(w));
@@ -492,14 +504,16 @@ Window* Model::window(std::string_view name) {
 }
 
 Window* Model::window(int32_t handle) {
-  auto it = handles_.find(handle);
-  if (it == handles_.end() || it->second->self.handle != handle) return nullptr;
-  return it->second;
+  Window* w = window_of(handle);
+  return w != nullptr && w->self.handle == handle ? w : nullptr;
 }
 
 Window* Model::window_of(int32_t handle) {
-  auto it = handles_.find(handle);
-  return it == handles_.end() ? nullptr : it->second;
+  auto after = std::upper_bound(handles_.begin(), handles_.end(), handle,
+                                [](int32_t h, const HandleRange& r) { return h < r.first; });
+  if (after == handles_.begin()) return nullptr;
+  const HandleRange& r = *std::prev(after);
+  return handle <= r.last ? r.window : nullptr;
 }
 
 void Model::changed(const Window& w, const Object& o, Change what) { backend().changed(w, o, what); }
@@ -581,9 +595,7 @@ void Model::destroy(int32_t handle) {
 }
 
 void Model::forget_handles(const Window& w) {
-  handles_.erase(w.self.handle);
-  for (const Object& c : w.controls) handles_.erase(c.handle);
-  if (w.menu_handle != 0) handles_.erase(w.menu_handle);
+  std::erase_if(handles_, [&w](const HandleRange& r) { return r.window == &w; });
 }
 
 void Model::activate(int32_t handle) {

@@ -375,7 +375,14 @@ class Model {
   void forget_handles(const Window& w);
 
   std::vector<std::unique_ptr<Window>> windows_;
-  std::unordered_map<int32_t, Window*> handles_;  // window, control and menu handles
+  // The handles of each loaded window, in handle order. A window's own, its controls' and its
+  // menu's handles are given one after another, so one range holds them all.
+  struct HandleRange {
+    int32_t first = 0;
+    int32_t last = 0;
+    Window* window = nullptr;
+  };
+  std::vector<HandleRange> handles_;
   int32_t next_handle_ = 1;
   std::unordered_map<int32_t, Callback> callbacks_;
   int32_t next_callback_ = 1;

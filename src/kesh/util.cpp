@@ -29,24 +29,26 @@ std::optional<int32_t> parse_int(std::string_view text) {
 
 std::optional<bool> parse_bool(std::string_view text) {
   text = unquote(text);
-  for (const char* t : {"1", "true", "yes", "on"})
+  static constexpr std::string_view TRUE_WORDS[] = {"1", "true", "yes", "on"};
+  static constexpr std::string_view FALSE_WORDS[] = {"0", "false", "no", "off"};
+  for (std::string_view t : TRUE_WORDS)
     if (equal_fold(text, t)) return true;
-  for (const char* f : {"0", "false", "no", "off"})
+  for (std::string_view f : FALSE_WORDS)
     if (equal_fold(text, f)) return false;
   return std::nullopt;
 }
 
-std::vector<int32_t> parse_ints(std::string_view text) {
-  std::vector<int32_t> out;
+Ints parse_ints(std::string_view text) {
+  Ints out;
   std::size_t i = 0;
-  while (i < text.size() && out.size() < 4) {
+  while (i < text.size() && out.count < out.values.size()) {
     while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t')) ++i;
     std::size_t j = i;
     while (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '\t') ++j;
     if (j == i) break;
     auto v = parse_int(text.substr(i, j - i));
     if (!v) break;
-    out.push_back(*v);
+    out.values[out.count++] = *v;
     i = j;
   }
   return out;
