@@ -72,14 +72,37 @@ static_assert([] {
   return true;
 }());
 
+// A name of at most 16 bytes as two numbers, its letters made upper case, for comparing in one
+// step.
+struct Packed {
+  uint64_t low = 0, high = 0;
+  bool operator==(const Packed&) const = default;
+};
+
+constexpr Packed pack_folded(std::string_view name) {
+  Packed p;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const uint64_t byte = static_cast<unsigned char>(os::upper_ascii(name[i]));
+    if (i < 8) p.low |= byte << (8 * i);
+    else p.high |= byte << (8 * (i - 8));
+  }
+  return p;
+}
+
+constexpr std::array<Packed, KEY_COUNT> PACKED_KEYS = [] {
+  std::array<Packed, KEY_COUNT> out{};
+  for (std::size_t k = 0; k < KEY_COUNT; ++k) out[k] = pack_folded(KEY_NAMES[k]);
+  return out;
+}();
+
 // The key a property line names (compared without regard to case), KEY_COUNT for any other.
 Key key_of(std::string_view name) {
+  static_assert(LONGEST_KEY <= 16);
   if (name.size() > LONGEST_KEY) return KEY_COUNT;
-  char upper[LONGEST_KEY];
-  for (std::size_t i = 0; i < name.size(); ++i) upper[i] = os::upper_ascii(name[i]);
-  const std::string_view folded(upper, name.size());
+  const Packed folded = pack_folded(name);
+  const auto& candidates = KEYS.keys[name.size()];
   for (std::size_t i = 0; i < KEYS.count[name.size()]; ++i)
-    if (KEY_NAMES[KEYS.keys[name.size()][i]] == folded) return static_cast<Key>(KEYS.keys[name.size()][i]);
+    if (PACKED_KEYS[candidates[i]] == folded) return static_cast<Key>(candidates[i]);
   return KEY_COUNT;
 }
 

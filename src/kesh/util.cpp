@@ -5,6 +5,13 @@
 namespace kesh {
 
 std::optional<int32_t> parse_int(std::string_view text) {
+  // Most values are a few plain digits: those are read at once (nine digits cannot overflow).
+  if (!text.empty() && text.size() <= 9) {
+    int32_t v = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+    if (i == text.size()) return v;
+  }
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
     text.remove_suffix(1);
@@ -92,6 +99,7 @@ std::string strip_access_keys(std::string_view caption) {
 }
 
 std::string unescape_caption(std::string_view stored) {
+  if (stored.find('\\') == std::string_view::npos) return std::string(stored);
   std::string out;
   out.reserve(stored.size());
   for (std::size_t i = 0; i < stored.size(); ++i) {
