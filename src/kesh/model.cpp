@@ -31,43 +31,113 @@ std::optional<std::string> known_type(std::string_view type, bool window) {
 // Ids given to objects whose name has no resource id start here.
 constexpr int32_t FIRST_FREE_ID = 30000;
 
-// The properties of one property list, read in one pass (keys compare without regard to case,
-// the first line of a key holds, its value unquoted as property() gives it).
+// The properties the window model reads when it builds an object.
+enum Key : uint8_t {
+  K_NAME, K_TYPEOF, K_POSITION, K_MENU, K_ID, K_INDEX, K_CAPTION, K_TEXT, K_ENABLED, K_VISIBLE, K_CHECKED,
+  K_VALUE, K_COMBOSTYLE, K_BORDERSTYLE, K_MAXLENGTH, K_MIN, K_MAX, K_FLAGS, K_MULTILINE, K_GROUP,
+  K_PASSWORDCHAR, K_FONTNAME, K_FONTSIZE, K_FONTBOLD, K_FONTITALIC, K_BACKCOLOUR, K_BACKCOLOR,
+  K_FORECOLOUR, K_FORECOLOR, KEY_COUNT
+};
+
+constexpr std::array<std::string_view, KEY_COUNT> KEY_NAMES = {
+    "NAME", "TYPEOF", "POSITION", "MENU", "ID", "INDEX", "CAPTION", "TEXT", "ENABLED", "VISIBLE", "CHECKED",
+    "VALUE", "COMBOSTYLE", "BORDERSTYLE", "MAXLENGTH", "MIN", "MAX", "FLAGS", "MULTILINE", "GROUP",
+    "PASSWORDCHAR", "FONTNAME", "FONTSIZE", "FONTBOLD", "FONTITALIC", "BACKCOLOUR", "BACKCOLOR",
+    "FORECOLOUR", "FORECOLOR"};
+
+constexpr std::size_t LONGEST_KEY = 12;
+constexpr std::size_t KEYS_OF_ONE_LENGTH = 6;
+
+// The keys of each length, so that a line's key is compared with a few names at most.
+struct KeysByLength {
+  std::array<std::array<uint8_t, KEYS_OF_ONE_LENGTH>, LONGEST_KEY + 1> keys{};
+  std::array<uint8_t, LONGEST_KEY + 1> count{};
+};
+
+constexpr KeysByLength keys_by_length() {
+  KeysByLength t;
+  for (std::size_t k = 0; k < KEY_COUNT; ++k) {
+    const std::size_t n = KEY_NAMES[k].size();
+    t.keys[n][t.count[n]++] = static_cast<uint8_t>(k);
+  }
+  return t;
+}
+
+constexpr KeysByLength KEYS = keys_by_length();
+static_assert([] {
+  for (std::string_view k : KEY_NAMES)
+    if (k.size() > LONGEST_KEY) return false;
+  for (uint8_t c : KEYS.count)
+    if (c > KEYS_OF_ONE_LENGTH) return false;
+  return true;
+}());
+
+// A name of at most 16 bytes as two numbers, its letters made upper case, for comparing in one
+// step.
+struct Packed {
+  uint64_t low = 0, high = 0;
+  bool operator==(const Packed&) const = default;
+};
+
+constexpr Packed pack_folded(std::string_view name) {
+  Packed p;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const uint64_t byte = static_cast<unsigned char>(os::upper_ascii(name[i]));
+    if (i < 8) p.low |= byte << (8 * i);
+    else p.high |= byte << (8 * (i - 8));
+  }
+  return p;
+}
+
+constexpr std::array<Packed, KEY_COUNT> PACKED_KEYS = [] {
+  std::array<Packed, KEY_COUNT> out{};
+  for (std::size_t k = 0; k < KEY_COUNT; ++k) out[k] = pack_folded(KEY_NAMES[k]);
+  return out;
+}();
+
+// The key a property line names (compared without regard to case), KEY_COUNT for any other.
+Key key_of(std::string_view name) {
+  static_assert(LONGEST_KEY <= 16);
+  if (name.size() > LONGEST_KEY) return KEY_COUNT;
+  const Packed folded = pack_folded(name);
+  const auto& candidates = KEYS.keys[name.size()];
+  for (std::size_t i = 0; i < KEYS.count[name.size()]; ++i)
+    if (PACKED_KEYS[candidates[i]] == folded) return static_cast<Key>(candidates[i]);
+  return KEY_COUNT;
+}
+
+// The properties of one property list the model reads, in one pass over its lines (the first
+// line of a key holds, its value unquoted as property() gives it).
 class Properties {
  public:
   explicit Properties(std::string_view list) {
     rc::for_each_property(list, [this](std::string_view key, std::string_view value) {
-      if (count_ < small_.size()) small_[count_++] = {key, value};
-      else more_.emplace_back(key, value);
+      const Key k = key_of(key);
+      if (k != KEY_COUNT && !(seen_ >> k & 1u)) {
+        seen_ |= uint32_t{1} << k;
+        values_[k] = value;
+      }
       return true;
     });
   }
-  std::string_view get(std::string_view key) const {
-    // Most keys differ in length: that test is made here before the full comparison.
-    for (std::size_t i = 0; i < count_; ++i)
-      if (small_[i].first.size() == key.size() && equal_fold(small_[i].first, key)) return small_[i].second;
-    for (const auto& [k, v] : more_)
-      if (k.size() == key.size() && equal_fold(k, key)) return v;
-    return {};
-  }
-  int32_t integer(std::string_view key, int32_t fallback = 0) const {
+  std::string_view get(Key key) const { return values_[key]; }
+  int32_t integer(Key key, int32_t fallback = 0) const {
     std::string_view v = get(key);
     return v.empty() ? fallback : parse_int(v).value_or(fallback);
   }
-  bool logical(std::string_view key, bool fallback) const {
+  bool logical(Key key, bool fallback) const {
     std::string_view v = get(key);
     return v.empty() ? fallback : parse_bool(v).value_or(fallback);
   }
-  int32_t colour(std::string_view british, std::string_view american, int32_t fallback) const {
+  int32_t colour(Key british, Key american, int32_t fallback) const {
     std::string_view v = get(british);
     return parse_int(v.empty() ? get(american) : v).value_or(fallback);
   }
 
  private:
-  // The first properties in place (a control has a few dozen at most), any further ones after.
-  std::array<std::pair<std::string_view, std::string_view>, 32> small_;
-  std::size_t count_ = 0;
-  std::vector<std::pair<std::string_view, std::string_view>> more_;
+  static_assert(KEY_COUNT <= 32);
+  std::array<std::string_view, KEY_COUNT> values_{};
+  uint32_t seen_ = 0;
 };
 
 }  // namespace
@@ -211,37 +281,37 @@ namespace {
 // Reads the common properties of a window, control or menu item from its property list.
 void init_object(Object& o, const Properties& p, const Object* window) {
   // Captions are stored escaped; the model holds them as they are shown.
-  o.caption = unescape_caption(p.get("CAPTION"));
-  o.text = p.get("TEXT");
-  o.enabled = p.logical("ENABLED", true);
-  o.visible = o.role == Role::Window ? true : p.logical("VISIBLE", true);
-  o.checked = p.logical("CHECKED", false);
-  o.value = p.integer("VALUE", o.checked ? 1 : 0);
+  o.caption = unescape_caption(p.get(K_CAPTION));
+  o.text = p.get(K_TEXT);
+  o.enabled = p.logical(K_ENABLED, true);
+  o.visible = o.role == Role::Window ? true : p.logical(K_VISIBLE, true);
+  o.checked = p.logical(K_CHECKED, false);
+  o.value = p.integer(K_VALUE, o.checked ? 1 : 0);
   if (o.type == "Checkbox" || o.type == "Radiobutton") o.checked = o.value != 0;
-  o.combo_style = p.integer("COMBOSTYLE");
-  o.border_style = p.integer("BORDERSTYLE");
-  o.max_length = p.integer("MAXLENGTH");
-  o.min = p.integer("MIN");
-  o.max = p.integer("MAX");
-  o.flags = p.integer("FLAGS");
-  o.multiline = p.logical("MULTILINE", false);
-  o.group_start = p.logical("GROUP", false);
-  std::string_view pw = p.get("PASSWORDCHAR");
+  o.combo_style = p.integer(K_COMBOSTYLE);
+  o.border_style = p.integer(K_BORDERSTYLE);
+  o.max_length = p.integer(K_MAXLENGTH);
+  o.min = p.integer(K_MIN);
+  o.max = p.integer(K_MAX);
+  o.flags = p.integer(K_FLAGS);
+  o.multiline = p.logical(K_MULTILINE, false);
+  o.group_start = p.logical(K_GROUP, false);
+  std::string_view pw = p.get(K_PASSWORDCHAR);
   if (pw.size() == 1 && (pw[0] < '0' || pw[0] > '9'))
     o.password_char = static_cast<unsigned char>(pw[0]);
   else
     o.password_char = parse_int(pw).value_or(0);
   const Font base = window != nullptr ? window->font : default_font();
   o.font = base;
-  if (std::string_view f = p.get("FONTNAME"); !f.empty()) o.font.name = f;
-  o.font.size = p.integer("FONTSIZE", base.size);
-  o.font.bold = p.logical("FONTBOLD", base.bold);
-  o.font.italic = p.logical("FONTITALIC", base.italic);
+  if (std::string_view f = p.get(K_FONTNAME); !f.empty()) o.font.name = f;
+  o.font.size = p.integer(K_FONTSIZE, base.size);
+  o.font.bold = p.logical(K_FONTBOLD, base.bold);
+  o.font.italic = p.logical(K_FONTITALIC, base.italic);
   int32_t back = o.role == Role::Window && o.type == "Dialog" ? 0xC0C0C0 : 0xFFFFFF;
   if (window != nullptr) back = window->back_colour;
-  o.back_colour = p.colour("BACKCOLOUR", "BACKCOLOR", back);
-  o.fore_colour = p.colour("FORECOLOUR", "FORECOLOR", 0x000000);
-  o.indexed = !p.get("INDEX").empty();
+  o.back_colour = p.colour(K_BACKCOLOUR, K_BACKCOLOR, back);
+  o.fore_colour = p.colour(K_FORECOLOUR, K_FORECOLOR, 0x000000);
+  o.indexed = !p.get(K_INDEX).empty();
 }
 
 // A rectangle held to the range a screen position can take: x and y from -32,768 to 32,767,
@@ -252,37 +322,81 @@ Rect on_screen_range(int64_t x, int64_t y, int64_t width, int64_t height) {
 }
 
 // A stored position (x, y, width, height in dialog units) in pixels, held to the screen's range.
-Rect to_pixels(const std::vector<int32_t>& du, const Font& font) {
-  const BaseUnits b = base_units_of(font);
+Rect to_pixels(const Ints& du, const BaseUnits& b) {
   auto at = [&](std::size_t i) { return i < du.size() ? du[i] : 0; };
   return on_screen_range(dialog_x_to_pixels(at(0), b), dialog_y_to_pixels(at(1), b), dialog_x_to_pixels(at(2), b),
                          dialog_y_to_pixels(at(3), b));
 }
 
+// The ids given so far in one window: resource ids (below 65,536) in a bitmap, any others in a set.
+class IdSet {
+ public:
+  bool contains(int32_t id) const {
+    if (id >= 0 && id < LIMIT) return (low_[static_cast<std::size_t>(id) / 64] >> (id % 64) & 1u) != 0;
+    return others_.count(id) != 0;
+  }
+  void insert(int32_t id) {
+    if (id >= 0 && id < LIMIT) low_[static_cast<std::size_t>(id) / 64] |= uint64_t{1} << (id % 64);
+    else others_.insert(id);
+  }
+
+ private:
+  static constexpr int32_t LIMIT = 65536;
+  std::vector<uint64_t> low_ = std::vector<uint64_t>(LIMIT / 64);
+  std::unordered_set<int32_t> others_;
+};
+
+// A hash of a name that ignores the case of its letters (names alike under equal_fold hash alike).
+std::size_t fold_hash(std::string_view name) {
+  std::size_t h = 14695981039346656037ull;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(os::upper_ascii(c))) * 1099511628211ull;
+  return h;
+}
+
 // Groups objects sharing a name into control arrays; a lone object is one when it has INDEX.
+// Arrays are numbered in the order of their first member.
 void make_arrays(std::vector<Object>& objects, int32_t& next_array) {
-  std::unordered_map<std::string, std::vector<Object*>> by_name;
-  std::vector<std::string> order;
-  for (Object& o : objects) {
+  struct Group {
+    std::string_view name;
+    std::size_t members = 0;
+    bool indexed = false;
+    int32_t array = 0;
+  };
+  std::vector<Group> groups;
+  std::vector<uint32_t> group_of(objects.size(), UINT32_MAX);
+  // Open addressing over the groups, at most half full: slot -> group + 1, 0 for none.
+  std::size_t slots = 16;
+  while (slots < objects.size() * 2) slots *= 2;
+  std::vector<uint32_t> table(slots, 0);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const Object& o = objects[i];
     if (o.name.empty()) continue;
-    std::string key = fold(o.name);
-    auto [it, inserted] = by_name.try_emplace(key);
-    if (inserted) order.push_back(key);
-    it->second.push_back(&o);
+    std::size_t at = fold_hash(o.name) & (slots - 1);
+    while (table[at] != 0 && !equal_fold(groups[table[at] - 1].name, o.name)) at = (at + 1) & (slots - 1);
+    if (table[at] == 0) {
+      groups.push_back(Group{o.name});
+      table[at] = static_cast<uint32_t>(groups.size());
+    }
+    Group& g = groups[table[at] - 1];
+    ++g.members;
+    g.indexed = g.indexed || o.indexed;
+    group_of[i] = table[at] - 1;
   }
-  for (const std::string& key : order) {
-    auto& members = by_name[key];
-    bool indexed = std::any_of(members.begin(), members.end(), [](const Object* o) { return o->indexed; });
-    if (members.size() < 2 && !indexed) continue;
-    int32_t array = next_array++;
-    for (Object* o : members) o->array = array;
-  }
+  for (Group& g : groups)
+    if (g.members >= 2 || g.indexed) g.array = next_array++;
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (group_of[i] != UINT32_MAX) objects[i].array = groups[group_of[i]].array;
 }
 
 }  // namespace
 
 int32_t Model::load(const rc::WindowDefinition& definition, const std::string& file, int32_t callback,
                     const char* args, std::string& message, int32_t& handle) {
+  return load_definition(definition, false, file, callback, args, message, handle);
+}
+
+int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owned, const std::string& file,
+                               int32_t callback, const char* args, std::string& message, int32_t& handle) {
   handle = 0;
   if (definition.objects.empty()) {
     message = "The window has no properties.";
@@ -291,14 +405,14 @@ int32_t Model::load(const rc::WindowDefinition& definition, const std::string& f
   auto w = std::make_unique<Window>();
   Object& self = w->self;
   self.role = Role::Window;
-  self.properties = definition.objects[0];
+  self.properties = owned ? std::move(const_cast<std::string&>(definition.objects[0])) : definition.objects[0];
   const Properties own(self.properties);
-  self.name = own.get("NAME");
+  self.name = own.get(K_NAME);
   if (Window* loaded = window(self.name); loaded != nullptr && !self.name.empty()) {
     handle = loaded->self.handle;
     return 0;
   }
-  std::string type(own.get("TYPEOF"));
+  std::string type(own.get(K_TYPEOF));
   auto window_type = known_type(type.empty() ? "Dialog" : type, true);
   if (!window_type) {
     message = "Window '" + self.name + "' has the unknown type '" + type + "'.";
@@ -306,90 +420,84 @@ int32_t Model::load(const rc::WindowDefinition& definition, const std::string& f
   }
   self.type = *window_type;
   init_object(self, own, nullptr);
-  auto position = parse_ints(own.get("POSITION"));
+  auto position = parse_ints(own.get(K_POSITION));
   if (position.size() != 4) {
     message = "Window '" + self.name + "' has no valid POSITION.";
     return err::WINDOW_SYNTAX;
   }
-  self.position = to_pixels(position, self.font);
+  // The window and its controls are placed with the window's font: its base units are measured once.
+  const BaseUnits units = base_units_of(self.font);
+  self.position = to_pixels(position, units);
   w->normal_position = self.position;
   w->file = file;
   w->callback = callback;
-  w->menu_name = own.get("MENU");
+  w->menu_name = own.get(K_MENU);
   self.values.set_block(args);
 
   // Ids: the reader's; for a WindowDefinition made in code, an ID property or the name's resource id; a
   // number taken already or none at all gets a free one.
-  std::unordered_set<int32_t> used_ids;
+  IdSet used_ids;
   int32_t next_free = FIRST_FREE_ID;
   rc::ResourceValues resource_value;
   auto give_id = [&](Object& o, const Properties& p, const std::vector<int32_t>& ids,
                      std::size_t at) {
     int32_t id = at < ids.size() ? ids[at] : 0;
-    if (id == 0) id = p.integer("ID");
+    if (id == 0) id = p.integer(K_ID);
     if (id == 0 && !o.name.empty()) id = resource_value(o.name);
-    if (id == 0 || used_ids.count(id) != 0) {
-      while (used_ids.count(next_free) != 0) ++next_free;
+    if (id == 0 || used_ids.contains(id)) {
+      while (used_ids.contains(next_free)) ++next_free;
       id = next_free;
     }
     used_ids.insert(id);
     o.id = id;
   };
 
-  // A control or menu item with its property list and name.
-  auto start_object = [](Role role, const std::string& list) {
-    Object o;
+  // A control or menu item with its property list, which a definition the model owns gives up.
+  auto start_object = [owned](std::vector<Object>& objects, Role role, const std::string& list) -> Object& {
+    Object& o = objects.emplace_back();
     o.role = role;
-    o.properties = list;
+    o.properties = owned ? std::move(const_cast<std::string&>(list)) : list;
     return o;
   };
   w->controls.reserve(definition.objects.size() - 1);
   for (std::size_t i = 1; i < definition.objects.size(); ++i) {
-    Object o = start_object(Role::Control, definition.objects[i]);
+    Object& o = start_object(w->controls, Role::Control, definition.objects[i]);
     const Properties p(o.properties);
-    o.name = p.get("NAME");
-    std::string ctype(p.get("TYPEOF"));
-    auto known = known_type(ctype, false);
-    if (!known) {
+    o.name = p.get(K_NAME);
+    const rc::ControlType* known = rc::find_control_type(p.get(K_TYPEOF));
+    if (known == nullptr || known->window) {
       message = "Control '" + o.name + "' of window '" + self.name + "' has the unknown type '" +
-                ctype + "'.";
+                std::string(p.get(K_TYPEOF)) + "'.";
       return err::CONTROL_INVALID;
     }
-    o.type = *known;
+    o.type = known->name;
     init_object(o, p, &self);
-    auto du = parse_ints(p.get("POSITION"));
+    auto du = parse_ints(p.get(K_POSITION));
     if (du.size() != 4) {
       message = "Control '" + o.name + "' of window '" + self.name + "' has no valid POSITION.";
       return err::CONTROL_INVALID;
     }
-    o.position = to_pixels(du, self.font);
+    o.position = to_pixels(du, units);
     give_id(o, p, definition.ids, i);
-    w->controls.push_back(std::move(o));
   }
+  w->menu.reserve(definition.menu.size());
   for (std::size_t i = 1; i < definition.menu.size(); ++i) {
-    Object o = start_object(Role::MenuItem, definition.menu[i]);
+    Object& o = start_object(w->menu, Role::MenuItem, definition.menu[i]);
     const Properties p(o.properties);
-    o.name = p.get("NAME");
-    std::string_view mtype = p.get("TYPEOF");
+    o.name = p.get(K_NAME);
+    std::string_view mtype = p.get(K_TYPEOF);
     o.type = mtype.empty() ? "Menuitem" : mtype;
     init_object(o, p, &self);
-    o.level = p.integer("POSITION", 1);
+    o.level = p.integer(K_POSITION, 1);
     give_id(o, p, definition.menu_ids, i);
-    w->menu.push_back(std::move(o));
   }
   make_arrays(w->controls, w->next_array);
   make_arrays(w->menu, w->next_array);
 
   self.handle = new_handle();
-  handles_[self.handle] = w.get();
-  for (Object& c : w->controls) {
-    c.handle = new_handle();
-    handles_[c.handle] = w.get();
-  }
-  if (!w->menu.empty() || !w->menu_name.empty()) {
-    w->menu_handle = new_handle();
-    handles_[w->menu_handle] = w.get();
-  }
+  for (Object& c : w->controls) c.handle = new_handle();
+  if (!w->menu.empty() || !w->menu_name.empty()) w->menu_handle = new_handle();
+  handles_.push_back(HandleRange{self.handle, next_handle_ - 1, w.get()});
   handle = self.handle;
   Window& loaded = *w;
   windows_.push_back(std::move(w));
@@ -409,7 +517,7 @@ int32_t Model::load_from_file(const std::string& file, const std::string& name, 
   rc::WindowDefinition definition;
   message = reader_ ? reader_(path, name, definition) : rc::read_window(path, name, definition);
   if (!message.empty()) return definition.error != 0 ? definition.error : err::WINDOW_NOT_FOUND;
-  return load(definition, path, callback, args, message, handle);
+  return load_definition(definition, true, path, callback, args, message, handle);
 }
 
 Window* Model::window(std::string_view name) {
@@ -419,14 +527,16 @@ Window* Model::window(std::string_view name) {
 }
 
 Window* Model::window(int32_t handle) {
-  auto it = handles_.find(handle);
-  if (it == handles_.end() || it->second->self.handle != handle) return nullptr;
-  return it->second;
+  Window* w = window_of(handle);
+  return w != nullptr && w->self.handle == handle ? w : nullptr;
 }
 
 Window* Model::window_of(int32_t handle) {
-  auto it = handles_.find(handle);
-  return it == handles_.end() ? nullptr : it->second;
+  auto after = std::upper_bound(handles_.begin(), handles_.end(), handle,
+                                [](int32_t h, const HandleRange& r) { return h < r.first; });
+  if (after == handles_.begin()) return nullptr;
+  const HandleRange& r = *std::prev(after);
+  return handle <= r.last ? r.window : nullptr;
 }
 
 void Model::changed(const Window& w, const Object& o, Change what) { backend().changed(w, o, what); }
@@ -508,9 +618,7 @@ void Model::destroy(int32_t handle) {
 }
 
 void Model::forget_handles(const Window& w) {
-  handles_.erase(w.self.handle);
-  for (const Object& c : w.controls) handles_.erase(c.handle);
-  if (w.menu_handle != 0) handles_.erase(w.menu_handle);
+  std::erase_if(handles_, [&w](const HandleRange& r) { return r.window == &w; });
 }
 
 void Model::activate(int32_t handle) {

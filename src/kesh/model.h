@@ -366,12 +366,23 @@ class Model {
   void reset();
 
  private:
+  // load(); with `owned`, the definition is the caller's temporary and its property lists are
+  // moved into the window rather than copied.
+  int32_t load_definition(const rc::WindowDefinition& definition, bool owned, const std::string& file,
+                          int32_t callback, const char* args, std::string& message, int32_t& handle);
   int32_t new_handle() { return next_handle_++; }
   void end_modal(Window& w);
   void forget_handles(const Window& w);
 
   std::vector<std::unique_ptr<Window>> windows_;
-  std::unordered_map<int32_t, Window*> handles_;  // window, control and menu handles
+  // The handles of each loaded window, in handle order. A window's own, its controls' and its
+  // menu's handles are given one after another, so one range holds them all.
+  struct HandleRange {
+    int32_t first = 0;
+    int32_t last = 0;
+    Window* window = nullptr;
+  };
+  std::vector<HandleRange> handles_;
   int32_t next_handle_ = 1;
   std::unordered_map<int32_t, Callback> callbacks_;
   int32_t next_callback_ = 1;

@@ -5,6 +5,13 @@
 namespace kesh {
 
 std::optional<int32_t> parse_int(std::string_view text) {
+  // Most values are a few plain digits: those are read at once (nine digits cannot overflow).
+  if (!text.empty() && text.size() <= 9) {
+    int32_t v = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+    if (i == text.size()) return v;
+  }
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
     text.remove_suffix(1);
@@ -29,24 +36,26 @@ std::optional<int32_t> parse_int(std::string_view text) {
 
 std::optional<bool> parse_bool(std::string_view text) {
   text = unquote(text);
-  for (const char* t : {"1", "true", "yes", "on"})
+  static constexpr std::string_view TRUE_WORDS[] = {"1", "true", "yes", "on"};
+  static constexpr std::string_view FALSE_WORDS[] = {"0", "false", "no", "off"};
+  for (std::string_view t : TRUE_WORDS)
     if (equal_fold(text, t)) return true;
-  for (const char* f : {"0", "false", "no", "off"})
+  for (std::string_view f : FALSE_WORDS)
     if (equal_fold(text, f)) return false;
   return std::nullopt;
 }
 
-std::vector<int32_t> parse_ints(std::string_view text) {
-  std::vector<int32_t> out;
+Ints parse_ints(std::string_view text) {
+  Ints out;
   std::size_t i = 0;
-  while (i < text.size() && out.size() < 4) {
+  while (i < text.size() && out.count < out.values.size()) {
     while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t')) ++i;
     std::size_t j = i;
     while (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '\t') ++j;
     if (j == i) break;
     auto v = parse_int(text.substr(i, j - i));
     if (!v) break;
-    out.push_back(*v);
+    out.values[out.count++] = *v;
     i = j;
   }
   return out;
@@ -90,6 +99,7 @@ std::string strip_access_keys(std::string_view caption) {
 }
 
 std::string unescape_caption(std::string_view stored) {
+  if (stored.find('\\') == std::string_view::npos) return std::string(stored);
   std::string out;
   out.reserve(stored.size());
   for (std::size_t i = 0; i < stored.size(); ++i) {

@@ -1,6 +1,7 @@
 // Small helpers of the GUI library: numbers and flags in property values, lines, captions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,8 +25,14 @@ using rc::unquote;
 std::optional<int32_t> parse_int(std::string_view text);
 // "1", "TRUE", "YES", "ON" (any case) are true; "0", "FALSE", "NO", "OFF" false.
 std::optional<bool> parse_bool(std::string_view text);
-// Up to four integers separated by blanks or commas.
-std::vector<int32_t> parse_ints(std::string_view text);
+// Up to four integers separated by blanks or commas (reading stops at the first that is not one).
+struct Ints {
+  std::array<int32_t, 4> values{};
+  std::size_t count = 0;
+  std::size_t size() const { return count; }
+  int32_t operator[](std::size_t i) const { return values[i]; }
+};
+Ints parse_ints(std::string_view text);
 
 // The lines of a text at line feeds; a last line without a line feed counts when not empty.
 std::vector<std::string> split_lines(std::string_view text);

@@ -28,17 +28,26 @@ std::string_view unquote(std::string_view value);
 // when f returns false.
 template <typename F>
 void for_each_property(std::string_view list, F f) {
-  while (!list.empty()) {
-    const std::size_t lf = list.find('\n');
-    const std::string_view line = list.substr(0, lf);
-    bool has_key = false;
-    const std::string_view key = line_key(line, has_key);
-    if (has_key) {
-      const std::string_view value = line.substr(key.size() + 1);
-      if (!f(key, unquote(value.substr(0, value.find('\0'))))) return;
+  // One pass over each line finds its line feed, its first "=" and the first NUL after it: the
+  // lines are short, and a byte loop costs less here than three searches.
+  constexpr std::size_t none = std::string_view::npos;
+  const std::size_t n = list.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t start = i;
+    std::size_t eq = none, nul = none;
+    for (; i < n && list[i] != '\n'; ++i) {
+      if (eq == none) {
+        if (list[i] == '=') eq = i;
+      } else if (nul == none && list[i] == '\0') {
+        nul = i;
+      }
     }
-    if (lf == std::string_view::npos) return;
-    list.remove_prefix(lf + 1);
+    if (eq != none) {
+      const std::size_t end = nul != none ? nul : i;
+      if (!f(list.substr(start, eq - start), unquote(list.substr(eq + 1, end - eq - 1)))) return;
+    }
+    ++i;  // past the line feed
   }
 }
 
