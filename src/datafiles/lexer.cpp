@@ -332,7 +332,39 @@ int32_t scan_fixed_rules(const MatchIndex& ix, int32_t taken, int32_t& status) {
   return LEX_UNKNOWN;
 }
 
-// One symbol at the position into the scanned text; its code. `delimited` tells a delimited construct.
+// The fixed rules after a match that found no entry; an identifier that the characters read
+// begin is taken at once (an identifier is an XML name too, so the fixed rules would take it).
+inline int32_t scan_unlisted(const MatchIndex& ix, const Match& m, int32_t& status) {
+  if (m.length > 0 && m.identifier && lex.id != LEX_UNKNOWN) return take_name(lex.pos + m.length, ID_CHAR, lex.id);
+  return scan_fixed_rules(ix, m.length, status);
+}
+
+// The rules from the longest match on, for a symbol that is no number and no identifier whose
+// first character begins no name.
+int32_t scan_listed(const MatchIndex& ix, const LEXTABLE* table, int32_t& status, bool& delimited) {
+  const char* s = lex.line;
+  const int32_t p = lex.pos;
+  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
+  if (m.entry == 0) return scan_unlisted(ix, m, status);
+  const std::string_view matched(s + p, static_cast<std::size_t>(m.length));
+  const char after = s[p + m.length];
+  const bool identifier_goes_on = lex.id != LEX_UNKNOWN && m.identifier && has(after, ID_CHAR);
+  if (m.delimited) {
+    if (identifier_goes_on) return scan_fixed_rules(ix, m.length, status);
+    delimited = true;
+    return scan_delimited(table, m.length, table->entry(m.entry).terminator, m.code, status);
+  }
+  // A keyword that an identifier goes on from is the start of that identifier.
+  if (identifier_goes_on) return take_name(p + m.length, ID_CHAR, lex.id);
+  if (lex.xmlid != LEX_UNKNOWN && m.xml_name && has(after, XML_CHAR)) return take_name(p + m.length, XML_CHAR, lex.xmlid);
+  take_to(p, p + m.length);
+  // Class names in the input never act as symbols.
+  if (matched.starts_with("##") && LEXISCLASSNAME(matched, lex.case_flag)) return LEX_UNKNOWN;
+  return m.code;
+}
+
+// One symbol at the position into the scanned text; its code. `delimited` tells a delimited
+// construct.
 int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status, bool& delimited) {
   const char* s = lex.line;
   const int32_t p = lex.pos;
@@ -341,44 +373,60 @@ int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status
   // An identifier whose first character begins no name of the table (the most common symbol).
   if (has(s[p], ID_START) && lex.id != LEX_UNKNOWN && ix.root[upper_if(lex.case_flag, s[p])] == 0)
     return take_name(p + 1, ID_CHAR, lex.id);
-  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
-  if (m.entry == 0) return scan_fixed_rules(ix, m.length, status);
-  const std::string_view matched(s + p, static_cast<std::size_t>(m.length));
-  const char after = s[p + m.length];
-  const bool identifier_goes_on = lex.id != LEX_UNKNOWN && is_identifier(matched) && has(after, ID_CHAR);
-  if (m.delimited) {
-    if (identifier_goes_on) return scan_fixed_rules(ix, m.length, status);
-    delimited = true;
-    return scan_delimited(table, m.length, table->entry(m.entry).terminator, m.code, status);
+  return scan_listed(ix, table, status, delimited);
+}
+
+// The symbol at the position, its rule chosen by its first character where that settles it
+// (`rule` from the index's start table), else through the general order; as scan_symbol.
+inline int32_t scan_started(const MatchIndex& ix, const LEXTABLE* table, uint8_t rule, int32_t& status,
+                            bool& delimited) {
+  const char* s = lex.line;
+  const int32_t p = lex.pos;
+  switch (rule) {
+    case START_WORD:
+      if (lex.id != LEX_UNKNOWN) return take_name(p + 1, ID_CHAR, lex.id);
+      break;
+    case START_DIGIT:
+      return ix.class_code[scan_number()];
+    case START_ZERO:
+      return ix.class_code[s[p + 1] == 'x' || s[p + 1] == 'X' ? scan_hex() : scan_number()];
+    case START_NAME: {
+      // A plain keyword or mark (no delimited construct, no class name, no name going on) is
+      // taken here; the rest goes through the full rules.
+      const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
+      if (m.entry == 0) return scan_unlisted(ix, m, status);
+      const char after = s[p + m.length];
+      if (m.delimited || s[p] == '#') break;
+      if (lex.id != LEX_UNKNOWN && m.identifier && has(after, ID_CHAR)) return take_name(p + m.length, ID_CHAR, lex.id);
+      if (lex.xmlid != LEX_UNKNOWN && m.xml_name && has(after, XML_CHAR)) break;
+      take_to(p, p + m.length);
+      return m.code;
+    }
+    default:
+      break;
   }
-  // A keyword that an identifier goes on from is the start of that identifier.
-  if (identifier_goes_on) return take_name(p + m.length, ID_CHAR, lex.id);
-  if (lex.xmlid != LEX_UNKNOWN && is_xml_name(matched) && has(after, XML_CHAR))
-    return take_name(p + m.length, XML_CHAR, lex.xmlid);
-  take_to(p, p + m.length);
-  // Class names in the input never act as symbols.
-  if (matched.starts_with("##") && LEXISCLASSNAME(matched, lex.case_flag)) return LEX_UNKNOWN;
-  return m.code;
+  return scan_symbol(ix, table, status, delimited);
 }
 
 // Blanks and line ends whose class code is 0 would be scanned only to be dropped: they are
-// stepped over at once.
-void skip_dropped_blanks_and_line_ends(int32_t& status) {
+// stepped over at once. The rule of the first character after them.
+uint8_t skip_dropped_blanks_and_line_ends(const MatchIndex& ix, int32_t& status) {
+  const uint8_t* rules = ix.start[lex.case_flag ? 1 : 0].data();
   const bool blanks = lex.whitespace == 0;
   const bool line_ends = lex.eol == 0;
   int32_t p = lex.pos;
   for (;;) {
-    const char c = lex.line[p];
-    if (blanks && (c == ' ' || c == '\t')) {
+    const uint8_t rule = rules[static_cast<unsigned char>(lex.line[p])];
+    if (rule == START_BLANK && blanks) {
       ++p;
-    } else if (line_ends && c == '\n') {
+    } else if (rule == START_EOL && line_ends) {
       read_line(status);
       p = 0;
     } else {
-      break;
+      lex.pos = p;
+      return rule;
     }
   }
-  lex.pos = p;
 }
 
 std::string plain(std::string_view text) { return std::string(text.substr(0, PLAIN_MAX)); }
@@ -447,11 +495,11 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
   } else {
     const MatchIndex& ix = index_of(table);
     do {
-      skip_dropped_blanks_and_line_ends(status);
+      const uint8_t rule = skip_dropped_blanks_and_line_ends(ix, status);
       lex.symbol_line = lex.line_number;
       scanned.clear();
       delimited = false;
-      code = scan_symbol(ix, table, status, delimited);
+      code = scan_started(ix, table, rule, status, delimited);
     } while (code == 0 || scanned.empty());
   }
   if (lex.line_number != start_line) report(status, LEX_NEWLINE);

@@ -91,6 +91,10 @@ uint16_t build_node(MatchIndex& ix, const LEXTABLE& table, int32_t lo, int32_t h
     node.code = table.entry(i).code;
     node.terminator = table.entry(i).terminator[0] != 0;
   }
+  if (lo < hi) {
+    node.identifier = is_identifier(name_of(lo).substr(0, depth));
+    node.xml_name = is_xml_name(name_of(lo).substr(0, depth));
+  }
   std::vector<std::pair<int32_t, int32_t>> groups;
   while (i < hi) {
     int32_t j = i + 1;
@@ -123,6 +127,20 @@ std::shared_ptr<const MatchIndex> make_index(const LEXTABLE& table) {
     ix->class_code[static_cast<std::size_t>(k)] = at > 0 ? table.entry(at).code : LEX_UNKNOWN;
   }
   ix->class_code[CLASS_NONE] = LEX_UNKNOWN;
+  for (int fold = 0; fold < 2; ++fold) {
+    for (int c = 0; c < 256; ++c) {
+      const char ch = static_cast<char>(c);
+      uint8_t rule = START_OTHER;
+      if (ch == '0') rule = START_ZERO;
+      else if (has(ch, DIGIT)) rule = START_DIGIT;
+      else if (ch == '.') rule = START_DOT;
+      else if (ix->root[upper_if(fold != 0, ch)] != 0) rule = START_NAME;
+      else if (has(ch, ID_START)) rule = START_WORD;
+      else if (has(ch, BLANK)) rule = START_BLANK;
+      else if (ch == '\n') rule = START_EOL;
+      ix->start[static_cast<std::size_t>(fold)][static_cast<std::size_t>(c)] = rule;
+    }
+  }
   return ix;
 }
 
