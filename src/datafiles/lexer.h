@@ -68,6 +68,7 @@ struct LEXSYMBOL {
 
 namespace lexer_detail {
 struct MatchIndex;
+extern int32_t current_code;  // the scanner's current code (read by LEXSYMBOL)
 }
 
 // A symbol table. Copies are independent tables.
@@ -142,7 +143,7 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status);
 // reading character data between symbols.
 void LEXSKIPCHAR(const LEXTABLE* table, int32_t& status);
 
-int32_t LEXSYMBOL();  // the current code
+inline int32_t LEXSYMBOL() { return lexer_detail::current_code; }  // the current code
 // Texts: the plain forms give at most 255 characters; the _BUF forms copy at most size - 1
 // characters and a NUL into the buffer, nothing without one.
 std::string LEXSYMBOLTEXT();

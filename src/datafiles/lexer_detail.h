@@ -86,6 +86,32 @@ struct ClassInfo {
 };
 extern const std::array<ClassInfo, CLASS_COUNT> CLASSES;
 
+// ---- Start rules ------------------------------------------------------------------------------
+// What the first character of a symbol leads to, so that the scanner picks its rule with one
+// lookup. Only characters that begin no name of the table get a rule of their own; the others
+// (and any character not listed) go through the general order of the rules.
+enum Start : uint8_t {
+  START_OTHER,          // the general order of the rules
+  START_SKIP_BLANK,     // space or tab, dropped (white space of code 0)
+  START_SKIP_LINE_END,  // the LF that ends the line buffer, dropped (line ends of code 0)
+  START_DIGIT,          // 1-9: a number
+  START_ZERO,           // 0: a hexadecimal constant or a number
+  START_WORD,           // a letter or "_" that begins no name: an identifier (identifiers on)
+  START_NAME,           // the first character of a name of the table (and no digit or ".")
+  START_KEYWORD,        // a letter or "_" (identifiers on) that begins names made only of
+                        // identifier characters: an identifier unless a name is as long
+  START_MARK,           // a name of one character that no other name extends and that no
+                        // further rule concerns (no terminator, no XML name, no "#")
+};
+// The start tables differ by these flags of the scanning state, or-ed into their number.
+enum StartVariant : uint8_t {
+  START_FOLD = 1,            // a-z are folded
+  START_DROP_BLANKS = 2,     // white space has code 0
+  START_DROP_LINE_ENDS = 4,  // line ends have code 0
+  START_IDENTIFIERS = 8,     // identifiers are in the table
+  START_VARIANTS = 16,
+};
+
 // ---- Match index ------------------------------------------------------------------------------
 // A trie of the table's names. The node of a prefix knows how many names begin with it and
 // which entry, if any, is exactly that prefix; it gives the same answers as narrowing a range of
@@ -107,8 +133,13 @@ struct MatchIndex {
   std::vector<uint16_t> edge_node;
   // The code of each class name in the table (exact lookup); LEX_UNKNOWN for an absent one.
   std::array<int32_t, CLASS_COUNT + 1> class_code{};
-  // The rule a symbol's first character leads to, without and with a-z folded (see Start).
-  std::array<std::array<uint8_t, 256>, 2> start{};
+  // The rule a symbol's first character leads to, for each StartVariant (see Start).
+  std::array<std::array<uint8_t, 256>, START_VARIANTS> start{};
+  // The code of each START_MARK character, without and with a-z folded.
+  std::array<std::array<int32_t, 256>, 2> mark_code{};
+  // For each first character of names (as stored): bit n set when a name of n characters
+  // begins with it.
+  std::array<uint64_t, 256> name_lengths{};
 
   uint16_t child(uint16_t node, unsigned char c) const {
     const Node& n = nodes[node];
@@ -116,20 +147,6 @@ struct MatchIndex {
       if (edge_char[e] == c) return edge_node[e];
     return 0;
   }
-};
-
-// What the first character of a symbol leads to, so that the scanner picks its rule with one
-// lookup. Only characters that begin no name of the table get a rule of their own; the others
-// (and any character not listed) go through the general order of the rules.
-enum Start : uint8_t {
-  START_OTHER,  // the general order of the rules
-  START_BLANK,  // space or tab
-  START_EOL,    // the LF that ends the line buffer
-  START_DIGIT,  // 1-9: a number
-  START_ZERO,   // 0: a hexadecimal constant or a number
-  START_DOT,    // ".": a number when a digit follows
-  START_WORD,   // a letter or "_" that begins no name: an identifier when they are on
-  START_NAME,   // the first character of a name of the table (and no digit or ".")
 };
 
 // The index of an empty table.
