@@ -445,9 +445,14 @@ char char_at(int32_t offset) {
 // Makes the scanned symbol the current one; the current one becomes the previous symbol unless
 // it is white space, a line end, unknown or a delimited construct (`delimited` tells the latter).
 inline void hand_on(int32_t code, bool delimited) {
-  if (current_code != LEX_UNKNOWN && current_code != lex.whitespace && current_code != lex.eol && !delimited)
-    std::swap(lex.prev, lex.text);
-  std::swap(lex.text, lex.next);
+  // Chosen without branches: which symbol stays previous depends on the input.
+  const bool significant = (current_code != LEX_UNKNOWN) & (current_code != lex.whitespace) &
+                           (current_code != lex.eol) & !delimited;
+  Text* const text = lex.text;
+  Text* const prev = lex.prev;
+  lex.prev = significant ? text : prev;
+  lex.text = lex.next;
+  lex.next = significant ? prev : text;
   current_code = code;
 }
 
@@ -563,20 +568,28 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
     }
     int32_t end = 0;
     int32_t code = 0;
-    if (rule == START_WORD) {
-      end = skip(p + 1, ID_CHAR);
-      code = lex.id;
-    } else if (rule == START_MARK) {
-      end = p + 1;
-      code = ix.mark_code[lex.case_flag ? 1 : 0][static_cast<unsigned char>(s[p])];
-    } else if (rule == START_KEYWORD) {
-      // An identifier, unless a name of its length begins with its first character.
-      end = skip(p + 1, ID_CHAR);
-      const uint64_t lengths = ix.name_lengths[upper_if(lex.case_flag, s[p])];
-      code = lex.id;
-      if (end - p <= LEX_NAME_MAX && ((lengths >> (end - p)) & 1) != 0 && !plain_name(ix, p, end, code)) code = 0;
-    } else if (rule == START_NAME && !plain_name(ix, p, end, code)) {
-      code = 0;
+    switch (rule) {
+      case START_MARK:
+        end = p + 1;
+        code = ix.mark_code[lex.case_flag ? 1 : 0][static_cast<unsigned char>(s[p])];
+        break;
+      case START_WORD:
+        end = skip(p + 1, ID_CHAR);
+        code = lex.id;
+        break;
+      case START_KEYWORD: {
+        // An identifier, unless a name of its length begins with its first character.
+        end = skip(p + 1, ID_CHAR);
+        const uint64_t lengths = ix.name_lengths[upper_if(lex.case_flag, s[p])];
+        code = lex.id;
+        if (end - p <= LEX_NAME_MAX && ((lengths >> (end - p)) & 1) != 0 && !plain_name(ix, p, end, code)) code = 0;
+        break;
+      }
+      case START_NAME:
+        if (!plain_name(ix, p, end, code)) code = 0;
+        break;
+      default:
+        break;
     }
     lex.pos = p;
     if (code != 0) {
