@@ -553,18 +553,16 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
     const MatchIndex& ix = index_of(table);
     const uint8_t* rules = ix.start[lex.start_variant].data();
     const char* s = lex.line;
+    const bool drop_blanks = lex.whitespace == 0;
     int32_t p = lex.pos;
     uint8_t rule;
     for (;;) {
+      if (drop_blanks)
+        while (has(s[p], BLANK)) ++p;
       rule = rules[static_cast<unsigned char>(s[p])];
-      if (rule == START_SKIP_BLANK) {
-        ++p;
-      } else if (rule == START_SKIP_LINE_END) {
-        read_line(status);
-        p = 0;
-      } else {
-        break;
-      }
+      if (rule != START_SKIP_LINE_END) break;
+      read_line(status);
+      p = 0;
     }
     int32_t end = 0;
     int32_t code = 0;
@@ -588,19 +586,36 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
       case START_NAME:
         if (!plain_name(ix, p, end, code)) code = 0;
         break;
+      case START_DIGIT:
+      case START_ZERO: {
+        // Numbers write their text themselves.
+        lex.pos = p;
+        lex.symbol_line = lex.line_number;
+        scanned_text().clear();
+        code = ix.class_code[rule == START_ZERO && (s[p + 1] == 'x' || s[p + 1] == 'X') ? scan_hex() : scan_number()];
+        if (code == 0) break;
+        if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+        hand_on(code, false);
+        return;
+      }
       default:
         break;
     }
-    lex.pos = p;
     if (code != 0) {
       lex.symbol_line = lex.line_number;
-      scanned_text().clear();
-      take_to(p, end);
+      // The symbol lies in the line, shorter than a symbol's text may be.
+      Text& t = scanned_text();
+      const auto n = static_cast<std::size_t>(end - p);
+      if (n <= 16 && static_cast<std::size_t>(p) + 16 <= sizeof lex.line) std::memcpy(t.data, s + p, 16);
+      else std::memcpy(t.data, s + p, n);
+      t.size = n;
+      lex.pos = end;
       if (lex.line_number != start_line) report(status, LEX_NEWLINE);
       hand_on(code, false);
       return;
     }
     // Every other symbol through every rule, the line ends read so far counting as read there.
+    lex.pos = p;
     next_symbol(table, status, start_line);
     return;
   }
