@@ -405,20 +405,25 @@ inline bool plain_name(const MatchIndex& ix, int32_t p, int32_t& end, int32_t& c
   return true;
 }
 
-// The symbol at the position by the rule its first character leads to (`rule` from the index's
-// start table), else through the general order; as scan_symbol.
-int32_t scan_started(const MatchIndex& ix, const LEXTABLE* table, uint8_t rule, int32_t& status, bool& delimited) {
+// Steps over blanks and line ends whose class code is 0 (they would be scanned only to be
+// dropped) from `p`, which it moves; the rule of the character it stops at.
+inline uint8_t skip_dropped(const uint8_t* rules, int32_t& p, int32_t& status) {
   const char* s = lex.line;
-  const int32_t p = lex.pos;
-  if (rule == START_DIGIT) return ix.class_code[scan_number()];
-  if (rule == START_ZERO) return ix.class_code[s[p + 1] == 'x' || s[p + 1] == 'X' ? scan_hex() : scan_number()];
-  return scan_symbol(ix, table, status, delimited);
+  const bool drop_blanks = lex.whitespace == 0;
+  for (;;) {
+    if (drop_blanks)
+      while (has(s[p], BLANK)) ++p;
+    const uint8_t rule = rules[static_cast<unsigned char>(s[p])];
+    if (rule != START_SKIP_LINE_END) return rule;
+    read_line(status);
+    p = 0;
+  }
 }
 
-// The start table variant of the state: case folded, blanks and line ends dropped, identifiers on.
+// The start table variant of the state: case folded, line ends dropped, identifiers on.
 uint8_t start_variant() {
-  return static_cast<uint8_t>((lex.case_flag ? START_FOLD : 0) | (lex.whitespace == 0 ? START_DROP_BLANKS : 0) |
-                              (lex.eol == 0 ? START_DROP_LINE_ENDS : 0) | (lex.id != LEX_UNKNOWN ? START_IDENTIFIERS : 0));
+  return static_cast<uint8_t>((lex.case_flag ? START_FOLD : 0) | (lex.eol == 0 ? START_DROP_LINE_ENDS : 0) |
+                              (lex.id != LEX_UNKNOWN ? START_IDENTIFIERS : 0));
 }
 
 std::string plain(std::string_view text) { return std::string(text.substr(0, PLAIN_MAX)); }
@@ -467,44 +472,13 @@ inline void hand_on(int32_t code, bool delimited) {
   } else {
     const MatchIndex& ix = index_of(table);
     const uint8_t* rules = ix.start[lex.start_variant].data();
-    const char* s = lex.line;
-    int32_t p = lex.pos;
-    for (;;) {
-      const uint8_t rule = rules[static_cast<unsigned char>(s[p])];
-      int32_t end = 0;
-      // Blanks and line ends whose class code is 0 are stepped over at once; identifiers and
-      // plain names are taken here; every other symbol goes through the rules.
-      if (rule == START_SKIP_BLANK) {
-        ++p;
-        continue;
-      }
-      if (rule == START_SKIP_LINE_END) {
-        read_line(status);
-        p = 0;
-        continue;
-      }
-      if (rule == START_WORD) {
-        end = skip(p + 1, ID_CHAR);
-        code = lex.id;
-      } else if (rule == START_MARK) {
-        end = p + 1;
-        code = ix.mark_code[lex.case_flag ? 1 : 0][static_cast<unsigned char>(s[p])];
-      } else if (rule != START_NAME || !plain_name(ix, p, end, code)) {
-        lex.pos = p;
-        lex.symbol_line = lex.line_number;
-        scanned.clear();
-        delimited = false;
-        code = scan_started(ix, table, rule, status, delimited);
-        if (code != 0 && !scanned.empty()) break;
-        p = lex.pos;
-        continue;
-      }
+    do {
+      skip_dropped(rules, lex.pos, status);
       lex.symbol_line = lex.line_number;
       scanned.clear();
-      take_to(p, end);
-      if (code != 0) break;
-      p = end;
-    }
+      delimited = false;
+      code = scan_symbol(ix, table, status, delimited);
+    } while (code == 0 || scanned.empty());
   }
   if (lex.line_number != start_line) report(status, LEX_NEWLINE);
   hand_on(code, delimited);
@@ -547,23 +521,14 @@ void LEXCLOSE() {
 void LEXNEXT(const LEXTABLE* table, int32_t& status) {
   status = LEX_OK;
   if (lex.file.is_open()) {
-    // The common symbols (an identifier or a one-character mark after dropped blanks, on the
-    // current line) are taken here; all others through every rule.
+    // The common symbols (identifiers, keywords, marks and numbers) are taken here by the rule
+    // their first character leads to; all others, and those of code 0, through every rule.
     const int32_t start_line = lex.line_number;
     const MatchIndex& ix = index_of(table);
     const uint8_t* rules = ix.start[lex.start_variant].data();
     const char* s = lex.line;
-    const bool drop_blanks = lex.whitespace == 0;
     int32_t p = lex.pos;
-    uint8_t rule;
-    for (;;) {
-      if (drop_blanks)
-        while (has(s[p], BLANK)) ++p;
-      rule = rules[static_cast<unsigned char>(s[p])];
-      if (rule != START_SKIP_LINE_END) break;
-      read_line(status);
-      p = 0;
-    }
+    const uint8_t rule = skip_dropped(rules, p, status);
     int32_t end = 0;
     int32_t code = 0;
     switch (rule) {
@@ -593,7 +558,7 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
         lex.symbol_line = lex.line_number;
         scanned_text().clear();
         code = ix.class_code[rule == START_ZERO && (s[p + 1] == 'x' || s[p + 1] == 'X') ? scan_hex() : scan_number()];
-        if (code == 0) break;
+        if (code == 0) break;  // read again and dropped through every rule
         if (lex.line_number != start_line) report(status, LEX_NEWLINE);
         hand_on(code, false);
         return;
@@ -603,13 +568,8 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
     }
     if (code != 0) {
       lex.symbol_line = lex.line_number;
-      // The symbol lies in the line, shorter than a symbol's text may be.
-      Text& t = scanned_text();
-      const auto n = static_cast<std::size_t>(end - p);
-      if (n <= 16 && static_cast<std::size_t>(p) + 16 <= sizeof lex.line) std::memcpy(t.data, s + p, 16);
-      else std::memcpy(t.data, s + p, n);
-      t.size = n;
-      lex.pos = end;
+      scanned_text().clear();
+      take_to(p, end);
       if (lex.line_number != start_line) report(status, LEX_NEWLINE);
       hand_on(code, false);
       return;

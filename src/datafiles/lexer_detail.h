@@ -88,11 +88,9 @@ extern const std::array<ClassInfo, CLASS_COUNT> CLASSES;
 
 // ---- Start rules ------------------------------------------------------------------------------
 // What the first character of a symbol leads to, so that the scanner picks its rule with one
-// lookup. Only characters that begin no name of the table get a rule of their own; the others
-// (and any character not listed) go through the general order of the rules.
+// lookup; the characters that settle nothing go through the general order of the rules.
 enum Start : uint8_t {
   START_OTHER,          // the general order of the rules
-  START_SKIP_BLANK,     // space or tab, dropped (white space of code 0)
   START_SKIP_LINE_END,  // the LF that ends the line buffer, dropped (line ends of code 0)
   START_DIGIT,          // 1-9: a number
   START_ZERO,           // 0: a hexadecimal constant or a number
@@ -106,10 +104,9 @@ enum Start : uint8_t {
 // The start tables differ by these flags of the scanning state, or-ed into their number.
 enum StartVariant : uint8_t {
   START_FOLD = 1,            // a-z are folded
-  START_DROP_BLANKS = 2,     // white space has code 0
-  START_DROP_LINE_ENDS = 4,  // line ends have code 0
-  START_IDENTIFIERS = 8,     // identifiers are in the table
-  START_VARIANTS = 16,
+  START_DROP_LINE_ENDS = 2,  // line ends have code 0
+  START_IDENTIFIERS = 4,     // identifiers are in the table
+  START_VARIANTS = 8,
 };
 
 // ---- Match index ------------------------------------------------------------------------------

@@ -141,7 +141,7 @@ std::shared_ptr<const MatchIndex> make_index(const LEXTABLE& table) {
     for (int c = 0; c < 256; ++c) {
       const char ch = static_cast<char>(c);
       uint8_t rule = START_OTHER;
-      // Digits are numbers before they are names; names begin with no blank and no LF.
+      // Digits are numbers before they are names; names begin with no LF.
       if (ch == '0') rule = START_ZERO;
       else if (has(ch, DIGIT)) rule = START_DIGIT;
       else if (ch == '.') rule = START_OTHER;
@@ -154,7 +154,6 @@ std::shared_ptr<const MatchIndex> make_index(const LEXTABLE& table) {
         if (mark) ix->mark_code[(v & START_FOLD) != 0 ? 1 : 0][static_cast<std::size_t>(c)] = n.code;
       }
       else if (has(ch, ID_START) && (v & START_IDENTIFIERS) != 0) rule = START_WORD;
-      else if (has(ch, BLANK) && (v & START_DROP_BLANKS) != 0) rule = START_SKIP_BLANK;
       else if (ch == '\n' && (v & START_DROP_LINE_ENDS) != 0) rule = START_SKIP_LINE_END;
       ix->start[static_cast<std::size_t>(v)][static_cast<std::size_t>(c)] = rule;
     }
