@@ -26,6 +26,9 @@
 
 namespace rt {
 
+// The current code, kept apart from the state so that LEXSYMBOL reads it inline.
+int32_t lexer_detail::current_code = 0;
+
 namespace {
 
 using namespace lexer_detail;
@@ -68,7 +71,6 @@ struct State {
   int32_t pos = 0;
   int32_t line_number = 0;
   int32_t symbol_line = 0;
-  int32_t code = 0;
   // Which of the three symbol texts is the current symbol's, the previous significant
   // symbol's and the one being scanned; handing texts on swaps these.
   Text* text = &texts[0];
@@ -77,6 +79,7 @@ struct State {
   bool case_flag = false;
   // Codes of the classes looked up when the file was opened (LEX_UNKNOWN: not in the table).
   int32_t id = 0, xmlid = 0, mlsq = 0, mldq = 0, whitespace = 0, eol = 0;
+  uint8_t start_variant = 0;  // which start table of the index fits these codes
 };
 
 State lex;
@@ -88,6 +91,7 @@ Text& scanned_text() { return *lex.next; }
 // Clears the state and the symbol texts.
 void clear_state() {
   lex = State{};
+  current_code = 0;
   for (Text& t : texts) t.clear();
 }
 
@@ -332,7 +336,39 @@ int32_t scan_fixed_rules(const MatchIndex& ix, int32_t taken, int32_t& status) {
   return LEX_UNKNOWN;
 }
 
-// One symbol at the position into the scanned text; its code. `delimited` tells a delimited construct.
+// The fixed rules after a match that found no entry; an identifier that the characters read
+// begin is taken at once (an identifier is an XML name too, so the fixed rules would take it).
+inline int32_t scan_unlisted(const MatchIndex& ix, const Match& m, int32_t& status) {
+  if (m.length > 0 && m.identifier && lex.id != LEX_UNKNOWN) return take_name(lex.pos + m.length, ID_CHAR, lex.id);
+  return scan_fixed_rules(ix, m.length, status);
+}
+
+// The rules from the longest match on, for a symbol that is no number and no identifier whose
+// first character begins no name.
+int32_t scan_listed(const MatchIndex& ix, const LEXTABLE* table, int32_t& status, bool& delimited) {
+  const char* s = lex.line;
+  const int32_t p = lex.pos;
+  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
+  if (m.entry == 0) return scan_unlisted(ix, m, status);
+  const std::string_view matched(s + p, static_cast<std::size_t>(m.length));
+  const char after = s[p + m.length];
+  const bool identifier_goes_on = lex.id != LEX_UNKNOWN && m.identifier && has(after, ID_CHAR);
+  if (m.delimited) {
+    if (identifier_goes_on) return scan_fixed_rules(ix, m.length, status);
+    delimited = true;
+    return scan_delimited(table, m.length, table->entry(m.entry).terminator, m.code, status);
+  }
+  // A keyword that an identifier goes on from is the start of that identifier.
+  if (identifier_goes_on) return take_name(p + m.length, ID_CHAR, lex.id);
+  if (lex.xmlid != LEX_UNKNOWN && m.xml_name && has(after, XML_CHAR)) return take_name(p + m.length, XML_CHAR, lex.xmlid);
+  take_to(p, p + m.length);
+  // Class names in the input never act as symbols.
+  if (matched.starts_with("##") && LEXISCLASSNAME(matched, lex.case_flag)) return LEX_UNKNOWN;
+  return m.code;
+}
+
+// One symbol at the position into the scanned text; its code. `delimited` tells a delimited
+// construct.
 int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status, bool& delimited) {
   const char* s = lex.line;
   const int32_t p = lex.pos;
@@ -348,44 +384,53 @@ int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status
       return take_name(p + 1, XML_CHAR, lex.xmlid);
     if (s[p] == '\'' || s[p] == '"') return ix.class_code[scan_string(status)];
   }
-  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
-  if (m.entry == 0) return scan_fixed_rules(ix, m.length, status);
-  const std::string_view matched(s + p, static_cast<std::size_t>(m.length));
-  const char after = s[p + m.length];
-  const bool identifier_goes_on = lex.id != LEX_UNKNOWN && is_identifier(matched) && has(after, ID_CHAR);
-  if (m.delimited) {
-    if (identifier_goes_on) return scan_fixed_rules(ix, m.length, status);
-    delimited = true;
-    return scan_delimited(table, m.length, table->entry(m.entry).terminator, m.code, status);
-  }
-  // A keyword that an identifier goes on from is the start of that identifier.
-  if (identifier_goes_on) return take_name(p + m.length, ID_CHAR, lex.id);
-  if (lex.xmlid != LEX_UNKNOWN && is_xml_name(matched) && has(after, XML_CHAR))
-    return take_name(p + m.length, XML_CHAR, lex.xmlid);
-  take_to(p, p + m.length);
-  // Class names in the input never act as symbols.
-  if (matched.starts_with("##") && LEXISCLASSNAME(matched, lex.case_flag)) return LEX_UNKNOWN;
-  return m.code;
+  return scan_listed(ix, table, status, delimited);
 }
 
-// Blanks and line ends whose class code is 0 would be scanned only to be dropped: they are
-// stepped over at once.
-void skip_dropped_blanks_and_line_ends(int32_t& status) {
-  const bool blanks = lex.whitespace == 0;
-  const bool line_ends = lex.eol == 0;
-  int32_t p = lex.pos;
-  for (;;) {
-    const char c = lex.line[p];
-    if (blanks && (c == ' ' || c == '\t')) {
-      ++p;
-    } else if (line_ends && c == '\n') {
-      read_line(status);
-      p = 0;
-    } else {
-      break;
+// A keyword or mark of the table at `p` that needs none of the further rules (no delimited
+// construct, no class name, no XML name going on), or an identifier that a match began: true
+// with its end and code.
+inline bool plain_name(const MatchIndex& ix, int32_t p, int32_t& end, int32_t& code) {
+  const char* s = lex.line;
+  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
+  const bool id = lex.id != LEX_UNKNOWN;
+  if (m.entry == 0) {
+    if (m.length == 0 || !m.identifier || !id) return false;
+  } else {
+    if (m.delimited || s[p] == '#') return false;
+    const char after = s[p + m.length];
+    if (!(id && m.identifier && has(after, ID_CHAR))) {
+      if (lex.xmlid != LEX_UNKNOWN && m.xml_name && has(after, XML_CHAR)) return false;
+      end = p + m.length;
+      code = m.code;
+      return true;
     }
   }
-  lex.pos = p;
+  // A name of the table that an identifier goes on from, or the start of one that no entry is.
+  end = skip(p + m.length, ID_CHAR);
+  code = lex.id;
+  return true;
+}
+
+// Steps over blanks and line ends whose class code is 0 (they would be scanned only to be
+// dropped) from `p`, which it moves; the rule of the character it stops at.
+inline uint8_t skip_dropped(const uint8_t* rules, int32_t& p, int32_t& status) {
+  const char* s = lex.line;
+  const bool drop_blanks = lex.whitespace == 0;
+  for (;;) {
+    if (drop_blanks)
+      while (has(s[p], BLANK)) ++p;
+    const uint8_t rule = rules[static_cast<unsigned char>(s[p])];
+    if (rule != START_SKIP_LINE_END) return rule;
+    read_line(status);
+    p = 0;
+  }
+}
+
+// The start table variant of the state: case folded, line ends dropped, identifiers on.
+uint8_t start_variant() {
+  return static_cast<uint8_t>((lex.case_flag ? START_FOLD : 0) | (lex.eol == 0 ? START_DROP_LINE_ENDS : 0) |
+                              (lex.id != LEX_UNKNOWN ? START_IDENTIFIERS : 0));
 }
 
 std::string plain(std::string_view text) { return std::string(text.substr(0, PLAIN_MAX)); }
@@ -407,6 +452,43 @@ std::string_view remainder_view() {
 char char_at(int32_t offset) {
   int32_t at = lex.pos + offset;
   return at >= 0 && at < static_cast<int32_t>(sizeof lex.line) ? lex.line[at] : 0;
+}
+
+// Makes the scanned symbol the current one; the current one becomes the previous symbol unless
+// it is white space, a line end, unknown or a delimited construct (`delimited` tells the latter).
+inline void hand_on(int32_t code, bool delimited) {
+  // Chosen without branches: which symbol stays previous depends on the input.
+  const bool significant = (current_code != LEX_UNKNOWN) & (current_code != lex.whitespace) &
+                           (current_code != lex.eol) & !delimited;
+  Text* const text = lex.text;
+  Text* const prev = lex.prev;
+  lex.prev = significant ? text : prev;
+  lex.text = lex.next;
+  lex.next = significant ? prev : text;
+  current_code = code;
+}
+
+// LEXNEXT through every rule, from the position; `start_line` is the line it was called on.
+[[gnu::noinline]] void next_symbol(const LEXTABLE* table, int32_t& status, int32_t start_line) {
+  Text& scanned = scanned_text();
+  int32_t code = LEX_EOF;
+  bool delimited = false;
+  if (!lex.file.is_open()) {
+    lex.symbol_line = lex.line_number;
+    scanned.assign(END_TEXT);
+  } else {
+    const MatchIndex& ix = index_of(table);
+    const uint8_t* rules = ix.start[lex.start_variant].data();
+    do {
+      skip_dropped(rules, lex.pos, status);
+      lex.symbol_line = lex.line_number;
+      scanned.clear();
+      delimited = false;
+      code = scan_symbol(ix, table, status, delimited);
+    } while (code == 0 || scanned.empty());
+  }
+  if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+  hand_on(code, delimited);
 }
 
 }  // namespace
@@ -431,6 +513,7 @@ void LEXOPEN(std::string_view file_name, const LEXTABLE* table, bool case_flag, 
   lex.eol = ix.class_code[CLASS_EOL];
   lex.name = std::string(file_name.substr(0, PLAIN_MAX));
   lex.case_flag = case_flag;
+  lex.start_variant = start_variant();
   int32_t first_line = LEX_OK;
   read_line(first_line);
   LEXNEXT(table, status);
@@ -444,28 +527,66 @@ void LEXCLOSE() {
 
 void LEXNEXT(const LEXTABLE* table, int32_t& status) {
   status = LEX_OK;
-  const int32_t start_line = lex.line_number;
-  Text& scanned = scanned_text();
-  int32_t code = LEX_EOF;
-  bool delimited = false;
-  if (!lex.file.is_open()) {
-    lex.symbol_line = lex.line_number;
-    scanned.assign(END_TEXT);
-  } else {
+  if (lex.file.is_open()) {
+    // The common symbols (identifiers, keywords, marks and numbers) are taken here by the rule
+    // their first character leads to; all others, and those of code 0, through every rule.
+    const int32_t start_line = lex.line_number;
     const MatchIndex& ix = index_of(table);
-    do {
-      skip_dropped_blanks_and_line_ends(status);
+    const uint8_t* rules = ix.start[lex.start_variant].data();
+    const char* s = lex.line;
+    int32_t p = lex.pos;
+    const uint8_t rule = skip_dropped(rules, p, status);
+    int32_t end = 0;
+    int32_t code = 0;
+    switch (rule) {
+      case START_MARK:
+        end = p + 1;
+        code = ix.mark_code[lex.case_flag ? 1 : 0][static_cast<unsigned char>(s[p])];
+        break;
+      case START_WORD:
+        end = skip(p + 1, ID_CHAR);
+        code = lex.id;
+        break;
+      case START_KEYWORD: {
+        // An identifier, unless a name of its length begins with its first character.
+        end = skip(p + 1, ID_CHAR);
+        const uint64_t lengths = ix.name_lengths[upper_if(lex.case_flag, s[p])];
+        code = lex.id;
+        if (end - p <= LEX_NAME_MAX && ((lengths >> (end - p)) & 1) != 0 && !plain_name(ix, p, end, code)) code = 0;
+        break;
+      }
+      case START_NAME:
+        if (!plain_name(ix, p, end, code)) code = 0;
+        break;
+      case START_DIGIT:
+      case START_ZERO: {
+        // Numbers write their text themselves.
+        lex.pos = p;
+        lex.symbol_line = lex.line_number;
+        scanned_text().clear();
+        code = ix.class_code[rule == START_ZERO && (s[p + 1] == 'x' || s[p + 1] == 'X') ? scan_hex() : scan_number()];
+        if (code == 0) break;  // read again and dropped through every rule
+        if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+        hand_on(code, false);
+        return;
+      }
+      default:
+        break;
+    }
+    if (code != 0) {
       lex.symbol_line = lex.line_number;
-      scanned.clear();
-      delimited = false;
-      code = scan_symbol(ix, table, status, delimited);
-    } while (code == 0 || scanned.empty());
+      scanned_text().clear();
+      take_to(p, end);
+      if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+      hand_on(code, false);
+      return;
+    }
+    // Every other symbol through every rule, the line ends read so far counting as read there.
+    lex.pos = p;
+    next_symbol(table, status, start_line);
+    return;
   }
-  if (lex.line_number != start_line) report(status, LEX_NEWLINE);
-  if (lex.code != LEX_UNKNOWN && lex.code != lex.whitespace && lex.code != lex.eol && !delimited)
-    std::swap(lex.prev, lex.text);
-  std::swap(lex.text, lex.next);
-  lex.code = code;
+  next_symbol(table, status, lex.line_number);
 }
 
 void LEXSKIPCHAR(const LEXTABLE*, int32_t& status) {
@@ -476,7 +597,7 @@ void LEXSKIPCHAR(const LEXTABLE*, int32_t& status) {
     else ++lex.pos;
   }
   if (lex.line_number != start_line) report(status, LEX_NEWLINE);
-  lex.code = 0;
+  current_code = 0;
   current_text().clear();
 }
 
@@ -488,11 +609,10 @@ std::string_view LEXLINEREST() {
 void LEXSKIPCHARS(int32_t n) {
   if (n < 1) return;
   lex.pos += std::min(n, static_cast<int32_t>(LEXLINEREST().size()));
-  lex.code = 0;
+  current_code = 0;
   current_text().clear();
 }
 
-int32_t LEXSYMBOL() { return lex.code; }
 std::string LEXSYMBOLTEXT() { return plain(current_text().view()); }
 void LEXSYMBOLTEXT_BUF(char* buffer, int32_t size) { copy_out(current_text().view(), buffer, size); }
 std::string_view LEXSYMBOLVIEW() { return current_text().view(); }

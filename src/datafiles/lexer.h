@@ -68,6 +68,7 @@ struct LEXSYMBOL {
 
 namespace lexer_detail {
 struct MatchIndex;
+extern int32_t current_code;  // the scanner's current code (read by LEXSYMBOL)
 }
 
 // A symbol table. Copies are independent tables.
@@ -150,7 +151,7 @@ std::string_view LEXLINEREST();
 // report nothing. Nothing for n below 1.
 void LEXSKIPCHARS(int32_t n);
 
-int32_t LEXSYMBOL();  // the current code
+inline int32_t LEXSYMBOL() { return lexer_detail::current_code; }  // the current code
 // Texts: the plain forms give at most 255 characters; the _BUF forms copy at most size - 1
 // characters and a NUL into the buffer, nothing without one.
 std::string LEXSYMBOLTEXT();

@@ -86,6 +86,29 @@ struct ClassInfo {
 };
 extern const std::array<ClassInfo, CLASS_COUNT> CLASSES;
 
+// ---- Start rules ------------------------------------------------------------------------------
+// What the first character of a symbol leads to, so that the scanner picks its rule with one
+// lookup; the characters that settle nothing go through the general order of the rules.
+enum Start : uint8_t {
+  START_OTHER,          // the general order of the rules
+  START_SKIP_LINE_END,  // the LF that ends the line buffer, dropped (line ends of code 0)
+  START_DIGIT,          // 1-9: a number
+  START_ZERO,           // 0: a hexadecimal constant or a number
+  START_WORD,           // a letter or "_" that begins no name: an identifier (identifiers on)
+  START_NAME,           // the first character of a name of the table (and no digit or ".")
+  START_KEYWORD,        // a letter or "_" (identifiers on) that begins names made only of
+                        // identifier characters: an identifier unless a name is as long
+  START_MARK,           // a name of one character that no other name extends and that no
+                        // further rule concerns (no terminator, no XML name, no "#")
+};
+// The start tables differ by these flags of the scanning state, or-ed into their number.
+enum StartVariant : uint8_t {
+  START_FOLD = 1,            // a-z are folded
+  START_DROP_LINE_ENDS = 2,  // line ends have code 0
+  START_IDENTIFIERS = 4,     // identifiers are in the table
+  START_VARIANTS = 8,
+};
+
 // ---- Match index ------------------------------------------------------------------------------
 // A trie of the table's names. The node of a prefix knows how many names begin with it and
 // which entry, if any, is exactly that prefix; it gives the same answers as narrowing a range of
@@ -96,6 +119,8 @@ struct MatchIndex {
     uint16_t names = 0;        // how many names begin with this prefix
     int32_t code = 0;          // the entry's code
     bool terminator = false;   // the entry has a terminator
+    bool identifier = false;   // the prefix is an identifier (letters in either case)
+    bool xml_name = false;     // the prefix is an XML name
     uint16_t edge_count = 0;
     uint32_t first_edge = 0;
   };
@@ -105,6 +130,13 @@ struct MatchIndex {
   std::vector<uint16_t> edge_node;
   // The code of each class name in the table (exact lookup); LEX_UNKNOWN for an absent one.
   std::array<int32_t, CLASS_COUNT + 1> class_code{};
+  // The rule a symbol's first character leads to, for each StartVariant (see Start).
+  std::array<std::array<uint8_t, 256>, START_VARIANTS> start{};
+  // The code of each START_MARK character, without and with a-z folded.
+  std::array<std::array<int32_t, 256>, 2> mark_code{};
+  // For each first character of names (as stored): bit n set when a name of n characters
+  // begins with it.
+  std::array<uint64_t, 256> name_lengths{};
 
   uint16_t child(uint16_t node, unsigned char c) const {
     const Node& n = nodes[node];
@@ -123,10 +155,12 @@ inline const MatchIndex& index_of(const LEXTABLE* table) {
 
 // ---- Longest match ----------------------------------------------------------------------------
 struct Match {
-  int32_t entry = 0;       // the matched entry, 0 when none
-  int32_t length = 0;      // characters matched; without an entry, those a name began with
-  bool delimited = false;  // the entry's terminator was delivered
-  int32_t code = 0;        // the entry's code
+  int32_t entry = 0;        // the matched entry, 0 when none
+  int32_t length = 0;       // characters matched; without an entry, those a name began with
+  bool delimited = false;   // the entry's terminator was delivered
+  int32_t code = 0;         // the entry's code
+  bool identifier = false;  // the matched (or, without an entry, the read) text is an identifier
+  bool xml_name = false;    // the matched text is an XML name (with an entry only)
 };
 
 // The longest name of the table (`ix` its index) at `s`, a line that ends with LF; with `fold`
@@ -135,19 +169,21 @@ struct Match {
 // complete name is cut back to that name.
 inline Match LEXMATCHSYMBOL(const MatchIndex& ix, const char* s, bool fold) {
   const MatchIndex::Node* best = nullptr;
+  const MatchIndex::Node* last = &ix.nodes[0];
   int32_t best_length = 0;
   int32_t k = 0;
   for (uint16_t node = ix.root[upper_if(fold, s[0])]; node != 0; node = ix.child(node, upper_if(fold, s[k]))) {
     ++k;
     const MatchIndex::Node& n = ix.nodes[node];
+    last = &n;
     if (n.entry > 0) {
-      if (n.names == 1) return {n.entry, k, n.terminator, n.code};
+      if (n.names == 1) return {n.entry, k, n.terminator, n.code, n.identifier, n.xml_name};
       best = &n;
       best_length = k;
     }
   }
-  if (best != nullptr) return {best->entry, best_length, false, best->code};
-  return {0, k, false, 0};
+  if (best != nullptr) return {best->entry, best_length, false, best->code, best->identifier, best->xml_name};
+  return {0, k, false, 0, last->identifier, false};
 }
 
 }  // namespace rt::lexer_detail

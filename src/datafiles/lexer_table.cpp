@@ -91,6 +91,10 @@ uint16_t build_node(MatchIndex& ix, const LEXTABLE& table, int32_t lo, int32_t h
     node.code = table.entry(i).code;
     node.terminator = table.entry(i).terminator[0] != 0;
   }
+  if (lo < hi) {
+    node.identifier = is_identifier(name_of(lo).substr(0, depth));
+    node.xml_name = is_xml_name(name_of(lo).substr(0, depth));
+  }
   std::vector<std::pair<int32_t, int32_t>> groups;
   while (i < hi) {
     int32_t j = i + 1;
@@ -123,6 +127,37 @@ std::shared_ptr<const MatchIndex> make_index(const LEXTABLE& table) {
     ix->class_code[static_cast<std::size_t>(k)] = at > 0 ? table.entry(at).code : LEX_UNKNOWN;
   }
   ix->class_code[CLASS_NONE] = LEX_UNKNOWN;
+  // First characters whose names all are identifiers (an identifier that such a character
+  // begins is read to its end by any match).
+  std::array<bool, 256> identifier_names;
+  identifier_names.fill(true);
+  for (int32_t i = 1; i <= table.count(); ++i) {
+    const std::string_view name = table.entry(i).name;
+    const auto first = static_cast<unsigned char>(name[0]);
+    ix->name_lengths[first] |= uint64_t{1} << name.size();
+    if (!is_identifier(name)) identifier_names[first] = false;
+  }
+  for (int v = 0; v < START_VARIANTS; ++v) {
+    for (int c = 0; c < 256; ++c) {
+      const char ch = static_cast<char>(c);
+      uint8_t rule = START_OTHER;
+      // Digits are numbers before they are names; names begin with no LF.
+      if (ch == '0') rule = START_ZERO;
+      else if (has(ch, DIGIT)) rule = START_DIGIT;
+      else if (ch == '.') rule = START_OTHER;
+      else if (const uint16_t root = ix->root[upper_if((v & START_FOLD) != 0, ch)]; root != 0) {
+        const MatchIndex::Node& n = ix->nodes[root];
+        const bool mark = n.names == 1 && n.entry > 0 && !n.terminator && !n.xml_name && ch != '#';
+        const bool keyword = has(ch, ID_START) && (v & START_IDENTIFIERS) != 0 &&
+                             identifier_names[upper_if((v & START_FOLD) != 0, ch)];
+        rule = mark ? START_MARK : keyword ? START_KEYWORD : START_NAME;
+        if (mark) ix->mark_code[(v & START_FOLD) != 0 ? 1 : 0][static_cast<std::size_t>(c)] = n.code;
+      }
+      else if (has(ch, ID_START) && (v & START_IDENTIFIERS) != 0) rule = START_WORD;
+      else if (ch == '\n' && (v & START_DROP_LINE_ENDS) != 0) rule = START_SKIP_LINE_END;
+      ix->start[static_cast<std::size_t>(v)][static_cast<std::size_t>(c)] = rule;
+    }
+  }
   return ix;
 }
 

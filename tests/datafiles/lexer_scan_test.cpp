@@ -132,6 +132,26 @@ TEST_F(LexScan, KeywordsAndIdentifiers) {
   for (const auto& [input, expected] : cases) EXPECT_EQ(scan(input), expected) << input;
 }
 
+// Names whose first character settles the symbol and names that need the longest match, side
+// by side: keywords made of identifier characters or not, one-character marks that another
+// name extends or not, marks of code 0, one-letter names, with and without the case folded.
+TEST_F(LexScan, FirstCharactersOfNamesAndTheLongestMatch) {
+  add({{5, "ab", ""}, {6, "ab-c", ""}, {7, "OR", ""}, {8, "=", ""}, {9, "==", ""}, {10, ";", ""}, {0, "~", ""},
+       {11, "x", ""}, {12, "q", "##EOL"}, {1, "##ID", ""}, {0, "##WHITESPACE", ""}, {0, "##EOL", ""}});
+  const std::vector<std::tuple<std::string, bool, Syms>> cases = {
+      {"ab abc ab-c ab-d", false, {{5, "ab"}, {1, "abc"}, {6, "ab-c"}, {5, "ab"}, {-2, "-"}, {1, "d"}}},
+      {"a ab_ ab9;", false, {{1, "a"}, {1, "ab_"}, {1, "ab9"}, {10, ";"}}},
+      {"= == === ;;", false, {{8, "="}, {9, "=="}, {9, "=="}, {8, "="}, {10, ";"}, {10, ";"}}},
+      {"a~b ~ ;", false, {{1, "a"}, {1, "b"}, {10, ";"}}},
+      {"x xy y", false, {{11, "x"}, {1, "xy"}, {1, "y"}}},
+      {"q rest\nqu z", false, {{12, "q rest"}, {1, "qu"}, {1, "z"}}},
+      {"or Or OR ore", true, {{7, "or"}, {7, "Or"}, {7, "OR"}, {1, "ore"}}},
+      {"or OR", false, {{1, "or"}, {7, "OR"}}},
+      {"AB ab x;", true, {{1, "AB"}, {1, "ab"}, {1, "x"}, {10, ";"}}},
+  };
+  for (const auto& [input, fold, expected] : cases) EXPECT_EQ(scan(input, fold), expected) << input << " " << fold;
+}
+
 TEST_F(LexScan, XmlNames) {
   add({{5, "version", ""}, {18, "##XMLID", ""}, {0, "##WHITESPACE", ""}, {0, "##EOL", ""}});
   const std::vector<std::pair<std::string, Syms>> cases = {
