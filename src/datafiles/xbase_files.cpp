@@ -303,7 +303,8 @@ void LOADXBASEFILE(std::string_view name, int32_t size, Value& target, int32_t& 
   const int32_t count = static_cast<int32_t>(records.size());
   switch (target.kind()) {
     case Kind::String: {
-      const char first = table.fields[0].type;
+      // A file without fields holds no text to give.
+      const char first = table.fields.empty() ? '\0' : table.fields[0].type;
       if (count > 0 && first != 'C' && first != 'D') return record_error(failed, 1, position, error);
       std::string text;
       Value line = Value::string();
@@ -320,6 +321,7 @@ void LOADXBASEFILE(std::string_view name, int32_t size, Value& target, int32_t& 
       if (count == 0 || !decode_record(records[0], table, target)) record_error(failed, 1, position, error);
       return;
     case Kind::Set: {
+      if (count > 0 && table.fields.empty()) return record_error(failed, 1, position, error);
       Set members(target.as_set().lo(), target.as_set().hi());
       const std::size_t width = static_cast<std::size_t>(table.fields[0].width);
       for (int32_t n = 1; n <= count; ++n) {
