@@ -501,6 +501,10 @@ bool index_files_fit(Value& table) {
     // rebalances by the stored balances.
     int32_t bad = 0;
     if (index_check(TABLEKEYROOT(table, k), table_index_handle(table, k), probe, bad) != 0 || bad != 0) return false;
+    // So do its free nodes: the next insertion takes the first of them.
+    bool sound = false;
+    if (index_free_chain_check(TABLEKEYROOT(table, k), table_index_handle(table, k), probe, count, sound) != 0 || !sound)
+      return false;
   }
   return true;
 }

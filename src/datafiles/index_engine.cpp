@@ -852,6 +852,25 @@ int32_t index_check(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& pro
   });
 }
 
+int32_t index_free_chain_check(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t live,
+                               bool& sound) {
+  sound = handle.in_memory();
+  if (sound) return 0;
+  return operation(root, handle, &probe, false, [&] {
+    const int32_t slots = index_node_slots();
+    int32_t count = 0;
+    for (int32_t n = INDEXREADFREEHEAD(), previous = 0; n != 0;) {
+      if (++count > slots) return 0;  // a chain that loops
+      const NodeWords w = INDEXREADNODE(n);
+      if (w.balance != FREE_BALANCE || w.left != previous) return 0;
+      previous = n;
+      n = w.right;
+    }
+    sound = count + live == slots;
+    return 0;
+  });
+}
+
 int32_t INDEXCHECK(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe) {
   int32_t bad = 0;
   const int32_t err = index_check(root, handle, probe, bad);

@@ -106,6 +106,12 @@ int32_t index_count_range(KeyTree* root, const INDEXHANDLE& handle, const KEYNOD
 // The first node, in post-order, whose balance is not its right height minus its left height or
 // lies outside -1 to 1; 0 for a sound tree; -1 when the index does not open.
 int32_t INDEXCHECK(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe);
+// Whether the free nodes of an index file form one chain from its head (each a node of the file
+// marked free whose back link names the one before, none met twice) that with the `live` nodes
+// of the tree fills every slot; an insertion reuses them, so an index that fails this cannot take
+// one. An index in memory has no free nodes. The open's error, or 656 for a link outside the file.
+int32_t index_free_chain_check(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t live,
+                               bool& sound);
 // The same without raising: the open's or the walk's error, and the unsound node in `bad`.
 int32_t index_check(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t& bad);
 // The text picture of the tree (at most 32 nodes), or "Cannot open table index.", "Index is
