@@ -323,7 +323,7 @@ void LOADXBASEFILE(std::string_view name, int32_t size, Value& target, int32_t& 
     case Kind::Set: {
       if (count > 0 && table.fields.empty()) return record_error(failed, 1, position, error);
       Set members(target.as_set().lo(), target.as_set().hi());
-      const std::size_t width = static_cast<std::size_t>(table.fields[0].width);
+      const std::size_t width = table.fields.empty() ? 0 : static_cast<std::size_t>(table.fields[0].width);
       for (int32_t n = 1; n <= count; ++n) {
         if (!add_set_part(records[static_cast<std::size_t>(n - 1)].substr(1, width), members))
           return record_error(failed, n, position, error);
