@@ -157,6 +157,19 @@ bool parse_row(std::string_view row, int32_t separator, Value& target) {
   return err == 0;
 }
 
+// A String's lines, each ending in a line feed. The reader takes one CR before a line feed as part
+// of the line end, so a line whose own text ends in a CR is written with one more: the String
+// loads back as it was.
+void put_string_rows(FileOutput& out, std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    out.put(line);
+    out.put(!line.empty() && line.back() == '\r' ? "\r\n" : "\n");
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+  }
+}
+
 void load_kind(const FileRequest& r, int32_t size, Value& target, int32_t& position, int32_t& error) {
   LOADQUERYFILE(r.name, size, r.options.header_lines, r.options.trailer_lines, r.options.separator, target, position,
                 error);
@@ -239,8 +252,7 @@ void SAVEQUERYFILE(std::string_view name, int32_t header_lines, int32_t trailer_
   if (source.is(Kind::String)) {
     // An empty String is no row: a line feed written for it would load back as an empty line.
     std::string_view text = source.as_str().str();
-    out.put(text);
-    if (!text.empty() && text.back() != '\n') out.put('\n');
+    put_string_rows(out, text);
     rows = text.empty() ? 0 : text_line_count(text);  // the line feed added counts
   } else if (source.is_record_like() || source.is(Kind::Set)) {
     ok = put(source);

@@ -117,6 +117,16 @@ TEST_F(QueryFiles, SavingWritesTheHeaderLinesTheRowsAndTheRowCount) {
   // A String gets a line feed at its end, and that line counts.
   rt::SAVEFILE_STRING(name, rt::FILE_QUERYOUTPUT, options(0, 1), Value::string("a\nb"));
   EXPECT_EQ(TempFolder::read(name), "a\nb\n(2 rows affected)\n");
+  // Lines whose own text ends in CRs keep them: each is written with one more CR, which the
+  // reader takes as part of the line end.
+  for (const char* text : {"a\r\nb\r", "\r\r\r\n\nc\r\r\n"}) {
+    rt::SAVEFILE_STRING(name, rt::FILE_QUERYOUTPUT, options(0, 1), Value::string(text));
+    Value back = Value::string();
+    rt::LOADFILE_STRING(name, rt::FILE_QUERYOUTPUT, options(0, 1), back);
+    const std::string expected = std::string(text) + (std::string_view(text).ends_with('\n') ? "" : "\n");
+    EXPECT_EQ(back.as_str().str(), expected);
+  }
+  EXPECT_EQ(TempFolder::read(name), "\r\r\r\r\n\nc\r\r\r\n(3 rows affected)\n");
   // An empty String is no row (a line feed written for it would load back as a line).
   rt::SAVEFILE_STRING(name, rt::FILE_QUERYOUTPUT, options(0, 1), Value::string());
   EXPECT_EQ(TempFolder::read(name), "(0 rows affected)\n");
