@@ -15,6 +15,10 @@
 // - SQLite, file: journal_mode OFF, synchronous OFF, all insertions in one transaction: nothing is
 //   in the file before the commit at the end, and a crash during the transaction can leave the
 //   database corrupt (no journal).
+// - SQLite, file, a transaction per insertion (SqliteEachIndex): journal_mode OFF, synchronous OFF,
+//   each statement its own transaction, taking the file's lock, checking the file for changes by
+//   other connections and writing its pages before it returns: the work that makes every change
+//   visible to other processes at once, as the index engine's file operations do.
 // - Index engine and SQLite in memory, std::map: nothing survives the process.
 // The benchmarks report items per second; the ratios between the sides, and between the two sizes
 // of one side, are what to read. The whole run takes a few minutes.
@@ -98,7 +102,7 @@ class EngineIndex {
 
 class SqliteIndex {
  public:
-  SqliteIndex(bool pair, bool in_file) : pair_(pair) {
+  SqliteIndex(bool pair, bool in_file, bool one_transaction = true) : pair_(pair), one_transaction_(one_transaction) {
     const std::string name = in_file ? folder_ / "bench.db" : ":memory:";
     sqlite3_open(name.c_str(), &db_);
     exec("PRAGMA journal_mode=OFF");
@@ -108,7 +112,7 @@ class SqliteIndex {
     sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO t(a, b, r) VALUES (?1, ?2, ?3)", -1, &insert_, nullptr);
     sqlite3_prepare_v2(db_, pair ? "SELECT r FROM t WHERE a = ?1 AND b = ?2" : "SELECT r FROM t WHERE a = ?1", -1,
                        &select_, nullptr);
-    exec("BEGIN");
+    if (one_transaction_) exec("BEGIN");
   }
   ~SqliteIndex() {
     sqlite3_finalize(insert_);
@@ -127,7 +131,9 @@ class SqliteIndex {
     sqlite3_reset(select_);
     return record;
   }
-  void commit() { exec("COMMIT"); }
+  void commit() {
+    if (one_transaction_) exec("COMMIT");
+  }
 
  private:
   void exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
@@ -144,10 +150,17 @@ class SqliteIndex {
 
   bench::BenchFolder folder_;
   bool pair_;
+  bool one_transaction_;
   std::string text_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
+};
+
+// SQLite with each insertion committed on its own (autocommit), in a file only.
+class SqliteEachIndex : public SqliteIndex {
+ public:
+  SqliteEachIndex(bool pair, bool in_file) : SqliteIndex(pair, in_file, false) {}
 };
 
 // ---- std::map -------------------------------------------------------------------------------
@@ -180,7 +193,7 @@ template <class Index>
 void fill(Index& index, const Keys& k) {
   int32_t record = 0;
   for (int32_t i : k.insert_order) index.insert(i, ++record);
-  if constexpr (std::is_same_v<Index, SqliteIndex>) index.commit();
+  if constexpr (std::is_base_of_v<SqliteIndex, Index>) index.commit();
 }
 
 // Arguments: n, pair key (0/1), in a file (0/1).
@@ -225,20 +238,22 @@ void BM_Lookup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void sizes(benchmark::internal::Benchmark* b, bool files) {
+void sizes(benchmark::internal::Benchmark* b, bool files, bool memory = true) {
   // One pass over the keys where that takes at least 100 ms (every file-bound engine run), as
   // many as make 100 ms elsewhere, so that no measurement is a few milliseconds of noise.
   b->ArgNames({"n", "pair", "file"})->Unit(benchmark::kMillisecond)->MinTime(0.1);
   for (int64_t n : {SMALL, LARGE})
     for (int64_t pair : {0, 1})
       for (int64_t file : {0, 1})
-        if (file == 0 || files) b->Args({n, pair, file});
+        if (file == 0 ? memory : files) b->Args({n, pair, file});
 }
+void files_only(benchmark::internal::Benchmark* b) { sizes(b, true, false); }
 void memory_and_files(benchmark::internal::Benchmark* b) { sizes(b, true); }
 void memory_only(benchmark::internal::Benchmark* b) { sizes(b, false); }
 
 BENCHMARK(BM_Insert<EngineIndex>)->Apply(memory_and_files);
 BENCHMARK(BM_Insert<SqliteIndex>)->Apply(memory_and_files);
+BENCHMARK(BM_Insert<SqliteEachIndex>)->Apply(files_only);
 BENCHMARK(BM_Insert<MapIndex>)->Apply(memory_only);
 BENCHMARK(BM_Lookup<EngineIndex>)->Apply(memory_and_files);
 BENCHMARK(BM_Lookup<SqliteIndex>)->Apply(memory_and_files);
