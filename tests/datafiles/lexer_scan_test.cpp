@@ -597,4 +597,61 @@ TEST_F(LexScan, ChangesToTheTableTakeEffectAtTheNextSymbol) {
   EXPECT_EQ(current(), (Sym{17, "<"}));
 }
 
+// Symbols read one after another on a line, with the routines that move the position, change
+// the table or report the state in between: each step sees the line exactly where the symbol
+// before it ended.
+TEST_F(LexScan, RoutinesBetweenSymbolsOfOneLine) {
+  add({{1, "##ID", ""}, {2, "(", ""}, {3, ")", ""}, {4, "=", ""}, {5, "==", ""}, {6, "##UINT", ""},
+       {0, "##WHITESPACE", ""}, {0, "##EOL", ""}});
+  enum Action { NEXT, SKIP_CHAR, SKIP_TWO, DROP_DOUBLE_EQUALS, RECODE_PAREN };
+  struct Step {
+    Action action;
+    Sym symbol;
+    int32_t status;
+    int32_t pos;
+    std::string remainder;
+    std::string previous;
+    int32_t line;
+  };
+  const std::vector<Step> steps = {
+      {NEXT, {4, "="}, LEX_OK, 3, " (b == 12) c\n", "a", 1},
+      {SKIP_TWO, {0, ""}, LEX_OK, 5, "b == 12) c\n", "a", 1},
+      {NEXT, {1, "b"}, LEX_OK, 6, " == 12) c\n", "a", 1},
+      {SKIP_CHAR, {0, ""}, LEX_OK, 7, "== 12) c\n", "a", 1},
+      {DROP_DOUBLE_EQUALS, {0, ""}, LEX_OK, 7, "== 12) c\n", "a", 1},
+      {NEXT, {4, "="}, LEX_OK, 8, "= 12) c\n", "a", 1},
+      {NEXT, {4, "="}, LEX_OK, 9, " 12) c\n", "=", 1},
+      {NEXT, {6, "12"}, LEX_OK, 12, ") c\n", "=", 1},
+      {RECODE_PAREN, {6, "12"}, LEX_OK, 12, ") c\n", "=", 1},
+      {NEXT, {9, ")"}, LEX_OK, 13, " c\n", "12", 1},
+      {NEXT, {1, "c"}, LEX_OK, 15, "\n", ")", 1},
+      {NEXT, {1, "d"}, LEX_NEWLINE, 1, " e\n", "c", 2},
+      {NEXT, {1, "e"}, LEX_OK, 3, "\n", "d", 2},
+      {NEXT, END, LEX_OK, 0, "\x1a", "e", 2},
+  };
+  EXPECT_EQ(open("a = (b == 12) c\nd e"), LEX_OK);
+  EXPECT_EQ(current(), (Sym{1, "a"}));
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    int32_t status = LEX_OK;
+    switch (s.action) {
+      case NEXT: status = next(); break;
+      case SKIP_CHAR: LEXSKIPCHAR(&table, status); break;
+      case SKIP_TWO: LEXSKIPCHARS(2); break;
+      case DROP_DOUBLE_EQUALS: LEXREMOVESYMBOL(&table, "=="); break;
+      case RECODE_PAREN: LEXADDSYMBOL(&table, 9, ")", ""); break;
+    }
+    EXPECT_EQ(current(), s.symbol) << "step " << i;
+    EXPECT_EQ(status, s.status) << "step " << i;
+    EXPECT_EQ(LEXPOS(), s.pos) << "step " << i;
+    EXPECT_EQ(LEXREMAINDER(), s.remainder) << "step " << i;
+    EXPECT_EQ(LEXCHAR(), s.remainder[0]) << "step " << i;
+    EXPECT_EQ(LEXPREVTEXT(), s.previous) << "step " << i;
+    EXPECT_EQ(LEXLINENUMBER(), s.line) << "step " << i;
+    if (s.symbol.code != 0) {
+      EXPECT_EQ(LEXSYMBOLLINE(), s.line) << "step " << i;
+    }
+  }
+}
+
 }  // namespace
