@@ -1,6 +1,7 @@
 #include "datafiles/text_files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -137,14 +138,35 @@ bool read_plain_fields(std::string_view line, Value& record) {
         s.assign(kept);
         continue;
       }
-      case Kind::Integer:
-        if (f.empty() || f.size() > 10 || !plain_number(f, false)) return false;
-        STRTOINT(f, c.as_int(), ok);
-        break;
-      case Kind::Real:
+      case Kind::Integer: {
+        if (!plain_number(f, false)) return false;
+        const bool negative = f.front() == '-';
+        const std::string_view digits = f.substr(f.front() == '+' || negative ? 1 : 0);
+        // Up to nine digits always fit; longer numbers go through the number reader's checks.
+        if (digits.size() > 9) {
+          STRTOINT(f, c.as_int(), ok);
+          break;
+        }
+        int32_t v = 0;
+        for (char d : digits) v = v * 10 + (d - '0');
+        c.as_int() = negative ? -v : v;
+        continue;
+      }
+      case Kind::Real: {
         if (!plain_number(f, true)) return false;
-        STRTOREAL(f, c.as_real(), ok);
-        break;
+        // The number reader looks at the first 100 characters only; shorter plain numbers
+        // convert as it would convert them, sign apart.
+        const bool negative = f.front() == '-';
+        const std::string_view run = f.substr(f.front() == '+' || negative ? 1 : 0);
+        double magnitude = 0.0;
+        const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), magnitude);
+        if (f.size() > 100 || ec != std::errc() || end != run.data() + run.size()) {
+          STRTOREAL(f, c.as_real(), ok);
+          break;
+        }
+        c.as_real() = negative ? -magnitude : magnitude;
+        continue;
+      }
       case Kind::Boolean:
         if (f.empty() || !std::all_of(f.begin(), f.end(), plain_letter)) return false;
         STRTOBOOL(f, c.as_bool(), ok);
