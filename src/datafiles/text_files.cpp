@@ -169,6 +169,11 @@ bool read_plain_fields(std::string_view line, Value& record) {
       }
       case Kind::Boolean:
         if (f.empty() || !std::all_of(f.begin(), f.end(), plain_letter)) return false;
+        // The words as the writer gives them; any other goes through the word reader.
+        if (f == "True" || f == "False") {
+          c.as_bool() = f.size() == 4;
+          continue;
+        }
         STRTOBOOL(f, c.as_bool(), ok);
         break;
       default: return false;
