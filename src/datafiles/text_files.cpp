@@ -96,6 +96,12 @@ bool plain_number(std::string_view f, bool fraction) {
   return i == f.size();
 }
 
+// A plain number without its sign; `negative` tells the sign.
+std::string_view without_sign(std::string_view f, bool& negative) {
+  negative = f.front() == '-';
+  return f.substr(negative || f.front() == '+' ? 1 : 0);
+}
+
 // Reads a data line of plain fields into a record of plain_record's kind: one field per
 // component, separated by single commas, nothing else on the line (no blanks, no CR). A field is
 // a plain number, a word of letters, a quoted text without quotes, backslashes or control bytes
@@ -140,8 +146,8 @@ bool read_plain_fields(std::string_view line, Value& record) {
       }
       case Kind::Integer: {
         if (!plain_number(f, false)) return false;
-        const bool negative = f.front() == '-';
-        const std::string_view digits = f.substr(f.front() == '+' || negative ? 1 : 0);
+        bool negative = false;
+        const std::string_view digits = without_sign(f, negative);
         // Up to nine digits always fit; longer numbers go through the number reader's checks.
         if (digits.size() > 9) {
           STRTOINT(f, c.as_int(), ok);
@@ -156,8 +162,8 @@ bool read_plain_fields(std::string_view line, Value& record) {
         if (!plain_number(f, true)) return false;
         // The number reader looks at the first 100 characters only; shorter plain numbers
         // convert as it would convert them, sign apart.
-        const bool negative = f.front() == '-';
-        const std::string_view run = f.substr(f.front() == '+' || negative ? 1 : 0);
+        bool negative = false;
+        const std::string_view run = without_sign(f, negative);
         double magnitude = 0.0;
         const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), magnitude);
         if (f.size() > 100 || ec != std::errc() || end != run.data() + run.size()) {
