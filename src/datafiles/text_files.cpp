@@ -1,6 +1,7 @@
 #include "datafiles/text_files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -59,6 +60,133 @@ bool read_line_value(std::string_view line, Value& target, bool braces, std::str
   int32_t err_pos = 0;
   TEXTTOVALUE(line, pos, true, err_pos, err, target);
   return err == 0;
+}
+
+// A record whose components are all Booleans, Integers, Reals or Strings: the kind of record
+// whose data lines read_plain_fields can mostly take on its own.
+bool plain_record(const Value* type) {
+  if (type == nullptr || !type->is(Kind::Record) || type->component_count() == 0) return false;
+  for (const Value& c : type->as_record().components)
+    if (!c.is(Kind::Boolean) && !c.is(Kind::Integer) && !c.is(Kind::Real) && !c.is(Kind::String)) return false;
+  return true;
+}
+
+bool plain_digit(char c) { return c >= '0' && c <= '9'; }
+bool plain_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether the whole field is one number token in its plain form: [sign] digits, and with
+// `fraction` also [. digits] [E [sign] digits] after them.
+bool plain_number(std::string_view f, bool fraction) {
+  std::size_t i = 0;
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+  auto digits = [&f, &i] {
+    const std::size_t from = i;
+    while (i < f.size() && plain_digit(f[i])) ++i;
+    return i > from;
+  };
+  if (!digits()) return false;
+  if (fraction) {
+    if (i < f.size() && f[i] == '.' && (++i, !digits())) return false;
+    if (i < f.size() && (f[i] == 'E' || f[i] == 'e')) {
+      ++i;
+      if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+      if (!digits()) return false;
+    }
+  }
+  return i == f.size();
+}
+
+// A plain number without its sign; `negative` tells the sign.
+std::string_view without_sign(std::string_view f, bool& negative) {
+  negative = f.front() == '-';
+  return f.substr(negative || f.front() == '+' ? 1 : 0);
+}
+
+// Reads a data line of plain fields into a record of plain_record's kind: one field per
+// component, separated by single commas, nothing else on the line (no blanks, no CR). A field is
+// a plain number, a word of letters, a quoted text without quotes, backslashes or control bytes
+// inside, or nothing for a String. Each field converts as the general reader converts its token,
+// so a line taken here reads as it would there. False, with the record possibly half filled,
+// for any other line or a field that does not convert: the general reader then reads the line
+// and either fills every component or clears the record.
+bool read_plain_fields(std::string_view line, Value& record) {
+  auto& components = record.as_record().components;
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < components.size(); ++n) {
+    if (n > 0) {
+      if (at >= line.size() || line[at] != ',') return false;
+      ++at;
+    }
+    std::size_t end = at;
+    Value& c = components[n];
+    if (end < line.size() && line[end] == '"') {
+      for (++end; end < line.size() && line[end] != '"'; ++end)
+        if (static_cast<unsigned char>(line[end]) < 32 || line[end] == '\\') return false;
+      if (end == line.size()) return false;
+      ++end;
+    } else {
+      end = line.find(',', at);
+      if (end == std::string_view::npos) end = line.size();
+    }
+    const std::string_view f = line.substr(at, end - at);
+    at = end;
+    bool ok = false;
+    switch (c.kind()) {
+      case Kind::String: {
+        Str& s = c.as_str();
+        if (f.empty()) {
+          s.clear();
+          continue;
+        }
+        if (f.front() != '"') return false;
+        std::string_view kept = f.substr(1, f.size() - 2);
+        if (s.bounded()) kept = kept.substr(0, static_cast<std::size_t>(s.max()));
+        s.assign(kept);
+        continue;
+      }
+      case Kind::Integer: {
+        if (!plain_number(f, false)) return false;
+        bool negative = false;
+        const std::string_view digits = without_sign(f, negative);
+        // Up to nine digits always fit; longer numbers go through the number reader's checks.
+        if (digits.size() > 9) {
+          STRTOINT(f, c.as_int(), ok);
+          break;
+        }
+        int32_t v = 0;
+        for (char d : digits) v = v * 10 + (d - '0');
+        c.as_int() = negative ? -v : v;
+        continue;
+      }
+      case Kind::Real: {
+        if (!plain_number(f, true)) return false;
+        // The number reader looks at the first 100 characters only; shorter plain numbers
+        // convert as it would convert them, sign apart.
+        bool negative = false;
+        const std::string_view run = without_sign(f, negative);
+        double magnitude = 0.0;
+        const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), magnitude);
+        if (f.size() > 100 || ec != std::errc() || end != run.data() + run.size()) {
+          STRTOREAL(f, c.as_real(), ok);
+          break;
+        }
+        c.as_real() = negative ? -magnitude : magnitude;
+        continue;
+      }
+      case Kind::Boolean:
+        if (f.empty() || !std::all_of(f.begin(), f.end(), plain_letter)) return false;
+        // The words as the writer gives them; any other goes through the word reader.
+        if (f == "True" || f == "False") {
+          c.as_bool() = f.size() == 4;
+          continue;
+        }
+        STRTOBOOL(f, c.as_bool(), ok);
+        break;
+      default: return false;
+    }
+    if (!ok) return false;
+  }
+  return at == line.size();
 }
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -206,8 +334,10 @@ void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int
   }
   const Value* type = element_type_of(target);
   const bool braces = type != nullptr && braced_kind(type->kind());
-  fill_elements(target, lines.count(), [&lines, braces, &braced](int32_t n, Value& element) {
-    return read_line_value(lines.line(n), element, braces, braced);
+  const bool plain = plain_record(type);
+  fill_elements(target, lines.count(), [&lines, braces, plain, &braced](int32_t n, Value& element) {
+    std::string_view line = lines.line(n);
+    return (plain && read_plain_fields(line, element)) || read_line_value(line, element, braces, braced);
   }, position, error);
 }
 

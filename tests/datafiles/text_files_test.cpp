@@ -243,6 +243,85 @@ TEST(DelimitedFile, Failures) {
   EXPECT_EQ(rt::list_count(list), 0);
 }
 
+// A list of records of Integers, Strings, Reals and Booleans reads each line as the same line
+// read into a single record, whether the line is of plain fields or needs the general reader;
+// the lines that load are then read together, plain and other lines mixed, as one list.
+TEST(DelimitedFile, PlainLinesReadAsTheGeneralReaderReadsThem) {
+  TempFolder dir;
+  const Value type = Value::record({Value::integer(0), Value::string({}, 6), Value::real(0), Value::boolean(false)});
+  const std::string lines[] = {
+      "1,\"ab\",2.5,True",
+      "-7,\"\",+1.5E+0002,false",
+      "+5,\"toolongname\",-0.25e-3,Yes",
+      "007,,0,No",
+      "2147483647,\"a\",1,No",
+      "2147483648,\"a\",1,No",
+      "-2147483648,\"a\",1,No",
+      "-2147483647,\"a\",1,No",
+      "0x1F,\"a\",1,No",
+      "1.5,\"a\",1,No",
+      " 1 , \"ab\" , 2.5 , True ",
+      "1 \"ab\" 2.5 True",
+      "1,\"a\"\"b\",2,True",
+      "1,\"a\\tb\",2,True",
+      "1,\"a,b\",2,True",
+      "1,\"a\",2,True,",
+      "1,\"a\",2",
+      "1,\"a\",2,True\r",
+      "1,\"a\",1E999,True",
+      "1,\"a\",1E-999,True",
+      "1,\"a\"," + std::string(150, '7') + ",True",
+      "1,\"a\",1" + std::string(120, '0') + ".5,True",
+      "1,\"a\",.5,True",
+      "1,\"a\",1.,True",
+      "1,\"a\",1E,True",
+      "1,\"a\",1e+,True",
+      "1,\"a\",2,TRUE",
+      "1,\"a\",2,True1",
+      "1,\"a\",2,Tru e",
+      "1,\"a\",2,True}",
+      "1,\"a\",2,True)",
+      "1,abc,2,True",
+      "1,\"a\"b,2,True",
+      "1,\"caf\xc3\xa9\",2,True",
+      std::string("1,\"a\0b\",2,True", 15),
+      std::string("1,\"ab\",2,True\0", 14),
+      "1,\"a\x01\",2,True",
+      "1,\"unterminated,2,True",
+      "-,\"a\",2,True",
+      "+,\"a\",-,True",
+  };
+  std::string loaded;
+  Value expected = Value::list(type);
+  for (const std::string& line : lines) {
+    const std::string name = dir.write("line.csv", line + "\n");
+    Value single = type.empty_like();
+    int32_t position = 0;
+    int32_t error = 0;
+    rt::LOADFILE_DISPATCH(name, rt::FILE_DELIMITED, Value(), &single, Kind::Record, position, error);
+    Value list = Value::list(type);
+    int32_t list_position = 0;
+    int32_t list_error = 0;
+    rt::LOADFILE_DISPATCH(name, rt::FILE_DELIMITED, Value(), &list, Kind::List, list_position, list_error);
+    if (error != 0) {
+      EXPECT_EQ(list_error, 991) << line;
+      EXPECT_EQ(list_position, 1) << line;
+      EXPECT_EQ(rt::list_count(list), 0) << line;
+      continue;
+    }
+    EXPECT_EQ(list_error, 0) << line;
+    ASSERT_EQ(rt::list_count(list), 1) << line;
+    EXPECT_EQ(list.as_list().items[0], single) << line;
+    loaded += line + "\n";
+    rt::LISTAPPEND(single, expected);
+  }
+  EXPECT_GT(rt::list_count(expected), 15);
+  Value all = Value::list(type);
+  rt::LOADFILE_LIST(dir.write("all.csv", loaded), rt::FILE_DELIMITED, Value(), all);
+  EXPECT_EQ(all, expected);
+  EXPECT_EQ(rt::pending(), 0);
+}
+
 // ---- Utilities -----------------------------------------------------------------------------
 
 TEST(SortTextFile, SortsInPlaceKeepingTheLineEnds) {
