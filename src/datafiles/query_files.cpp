@@ -94,13 +94,20 @@ void RowParse::string(int32_t& p, Str& target) {
   std::string_view text = row.substr(std::min(from, row.size()), stop - std::min(from, row.size()));
   p = static_cast<int32_t>(stop) + 1;
   text = text.substr(0, text.find_last_not_of(' ') + 1);
-  // A column padded with blanks before it still reads as the null text.
-  if (!text.empty() && text[0] == ' ' && text.substr(text.find_first_not_of(' ')) == null_text) text = null_text;
+  // A column padded with blanks before it still reads as the null text (the text has no
+  // trailing blanks, so one that starts with a blank holds something else too).
+  auto null_padded = [this](std::string_view t) {
+    return !t.empty() && t[0] == ' ' && t.substr(t.find_first_not_of(' ')) == null_text;
+  };
+  if (null_padded(text)) text = null_text;
   // A text cut to the String's length loses the blanks the cut leaves at its end too: a column's
-  // trailing blanks are padding, so a String read from a column never ends in one.
+  // trailing blanks are padding, so a String read from a column never ends in one. What the cut
+  // leaves is read as a column too: blanks and the null text are the null text, as they would
+  // be when the String is saved and read again.
   if (target.bounded() && text.size() > static_cast<std::size_t>(target.max())) {
     text = text.substr(0, static_cast<std::size_t>(target.max()));
     text = text.substr(0, text.find_last_not_of(' ') + 1);
+    if (null_padded(text)) text = null_text;
   }
   target.assign(text);
 }

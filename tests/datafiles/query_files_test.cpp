@@ -80,6 +80,8 @@ TEST_F(QueryFiles, FieldsByKind) {
       {"ab  cdef\t1", Value::record({Value::string({}, 4), Value::integer(0)}),
        Value::record({Value::string("ab", 4), Value::integer(1)}), 0},
       {"    cdef", Value::record({Value::string({}, 4)}), Value::record({Value::string("", 4)}), 0},
+      // What a cut leaves is read as a column: blanks and the null text are the null text.
+      {"  NULL  xyz", Value::record({Value::string({}, 8)}), Value::record({Value::string("NULL", 8)}), 0},
   };
   for (Case& c : cases) {
     rt::clear();
