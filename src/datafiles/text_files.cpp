@@ -1,7 +1,6 @@
 #include "datafiles/text_files.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -96,12 +95,6 @@ bool plain_number(std::string_view f, bool fraction) {
   return i == f.size();
 }
 
-// A plain number without its sign; `negative` tells the sign.
-std::string_view without_sign(std::string_view f, bool& negative) {
-  negative = f.front() == '-';
-  return f.substr(negative || f.front() == '+' ? 1 : 0);
-}
-
 // Reads a data line of plain fields into a record of plain_record's kind: one field per
 // component, separated by single commas, nothing else on the line (no blanks, no CR). A field is
 // a plain number, a word of letters, a quoted text without quotes, backslashes or control bytes
@@ -144,35 +137,15 @@ bool read_plain_fields(std::string_view line, Value& record) {
         s.assign(kept);
         continue;
       }
-      case Kind::Integer: {
+      case Kind::Integer:
+        // The general reader's own conversions; a field that fails them goes to it whole.
         if (!plain_number(f, false)) return false;
-        bool negative = false;
-        const std::string_view digits = without_sign(f, negative);
-        // Up to nine digits always fit; longer numbers go through the number reader's checks.
-        if (digits.size() > 9) {
-          STRTOINT(f, c.as_int(), ok);
-          break;
-        }
-        int32_t v = 0;
-        for (char d : digits) v = v * 10 + (d - '0');
-        c.as_int() = negative ? -v : v;
-        continue;
-      }
-      case Kind::Real: {
+        ok = whole_number(f, c.as_int());
+        break;
+      case Kind::Real:
         if (!plain_number(f, true)) return false;
-        // The number reader looks at the first 100 characters only; shorter plain numbers
-        // convert as it would convert them, sign apart.
-        bool negative = false;
-        const std::string_view run = without_sign(f, negative);
-        double magnitude = 0.0;
-        const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), magnitude);
-        if (f.size() > 100 || ec != std::errc() || end != run.data() + run.size()) {
-          STRTOREAL(f, c.as_real(), ok);
-          break;
-        }
-        c.as_real() = negative ? -magnitude : magnitude;
-        continue;
-      }
+        STRTOREAL(f, c.as_real(), ok);
+        break;
       case Kind::Boolean:
         if (f.empty() || !std::all_of(f.begin(), f.end(), plain_letter)) return false;
         // The words as the writer gives them; any other goes through the word reader.
