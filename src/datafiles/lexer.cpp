@@ -468,6 +468,13 @@ inline void hand_on(int32_t code, bool delimited) {
   current_code = code;
 }
 
+// Ends a LEXNEXT called on `start_line`: a line end read on the way is reported, and the scanned
+// symbol becomes the current one.
+inline void finish_next(int32_t code, bool delimited, int32_t start_line, int32_t& status) {
+  if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+  hand_on(code, delimited);
+}
+
 // LEXNEXT through every rule, from the position; `start_line` is the line it was called on.
 [[gnu::noinline]] void next_symbol(const LEXTABLE* table, int32_t& status, int32_t start_line) {
   Text& scanned = scanned_text();
@@ -487,8 +494,7 @@ inline void hand_on(int32_t code, bool delimited) {
       code = scan_symbol(ix, table, status, delimited);
     } while (code == 0 || scanned.empty());
   }
-  if (lex.line_number != start_line) report(status, LEX_NEWLINE);
-  hand_on(code, delimited);
+  finish_next(code, delimited, start_line, status);
 }
 
 }  // namespace
@@ -566,8 +572,7 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
         scanned_text().clear();
         code = ix.class_code[rule == START_ZERO && (s[p + 1] == 'x' || s[p + 1] == 'X') ? scan_hex() : scan_number()];
         if (code == 0) break;  // read again and dropped through every rule
-        if (lex.line_number != start_line) report(status, LEX_NEWLINE);
-        hand_on(code, false);
+        finish_next(code, false, start_line, status);
         return;
       }
       default:
@@ -577,8 +582,7 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
       lex.symbol_line = lex.line_number;
       scanned_text().clear();
       take_to(p, end);
-      if (lex.line_number != start_line) report(status, LEX_NEWLINE);
-      hand_on(code, false);
+      finish_next(code, false, start_line, status);
       return;
     }
     // Every other symbol through every rule, the line ends read so far counting as read there.

@@ -779,10 +779,6 @@ void XMLDECODETEXT(const XMLENTITIES* entities, XMLERROR& error, std::string_vie
                    int32_t size) {
   buffer.clear();
   const std::size_t room = size < 1 ? 0 : static_cast<std::size_t>(size - 1);
-  if (text.find('&') == std::string_view::npos) {
-    buffer.assign(text.substr(0, room));  // nothing to replace
-    return;
-  }
   const std::size_t n = text.size();
   std::string replacement;
   std::size_t i = 0;
