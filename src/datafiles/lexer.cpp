@@ -38,9 +38,10 @@ constexpr std::size_t PLAIN_MAX = 255;
 constexpr char END_MARK = 0x1A;            // the line buffer at the end of the file
 constexpr std::string_view END_TEXT = "\\x1A";  // the text of the end-of-file symbol
 
-// A symbol's text: at most LEX_TEXT_MAX characters in a buffer of its own.
+// A symbol's text: at most LEX_TEXT_MAX characters in a buffer of its own (and room for copying
+// a text of the line in whole blocks of 16 bytes).
 struct Text {
-  char data[LEX_TEXT_MAX];
+  char data[LEX_TEXT_MAX + 16];
   std::size_t size = 0;
   std::string_view view() const { return {data, size}; }
   bool empty() const { return size == 0; }
@@ -64,9 +65,10 @@ struct State {
   std::unique_ptr<char[]> block;  // bytes read ahead from the file
   std::size_t block_begin = 0;
   std::size_t block_end = 0;
-  // The line buffer: the line and its LF (at most LEX_LINE_MAX characters), then zeros, so that
-  // looking one or two characters past any character before the LF stays inside it.
-  char line[LEX_LINE_MAX + 4] = {};
+  // The line buffer: the line and its LF (at most LEX_LINE_MAX characters), then two zeros, so
+  // that looking one or two characters past any character before the LF stays inside it; and
+  // room for copying 16 bytes from any character up to the LF.
+  char line[LEX_LINE_MAX + 32] = {};
   int32_t line_length = 0;
   int32_t pos = 0;
   int32_t line_number = 0;
@@ -80,6 +82,7 @@ struct State {
   // Codes of the classes looked up when the file was opened (LEX_UNKNOWN: not in the table).
   int32_t id = 0, xmlid = 0, mlsq = 0, mldq = 0, whitespace = 0, eol = 0;
   uint8_t start_variant = 0;  // which start table of the index fits these codes
+  bool drop_blanks = false;   // blanks have code 0
 };
 
 State lex;
@@ -108,7 +111,7 @@ inline void take_to(int32_t from, int32_t to) {
   const std::size_t n = static_cast<std::size_t>(to - from);
   // Most symbols are short: a copy of a fixed 16 bytes (the line and the text have room for
   // them) is cheaper than one of the exact length.
-  if (n <= 16 && t.size + 16 <= sizeof t.data && static_cast<std::size_t>(from) + 16 <= sizeof lex.line) {
+  if (n <= 16 && t.size + 16 <= static_cast<std::size_t>(LEX_TEXT_MAX) && static_cast<std::size_t>(from) + 16 <= sizeof lex.line) {
     std::memcpy(t.data + t.size, lex.line + from, 16);
     t.size += n;
   } else {
@@ -177,22 +180,24 @@ int32_t take_name(int32_t from, uint8_t classes, int32_t code) {
   return code;
 }
 
-TokenClass scan_hex() {
-  int32_t q = lex.pos + 2;
-  TokenClass cls = CLASS_NONE;
+// The end of a hexadecimal constant at `p` ("0x" or "0X" there) and its class: no hex digit
+// after the "0x" leaves the two characters as text of no class.
+inline int32_t hex_end(int32_t p, TokenClass& cls) {
+  int32_t q = p + 2;
+  cls = CLASS_NONE;
   if (has(lex.line[q], HEX_DIGIT)) {
     q = skip(q, HEX_DIGIT);
     if (lex.line[q] == 'L') ++q;
     cls = CLASS_HEXCONST;
   }
-  take_to(lex.pos, q);
-  return cls;
+  return q;
 }
 
-TokenClass scan_number() {
+// The end of a number at `p` (a digit, or "." before a digit) and its class.
+inline int32_t number_end(int32_t p, TokenClass& cls) {
   const char* s = lex.line;
-  int32_t q = skip(lex.pos, DIGIT);
-  TokenClass cls = CLASS_UINT;
+  int32_t q = skip(p, DIGIT);
+  cls = CLASS_UINT;
   if (s[q] == '.' && has(s[q + 1], DIGIT)) {
     q = skip(q + 1, DIGIT);
     cls = CLASS_UFIXED;
@@ -205,7 +210,15 @@ TokenClass scan_number() {
     if (has(s[q], DIGIT)) q = skip(q, DIGIT);
     else cls = CLASS_NONE;
   }
-  take_to(lex.pos, q);
+  return q;
+}
+
+// A number or hexadecimal constant at the position into the symbol; its class.
+TokenClass scan_number() {
+  const int32_t p = lex.pos;
+  TokenClass cls;
+  const int32_t q = lex.line[p] == '0' && (lex.line[p + 1] == 'x' || lex.line[p + 1] == 'X') ? hex_end(p, cls) : number_end(p, cls);
+  take_to(p, q);
   return cls;
 }
 
@@ -372,8 +385,8 @@ int32_t scan_listed(const MatchIndex& ix, const LEXTABLE* table, int32_t& status
 int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status, bool& delimited) {
   const char* s = lex.line;
   const int32_t p = lex.pos;
-  if (s[p] == '0' && (s[p + 1] == 'x' || s[p + 1] == 'X')) return ix.class_code[scan_hex()];
-  if (has(s[p], DIGIT) || (s[p] == '.' && has(s[p + 1], DIGIT))) return ix.class_code[scan_number()];
+  if ((s[p] == '0' && (s[p + 1] == 'x' || s[p + 1] == 'X')) || has(s[p], DIGIT) || (s[p] == '.' && has(s[p + 1], DIGIT)))
+    return ix.class_code[scan_number()];
   // An identifier whose first character begins no name of the table (the most common symbol).
   if (has(s[p], ID_START) && lex.id != LEX_UNKNOWN && ix.root[upper_if(lex.case_flag, s[p])] == 0)
     return take_name(p + 1, ID_CHAR, lex.id);
@@ -497,6 +510,48 @@ inline void finish_next(int32_t code, bool delimited, int32_t start_line, int32_
   finish_next(code, delimited, start_line, status);
 }
 
+// Makes the characters of the line from `p` up to `end` the current symbol, of the code, and
+// moves the position to `end`.
+inline void take_symbol(int32_t p, int32_t end, int32_t code) {
+  lex.symbol_line = lex.line_number;
+  // The text in whole blocks of 16 bytes: the line and the text have room for the last one.
+  Text& t = scanned_text();
+  const int32_t n = end - p;
+  int32_t i = 0;
+  do {
+    std::memcpy(t.data + i, lex.line + p + i, 16);
+    i += 16;
+  } while (i < n);
+  t.size = static_cast<std::size_t>(n);
+  lex.pos = end;
+  hand_on(code, false);
+}
+
+// LEXNEXT from a name of the table at `p`, or from a word as long as one: a keyword or mark
+// that needs no further rule, or an identifier; anything else through every rule.
+[[gnu::noinline]] void next_name(const MatchIndex& ix, const LEXTABLE* table, int32_t p, int32_t& status) {
+  int32_t end = 0;
+  int32_t code = 0;
+  if (plain_name(ix, p, end, code) && code != 0) {
+    take_symbol(p, end, code);
+    return;
+  }
+  lex.pos = p;
+  next_symbol(table, status, lex.line_number);
+}
+
+// LEXNEXT from the LF at the position, which is dropped: the lines are read up to the first
+// character that is neither a dropped blank nor a dropped line end, the symbol is scanned
+// there, and the line end is reported.
+[[gnu::noinline]] void next_after_line_end(const LEXTABLE* table, int32_t& status) {
+  const int32_t start_line = lex.line_number;
+  skip_dropped(table->built_index()->start[lex.start_variant].data(), lex.pos, status);
+  int32_t rest = LEX_OK;
+  LEXNEXT(table, rest);
+  report(status, rest);
+  if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+}
+
 }  // namespace
 
 // ---- Scanning ------------------------------------------------------------------------------------
@@ -520,6 +575,7 @@ void LEXOPEN(std::string_view file_name, const LEXTABLE* table, bool case_flag, 
   lex.name = std::string(file_name.substr(0, PLAIN_MAX));
   lex.case_flag = case_flag;
   lex.start_variant = start_variant();
+  lex.drop_blanks = lex.whitespace == 0;
   int32_t first_line = LEX_OK;
   read_line(first_line);
   LEXNEXT(table, status);
@@ -533,64 +589,68 @@ void LEXCLOSE() {
 
 void LEXNEXT(const LEXTABLE* table, int32_t& status) {
   status = LEX_OK;
-  if (lex.file.is_open()) {
-    // The common symbols (identifiers, keywords, marks and numbers) are taken here by the rule
-    // their first character leads to; all others, and those of code 0, through every rule.
-    const int32_t start_line = lex.line_number;
-    const MatchIndex& ix = index_of(table);
-    const uint8_t* rules = ix.start[lex.start_variant].data();
-    const char* s = lex.line;
-    int32_t p = lex.pos;
-    const uint8_t rule = skip_dropped(rules, p, status);
-    int32_t end = 0;
-    int32_t code = 0;
-    switch (rule) {
-      case START_MARK:
-        end = p + 1;
-        code = ix.mark_code[lex.case_flag ? 1 : 0][static_cast<unsigned char>(s[p])];
-        break;
-      case START_WORD:
-        end = skip(p + 1, ID_CHAR);
-        code = lex.id;
-        break;
-      case START_KEYWORD: {
-        // An identifier, unless a name of its length begins with its first character.
-        end = skip(p + 1, ID_CHAR);
-        const uint64_t lengths = ix.name_lengths[upper_if(lex.case_flag, s[p])];
-        code = lex.id;
-        if (end - p <= LEX_NAME_MAX && ((lengths >> (end - p)) & 1) != 0 && !plain_name(ix, p, end, code)) code = 0;
-        break;
-      }
-      case START_NAME:
-        if (!plain_name(ix, p, end, code)) code = 0;
-        break;
-      case START_DIGIT:
-      case START_ZERO: {
-        // Numbers write their text themselves.
-        lex.pos = p;
-        lex.symbol_line = lex.line_number;
-        scanned_text().clear();
-        code = ix.class_code[rule == START_ZERO && (s[p + 1] == 'x' || s[p + 1] == 'X') ? scan_hex() : scan_number()];
-        if (code == 0) break;  // read again and dropped through every rule
-        finish_next(code, false, start_line, status);
-        return;
-      }
-      default:
-        break;
-    }
-    if (code != 0) {
-      lex.symbol_line = lex.line_number;
-      scanned_text().clear();
-      take_to(p, end);
-      finish_next(code, false, start_line, status);
-      return;
-    }
-    // Every other symbol through every rule, the line ends read so far counting as read there.
-    lex.pos = p;
-    next_symbol(table, status, start_line);
+  // The common symbols (identifiers, keywords, marks) are taken here by the rule their first
+  // character leads to, with nothing called on the way; line ends, numbers and all other
+  // symbols, and those of code 0, go on in functions of their own.
+  const MatchIndex* const ix = table != nullptr ? table->built_index() : nullptr;
+  if (ix == nullptr || !lex.file.is_open()) {
+    next_symbol(table, status, lex.line_number);
     return;
   }
-  next_symbol(table, status, lex.line_number);
+  const char* const s = lex.line;
+  int32_t p = lex.pos;
+  if (lex.drop_blanks) {
+    const char* q = s + p;
+    while (has(*q, BLANK)) ++q;
+    p = static_cast<int32_t>(q - s);
+  }
+  const uint8_t rule = ix->start[lex.start_variant][static_cast<unsigned char>(s[p])];
+  int32_t end = 0;
+  int32_t code = 0;
+  TokenClass cls = CLASS_NONE;
+  switch (rule) {
+    case START_MARK:
+      end = p + 1;
+      code = ix->mark_code[lex.case_flag ? 1 : 0][static_cast<unsigned char>(s[p])];
+      break;
+    case START_WORD:
+      end = skip(p + 1, ID_CHAR);
+      code = lex.id;
+      break;
+    case START_KEYWORD:
+      // An identifier, unless a name of its length begins with its first character.
+      end = skip(p + 1, ID_CHAR);
+      if (end - p <= LEX_NAME_MAX && ((ix->name_lengths[upper_if(lex.case_flag, s[p])] >> (end - p)) & 1) != 0) {
+        next_name(*ix, table, p, status);
+        return;
+      }
+      code = lex.id;
+      break;
+    case START_NAME:
+      next_name(*ix, table, p, status);
+      return;
+    case START_DIGIT:
+      end = number_end(p, cls);
+      code = ix->class_code[cls];
+      break;
+    case START_ZERO:
+      end = s[p + 1] == 'x' || s[p + 1] == 'X' ? hex_end(p, cls) : number_end(p, cls);
+      code = ix->class_code[cls];
+      break;
+    case START_SKIP_LINE_END:
+      lex.pos = p;
+      next_after_line_end(table, status);
+      return;
+    default:
+      break;
+  }
+  if (code == 0) {
+    // Every other symbol through every rule.
+    lex.pos = p;
+    next_symbol(table, status, lex.line_number);
+    return;
+  }
+  take_symbol(p, end, code);
 }
 
 void LEXSKIPCHAR(const LEXTABLE*, int32_t& status) {

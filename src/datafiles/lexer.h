@@ -84,6 +84,8 @@ class LEXTABLE {
     if (!index_) build_index();
     return *index_;
   }
+  // The structure if it is built, nullptr if not.
+  const lexer_detail::MatchIndex* built_index() const { return index_.get(); }
 
  private:
   friend int32_t LEXADDSYMBOL(LEXTABLE* table, int32_t code, std::string_view name, const char* terminator);
