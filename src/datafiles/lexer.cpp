@@ -19,6 +19,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "datafiles/lexer_detail.h"
 #include "kesh/answer.h"
 #include "runtime/datafile.h"
@@ -123,6 +127,32 @@ inline void take_to(int32_t from, int32_t to) {
 int32_t skip(int32_t at, uint8_t classes) {
   while (has(lex.line[at], classes)) ++at;
   return at;
+}
+
+// The first character from `at` on that is a control character other than a tab, or is `stop`:
+// the end of a run of a string's or a comment's text. The line's LF ends every run.
+int32_t text_run_end(int32_t at, char stop) {
+#if defined(__SSE2__)
+  // Blanks never end a run, not even as `stop`; 0 is a control character already.
+  if (stop == ' ' || stop == '\t') stop = 0;
+  // 16 characters at a time (the line buffer has room for reading them from any character up
+  // to the LF).
+  const __m128i max_control = _mm_set1_epi8(31);
+  for (;;) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lex.line + at));
+    const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, max_control), v),
+                                         _mm_cmpeq_epi8(v, _mm_set1_epi8(127)));
+    const __m128i ends = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), control),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(stop)));
+    const int mask = _mm_movemask_epi8(ends);
+    if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+    at += 16;
+  }
+#else
+  const char* s = lex.line;
+  while (has(s[at], BLANK) || (!has(s[at], CONTROL) && s[at] != stop)) ++at;
+  return at;
+#endif
 }
 
 // ---- Reading lines -----------------------------------------------------------------------------
@@ -232,8 +262,7 @@ TokenClass scan_string(int32_t& status) {
   take_to(lex.pos, lex.pos + 1);
   for (;;) {
     const char* s = lex.line;
-    int32_t r = lex.pos;
-    while (has(s[r], BLANK) || (!has(s[r], CONTROL) && s[r] != quote)) ++r;
+    const int32_t r = text_run_end(lex.pos, quote);
     take_to(lex.pos, r);
     if (s[r] == quote) {
       take_to(r, r + 1);
@@ -268,15 +297,18 @@ bool LEXMATCHTEXT(int32_t at, std::string_view terminator) {
 // the terminator being added to the text unless it runs to the end of its line.
 int32_t scan_delimited(const LEXTABLE* table, int32_t start_length, std::string_view terminator, int32_t code,
                        int32_t& status) {
-  char start[LEX_NAME_MAX + 1] = {};
-  std::memcpy(start, lex.line + lex.pos, static_cast<std::size_t>(start_length));
+  // The start name, for looking its code up when the case is ignored (the line may change).
+  char start[LEX_NAME_MAX + 1];
+  if (lex.case_flag) {
+    std::memcpy(start, lex.line + lex.pos, static_cast<std::size_t>(start_length));
+    start[start_length] = 0;
+  }
   const bool to_line_end = terminator == "##EOL";
   const char first = to_line_end ? 0 : terminator[0];
   take_to(lex.pos, lex.pos + start_length);
   for (;;) {
     const char* s = lex.line;
-    int32_t r = lex.pos;
-    while (has(s[r], BLANK) || (!has(s[r], CONTROL) && s[r] != first)) ++r;
+    const int32_t r = text_run_end(lex.pos, first);
     take_to(lex.pos, r);
     const char c = s[r];
     if (c == '\n') {
