@@ -164,6 +164,14 @@ bool refill() {
   return n > 0;
 }
 
+// Ends the line buffer after the first `length` characters.
+inline void end_line(std::size_t length) {
+  lex.line[length] = '\n';
+  lex.line[length + 1] = 0;
+  lex.line[length + 2] = 0;
+  lex.line_length = static_cast<int32_t>(length + 1);
+}
+
 // The next line into the line buffer, position 0. A line ends at LF, without the LF and one CR
 // before it; a line of LEX_LINE_MAX characters or more keeps LEX_LINE_MAX - 1 (status 2). At
 // the end of the file the buffer becomes END_MARK and the line number stays.
@@ -176,6 +184,25 @@ void read_line(int32_t& status) {
     return;
   }
   ++lex.line_number;
+#if defined(__SSE2__)
+  {
+    // Most lines end inside the block read: copied 16 bytes at a time while the LF is looked
+    // for; a line that does not, or is long, goes the general way.
+    const char* b = lex.block.get() + lex.block_begin;
+    const std::size_t avail = lex.block_end - lex.block_begin;
+    for (std::size_t i = 0; i + 16 <= avail && i + 16 <= static_cast<std::size_t>(LEX_LINE_MAX); i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lex.line + i), v);
+      const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+      if (mask != 0) {
+        const std::size_t raw = i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        lex.block_begin += raw + 1;
+        end_line(raw > 0 && lex.line[raw - 1] == '\r' ? raw - 1 : raw);
+        return;
+      }
+    }
+  }
+#endif
   constexpr std::size_t keep = LEX_LINE_MAX + 1;  // enough to tell a line that is too long
   std::size_t raw = 0;
   char last = 0;
@@ -196,10 +223,7 @@ void read_line(int32_t& status) {
     length = LEX_LINE_MAX - 1;
     report(status, LEX_LINE_TOO_LONG);
   }
-  lex.line[length] = '\n';
-  lex.line[length + 1] = 0;
-  lex.line[length + 2] = 0;
-  lex.line_length = static_cast<int32_t>(length + 1);
+  end_line(length);
 }
 
 // ---- The rules -----------------------------------------------------------------------------------
@@ -432,31 +456,6 @@ int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status
   return scan_listed(ix, table, status, delimited);
 }
 
-// A keyword or mark of the table at `p` that needs none of the further rules (no delimited
-// construct, no class name, no XML name going on), or an identifier that a match began: true
-// with its end and code.
-inline bool plain_name(const MatchIndex& ix, int32_t p, int32_t& end, int32_t& code) {
-  const char* s = lex.line;
-  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
-  const bool id = lex.id != LEX_UNKNOWN;
-  if (m.entry == 0) {
-    if (m.length == 0 || !m.identifier || !id) return false;
-  } else {
-    if (m.delimited || s[p] == '#') return false;
-    const char after = s[p + m.length];
-    if (!(id && m.identifier && has(after, ID_CHAR))) {
-      if (lex.xmlid != LEX_UNKNOWN && m.xml_name && has(after, XML_CHAR)) return false;
-      end = p + m.length;
-      code = m.code;
-      return true;
-    }
-  }
-  // A name of the table that an identifier goes on from, or the start of one that no entry is.
-  end = skip(p + m.length, ID_CHAR);
-  code = lex.id;
-  return true;
-}
-
 // Steps over blanks and line ends whose class code is 0 (they would be scanned only to be
 // dropped) from `p`, which it moves; the rule of the character it stops at.
 inline uint8_t skip_dropped(const uint8_t* rules, int32_t& p, int32_t& status) {
@@ -559,12 +558,46 @@ inline void take_symbol(int32_t p, int32_t end, int32_t code) {
   hand_on(code, false);
 }
 
-// LEXNEXT from a name of the table at `p`, or from a word as long as one: a keyword or mark
-// that needs no further rule, or an identifier; anything else through every rule.
+// LEXNEXT from a name of the table at `p`, or from a word as long as one: a keyword or mark, an
+// identifier that a name begins, or a delimited construct; all else (names beginning with "#",
+// XML names going on from a name, symbols of code 0) through every rule.
 [[gnu::noinline]] void next_name(const MatchIndex& ix, const LEXTABLE* table, int32_t p, int32_t& status) {
+  const char* s = lex.line;
+  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
+  const bool id = lex.id != LEX_UNKNOWN;
   int32_t end = 0;
   int32_t code = 0;
-  if (plain_name(ix, p, end, code) && code != 0) {
+  if (m.entry == 0) {
+    // The start of an identifier that no entry is.
+    if (m.length > 0 && m.identifier && id) {
+      end = skip(p + m.length, ID_CHAR);
+      code = lex.id;
+    }
+  } else if (s[p] != '#') {
+    const char after = s[p + m.length];
+    if (id && m.identifier && has(after, ID_CHAR)) {
+      // A name of the table that an identifier goes on from.
+      end = skip(p + m.length, ID_CHAR);
+      code = lex.id;
+    } else if (m.delimited) {
+      // Read to its terminator here; one of code 0 is dropped and the scan goes on.
+      const int32_t start_line = lex.line_number;
+      lex.pos = p;
+      lex.symbol_line = start_line;
+      scanned_text().clear();
+      code = scan_delimited(table, m.length, table->entry(m.entry).terminator, m.code, status);
+      if (code != 0 && !scanned_text().empty()) {
+        finish_next(code, true, start_line, status);
+        return;
+      }
+      next_symbol(table, status, start_line);
+      return;
+    } else if (!(lex.xmlid != LEX_UNKNOWN && m.xml_name && has(after, XML_CHAR))) {
+      end = p + m.length;
+      code = m.code;
+    }
+  }
+  if (code != 0) {
     take_symbol(p, end, code);
     return;
   }
