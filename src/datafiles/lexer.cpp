@@ -694,6 +694,18 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
     case START_NAME:
       next_name(*ix, table, p, status);
       return;
+    case START_PAIR: {
+      const std::size_t fold = lex.case_flag ? 1 : 0;
+      const std::size_t at = ix->pair_slot[static_cast<unsigned char>(s[p])] * 256u + static_cast<unsigned char>(s[p + 1]);
+      const uint8_t length = ix->pair_length[fold][at];
+      if (length == 0) {
+        next_name(*ix, table, p, status);
+        return;
+      }
+      end = p + length;
+      code = ix->pair_code[fold][at];
+      break;
+    }
     case START_DIGIT:
       end = number_end(p, cls);
       code = ix->class_code[cls];

@@ -100,6 +100,8 @@ enum Start : uint8_t {
                         // identifier characters: an identifier unless a name is as long
   START_MARK,           // a name of one character that no other name extends and that no
                         // further rule concerns (no terminator, no XML name, no "#")
+  START_PAIR,           // a character that begins only names of one or two characters, none
+                        // of them an identifier or XML name: the next character settles which
 };
 // The start tables differ by these flags of the scanning state, or-ed into their number.
 enum StartVariant : uint8_t {
@@ -137,6 +139,12 @@ struct MatchIndex {
   // For each first character of names (as stored): bit n set when a name of n characters
   // begins with it.
   std::array<uint64_t, 256> name_lengths{};
+  // For each START_PAIR character its slot, and by slot * 256 + the next character (without
+  // and with a-z folded): the length of the name there (1 or 2), or 0 when the general rules
+  // must settle it (a delimited construct, no name), and its code.
+  std::array<uint8_t, 256> pair_slot{};
+  std::array<std::vector<uint8_t>, 2> pair_length;
+  std::array<std::vector<int32_t>, 2> pair_code;
 
   uint16_t child(uint16_t node, unsigned char c) const {
     const Node& n = nodes[node];

@@ -137,6 +137,48 @@ std::shared_ptr<const MatchIndex> make_index(const LEXTABLE& table) {
     ix->name_lengths[first] |= uint64_t{1} << name.size();
     if (!is_identifier(name)) identifier_names[first] = false;
   }
+  // Characters that begin only names of one or two characters, more than one name or one with
+  // a terminator (else a mark), and none an identifier or XML name: a table of the character
+  // after them tells the name, as the longest match would.
+  std::array<bool, 256> pair{};
+  int slots = 0;
+  for (int c = 0; c < 256 && slots < 255; ++c) {
+    const char ch = static_cast<char>(c);
+    const uint16_t root = ix->root[static_cast<std::size_t>(c)];
+    if (root == 0 || has(ch, ID_START | XML_START | DIGIT) || ch == '#' || ch == '.') continue;
+    if ((ix->name_lengths[static_cast<std::size_t>(c)] & ~uint64_t{6}) != 0) continue;
+    const MatchIndex::Node& first = ix->nodes[root];
+    if (first.names == 1 && first.entry > 0 && !first.terminator) continue;  // a mark
+    pair[static_cast<std::size_t>(c)] = true;
+    ix->pair_slot[static_cast<std::size_t>(c)] = static_cast<uint8_t>(slots++);
+  }
+  for (int fold = 0; fold < 2; ++fold) {
+    ix->pair_length[static_cast<std::size_t>(fold)].assign(static_cast<std::size_t>(slots) * 256, 0);
+    ix->pair_code[static_cast<std::size_t>(fold)].assign(static_cast<std::size_t>(slots) * 256, 0);
+  }
+  for (int c = 0; c < 256; ++c) {
+    if (!pair[static_cast<std::size_t>(c)]) continue;
+    const uint16_t root = ix->root[static_cast<std::size_t>(c)];
+    const MatchIndex::Node& first = ix->nodes[root];
+    for (int fold = 0; fold < 2; ++fold)
+      for (int next = 0; next < 256; ++next) {
+        const std::size_t at = ix->pair_slot[static_cast<std::size_t>(c)] * 256u + static_cast<std::size_t>(next);
+        uint8_t length = 0;
+        int32_t code = 0;
+        if (const uint16_t second = ix->child(root, upper_if(fold != 0, static_cast<char>(next))); second != 0) {
+          // A name of two characters that no other extends: a delimited construct when it has a
+          // terminator.
+          const MatchIndex::Node& n = ix->nodes[second];
+          if (!n.terminator) length = 2, code = n.code;
+        } else if (first.entry > 0 && first.names > 1) {
+          // Other names extend the first character, so its terminator is not delivered (alone,
+          // it would begin a delimited construct).
+          length = 1, code = first.code;
+        }
+        ix->pair_length[static_cast<std::size_t>(fold)][at] = length;
+        ix->pair_code[static_cast<std::size_t>(fold)][at] = code;
+      }
+  }
   for (int v = 0; v < START_VARIANTS; ++v) {
     for (int c = 0; c < 256; ++c) {
       const char ch = static_cast<char>(c);
@@ -150,7 +192,7 @@ std::shared_ptr<const MatchIndex> make_index(const LEXTABLE& table) {
         const bool mark = n.names == 1 && n.entry > 0 && !n.terminator && !n.xml_name && ch != '#';
         const bool keyword = has(ch, ID_START) && (v & START_IDENTIFIERS) != 0 &&
                              identifier_names[upper_if((v & START_FOLD) != 0, ch)];
-        rule = mark ? START_MARK : keyword ? START_KEYWORD : START_NAME;
+        rule = mark ? START_MARK : keyword ? START_KEYWORD : pair[static_cast<std::size_t>(c)] ? START_PAIR : START_NAME;
         if (mark) ix->mark_code[(v & START_FOLD) != 0 ? 1 : 0][static_cast<std::size_t>(c)] = n.code;
       }
       else if (has(ch, ID_START) && (v & START_IDENTIFIERS) != 0) rule = START_WORD;

@@ -152,6 +152,26 @@ TEST_F(LexScan, FirstCharactersOfNamesAndTheLongestMatch) {
   for (const auto& [input, fold, expected] : cases) EXPECT_EQ(scan(input, fold), expected) << input << " " << fold;
 }
 
+// Characters that begin only names of one or two characters: the one after them settles the
+// name, as the longest match does. A one-character name with a terminator begins a delimited
+// construct only when no other name extends it.
+TEST_F(LexScan, NamesOfOneOrTwoCharacters) {
+  add({{8, "=", ""}, {9, "==", ""}, {20, "<", "x"}, {21, "<=", ""}, {22, "{", "}"}, {23, "!=", ""},
+       {24, "%", ""}, {25, "%*", "*%"}, {26, "-b", ""}, {27, "-", ""}, {28, "/Q", ""}, {1, "##ID", ""},
+       {0, "##WHITESPACE", ""}, {0, "##EOL", ""}});
+  const std::vector<std::tuple<std::string, bool, Syms>> cases = {
+      {"= == ===;", false, {{8, "="}, {9, "=="}, {9, "=="}, {8, "="}, {-2, ";"}}},
+      {"< x <= <<", false, {{20, "<"}, {1, "x"}, {21, "<="}, {20, "<"}, {20, "<"}}},
+      {"{ a } b", false, {{22, "{ a }"}, {1, "b"}}},
+      {"! != !", false, {{-2, "!"}, {23, "!="}, {-2, "!"}}},
+      {"% %* a *% %", false, {{24, "%"}, {25, "%* a *%"}, {24, "%"}}},
+      {"-b -B -", false, {{26, "-b"}, {27, "-"}, {1, "B"}, {27, "-"}}},
+      {"-b -B /q /Q", true, {{27, "-"}, {1, "b"}, {27, "-"}, {1, "B"}, {28, "/q"}, {28, "/Q"}}},
+      {"=\n==", false, {{8, "="}, {9, "=="}}},
+  };
+  for (const auto& [input, fold, expected] : cases) EXPECT_EQ(scan(input, fold), expected) << input << " " << fold;
+}
+
 TEST_F(LexScan, XmlNames) {
   add({{5, "version", ""}, {18, "##XMLID", ""}, {0, "##WHITESPACE", ""}, {0, "##EOL", ""}});
   const std::vector<std::pair<std::string, Syms>> cases = {
