@@ -77,6 +77,18 @@ void BM_Lexer(benchmark::State& state) {
 }
 BENCHMARK(BM_Lexer)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// Reads the file into the buffer (left with a NUL after it); its length.
+std::size_t read_whole(const std::string& name, std::vector<char>& buffer) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::size_t length = 0;
+  const std::size_t room = buffer.size() - 1;
+  for (std::size_t got; length < room && (got = std::fread(buffer.data() + length, 1, std::min<std::size_t>(65536, room - length), f)) > 0;)
+    length += got;
+  std::fclose(f);
+  buffer[length] = 0;
+  return length;
+}
+
 // The peer: reads the file in blocks into one buffer and splits it into identifiers, numbers
 // (digits with an optional fraction) and single punctuation characters, skipping white space.
 void BM_HandWrittenScanner_Peer(benchmark::State& state) {
@@ -84,13 +96,7 @@ void BM_HandWrittenScanner_Peer(benchmark::State& state) {
   std::vector<char> buffer(std::filesystem::file_size(name) + 1);
   int64_t tokens = 0;
   for (auto _ : state) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    std::size_t length = 0;
-    const std::size_t room = buffer.size() - 1;
-    for (std::size_t got; length < room && (got = std::fread(buffer.data() + length, 1, std::min<std::size_t>(65536, room - length), f)) > 0;)
-      length += got;
-    std::fclose(f);
-    buffer[length] = 0;
+    const std::size_t length = read_whole(name, buffer);
     const char* p = buffer.data();
     const char* end = p + length;
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
@@ -239,18 +245,6 @@ class HandWrittenLexer {
   const char* end_;
   int code_ = 0;
 };
-
-// Reads the file into the buffer (left with a NUL after it); its length.
-std::size_t read_whole(const std::string& name, std::vector<char>& buffer) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  std::size_t length = 0;
-  const std::size_t room = buffer.size() - 1;
-  for (std::size_t got; length < room && (got = std::fread(buffer.data() + length, 1, std::min<std::size_t>(65536, room - length), f)) > 0;)
-    length += got;
-  std::fclose(f);
-  buffer[length] = 0;
-  return length;
-}
 
 void BM_HandWrittenLexer_Peer(benchmark::State& state) {
   const std::string& name = files().of(state.range(0));
