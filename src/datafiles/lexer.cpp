@@ -13,6 +13,10 @@
 //
 // Speed: the file is read in large blocks and split into lines here; a symbol's text is
 // appended in runs to texts reserved once at open, so scanning allocates nothing per symbol.
+// LEXNEXT takes the common symbols (identifiers, marks, numbers) by the rule their first
+// character leads to without calling anything; names, line ends and the rest go on in
+// functions of their own. Lines, strings and comments are measured 16 characters at a time
+// where the processor allows.
 #include "datafiles/lexer.h"
 
 #include <algorithm>
