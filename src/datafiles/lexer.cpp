@@ -271,12 +271,16 @@ inline int32_t number_end(int32_t p, TokenClass& cls) {
   return q;
 }
 
+// The end of a hexadecimal constant or a number at `p` and its class.
+inline int32_t numeral_end(int32_t p, TokenClass& cls) {
+  const char* s = lex.line;
+  return s[p] == '0' && (s[p + 1] == 'x' || s[p + 1] == 'X') ? hex_end(p, cls) : number_end(p, cls);
+}
+
 // A number or hexadecimal constant at the position into the symbol; its class.
 TokenClass scan_number() {
-  const int32_t p = lex.pos;
   TokenClass cls;
-  const int32_t q = lex.line[p] == '0' && (lex.line[p + 1] == 'x' || lex.line[p + 1] == 'X') ? hex_end(p, cls) : number_end(p, cls);
-  take_to(p, q);
+  take_to(lex.pos, numeral_end(lex.pos, cls));
   return cls;
 }
 
@@ -445,8 +449,7 @@ int32_t scan_listed(const MatchIndex& ix, const LEXTABLE* table, int32_t& status
 int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status, bool& delimited) {
   const char* s = lex.line;
   const int32_t p = lex.pos;
-  if ((s[p] == '0' && (s[p + 1] == 'x' || s[p + 1] == 'X')) || has(s[p], DIGIT) || (s[p] == '.' && has(s[p + 1], DIGIT)))
-    return ix.class_code[scan_number()];
+  if (has(s[p], DIGIT) || (s[p] == '.' && has(s[p + 1], DIGIT))) return ix.class_code[scan_number()];
   // An identifier whose first character begins no name of the table (the most common symbol).
   if (has(s[p], ID_START) && lex.id != LEX_UNKNOWN && ix.root[upper_if(lex.case_flag, s[p])] == 0)
     return take_name(p + 1, ID_CHAR, lex.id);
@@ -460,14 +463,21 @@ int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status
   return scan_listed(ix, table, status, delimited);
 }
 
-// Steps over blanks and line ends whose class code is 0 (they would be scanned only to be
-// dropped) from `p`, which it moves; the rule of the character it stops at.
+// The position after the blanks at `p` when blanks have code 0 (they would be scanned only to
+// be dropped); `p` otherwise.
+inline int32_t after_dropped_blanks(int32_t p) {
+  if (!lex.drop_blanks) return p;
+  const char* q = lex.line + p;
+  while (has(*q, BLANK)) ++q;
+  return static_cast<int32_t>(q - lex.line);
+}
+
+// Steps over blanks and line ends whose class code is 0 from `p`, which it moves; the rule of
+// the character it stops at.
 inline uint8_t skip_dropped(const uint8_t* rules, int32_t& p, int32_t& status) {
   const char* s = lex.line;
-  const bool drop_blanks = lex.whitespace == 0;
   for (;;) {
-    if (drop_blanks)
-      while (has(s[p], BLANK)) ++p;
+    p = after_dropped_blanks(p);
     const uint8_t rule = rules[static_cast<unsigned char>(s[p])];
     if (rule != START_SKIP_LINE_END) return rule;
     read_line(status);
@@ -658,8 +668,8 @@ void LEXCLOSE() {
 
 void LEXNEXT(const LEXTABLE* table, int32_t& status) {
   status = LEX_OK;
-  // The common symbols (identifiers, keywords, marks) are taken here by the rule their first
-  // character leads to, with nothing called on the way; line ends, numbers and all other
+  // The common symbols (identifiers, marks, numbers) are taken here by the rule their first
+  // character leads to, with nothing called on the way; names, line ends and all other
   // symbols, and those of code 0, go on in functions of their own.
   const MatchIndex* const ix = table != nullptr ? table->built_index() : nullptr;
   if (ix == nullptr || !lex.file.is_open()) {
@@ -667,12 +677,7 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
     return;
   }
   const char* const s = lex.line;
-  int32_t p = lex.pos;
-  if (lex.drop_blanks) {
-    const char* q = s + p;
-    while (has(*q, BLANK)) ++q;
-    p = static_cast<int32_t>(q - s);
-  }
+  const int32_t p = after_dropped_blanks(lex.pos);
   const uint8_t rule = ix->start[lex.start_variant][static_cast<unsigned char>(s[p])];
   int32_t end = 0;
   int32_t code = 0;
@@ -715,7 +720,7 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
       code = ix->class_code[cls];
       break;
     case START_ZERO:
-      end = s[p + 1] == 'x' || s[p + 1] == 'X' ? hex_end(p, cls) : number_end(p, cls);
+      end = numeral_end(p, cls);
       code = ix->class_code[cls];
       break;
     case START_SKIP_LINE_END:
