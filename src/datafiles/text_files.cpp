@@ -11,6 +11,7 @@
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
 #include "datafiles/load_save.h"
+#include "datafiles/text_chars.h"
 #include "datafiles/typetext.h"
 #include "datafiles/value_text.h"
 #include "datafiles/xbase_header.h"
@@ -70,9 +71,6 @@ bool plain_record(const Value* type) {
   return true;
 }
 
-bool plain_digit(char c) { return c >= '0' && c <= '9'; }
-bool plain_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Whether the whole field is one number token in its plain form: [sign] digits, and with
 // `fraction` also [. digits] [E [sign] digits] after them.
 bool plain_number(std::string_view f, bool fraction) {
@@ -80,7 +78,7 @@ bool plain_number(std::string_view f, bool fraction) {
   if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
   auto digits = [&f, &i] {
     const std::size_t from = i;
-    while (i < f.size() && plain_digit(f[i])) ++i;
+    while (i < f.size() && chars::is_digit(f[i])) ++i;
     return i > from;
   };
   if (!digits()) return false;
@@ -147,7 +145,7 @@ bool read_plain_fields(std::string_view line, Value& record) {
         STRTOREAL(f, c.as_real(), ok);
         break;
       case Kind::Boolean:
-        if (f.empty() || !std::all_of(f.begin(), f.end(), plain_letter)) return false;
+        if (f.empty() || !std::all_of(f.begin(), f.end(), chars::is_letter)) return false;
         // The words as the writer gives them; any other goes through the word reader.
         if (f == "True" || f == "False") {
           c.as_bool() = f.size() == 4;
