@@ -5,8 +5,10 @@
 // file, the GUI library's test driver (kesh/driver.h gives the script's actions) acts on the
 // windows the environment shows, one action whenever the environment waits for input; a script
 // that runs out where nobody can be at the display ends the program with exit code 3 (a message
-// on standard error says why); in real windows a person goes on where the script stops.
+// on standard error says why); in real windows a person goes on where the script stops. With
+// KESH_BOXLOG naming a file too, every box the script answers is appended to it, a line each.
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "app/main_block.h"
@@ -17,9 +19,14 @@
 int main(int, char**) {
   kesh::register_qt_backend();
   std::unique_ptr<kesh::Driver> driver;
+  std::ofstream box_log;
   if (const char* script = std::getenv("KESH_SCRIPT"); script != nullptr && *script != '\0') {
     driver = std::make_unique<kesh::Driver>(kesh::choose_backend());
     driver->exit_on_failure = true;
+    if (const char* log = std::getenv("KESH_BOXLOG"); log != nullptr && *log != '\0') {
+      box_log.open(log, std::ios::app);
+      if (box_log) driver->box_log = &box_log;
+    }
     if (!driver->queue_file(script)) return 3;
   } else {
     kesh::set_backend(kesh::choose_backend());

@@ -739,12 +739,19 @@ int32_t button_of(const std::vector<std::string>& buttons, const std::string& ca
 BoxReply Driver::box(const BoxRequest& r) {
   const bool input = r.kind == BoxRequest::Kind::Input;
   const bool list = r.kind == BoxRequest::Kind::List;
-  const std::string what =
+  // The box as a failure names it: its caption, its text and its buttons, so that a script's
+  // author sees what the program asked.
+  std::string what =
       std::string(input ? "the input box " : list ? "the list box " : "the message box ") + quote_text(r.title);
+  what += " saying " + quote_text(r.text) + " with the buttons";
+  for (const std::string& b : r.buttons) what += " " + quote_text(b);
   std::vector<K> accepts{K::Answer, K::Dismiss, K::Cancel};
   if (input) accepts.push_back(K::Input);
   if (list) accepts.push_back(K::Choose);
   BoxReply reply;
+  // A box the script cannot answer is logged before the failure (which may end the program).
+  if (script_.empty() || std::find(accepts.begin(), accepts.end(), script_.front().kind) == accepts.end())
+    log_box(r, reply);
   auto a = next_answer(what, accepts);
   if (!a) return reply;
   switch (a->kind) {
@@ -768,7 +775,14 @@ BoxReply Driver::box(const BoxRequest& r) {
     default:
       break;
   }
+  log_box(r, reply);
   return reply;
+}
+
+void Driver::log_box(const BoxRequest& r, const BoxReply& reply) {
+  if (box_log == nullptr) return;
+  *box_log << describe_box(r, reply) << '\n';
+  box_log->flush();
 }
 
 std::optional<std::string> Driver::file(const FileRequest& r) {

@@ -195,9 +195,13 @@ class Driver : public StandIn {
   const std::vector<std::string>& failures() const { return failures_; }
   bool exit_on_failure = false;
   std::ostream* output = nullptr;  // where "print" writes (standard output when null)
+  // Where every box the script answers is written, a line each as describe_box gives it
+  // (stand_in.h); KESH_BOXLOG names the file for the `ide` program.
+  std::ostream* box_log = nullptr;
 
  private:
   void install_clock();
+  void log_box(const BoxRequest& request, const BoxReply& reply);
 
   std::deque<Action> script_;
   std::vector<std::string> failures_;

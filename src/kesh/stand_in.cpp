@@ -40,6 +40,17 @@ std::string quote_text(std::string_view text) {
   return out + "\"";
 }
 
+std::string describe_box(const BoxRequest& r, const BoxReply& reply) {
+  const char* kind = r.kind == BoxRequest::Kind::Input  ? "inputbox"
+                     : r.kind == BoxRequest::Kind::List ? "listbox"
+                                                        : "msgbox";
+  std::string line = std::string(kind) + " " + quote_text(r.title) + " " + quote_text(r.text) + " [";
+  for (std::size_t i = 0; i < r.buttons.size(); ++i) line += (i ? "|" : "") + r.buttons[i];
+  line += "] -> " + std::to_string(reply.button);
+  if (!reply.text.empty()) line += " " + quote_text(reply.text);
+  return line;
+}
+
 StandIn* stand_in() { return current; }
 
 void set_stand_in(StandIn* stand_in) { current = stand_in; }

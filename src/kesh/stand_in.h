@@ -46,6 +46,11 @@ class StandIn {
 // A text as messages about questions name it: in double quotes, a line feed written \n.
 std::string quote_text(std::string_view text);
 
+// A box and its answer as one line: kind ("msgbox", "inputbox", "listbox"), caption, text, the
+// buttons between brackets separated by "|", "->", the button pressed (0: closed) and the typed
+// or chosen text.
+std::string describe_box(const BoxRequest& request, const BoxReply& reply);
+
 // The stand-in in use, null when none; set_stand_in replaces it (the driver, while it runs).
 StandIn* stand_in();
 void set_stand_in(StandIn* stand_in);

@@ -1,5 +1,6 @@
 // Boxes and common dialogs answered by the script.
 #include <cstring>
+#include <sstream>
 
 #include "kesh_fixture.h"
 
@@ -42,7 +43,25 @@ TEST_F(DialogTest, AnAnswerThatFitsNoBoxIsAFailureAndTheBoxCountsAsClosed) {
     EXPECT_EQ(2, MsgBox(0, "Q", "text", "Yes\nNo", 0));
     ASSERT_EQ(1u, d.failures().size());
     EXPECT_NE(std::string::npos, d.failures()[0].find(c.says)) << d.failures()[0];
+    EXPECT_NE(std::string::npos, d.failures()[0].find("\"Q\" saying \"text\" with the buttons \"Yes\" \"No\""))
+        << "the failure names the box's text and buttons: " << d.failures()[0];
   }
+}
+
+TEST_F(DialogTest, TheBoxLogHasALinePerBoxAnsweredOrNot) {
+  std::ostringstream log;
+  driver.box_log = &log;
+  driver.queue({act::answer("No"), act::input("typed")});
+  EXPECT_EQ(7, MsgBoxEx(0, "Exit now?", 0x4, "Any unsaved\nchanges", "", "", 0));
+  char buf[64] = "";
+  EXPECT_EQ(101, InputBox(0, "Title", "Name:", "&OK\n&Cancel", 0, buf, sizeof buf));
+  EXPECT_EQ(2, MsgBox(0, "Error 652", "File(s) were not saved", "OK", 0));
+  EXPECT_EQ(
+      "msgbox \"Exit now?\" \"Any unsaved\\nchanges\" [&Yes|&No] -> 2\n"
+      "inputbox \"Title\" \"Name:\" [&OK|&Cancel] -> 1 \"typed\"\n"
+      "msgbox \"Error 652\" \"File(s) were not saved\" [OK] -> 0\n",
+      log.str());
+  driver.box_log = nullptr;
 }
 
 TEST_F(DialogTest, MsgBoxExAnswersWithTheButtonsIdentifier) {

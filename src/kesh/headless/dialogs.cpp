@@ -20,16 +20,8 @@ T answer_of(const T* given) {
 }  // namespace
 
 BoxReply HeadlessBackend::box(const BoxRequest& r, const BoxReply* given) {
-  const char* kind = r.kind == BoxRequest::Kind::Input  ? "inputbox"
-                     : r.kind == BoxRequest::Kind::List ? "listbox"
-                                                        : "msgbox";
   BoxReply reply = answer_of(given);
-  std::ostringstream line;
-  line << kind << " " << q(r.title) << " " << q(r.text) << " [";
-  for (std::size_t i = 0; i < r.buttons.size(); ++i) line << (i ? "|" : "") << r.buttons[i];
-  line << "] -> " << reply.button;
-  if (!reply.text.empty()) line << " " << q(reply.text);
-  questions.push_back(line.str());
+  questions.push_back(describe_box(r, reply));
   return reply;
 }
 
