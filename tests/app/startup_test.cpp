@@ -19,6 +19,7 @@
 #include "os/process.h"
 #include "runtime/files.h"
 #include "runtime/properties.h"
+#include "support/run_ide.h"
 #include "support/scoped_env.h"
 
 namespace {
@@ -273,6 +274,19 @@ TEST(IdeProgram, AFirstStartWithoutSettingsAndANormalCloseWritingThem) {
   char rest = 0;
   EXPECT_EQ(std::sscanf(value.c_str(), "%d %d %d %d%c", &a, &b, &c, &d, &rest), 4) << value;
   EXPECT_EQ(value, std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IdeProgram, AScriptedRunLogsEveryBoxItAnswers) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  const test::IdeRun run = ide.run("menu main file_exit\nanswer &No\nmenu main file_exit\nanswer &Yes\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.boxes.size(), 2u) << run.box_text();
+  EXPECT_EQ(run.count("\"Exit now? Any unsaved changes will be lost.\""), 2) << run.box_text();
 }
 
 }  // namespace
