@@ -456,6 +456,20 @@ std::string xbase_header(const std::string& file) {
   return out.str();
 }
 
+// The unit's handler has no box for a failed write: the box names the file and the failure, and
+// the work goes on.
+TEST_F(DbeditStructureTest, ADataFileThatCannotBeWrittenIsReportedWithItsName) {
+  const std::string name = dir / "nowhere/people.dbf";
+  driver.queue(answer("OK"));
+  DBEDIT::DATASOURCEMODIFYDLG(name, {"NAME\tTchars[1:20]\t1"});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].rfind("msgbox \"Error\" \"'" + name + "'\\nThis file name is not allowed (error 657).\\n"
+                             "File(s) were not saved", 0), 0u) << boxes()[0];
+  EXPECT_TRUE(errors().empty());
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+}
+
 TEST_F(DbeditStructureTest, ANewDataFileIsCreatedFromAColumnList) {
   const std::string name = dir / "people.DBF";
   const std::vector<std::string> columns = {"NAME\tTchars[1:20]\t1", "AGE\tTnumeric[1:20]\t2"};

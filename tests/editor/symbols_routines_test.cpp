@@ -209,12 +209,15 @@ TEST(SymbolsRewrites, FailuresLeaveTheFileAsItWas) {
   EXPECT_EQ(dir.read(file), expected);
   EXPECT_TRUE(handled.empty());
 
-  // A disk that fills during the save: the error is reported and the old file stays whole.
+  // A disk that fills during the save: the error is left for the caller's handler and the old
+  // file stays whole.
   {
     test::FileSizeLimit limit(expected.size() + 4);
     SYMBOLS::SYMADDFUNCTION("function added()\nend function\n", FILE, file, message);
   }
-  EXPECT_EQ(handled, std::vector<int32_t>{654});  // "Disk drive full up"
+  EXPECT_EQ(rt::pending(), 654);  // "Disk drive full up"
+  rt::check();
+  EXPECT_EQ(handled, std::vector<int32_t>{654});
   EXPECT_EQ(dir.read(file), expected);
 }
 

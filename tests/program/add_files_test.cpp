@@ -1,6 +1,10 @@
 // Adding existing files to a program: classes and resource scripts (Uses clause, folders, copies),
 // dialogs from other scripts (free names, repaired copies, window functions), data sources and
 // included files; and the Program menu's list commands.
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "dlgedit/dlgedit.h"
@@ -578,6 +582,28 @@ TEST_F(AddDataSource, TheWizardsFilesGoIntoTheMainFolderAndTheMainClassUsesThem)
   PROGMENU::DO_ADD_DATABASE();
   EXPECT_EQ(test::read_file(main_), before);
   EXPECT_TRUE(screen().questions.empty());
+  expect_clean();
+}
+
+// The program folder on a file system that refuses writes (a read-only bind mount; tests run as
+// root, so permissions would refuse nothing): the unit's box, nothing written, and the work goes
+// on.
+TEST_F(AddDataSource, FilesThatCannotBeWrittenAreReportedAndTheWorkGoesOn) {
+  open_program();
+  const string before = test::read_file(main_), folder = ide.file("prog");
+  ASSERT_EQ(::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  struct Unmount {
+    string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{folder};
+  ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  driver.queue(act::answer("OK"));
+  PROGMENU::DO_ADD_DATABASE();
+  ASSERT_EQ(screen().questions.size(), 1u);
+  expect_box("\"Error\" \"Cannot write to file (error 652).\\nFile(s) were not saved");
+  EXPECT_FALSE(exists(prog("Customers.rc")));
+  EXPECT_FALSE(exists(prog("Customers.cls")));
+  EXPECT_EQ(test::read_file(main_), before);
   expect_clean();
 }
 

@@ -1,0 +1,271 @@
+// A write that fails never ends the environment. Every command that writes a file is run through
+// the real ide program, driven by a script, against a program folder that cannot be written in
+// three ways: the folder is gone (an outside program moved it away while the environment ran),
+// it is on a file system that refuses writes (a read-only bind mount), or its disk is full (a
+// small tmpfs filled up). In each case the command's box appears (the box log), the script goes
+// on to File - Exit and the program ends with exit code 0, no file of the folder changed and none
+// was added, and where the Code window held unsaved text, the text is still there and is then
+// saved elsewhere.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "library/profstr.h"
+#include "support/run_ide.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::string;
+
+enum class Fault { Missing, ReadOnly, Full };
+
+const char* fault_name(Fault f) {
+  switch (f) {
+    case Fault::Missing: return "FolderMissing";
+    case Fault::ReadOnly: return "ReadOnly";
+    case Fault::Full: return "DiskFull";
+  }
+  return "";
+}
+
+// A mount made for the test and taken away when it ends, also when it fails.
+class Mount {
+ public:
+  // A tmpfs of `bytes` on `folder`.
+  static bool tmpfs(Mount& m, const string& folder, std::size_t bytes) {
+    const string options = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    m.path_ = folder;
+    return true;
+  }
+  // `folder` again on itself, read-only.
+  static bool read_only(Mount& m, const string& folder) {
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    m.path_ = folder;
+    return ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+  Mount() = default;
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+  ~Mount() {
+    if (!path_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+
+ private:
+  string path_;
+};
+
+// Fills the file system of `folder` until a write fails for want of space.
+void fill_up(const string& folder) {
+  std::ofstream out(folder + "/filler", std::ios::binary);
+  const string block(4096, 'f');
+  while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+  }
+  out.close();
+  std::ofstream small(folder + "/filler2", std::ios::binary);
+  while (small.put('f') && small.flush()) {
+  }
+}
+
+// Every file below the folder with its bytes.
+std::map<string, string> snapshot(const string& folder) {
+  std::map<string, string> files;
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = test::read_file(e.path().string());
+  return files;
+}
+
+const char kHelper[] = "Quendrel class Helper\r\n\r\nUses System\r\n\r\nEnd class\r\n";
+const char kPicker[] =
+    "#define okbutton 3001\n\nPicker DIALOG\nBEGIN\n    NAME=Picker\n    TYPEOF=Dialog\n"
+    "    POSITION=30 30 160 90\n    CAPTION=\"Pick a colour\"\n    CONTROL\n    BEGIN\n        NAME=okbutton\n"
+    "        TYPEOF=Pushbutton\n        POSITION=55 60 50 14\n        CAPTION=\"OK\"\n    END\nEND\n";
+const char kMarker[] = "' kept while the write failed";
+
+// One row of the table: a command that writes a file. Scripts use "{W}" for the program folder
+// (with its separator), "{E}" for a folder elsewhere and "{P}" for the folder of the parts added.
+struct Command {
+  const char* name;
+  // What is done before the fault strikes (a missing folder goes away after these lines).
+  string setup;
+  // The command itself.
+  string action;
+  // A text of the box each fault shows (ReadOnly, Full, Missing); empty: the "not saved" box.
+  std::map<Fault, string> box;
+  // The answers to the boxes each fault shows; absent: one "OK". The fault "-": cannot be made.
+  std::map<Fault, string> answers;
+  // Whether the Code window holds unsaved text after the failure (it is then saved elsewhere).
+  bool text_kept = false;
+  // Whether an automatic backup of the main class lies beside it.
+  bool backup = false;
+  // The command where a fault changes its course (a refusal before any dialog).
+  std::map<Fault, string> action_for;
+};
+
+string expand(string text, const std::map<string, string>& names) {
+  for (const auto& [key, value] : names)
+    for (std::size_t at = 0; (at = text.find(key, at)) != string::npos; at += value.size()) text.replace(at, key.size(), value);
+  return text;
+}
+
+const string kNotSaved = "File(s) were not saved";
+const string kNoBackups = "Automatic Backups and Undo will not work for the following file";
+const string kResourceFile = "Cannot write resource file";
+const string kProperties = "Cannot save the Program Properties.";
+const string kTyped = "type sdiedit . \"" + string(kMarker) + "\\n\"\n";
+const string kOpenDialog =
+    "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
+    "select projecteditordlg iconlist1 4\ndblclick projecteditordlg iconlist1\n";
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table = {
+      {"FileSave", "", kTyped + "menu main file_save\n", {}, {}, true},
+      {"FileSaveAs", "", kTyped + "menu main file_save_as\nfile {W}Copy.txt\n", {}, {}, true},
+      {"FileSaveAll", "", kTyped + "menu main file_save_all\n", {}, {}, true},
+      // A read-only disk is refused up front: the open says that there will be no backups.
+      {"AutomaticBackup", "", kTyped + "advance 300000\n", {{Fault::ReadOnly, kNoBackups}}, {{Fault::ReadOnly, ""}},
+       true},
+      {"NewTextFileSaved", "", "menu main file_new_textfile\n" + kTyped + "menu main file_save\nfile {W}New1.txt\n", {},
+       {}, true},
+      {"EditUndoRestore", "", "menu main edit_undo_01(2)\nclick undodlg pushbutton1\n",
+       {{Fault::ReadOnly, kNoBackups}},
+       // The restore point is offered only while it exists: it cannot go between the choice
+       // and the restore in a script.
+       {{Fault::Missing, "-"}},
+       false, true, {{Fault::ReadOnly, "menu main edit_undo_01(2)\n"}}},
+      {"NewClass", "", "menu main file_new_class\nclick propertiesdlg pushbutton1\n",
+       {{Fault::Missing, "The new class cannot be created, this directory does not exist."}}},
+      // A new program goes to the current folder, which moves with the folder moved away.
+      {"NewProgram", "", "menu main file_new_program\nclick propertiesdlg pushbutton1\n", {}, {{Fault::Missing, "-"}}},
+      {"NewDialog", "", "click projecteditordlg bitmapbutton5\n"},
+      // The uses clause of the main class (in the Code window) first, then the copy; with the
+      // folder gone the Program window cannot show the program any more either.
+      {"AddClassCopy", "", "menu main program_add_class\nfile {P}Helper.cls\nanswer \"Copy file\"\n", {},
+       {{Fault::ReadOnly, "answer OK\nanswer OK\n"}, {Fault::Full, "answer OK\nanswer OK\n"},
+        {Fault::Missing, "answer OK\nanswer OK\nanswer OK\n"}}},
+      {"UsesClauseRewrite", "", "menu main program_add_class\nfile {P}Helper.cls\nanswer \"Update folders\"\n", {},
+       {{Fault::Missing, "answer OK\nanswer OK\n"}}},
+      {"AddResourceFile", "", "menu main program_add_rcfile\nfile {P}Picker.rc\nanswer \"Copy file\"\n", {},
+       {{Fault::ReadOnly, "answer OK\nanswer OK\n"}, {Fault::Full, "answer OK\nanswer OK\n"},
+        {Fault::Missing, "answer OK\nanswer OK\nanswer OK\n"}}},
+      {"AddDialogWindow", "", "menu main program_add_dialog\nfile {P}Picker.rc\nchoose \"Picker, DIALOG\"\n",
+       {{Fault::Missing, "You have not specified where the dialog is added to."}}},
+      {"AddFile", "", "menu main program_add_file\nfile {P}notes.txt\n",
+       {{Fault::ReadOnly, kResourceFile}, {Fault::Full, kResourceFile},
+        {Fault::Missing, "You have not specified where the file is added to."}}},
+      {"ProgramProperties", "",
+       "menu main program_edit_properties\nfill propertiesdlg edit1(1) changed\nclick propertiesdlg pushbutton1\n",
+       {{Fault::ReadOnly, kProperties}, {Fault::Full, kProperties}, {Fault::Missing, kProperties}}},
+      {"DialogEditorSave", kOpenDialog, "activate dialogdlg\nmenu main file_save\n",
+       {{Fault::ReadOnly, kResourceFile}, {Fault::Full, kResourceFile}, {Fault::Missing, kResourceFile}}},
+  };
+  return table;
+}
+
+// The program folder goes away while the environment runs: the class compiler is a stand-in
+// that moves the folder aside (Run - Compile of the unchanged main class).
+void compiler_moves_folder(const string& tools, const string& work) {
+  const string compiler = tools + "clsbuild.exe";
+  test::write_file(compiler, "#!/bin/sh\nmv '" + work + "' '" + work + ".gone'\nprintf 'App1.cls: 0 errors.\\n' > '" +
+                                 tools + "clsmsgs.err'\n");
+  fs::permissions(compiler, fs::perms::owner_all);
+}
+
+class SurviveWrites : public ::testing::TestWithParam<std::tuple<std::size_t, Fault>> {
+ protected:
+  // A program made by the environment itself (File - New Program), shared by every case.
+  static void SetUpTestSuite() {
+    test::TempDir dir;
+    test::IdeProgram ide(dir.path());
+    configure(ide, dir.path());
+    const test::IdeRun run = ide.run("menu main file_new_program\nclick propertiesdlg pushbutton1\n"
+                                     "menu main file_exit\nanswer &Yes\n",
+                                     {}, {}, dir.path() + "/work");
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    program() = snapshot(dir.path() + "/work");
+  }
+  static std::map<string, string>& program() {
+    static std::map<string, string> files;
+    return files;
+  }
+  // The folders of a run beside the program: the library, the tool chain's stand-ins and the
+  // program folder "work", the current folder at start.
+  static void configure(const test::IdeProgram& ide, const string& root) {
+    for (const char* sub : {"work", "parts", "elsewhere", "lib", "tools", "res"}) fs::create_directories(root + "/" + sub);
+    for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
+      fs::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, root + "/tools/" + tool);
+    test::write_file(root + "/lib/System.cls", "Quendrel class System\r\n\r\nEnd class\r\n");
+    PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit1", root + "/lib");
+    PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", root + "/tools/");
+    PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit5", root + "/res/");
+    PROFSTR::PROFILESTRPUT(ide.ini(), "Main", "LastPath", "\"" + root + "/work\"");
+  }
+};
+
+TEST_P(SurviveWrites, TheCommandsBoxAppearsAndTheWorkGoesOn) {
+  const Command& command = commands()[std::get<0>(GetParam())];
+  const Fault fault = std::get<1>(GetParam());
+  const auto answers = command.answers.find(fault);
+  if (answers != command.answers.end() && answers->second == "-") GTEST_SKIP() << "this fault cannot be made here";
+  ASSERT_FALSE(program().empty());
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  configure(ide, dir.path());
+  const string work = dir.path() + "/work", elsewhere = dir.path() + "/elsewhere";
+  Mount mount;
+  if (fault == Fault::Full) ASSERT_TRUE(Mount::tmpfs(mount, work, 256 * 1024)) << std::strerror(errno);
+  for (const auto& [name, bytes] : program()) test::write_file(work + "/" + name, bytes);
+  if (command.backup) test::write_file(work + "/App1.cls (2026-01-02 03-04-05).bak", "Quendrel class App1\r\n' old\r\n");
+  test::write_file(dir.path() + "/parts/Helper.cls", kHelper);
+  test::write_file(dir.path() + "/parts/Picker.rc", kPicker);
+  test::write_file(dir.path() + "/parts/notes.txt", "notes\n");
+  if (fault == Fault::Full) fill_up(work);
+  if (fault == Fault::ReadOnly) ASSERT_TRUE(Mount::read_only(mount, work)) << std::strerror(errno);
+  if (fault == Fault::Missing) compiler_moves_folder(dir.path() + "/tools/", work);
+  const std::map<string, string> before = snapshot(work);
+
+  string script;
+  if (fault == Fault::ReadOnly) script += "answer OK\n";  // the open: no backups on a read-only disk
+  script += command.setup;
+  if (fault == Fault::Missing) script += "menu main run_compile\n";
+  const auto action = command.action_for.find(fault);
+  script += action != command.action_for.end() ? action->second : command.action;
+  script += answers != command.answers.end() ? answers->second : "answer OK\n";
+  if (command.text_kept) script += "menu main file_save_as\nfile {E}App1.cls\n";
+  script += "menu main file_exit\nanswer &Yes\n";
+  script = expand(script, {{"{W}", work + "/"}, {"{E}", elsewhere + "/"}, {"{P}", dir.path() + "/parts/"}});
+  const test::IdeRun run = ide.run(script, {work + "/App1.cls"}, {}, work);
+
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  const auto box = command.box.find(fault);
+  EXPECT_GE(run.count(box != command.box.end() ? box->second : kNotSaved), 1) << run.box_text();
+  EXPECT_EQ(run.count("\"Error 6"), 0) << "no box that ends the program\n" << run.box_text();
+  // Nothing changed in the folder and nothing was added to it (nor to the folder moved aside).
+  const string folder = fault == Fault::Missing ? work + ".gone" : work;
+  EXPECT_EQ(snapshot(folder), before);
+  if (fault == Fault::Missing) EXPECT_FALSE(fs::exists(work)) << "the folder was made again";
+  if (command.text_kept) {
+    const string saved = test::read_file(elsewhere + "/App1.cls");
+    EXPECT_NE(saved.find(kMarker), string::npos) << "the unsaved text, saved elsewhere:\n" << saved;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCommand, SurviveWrites,
+    ::testing::Combine(::testing::Range<std::size_t>(0, commands().size()),
+                       ::testing::Values(Fault::Missing, Fault::ReadOnly, Fault::Full)),
+    [](const ::testing::TestParamInfo<std::tuple<std::size_t, Fault>>& info) {
+      return string(commands()[std::get<0>(info.param)].name) + "_" + fault_name(std::get<1>(info.param));
+    });
+
+}  // namespace
