@@ -63,12 +63,15 @@ int32_t start_error(int err) {
 // ---- Waiting ---------------------------------------------------------------------------------
 
 // Dispatches window events until the program ends (or waiting on it fails): true; false when the
-// deadline (wait clock, negative: none) passed first.
+// deadline (wait clock, negative: none) passed first. A running script may look at the windows
+// once half the time to the deadline has passed: a program that ends in time never meets a look
+// that the script meant for after the wait.
 bool wait_dispatching(os::Child& child, int32_t hourglass, int64_t deadline) {
+  const int64_t look_from = deadline >= 0 ? os::wait_clock_ms() + (deadline - os::wait_clock_ms()) / 2 : -1;
   for (;;) {
     if (hourglass != 0) kesh::set_cursor(hourglass);
     kesh::DoEvents();
-    kesh::look_while_waiting();
+    if (look_from >= 0 && os::wait_clock_ms() >= look_from) kesh::look_while_waiting();
     int64_t step = WAIT_STEP_MS;
     if (deadline >= 0) step = std::clamp<int64_t>(deadline - os::wait_clock_ms(), 0, WAIT_STEP_MS);
     if (child.wait(static_cast<int>(step)) != os::Child::Wait::TimedOut) return true;

@@ -8,7 +8,8 @@
 // window events dispatched at least every 50 ms, all of it restored afterwards and the window
 // that was active brought to the front), 2 the same without disabling anything, any other value
 // no wait. While a wait dispatches events, a running script may look at the windows
-// (kesh/wait_look.h).
+// (kesh/wait_look.h) once half the time limit has passed, so that a look meant for after a wait
+// of a program that ends in time is never taken during it.
 //
 // Time limit: a wait lasts at most the time limit of the program's kind, on the real clock
 // (os/wait_clock.h, never a script driver's clock): an outside tool's, or a longer one for the

@@ -34,7 +34,7 @@ class OutsideWaits : public ::testing::Test {
   void expect_gone() const {
     const std::vector<string> pids = holders();
     ASSERT_EQ(pids.size(), 2u) << "the stand-in and its helper ran";
-    for (const string& pid : pids) EXPECT_TRUE(test::process_gone(pid)) << "process " << pid << " still runs";
+    for (const string& pid : pids) EXPECT_TRUE(test::process_ends(pid)) << "process " << pid << " still runs";
   }
 
   test::TempDir dir_;

@@ -55,7 +55,7 @@ TEST(RunWithInput, AProgramOverItsLimitIsEndedWithWhatItStarted) {
   std::ifstream in(started);
   std::string pid;
   ASSERT_TRUE(std::getline(in, pid));
-  EXPECT_TRUE(test::process_gone(pid)) << "the program the tool started runs on: " << pid;
+  EXPECT_TRUE(test::process_ends(pid)) << "the program the tool started runs on: " << pid;
   EXPECT_TRUE(os::released_programs().empty());
   // Within the limit nothing changes.
   EXPECT_EQ(os::run_with_input("/bin/cat", {"cat"}, "x", output, 60000), 0);

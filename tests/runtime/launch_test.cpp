@@ -342,7 +342,7 @@ TEST_F(TimeLimit, AProgramRunningAtTheLimitIsStoppedWithWhatItStarted) {
     EXPECT_EQ(run(tool_, "", mode, code), rt::ERR_PROGRAM_TIME_LIMIT);
     const std::vector<std::string> pids = test::lines_of(pids_);
     ASSERT_EQ(pids.size(), 2u);
-    for (const std::string& pid : pids) EXPECT_TRUE(test::process_gone(pid)) << pid;
+    for (const std::string& pid : pids) EXPECT_TRUE(test::process_ends(pid)) << pid;
     EXPECT_TRUE(os::released_programs().empty());
     EXPECT_EQ(kesh::is_window_enabled(main), 1);
   }
