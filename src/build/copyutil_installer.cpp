@@ -9,6 +9,7 @@
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
+#include "runtime/error_detail.h"
 #include "runtime/files.h"
 #include "runtime/launch.h"
 #include "runtime/system_services.h"
@@ -166,6 +167,8 @@ void COPYUTIL_ERRORHANDLER(int32_t number) {
     reason = "File(s) were not saved, the disk is full.\nSave to a different file or disk instead.";
   else if (number >= 901 && number <= 907)
     reason = "Cannot run external program.";
+  // A program stopped at its time limit is named on a line of its own.
+  if (const std::string detail = rt::error_detail(); !reason.empty() && !detail.empty()) reason += "\n" + detail;
   if (reason.empty()) {
     SYSTEM::ERRORBOX_DECIDE(number, number == 704 || (number >= 908 && number <= 992));
     return;

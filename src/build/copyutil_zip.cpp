@@ -23,6 +23,7 @@
 #include "runtime/files.h"
 #include "runtime/launch.h"
 #include "runtime/path.h"
+#include "runtime/program_wait.h"
 
 namespace COPYUTIL {
 
@@ -90,18 +91,21 @@ constexpr std::string_view LISTING = "unzip.err";
 constexpr std::string_view ZIP_EXT = ".zip";
 // Runs a tool with its arguments as a vector (no command line to split, no command processor:
 // a character of a file's name can do no more than name the file), its output going to the
-// descriptor, and waits for it to end. False, with 901 handled, when it could not be started.
+// descriptor, and waits for it to end as RUNPROGRAM's modal wait does, at most the tools' time
+// limit. False, with the error handled, when it could not be started (901) or was stopped at
+// the limit (905).
 bool run_tool(const std::string& tool, const std::vector<std::string>& argv, int output) {
   os::Child child;
   os::SpawnOptions options;
   options.output = output;
-  if (child.start(tool, argv, options) != 0) {
-    rt::raise(rt::ERR_EXE_NOT_FOUND);
-    rt::check();
-    return false;
-  }
-  child.wait(-1);
-  return true;
+  options.own_group = true;
+  int32_t error = child.start(tool, argv, options) != 0 ? rt::ERR_EXE_NOT_FOUND : 0;
+  int32_t exit_code = 0;
+  if (error == 0) error = rt::wait_program(child, rt::LAUNCH_MODAL_WAIT, tool, rt::ProgramKind::Tool, exit_code);
+  if (error == 0) return true;
+  rt::raise(error);
+  rt::check();
+  return false;
 }
 
 // The archive's short listing, written to the listing file, which is created afresh. Empty when

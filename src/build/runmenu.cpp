@@ -19,6 +19,7 @@
 #include "program/projedit.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
+#include "runtime/error_detail.h"
 #include "runtime/system_services.h"
 #include "shell/idecore.h"
 
@@ -102,9 +103,12 @@ void class_errorhandler(int32_t number, std::string_view start_failure) {
     return;
   }
   rt::PLAYSOUND("");
+  // A program stopped at its time limit is named on a line of its own.
+  const std::string detail = rt::error_detail();
   SYSTEM::MSGBOX("Error",
                  std::string(rt::ERRORTEXT(number)) + " (error " + SYSTEM::STR(number) + ")." +
-                     std::string(SYSTEM::NEWLINE) + std::string(start_failure),
+                     std::string(SYSTEM::NEWLINE) + std::string(start_failure) +
+                     (detail.empty() ? std::string() : std::string(SYSTEM::NEWLINE) + detail),
                  "OK\n");
   SYSTEM::reset_errorhandler();
   rt::mark_handled();

@@ -26,6 +26,7 @@
 #include "runtime/files.h"
 #include "runtime/fonts.h"
 #include "runtime/launch.h"
+#include "runtime/program_wait.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/strings.h"
@@ -63,6 +64,7 @@ bool run_tool(const std::string& tool, const std::string& arguments, const std::
   rt::DELETEFILE(error_file);
   if (rt::check()) return false;
   int32_t exit_code = 0;
+  const rt::BuildToolWaits build_limit;
   const int32_t error = rt::RUNPROCESS(tool.c_str(), arguments.c_str(), EXEC_WAIT_SHOWNORMAL, exit_code);
   if (error != 0) {
     rt::raise(error);

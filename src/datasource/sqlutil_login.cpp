@@ -14,6 +14,8 @@
 // under the login file's name; without a store, or when the store refuses, it is kept in memory
 // for the rest of the session (until the unit's clean-up). A password found in a login file
 // written in the older Base64 form is still read, and the next save drops it.
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,12 +28,13 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
-#include "os/process.h"
+#include "os/process_end.h"
 #include "runtime/codec.h"
 #include "runtime/drawing.h"
 #include "runtime/errors.h"
 #include "runtime/fonts.h"
 #include "runtime/items.h"
+#include "runtime/program_wait.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/text.h"
@@ -69,7 +72,9 @@ bool run_secret_tool(std::vector<std::string> args, const std::string& input, st
   const std::string tool = platform().secret_tool ? platform().secret_tool() : std::string();
   if (tool.empty()) return false;
   args.insert(args.begin(), "secret-tool");
-  return os::run_with_input(tool, args, input, output) == 0;
+  const int32_t seconds = rt::time_limit_seconds(rt::ProgramKind::Tool);
+  const int limit_ms = seconds > 0 ? static_cast<int>(std::min<int64_t>(int64_t{seconds} * 1000, INT32_MAX)) : -1;
+  return os::run_with_input(tool, args, input, output, limit_ms) == 0;
 }
 
 std::vector<std::string> secret_attributes(const std::string& file) {

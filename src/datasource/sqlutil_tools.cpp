@@ -19,6 +19,7 @@
 #include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/launch.h"
+#include "runtime/program_wait.h"
 #include "runtime/strings.h"
 
 namespace SQLUTIL {
@@ -258,7 +259,9 @@ void run_statement(const Tsqlconnection& record, std::string_view statement, std
   const bool give_password = !record.trusted_connection;
   if (give_password) ::setenv(PASSWORD_VARIABLE, record.pwd.c_str(), 1);
   os::Child child;
-  const int started = child.start(path, argv);
+  os::SpawnOptions options;
+  options.own_group = true;  // a tool over its time limit is ended with what it started
+  const int started = child.start(path, argv, options);
   if (give_password) {
     if (old) ::setenv(PASSWORD_VARIABLE, saved.c_str(), 1);
     else ::unsetenv(PASSWORD_VARIABLE);
@@ -267,7 +270,14 @@ void run_statement(const Tsqlconnection& record, std::string_view statement, std
     rt::raise(started == ENOENT ? rt::ERR_EXE_NOT_FOUND : rt::ERR_EXE_OTHER);
     return;
   }
-  child.wait(-1);
+  int32_t exit_code = 0;
+  if (const int32_t error = rt::wait_program(child, rt::LAUNCH_MODAL_WAIT, path, rt::ProgramKind::Tool, exit_code)) {
+    // A tool stopped at its time limit leaves neither the statement nor half an output behind.
+    ::unlink(record.infile.c_str());
+    ::unlink(record.outfile.c_str());
+    rt::raise(error);
+    return;
+  }
   FILECHECKERROR(record.outfile, message, number, level);
   if (message.empty()) output = read_file(record.outfile);
 }

@@ -10,6 +10,7 @@
 #include "kesh/headless/headless.h"
 #include "kesh/kesh.h"
 #include "kesh/util.h"
+#include "kesh/wait_look.h"
 #include "os/clock.h"
 #include "os/process.h"
 
@@ -506,6 +507,16 @@ void Driver::install_clock() {
 
 Driver* Driver::current() { return current_driver; }
 
+bool look_while_waiting() {
+  Driver* d = current_driver;
+  if (d == nullptr) return false;
+  std::optional<Action> look = d->take_if(Action::Kind::Print);
+  if (!look) look = d->take_if(Action::Kind::Shot);
+  if (!look) return false;
+  d->perform(*look);
+  return true;
+}
+
 void Driver::fail(const std::string& message) {
   failures_.push_back(message);
   std::fprintf(stderr, "kesh: %s\n", message.c_str());
@@ -831,6 +842,8 @@ std::string Driver::dump(std::string_view name) const {
       << " enabled=" << w->self.enabled << " position=" << quoted(rect_text(w->self.position))
       << " back=" << hex_colour(w->self.back_colour) << " fore=" << hex_colour(w->self.fore_colour)
       << " font=" << quoted(w->self.font.name) << " " << w->self.font.size;
+  // Taken from the user for a while (a wait for another program disables the windows).
+  if (!w->user_enabled) out << " input=off";
   if (w->self.has_own_text())
     out << " text=" << quoted(w->self.text) << " modified=" << w->self.modified;
   for (const auto& [k, v] : w->self.values.entries()) out << " value:" << quoted(k) << "=" << quoted(v);

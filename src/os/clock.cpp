@@ -1,4 +1,5 @@
 #include "os/clock.h"
+#include "os/wait_clock.h"
 
 #include <cerrno>
 #include <ctime>
@@ -9,6 +10,15 @@ namespace {
 Clock& installed() {
   static Clock c;
   return c;
+}
+std::function<int64_t()>& installed_wait_clock() {
+  static std::function<int64_t()> c;
+  return c;
+}
+int64_t system_monotonic_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 std::function<void(int64_t)>& installed_sleep() {
   static std::function<void(int64_t)> s;
@@ -42,10 +52,15 @@ LocalTime local_time(int64_t seconds) {
 
 int64_t monotonic_ms() {
   if (installed().monotonic_ms) return installed().monotonic_ms();
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  return system_monotonic_ms();
 }
+
+int64_t wait_clock_ms() {
+  if (installed_wait_clock()) return installed_wait_clock()();
+  return system_monotonic_ms();
+}
+
+void set_wait_clock(std::function<int64_t()> clock) { installed_wait_clock() = std::move(clock); }
 
 void sleep_ms(int64_t ms) {
   if (installed_sleep()) return installed_sleep()(ms);

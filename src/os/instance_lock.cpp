@@ -10,6 +10,7 @@
 
 #include "os/clock.h"
 #include "os/local_socket.h"
+#include "os/wait_clock.h"
 
 namespace os {
 
@@ -27,14 +28,14 @@ bool InstanceLock::acquire(std::string_view name, int timeout_ms) {
   const std::string path = folder + "/" + std::string(name) + ".lock";
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
-  const int64_t deadline = monotonic_ms() + std::max(timeout_ms, 0);
+  const int64_t deadline = wait_clock_ms() + std::max(timeout_ms, 0);
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       fd_ = fd;
       return true;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) break;
-    const int64_t left = deadline - monotonic_ms();
+    const int64_t left = deadline - wait_clock_ms();
     if (left <= 0) break;
     sleep_ms(std::min(left, RETRY_MS));
   }

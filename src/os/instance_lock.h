@@ -19,10 +19,10 @@ class InstanceLock {
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // Takes the lock `name`, trying again until `timeout_ms` milliseconds of the clock have passed
-  // (os/clock.h: the waits go through sleep_ms, so tests need not wait). False when another
-  // process holds it or the runtime folder cannot be had. The name is used as it is; it must not
-  // hold "/".
+  // Takes the lock `name`, trying again until `timeout_ms` milliseconds of the real clock have
+  // passed (os/clock.h: wait_clock_ms and sleep_ms, which tests replace so that they need not
+  // wait). False when another process holds it or the runtime folder cannot be had. The name is
+  // used as it is; it must not hold "/".
   bool acquire(std::string_view name, int timeout_ms);
   void release();
   bool held() const { return fd_ >= 0; }

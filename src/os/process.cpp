@@ -17,7 +17,9 @@
 #include <ctime>
 
 #include "os/files.h"
+#include "os/process_end.h"
 #include "os/text.h"
+#include "os/wait_clock.h"
 
 extern char** environ;
 
@@ -108,6 +110,11 @@ int32_t code_of(int status) {
 
 int32_t run_with_input(const std::string& path, const std::vector<std::string>& argv, std::string_view input,
                        std::string& output) {
+  return run_with_input(path, argv, input, output, -1);
+}
+
+int32_t run_with_input(const std::string& path, const std::vector<std::string>& argv, std::string_view input,
+                       std::string& output, int limit_ms) {
   output.clear();
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0) return -1;
@@ -119,17 +126,30 @@ int32_t run_with_input(const std::string& path, const std::vector<std::string>& 
   SpawnOptions options;
   options.input = in[0];
   options.output = out[1];
+  options.own_group = true;  // so that a program over its limit is ended with what it started
   Child child;
   const int started = child.start(path, argv, options);
   ::close(in[0]);
   ::close(out[1]);
+  const int64_t deadline = wait_clock_ms() + limit_ms;
+  // Milliseconds left for a poll: -1 without a limit, 0 once it has passed.
+  auto left = [&]() -> int {
+    if (limit_ms < 0) return -1;
+    return static_cast<int>(std::clamp<int64_t>(deadline - wait_clock_ms(), 0, limit_ms));
+  };
+  bool over = false;
   if (started == 0) {
     // A write to a program that has gone gives EPIPE instead of the signal, which is discarded.
     sigset_t pipe_signal, kept;
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, &kept);
-    for (std::size_t done = 0; done < input.size();) {
+    for (std::size_t done = 0; done < input.size() && !over;) {
+      pollfd p{in[1], POLLOUT, 0};
+      const int ready = ::poll(&p, 1, left());
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) over = true;
+      if (ready <= 0) break;
       const ssize_t n = ::write(in[1], input.data() + done, input.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
@@ -142,7 +162,12 @@ int32_t run_with_input(const std::string& path, const std::vector<std::string>& 
   }
   ::close(in[1]);
   char buffer[4096];
-  while (started == 0) {
+  while (started == 0 && !over) {
+    pollfd p{out[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, left());
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) over = true;
+    if (ready <= 0) break;
     const ssize_t n = ::read(out[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -150,8 +175,9 @@ int32_t run_with_input(const std::string& path, const std::vector<std::string>& 
   }
   ::close(out[0]);
   if (started != 0) return -1;
-  child.wait(-1);
-  return child.exit_code();
+  if (!over && child.wait(left()) == Child::Wait::Ended) return child.exit_code();
+  end_with_group(child);
+  return -1;
 }
 
 void reap_released() {
@@ -179,6 +205,7 @@ void end_program(pid_t pid) {
 }
 
 // ---- Child -----------------------------------------------------------------------------------
+
 
 Child::~Child() { release(); }
 
@@ -279,6 +306,24 @@ Child::Wait Child::wait(int timeout_ms) {
 void Child::release() {
   if (pid_ > 0 && !ended_ && !collect(WNOHANG)) released().push_back(pid_);
   reset();
+}
+
+// ---- Ending a program with its group --------------------------------------------------------
+
+void end_with_group(Child& child) {
+  constexpr int GRACE_MS = 1000;
+  if (!child.started() || child.ended()) return;
+  const pid_t leader = child.pid();
+  // A program without a group of its own gets the signals alone. A group's id stays taken while
+  // any member runs, so signalling the group after its leader ended reaches only what the
+  // program started; the leader's own id, once collected, is never signalled again.
+  if (::kill(-leader, SIGTERM) != 0) ::kill(leader, SIGTERM);
+  child.wait(GRACE_MS);
+  ::kill(-leader, SIGKILL);
+  if (!child.ended()) {
+    ::kill(leader, SIGKILL);
+    child.wait(-1);
+  }
 }
 
 }  // namespace os

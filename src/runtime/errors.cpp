@@ -5,6 +5,7 @@
 
 #include "kesh/kesh.h"
 #include "os/process.h"
+#include "runtime/error_detail.h"
 
 namespace rt {
 
@@ -14,6 +15,8 @@ struct ErrorState {
   int32_t pending = 0;
   int32_t last_handled = 0;
   std::string assertion;
+  int32_t detail_number = 0;
+  std::string detail;
   std::vector<Frame> frames;
   bool handler_running = false;
   ErrorHandler default_handler = nullptr;
@@ -190,13 +193,37 @@ void fallback_handler(int32_t number) {
 
 // ---- The pending error -------------------------------------------------------------------
 
+namespace {
+void drop_detail() {
+  ErrorState& s = state();
+  s.detail_number = 0;
+  s.detail.clear();
+}
+}  // namespace
+
 void raise(int32_t number) {
   ErrorState& s = state();
-  if (s.pending == 0) s.pending = number;
+  if (s.pending != 0 || number == 0) return;
+  s.pending = number;
+  if (number != s.detail_number) drop_detail();
+}
+
+void note_error_detail(int32_t number, std::string_view text) {
+  ErrorState& s = state();
+  s.detail_number = number;
+  s.detail.assign(text);
+}
+
+std::string error_detail() {
+  const ErrorState& s = state();
+  return s.pending != 0 && s.pending == s.detail_number ? s.detail : std::string();
 }
 
 int32_t pending() { return state().pending; }
-void clear() { state().pending = 0; }
+void clear() {
+  state().pending = 0;
+  drop_detail();
+}
 int32_t last_handled() { return state().last_handled; }
 void set_last_handled(int32_t number) { state().last_handled = number; }
 
@@ -204,6 +231,7 @@ void mark_handled() {
   ErrorState& s = state();
   s.last_handled = s.pending;
   s.pending = 0;
+  drop_detail();
 }
 
 void raise_assertion(std::string_view text) {
@@ -272,6 +300,10 @@ std::string ERRORBOXTEXT() {
     }
     if (s.pending == ERR_ASSERT && !s.assertion.empty()) {
       append_within(out, s.assertion, BOX_TEXT_MAX);
+      append_within(out, "\n", BOX_TEXT_MAX);
+    }
+    if (s.pending == s.detail_number && !s.detail.empty()) {
+      append_within(out, s.detail, BOX_TEXT_MAX);
       append_within(out, "\n", BOX_TEXT_MAX);
     }
   } else if (s.last_handled != 0) {
@@ -349,6 +381,7 @@ void reset_error_state() {
   s.pending = 0;
   s.last_handled = 0;
   s.assertion.clear();
+  drop_detail();
   s.frames.clear();
   s.handler_running = false;
   s.default_handler = nullptr;

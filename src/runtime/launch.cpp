@@ -6,17 +6,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 
 #include "kesh/kesh.h"
+#include "kesh/wait_look.h"
 #include "os/clock.h"
 #include "os/command_line.h"
 #include "os/files.h"
 #include "os/process.h"
+#include "os/process_end.h"
+#include "os/wait_clock.h"
 #include "os/text.h"
 #include "runtime/command_processor.h"
+#include "runtime/error_detail.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/path.h"
+#include "runtime/program_wait.h"
 #include "runtime/text_args.h"
 
 extern char** environ;
@@ -56,16 +62,24 @@ int32_t start_error(int err) {
 
 // ---- Waiting ---------------------------------------------------------------------------------
 
-// Dispatches window events until the program ends (or waiting on it fails).
-void wait_dispatching(os::Child& child, int32_t hourglass) {
+// Dispatches window events until the program ends (or waiting on it fails): true; false when the
+// deadline (wait clock, negative: none) passed first. A running script may look at the windows
+// once half the time to the deadline has passed: a program that ends in time never meets a look
+// that the script meant for after the wait.
+bool wait_dispatching(os::Child& child, int32_t hourglass, int64_t deadline) {
+  const int64_t look_from = deadline >= 0 ? os::wait_clock_ms() + (deadline - os::wait_clock_ms()) / 2 : -1;
   for (;;) {
     if (hourglass != 0) kesh::set_cursor(hourglass);
     kesh::DoEvents();
-    if (child.wait(WAIT_STEP_MS) != os::Child::Wait::TimedOut) return;
+    if (look_from >= 0 && os::wait_clock_ms() >= look_from) kesh::look_while_waiting();
+    int64_t step = WAIT_STEP_MS;
+    if (deadline >= 0) step = std::clamp<int64_t>(deadline - os::wait_clock_ms(), 0, WAIT_STEP_MS);
+    if (child.wait(static_cast<int>(step)) != os::Child::Wait::TimedOut) return true;
+    if (deadline >= 0 && os::wait_clock_ms() >= deadline) return false;
   }
 }
 
-void wait_modally(os::Child& child) {
+bool wait_modally(os::Child& child, int64_t deadline) {
   int32_t owner = kesh::get_active_window();
   if (owner != 0 && kesh::is_window(owner) == 0) owner = 0;
 
@@ -85,7 +99,7 @@ void wait_modally(os::Child& child) {
   const int32_t hourglass = kesh::load_cursor(IDC_WAIT);
   const int32_t previous_cursor = kesh::set_cursor(hourglass);
 
-  wait_dispatching(child, hourglass);
+  const bool ended = wait_dispatching(child, hourglass, deadline);
 
   if (previous_cursor != 0) kesh::set_cursor(previous_cursor);
   ENABLETHREADWINDOWS(disabled);
@@ -96,31 +110,17 @@ void wait_modally(os::Child& child) {
     kesh::set_foreground_window(owner);
     kesh::set_window_pos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
   }
+  return ended;
 }
 
-// Whether the mode waits for the program to end.
-bool waits(int32_t mode) {
-  const int32_t wait = (mode >> 4) & 0xF;
-  return wait == LAUNCH_MODAL_WAIT || wait == LAUNCH_DISPATCHING_WAIT;
+std::function<int32_t(ProgramKind)>& limit_source() {
+  static std::function<int32_t(ProgramKind)> source;
+  return source;
 }
 
-// Waits for a started program as the mode says; its exit code.
-int32_t wait_for(os::Child& child, int32_t mode) {
-  switch ((mode >> 4) & 0xF) {
-    case LAUNCH_MODAL_WAIT:
-      wait_modally(child);
-      break;
-    case LAUNCH_DISPATCHING_WAIT:
-      wait_dispatching(child, 0);
-      break;
-    default:
-      // Started is as idle as a program gets here: look once whether it already ended.
-      child.wait(0);
-      break;
-  }
-  int32_t code = child.exit_code();
-  child.release();
-  return code;
+ProgramKind& kind_now() {
+  static ProgramKind kind = ProgramKind::Tool;
+  return kind;
 }
 
 // ---- Starting --------------------------------------------------------------------------------
@@ -145,6 +145,7 @@ int32_t run_processor_command(std::string_view command_text, int32_t mode, int32
   if (argv.empty()) return ERR_COMMAND_LINE;
 
   os::SpawnOptions options;
+  options.own_group = true;
   std::vector<int> opened;
   auto open_into = [&opened](int& slot, const std::string& name, int flags) {
     if (name.empty()) return true;
@@ -171,7 +172,7 @@ int32_t run_processor_command(std::string_view command_text, int32_t mode, int32
     } else if (err != 0) {
       result = start_error(err);
     } else {
-      exit_code = wait_for(child, mode);
+      result = wait_program(child, mode, path, kind_now(), exit_code);
     }
   }
   for (int fd : opened) ::close(fd);
@@ -214,11 +215,46 @@ int32_t RUNPROCESS(const char* name, const char* arguments, int32_t mode, int32_
 
   std::string path = os::find_program(argv[0], program_folders());
   os::Child child;
-  // A program that is not waited for runs on detached, in a process group of its own.
+  // Every program leads a process group of its own: one that is not waited for runs on
+  // detached, and one that outlives its time limit is ended with everything it started.
   os::SpawnOptions options;
-  options.own_group = !waits(mode);
+  options.own_group = true;
   if (int err = child.start(path, argv, options)) return start_error(err);
-  exit_code = wait_for(child, mode);
+  return wait_program(child, mode, path, kind_now(), exit_code);
+}
+
+void set_time_limits(std::function<int32_t(ProgramKind)> seconds) { limit_source() = std::move(seconds); }
+
+int32_t time_limit_seconds(ProgramKind kind) {
+  const int32_t seconds = limit_source() ? limit_source()(kind) : PROGRAM_TIME_LIMIT_S;
+  return std::max(seconds, 0);
+}
+
+BuildToolWaits::BuildToolWaits() : previous_(kind_now()) { kind_now() = ProgramKind::Build; }
+BuildToolWaits::~BuildToolWaits() { kind_now() = previous_; }
+
+int32_t wait_program(os::Child& child, int32_t mode, std::string_view name, ProgramKind kind, int32_t& exit_code) {
+  const int32_t wait = (mode >> 4) & 0xF;
+  int32_t seconds = 0;
+  bool ended = true;
+  if (wait == LAUNCH_MODAL_WAIT || wait == LAUNCH_DISPATCHING_WAIT) {
+    seconds = time_limit_seconds(kind);
+    const int64_t deadline = seconds > 0 ? os::wait_clock_ms() + int64_t{seconds} * 1000 : -1;
+    ended = wait == LAUNCH_MODAL_WAIT ? wait_modally(child, deadline) : wait_dispatching(child, 0, deadline);
+  } else {
+    // Started is as idle as a program gets here: look once whether it already ended.
+    child.wait(0);
+  }
+  if (!ended) {
+    os::end_with_group(child);
+    exit_code = child.exit_code();
+    note_error_detail(ERR_PROGRAM_TIME_LIMIT, "The program '" + std::string(name) + "' did not end within " +
+                                                  std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+                                                  " and was stopped.");
+    return ERR_PROGRAM_TIME_LIMIT;
+  }
+  exit_code = child.exit_code();
+  child.release();
   return 0;
 }
 

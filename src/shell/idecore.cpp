@@ -19,6 +19,7 @@
 #include "runtime/files.h"
 #include "runtime/launch.h"
 #include "runtime/path.h"
+#include "runtime/program_wait.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/resources.h"
@@ -411,6 +412,31 @@ std::string GETHILITELIST(std::string_view file, std::string_view section, std::
   return out;
 }
 
+// ---- Time limits of waits -------------------------------------------------------------------
+
+namespace {
+
+// The seconds the class compiler and the make tool may run while the environment waits for them,
+// unless the settings file says otherwise.
+constexpr int32_t BUILD_TIME_LIMIT_S = 3600;
+
+// The time limits of waits for outside programs (runtime/program_wait.h), in seconds, from the
+// section "Tools" of the settings file: "ProgramTimeLimit" for every tool, "BuildTimeLimit" for
+// the class compiler and the make tool; 0 means no limit, a missing or unreadable value the
+// default. Read at every wait, so a changed setting counts at once.
+int32_t time_limit_setting(rt::ProgramKind kind) {
+  const bool build = kind == rt::ProgramKind::Build;
+  const std::string text =
+      SYSTEM::STRTRIM(PROFSTR::PROFILESTRGET(GETIDEINIFILE(), "Tools", build ? "BuildTimeLimit" : "ProgramTimeLimit"));
+  int32_t seconds = 0;
+  bool number = false;
+  rt::STRTOINT(text, seconds, number);
+  if (!number) return build ? BUILD_TIME_LIMIT_S : rt::PROGRAM_TIME_LIMIT_S;
+  return std::max(seconds, 0);
+}
+
+}  // namespace
+
 // ---- Unit ----------------------------------------------------------------------------------
 
 void IDECORE_UNITINIT() {
@@ -419,10 +445,12 @@ void IDECORE_UNITINIT() {
   COMMDLGS::COMMDLGS_UNITINIT();
   PRODUCT::PRODUCT_UNITINIT();
   PROFSTR::PROFSTR_UNITINIT();
+  rt::set_time_limits(time_limit_setting);
 }
 
 void IDECORE_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  rt::set_time_limits(nullptr);
   SYSTEM::SYSTEM_UNITFINAL();
   COMMDLGS::COMMDLGS_UNITFINAL();
   PRODUCT::PRODUCT_UNITFINAL();

@@ -10,6 +10,7 @@
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/launch.h"
+#include "runtime/program_wait.h"
 #include "runtime/path.h"
 #include "runtime/system_services.h"
 
@@ -139,7 +140,10 @@ void LOADDEPLIST(std::string_view main_file, std::string_view option, bool full_
   }
   if (!error.empty()) return;
 
-  rt::RUNPROGRAM(tessel, make_tool_arguments(option, main_file, inherited, output, true), EXEC_WAIT_SHOWNORMAL);
+  {
+    const rt::BuildToolWaits build_limit;
+    rt::RUNPROGRAM(tessel, make_tool_arguments(option, main_file, inherited, output, true), EXEC_WAIT_SHOWNORMAL);
+  }
   rt::check();  // a failed start: the handler's box; after "Continue" no list is found
   if (rt::FILESIZE(output) < 0) {
     error = "The make tool '" + tessel + "' gave no answer to the query '" + std::string(option) + "'.";

@@ -1,6 +1,7 @@
 // The test driver's scripts: reading them and running them.
 #include <sstream>
 
+#include "kesh/wait_look.h"
 #include "kesh_fixture.h"
 
 namespace kesh::testing {
@@ -100,6 +101,25 @@ TEST_F(RunTest, RunPerformsTheQueuedActionsAndPrintsWindows) {
                 "  menuitem file_exit id=9 type=Menuitem level=1 caption=E&xit value=0 checked=0"
                 " enabled=1 visible=1\n",
             out.str());
+}
+
+TEST_F(RunTest, WhileTheProgramWaitsForAnotherTheScriptOnlyLooks) {
+  std::ostringstream out;
+  driver.output = &out;
+  const int32_t main = load("main");
+  int32_t extra = 0, result = 0;
+  ASSERT_EQ(Show(0, "main", "", callback, &extra, 0, &result), 0);
+  enable_window(main, 0);  // as the wait leaves it
+  driver.queue({act::print("main"), act::click("main", "edit1"), act::print("main")});
+  EXPECT_TRUE(look_while_waiting());
+  EXPECT_NE(out.str().find(" input=off"), std::string::npos) << out.str();
+  // A click waits for the user's turn, and what follows it with it.
+  EXPECT_FALSE(look_while_waiting());
+  EXPECT_EQ(driver.pending(), 2u);
+  enable_window(main, 1);
+  out.str("");
+  EXPECT_TRUE(driver.run());
+  EXPECT_EQ(out.str().find(" input=off"), std::string::npos) << out.str();
 }
 
 TEST_F(RunTest, WhatCannotBeDoneIsAFailure) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@
 #include "os/clock.h"
 #include "os/command_line.h"
 #include "os/process.h"
+#include "os/wait_clock.h"
 #include "runtime/command_processor.h"
 #include "runtime/errors.h"
+#include "runtime/program_wait.h"
+#include "support/processes.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -305,6 +309,72 @@ TEST_F(ModalWait, DisablingRecordsAtMostAHundredEnabledWindows) {
   EXPECT_EQ(kesh::is_window_enabled(windows[0]), 0);
   rt::ENABLETHREADWINDOWS(windows);
   EXPECT_EQ(kesh::is_window_enabled(windows[0]), 1);
+}
+
+// ---- Time limits -----------------------------------------------------------------------------------
+
+// The zip tool's stand-in in its never-ending mode (it and a helper it starts write their ids to
+// "hold.pid"), on a wait clock that moves only once both run, so the limit passes while they do.
+class TimeLimit : public ModalWait {
+ protected:
+  TimeLimit() {
+    os::set_wait_clock([this] { return test::lines_of(pids_).size() >= 2 ? (now_ += 500) : now_; });
+  }
+  ~TimeLimit() override {
+    os::set_wait_clock(nullptr);
+    rt::set_time_limits(nullptr);
+    rt::clear();
+  }
+  const std::string tool_ = IDE_FIXTURE_BIN "/ziptool";
+  testing_support::TempFolder dir;
+  const std::string pids_ = dir / "hold.pid";
+  test::ScopedEnv hold_{"STANDIN_HOLD", (dir / "hold").c_str()};
+  int64_t now_ = 0;
+};
+
+TEST_F(TimeLimit, AProgramRunningAtTheLimitIsStoppedWithWhatItStarted) {
+  rt::set_time_limits([](rt::ProgramKind kind) { return kind == rt::ProgramKind::Build ? 3 : 2; });
+  const int32_t main = load("main");
+  int32_t code = 0;
+  for (int32_t mode : {0, 32}) {
+    SCOPED_TRACE(mode);
+    fs::remove(pids_);
+    EXPECT_EQ(run(tool_, "", mode, code), rt::ERR_PROGRAM_TIME_LIMIT);
+    const std::vector<std::string> pids = test::lines_of(pids_);
+    ASSERT_EQ(pids.size(), 2u);
+    for (const std::string& pid : pids) EXPECT_TRUE(test::process_ends(pid)) << pid;
+    EXPECT_TRUE(os::released_programs().empty());
+    EXPECT_EQ(kesh::is_window_enabled(main), 1);
+  }
+
+  // The error box names the program and the limit of its kind; the line goes with that error.
+  fs::remove(pids_);
+  {
+    rt::Call call("TOOLS", "WAIT");
+    const rt::BuildToolWaits build;
+    rt::RUNPROGRAM(tool_, "", 0);
+  }
+  EXPECT_EQ(rt::pending(), rt::ERR_PROGRAM_TIME_LIMIT);
+  rt::Call call("TOOLS", "AFTER");
+  EXPECT_EQ(rt::ERRORBOXTEXT(), "File loaded but won't run\nFile TOOLS, function AFTER, line 0\nThe program '" + tool_ +
+                                    "' did not end within 3 seconds and was stopped.\n");
+  rt::clear();
+  rt::raise(rt::ERR_PROGRAM_TIME_LIMIT);
+  EXPECT_EQ(rt::ERRORBOXTEXT(), "File loaded but won't run\nFile TOOLS, function AFTER, line 0\n");
+}
+
+TEST_F(TimeLimit, ProgramsEndingInTimeAndProgramsNotWaitedForAreLeftAlone) {
+  rt::set_time_limits([](rt::ProgramKind) { return 2; });
+  int32_t code = -1;
+  EXPECT_EQ(run(CHILD, "exit 3", 0, code), 0);
+  EXPECT_EQ(code, 3);
+  // Not waited for: no limit, it runs on.
+  EXPECT_EQ(run(tool_, "", 16, code), 0);
+  EXPECT_EQ(code, os::STILL_ACTIVE);
+  EXPECT_EQ(rt::pending(), 0);
+  const std::vector<pid_t> running = os::released_programs();
+  EXPECT_FALSE(running.empty());
+  for (pid_t pid : running) os::end_program(pid);
 }
 
 // ---- Command line --------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The run-time's start: the single-instance name and lock (807 after a wait of 1000 ms on an
-// injected clock), a holder killed without release, and the end that shows a pending error.
+// injected wait clock, whatever the script driver's clock does), a holder killed without
+// release, and the end that shows a pending error.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include "os/clock.h"
 #include "os/files.h"
 #include "os/instance_lock.h"
+#include "os/wait_clock.h"
 #include "runtime/errors.h"
 #include "runtime/runtime_start.h"
 #include "support/scoped_env.h"
@@ -34,7 +36,7 @@ TEST(InstanceName, IsTheBaseNameWithAToZUpperCased) {
 class SingleInstanceTest : public ::testing::Test {
  protected:
   SingleInstanceTest() : runtime_env_("XDG_RUNTIME_DIR", folder_.path().c_str()) {
-    os::set_clock(os::Clock{nullptr, [this] { return now_; }});
+    os::set_wait_clock([this] { return now_; });
     os::set_sleep([this](int64_t ms) {
       slept_ += ms;
       now_ += ms;
@@ -42,7 +44,7 @@ class SingleInstanceTest : public ::testing::Test {
   }
   ~SingleInstanceTest() override {
     rt::release_single_instance();
-    os::set_clock(os::Clock{});
+    os::set_wait_clock(nullptr);
     os::set_sleep(nullptr);
     os::set_executable_path(std::nullopt);
   }
@@ -96,6 +98,18 @@ TEST_F(SingleInstanceTest, AHolderThatEndsWithoutReleaseLetsTheNextOneRun) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(check("/opt/a/ide"), 0);
   EXPECT_EQ(slept_, 0);
+}
+
+// A script driver's clock moves only with its script; the lock's wait runs on the real clock.
+TEST(SingleInstanceWait, EndsWhileAScriptClockStandsStill) {
+  testing_support::TempFolder folder;
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().c_str());
+  os::InstanceLock running;
+  ASSERT_TRUE(running.acquire("IDE", 0));
+  os::set_clock(os::Clock{nullptr, [] { return int64_t{0}; }});
+  os::InstanceLock second;
+  EXPECT_FALSE(second.acquire("IDE", 50));
+  os::set_clock(os::Clock{});
 }
 
 TEST(RuntimeEnd, ShowsThePendingErrorWithoutLocationThenHalts) {

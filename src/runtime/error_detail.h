@@ -1,0 +1,18 @@
+// A line the error box adds to one error: a program stopped at its time limit names itself so.
+//
+// It goes with the pending-error cell of errors.h: noted for one error number, kept when that
+// number is the next error made pending, dropped when another one is or when the error is cleared
+// or handled. ERRORBOXTEXT shows it; handlers that word their own box add error_detail() there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+void note_error_detail(int32_t number, std::string_view text);
+// The line noted for the pending error; empty when none was, or when no error is pending.
+std::string error_detail();
+
+}  // namespace rt

@@ -1,0 +1,178 @@
+// Waits for outside programs through the ide program itself, driven by scripts: a query tool and
+// a zip tool that never end (their stand-ins' never-ending mode, STANDIN_HOLD) keep the
+// environment answering while it waits, are stopped at the time limit of the settings file with
+// a box that names them, and leave nothing running; the script then goes on to File - Exit. And
+// the single-instance hand-over between two running programs, each driven by a script.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/profstr.h"
+#include "os/process.h"
+#include "support/processes.h"
+#include "support/run_ide.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::string;
+
+class OutsideWaits : public ::testing::Test {
+ protected:
+  OutsideWaits() : ide_(dir_.path()) {
+    // The tools' limit is one second here; the build tools keep theirs.
+    PROFSTR::PROFILESTRPUT(ide_.ini(), "Tools", "ProgramTimeLimit", "1");
+  }
+  // The ids of the stand-in and of the helper it started, once it waited.
+  std::vector<string> holders() const { return test::lines_of(hold_ + ".pid"); }
+  void expect_gone() const {
+    const std::vector<string> pids = holders();
+    ASSERT_EQ(pids.size(), 2u) << "the stand-in and its helper ran";
+    for (const string& pid : pids) EXPECT_TRUE(test::process_ends(pid)) << "process " << pid << " still runs";
+  }
+
+  test::TempDir dir_;
+  test::IdeProgram ide_;
+  const string hold_ = dir_.file("hold");  // never made: the stand-ins never end by themselves
+};
+
+TEST_F(OutsideWaits, AQueryToolThatNeverEndsIsStoppedAtTheLimit) {
+  fs::copy_file(IDE_FIXTURE_BIN "/sqltool", ide_.bin() + "tabsql.exe");
+  const string shot = dir_.file("waiting.png");
+  const test::IdeRun run = ide_.run(
+      "menu main tools_explore_db\n"
+      "select choosedatasourcedlg cbotypeofdata 5\n"
+      "click choosedatasourcedlg btnchoose\n"
+      "select odbc driver 3\n"
+      "fill odbc server remote\n"
+      "fill odbc uid sa\n"
+      "click odbc btntest\n"
+      // while the tool runs: the environment answers and draws, its windows disabled
+      "print odbc\n"
+      "shot odbc " + shot + "\n"
+      "answer Continue\n"
+      "answer OK\n"
+      "click odbc btncancel\n"
+      "click choosedatasourcedlg idcancel\n"
+      "menu main file_exit\n"
+      "answer &Yes\n",
+      {},
+      {{"STANDIN_HOLD", hold_.c_str()}, {"SQLTOOL_DIR", dir_.path().c_str()}, {"QT_QPA_PLATFORM", "offscreen"}}, {},
+      120000, "qt");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  ASSERT_GE(run.boxes.size(), 1u) << run.err;
+  EXPECT_NE(run.boxes[0].find("msgbox \"Error 905\""), string::npos) << run.box_text();
+  EXPECT_NE(run.boxes[0].find("The program '" + ide_.bin() + "tabsql.exe' did not end within 1 second and was stopped."),
+            string::npos)
+      << run.box_text();
+  EXPECT_NE(run.boxes[0].find("[Continue|Halt] -> 1"), string::npos) << run.box_text();
+  // Then the open reports the tool's silence.
+  ASSERT_EQ(run.boxes.size(), 3u) << run.box_text();
+  EXPECT_NE(run.boxes[1].find("returned no information"), string::npos) << run.box_text();
+  // The look during the wait: the login window, its input taken while the tool runs.
+  EXPECT_EQ(run.out.rfind("window odbc ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.substr(0, run.out.find('\n')).find(" input=off"), string::npos) << run.out;
+  ASSERT_TRUE(fs::exists(shot)) << run.err;
+  EXPECT_GT(fs::file_size(shot), 1000u);
+  expect_gone();
+  // The statement and the output file went with the tool.
+  for (const auto& e : fs::recursive_directory_iterator(ide_.root() + "/run"))
+    EXPECT_TRUE(e.path().filename() != "in.tab" && e.path().filename() != "out.tab") << e.path();
+}
+
+TEST_F(OutsideWaits, AZipToolThatNeverEndsIsStoppedAtTheLimit) {
+  const string root = ide_.root();
+  for (const char* sub : {"tools", "lib", "work", "out"}) fs::create_directories(root + "/" + sub);
+  for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
+    fs::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, root + "/tools/" + tool);
+  fs::copy_file(IDE_FIXTURE_BIN "/ziptool", root + "/tools/zip");
+  const string ini = ide_.ini();
+  PROFSTR::PROFILESTRPUT(ini, "PathsOptionsDlg", "Edit1", root + "/lib");
+  PROFSTR::PROFILESTRPUT(ini, "PathsOptionsDlg", "Edit3", root + "/tools/");
+  PROFSTR::PROFILESTRPUT(ini, "Main", "LastPath", "\"" + root + "/work\"");
+  test::write_file(root + "/lib/System.cls", "Quendrel class System\r\n\r\nEnd class\r\n");
+  const test::IdeRun run = ide_.run(
+      "menu main file_new_program\n"
+      "click propertiesdlg pushbutton1\n"
+      "menu main run_quickbuild\n"
+      "answer OK\n"
+      "menu main program_copy_exe\n"
+      "click packagerdlg bitmapbutton3\n"
+      "file " + root + "/out/App1.zip\n"
+      // while zip runs: the packager shows its wait text
+      "print packagerdlg\n"
+      "answer OK\n"
+      "answer OK\n"
+      "click packagerdlg bitmapbutton6\n"
+      "menu main file_exit\n"
+      "answer &Yes\n",
+      {}, {{"STANDIN_HOLD", hold_.c_str()}});
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count("msgbox \"Error\" \"File loaded but won't run (error 905).\\nCannot run external program.\\n"
+                      "The program '" + root + "/tools/zip' did not end within 1 second and was stopped.\" [OK] -> 1"),
+            1)
+      << run.box_text();
+  // Nothing was zipped, and the report says so.
+  EXPECT_EQ(run.count("could not be zipped"), 1) << run.box_text();
+  EXPECT_EQ(run.out.rfind("window packagerdlg ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.substr(0, run.out.find('\n')).find(" input=off"), string::npos) << run.out;
+  EXPECT_NE(run.out.find("Please wait, zipping files..."), string::npos) << run.out;
+  expect_gone();
+}
+
+}  // namespace
+
+namespace {
+
+// The first program waits for a query tool (held until the test lets it go) while a second
+// start hands it a file; the first then opens the file and ends normally.
+TEST_F(OutsideWaits, ASecondStartHandsItsFileToTheRunningProgramAndEnds) {
+  PROFSTR::PROFILESTRPUT(ide_.ini(), "Tools", "ProgramTimeLimit", "300");
+  fs::copy_file(IDE_FIXTURE_BIN "/sqltool", ide_.bin() + "tabsql.exe");
+  const string file = dir_.file("Handed.cls");
+  test::write_file(file, "Quendrel class Handed\r\n\r\nEnd class\r\n");
+  test::IdeRun first;
+  std::thread running([&] {
+    first = ide_.run(
+        "menu main tools_explore_db\n"
+        "select choosedatasourcedlg cbotypeofdata 5\n"
+        "click choosedatasourcedlg btnchoose\n"
+        "select odbc driver 3\n"
+        "fill odbc server remote\n"
+        "fill odbc uid sa\n"
+        "click odbc btntest\n"
+        "answer OK\n"
+        "click odbc btncancel\n"
+        "click choosedatasourcedlg idcancel\n"
+        "print main\n"
+        "menu main file_exit\n"
+        "answer &Yes\n",
+        {}, {{"STANDIN_HOLD", hold_.c_str()}, {"SQLTOOL_DIR", dir_.path().c_str()}});
+  });
+  // The first one waits for its tool.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (holders().size() < 2 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool waiting = holders().size() >= 2;
+
+  const auto start = std::chrono::steady_clock::now();
+  const test::IdeRun second = ide_.run("menu main file_exit\nanswer &Yes\n", {file}, {}, {}, 30000);
+  const auto took = std::chrono::steady_clock::now() - start;
+  test::write_file(hold_, "");  // the tool ends
+  running.join();
+  ASSERT_TRUE(waiting) << first.err;
+
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_LT(took, std::chrono::seconds(20)) << "the second start waits for the lock a second, not for ever";
+  EXPECT_TRUE(second.boxes.empty()) << second.box_text();
+  EXPECT_EQ(first.exit_code, 0) << first.err << first.box_text();
+  EXPECT_NE(first.out.find("Handed.cls"), string::npos) << first.out;
+}
+
+}  // namespace
