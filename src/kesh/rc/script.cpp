@@ -163,10 +163,10 @@ class Parser {
     Entry e;
     if (name.kind != Token::Word || !valid_entry_name(name.text)) {
       if (name.kind == Token::Bad) return fail(line.number, name.problem);
-      return fail(line.number, found_text(name.text) + " cannot name an entry (1 to 40 letters, digits or '_')");
+      return fail(line.number, "'" + std::string(name.text) + "' cannot name an entry (1 to 40 letters, digits or '_')");
     }
     if (kind_tok.kind != Token::Word || !kind_of(kind_tok.text, e.kind))
-      return fail(line.number, found_text(kind_tok.text) + " is no entry kind");
+      return fail(line.number, "'" + std::string(kind_tok.text) + "' is no entry kind");
     e.name = std::string(name.text);
     e.line = line.number;
     e.span.begin = line.begin;
