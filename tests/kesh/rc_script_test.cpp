@@ -48,6 +48,9 @@ TEST(ScriptReader, ReportsEachSyntaxErrorWithItsLine) {
       {"d-1 DIALOG\n", "at line 1: 'd-1' cannot name an entry (1 to 40 letters, digits or '_')."},
       {std::string(41, 'n') + " BITMAP \"a\"\n", "at line 1: '" + std::string(41, 'n') + "' cannot name an entry (1 to 40 letters, digits or '_')."},
       {"d PICTURE \"a.bmp\"\n", "at line 1: 'PICTURE' is no entry kind."},
+      // Control bytes of a binary file are quoted as codes, the zero byte included.
+      {std::string("\0\1bin\x7f DIALOG\n", 14), "at line 1: '\\x00\\x01bin\\x7F' cannot name an entry (1 to 40 letters, digits or '_')."},
+      {std::string("d \x1b\0\n", 5), "at line 1: '\\x1B\\x00' is no entry kind."},
       {"a BITMAP a.bmp\n", "at line 1: a BITMAP entry needs a file name in double quotes."},
       {"a BITMAP \"a.bmp\n", "at line 1: a text in double quotes is not closed."},
       {"a BITMAP \"\"\n", "at line 1: the file name is empty."},
