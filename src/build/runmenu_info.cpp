@@ -85,8 +85,10 @@ void fill_information() {
     return;
   }
   const std::string exe = rt::CHANGEEXTENSION(main_file, SYSTEM::EXT_EXE);
+  // A "/fq" query the make tool did not answer leaves the program not known to be up to date:
+  // the recompile list says why instead of "(none)".
   IDECORE::LOADDEPLIST(main_file, "/fq", true, stale, error);
-  if (!error.empty()) stale.clear();
+  if (!error.empty()) stale = error + NL;
   const std::string resources = needs_resources ? rt::CHANGEEXTENSION(main_file, SYSTEM::EXT_RCX) : std::string(NONE_REQUIRED);
 
   rt::SETCAPTION(runinfo.lblclassfile, main_file);

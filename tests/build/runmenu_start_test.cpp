@@ -220,6 +220,16 @@ TEST_F(RunWindows, InformationShowsTheFilesAndTheDebugLevels) {
   EXPECT_EQ(caption("lblresourcedetails"), "(none required)");
   rt::UNLOAD(RUNMENU::runinfo.window);
 
+  // A make tool that cannot tell what is out of date: nothing says the program is up to date.
+  {
+    test::ScopedEnv failing("TESSEL_QUERIES_FAIL", "q");
+    load_info();
+    EXPECT_EQ(caption("lbldebuglevel"), "Not available, EXE file is not up to date");
+    EXPECT_EQ(items("lstrecompile"),
+              (Lines{"The make tool '" + ide.tools() + "tessel.exe' gave no answer to the query '/fq'."}));
+    rt::UNLOAD(RUNMENU::runinfo.window);
+  }
+
   // A browse file gone, a resource script never compiled, the program file gone.
   std::filesystem::remove(ide.file("prog/Util.sym"));
   std::filesystem::remove(exe());
