@@ -26,8 +26,8 @@ TEST(DbutilWords, ThreeWordsOfALine) {
       {"ab\x01 cd ef", "ab", "", ""},          // a control character ends the words
       {"ab \xC3\xA9t cd", "ab", "\xC3\xA9t", "cd"},  // UTF-8 letters belong to words
       {"pr\xC3\xAF" "ce : fixed", "pr\xC3\xAF" "ce", ":", "fixed"},
-      {"\t\"nom \xC3\xA9t\xC3\xA9\" : string[3]", "\"nom \xC3\xA9t\xC3\xA9\"", ":", "string"},  // a quoted name is one word
-      {"\"Say \"\"hi\"\"\" : varchar[5]", "\"Say \"\"hi\"\"\"", ":", "varchar"},
+      {"\t\"nom \xC3\xA9t\xC3\xA9\" : string[3]", "\"nom \xC3\xA9t\xC3\xA9\"", ":", "string[3]"},  // a quoted name is one word
+      {"\"Say \"\"hi\"\"\" : varchar[5]", "\"Say \"\"hi\"\"\"", ":", "varchar[5]"},
       {"end record", "end", "record", ""},
       {"", "", "", ""},
   };
