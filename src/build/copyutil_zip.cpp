@@ -120,6 +120,7 @@ std::string archive_listing(const std::string& unzip, const std::string& listing
   if (!ran) return {};
   rt::Value text = rt::Value::string();
   SYSTEM::LOADFILE(listing, SYSTEM::FILE_TEXT, text);
+  rt::check();
   return text.kind() == rt::Kind::String ? text.as_str().str() : std::string();
 }
 
