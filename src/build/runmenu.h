@@ -35,6 +35,9 @@ void RUN_COMPILE(const rt::Value& editor);
 // other than 0. On success an open Error window shows the file again; otherwise the Error window
 // opens on it titled "View Errors".
 void UPDATEERRORWINDOW(std::string_view folder, bool& success);
+// Whether an error file's text reports success, as UPDATEERRORWINDOW judges it: empty, or
+// ": 0 errors." (any case) and no count ":" N "errors." with N other than 0. Linear in the text.
+bool reports_success(std::string_view text);
 // Tells the user that the command needs a class file.
 void SHOWNOCLASSERROR(std::string_view caption, std::string_view file);
 

@@ -5,7 +5,6 @@
 // runs. Afterwards: a tool that could not start gives no verdict at all (its failure has been
 // reported); a tool that ended with a failing exit code without writing the file has failed;
 // otherwise the file decides (UPDATEERRORWINDOW).
-#include <regex>
 #include <string>
 
 #include "build/run_detail.h"
@@ -46,16 +45,6 @@ const std::string NL(SYSTEM::NEWLINE);
 
 std::string quoted_line(std::string_view name) { return std::string(detail::TAB) + "'" + std::string(name) + "'"; }
 
-// Whether the error file's text reports success: empty, or ": 0 errors." somewhere and no count
-// of errors other than 0 anywhere (one class without errors does not make up for another's).
-bool reports_success(const std::string& text) {
-  if (text.empty()) return true;
-  if (rt::STRSEARCH(text, ": 0 errors.", 1, rt::STR_IGNORECASE) == 0) return false;
-  static const std::regex count(R"(:\s*([0-9]+)\s+errors?\.)", std::regex::icase);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), count); it != std::sregex_iterator(); ++it)
-    if ((*it)[1].str().find_first_not_of('0') != std::string::npos) return false;
-  return true;
-}
 
 // Runs a tool, modally, after deleting the error file it will write. False when it could not
 // start (reported by the handler) or ended with a failing exit code without writing the file
@@ -162,6 +151,29 @@ void default_view_errors(std::string_view caption, std::string_view file, std::s
 }
 
 }  // namespace detail
+
+bool reports_success(std::string_view text) {
+  if (text.empty()) return true;
+  if (rt::STRSEARCH(text, ": 0 errors.", 1, rt::STR_IGNORECASE) == 0) return false;
+  // Every count ":", blanks, digits, blanks, "error" or "errors" and ".": one pass, each
+  // character looked at a bounded number of times, so that no text can exhaust time or stack.
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  const std::size_t n = text.size();
+  for (std::size_t colon = text.find(':'); colon != std::string_view::npos; colon = text.find(':', colon + 1)) {
+    std::size_t i = colon + 1;
+    while (i < n && space(text[i])) ++i;
+    const std::size_t digits = i;
+    bool nonzero = false;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) nonzero = nonzero || text[i] != '0';
+    if (i == digits || i >= n || !space(text[i])) continue;
+    while (i < n && space(text[i])) ++i;
+    if (!os::equal_fold(text.substr(i, std::min<std::size_t>(5, n - i)), "error")) continue;
+    i += 5;
+    if (i < n && (text[i] == 's' || text[i] == 'S')) ++i;
+    if (i < n && text[i] == '.' && nonzero) return false;
+  }
+  return true;
+}
 
 // ---- The Part's routines ---------------------------------------------------------------------
 

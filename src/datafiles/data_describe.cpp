@@ -46,12 +46,18 @@ std::string column_name(std::string_view candidate, int32_t n) {
   return plain ? std::string(candidate) : "\"" + std::string(candidate) + "\"";
 }
 
-// A name read from a file made a candidate: the bytes outside 32 .. 126 and the double quotes
-// dropped.
+// Whether a byte can stand in a column name: the printable characters and the bytes 128-255 of
+// UTF-8 letters; control characters cannot.
+bool is_name_byte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 32 && u != 127);
+}
+
+// A name read from a file made a candidate: control characters and double quotes dropped.
 std::string printable_without_quotes(std::string_view raw) {
   std::string out;
   for (char c : raw)
-    if (c >= 32 && c <= 126 && c != '"') out += c;
+    if (is_name_byte(c) && c != '"') out += c;
   return out;
 }
 
@@ -84,11 +90,11 @@ std::vector<std::string_view> split(std::string_view line, char delimiter) {
   }
 }
 
-// A header line's column: the run of printable characters at the start of its part, its double
-// quotes removed.
+// A header line's column: the run of name bytes at the start of its part, its double quotes
+// removed.
 std::string header_candidate(std::string_view part) {
   std::size_t n = 0;
-  while (n < part.size() && part[n] >= 32 && part[n] <= 126) ++n;
+  while (n < part.size() && is_name_byte(part[n])) ++n;
   return printable_without_quotes(part.substr(0, n));
 }
 
@@ -212,7 +218,11 @@ void DESCRIBEDELIMITEDFILE(std::string_view name, int32_t header_lines, int32_t,
     sample += '\n';
     std::string row_text;
     int32_t column = 0;
-    for (std::string_view field : split(sample, d)) {
+    // A row shorter than the header has its missing fields empty: every named column is
+    // described, whichever row comes first.
+    std::vector<std::string_view> fields = split(sample, d);
+    if (fields.size() < names.size()) fields.resize(names.size(), std::string_view());
+    for (std::string_view field : fields) {
       if (++column > DESCRIBE_COLUMNS_MAX) break;
       field = field.substr(0, field.find_last_not_of(' ') + 1);
       const std::string column_name_text = static_cast<std::size_t>(column) <= names.size()

@@ -18,9 +18,9 @@
 // Column names come from outside files and go into texts that the wizard turns into code, so
 // none of them can change the text's structure: a name made of letters, digits, "_" and "."
 // that starts with a letter or "_" (and is not "end", which closes blocks) stays as it is; any
-// other name loses every character outside the printable codes 32 to 126 and every double
-// quote and is written between double quotes; a name left empty becomes FIELD and the column
-// number.
+// other name loses its control characters and double quotes and is written between double
+// quotes, whole: bytes 128-255 (UTF-8 letters) are kept; a name left empty becomes FIELD and the
+// column number.
 //
 // Nothing here sets the pending run-time error: results and messages say what happened.
 #pragma once

@@ -29,7 +29,11 @@ void cut(std::string& text, int32_t size) {
 using os::equal_fold;
 
 bool is_name_char(char c) { return chars::is_ident(c) || c == '-' || c == '.' || c == ':'; }
-bool is_quoted_char(char c) { return c == ' ' || c == '!' || (c >= '#' && c <= '~'); }
+// In a quoted name: the printable characters but the quote, and bytes 128-255 (UTF-8 letters).
+bool is_quoted_char(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return c == ' ' || c == '!' || (c >= '#' && c <= '~') || u >= 128;
+}
 bool is_bounds_char(char c) { return chars::is_digit(c) || c == '+' || c == ',' || c == '-' || c == ':' || c == '[' || c == ']'; }
 
 void skip_blanks(std::string_view text, std::size_t& p) {
@@ -68,7 +72,9 @@ std::string name_token(std::string_view text, std::size_t& p, std::size_t keep) 
   std::size_t start = p;
   if (p < text.size() && text[p] == '"') {
     ++p;
-    while (p < text.size() && is_quoted_char(text[p])) ++p;
+    // A doubled quote stands for one quote of the name.
+    while (p < text.size() && (is_quoted_char(text[p]) || (text[p] == '"' && p + 1 < text.size() && text[p + 1] == '"')))
+      p += text[p] == '"' ? 2 : 1;
     if (p < text.size() && text[p] == '"') ++p;
   } else {
     while (p < text.size() && is_name_char(text[p])) ++p;

@@ -10,7 +10,7 @@
 // a carriage return):
 //   line    = indent name sep type [bounds] LF
 //   indent  = TABs and blanks (one level each; writers put one TAB per level)
-//   name    = run of A-Z a-z 0-9 _ - . :   |   '"' run of blank ! # .. ~ ['"']   (40 kept)
+//   name    = run of A-Z a-z 0-9 _ - . :   |   '"' run of blank ! # .. ~ 128 .. 255 '""' ['"']   (40 kept)
 //   sep     = TABs and blanks, at most one ":", TABs and blanks      (writers put " : ")
 //   type    = run of A-Z a-z 0-9 _                                     (40 kept)
 //   bounds  = "[" b1 [":" b2] ["," b3 [":" b4] ["," b5 [":" b6]]] "]", TABs and blanks before

@@ -99,7 +99,9 @@ std::string choose_sql(std::string_view title, std::string_view current) {
     DBUTIL::TABLEVIEWDIALOG(title, 1, false, "", objects, chosen, answer);
     if (!chosen.empty() && answer == SYSTEM::IDOK) {
       const std::vector<std::string> fields = lists::split(chosen, TAB);
-      if (fields.size() >= 4) result = login + "Dataschema=" + fields[2] + "." + fields[3] + ";";
+      // The names are the server's: braced when they could end the value or add a keyword.
+      if (fields.size() >= 4)
+        result = login + "Dataschema=" + SQLUTIL::written_value(fields[2] + "." + fields[3]) + ";";
     }
   }
   SQLUTIL::SQLCLOSE(record);

@@ -28,7 +28,28 @@ const char* const CLASS = "dbutil";
 constexpr int32_t ERR_PRECONDITION = 684;
 constexpr int32_t RESOURCE_NAME_MAX = 255;
 
-bool is_word_char(unsigned char c) { return c >= 33 && c <= 126; }
+// Bytes 128-255 are the bytes of UTF-8 characters: letters of names like any other.
+bool is_word_char(unsigned char c) { return c >= 33 && c != 127; }
+
+// A text field of a record line as its text: the value text's escapes undone, so that a name
+// shows and is looked up as it is. A control character stays escaped: it would break the
+// column line into other fields or lines.
+std::string field_text(std::string_view quoted) {
+  rt::Str text(rt::UNBOUNDED);
+  rt::STRUNESCAPE(quoted, text);
+  std::string out;
+  for (char c : text.str()) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 32 && code != 127) {
+      out += c;
+      continue;
+    }
+    rt::Str escaped(rt::UNBOUNDED);
+    rt::STRESCAPE(std::string_view(&c, 1), escaped);
+    out += escaped.str();
+  }
+  return out;
+}
 
 // The words of one line, upper-cased, as the block checks compare them.
 struct Words {
@@ -57,11 +78,13 @@ std::string PARSESTRUCTEXP(std::string_view record_line, int32_t first, std::str
     rt::STRNEXTTOKEN(text, position, token);
     if (token.empty()) break;
     std::string_view item = token;
+    std::string unescaped;
     const bool comma = item == ",";
     if (comma) {
       item = separator;
     } else if (item.size() >= 2 && item.front() == DOUBLE_QUOTE && item.back() == DOUBLE_QUOTE) {
-      item = item.substr(1, item.size() - 2);
+      unescaped = field_text(item.substr(1, item.size() - 2));
+      item = unescaped;
     }
     if (field >= first) result += item;
     if (comma) ++field;
@@ -78,6 +101,15 @@ void GETLINETOKENS(std::string_view line, std::string& word1, std::string& word2
     word->clear();
     while (at(i) == TAB || at(i) == BLANK) ++i;
     const std::size_t start = i;
+    // A name in double quotes (a doubled one inside it) is one word, blanks and all.
+    if (at(i) == DOUBLE_QUOTE) {
+      for (++i; at(i) != 0 && at(i) != '\n';) {
+        if (at(i) != DOUBLE_QUOTE) ++i;
+        else if (at(i + 1) == DOUBLE_QUOTE) i += 2;
+        else break;
+      }
+      if (at(i) == DOUBLE_QUOTE) ++i;
+    }
     while (is_word_char(at(i))) ++i;
     word->assign(line.substr(std::min(start, line.size()), i - start));
   }

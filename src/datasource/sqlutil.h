@@ -66,11 +66,14 @@ void reset_platform();
 // ---- Connection strings ---------------------------------------------------------------------
 void PARSESQLCONNECTION(std::string_view text, Tsqlconnection& record, std::string& message);
 void ISSQLCONNECTIONSTRING(std::string_view text, bool& result);
-// Values holding ";" (or starting with "{") are written in braces, "}" doubled, so that no value
-// adds or overrides a keyword.
+// Every value as written_value writes it, so that no value adds or overrides a keyword.
 void BUILDCONNECTIONSTRING(std::string_view database, std::string_view driver, std::string_view pwd,
                            std::string_view server, bool trusted, std::string_view uid, std::string& result);
+// A value as it goes into a connection string: in braces, each "}" doubled, when it holds ";",
+// "{" or "}" or begins or ends with a blank, so that it reads back whole and adds no keyword.
+std::string written_value(std::string_view value);
 void SQLDEFAULTCONNECTION(std::string& result);
+// The value of a keyword, without the braces it was written in.
 void SQLGETCONNECTIONKEYWORD(std::string_view text, std::string_view keyword, std::string& value);
 void SQLGETDB(const Tsqlconnection& record, std::string& database);
 void SQLSETDB(std::string_view database, Tsqlconnection& record);
@@ -103,6 +106,10 @@ void load_output_table(const std::string& outfile, rt::Value& table, std::string
 // The load options of a tool's output: two heading lines skipped, the empty line and the row
 // count not loaded, TAB between values, every row.
 rt::Value query_options();
+// Reads a tool's output file as a table of the type text given (one record block in a table
+// block), whatever its values look like: a name column stays text when a name reads as a number
+// or a truth value; a row short of fields has the rest empty.
+void load_output_table(const std::string& outfile, const std::string& type_text, rt::Value& table);
 // A non-empty message in a box with the stop icon.
 void show_failure(const std::string& message);
 void SQLCOMMAND(const Tsqlconnection& record, std::string_view statement, std::string& output);
@@ -143,6 +150,12 @@ void SQLDATABASES(const Tsqlconnection& record, std::string_view pattern, rt::Va
 // The tables ("T"), views ("V"), procedures ("P") and functions ("F") of a database ("*" all; no
 // letter known: all) as a table of Database, Type, Schema and Name; the database is set on a copy
 // of the record ("Master" when empty). A failure is shown and gives an empty table.
+// The table SQLOBJECTS reads the tool's output as: the four columns are names, read as text
+// whatever they look like (a table "T", "12"); a name of the server holds at most 128
+// characters, 512 bytes in UTF-8.
+inline constexpr std::string_view OBJECTS_TYPE_TEXT =
+    "out : table\n\tTout : record\n\t\tDatabase : string[512]\n\t\tType : string[512]\n"
+    "\t\tSchema : string[512]\n\t\tName : string[512]\n\tend record\nend table\n";
 void SQLOBJECTS(const Tsqlconnection& record, std::string_view database, std::string_view kinds, rt::Value& table);
 // The columns of the table or view a data source string names ("Dataschema=schema.name;") as
 // type-description lines "name : type"; the failure as the message, nothing shown.

@@ -155,7 +155,10 @@ void SQLOBJECTS(const Tsqlconnection& record, std::string_view database, std::st
     Tsqlconnection copy = record;
     SQLSETDB(database, copy);
     int32_t number = 0, level = 0;
-    SQLRUNTABLE(copy, object_statement(kinds), table, message, number, level);
+    std::string output;
+    run_statement(copy, object_statement(kinds), output, message, number, level);
+    if (rt::check()) return;
+    if (message.empty()) load_output_table(copy.outfile, std::string(OBJECTS_TYPE_TEXT), table);
     if (rt::check()) return;
   }
   if (!message.empty()) table = rt::Value::table(rt::Value());
@@ -184,9 +187,9 @@ void SQLTYPEINFOSTRUCTURE(std::string_view data_source, std::string& type_text, 
     const std::size_t dot = object.find('.');
     const std::string schema = dot == std::string::npos ? std::string() : object.substr(0, dot);
     const std::string name = dot == std::string::npos ? object : object.substr(dot + 1);
-    std::string clean_schema, clean_name;
-    REMOVEBADCHARACTERS(schema, clean_schema);
-    REMOVEBADCHARACTERS(name, clean_name);
+    // The names are values of the statement, whole: a quote in them is doubled, not dropped
+    // (a name without it is another table).
+    const std::string clean_schema = sql_text_value(schema), clean_name = sql_text_value(name);
     const std::string nl(SYSTEM::NEWLINE);
     std::string statement;
     for (const std::string& line :

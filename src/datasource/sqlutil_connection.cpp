@@ -96,9 +96,12 @@ std::string driver_value(const std::string& written) {
   return lower;
 }
 
-// A value as it goes into a connection string: in braces when it holds ";" or starts with "{".
+}  // namespace
+
 std::string written_value(std::string_view value) {
-  if (value.find(';') == std::string_view::npos && (value.empty() || value.front() != '{')) return std::string(value);
+  const bool plain = value.find_first_of(";{}") == std::string_view::npos &&
+                     (value.empty() || (value.front() != ' ' && value.back() != ' '));
+  if (plain) return std::string(value);
   std::string out = "{";
   for (char c : value) {
     out += c;
@@ -106,8 +109,6 @@ std::string written_value(std::string_view value) {
   }
   return out + "}";
 }
-
-}  // namespace
 
 void PARSESQLCONNECTION(std::string_view text, Tsqlconnection& record, std::string& message) {
   rt::Call call("SQLUTIL", "PARSESQLCONNECTION", 0, ERRORHANDLER);
@@ -235,7 +236,7 @@ void SQLGETCONNECTIONKEYWORD(std::string_view text, std::string_view keyword, st
   for (const Part& part : split_parts(text)) {
     if (part.too_long) continue;
     if (os::fold(part.keyword) == wanted) {
-      value = part.value;
+      value = unbrace(part.value);
       return;
     }
   }

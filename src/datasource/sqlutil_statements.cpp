@@ -176,6 +176,11 @@ void load_output_table(const std::string& outfile, rt::Value& table, std::string
   load_described(outfile, Shape::Table, table, message);
 }
 
+void load_output_table(const std::string& outfile, const std::string& type_text, rt::Value& table) {
+  table.clear();
+  load_table(outfile, type_text, table);
+}
+
 std::string with_where(std::string head, std::string_view table, std::string_view where) {
   head += std::string(table) + " ";
   if (os::fold(where.substr(0, 5)) == "WHERE")

@@ -83,6 +83,19 @@ bool select_line(const rt::Value& window, int32_t line, int32_t* lines = nullptr
 }
 
 // Reads the file into the window (its caption already set) and shows it.
+// Whether the file cannot be shown whole, told in a box: the Code window's text ends at a NUL
+// byte, so a file holding one would show cut, and saving it would write the cut text over the
+// whole. Such a file is not opened at all.
+bool refused(std::string_view file) {
+  rt::Value text = rt::Value::string();
+  SYSTEM::LOADFILE(file, rt::FILE_TEXT, text);
+  if (rt::failed() || !text.is(rt::Kind::String) || text.as_str().str().find('\0') == std::string::npos) return false;
+  SYSTEM::MSGBOX("The following file cannot be opened in the Code window:\n\n\t" + std::string(file) +
+                 "\n\nIt holds NUL characters (code 0), which the Code window cannot show. The file was not "
+                 "opened, so that none of its bytes can be lost.");
+  return true;
+}
+
 void load(rt::Value& window, std::string_view file) {
   rt::SETCAPTION(window, file);
   rt::Value text = rt::Value::string();
@@ -159,6 +172,7 @@ void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_chan
   bool open = false;
   if (!same) {
     if (size >= 0) {
+      if (refused(file)) return;
       EDITWNDCLOSE(window, false);
       if (EDITWNDGETFILENAME(window).empty()) {
         load(window, file);
@@ -169,6 +183,7 @@ void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_chan
     rt::SHOW(window, 0);
     open = true;
   } else if (reload_when_changed) {
+    if (refused(file)) return;
     EDITWNDCLOSE(window, false);
     if (EDITWNDGETFILENAME(window).empty()) {
       load(window, file);

@@ -70,7 +70,7 @@ int32_t Api::GetBitmapInfo(const char* bytes, int32_t length, int32_t* width, in
   if (bits != nullptr) *bits = info.bits;
   if (size != nullptr) *size = info.size;
   if (colours != nullptr) *colours = info.colours;
-  return info.size != 0 ? 0 : err::BITMAP_INVALID;
+  return whole_picture(bytes_of(bytes, length)) ? 0 : err::BITMAP_INVALID;
 }
 
 int32_t Api::LoadPicture(int32_t, const char* file, int32_t handle, char* buf, int32_t size,
@@ -79,7 +79,7 @@ int32_t Api::LoadPicture(int32_t, const char* file, int32_t handle, char* buf, i
   std::size_t limit = to_buffer ? static_cast<std::size_t>(std::max(size, 0)) : MAX_PICTURE_FILE;
   auto bytes = read_file(arg(file), limit);
   if (!bytes) return err::READ_FILE;
-  if (picture_info(*bytes).size == 0) return err::BITMAP_INVALID;
+  if (!whole_picture(*bytes)) return err::BITMAP_INVALID;
   if (to_buffer) {
     put_bytes(buf, size, *bytes);
     return 0;

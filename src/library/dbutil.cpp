@@ -179,7 +179,8 @@ void FILEGETERRORLINE(std::string_view text, int32_t& pos, std::string& file, in
   number = 0;
   Scan s{text, pos};
   s.skip_blanks();
-  while ((SYSTEM::is_file_name_char(s.c()) || rt::is_separator(static_cast<char>(s.c()))) && s.c() != '(') {
+  while ((SYSTEM::is_file_name_char(s.c()) || rt::is_separator(static_cast<char>(s.c()))) && s.c() != '(' &&
+         s.c() != ':') {
     file += static_cast<char>(s.c());
     ++s.pos;
   }

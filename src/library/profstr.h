@@ -71,8 +71,9 @@ inline constexpr std::string_view INI_LINE_END = "\r\n";
 inline constexpr CharSet INI_KEY_CHARS = CharSet().with('A', 'Z').with('a', 'z').with('0', '9').with("_");
 // The characters of section names: the key characters, the blank and ".".
 inline constexpr CharSet INI_SECTION_CHARS = INI_KEY_CHARS.with(" .");
-// The characters of words and tokens: codes 33 to 126.
-inline constexpr CharSet WORD_CHARS = CharSet().with(33, 126);
+// The characters of words and tokens: codes 33 to 126, and 128 to 255, the bytes of UTF-8
+// letters, so that a name holding one is one word.
+inline constexpr CharSet WORD_CHARS = CharSet().with(33, 126).with(128, 255);
 // The vowels an indefinite article agrees with: a, e, i, o and u in lower case.
 inline constexpr CharSet VOWEL_CHARS = CharSet().with("aeiou");
 
@@ -138,7 +139,8 @@ void LOADINIFILE(std::string_view file, const rt::Value& dialog);
 
 // ---- Words and tokens --------------------------------------------------------------------
 // A word is a run of WORD_CHARS; a token is a word, or, when it begins with a double quote, the
-// text from it up to and including the next double quote (to the end when there is none).
+// text from it up to and including the next double quote that is not doubled (to the end when
+// there is none): a quoted name holding a quote is one token.
 // Words and tokens count from 1.
 int32_t STRWORDCOUNT(std::string_view text);
 // Word n, the empty text when there is none.

@@ -23,7 +23,8 @@ bool next_item(std::string_view text, std::size_t& pos, bool tokens, std::string
   if (pos >= text.size()) return false;
   const std::size_t start = pos;
   if (tokens && text[pos] == '"') {
-    pos = text.find('"', pos + 1);
+    for (pos = text.find('"', pos + 1); pos != std::string_view::npos && pos + 1 < text.size() && text[pos + 1] == '"';)
+      pos = text.find('"', pos + 2);
     pos = pos == std::string_view::npos ? text.size() : pos + 1;
   } else {
     while (pos < text.size() && WORD_CHARS.contains(text[pos])) ++pos;

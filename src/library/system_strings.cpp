@@ -219,7 +219,11 @@ std::string TYPEINFOFIXIDENTIFIERS(std::string_view text, int32_t max_length) {
     std::string_view word;
     std::string_view rest;
     std::size_t close = npos;
-    if (i < line.size() && (line[i] == '"' || line[i] == '[')) close = line.find(line[i] == '"' ? '"' : ']', i + 1);
+    if (i < line.size() && line[i] == '[') close = line.find(']', i + 1);
+    // A quoted name runs to its closing quote; a doubled quote inside is part of it.
+    if (i < line.size() && line[i] == '"')
+      for (close = line.find('"', i + 1); close != npos && close + 1 < line.size() && line[close + 1] == '"';)
+        close = line.find('"', close + 2);
     if (close != npos) {
       word = line.substr(i + 1, close - i - 1);
       rest = line.substr(close + 1);

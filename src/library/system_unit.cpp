@@ -42,11 +42,12 @@ void SYSTEM_UNITINIT() {
   // Xbase files and query-tool output are file kinds of the load and save engine.
   rt::start_xbase_files();
   rt::start_query_files();
-  // Bytes 128-255 are the bytes of UTF-8 characters, ordinary in names on this system; control
-  // characters and the nine marks stay out.
+  // Bytes 128-255 are the bytes of UTF-8 characters, and ":" a character like any other, ordinary
+  // in names on this system (a drive "X:" is read before the name); control characters and the
+  // other eight marks stay out.
   file_name_chars = rt::Value::set(32, 255);
   for (int32_t c = 32; c <= 255; ++c) {
-    if (c != 127 && std::string_view("\"*/:<>?\\|").find(static_cast<char>(c)) == std::string_view::npos)
+    if (c != 127 && std::string_view("\"*/<>?\\|").find(static_cast<char>(c)) == std::string_view::npos)
       file_name_chars.as_set().add(c);
   }
   make_reference(printer, rt::NEWPRINTER, "printer");

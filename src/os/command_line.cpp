@@ -6,7 +6,7 @@ namespace os {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) { return COMMAND_LINE_BLANKS.find(c) != std::string_view::npos; }
 
 // Reads the program name from `line` at `i`, moving `i` past it.
 std::string read_program_name(std::string_view line, std::size_t& i) {
@@ -81,7 +81,7 @@ std::string quote_argument(std::string_view word) {
 }
 
 std::string quote_program_name(std::string_view name) {
-  if (name.find_first_of(" \t") == std::string_view::npos && !name.empty()) return std::string(name);
+  if (name.find_first_of(COMMAND_LINE_BLANKS) == std::string_view::npos && !name.empty()) return std::string(name);
   return "\"" + std::string(name) + "\"";
 }
 

@@ -21,6 +21,9 @@
 
 namespace os {
 
+// The characters that separate the words of a command line: a word holding one is quoted.
+inline constexpr std::string_view COMMAND_LINE_BLANKS = " \t";
+
 // The words of a command line, the program name first; empty for a text of only blanks.
 std::vector<std::string> split_command_line(std::string_view line);
 

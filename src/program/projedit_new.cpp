@@ -72,6 +72,16 @@ std::string library_clash(std::string_view folder, std::string_view name) {
          "Choose a different name for the new class." + NL;
 }
 
+// The refusal when the class name is no name the language accepts (its file name and the Uses
+// clause that lists it would name something else); empty when it is one.
+std::string name_refusal(std::string_view folder, std::string_view name) {
+  if (PROPEDIT::ISSYMBOLSTR(name)) return {};
+  return "'" + std::string(folder) + std::string(name) + std::string(CLASS_EXT) + "'" + NL +
+         "The new class cannot be created, the name is not a valid identifier." + NL +
+         "It must start with a letter, and contain only letters, numbers or an underscore." + NL +
+         "Choose a different name for the new class." + NL;
+}
+
 // Opens the file in the Code window, loading the window first when it is not.
 void open_in_code_window(std::string_view file) {
   if (!SYSTEM::ISLOADED(TEXTEDIT::sdiedit)) rt::LOAD(TEXTEDIT::sdiedit);
@@ -117,7 +127,8 @@ void ask_for_class(std::string_view caption, std::string_view default_path, bool
   if (!accepted || directory.empty()) return;
 
   const std::string stem = directory + name;
-  std::string refusal = library_clash(directory, name);
+  std::string refusal = name_refusal(directory, name);
+  if (refusal.empty()) refusal = library_clash(directory, name);
   if (refusal.empty() && rt::DISKSPACE(directory) < 0)
     refusal = "'" + stem + std::string(CLASS_EXT) + "'" + NL +
               "The new class cannot be created, this directory does not exist." + NL +
@@ -203,6 +214,7 @@ void NEWCLASSGETTEXT(std::string_view, std::string_view default_path, std::strin
   const std::string folder = folder_of(default_path);
   const std::string name = SYSTEM::FILEGETFNAME(default_path);
   std::string refusal = template_error(class_template, dialog_template);
+  if (refusal.empty()) refusal = name_refusal(folder, name);
   if (refusal.empty()) refusal = library_clash(folder, name);
   if (!refusal.empty()) {
     SYSTEM::MSGBOX(refusal);

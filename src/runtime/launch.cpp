@@ -186,7 +186,7 @@ int32_t run_processor_command(std::string_view command_text, int32_t mode, int32
 std::string launch_command_line(std::string_view name, std::string_view arguments) {
   std::string line;
   const bool quoted = !name.empty() && (name.front() == '"' || name.back() == '"');
-  if (name.find(' ') != std::string_view::npos && !quoted) {
+  if (name.find_first_of(os::COMMAND_LINE_BLANKS) != std::string_view::npos && !quoted) {
     line = "\"" + std::string(name) + "\"";
   } else {
     line = name;

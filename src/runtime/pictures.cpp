@@ -75,8 +75,9 @@ PictureArg accepted_picture(std::string_view picture) {
 
 std::string picture_in(const char* buffer, int32_t size) {
   const int32_t reported = reported_size(buffer, size);
-  if (reported <= 0) return {};
-  return std::string(buffer, static_cast<std::size_t>(std::min(reported, size)));
+  // A picture the buffer does not hold whole is none: its missing bytes are never made up.
+  if (reported <= 0 || reported > size) return {};
+  return std::string(buffer, static_cast<std::size_t>(reported));
 }
 
 std::string NEWTBITMAP() { return {}; }

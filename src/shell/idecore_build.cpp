@@ -5,6 +5,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/command_line.h"
 #include "os/text.h"
 #include "runtime/datafile.h"
 #include "runtime/errors.h"
@@ -25,10 +26,14 @@ constexpr int32_t VERSION_BUFFER_SIZE = 4000;
 constexpr int32_t SW_MAX = 11;  // the largest Windows show code
 constexpr int32_t EXEC_WAIT_SHOWNORMAL = 1;
 
-// A text as one argument of a command line: quoted when it holds a blank. The process layer
-// reads backslashes literally, so a name ending in one needs nothing more; names holding a
-// double quote are refused before they get here.
-std::string command_word(std::string_view text) { return SYSTEM::STRADDQUOTES(text); }
+// A text as one argument of a command line: quoted when it holds a character the process layer
+// splits words at (a blank or a tab). The process layer reads backslashes literally, so a name
+// ending in one needs nothing more; names holding a double quote are refused before they get
+// here.
+std::string command_word(std::string_view text) {
+  if (text.find_first_of(os::COMMAND_LINE_BLANKS) == std::string_view::npos) return std::string(text);
+  return "\"" + std::string(text) + "\"";
+}
 
 std::string decimal(int32_t n) { return std::to_string(n); }
 
@@ -69,7 +74,7 @@ std::string compiler_command_line(std::string_view compiler, std::string_view ba
                                   int32_t shortcut, int32_t symbols, std::string_view extra,
                                   std::string_view inherit, std::string_view resdir, int32_t lw) {
   // The compiler is the line's program name, which the split never unescapes: quotes alone.
-  std::string line = SYSTEM::STRADDQUOTES(compiler) + " ";
+  std::string line = command_word(compiler) + " ";
   if (precond == 1 || precond == 2) line += "/p" + decimal(precond) + " ";
   if (debug == 1 || debug == 2) line += "/d" + decimal(debug) + " ";
   if (quiet == 1) line += "/q ";

@@ -9,7 +9,7 @@
 //
 // Command lines are texts that the launch splits by the process layer's one rule
 // (os/command_line.h: backslashes are literal). A name is put on a line in double quotes when it
-// holds a blank. A name holding a double quote is refused by LOADDEPLIST with a message.
+// holds a blank or a tab, the characters that split. A name holding a double quote is refused by LOADDEPLIST with a message.
 //
 // Every routine reads the settings file afresh; none keeps state between calls.
 #pragma once

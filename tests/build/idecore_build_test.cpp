@@ -218,6 +218,14 @@ TEST(MakeToolArguments, QueryAndBuildLines) {
   EXPECT_EQ(IDECORE::make_tool_arguments("-fa", "C:\\My Prog\\Main.cls", "C:\\A Lib;C:\\B", "C:\\My Tools\\tessel.err",
                                          false),
             "-fa\"C:\\My Prog\\Main.cls\" -i\"C:\\A Lib;C:\\B\" -o\"C:\\My Tools\\tessel.err\"");
+  // Every name comes back whole from the process layer's split, whatever it holds that the
+  // split reads as a separator (a blank or a tab), or not (":", UTF-8, ";").
+  for (const std::string name : {"/p/a b/M.cls", "/p/a\tb/M.cls", "/p/a:b/M.cls", "/p/Caf\xC3\xA9 \xE2\x82\xAC/M.cls",
+                                 "/p/x\t\t y/M.cls"}) {
+    const std::vector<std::string> words =
+        os::split_command_line("tessel.exe " + IDECORE::make_tool_arguments("-fm", name, name + ";/l", name, false));
+    EXPECT_EQ(words, (std::vector<std::string>{"tessel.exe", "-fm" + name, "-i" + name + ";/l", "-o" + name})) << name;
+  }
 }
 
 class DependencyLists : public IdecoreBuild {

@@ -24,7 +24,10 @@ TEST(DbutilWords, ThreeWordsOfALine) {
       {"\t\taddr : record\n", "addr", ":", "record"},
       {"addr:record", "addr:record", "", ""},
       {"ab\x01 cd ef", "ab", "", ""},          // a control character ends the words
-      {"ab \xC3\xA9t cd", "ab", "", ""},       // so does a code above 126
+      {"ab \xC3\xA9t cd", "ab", "\xC3\xA9t", "cd"},  // UTF-8 letters belong to words
+      {"pr\xC3\xAF" "ce : fixed", "pr\xC3\xAF" "ce", ":", "fixed"},
+      {"\t\"nom \xC3\xA9t\xC3\xA9\" : string[3]", "\"nom \xC3\xA9t\xC3\xA9\"", ":", "string[3]"},  // a quoted name is one word
+      {"\"Say \"\"hi\"\"\" : varchar[5]", "\"Say \"\"hi\"\"\"", ":", "varchar[5]"},
       {"end record", "end", "record", ""},
       {"", "", "", ""},
   };
@@ -51,7 +54,9 @@ TEST(DbutilColumns, RecordLinesBecomeColumnLines) {
       {"7,\"a\"", 1, "|", "7|a|"},                   // no braces: the tokens as they stand
       {"{1,2}", 1, "", "12"},                        // no separator: nothing between or after
       {"{1,2}", 1, "<>", "1<>2<>"},
-      {"{\"a\"\"b\",2}", 1, "|", "a\"\"b|2|"},       // escapes stay as they are
+      {"{\"a\"\"b\",2}", 1, "|", "a\"b|2|"},         // the value text's escapes are undone
+      {"{\"Caf\\xC3\\xA9\",\"a\\\\b\"}", 1, "|", "Caf\xC3\xA9|a\\b|"},
+      {"{\"a\\tb\\n\",1}", 1, "|", "a\\tb\\n|1|"},      // but control characters stay escaped
       {"{1,{2,3},4}", 1, "|", "1|{2|3}|4|"},         // a nested record's braces stand for themselves
       {"{1,'x',3}", 1, "|", "1|"},                   // reading stops where no token starts
       {"{\"a\tb\",3}", 1, "|", "|"},                 // a string meeting a TAB is no token

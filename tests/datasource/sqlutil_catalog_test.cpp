@@ -167,7 +167,7 @@ TEST_F(SqlCatalogTest, ColumnsBecomeTypeDescriptionLines) {
   EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(SqlCatalogTest, TheDataschemaIsSplitAtItsFirstDotWithoutQuotes) {
+TEST_F(SqlCatalogTest, TheDataschemaIsSplitAtItsFirstDotAndItsNamesAreValuesWhole) {
   struct Case {
     const char* value;
     const char* where;
@@ -176,7 +176,10 @@ TEST_F(SqlCatalogTest, TheDataschemaIsSplitAtItsFirstDotWithoutQuotes) {
       {"dbo.Customers", "where IT.TABLE_SCHEMA = 'dbo' and \nO.name = 'Customers' "},
       {"Customers", "where IT.TABLE_SCHEMA = '' and \nO.name = 'Customers' "},
       {"Sales.dbo.Customers", "where IT.TABLE_SCHEMA = 'Sales' and \nO.name = 'dbo.Customers' "},
-      {"d'bo.O'Brien' or 1=1", "where IT.TABLE_SCHEMA = 'dbo' and \nO.name = 'OBrien or 1=1' "},
+      // a quote is part of the name: doubled in the value, never dropped
+      {"d'bo.O'Brien' or 1=1", "where IT.TABLE_SCHEMA = 'd''bo' and \nO.name = 'O''Brien'' or 1=1' "},
+      // a braced value (a name holding ";") loses its braces only
+      {"{dbo.t;Server=x}", "where IT.TABLE_SCHEMA = 'dbo' and \nO.name = 't;Server=x' "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

@@ -125,8 +125,11 @@ TEST_F(SqlTest, ReadsOneKeywordAndSwitchesTheDatabase) {
   std::string value;
   SQLUTIL::SQLGETCONNECTIONKEYWORD(source, "dataschema", value);
   EXPECT_EQ(value, "dbo.Orders");
+  // A value comes without the braces it was written in, so that a braced name reads whole.
   SQLUTIL::SQLGETCONNECTIONKEYWORD(source, "DRIVER", value);
-  EXPECT_EQ(value, "{SQL Native Client}");
+  EXPECT_EQ(value, "SQL Native Client");
+  SQLUTIL::SQLGETCONNECTIONKEYWORD(source + "Pwd={a;b}}c};", "PWD", value);
+  EXPECT_EQ(value, "a;b}c");
   SQLUTIL::SQLGETCONNECTIONKEYWORD(source, "Uid", value);
   EXPECT_EQ(value, "");
 

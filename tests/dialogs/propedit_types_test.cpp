@@ -50,7 +50,8 @@ TEST_F(Predicates, ClassifyTexts) {
       {"alnum", PROPEDIT::ISALNUMSTR, "ab1", true},
       {"alnum", PROPEDIT::ISALNUMSTR, "a_1", false},
       {"file name", PROPEDIT::ISFILENAMESTR, "my file.txt", true},
-      {"file name", PROPEDIT::ISFILENAMESTR, "C:name", false},
+      {"file name", PROPEDIT::ISFILENAMESTR, "a:b.cls", true},  // ":" is ordinary in names here
+      {"file name", PROPEDIT::ISFILENAMESTR, "a\"b", false},
       {"file name", PROPEDIT::ISFILENAMESTR, "a\\b", false},
       {"file name", PROPEDIT::ISFILENAMESTR, "", false},
       {"web", PROPEDIT::ISWEBSITESTR, "http://www.example.com", true},
@@ -74,7 +75,8 @@ TEST_F(Predicates, ClassifyCharacters) {
   EXPECT_FALSE(PROPEDIT::ISALNUM('_'));
   EXPECT_FALSE(PROPEDIT::ISALPHA(0));
   EXPECT_FALSE(PROPEDIT::ISDIGIT(256 + '1'));  // outside 0 .. 255
-  EXPECT_FALSE(PROPEDIT::ISFILENAME(':'));
+  EXPECT_TRUE(PROPEDIT::ISFILENAME(':'));
+  EXPECT_FALSE(PROPEDIT::ISFILENAME('|'));
   EXPECT_TRUE(PROPEDIT::ISFILENAME(' '));
 }
 

@@ -1,8 +1,10 @@
-// Outputs of outside tools: any bytes read as a compiler's or make tool's output (error lines
-// and error locations) and as a SQL query tool's output file (the server message, the table of
-// rows). Every line read moves the reader on, and reading ends.
+// Outputs of outside tools: any bytes read as a compiler's or make tool's output (error lines,
+// error locations and the error file's verdict) and as a SQL query tool's output file (the server
+// message, the table of rows). Every line read moves the reader on, and reading ends; no reader
+// goes deeper into the stack as its input grows.
 #include <string>
 
+#include "build/runmenu.h"
 #include "datasource/sqlutil.h"
 #include "fuzz_target.h"
 #include "library/dbutil.h"
@@ -22,6 +24,7 @@ FUZZ_TARGET(tool_output) {
   const int32_t size = static_cast<int32_t>(input.size());
   for (int32_t caret : {0, 1, size / 2, size, size + 1}) DBUTIL::FILEGETERROR(input, caret, "");
   rt::clear();
+  RUNMENU::reports_success(input);
 
   const std::string path = fuzz::put_file("output.txt", input);
   std::string message;
@@ -30,6 +33,9 @@ FUZZ_TARGET(tool_output) {
   rt::Value table;
   message.clear();
   SQLUTIL::load_output_table(path, table, message);
+  rt::clear();
+  // As the catalogue reads it: four text columns, whatever the rows hold.
+  SQLUTIL::load_output_table(path, std::string(SQLUTIL::OBJECTS_TYPE_TEXT), table);
   rt::clear();
 
   SQLUTIL::Tsqlconnection connection;

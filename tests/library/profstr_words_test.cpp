@@ -29,8 +29,10 @@ TEST(ProfstrWords, WordsAndTokens) {
       // An unclosed quote makes one token of the rest.
       {"x \"open quote  rest ", {"x", "\"open", "quote", "rest"}, {"x", "\"open quote  rest "}},
       {"\"\"", {"\"\""}, {"\"\""}},
-      // Codes above 126 separate, like every control character.
-      {"caf\xE9s na\xEFve\x7F!", {"caf", "s", "na", "ve", "!"}, {"caf", "s", "na", "ve", "!"}},
+      // Bytes 128-255 (UTF-8 letters) belong to words; DEL separates, like a control character.
+      {"caf\xE9s na\xEFve\x7F!", {"caf\xE9s", "na\xEFve", "!"}, {"caf\xE9s", "na\xEFve", "!"}},
+      // A doubled quote inside a quoted token belongs to it.
+      {"\"Say \"\"hi\"\"\" : x", {"\"Say", "\"\"hi\"\"\"", ":", "x"}, {"\"Say \"\"hi\"\"\"", ":", "x"}},
       {"$CLASSNAME$ = \"$CLASSNAME$\"", {"$CLASSNAME$", "=", "\"$CLASSNAME$\""}, {"$CLASSNAME$", "=", "\"$CLASSNAME$\""}},
       {"x \"$NAME$ here\" $NAME$", {"x", "\"$NAME$", "here\"", "$NAME$"}, {"x", "\"$NAME$ here\"", "$NAME$"}},
   };

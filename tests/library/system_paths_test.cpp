@@ -100,6 +100,8 @@ TEST_F(SystemPaths, CharactersOfNamesAndExtensions) {
       {"c:\\A\\f", 1},        {"C:\\\\", -1},
       // UTF-8 names are ordinary here; control characters are not.
       {"/Entwürfe/Übung.cls", 1}, {"/w/日本.cls", 1}, {"/w/f\x01.cls", -1}, {"/w/f\x7F.cls", -1},
+      // ":" is a character like any other after the drive; the drive rule still holds.
+      {"/w/a:b.cls", 1},      {"/a:b/c.cls", 1},      {"C:\\w\\a:b.cls", 1}, {"/w/a.c:s", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(SYSTEM::FILECHK(c.path), c.filechk) << c.path;
   EXPECT_EQ(SYSTEM::DIRCHK("C:\\a\\*\\"), -1);

@@ -115,17 +115,17 @@ TEST_F(UnitStart, ProductTimeutilAndProfstrStartSystemOnceAndCleanItUpAfterThems
   EXPECT_TRUE(PROFSTR::unit.finished);
 }
 
-TEST_F(UnitStart, FileNameCharactersAreThePrintableOnesButNineAndTheBytesOfUtf8) {
+TEST_F(UnitStart, FileNameCharactersAreThePrintableOnesButEightAndTheBytesOfUtf8) {
   VersionKesh k;
   kesh::ScopedApi use(k);
   SYSTEM::SYSTEM_UNITINIT();
   const rt::Set& set = SYSTEM::FILE_NAME_CHARS.as_set();
   EXPECT_EQ(set.lo(), 32);
   EXPECT_EQ(set.hi(), 255);
-  for (char c : std::string(" []; =~.-_aZ09!$%&'(){},@^`\xC3\xA9\x80\xFF"))
+  for (char c : std::string(" []; =~.-_aZ09!$%&'(){},@^`:\xC3\xA9\x80\xFF"))
     EXPECT_TRUE(set.has(static_cast<unsigned char>(c))) << c;
-  for (char c : std::string("\"*/:<>?\\|\t\x7F\x1F")) EXPECT_FALSE(set.has(static_cast<unsigned char>(c))) << c;
-  EXPECT_EQ(set.count(), 95 - 9 + 128);
+  for (char c : std::string("\"*/<>?\\|\t\x7F\x1F")) EXPECT_FALSE(set.has(static_cast<unsigned char>(c))) << c;
+  EXPECT_EQ(set.count(), 95 - 8 + 128);
 }
 
 TEST(SystemConstants, ValuesCallersRelyOn) {

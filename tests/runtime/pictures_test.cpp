@@ -123,14 +123,23 @@ TEST_F(PicturesTest, LoadingAPictureFile) {
   EXPECT_EQ(651, pending());
 }
 
-TEST_F(PicturesTest, ALoadedPictureIsAtMost4096000Bytes) {
+TEST_F(PicturesTest, ALoadedPictureIsAtMost4096000BytesAndNeverCut) {
+  // A picture the buffer cannot hold whole is refused, not cut: a cut picture is another one.
   const std::string big = bitmap(1200, 1200);  // 4,320,054 bytes
   ASSERT_GT(big.size(), 4096000u);
   test::write_file(dir.file("big.bmp"), big);
   Str loaded;
   LOADPICTURE(dir.file("big.bmp"), loaded);
-  EXPECT_EQ(4096000u, loaded.size());
-  EXPECT_EQ(big.substr(0, 4096000), loaded.str());
+  EXPECT_EQ(710, pending());
+  EXPECT_EQ("", loaded.str());
+  clear();
+  // So is a file shorter than its header says: none of its missing bytes are made up.
+  const std::string small = bitmap(16, 16);
+  test::write_file(dir.file("cut.bmp"), small.substr(0, 100));
+  LOADPICTURE(dir.file("cut.bmp"), loaded);
+  EXPECT_EQ(710, pending());
+  EXPECT_EQ("", loaded.str());
+  clear();
 }
 
 TEST_F(PicturesTest, LoadingAndSavingStraightThroughControlsAndWindows) {

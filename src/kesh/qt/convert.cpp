@@ -89,7 +89,7 @@ QFont qfont(const Font& font) {
 
 QImage picture_image(std::string_view bytes) {
   const PictureInfo info = picture_info(bytes);
-  if (info.size == 0) return {};
+  if (!whole_picture(bytes)) return {};
   const bool file = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
   const bool icon = !file && bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0;
   if (file || icon) {

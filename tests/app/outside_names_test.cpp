@@ -1,0 +1,308 @@
+// Names and bytes that come from outside the environment (a database server's catalogue, file
+// names, a file's bytes), each through the real ide program where the user meets it: every
+// name is handled whole or refused with a message, never cut and never read as something else.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/profstr.h"
+#include "support/run_ide.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// One run of the query tool's stand-in as its log has it.
+struct ToolCall {
+  std::vector<std::string> args;
+  std::string password;  // "unset" or "set <value>"
+  std::string statement;
+  std::string value_of(const std::string& option) const {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+      if (args[i] == option) return args[i + 1];
+    return "<none>";
+  }
+};
+
+std::vector<ToolCall> tool_calls(const std::string& log) {
+  std::vector<ToolCall> calls;
+  std::istringstream in(log);
+  bool in_statement = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "call") {
+      calls.emplace_back();
+      in_statement = false;
+    } else if (calls.empty()) {
+      continue;
+    } else if (!in_statement && line.rfind("arg ", 0) == 0) {
+      calls.back().args.push_back(line.substr(4));
+    } else if (!in_statement && line.rfind("password ", 0) == 0) {
+      calls.back().password = line.substr(9);
+    } else if (!in_statement && line.rfind("statement ", 0) == 0) {
+      calls.back().statement = line.substr(10);
+      in_statement = true;
+    } else if (in_statement) {
+      calls.back().statement += "\n" + line;
+    }
+  }
+  return calls;
+}
+
+// Tools - Explore Data Source on an SQL Server table: the login of a server "dbhost" with a
+// password, the catalogue's one table or view `schema`.`name`, the structure page then asks for
+// its columns with the data source string the chooser made.
+class SqlCatalogueNames : public testing::Test {
+ protected:
+  SqlCatalogueNames() {
+    fs::create_directories(server_folder);
+    for (const char* name : {"sqlcmd.exe", "osql.exe"})
+      fs::copy_file(IDE_FIXTURE_BIN "/sqltool", server_folder + name, fs::copy_options::overwrite_existing);
+  }
+
+  struct Result {
+    test::IdeRun run;
+    std::vector<ToolCall> calls;
+  };
+
+  // `more` rows of the catalogue come after the table's (they sort after it).
+  Result explore(const std::string& schema, const std::string& name, const std::string& more = "") {
+    fs::remove(dir.path() + "/calls.log");
+    write(dir.path() + "/answers.txt",
+          "@@ Select Len(Host_Name()) as Host\nHost\n----\n4\n\n(1 rows affected)\n"
+          "@@ select * from (\nDatabase\tType\tSchema\tName\n--------\t----\t------\t----\n"
+          "Sales\tTABLE\t" + schema + "\t" + name + "\n" + more + "\n(1 rows affected)\n"
+          "@@ select \nColid\tTable\n-----\t-----\n1\t\"Amount\" : int\n2\t\"Say \"\"hi\"\"\" : varchar(5)\n"
+          "3\t\"pr\xC3\xAF" "ce\" : int\n4\t\"nom \xC3\xA9t\xC3\xA9\" : int\n\n(4 rows affected)\n");
+    const std::string script =
+        "menu main tools_explore_db\n"
+        "select choosedatasourcedlg cbotypeofdata 5\n"
+        "fill choosedatasourcedlg edtdatasource \"Driver=sqlcmd;Server=dbhost;Database=Sales;Uid=sa;Pwd=s3cret;\"\n"
+        "click choosedatasourcedlg btnchoose\n"
+        "click odbc btnok\n"
+        "select tableviewdlg iconlist1 1\n"
+        "click tableviewdlg idok\n"
+        "click choosedatasourcedlg idok\n"
+        "print datasourcestructuredlg\n"
+        "click datasourcestructuredlg btnviewcode\n"
+        "answer &OK\n"
+        "click datasourcestructuredlg idcancel\n"
+        "menu main file_exit\n"
+        "answer &Yes\n";
+    const std::string path = "/usr/bin:/bin:" + server_folder.substr(0, server_folder.size() - 1);
+    Result r;
+    r.run = ide.run(script, {}, {{"PATH", path.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}});
+    r.calls = tool_calls(read(dir.path() + "/calls.log"));
+    return r;
+  }
+
+  test::TempDir dir;
+  test::IdeProgram ide{dir.path() + "/ide"};
+  std::string server_folder = dir.path() + "/Microsoft SQL Server/Binn/";
+};
+
+// The table's name as a value of the structure query: quotes doubled, nothing else changed.
+std::string sql_value(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out;
+}
+
+TEST_F(SqlCatalogueNames, EveryNameTheServerHoldsIsExploredWholeAndThePasswordGoesToNoOtherServer) {
+  struct Case {
+    std::string schema, name, more;
+  };
+  const Case cases[] = {
+      {"dbo", "t;Server=evilhost"},          // would add a keyword and send the password elsewhere
+      {"dbo", "t;Pwd=guess;Server=evilhost"},
+      {"s;Server=evilhost", "t"},            // the schema too
+      {"dbo", "Orders;2024"},
+      {"dbo", "a=b"},
+      {"dbo", "{braced}"},
+      {"dbo", "x}y{z"},
+      {"dbo", "O'Brien"},
+      {"dbo", "say \"hi\""},
+      {"dbo", "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {"dbo", "two words"},
+      {"dbo", "T"},   // reads as a truth value
+      {"dbo", "12"},  // reads as a number
+      // a row short of fields does not take the other rows' Schema and Name away
+      {"dbo", "Orders", "Sales\tVIEW\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.schema + "." + c.name);
+    const Result r = explore(c.schema, c.name, c.more);
+    EXPECT_EQ(r.run.exit_code, 0) << r.run.err << r.run.box_text();
+    // View Code shows the code of the columns; nothing else is said.
+    EXPECT_TRUE(r.run.boxes.size() == 2 && r.run.count("listbox \"Tools-Explore Data Source (2 of 2)\"") == 1 &&
+                r.run.count("Exit now?") == 1)
+        << r.run.box_text();
+    // Login test, catalogue, then the structure page: its own opening and the column query.
+    ASSERT_GE(r.calls.size(), 4u);
+    for (const ToolCall& call : r.calls) {
+      EXPECT_EQ(call.value_of("-S"), "dbhost");
+      EXPECT_EQ(call.value_of("-U"), "sa");
+      EXPECT_EQ(call.password, "set s3cret");
+      for (const std::string& arg : call.args) EXPECT_EQ(arg.find("evilhost"), std::string::npos) << arg;
+    }
+    // The column query looks for the whole names, and the page found the columns.
+    const std::string& last = r.calls.back().statement;
+    EXPECT_NE(last.find("IT.TABLE_SCHEMA = '" + sql_value(c.schema) + "' and \nO.name = '" + sql_value(c.name) + "' "),
+              std::string::npos)
+        << last;
+    EXPECT_NE(r.run.out.find("Successfully found the columns in the data source"), std::string::npos) << r.run.out;
+    // The columns, whole: a quoted name keeps its doubled quote and its UTF-8 letters.
+    EXPECT_NE(r.run.out.find("items=\"Amount\\tint\\t1|\\\"Say \\\"\\\"hi\\\"\\\"\\\"\\tvarchar[5]\\t2|"
+                             "\\\"pr\xC3\xAF" "ce\\\"\\tint\\t3|\\\"nom \xC3\xA9t\xC3\xA9\\\"\\tint\\t4\""),
+              std::string::npos)
+        << r.run.out;
+  }
+}
+
+// The environment with the compiler's and the make tool's stand-ins in <root>/tools, named in
+// Tools - Options - Paths, and the files of a test in <root>/files.
+class OutsideFiles : public testing::Test {
+ protected:
+  OutsideFiles() {
+    fs::create_directories(tools);
+    for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
+      fs::copy_file(std::string(IDE_FIXTURE_BIN) + "/" + tool, tools + tool);
+    PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", tools);
+  }
+  std::string put(const std::string& name, const std::string& bytes) {
+    write(dir.path() + "/files/" + name, bytes);
+    return dir.path() + "/files/" + name;
+  }
+  // Runs the script after opening `file` in the Code window, then leaves the environment.
+  test::IdeRun with_open(const std::string& file, const std::string& script) {
+    return ide.run("menu main file_open\nfile \"" + file + "\"\n" + script + "menu main file_exit\nanswer &Yes\n");
+  }
+
+  test::TempDir dir;
+  test::IdeProgram ide{dir.path() + "/ide"};
+  std::string tools = dir.path() + "/tools/";
+};
+
+// The compiler's error file holds ": 0 errors." and a colon followed by a long run of blanks:
+// the verdict is read in one pass, the program goes on and shows the errors.
+TEST_F(OutsideFiles, AnErrorFileOfAnyLengthIsJudgedWithoutExhaustingTheStack) {
+  const std::string file =
+      put("Deep.cls", "class Deep\n@error : 0 errors. :" + std::string(200000, ' ') + "x\nend\n");
+  const test::IdeRun run = with_open(file, "menu main run_compile\nprint viewdlg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count("Access violation"), 0) << run.box_text();
+  // The Error window shows the file.
+  EXPECT_NE(run.out.find("window viewdlg type=Editwindow"), std::string::npos) << run.out.substr(0, 2000);
+  EXPECT_NE(run.out.find("Deep.cls(2): error : 0 errors. :"), std::string::npos) << run.out.substr(0, 2000);
+  EXPECT_NE(read(tools + "clsmsgs.err").find("Deep.cls: 1 errors."), std::string::npos);
+}
+
+// A folder name holding a TAB (the library folder): the make tool gets it as one argument, as
+// the process layer splits command lines at blanks and tabs alike.
+TEST_F(OutsideFiles, ATabInAFolderNameStaysInsideTheMakeToolsArgument) {
+  const std::string library = dir.path() + "/lib\tdir/";
+  write(library + "System.cls", "class System\nend\n");
+  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit1", library);
+  const std::string main = put("Shop.cls", "class Shop\nUses System\nfunction main\nend function\nend\n");
+  // The Program window asserts that a name holding a control character is no full file name.
+  const test::IdeRun run = with_open(main, "answer Continue\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  const std::string args = read(tools + "tessel.args");
+  EXPECT_EQ(args, "/fs" + main + "\n-i" + library + "\n-n\n-o" + tools + "tessel.err\n");
+}
+
+// A file holding NUL bytes is not shown cut: it is refused with a box, and nothing is written.
+TEST_F(OutsideFiles, AFileHoldingNulBytesIsRefusedAndNeverWrittenShorter) {
+  const std::string bytes = std::string("abc\0def\nline2\n", 14);
+  const std::string file = put("nul.txt", bytes);
+  const test::IdeRun run = with_open(file, "answer OK\nmenu main file_save\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count("It holds NUL characters (code 0), which the Code window cannot show."), 1) << run.box_text();
+  EXPECT_EQ(read(file), bytes);
+}
+
+// ":" is an ordinary character of a file name here: the file gets its backups like any other.
+TEST_F(OutsideFiles, AColonInAFileNameIsAnOrdinaryCharacter) {
+  const std::string file = put("a:b.cls", "class Ab\nend\n");
+  const test::IdeRun run = with_open(file, "type sdiedit . x\nmenu main file_save\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count("The filename is invalid."), 0) << run.box_text();
+  EXPECT_EQ(read(file), "xclass Ab\nend\n");
+}
+
+// File - New Class with a name the language does not accept: refused before anything is written.
+TEST_F(OutsideFiles, ANewClassNeedsANameTheLanguageAccepts) {
+  const std::string folder = dir.path() + "/files/";
+  fs::create_directories(folder);
+  for (const std::string name : {"Two Words", "a\"b", "9lives"}) {
+    SCOPED_TRACE(name);
+    const test::IdeRun run = ide.run("menu main file_new_class\nfill propertiesdlg edit1(1) \"" + folder +
+                                     "\"\nfill propertiesdlg edit1(3) \"" + (name == "a\"b" ? std::string("a\\\"b") : name) +
+                                     "\"\nclick propertiesdlg pushbutton1\nanswer OK\nmenu main file_exit\nanswer &Yes\n");
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    EXPECT_EQ(run.count("The new class cannot be created, the name is not a valid identifier."), 1) << run.box_text();
+    EXPECT_FALSE(fs::exists(folder + name + ".cls"));
+  }
+}
+
+// Program - Add File: a name holding a double quote would end its quoted field in the resource
+// file's line; it is refused with a message, a plain name is added.
+TEST_F(OutsideFiles, AddFileRefusesANameHoldingADoubleQuote) {
+  const std::string main = put("Shop.cls", "class Shop\nfunction main\nend function\nend\n");
+  const std::string rc = put("Shop.rc", "Main DIALOG\nBEGIN\n    NAME=Main\n    TYPEOF=Dialog\nEND\n\n");
+  const std::string quoted = put("a\"b.bmp", "BM"), plain = put("ok.bmp", "BM");
+  const test::IdeRun run = with_open(main, "menu main program_add_file\nfile \"" + dir.path() + "/files/a\\\"b.bmp\"\n"
+                                           "answer OK\nmenu main program_add_file\nfile \"" + plain + "\"\nanswer OK\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count("\\n\\ncannot be added. Its name holds a double quote (\") or a control character, which a "
+                      "resource file cannot hold.\\nRename the file and try again."),
+            1)
+      << run.box_text();
+  EXPECT_EQ(run.count("Added " + plain), 1) << run.box_text();
+  EXPECT_EQ(read(rc).find("a\"b"), std::string::npos) << read(rc);
+  EXPECT_NE(read(rc).find("ok.bmp"), std::string::npos) << read(rc);
+}
+
+// A picture shorter than its header says is refused: no bytes are made up for it.
+TEST_F(OutsideFiles, ACutBitmapIsNotConverted) {
+  std::string bmp(822, '\0');
+  const auto put32 = [&](std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, 822);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 16);
+  put32(22, 16);
+  bmp[26] = 1;
+  bmp[28] = 24;
+  for (std::size_t i = 54; i < bmp.size(); ++i) bmp[i] = static_cast<char>(i * 7);
+  const std::string whole = put("whole.bmp", bmp);
+  const std::string cut = put("cut.bmp", bmp.substr(0, 100));
+  const test::IdeRun run = ide.run("menu main tools_convert_bmp\nfile \"" + whole + "\"\nanswer OK\n" +
+                                   "menu main tools_convert_bmp\nfile \"" + cut + "\"\nanswer OK\n" +
+                                   "menu main file_exit\nanswer &Yes\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count("was successfully converted."), 1) << run.box_text();
+  EXPECT_EQ(run.count("The bitmap file could not be properly converted."), 1) << run.box_text();
+}
+
+}  // namespace
