@@ -25,15 +25,17 @@ void example(const std::string& folder, const std::string& title, const std::str
   ASSERT_TRUE(SYSTEM::SAVEFILE(folder + "/readme.txt", SYSTEM::FILE_XML, info));
 }
 
-// The value of `key="..."` in the line of `control` in a printed window.
+// The value of `key=value` or `key="value"` in the line of `control` in a printed window.
 std::string field(const std::string& printed, const std::string& control, const std::string& key) {
   const size_t line = printed.find("control " + control + " ");
   if (line == std::string::npos) return "<no control " + control + ">";
   const size_t end = printed.find('\n', line);
-  const size_t at = printed.find(" " + key + "=\"", line);
+  const size_t at = printed.find(" " + key + "=", line);
   if (at == std::string::npos || at > end) return "<no " + key + ">";
-  const size_t start = at + key.size() + 3;
-  return printed.substr(start, printed.find('"', start) - start);
+  size_t start = at + key.size() + 2;
+  const bool quoted = printed[start] == '"';
+  start += quoted ? 1 : 0;
+  return printed.substr(start, printed.find_first_of(quoted ? "\"" : " \n", start) - start);
 }
 
 TEST(ExampleBrowser, ListsExamplesByNameWithTheirPicturesAndRoomForTheTitle) {
@@ -66,6 +68,16 @@ TEST(ExampleBrowser, ListsExamplesByNameWithTheirPicturesAndRoomForTheTitle) {
   ASSERT_EQ(std::sscanf(field(run.out, "label1", "position").c_str(), "%d %d %d %d", &x, &y, &w, &h), 4);
   const int letters = static_cast<int>(title.size()) * 6;
   EXPECT_GE(h / 13, (letters + w - 1) / w) << "a " << w << " x " << h << " title label";
+
+  // As a person sees it in a real window (offscreen): a picture under the build tree.
+  const std::string shot = IDE_BUILD_DIR "/app/example-browser.png";
+  fs::create_directories(IDE_BUILD_DIR "/app");
+  fs::remove(shot);
+  const test::IdeRun seen = ide.run("menu main file_open_examples\nshot openexampledlg " + shot +
+                                        "\nclick openexampledlg pushbutton1(3)\nmenu main file_exit\nanswer &Yes\n",
+                                    {}, {{"QT_QPA_PLATFORM", "offscreen"}}, {}, 120000, "qt");
+  EXPECT_EQ(seen.exit_code, 0) << seen.err << seen.box_text();
+  EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << shot;
 }
 
 }  // namespace
