@@ -36,9 +36,10 @@ rt::Value example_info() {
 
 std::string component(const rt::Value& info, int32_t k) { return info.component(k + 1)->as_str().str(); }
 
-// An item picture by its bare name; a missing file gives items without a picture rather than
-// stopping the browser.
-std::string picture(std::string_view file) {
+// An item picture by its bare name, which lies beside the program as its other pictures do; a
+// missing file gives items without a picture rather than stopping the browser.
+std::string picture(std::string_view name) {
+  const std::string file = rt::PROGRAMFOLDER() + std::string(name);
   if (rt::FILESIZE(file) <= 0) return rt::NEWTBITMAP();
   rt::Str p;
   rt::LOADPICTURE(file, p);
@@ -51,8 +52,19 @@ std::string lower(std::string_view text) {
   return out.str();
 }
 
-std::string marked(std::string_view folder) {
-  return std::string(1, MARKER_CHAR) + std::string(folder) + std::string(1, MARKER_CHAR);
+std::string marked(std::string_view name) {
+  return std::string(1, MARKER_CHAR) + std::string(name) + std::string(1, MARKER_CHAR);
+}
+
+// An item shows its example folder's own name; the folder is that name in the examples folder,
+// which the dialog keeps in `examplesdir`.
+std::string folder_name(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string example_folder(std::string_view item) {
+  return rt::GETCAPTION(windows::bound().examples.examplesdir) + REMOVECONTROLCHARS(item);
 }
 
 std::string line_of(std::string_view text, int32_t n) {
@@ -140,7 +152,7 @@ void SETEXAMPLEFIELDS(const rt::Value& dialog, std::string_view resource_dir, st
   int32_t count = 0;
   rt::GETLISTCOUNT(list, count);
   if (index >= 1 && index <= count) {
-    const std::string folder = REMOVECONTROLCHARS(rt::GETLIST(list, index));
+    const std::string folder = example_folder(rt::GETLIST(list, index));
     const std::string readme = folder + "\\readme.txt";
     SYSTEM::LOADFILE(readme, SYSTEM::FILE_XML, info);
     rt::check();
@@ -168,6 +180,7 @@ void OPENEXAMPLEDIALOG(std::string_view caption, bool show_count, std::string_vi
   int32_t preselected = 1;
   rt::LOAD(d.window);
   if (rt::failed()) return;
+  rt::SETCAPTION(d.examplesdir, examples_dir);
 
   bool listed_any = false;
   if (rt::DISKSPACE(examples_dir) >= 0) {
@@ -180,7 +193,7 @@ void OPENEXAMPLEDIALOG(std::string_view caption, bool show_count, std::string_vi
       const std::string path = line_of(listing, i);
       if (SYSTEM::FILEGETEXT(path) == ".") continue;
       if (!ISEXAMPLEPROGRAM(path + "\\")) continue;
-      rt::ADDITEM_BITMAP(d.iconlist1, marked(path), item_picture);
+      rt::ADDITEM_BITMAP(d.iconlist1, marked(folder_name(path)), item_picture);
       // Names differ by case on this file system, so the folders are compared exactly.
       if (current_dir == path + "\\" || current_dir == path + "/") rt::GETLISTCOUNT(d.iconlist1, preselected);
     }
@@ -233,7 +246,7 @@ void OPENEXAMPLEDIALOG(std::string_view caption, bool show_count, std::string_vi
     // A readme naming a file outside its example folder is not handed on to be opened or run.
     if (main_file_inside(main)) {
       button = last;
-      file = REMOVECONTROLCHARS(item) + "\\" + main;
+      file = example_folder(item) + "\\" + main;
     }
   }
   rt::UNLOAD(d.window);

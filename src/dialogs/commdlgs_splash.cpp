@@ -1,10 +1,12 @@
 // The splash window: sized to a picture, centred on the screen, texts drawn over it with a
 // shadow, and optional buttons whose caption a modal display returns.
+#include <algorithm>
 #include <string>
 
 #include "dialogs/commdlgs.h"
 #include "dialogs/commdlgs_about.h"
 #include "dialogs/commdlgs_windows.h"
+#include "kesh/util.h"
 #include "library/system.h"
 #include "runtime/drawing.h"
 #include "runtime/arrays.h"
@@ -23,6 +25,26 @@ namespace {
 
 const char* const CLASS = "COMMDLGS";
 constexpr int32_t WM_QUIT = 0x12;
+// Room a push button leaves beside its caption, on both sides together.
+constexpr int32_t BUTTON_MARGIN = 16;
+
+// The buttons of the row, elements 1 to `shown` with their captions, each widened to its caption
+// where the caption is wider; the buttons after a widened one (up to `last`) move right by as
+// much, so that the gaps stay and the row is centred as a group afterwards.
+void fit_buttons_to_captions(const rt::Value& window, const rt::Value& array, int32_t shown, int32_t last) {
+  int32_t shift = 0;
+  for (int32_t i = 1; i <= last; ++i) {
+    const rt::Value button = rt::CONTROLARRAY(array, i);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    rt::GETPOSITION(button, 0, x, y, w, h);
+    int32_t width = w;
+    if (i <= shown) {
+      width = std::max(w, rt::TEXTWIDTH(window, kesh::strip_access_keys(rt::GETCAPTION(button))) + BUTTON_MARGIN);
+    }
+    if (shift != 0 || width != w) rt::SETPOSITION(button, 0, x + shift, y, width, h);
+    shift += width - w;
+  }
+}
 
 }  // namespace
 
@@ -42,6 +64,7 @@ void SPLASHDLG_LOAD(std::string_view buttons_text) {
     rt::SETCAPTION(rt::CONTROLARRAY(b.splash_pushbutton1, i), SYSTEM::STRRTRIMCRLF(line.str()));
   }
   for (int32_t i = n + 1; i <= hi; ++i) rt::SETVISIBLE(rt::CONTROLARRAY(b.splash_pushbutton1, i), false);
+  fit_buttons_to_captions(b.splashdlg, b.splash_pushbutton1, n, hi);
 }
 
 void SPLASHDLG_DRAWBMP(std::string_view picture) {

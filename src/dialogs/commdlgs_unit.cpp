@@ -136,6 +136,7 @@ void COMMDLGS_UNITINIT() {
                                    {&e.lbloldselection, "lbloldselection"},
                                    {&e.resourcedir, "resourcedir"},
                                    {&e.compilerdir, "compilerdir"},
+                                   {&e.examplesdir, "examplesdir"},
                                    {&e.image1, "image1"},
                                    {&e.label1, "label1"},
                                    {&e.label2, "label2"},

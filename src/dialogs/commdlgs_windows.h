@@ -23,8 +23,8 @@ struct Bound {
   } gotoline;
   rt::Value splashdlg, splash_lblselectedbutton, splash_pushbutton1;
   struct Examples {
-    rt::Value window, helpfile, helpkey, iconlist1, lbloldselection, resourcedir, compilerdir, image1, label1, label2,
-        lbllastbutton, pushbutton1;
+    rt::Value window, helpfile, helpkey, iconlist1, lbloldselection, resourcedir, compilerdir, examplesdir, image1,
+        label1, label2, lbllastbutton, pushbutton1;
   } examples;
 };
 

@@ -192,8 +192,22 @@ class Backend {
     return false;
   }
 
+  // Saves a picture of the whole screen as the display shows it, once the windows have settled
+  // where the window manager puts them, as a PNG file; false where there is no real screen.
+  virtual bool save_screen(const std::string& file) {
+    (void)file;
+    return false;
+  }
+
   // -- Devices ------------------------------------------------------------------------------
   virtual Size screen() = 0;
+  // How much wider and higher the whole window is than its client area (the model's size): its
+  // frame and title bar as the window manager draws them, its menu bar and status line.
+  // Coordinate mode 1 measures the whole window; a back-end without frames adds nothing.
+  virtual Size frame_extra(const Window& w) {
+    (void)w;
+    return {};
+  }
   virtual std::vector<std::string> printers() = 0;
   virtual Size page_size() = 0;  // of the printers, in pixels
   virtual int32_t dpi() = 0;

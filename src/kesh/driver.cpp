@@ -152,6 +152,14 @@ void dump_object(std::ostringstream& out, const Object& o, const std::string& la
     std::string items;
     for (std::size_t i = 0; i < o.items.size(); ++i) items += (i ? "|" : "") + o.items[i].text;
     out << quoted(items) << " index=" << o.list_index;
+    // The items' pictures by their sizes in bytes (0: none), when any item has one.
+    std::string pictures;
+    bool pictured = false;
+    for (std::size_t i = 0; i < o.items.size(); ++i) {
+      pictures += (i ? "|" : "") + std::to_string(o.items[i].picture.size());
+      pictured = pictured || !o.items[i].picture.empty();
+    }
+    if (pictured) out << " pictures=" << quoted(pictures);
   }
   if (o.has_own_text())
     out << " selection=" << quoted(std::to_string(o.sel_start) + " " + std::to_string(o.sel_length))
@@ -566,6 +574,13 @@ bool Driver::perform(const Action& a) {
       if (r != 0) fail(where + "cannot show '" + a.window + "' (error " + std::to_string(r) + ")");
       return r == 0;
     }
+    case K::Shot:
+      if (!equal_fold(a.window, "screen")) break;
+      if (!backend().save_screen(a.text)) {
+        fail(where + "'" + a.describe() + "': no picture of the screen could be saved");
+        return false;
+      }
+      return true;
     default:
       break;
   }

@@ -34,8 +34,11 @@
 //   key WINDOW [CONTROL] CODE     press a key (virtual-key code)
 //   resize WINDOW WIDTH HEIGHT
 //   advance MS                    advance the clock (timers fire in order)
-//   print WINDOW                  write the window's controls and properties to the output
+//   print WINDOW                  write the window's controls and properties to the output (a
+//                                 list's items, and their pictures' sizes when they have any)
 //   shot WINDOW FILE              save a picture of the shown window as FILE (PNG; real windows only)
+//   shot screen FILE              save a picture of the whole screen, every window as the display
+//                                 shows it, frames included (PNG; a real display only)
 //   answer CAPTION | answer N     press a button of the next box
 //   dismiss                       close the next box without a button
 //   input TEXT [CAPTION|N]        type into the next input box and press OK (or the button)

@@ -1,4 +1,5 @@
 // KESH routines of the property family.
+#include "kesh/dialog_units.h"
 #include "kesh/internal.h"
 #include "kesh/kesh.h"
 #include "kesh/util.h"
@@ -14,17 +15,33 @@ void put_rect(const Rect& r, int32_t* x, int32_t* y, int32_t* width, int32_t* he
   if (height != nullptr) *height = r.height;
 }
 
-int32_t get_rect(const char* name, int32_t id, Rect Object::*field, int32_t* x, int32_t* y,
+// Coordinate mode 1 measures a whole window, frame, title bar and menu bar included; the model
+// keeps the client area's size. A size of 0 (no limit) stays 0.
+constexpr int32_t WHOLE_WINDOW = 1;
+
+// A rectangle of the model's (the client area's size) in the mode asked for (`sign` 1), or one
+// given in that mode in the model's terms (`sign` -1).
+Rect framed(const Window& w, const Object& o, int32_t mode, Rect r, int32_t sign) {
+  if (mode != WHOLE_WINDOW || o.role != Role::Window) return r;
+  const Size extra = backend().frame_extra(w);
+  if (r.width != 0) r.width = saturated_pixels(int64_t{r.width} + int64_t{sign} * extra.width);
+  if (r.height != 0) r.height = saturated_pixels(int64_t{r.height} + int64_t{sign} * extra.height);
+  return r;
+}
+Rect whole_window(const Window& w, const Object& o, int32_t mode, Rect r) { return framed(w, o, mode, r, 1); }
+Rect client_area(const Window& w, const Object& o, int32_t mode, Rect r) { return framed(w, o, mode, r, -1); }
+
+int32_t get_rect(const char* name, int32_t id, int32_t mode, Rect Object::*field, int32_t* x, int32_t* y,
                  int32_t* width, int32_t* height) {
-  return with_object(name, id, [&](Window&, Object& o) {
-    put_rect(o.*field, x, y, width, height);
+  return with_object(name, id, [&](Window& w, Object& o) {
+    put_rect(whole_window(w, o, mode, o.*field), x, y, width, height);
     return 0;
   });
 }
 
-int32_t set_limit(const char* name, int32_t id, Rect Object::*field, Rect r) {
+int32_t set_limit(const char* name, int32_t id, int32_t mode, Rect Object::*field, Rect r) {
   return with_object(name, id, [&](Window& w, Object& o) {
-    o.*field = r;
+    o.*field = client_area(w, o, mode, r);
     model().changed(w, o, CHANGE_GEOMETRY);
     return 0;
   });
@@ -111,11 +128,11 @@ int32_t Api::SetMin(const char* name, int32_t id, int32_t value) {
   return set_field(name, id, value, &Object::min, CHANGE_VALUE);
 }
 
-int32_t Api::GetMaxPosition(const char* name, int32_t id, int32_t, int32_t* x, int32_t* y,
+int32_t Api::GetMaxPosition(const char* name, int32_t id, int32_t mode, int32_t* x, int32_t* y,
                             int32_t* width, int32_t* height) {
-  return with_object(name, id, [&](Window&, Object& o) {
-    Rect r = o.max_position;
-    if (r == Rect{}) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    Rect r = whole_window(w, o, mode, o.max_position);
+    if (o.max_position == Rect{}) {
       Size s = backend().screen();
       r = Rect{0, 0, s.width, s.height};
     }
@@ -124,19 +141,19 @@ int32_t Api::GetMaxPosition(const char* name, int32_t id, int32_t, int32_t* x, i
   });
 }
 
-int32_t Api::SetMaxPosition(const char* name, int32_t id, int32_t, int32_t x, int32_t y,
+int32_t Api::SetMaxPosition(const char* name, int32_t id, int32_t mode, int32_t x, int32_t y,
                             int32_t width, int32_t height) {
-  return set_limit(name, id, &Object::max_position, Rect{x, y, width, height});
+  return set_limit(name, id, mode, &Object::max_position, Rect{x, y, width, height});
 }
 
-int32_t Api::GetMinPosition(const char* name, int32_t id, int32_t, int32_t* x, int32_t* y,
+int32_t Api::GetMinPosition(const char* name, int32_t id, int32_t mode, int32_t* x, int32_t* y,
                             int32_t* width, int32_t* height) {
-  return get_rect(name, id, &Object::min_position, x, y, width, height);
+  return get_rect(name, id, mode, &Object::min_position, x, y, width, height);
 }
 
-int32_t Api::SetMinPosition(const char* name, int32_t id, int32_t, int32_t x, int32_t y,
+int32_t Api::SetMinPosition(const char* name, int32_t id, int32_t mode, int32_t x, int32_t y,
                             int32_t width, int32_t height) {
-  return set_limit(name, id, &Object::min_position, Rect{x, y, width, height});
+  return set_limit(name, id, mode, &Object::min_position, Rect{x, y, width, height});
 }
 
 int32_t Api::GetPasswordChar(const char* name, int32_t id, int32_t* code) {
@@ -147,7 +164,7 @@ int32_t Api::SetPasswordChar(const char* name, int32_t id, int32_t code) {
   return set_field(name, id, code, &Object::password_char, CHANGE_LOOK);
 }
 
-int32_t Api::GetPosition(const char* name, int32_t id, int32_t, int32_t* x, int32_t* y,
+int32_t Api::GetPosition(const char* name, int32_t id, int32_t mode, int32_t* x, int32_t* y,
                          int32_t* width, int32_t* height) {
   Target t = find(name, id);
   if (t.kind == Target::Kind::Screen) {
@@ -155,13 +172,13 @@ int32_t Api::GetPosition(const char* name, int32_t id, int32_t, int32_t* x, int3
     put_rect(Rect{0, 0, s.width, s.height}, x, y, width, height);
     return 0;
   }
-  return get_rect(name, id, &Object::position, x, y, width, height);
+  return get_rect(name, id, mode, &Object::position, x, y, width, height);
 }
 
-int32_t Api::SetPosition(const char* name, int32_t id, int32_t, int32_t x, int32_t y,
+int32_t Api::SetPosition(const char* name, int32_t id, int32_t mode, int32_t x, int32_t y,
                          int32_t width, int32_t height) {
   return with_object(name, id, [&](Window& w, Object& o) {
-    model().set_position(w, o, Rect{x, y, width, height});
+    model().set_position(w, o, client_area(w, o, mode, Rect{x, y, width, height}));
     return 0;
   });
 }

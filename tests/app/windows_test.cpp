@@ -250,6 +250,7 @@ const Bound kBound[] = {
     {"openexampledlg", "helpkey", "Label", 1, true},
     {"openexampledlg", "resourcedir", "Label", 1, true},
     {"openexampledlg", "compilerdir", "Label", 1, true},
+    {"openexampledlg", "examplesdir", "Label", 1, true},
     {"openexampledlg", "lbloldselection", "Label", 1, true},
     {"openexampledlg", "lbllastbutton", "Label", 1, true},
     // projecteditordlg

@@ -69,4 +69,34 @@ TEST_F(AboutQt, AboutBoxAndSplashAsTheUserSeesThem) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
+// A caption longer than its button widens the button; the buttons after it move along, so that
+// none overlaps the next and every caption shows whole.
+TEST_F(AboutQt, SplashButtonsShowTheirWholeCaptions) {
+  test::TempDir dir;
+  const string splash = dir.file("splash.bmp");
+  test::write_file(splash, kesh::encode_bmp(480, 300, std::vector<int32_t>(480 * 300, 0x604020)));
+  COMMDLGS::SPLASHDLG_LOAD("Continue without a program\n&OK\nCancel\n");
+  COMMDLGS::SPLASHDLG_DRAWBMP(splash);
+  COMMDLGS::SPLASHDLG_SHOW(0);
+  DoEvents();
+  test::shoot_window(driver, "splashdlg", "dialogs_qt", "splashdlg-long-caption");
+  Window* w = driver.window("splashdlg");
+  ASSERT_NE(w, nullptr);
+  qt::WindowView* view = qt::qt_backend()->view_of(w->self.handle);
+  ASSERT_NE(view, nullptr);
+  const Object* before = nullptr;
+  for (int32_t i = 1; i <= 3; ++i) {
+    const Object* button = driver.control("splashdlg", "pushbutton1", i);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(qt::caption_shows_whole(view->view(button->id)->widget())) << button->caption;
+    EXPECT_LE(button->position.x + button->position.width, w->self.position.width) << button->caption;
+    if (before != nullptr) {
+      EXPECT_LT(before->position.x + before->position.width, button->position.x) << button->caption;
+    }
+    before = button;
+  }
+  COMMDLGS::SPLASHDLG_UNLOAD();
+  EXPECT_EQ(rt::pending(), 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // them, written under the build tree (build/dialogs_qt/*.png).
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QSet>
 #include <QWidget>
 
@@ -23,6 +24,16 @@ class PropEditQt : public testing_dialogs::PropEditSession {
 
   // A picture of the window's frame, saved as build/dialogs_qt/<name>.png.
   QImage shoot(const string& window, const string& name) { return test::shoot_window(driver, window, "dialogs_qt", name); }
+
+  // The widget of element `element` of a control array of a shown window.
+  QWidget* widget_of(const string& window, const string& control, int32_t element) {
+    const Object* o = driver.control(window, control, element);
+    Window* w = driver.window(window);
+    if (o == nullptr || w == nullptr) return nullptr;
+    qt::WindowView* view = qt::qt_backend()->view_of(w->self.handle);
+    qt::View* v = view != nullptr ? view->view(o->id) : nullptr;
+    return v != nullptr ? v->widget() : nullptr;
+  }
 
   static int colours_in(const QImage& shot) {
     QSet<QRgb> colours;
@@ -63,6 +74,33 @@ TEST_F(PropEditQt, ThePropertiesDialogShowsOneRowPerProperty) {
   EXPECT_FALSE(accepted);
   ASSERT_FALSE(shot.isNull());
   EXPECT_GT(colours_in(shot), 10) << "names, fields, grid lines and buttons";
+}
+
+// A property name wider than the name column ends in an ellipsis and shows whole as the row's
+// tool tip; a name that fits shows as it is.
+TEST_F(PropEditQt, ANameWiderThanItsColumnShowsThatItIsCut) {
+  const string names = "Name\nInterval between automatic backups of the open files\n";
+  const string descriptors = "STRING(32)\nINTEGER(1:60)\n";
+  at_next_wait([&] {
+    shoot("propertiesdlg", "propertiesdlg-long-name");
+    auto* shortname = qobject_cast<QLabel*>(widget_of("propertiesdlg", "label1", 1));
+    auto* longname = qobject_cast<QLabel*>(widget_of("propertiesdlg", "label1", 2));
+    ASSERT_NE(shortname, nullptr);
+    ASSERT_NE(longname, nullptr);
+    EXPECT_EQ(shortname->text(), "Name");
+    EXPECT_EQ(shortname->toolTip(), "");
+    EXPECT_TRUE(longname->text().endsWith(QChar(0x2026))) << longname->text().toStdString();
+    EXPECT_TRUE(QStringLiteral("Interval between automatic backups of the open files")
+                    .startsWith(longname->text().chopped(1).trimmed()))
+        << longname->text().toStdString();
+    EXPECT_EQ(longname->toolTip(), QStringLiteral("Interval between automatic backups of the open files"));
+    EXPECT_LE(longname->sizeHint().width(), longname->width());
+  });
+  driver.queue(act::key("propertiesdlg", SYSTEM::KEY_ESCAPE));
+  string values = "x\n5\n";
+  bool accepted = true;
+  PROPEDIT::PROPERTIESDIALOG("Options", "", "", names, descriptors, values, accepted);
+  EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
 }
 
 TEST_F(PropEditQt, TheColourBoxShowsThePalette) {

@@ -85,6 +85,31 @@ TEST_F(QtWindowTest, ADialogFromAResourceFileShowsItsControlsWhereItsScriptPutsT
   EXPECT_EQ(QStringLiteral("&Open..."), bar->actions()[0]->menu()->actions()[0]->text());
 }
 
+// Coordinate mode 0 gives the client area's size, mode 1 the whole window's: with its menu bar
+// and whatever frame the platform gives it (the placing of whole windows on a real display:
+// app_qt/arrange_display_qt_test.cpp).
+TEST_F(QtWindowTest, ModeOneMeasuresTheWholeWindowWithItsMenuBar) {
+  qt::WindowView& v = view("testdlg");
+  auto* bar = v.frame()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  int32_t x0 = 0, y0 = 0, w0 = 0, h0 = 0, x1 = 0, y1 = 0, w1 = 0, h1 = 0;
+  ASSERT_EQ(0, GetPosition("testdlg", 0, 0, &x0, &y0, &w0, &h0));
+  ASSERT_EQ(0, GetPosition("testdlg", 0, 1, &x1, &y1, &w1, &h1));
+  EXPECT_EQ(QRect(x0, y0, w0, h0), QRect(v.frame()->pos(), v.client()->size()));
+  EXPECT_EQ(QRect(x1, y1, w1, h1), v.frame()->frameGeometry());
+  EXPECT_GE(h1, h0 + bar->height());
+  // Limits follow the same rule; a limit of 0 stays "none", a maximum of zeros the screen.
+  const int32_t extra = h1 - h0;
+  ASSERT_EQ(0, SetMinPosition("testdlg", 0, 1, 0, 0, 200, 150));
+  ASSERT_EQ(0, GetMinPosition("testdlg", 0, 0, &x0, &y0, &w0, &h0));
+  EXPECT_EQ(h0, 150 - extra);
+  ASSERT_EQ(0, SetMinPosition("testdlg", 0, 1, 0, 0, 0, 0));
+  ASSERT_EQ(0, GetMinPosition("testdlg", 0, 0, &x0, &y0, &w0, &h0));
+  EXPECT_EQ(QSize(w0, h0), QSize(0, 0));
+  ASSERT_EQ(0, GetMaxPosition("testdlg", 0, 1, &x0, &y0, &w0, &h0));
+  EXPECT_EQ(QSize(w0, h0), QSize(qt().screen().width, qt().screen().height));
+}
+
 TEST_F(QtWindowTest, APersonsClickOnAPushButtonReachesTheCallback) {
   QTest::mouseClick(widget("testdlg", "pushbutton1"), Qt::LeftButton);
   EXPECT_TRUE(events.empty()) << "the click waits in the queue until the event loop takes it";

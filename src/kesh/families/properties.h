@@ -2,8 +2,12 @@
 // (0: the window itself). A window may also be named by "0x" and its handle in hexadecimal, the
 // screen by "screen". Logical results are one byte (0 or 1).
 //
-// Positions are pixels: a window's on the screen, a control's within its window. The two
-// coordinate modes (0 and 1) are the same. A maximum position of four zeros is the whole screen.
+// Positions are pixels: a window's on the screen, a control's within its window. A window's left
+// and top are its whole window's corner (frame and title bar included) in both coordinate modes;
+// its width and height are those of its client area in mode 0 (what a resource script's
+// POSITION gives) and of the whole window, frame, title bar and menu bar included, in mode 1.
+// Minimum and maximum sizes follow the same rule. Controls measure the same in both modes. A
+// maximum position of four zeros is the whole screen.
 #pragma once
 
 #define KESH_PROPERTY_ROUTINES(X)                                                                \

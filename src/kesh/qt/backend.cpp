@@ -213,6 +213,7 @@ class QtBackend::Input : public QObject {
 
 QtBackend::QtBackend() {
   application();
+  use_classic_metrics();
   current = this;
   input_ = std::make_unique<Input>(*this);
   qApp->installEventFilter(input_.get());
@@ -358,6 +359,11 @@ Size QtBackend::screen() {
   QScreen* s = QGuiApplication::primaryScreen();
   if (s == nullptr) return Size{1024, 768};
   return Size{s->geometry().width(), s->geometry().height()};
+}
+
+Size QtBackend::frame_extra(const Window& w) {
+  WindowView* view = view_of(w.self.handle);
+  return view != nullptr ? view->frame_extra() : Size{};
 }
 
 std::string QtBackend::clipboard() { return bytes_of(QGuiApplication::clipboard()->text()); }

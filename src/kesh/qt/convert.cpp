@@ -82,6 +82,9 @@ QFont qfont(const Font& font) {
   const int32_t points = font.size > 0 ? font.size : 8;
   const int32_t pixels = (points * 96 + 36) / 72;
   f.setPointSizeF(pixels * 72.0 / 96.0);
+  // Whole-pixel advances for every character, as that desktop laid text out: a caption measures
+  // the sum of its characters' widths there, so that one sized to its text fits here too.
+  f.setHintingPreference(QFont::PreferFullHinting);
   f.setBold(font.bold);
   f.setItalic(font.italic);
   return f;

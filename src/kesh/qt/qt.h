@@ -34,6 +34,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -57,7 +58,6 @@ class QSocketNotifier;
 class QTimer;
 class QAbstractScrollArea;
 class QAction;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -178,6 +178,35 @@ std::unique_ptr<View> make_edit(WindowView& window, const Window& w, const Objec
 std::unique_ptr<View> make_list(WindowView& window, const Window& w, const Object& o);
 std::unique_ptr<View> make_static(WindowView& window, const Window& w, const Object& o);
 
+// Whether the caption a label, button, check box, radio button or group box holds shows whole in
+// its widget as laid out now (true for other widgets).
+bool caption_shows_whole(const QWidget* widget);
+
+// Makes the application's style measure check and radio boxes as the desktop the dialogs were
+// designed for does (captions.cpp).
+void use_classic_metrics();
+
+// A label's widget (captions.cpp): its caption wrapped at blanks (or not), and, when it does not
+// fit, the lines that fit with an ellipsis at the end and the whole caption as the tool tip.
+class CaptionLabel : public QLabel {
+ public:
+  explicit CaptionLabel(QWidget* parent);
+  void set_caption(const QString& caption);
+  void set_wrapping(bool wrap);
+  const QString& caption() const { return caption_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void refit();
+  QString caption_;
+  bool wrap_ = true;
+  bool refitting_ = false;
+};
+
 // ---- Menus (menus.cpp) -----------------------------------------------------------------------
 class MenuBar {
  public:
@@ -233,6 +262,9 @@ class WindowView {
   QLabel* status_line(bool wanted);
   // The push button that Enter presses, null when none.
   View* default_button();
+  // How much the whole window (the window manager's frame and title bar, the menu bar and the
+  // status line) is wider and higher than the client area.
+  Size frame_extra() const;
 
  private:
   void show_window(const Window& w);
@@ -288,8 +320,10 @@ class QtBackend : public Backend {
   void draw(const Window* w, const DrawOp& op) override;
   std::string picture_of(const Window& w) override;
   bool save_picture(const Window& w, const std::string& file) override;
+  bool save_screen(const std::string& file) override;
 
   Size screen() override;
+  Size frame_extra(const Window& w) override;
   std::vector<std::string> printers() override;
   Size page_size() override;
   int32_t dpi() override { return 96; }

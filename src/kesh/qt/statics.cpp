@@ -15,20 +15,20 @@ namespace {
 
 class LabelView : public View {
  public:
-  LabelView(WindowView& window, const Object& o, QLabel* label) : View(window, o, label), label_(label) {
+  LabelView(WindowView& window, const Object& o, CaptionLabel* label) : View(window, o, label), label_(label) {
     label->setTextFormat(Qt::PlainText);
     const std::string alignment = o.property("ALIGNMENT");
     Qt::Alignment across = alignment == "1" ? Qt::AlignHCenter : alignment == "2" ? Qt::AlignRight : Qt::AlignLeft;
     label->setAlignment(across | Qt::AlignTop);
-    label->setWordWrap(alignment != "3");
+    label->set_wrapping(alignment != "3");
     if (o.property("BORDERSTYLE") == "1") label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   }
 
  protected:
-  void show_caption(const Object& o) override { label_->setText(qstr(strip_access_keys(o.caption))); }
+  void show_caption(const Object& o) override { label_->set_caption(qstr(strip_access_keys(o.caption))); }
 
  private:
-  QLabel* label_;
+  CaptionLabel* label_;
 };
 
 // An icon or an image: the picture at its own size from the top left corner.
@@ -153,7 +153,7 @@ class ScrollView : public View {
 
 std::unique_ptr<View> make_static(WindowView& window, const Window&, const Object& o) {
   QWidget* parent = window.client();
-  if (o.type == "Label") return std::make_unique<LabelView>(window, o, new QLabel(parent));
+  if (o.type == "Label") return std::make_unique<LabelView>(window, o, new CaptionLabel(parent));
   if (o.type == "Icon" || o.type == "Image") return std::make_unique<PictureView>(window, o, new QLabel(parent));
   if (o.type == "Shape") return std::make_unique<ShapeView>(window, o, new ShapeWidget(parent));
   if (o.type == "Progressbar") return std::make_unique<ProgressView>(window, o, new QProgressBar(parent));

@@ -3,7 +3,8 @@
 //
 // A window's position is its frame's place on the screen and its client area's size: the menu
 // bar (and an editor's status line) come on top of the size the model gives, as a resource
-// script's POSITION measures the client area. The person's moves, resizes, activation and
+// script's POSITION measures the client area. The whole window (coordinate mode 1) adds the
+// window manager's frame and title bar, known once the window has been shown. The person's moves, resizes, activation and
 // close button are reported; closing is the model's to decide, so the frame never closes
 // itself.
 #include <QCloseEvent>
@@ -165,6 +166,13 @@ View* WindowView::default_button() {
       return v.get();
   }
   return nullptr;
+}
+
+Size WindowView::frame_extra() const {
+  // The frame's geometry without the window manager's part is the frame widget's; with it, the
+  // frame geometry (the same until the window manager has framed the shown window).
+  const QRect whole = frame_->frameGeometry();
+  return Size{whole.width() - client_->width(), whole.height() - client_->height()};
 }
 
 QLabel* WindowView::status_line(bool wanted) {

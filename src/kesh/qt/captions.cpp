@@ -1,0 +1,188 @@
+// Captions in their controls: whether a caption shows whole in the room its control gives it,
+// and a label that shows what does not fit with a sign.
+//
+// A label wraps its caption at blanks (unless its alignment says one line) within its width and
+// shows as many lines as its height holds; a button, check box, radio button or group box shows
+// its caption on one line beside its box or within its frame, as the style draws it. A label
+// whose caption does not fit shows the lines that fit, the last one ending in an ellipsis, and
+// the whole caption as its tool tip.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextLayout>
+
+#include <algorithm>
+
+#include "kesh/qt/qt.h"
+#include "kesh/util.h"
+
+namespace kesh::qt {
+
+namespace {
+
+// The caption's lines as a label lays them out in `width`: wrapped at blanks when `wrap`, else at
+// its line feeds only.
+QStringList laid_out(const QString& text, const QFont& font, int width, bool wrap) {
+  QString one = text;
+  one.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(one, font);
+  QTextOption option;
+  option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    QString part = one.mid(line.textStart(), line.textLength());
+    while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator)) part.chop(1);
+    lines.append(part);
+  }
+  layout.endLayout();
+  return lines;
+}
+
+bool label_fits(const QLabel* label) {
+  const auto* captioned = dynamic_cast<const CaptionLabel*>(label);
+  const QString text = captioned != nullptr ? captioned->caption() : label->text();
+  if (text.isEmpty()) return true;
+  const QRect room = label->contentsRect();
+  const QFontMetrics metrics(label->font());
+  if (!label->wordWrap()) {
+    for (const QString& line : text.split(QLatin1Char('\n')))
+      if (metrics.horizontalAdvance(line) > room.width()) return false;
+    return metrics.lineSpacing() * static_cast<int>(text.count(QLatin1Char('\n')) + 1) <= room.height() + 1;
+  }
+  // A word wider than the label cannot be wrapped: it is cut across.
+  for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    if (metrics.horizontalAdvance(word) > room.width()) return false;
+  const QRect needed = metrics.boundingRect(room, Qt::TextWordWrap | int(label->alignment()), text);
+  return needed.height() <= room.height() + 1;
+}
+
+// The style's measures where they decide whether a caption fits: a check box's or radio button's
+// box and the gap before its caption as on the desktop the dialogs were designed for (a 13-pixel
+// box, its caption 16 pixels from the control's left edge), where the toolkit's own style puts
+// the caption a few pixels further right.
+class ClassicMetrics : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+        return BOX;
+      case PM_CheckBoxLabelSpacing:
+      case PM_RadioButtonLabelSpacing:
+        return GAP;
+      default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+
+ private:
+  static constexpr int BOX = 13, GAP = 3;
+};
+
+}  // namespace
+
+void use_classic_metrics() {
+  if (dynamic_cast<ClassicMetrics*>(QApplication::style()) != nullptr) return;
+  QApplication::setStyle(new ClassicMetrics(QApplication::style()->name()));
+}
+
+CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {}
+
+void CaptionLabel::set_caption(const QString& caption) {
+  caption_ = caption;
+  refit();
+}
+
+void CaptionLabel::set_wrapping(bool wrap) {
+  wrap_ = wrap;
+  refit();
+}
+
+void CaptionLabel::resizeEvent(QResizeEvent* e) {
+  QLabel::resizeEvent(e);
+  refit();
+}
+
+void CaptionLabel::showEvent(QShowEvent* e) {
+  QLabel::showEvent(e);
+  refit();
+}
+
+void CaptionLabel::changeEvent(QEvent* e) {
+  QLabel::changeEvent(e);
+  if (e->type() == QEvent::FontChange) refit();
+}
+
+void CaptionLabel::refit() {
+  if (refitting_) return;
+  refitting_ = true;
+  setWordWrap(wrap_);
+  setText(caption_);
+  setToolTip(QString());
+  // Hidden labels (many hold a window's state) keep their captions as they are until shown.
+  const bool shown = !isHidden() && !contentsRect().isEmpty();
+  if (shown && !label_fits(this)) {
+    // The lines that fit, the last one holding the rest of the caption cut with an ellipsis.
+    const QRect room = contentsRect();
+    const QFontMetrics metrics(font());
+    const int width = std::max(room.width(), 1);
+    const QStringList lines = laid_out(caption_, font(), width, wrap_);
+    const int rows = std::clamp((room.height() + 1) / std::max(metrics.lineSpacing(), 1), 1,
+                                 static_cast<int>(lines.size()));
+    QStringList out;
+    for (int i = 0; i < rows; ++i) {
+      QString line = lines[i];
+      if (i == rows - 1 && rows < lines.size()) line = QStringList(lines.mid(i)).join(QLatin1Char(' '));
+      const QString cut = metrics.elidedText(line, Qt::ElideRight, width);
+      out.append(i == rows - 1 && cut == line && rows < lines.size() ? line + QChar(0x2026) : cut);
+    }
+    setWordWrap(false);
+    setText(out.join(QLatin1Char('\n')));
+    setToolTip(caption_);
+  }
+  refitting_ = false;
+}
+
+bool caption_shows_whole(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label_fits(label);
+  if (const auto* box = qobject_cast<const QGroupBox*>(widget)) {
+    if (box->title().isEmpty()) return true;
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    return title.right() < box->width();
+  }
+  const auto* button = qobject_cast<const QAbstractButton*>(widget);
+  if (button == nullptr || button->text().isEmpty()) return true;
+  const int text = button->fontMetrics().horizontalAdvance(qstr(strip_access_keys(bytes_of(button->text()))));
+  if (qobject_cast<const QPushButton*>(button) != nullptr) {
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    return text + margin <= button->width();
+  }
+  // A check box or radio button: its caption begins after the box and the gap beside it.
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const bool check = qobject_cast<const QCheckBox*>(button) != nullptr;
+  const QRect contents = button->style()->subElementRect(
+      check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+  return text <= contents.width();
+}
+
+}  // namespace kesh::qt
