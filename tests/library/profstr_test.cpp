@@ -328,9 +328,14 @@ TEST_F(Profstr, APutAfterALastLineWithoutLineEnd) {
 TEST_F(Profstr, AFolderNamedAsTheFileIsReportedAndKeptAsItIs) {
   dir.make_folder("s.ini");
   dir.write("s.ini/inside.txt", "x");
+  // The settings unit's own handler reports each failed read, and the work goes on.
+  driver.queue({kesh::act::answer("OK"), kesh::act::answer("OK")});
   PROFSTR::PROFILESTRDEL(dir / "s.ini", "S", "");
   PROFSTR::PROFILESTRDEL(dir / "s.ini", "S", "A");
-  EXPECT_EQ(handled, (std::vector<int32_t>{SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_READ}));
+  EXPECT_TRUE(handled.empty());
+  EXPECT_EQ(rt::last_handled(), SYSTEM::ERR_FILE_READ);
+  ASSERT_EQ(kesh::headless()->questions.size(), 2u);
+  EXPECT_NE(kesh::headless()->questions[1].find("Cannot read from file (error 651)."), string::npos);
   EXPECT_EQ(dir.read(dir / "s.ini/inside.txt"), "x");
 }
 
@@ -338,11 +343,16 @@ TEST_F(Profstr, AFailedReadWritesNothing) {
   const string file = ini("[S]\nA=1\n");
   rt::DATAFILE holder;
   ASSERT_EQ(rt::FILEOPEN(file, 'U', holder), 0);  // another program holds the file
+  driver.queue({kesh::act::answer("OK"), kesh::act::answer("OK")});
   PROFSTR::PROFILESTRPUT(file, "S", "B", "2");
   PROFSTR::PROFILESTRDEL(file, "S", "A");
   rt::FILECLOSE(holder);
-  // Each read failed; neither tried to write (that would have failed with 652).
-  EXPECT_EQ(handled, (std::vector<int32_t>{SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_READ}));
+  // Each read failed (the settings unit's box); neither tried to write (that would have failed
+  // with 652).
+  EXPECT_TRUE(handled.empty());
+  const std::vector<string>& boxes = kesh::headless()->questions;
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const string& box : boxes) EXPECT_NE(box.find("Cannot read from file (error 651)."), string::npos) << box;
   EXPECT_EQ(dir.read(file), "[S]\nA=1\n");
 }
 
