@@ -1,5 +1,6 @@
 // DLGDRAW's control pictures: one mock-up per control type, built from the general routines.
 #include "dlgedit/dlgdraw.h"
+#include "kesh/util.h"
 #include "library/system_constants.h"
 #include "library/system_values.h"
 #include "runtime/drawing.h"
@@ -34,11 +35,8 @@ void flat(const Value& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
   DRAWCOLOREDRECT(w, x1, y1, x2, y2, c, c, c, c, c);
 }
 
-std::string unescaped(std::string_view caption) {
-  rt::Str out;
-  rt::STRUNESCAPE(caption, out);
-  return out.str();
-}
+// A stored caption as the window will show it.
+std::string unescaped(std::string_view caption) { return kesh::unescape_caption(caption); }
 
 // Black text on grey, as on buttons and labels.
 void caption_text(const Value& w, std::string_view text, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -13,6 +13,8 @@
 #include "dlgedit/dlgedit.h"
 #include "dlgedit/dlgedit_editing.h"
 #include "dlgedit/dlgedit_geometry.h"
+#include "kesh/backend.h"
+#include "kesh/util.h"
 #include "library/profstr.h"
 #include "library/system.h"
 #include "runtime/drawing.h"
@@ -29,7 +31,7 @@ using DLGDRAW::TRECT;
 using PROPUTIL::GETPROPINT;
 using PROPUTIL::GETPROPVALUE;
 
-constexpr int32_t MENU_TITLE_OPTION = 4096;  // the text option the menu titles are drawn with
+constexpr int32_t MENU_TITLE_OPTION = kesh::TEXT_ACCESS_KEYS;  // the text option the menu titles are drawn with
 
 int32_t to_int(std::string_view text) {
   int32_t value = 0;
@@ -135,9 +137,8 @@ void draw_caption_bar(const rt::Value& w, std::string_view window, const TRECT& 
   rt::SETFONTBOLD(w, true);
   {
     FrameFont font(w);
-    rt::Str caption;
-    rt::STRUNESCAPE(GETPROPVALUE(window, "CAPTION"), caption);
-    rt::DRAWTEXTSTR_RECT(w, caption.str(), s.x, s.y, s.x + s.width - 1, s.y + s.height - 1, SYSTEM::ALIGN_LEFT);
+    const std::string caption = kesh::unescape_caption(GETPROPVALUE(window, "CAPTION"));
+    rt::DRAWTEXTSTR_RECT(w, caption, s.x, s.y, s.x + s.width - 1, s.y + s.height - 1, SYSTEM::ALIGN_LEFT);
   }
   rt::SETFONTBOLD(w, false);
 
@@ -166,7 +167,10 @@ void draw_menu_bar(const rt::Value& w, const rt::Value& menu, const TRECT& m, in
   for (int32_t i = lower_bound(menu); i <= last; ++i) {
     const std::string item = element(menu, i);
     if (item.empty()) break;
-    if (GETPROPVALUE(item, "POSITION") == "1") titles += GETPROPVALUE(item, "CAPTION") + " ";
+    if (GETPROPVALUE(item, "POSITION") != "1") continue;
+    // The title as the menu bar shows it: without a shortcut after a TAB.
+    const std::string caption = kesh::unescape_caption(GETPROPVALUE(item, "CAPTION"));
+    titles += std::string(kesh::menu_text_and_shortcut(caption).first) + " ";
   }
   rt::SETBACKCOLOUR_WINDOW(w, SYSTEM::COLOR_LIGHTGREY);
   rt::SETFORECOLOUR_WINDOW(w, SYSTEM::COLOR_BLACK);

@@ -64,6 +64,10 @@ int32_t selection();
 void redraw();
 // Marks the open dialog changed.
 void mark_changed();
+// Bounds the Dialog window's size: at least the margins, the frame of the open dialog and the
+// least client area (MIN_TRACK_WIDTH by MIN_TRACK_HEIGHT pixels); at most the margins, two borders
+// and the screen.
+void bound_dialog_window();
 // While DRAWWINDOW paints (and sizes the Dialog window to the drawing): the resize events that
 // its own sizing brings are not the programmer's and are not followed.
 extern int32_t painting;

@@ -77,6 +77,10 @@ std::string not_allowed(std::string_view name) {
   return "The following Name property is not allowed:" + nl + nl + TAB + "'" + std::string(name) + "'" + nl + nl;
 }
 
+// A caption as the item's property list keeps it: in double quotes, as a script writes every
+// caption and as the Properties dialog stores one.
+std::string stored_caption(std::string_view caption) { return "\"" + std::string(caption) + "\""; }
+
 }  // namespace
 
 void STRDELCHARS(std::string_view text, std::string_view pattern, std::string& result) {
@@ -162,7 +166,7 @@ void STOREMENUITEMPROPS(int32_t index, bool& ok) {
       value("NAME") == name)
     return;
   changed("Updating ", index);
-  PROPUTIL::SETPROPVALUE("CAPTION", caption, item);
+  PROPUTIL::SETPROPVALUE("CAPTION", stored_caption(caption), item);
   PROPUTIL::SETPROPVALUE("CHECKED", checked, item);
   PROPUTIL::SETPROPVALUE("ENABLED", enabled, item);
   PROPUTIL::SETPROPVALUE("NAME", name, item);
@@ -180,7 +184,7 @@ void ADDMENUITEMPROPS(int32_t index) {
   CHECKMENUITEMPROPS(-1, caption, checked, enabled, name, ok);
   if (!ok) return;
   std::string item = PROPEDIT::GETOBJECTDEFAULTS("Menuitem");
-  PROPUTIL::SETPROPVALUE("CAPTION", caption, item);
+  PROPUTIL::SETPROPVALUE("CAPTION", stored_caption(caption), item);
   PROPUTIL::SETPROPVALUE("CHECKED", checked, item);
   PROPUTIL::SETPROPVALUE("ENABLED", enabled, item);
   PROPUTIL::SETPROPVALUE("NAME", name, item);

@@ -140,12 +140,7 @@ void DIALOGOPEN(std::string_view caption, std::string_view help_file, std::strin
   }
 
   if (!element(objects, 0).empty()) {
-    int32_t left = 0, top = 0, right = 0, bottom = 0, border = 0;
-    PROPUTIL::GETPROPPOSITION(MARGINS, left, top, right, bottom);
-    GETBORDERHEIGHT(dialogdlg, 1, border);
-    rt::SETMINPOSITION(dialogdlg, 0, 0, 0, left + MIN_TRACK_WIDTH + right, top + MIN_TRACK_HEIGHT + bottom);
-    rt::SETMAXPOSITION(dialogdlg, 0, 0, 0, left + 2 * border + rt::GETPAGEWIDTH(SYSTEM::Sysscreen) + right,
-                       top + 2 * border + rt::GETPAGEHEIGHT(SYSTEM::Sysscreen) + bottom);
+    bound_dialog_window();
     if (flags & DLGOPEN_CHANGED) mark_changed();
   }
 

@@ -1,5 +1,6 @@
 // DLGEDIT's Dialog window `dialogdlg`: the design surface's answers to keys, clicks, drags,
 // resizing and closing. Every event reads the open dialog afresh from the hidden controls.
+#include <algorithm>
 #include <string>
 
 #include "dialogs/proputil.h"
@@ -178,15 +179,23 @@ void on_resize() {
   std::string window = window_list();
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   CALCOFFSETS(dialogdlg, window, rt::GETCAPTION(dlg.marginstr), rt::GETCAPTION(dlg.modestr), left, top, right, bottom);
+  // A window smaller than its frame and the least client area keeps the least size: the
+  // repaint then gives the window the size of its drawing again.
   int32_t none_x = 0, none_y = 0, w = width - left - right, h = height - top - bottom;
+  const bool too_small = w < MIN_TRACK_WIDTH || h < MIN_TRACK_HEIGHT;
+  w = std::max(w, MIN_TRACK_WIDTH);
+  h = std::max(h, MIN_TRACK_HEIGHT);
   PIXELSTORCUNITS(dialogdlg, none_x, none_y, w, h);
   int32_t dx = 0, dy = 0, dw = 0, dh = 0;
   PROPUTIL::GETPROPPOSITION(window, dx, dy, dw, dh);
-  if (w == dw && h == dh) return;
-  PROPUTIL::SETPROPPOSITION(window, dx, dy, w, h);
-  window.pop_back();
-  rt::SETLIST(dlg.datalist, 1, window);
-  mark_changed();
+  if (w == dw && h == dh && !too_small) return;
+  if (w != dw || h != dh) {
+    PROPUTIL::SETPROPPOSITION(window, dx, dy, w, h);
+    window.pop_back();
+    rt::SETLIST(dlg.datalist, 1, window);
+    mark_changed();
+  }
+  bound_dialog_window();
   redraw();
 }
 

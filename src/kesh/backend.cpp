@@ -61,7 +61,7 @@ CanvasExtent canvas_extent(const Rect& extent, int32_t back) {
 }
 
 CanvasExtent window_canvas(const Window& w) {
-  return canvas_extent(Rect{0, 0, w.self.position.width, w.self.position.height}, w.self.back_colour);
+  return canvas_extent(Rect{0, 0, w.self.position.width, w.self.position.height}, w.face_colour);
 }
 
 Backend& backend() {

@@ -95,6 +95,10 @@ struct Size {
   int32_t height = 0;
 };
 
+// The text option of DrawTextstr for captions: an "&" marks the next character as the access key
+// and shows as a line under it, "&&" shows as one "&", as controls show their captions.
+inline constexpr int32_t TEXT_ACCESS_KEYS = 4096;
+
 // One drawing operation in pixels relative to the origin of the surface's extent (StartGraph).
 struct DrawOp {
   enum class Kind { Line, Point, Shape, Text, Picture, Window, NewPage } kind = Kind::Line;
@@ -111,8 +115,9 @@ struct DrawOp {
 };
 
 // A drawing surface as every back-end makes it: the extent StartGraph gives, 1 to 8192 pixels
-// each way, filled with the back colour (white for -1). Before StartGraph a window's surface is
-// its client area in its own back colour.
+// each way, filled with the window's back colour as loaded (white for -1; see Window::face_colour),
+// not with a background colour that earlier drawing set. Before StartGraph a window's surface is
+// its client area in that colour.
 struct CanvasExtent {
   Rect extent;
   int32_t back = 0xFFFFFF;

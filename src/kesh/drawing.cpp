@@ -192,7 +192,7 @@ int32_t Api::StartGraph(const char* name, int32_t x, int32_t y, int32_t width, i
   Rect extent{x, y, width < 0 ? w->self.position.width : width,
               height < 0 ? w->self.position.height : height};
   w->surface = Surface{extent, 0, 0};
-  backend().start_drawing(*w, extent, w->self.back_colour);
+  backend().start_drawing(*w, extent, w->face_colour);
   return 0;
 }
 

@@ -408,6 +408,11 @@ int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owne
   self.properties = owned ? std::move(const_cast<std::string&>(definition.objects[0])) : definition.objects[0];
   const Properties own(self.properties);
   self.name = own.get(K_NAME);
+  if (standard_reference_name(self.name)) {
+    message = "Window '" + self.name + "' cannot be loaded: the name '" + self.name +
+              "' belongs to the standard reference of that name.";
+    return err::WINDOW_SYNTAX;
+  }
   if (Window* loaded = window(self.name); loaded != nullptr && !self.name.empty()) {
     handle = loaded->self.handle;
     return 0;
@@ -420,6 +425,7 @@ int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owne
   }
   self.type = *window_type;
   init_object(self, own, nullptr);
+  w->face_colour = self.back_colour;
   auto position = parse_ints(own.get(K_POSITION));
   if (position.size() != 4) {
     message = "Window '" + self.name + "' has no valid POSITION.";
@@ -1005,6 +1011,18 @@ int32_t key(int32_t window, int32_t id, int32_t virtual_key) {
   Model& m = model();
   if (reachable_object(m.window(window), 0) == nullptr) return 0;
   return m.send(window, KEY_EVENT, id, virtual_key);
+}
+
+int32_t dialog_key(int32_t window, int32_t id, int32_t virtual_key) {
+  constexpr int32_t RETURN = 0x0D, ESCAPE = 0x1B;
+  const int32_t answer = key(window, id, virtual_key);
+  Window* w = model().window(window);
+  if (answer != 0 || w == nullptr || w->shown == Shown::Hidden) return answer;
+  const Object* button = virtual_key == RETURN ? w->default_button()
+                         : virtual_key == ESCAPE ? w->cancel_button()
+                                                 : nullptr;
+  if (button != nullptr) click(window, button->id);
+  return answer;
 }
 
 bool control_uses_key(const Object& o, int32_t k) {

@@ -229,6 +229,9 @@ struct Window {
   int32_t modal_result = 0;
   int32_t next_array = 1;
   Surface surface;
+  // The back colour the window was loaded with: a new drawing surface starts in it, whatever
+  // background colour earlier drawing left set.
+  int32_t face_colour = 0xFFFFFF;
 
   bool loaded() const { return self.handle != 0; }
   bool visible() const { return shown != Shown::Hidden; }
@@ -425,6 +428,11 @@ void select_text(int32_t window, int32_t id, int32_t start, int32_t length);
 // The user moved a scroll bar: its value, then the change event with the value.
 int32_t scroll(int32_t window, int32_t id, int32_t value);
 int32_t key(int32_t window, int32_t id, int32_t virtual_key);
+// Enter or Escape that no control took: the key event first; when the callback leaves the key
+// (answers 0) and the window is still shown, Enter then presses the window's default push button
+// and Escape its cancel button, as in dialogs. A callback that closes or hides the window on the
+// key (a test window, a dialog whose Escape cancels) is thus not followed by a button press.
+int32_t dialog_key(int32_t window, int32_t id, int32_t virtual_key);
 // Whether a control takes a navigation or editing key itself (then the key reaches the window's
 // callback only through what the control does with it), as the standard controls do: an edit
 // its caret and deletion keys (a multi-line one every such key), a list or combo box the keys

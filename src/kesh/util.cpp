@@ -86,6 +86,10 @@ std::string with_crlf(std::string_view text) {
   return out;
 }
 
+bool standard_reference_name(std::string_view name) {
+  return equal_fold(name, "screen") || equal_fold(name, "clipboard") || equal_fold(name, "printer");
+}
+
 std::string strip_access_keys(std::string_view caption) {
   std::string out;
   for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -99,12 +103,17 @@ std::string strip_access_keys(std::string_view caption) {
 }
 
 std::string unescape_caption(std::string_view stored) {
-  if (stored.find('\\') == std::string_view::npos) return std::string(stored);
+  if (stored.find_first_of("\\\"") == std::string_view::npos) return std::string(stored);
   std::string out;
   out.reserve(stored.size());
   for (std::size_t i = 0; i < stored.size(); ++i) {
     const char c = stored[i];
     const char next = i + 1 < stored.size() ? stored[i + 1] : '\0';
+    if (c == '"' && next == '"') {
+      out += '"';
+      ++i;
+      continue;
+    }
     if (c != '\\' || (next != 'n' && next != 't' && next != '\\' && next != '"')) {
       out += c;
       continue;

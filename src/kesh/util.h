@@ -40,12 +40,19 @@ std::vector<std::string> split_lines(std::string_view text);
 // The text with every line feed that lacks one preceded by a carriage return.
 std::string with_crlf(std::string_view text);
 
+// Whether a name is one that the standard references take ("Screen", "Clipboard", "Printer",
+// case ignored): a routine given it acts on the screen, the clipboard or the printer, so no
+// window may take it.
+bool standard_reference_name(std::string_view name);
+
 // An ampersand marks a caption's access key: "&Yes" shows as "Yes".
 std::string strip_access_keys(std::string_view caption);
 
 // A caption as resource scripts store it ("Line one\nLine two", "&Open\tCtrl+O") as it is
-// shown: \n, \t, \\ and \" stand for a line feed, a TAB, a backslash and a double quote; any
-// other backslash is itself.
+// shown: \n, \t, \\ and \" stand for a line feed, a TAB, a backslash and a double quote, and
+// so does a doubled quote (the run-time's escape, which the editors may have stored); any other
+// backslash is itself. Every place that shows a stored caption (windows, the dialog editor's
+// drawing) reads it with this one rule.
 std::string unescape_caption(std::string_view stored);
 
 // A menu item's caption split at its first TAB: the text, and the shortcut shown right-aligned.

@@ -253,6 +253,12 @@ void PROJECTITEMDELETE(rt::Value& window) {
                       : "Warning: if you select the 'Also delete file(s)' checkbox, the class file and dialog file "
                         "will be permanently deleted.";
     if (!confirm("Class '" + s.name + "'", text2, false, !library_class, check1, check2)) return;
+    // Deleting the class's resource script while the Dialog window edits it would let its next
+    // save write the file back: refused as the script's own row refuses it.
+    const std::string class_rc = rt::CHANGEEXTENSION(s.file, ".rc");
+    if (check2 && SYSTEM::same_file_name(dialog_editor().file_name(), class_rc)) {
+      return file_message(cannot_delete, class_rc, in_editor);
+    }
     std::string files;
     PROJECTGETLIST(window, files);
     dialogs::each_line(files, [&](std::string_view line) {

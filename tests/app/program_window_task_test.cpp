@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/ide.h"
+#include "dlgedit/dlgedit_editing.h"
 #include "menu_session.h"
 #include "program/projedit.h"
 #include "runtime/errors.h"
 #include "runtime/properties.h"
+#include "shell/idecore.h"
 
 namespace {
 
@@ -70,6 +72,42 @@ TEST_F(ProgramWindowTask, OpenEditAndRemoveAClass) {
   EXPECT_EQ(rows().size(), 1u);
   EXPECT_EQ(rt::pending(), 0);
   EXPECT_EQ(halts, 0);
+  EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
+}
+
+}  // namespace
+
+namespace {
+
+// Removing a class with "Also delete file(s)" while the Dialog window edits the class's resource
+// script is refused, as removing the script's own row is: nothing is changed, and the Dialog
+// window's next save cannot write a deleted file back.
+TEST_F(ProgramWindowTask, RemovingAClassWhoseDialogIsOpenIsRefused) {
+  start();
+  const std::string demo = write("work/Demo.cls",
+                                 "class Demo\nUses Util\n\nfunction Main()\n  x = 1\nend function\n\nend class\n");
+  const std::string util = write("work/Util.cls", "class Util\n\nfunction Helper()\nend function\n\nend class\n");
+  const std::string util_rc = write("work/Util.rc",
+                                    "Probe DIALOG\nBEGIN\n    NAME=Probe\n    TYPEOF=Dialog\n    POSITION=10 10 160 80\n"
+                                    "    CAPTION=\"Probe\"\nEND\n");
+  open(demo);
+  ASSERT_EQ(rows().size(), 2u);
+  DLGEDIT::DIALOGOPEN(util_rc, IDECORE::GETHELPFILE(), IDECORE::HELPKEY_DIALOG_EDITOR, IDECORE::HELPKEY_TOOLBOX,
+                      IDECORE::HELPKEY_PROPERTIES, IDECORE::HELPKEY_MENU_EDITOR, "8 8", 0, util_rc, "Probe");
+  ASSERT_TRUE(loaded("dialogdlg"));
+
+  select(2);
+  IDE::UPDATEMAINWINDOW();
+  driver.queue({act::click("confirmremovedlg", "checkbox2"), act::click("confirmremovedlg", "pushbutton2"),
+                act::answer("OK")});
+  menu("program_remove_file");
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_TRUE(says(boxes().back(), "The file is currently open in an editor.")) << boxes().back();
+  EXPECT_TRUE(says(boxes().back(), util_rc)) << boxes().back();
+  EXPECT_TRUE(std::filesystem::exists(util_rc));
+  EXPECT_TRUE(std::filesystem::exists(util));
+  EXPECT_NE(folder_.read(demo).find("Uses Util"), std::string::npos) << "nothing was changed";
+  EXPECT_EQ(rows().size(), 2u);
   EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
 }
 

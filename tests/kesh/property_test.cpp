@@ -71,6 +71,7 @@ TEST_F(PropertyTest, CaptionsHoldWhatTheScriptsEscapesMean) {
       {"\"&Open\\tCtrl+O\"", "&Open\tCtrl+O"},
       {"\"a \\\\n b\"", "a \\n b"},          // an escaped backslash, then n
       {"\"say \\\"hi\\\"\"", "say \"hi\""},
+      {"\"say \"\"hi\"\"\"", "say \"hi\""},   // a doubled quote, as the run-time escapes one
       {"C:\\dir\\x", "C:\\dir\\x"},            // other backslashes are themselves
       {"\"trailing \\\"", "trailing \\"},
   };

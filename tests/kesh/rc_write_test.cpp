@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kesh/kesh.h"
+#include "kesh/rc/writer.h"
 #include "rc_support.h"
 
 namespace {
@@ -280,6 +281,47 @@ TEST(ResourceRoutines, AScriptChangedOnDiskIsReadAgain) {
   write_file(file, "b BITMAP \"b.bmp\"\n");  // same size, within the same tick of the file clock
   kesh::ResourceInfo(file.c_str(), "*", "*", 0, list.data(), 65535, message.text, 1024);
   EXPECT_EQ(std::string(list.data()), "b, BITMAP\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An entry written anew keeps its old text's comments and blank lines beside the same lines: the
+// same property of the same object (objects known by NAME and their order among namesakes), the
+// same keyword; those whose line is gone before the entry's END.
+TEST(ResourceWriteNotes, CommentsGoBackBesideTheirLines) {
+  struct Case {
+    const char* what;
+    const char* old_text;
+    const char* fresh;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"nothing to keep", "D DIALOG\nBEGIN\n    NAME=D\nEND\n", "D DIALOG\nBEGIN\n    NAME=D\n    X=1\nEND\n",
+       "D DIALOG\nBEGIN\n    NAME=D\n    X=1\nEND\n"},
+      {"beside a property that moved and a keyword's tail",
+       "D DIALOG // form\nBEGIN\n    NAME=D\n    // size\n    POSITION=1 2 3 4\n    TYPEOF=Dialog\nEND // D\n",
+       "D DIALOG\nBEGIN\n    NAME=D\n    TYPEOF=Dialog\n    POSITION=5 6 7 8\nEND\n",
+       "D DIALOG // form\nBEGIN\n    NAME=D\n    TYPEOF=Dialog\n    // size\n    POSITION=5 6 7 8\nEND // D\n"},
+      {"the second of two namesakes",
+       "D DIALOG\nBEGIN\n    NAME=D\n    CONTROL\n    BEGIN\n        NAME=b\n    END\n\n    // second\n"
+       "    CONTROL\n    BEGIN\n        NAME=b\n        // its caption\n        CAPTION=\"2\"\n    END\nEND\n",
+       "D DIALOG\nBEGIN\n    NAME=D\n    CONTROL\n    BEGIN\n        NAME=b\n    END\n"
+       "    CONTROL\n    BEGIN\n        NAME=b\n        CAPTION=\"two\"\n    END\nEND\n",
+       "D DIALOG\nBEGIN\n    NAME=D\n    CONTROL\n    BEGIN\n        NAME=b\n    END\n\n    // second\n"
+       "    CONTROL\n    BEGIN\n        NAME=b\n        // its caption\n        CAPTION=\"two\"\n    END\nEND\n"},
+      {"a deleted control's comment before END",
+       "D DIALOG\nBEGIN\n    NAME=D\n    // gone\n    CONTROL\n    BEGIN\n        NAME=x\n    END\nEND\n",
+       "D DIALOG\nBEGIN\n    NAME=D\nEND\n", "D DIALOG\nBEGIN\n    NAME=D\n    // gone\nEND\n"},
+      {"a quoted line's key", "M MENU\nBEGIN\n    NAME=M\n    // odd\n    \"X=a\\tb\"\nEND\n",
+       "M MENU\nBEGIN\n    \"X=a\\tc\"\n    NAME=M\nEND\n", "M MENU\nBEGIN\n    // odd\n    \"X=a\\tc\"\n    NAME=M\nEND\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kesh::rc::keep_notes(c.old_text, c.fresh, "\n"), c.kept) << c.what;
+  // The script's own line ends.
+  EXPECT_EQ(kesh::rc::keep_notes("D DIALOG\r\nBEGIN\r\n    // n\r\n    NAME=D\r\nEND\r\n", "D DIALOG\r\nBEGIN\r\n    NAME=D\r\nEND\r\n",
+                                 "\r\n"),
+            "D DIALOG\r\nBEGIN\r\n    // n\r\n    NAME=D\r\nEND\r\n");
 }
 
 }  // namespace

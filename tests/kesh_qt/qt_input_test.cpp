@@ -50,7 +50,8 @@ TEST_F(QtInputTest, KeysThatTypeNoTextReachTheCallback) {
   events.clear();
   QTest::keyClick(edit, Qt::Key_Return);
   settle();
-  EXPECT_EQ((std::vector<Event>{{h, COMMAND_EVENT, 1, 0}}), events) << "Enter presses the default button";
+  EXPECT_EQ((std::vector<Event>{{h, KEY_EVENT, 10, 0x0D}, {h, COMMAND_EVENT, 1, 0}}), events)
+      << "Enter reaches the callback, then presses the default button";
 }
 
 TEST_F(QtInputTest, TheMouseOnTheWindowAndOnALabel) {

@@ -1,6 +1,7 @@
 // One script body run on both back-ends gives the same values and the same events: keys do what
 // the standard controls do (Backspace and Delete edit, arrows move a selection, Space presses,
-// Enter the default button, Escape the cancel button), clicks report their points.
+// Enter the default button, Escape the cancel button, each after the callback saw the key),
+// clicks report their points.
 #include "kesh/kesh_fixture.h"
 #include "kesh/qt/register.h"
 #include "support/temp_dir.h"
@@ -206,8 +207,8 @@ TEST(BothBackendsAgree, OneScriptGivesTheSameValuesAndEvents) {
                              "key orderdlg info 113\n  key 1008 113\n",                      // F2 to the callback
                              "key orderdlg name 38\n  key 1001 38\n",                       // a line: Up not used
                              "click orderdlg info\n  click 1008 524333\n",                   // its middle: 45, 8
-                             "key orderdlg name 13\n  command 1009 0\n",                    // Enter: default
-                             "key orderdlg notes 27\n  command 2 0\n"})                     // Escape: cancel
+                             "key orderdlg name 13\n  key 1001 13\n  command 1009 0\n",     // Enter: default
+                             "key orderdlg notes 27\n  key 1002 27\n  command 2 0\n"})      // Escape: cancel
     EXPECT_NE(std::string::npos, headless.log.find(logged)) << logged << "\n" << headless.log;
 }
 

@@ -2,13 +2,13 @@
 // display reports them (kesh::input), so that a script gives the same values and events here as
 // in real windows.
 //
-// A key reaches the window's callback as a key event when it types nothing: function keys (and
-// Escape without a cancel button) always, and the navigation and editing keys the control does
+// A key reaches the window's callback as a key event when it types nothing: function keys and
+// Escape always, and the navigation and editing keys the control does
 // not take itself (input::control_uses_key). Edits take Backspace, Delete, Left, Right, Home and
 // End (a multi-line edit the other arrows and Enter too); lists and combo boxes move their
 // selection with the arrows, Home, End and the page keys; Space presses a button, check box or
-// radio button; Enter that no control took presses the default push button, Escape the cancel
-// button.
+// radio button; Enter that no control took, and Escape, reach the callback and then press the
+// default push button or the cancel button (input::dialog_key).
 #include <algorithm>
 
 #include "kesh/driver.h"
@@ -178,22 +178,20 @@ bool HeadlessBackend::act(const Action& a, int32_t window, int32_t id) {
   if (o == nullptr) return false;
   const int32_t k = a.number;
   const bool to_callback = function_key(k) || (navigation_key(k) && !input::control_uses_key(*o, k));
-  const bool presses_default = k == VK_RETURN && w->default_button() != nullptr;
-  const bool presses_cancel = k == VK_ESCAPE && w->cancel_button() != nullptr;
-  if (to_callback && !presses_default && !presses_cancel) input::key(window, id, k);
+  if (to_callback && (k == VK_RETURN || k == VK_ESCAPE)) {
+    input::dialog_key(window, id, k);
+    return true;
+  }
+  if (to_callback) input::key(window, id, k);
   // What the control does with the key; a key it leaves goes on to the window.
   if ((w = model().window(window)) == nullptr || (o = w->object(id)) == nullptr) return true;
-  bool taken = false;
   if (o->role == Role::Control) {
-    if (is_edit(*o)) taken = edit_key(window, *o, k);
-    else if (o->type == "Combobox") taken = combo_key(window, *o, k);
-    else if (o->type == "Listbox" || o->type == "Iconlist") taken = list_key(window, *o, k);
-    else if (o->type == "Scrollbar") taken = scroll_key(window, *o, k);
-    else if (is_button(*o) && k == VK_SPACE) taken = (input::click(window, id), true);
+    if (is_edit(*o)) edit_key(window, *o, k);
+    else if (o->type == "Combobox") combo_key(window, *o, k);
+    else if (o->type == "Listbox" || o->type == "Iconlist") list_key(window, *o, k);
+    else if (o->type == "Scrollbar") scroll_key(window, *o, k);
+    else if (is_button(*o) && k == VK_SPACE) input::click(window, id);
   }
-  if (taken) return true;
-  if (presses_default) input::click(window, w->default_button()->id);
-  else if (presses_cancel) input::click(window, w->cancel_button()->id);
   return true;
 }
 

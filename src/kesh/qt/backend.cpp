@@ -8,8 +8,8 @@
 // lists, edits and menus report through their own signals. A key is reported to the window's
 // callback when it types no text: function keys and Escape always, keys held with Ctrl or Alt,
 // and the navigation and editing keys the control under the focus does not take itself
-// (input::control_uses_key); Enter presses the default push button and Escape the cancel button
-// when the window has one.
+// (input::control_uses_key); Enter and Escape then press the default push button or the cancel
+// button when the callback leaves them (input::dialog_key).
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -195,11 +195,11 @@ class QtBackend::Input : public QObject {
       const Object* o = w != nullptr ? w->object(id) : nullptr;
       used = o != nullptr && input::control_uses_key(*o, code);
     }
-    bool wanted = function_key(k) || held || (navigation_key(k) && !used);
-    if (enter && !held && window->default_button() != nullptr) wanted = false;
-    if (k == Qt::Key_Escape && !held)
-      if (Window* w = model().window(h); w != nullptr && w->cancel_button() != nullptr) wanted = false;
-    if (wanted) backend_.report(h, id, [h, id, code] { input::key(h, id, code); });
+    if (!function_key(k) && !held && !(navigation_key(k) && !used)) return;
+    if (!held && (enter || k == Qt::Key_Escape))
+      backend_.report(h, id, [h, id, code] { input::dialog_key(h, id, code); });
+    else
+      backend_.report(h, id, [h, id, code] { input::key(h, id, code); });
   }
 
   QtBackend& backend_;

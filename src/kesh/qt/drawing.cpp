@@ -98,7 +98,8 @@ void paint(QPainter& p, const DrawOp& op) {
       p.setFont(pixel_font(op.font));
       p.setPen(pen);
       const int wrap = (op.flags & 0x10) != 0 ? Qt::TextWordWrap : 0;
-      p.drawText(corners(op), static_cast<int>(text_alignment(op.flags)) | wrap, text);
+      const int access_keys = (op.flags & TEXT_ACCESS_KEYS) != 0 ? Qt::TextShowMnemonic : 0;
+      p.drawText(corners(op), static_cast<int>(text_alignment(op.flags)) | wrap | access_keys, text);
       return;
     }
     case DrawOp::Kind::Picture: {

@@ -254,14 +254,13 @@ class WindowView {
   struct Canvas {
     Rect extent;
     QImage image;
+    int32_t back = 0xFFFFFF;  // the colour it started in, which the client shows around it
   };
   Canvas& canvas(const Window& w);  // made at the client's size when there is none
   void start_canvas(const CanvasExtent& made);
   void canvas_changed();
   // A status line under the editor (shown while the editor asks for it).
   QLabel* status_line(bool wanted);
-  // The push button that Enter presses, null when none.
-  View* default_button();
   // How much the whole window (the window manager's frame and title bar, the menu bar and the
   // status line) is wider and higher than the client area.
   Size frame_extra() const;

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPushButton>
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
@@ -58,25 +57,6 @@ class Frame : public QWidget {
     });
   }
 
-  // Enter that no control took presses the window's default push button, Escape its cancel
-  // button.
-  void keyPressEvent(QKeyEvent* e) override {
-    const int32_t h = view_.handle();
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier)
-      if (View* button = view_.default_button()) {
-        const int32_t id = button->id();
-        view_.backend().report(h, id, [h, id] { input::click(h, id); });
-        return;
-      }
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
-      if (Window* w = model().window(h); w != nullptr && w->cancel_button() != nullptr) {
-        const int32_t id = w->cancel_button()->id;
-        view_.backend().report(h, id, [h, id] { input::click(h, id); });
-        return;
-      }
-    QWidget::keyPressEvent(e);
-  }
-
  private:
   WindowView& view_;
 };
@@ -89,6 +69,9 @@ class Client : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!view_.canvas_) return;
     QPainter p(this);
+    // Around the drawing the client shows the surface's own colour, not a background colour
+    // that the drawing set last.
+    p.fillRect(rect(), qcolour(view_.canvas_->back));
     p.drawImage(view_.canvas_->extent.x, view_.canvas_->extent.y, view_.canvas_->image);
   }
 
@@ -155,15 +138,6 @@ View* WindowView::view_of(QWidget* widget) {
   for (QWidget* w = widget; w != nullptr && w != client_ && w != frame_.get(); w = w->parentWidget()) {
     auto it = by_widget_.find(w);
     if (it != by_widget_.end()) return it->second;
-  }
-  return nullptr;
-}
-
-View* WindowView::default_button() {
-  for (const auto& v : views_) {
-    auto* button = qobject_cast<QPushButton*>(v->widget());
-    if (button != nullptr && button->isDefault() && button->isEnabled() && button->isVisibleTo(client_))
-      return v.get();
   }
   return nullptr;
 }
@@ -329,6 +303,7 @@ void WindowView::start_canvas(const CanvasExtent& made) {
   c.extent = made.extent;
   c.image = QImage(c.extent.width, c.extent.height, QImage::Format_RGB32);
   c.image.fill(qcolour(made.back));
+  c.back = made.back;
   canvas_ = std::move(c);
   canvas_changed();
 }

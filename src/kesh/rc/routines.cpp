@@ -254,11 +254,19 @@ int32_t Api::ResourceWrite(int32_t, char** dialog, int32_t dialog_count, int32_t
 
   std::vector<rc::Edit> edits;
   std::string text;
+  // An entry written over an old one keeps the old one's comments and blank lines.
+  const auto replace = [&](Kind kind, std::string_view name) {
+    const Entry* old = script->find(name, kind);
+    if (old != nullptr)
+      text = rc::keep_notes(std::string_view(script->text).substr(old->span.begin, old->span.end - old->span.begin),
+                            text, script->eol);
+    edits.push_back(rc::replace_or_append(*script, old, std::move(text)));
+  };
   if (!block_text(Kind::Dialog, dialog_name, window, *script, text, failure)) return report(failure, message, message_size);
-  edits.push_back(rc::replace_or_append(*script, script->find(dialog_name, Kind::Dialog), std::move(text)));
+  replace(Kind::Dialog, dialog_name);
   if (!items.empty()) {
     if (!block_text(Kind::Menu, menu_name, items, *script, text, failure)) return report(failure, message, message_size);
-    edits.push_back(rc::replace_or_append(*script, script->find(menu_name, Kind::Menu), std::move(text)));
+    replace(Kind::Menu, menu_name);
   }
   if (!rc::commit_script(path, rc::apply_edits(*script, std::move(edits)), failure))
     return report(failure, message, message_size);

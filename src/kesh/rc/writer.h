@@ -16,6 +16,14 @@ namespace kesh::rc {
 std::string format_block(Kind kind, std::string_view name, const std::vector<std::string>& objects,
                          std::string_view eol);
 
+// A DIALOG or MENU entry's new text (`fresh`, as format_block makes it) with the comments and
+// blank lines of its old text (`old`, as the script holds it) put back where they stood: each
+// before the line it stood before (the same property of the same object, the same CONTROL or
+// MENUITEM, BEGIN or END; objects are known by NAME and, for names several objects share, by
+// their order), and a comment after a keyword or the entry's first line after the same line.
+// Those whose line is gone come before the entry's END. Every other line is `fresh`'s.
+std::string keep_notes(std::string_view old, std::string_view fresh, std::string_view eol);
+
 // `text` with every line end (LF or CR LF) made `eol`; a last line without one gets one.
 std::string with_eol(std::string_view text, std::string_view eol);
 

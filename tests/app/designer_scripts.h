@@ -1,0 +1,39 @@
+// Script pieces for driving the dialog editor in the built ide program (test::IdeProgram): the
+// way a person opens a dialog of a resource script in the Dialog window, and the compiler folder
+// with the stand-ins that the Program window needs to list a script.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "library/profstr.h"
+#include "support/run_ide.h"
+
+namespace designer_scripts {
+
+inline const char* const kQuit = "menu main file_exit\nanswer &Yes\n";
+
+inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Tools - Explore Resource File on `rc`: the Program window lists it; its group of dialogs
+// opened (Right) and its `row`-th row opened in the Dialog window (Enter).
+inline std::string open_dialog(const std::string& rc, int row) {
+  return "menu main tools_explore_rcfile\nfile " + quoted(rc) +
+         "\nselect projecteditordlg iconlist1 1\nkey projecteditordlg iconlist1 39\nselect projecteditordlg iconlist1 " +
+         std::to_string(row) + "\nkey projecteditordlg iconlist1 13\n";
+}
+
+// Tools - Test Dialog on the dialog `name` of `rc`.
+inline std::string test_dialog(const std::string& rc, const std::string& name) {
+  return "menu main tools_test_dialog\nfile " + quoted(rc) + "\nchoose \"" + name + ", DIALOG\"\n";
+}
+
+// The stand-ins of the compiler and the make tool in `dir`/tools, the program's compiler folder.
+inline void with_tools(const test::TempDir& dir, const test::IdeProgram& ide) {
+  std::filesystem::create_directories(dir.file("tools"));
+  for (const char* tool : {"clsbuild.exe", "tessel.exe"})
+    std::filesystem::copy_file(std::string(IDE_FIXTURE_BIN) + "/" + tool, dir.file("tools/") + tool);
+  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", dir.file("tools/"));
+}
+
+}  // namespace designer_scripts
