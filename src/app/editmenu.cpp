@@ -145,9 +145,9 @@ void EDITMENU_ERRORHANDLER(int32_t number) {
   if (!SYSTEM::enter_errorhandler()) return;
   if (number == rt::ERR_BLOCK_TOO_LARGE) {
     // A clipboard or window text too long to be read whole: the command goes on with its start.
-  } else if (number == SYSTEM::ERR_FILE_WRITE || number == SYSTEM::ERR_DISK_FULL) {
+  } else if (SYSTEM::is_write_error(number)) {
     beep();
-    SYSTEM::MSGBOX("Error", TEXTEDIT::not_saved_text(number), "OK\n");
+    SYSTEM::MSGBOX("Error", SYSTEM::not_saved_text(number), "OK\n");
   } else {
     SYSTEM::ERRORBOX_DECIDE(number, number >= SYSTEM::ERR_CONTINUABLE_FIRST && number <= SYSTEM::ERR_CONTINUABLE_LAST);
     return;
@@ -256,7 +256,10 @@ void DO_INSERT_FILE() {
   rt::OPENFILEDIALOG_FILTER("Edit-Insert File", INSERT_FILE_OPTIONS, "*.txt", filter, chosen);
   if (rt::check() || chosen.empty()) return;
   rt::Value loaded = rt::Value::string();
-  if (!SYSTEM::LOADFILE(chosen.str(), SYSTEM::FILE_TEXT, loaded)) return;
+  if (!SYSTEM::LOADFILE(chosen.str(), SYSTEM::FILE_TEXT, loaded)) {
+    rt::check();
+    return;
+  }
   const std::string& text = loaded.as_str().str();
   if (text.empty()) return;
   const std::string current = rt::GETTEXT_WINDOW(code());

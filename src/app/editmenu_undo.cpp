@@ -144,7 +144,7 @@ void FILEGETEMBEDDEDDATE(std::string_view file, std::string& date) {
 }
 
 void DO_UNDO(std::string_view caption, std::string_view backup, rt::Value& autobackuptimer) {
-  rt::Call call(CLASS, "DO_UNDO", 0);
+  rt::Call call(CLASS, "DO_UNDO", 0, EDITMENU_ERRORHANDLER);
   const std::string file = TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit);
   const std::string name = name_and_ext(file);
   if (file.empty() || SYSTEM::FILECHK(file) != 1) {
@@ -204,7 +204,7 @@ void DO_UNDO(std::string_view caption, std::string_view backup, rt::Value& autob
 }
 
 int32_t UNDODLG(int32_t event, int32_t id, int32_t value) {
-  rt::Call call(CLASS, "UNDODLG", 0);
+  rt::Call call(CLASS, "UNDODLG", 0, EDITMENU_ERRORHANDLER);
   UndoControls& b = bound();
   const rt::Value sender = rt::make_reference(UNDO_WINDOW, id);
   switch (event) {

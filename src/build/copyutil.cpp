@@ -62,7 +62,7 @@ void copy_list(std::string_view files, const std::string* source, std::string_vi
 }  // namespace
 
 void GETSEGMENTEDFILELIST(std::string_view files, int32_t capacity, int32_t unit_size, SegmentedFileList& list) {
-  rt::Call call("COPYUTIL", "GETSEGMENTEDFILELIST");
+  rt::Call call("COPYUTIL", "GETSEGMENTEDFILELIST", 0, COPYUTIL_ERRORHANDLER);
   list.clear();
   for (std::string_view line : lines_of(files)) {
     Tsegmentedfile f;
@@ -135,7 +135,7 @@ bool ISNAMEINLIST(std::string_view listing, std::string_view name, int32_t size)
 }
 
 void STRSORT(bool ignore_case, bool unique, int32_t prefix, std::string_view order, std::string& text) {
-  rt::Call call("COPYUTIL", "STRSORT");
+  rt::Call call("COPYUTIL", "STRSORT", 0, COPYUTIL_ERRORHANDLER);
   const std::vector<std::string_view> lines = lines_of(text);
   if (lines.empty()) return;
   const int32_t mode = ignore_case ? rt::STR_IGNORECASE : rt::STR_MATCHCASE;
@@ -164,18 +164,18 @@ void STRSORT(bool ignore_case, bool unique, int32_t prefix, std::string_view ord
 }
 
 void FILECOPYLIST(std::string_view files, std::string_view destination) {
-  rt::Call call("COPYUTIL", "FILECOPYLIST");
+  rt::Call call("COPYUTIL", "FILECOPYLIST", 0, COPYUTIL_ERRORHANDLER);
   copy_list(files, nullptr, destination);
 }
 
 void FILECOPYLIST(std::string_view files, std::string_view source, std::string_view destination) {
-  rt::Call call("COPYUTIL", "FILECOPYLIST");
+  rt::Call call("COPYUTIL", "FILECOPYLIST", 0, COPYUTIL_ERRORHANDLER);
   const std::string folder(source);
   copy_list(files, &folder, destination);
 }
 
 void FILEDELETELIST(std::string_view files) {
-  rt::Call call("COPYUTIL", "FILEDELETELIST");
+  rt::Call call("COPYUTIL", "FILEDELETELIST", 0, COPYUTIL_ERRORHANDLER);
   for (std::string_view line : lines_of(files)) {
     const std::string_view name = without_crlf(line);
     if (name.size() > LIST_NAME_MAX) continue;  // cut, it would name another file

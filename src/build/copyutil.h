@@ -91,7 +91,8 @@ std::string GETCOMMANDPROCESSOR();
 
 // ---- Packaging ---------------------------------------------------------------------------------
 // Floppy disks: drive "A:\\" is the folder named in the settings file, section "Packager", key
-// "FloppyFolder" (a mounted disk's folder); without one there is no disk in the drive.
+// "FloppyFolder" (a mounted disk's folder), with its trailing separator. Empty when none is set,
+// or when the setting names a root folder ("/", "A:\\"): nothing is ever copied into the root.
 std::string FLOPPYFOLDER();
 // The free bytes of the volume of a folder, -1 when they cannot be told: the file system's,
 // replaceable where another measure is wanted.
@@ -100,7 +101,7 @@ FreeSpace& free_space();
 
 // Spreads the files over as many blank disks as they need, asking for each in turn, and checks
 // each disk after copying: the disk holds exactly the files placed on it, each with the content
-// of its source.
+// of its source. Without a floppy disk folder (FLOPPYFOLDER) it says so and copies nothing.
 void COPYTOFLOPPY(std::string_view title, std::string_view files);
 // Copies the files into a folder the user chooses (warning first when it holds files); a file
 // counts as copied when the folder's file has the content of its source.
@@ -113,8 +114,10 @@ void COPYTOFOLDER(std::string_view title, std::string_view files);
 
 // Packs the files of the list into one zip file, one zip run per file ("-j -9"), then checks
 // the archive against the unzip tool's short listing (written to "unzip.err" in the tools
-// folder). The unzip tool is started directly with its arguments: no command processor reads
-// the zip file's name.
+// folder) and the CRC-32 of each entry against its file's. The unzip tool is started directly
+// with its arguments: no command processor reads the zip file's name. The zip file is the one
+// the zip tool writes (a name whose last part has no dot gets ".zip"), made afresh; two files of
+// one name are refused before anything is written.
 void COPYTOZIP(std::string_view title, std::string_view files, std::string_view tools);
 
 // The installer: writes "<exe folder><exe name>-install.iss" and runs the installer compiler

@@ -27,4 +27,9 @@ std::string last_with_extension(const SegmentedFileList& list, std::string_view 
 // "Cannot copy files." and the lines, each ending in LF.
 void cannot_copy(std::initializer_list<std::string_view> lines);
 
+// Files copied without their folders cannot share a name and extension (letter case aside: the
+// program is installed where case does not tell names apart): one would take the other's place.
+// When two do, a box names `where` ("The zip file") and the files, and the result is true.
+bool refuse_same_names(const SegmentedFileList& list, std::string_view where);
+
 }  // namespace COPYUTIL::detail

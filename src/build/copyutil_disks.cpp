@@ -53,7 +53,12 @@ std::string name_and_ext(const std::string& path) { return SYSTEM::FILEGETFNAME(
 
 std::string FLOPPYFOLDER() {
   const std::string folder = PROFSTR::PROFILESTRGET(IDECORE::GETIDEINIFILE(), "Packager", "FloppyFolder");
-  return folder.empty() ? std::string(FLOPPY_DRIVE) : rt::with_separator(folder);
+  // A drive's root ("A:\\") or the root folder is no floppy disk here: copying there would fill
+  // the file system's root with the program's files.
+  std::string_view rest = folder;
+  if (os::has_drive(rest)) rest.remove_prefix(2);
+  if (rest.find_first_not_of("/\\") == std::string_view::npos) return {};
+  return rt::with_separator(folder);
 }
 
 FreeSpace& free_space() {
@@ -73,6 +78,14 @@ void COPYTOFLOPPY(std::string_view title, std::string_view files) {
                    "(the disk size is " + SYSTEM::STR(FLOPPY_SIZE) + " bytes)\nTry copying to a Zip file instead.\n");
     return;
   }
+  if (detail::refuse_same_names(list, "A floppy disk")) return;
+  if (FLOPPYFOLDER().empty()) {
+    detail::cannot_copy({"No floppy disk folder is set, and this computer has no drive A:.",
+                         "Set FloppyFolder in section [Packager] of the settings file",
+                         "'" + IDECORE::GETIDEINIFILE() + "'",
+                         "to the folder of the floppy disk (the root folder cannot be used)."});
+    return;
+  }
   const int32_t n = list.back().disknumber;
   std::string status = "You need " + SYSTEM::STR(n) + " blank floppy disk" + STRPLURAL(n) + ".\n";
   int32_t d = 1;
@@ -82,7 +95,7 @@ void COPYTOFLOPPY(std::string_view title, std::string_view files) {
                   "OK\nCancel", answer);
     if (answer.str() != "OK") break;
     const std::string drive = FLOPPYFOLDER();
-    const int64_t free = free_space()(drive);
+    const int64_t free = drive.empty() ? -1 : free_space()(drive);
     if (free == -1) {
       status.clear();
       continue;

@@ -159,7 +159,7 @@ void COPYTOINSTALLER(std::string_view title, std::string_view comments, std::str
 void COPYUTIL_ERRORHANDLER(int32_t number) {
   if (!SYSTEM::enter_errorhandler()) return;
   std::string reason;
-  if (number == 652)
+  if (SYSTEM::is_write_error(number) && number != 654)
     reason = "File(s) were not saved, the file or disk is read-only or the directory is full.\n"
              "Save to a different file or disk instead.";
   else if (number == 654)

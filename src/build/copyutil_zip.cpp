@@ -2,6 +2,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +15,8 @@
 #include "library/system.h"
 #include "os/files.h"
 #include "os/process.h"
+#include "os/text.h"
+#include "runtime/codec.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
@@ -62,11 +69,25 @@ void cannot_copy(std::initializer_list<std::string_view> lines) {
   SYSTEM::MSGBOX(text);
 }
 
+bool refuse_same_names(const SegmentedFileList& list, std::string_view where) {
+  std::map<std::string, int> seen;
+  for (const Tsegmentedfile& f : list) ++seen[os::fold(SYSTEM::FILEGETFNAME(f.name) + SYSTEM::FILEGETEXT(f.name))];
+  std::vector<std::string> clashing;
+  for (const Tsegmentedfile& f : list)
+    if (seen[os::fold(SYSTEM::FILEGETFNAME(f.name) + SYSTEM::FILEGETEXT(f.name))] > 1) clashing.push_back(f.name);
+  if (clashing.empty()) return false;
+  SYSTEM::MSGBOX("Cannot copy files.\n" + std::string(where) +
+                 " cannot hold two files of the same name (the files go there without their folders):\n\n" +
+                 shown_list(clashing) + "Give each file a name of its own and try again.\n");
+  return true;
+}
+
 }  // namespace detail
 
 namespace {
 
 constexpr std::string_view LISTING = "unzip.err";
+constexpr std::string_view ZIP_EXT = ".zip";
 // Runs a tool with its arguments as a vector (no command line to split, no command processor:
 // a character of a file's name can do no more than name the file), its output going to the
 // descriptor, and waits for it to end. False, with 901 handled, when it could not be started.
@@ -99,7 +120,69 @@ std::string archive_listing(const std::string& unzip, const std::string& listing
   if (!ran) return {};
   rt::Value text = rt::Value::string();
   SYSTEM::LOADFILE(listing, SYSTEM::FILE_TEXT, text);
+  rt::check();
   return text.kind() == rt::Kind::String ? text.as_str().str() : std::string();
+}
+
+// The archive's verbose listing ("unzip -v -qq": size, method, packed size, ratio, date, time,
+// CRC-32 and name on each line), read back through an unnamed temporary file. Empty when nothing
+// could be listed.
+std::string archive_crcs(const std::string& unzip, const std::string& zip_file) {
+  std::FILE* temp = std::tmpfile();
+  if (temp == nullptr) return {};
+  std::string text;
+  if (run_tool(unzip, {unzip, "-v", "-qq", os::native_path(zip_file)}, ::fileno(temp))) {
+    std::rewind(temp);
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, temp)) > 0;) text.append(buffer, n);
+  }
+  std::fclose(temp);
+  return text;
+}
+
+// Whether a line of the verbose listing names the file (exactly) with that CRC-32.
+bool crc_listed(std::string_view listing, std::string_view name, uint32_t crc) {
+  for (std::size_t at = 0, end; at < listing.size(); at = end + 1) {
+    end = listing.find('\n', at);
+    if (end == std::string_view::npos) end = listing.size();
+    std::string_view line = listing.substr(at, end - at);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t from = 0;
+    std::string_view crc_field;
+    for (int field = 1; field <= 8 && from < line.size(); ++field) {
+      from = line.find_first_not_of(" \t", from);
+      if (from == std::string_view::npos) break;
+      const std::size_t to = std::min(line.find_first_of(" \t", from), line.size());
+      if (field == 7) crc_field = line.substr(from, to - from);
+      if (field == 8) {
+        uint32_t listed = 0;
+        const auto [p, ec] = std::from_chars(crc_field.data(), crc_field.data() + crc_field.size(), listed, 16);
+        if (line.substr(from) == name && ec == std::errc() && p == crc_field.data() + crc_field.size() &&
+            crc_field.size() == 8 && listed == crc)
+          return true;
+      }
+      from = to;
+    }
+  }
+  return false;
+}
+
+// The CRC-32 of a file's bytes; false when it cannot be read whole.
+bool file_crc(const std::string& name, uint32_t& crc) {
+  std::ifstream in(os::native_path(name), std::ios::binary);
+  if (!in) return false;
+  crc = 0;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    crc = rt::crc32_of(std::string_view(buffer, static_cast<std::size_t>(in.gcount())), crc);
+  return in.eof();
+}
+
+// The file the zip tool writes for a name: it adds ".zip" to a name whose last part has no dot.
+std::string archive_name(std::string name) {
+  const std::size_t folder_end = name.find_last_of("/\\");
+  if (name.find('.', folder_end == std::string::npos ? 0 : folder_end + 1) == std::string::npos) name += ZIP_EXT;
+  return name;
 }
 
 }  // namespace
@@ -115,6 +198,7 @@ void COPYTOZIP(std::string_view title, std::string_view files, std::string_view 
                          "(the maximum zip file size is " + SYSTEM::STR(MAX_COPYSIZE) + " bytes)"});
     return;
   }
+  if (detail::refuse_same_names(list, "The zip file")) return;
   const std::string zip = detail::find_tool(tools, ZIP_EXE);
   if (zip.empty()) {
     detail::cannot_copy({"This command requires the 'zip' program to compress the files.",
@@ -134,8 +218,8 @@ void COPYTOZIP(std::string_view title, std::string_view files, std::string_view 
   rt::Str answer(rt::UNBOUNDED);
   answer = proposed;
   rt::SAVEASDIALOG(title, 0, proposed, answer);
-  const std::string zip_file = answer.str();
-  if (zip_file.empty()) return;
+  if (answer.str().empty()) return;
+  const std::string zip_file = archive_name(answer.str());
 
   // A fresh archive: what an earlier one held must not be reported as zipped now.
   rt::DELETEFILE(zip_file);
@@ -147,10 +231,15 @@ void COPYTOZIP(std::string_view title, std::string_view files, std::string_view 
   if (quiet >= 0) ::close(quiet);
 
   const std::string listing = archive_listing(unzip, std::string(tools) + std::string(LISTING), zip_file);
+  // A name and a size prove nothing about the bytes: each entry's CRC-32 must be its file's.
+  const std::string crcs = listing.empty() ? std::string() : archive_crcs(unzip, zip_file);
   std::vector<std::string> failures;
-  for (const Tsegmentedfile& f : list)
-    if (!ISNAMEINLIST(listing, SYSTEM::FILEGETFNAME(f.name) + SYSTEM::FILEGETEXT(f.name), f.size))
+  for (const Tsegmentedfile& f : list) {
+    const std::string name = SYSTEM::FILEGETFNAME(f.name) + SYSTEM::FILEGETEXT(f.name);
+    uint32_t crc = 0;
+    if (!ISNAMEINLIST(listing, name, f.size) || !file_crc(f.name, crc) || !crc_listed(crcs, name, crc))
       failures.push_back(f.name);
+  }
   detail::report_copied("zipped", "zipped", list.size(), zip_file, failures);
 }
 

@@ -18,9 +18,10 @@ void class_errorhandler(int32_t number, std::string_view start_failure);
 void default_view_errors(std::string_view caption, std::string_view file, std::string_view font, int32_t size);
 void default_set_compiler_option(std::string_view option);
 
-// The class compiler's command line from the compiler options in the settings file; with
-// `store` it is also written to the settings file.
-std::string stored_compiler_line(bool store);
+// The class compiler's command line from the compiler options in the settings file, with the
+// compiler window's show code (0 in the stored line); with `store` it is also written to the
+// settings file.
+std::string stored_compiler_line(bool store, int32_t show_code = 0);
 
 // The Code window's file, and whether its text is modified.
 std::string code_file();

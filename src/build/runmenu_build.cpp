@@ -121,7 +121,7 @@ bool is_open(std::string_view file) {
 
 bool is_class_file(std::string_view file) { return os::equal_fold(SYSTEM::FILEGETEXT(file), ".cls"); }
 
-std::string stored_compiler_line(bool store) {
+std::string stored_compiler_line(bool store, int32_t show_code) {
   const std::string ini = IDECORE::GETIDEINIFILE();
   auto integer = [&](std::string_view key) { return PROFSTR::PROFILESTRGETINT(ini, "CompOptionsDlg", key); };
   return IDECORE::SAVECOMMANDLINE(integer("Precond1") + 2 * integer("Precond2"),
@@ -129,7 +129,7 @@ std::string stored_compiler_line(bool store) {
                                   integer("Verification"), integer("Manifest"), integer("ShortcutFile"),
                                   integer("Symbols"), PROFSTR::PROFILESTRGET(ini, "CompOptionsDlg", "Extra"),
                                   PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit1"),
-                                  PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit5"), IDECORE::LW_NUMBER, store);
+                                  PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit5"), show_code, store);
 }
 
 void default_set_compiler_option(std::string_view option) {
@@ -296,8 +296,13 @@ void RUN_COMPILE(const rt::Value& editor) {
     SHOWNOCLASSERROR("Run-Compile", file);
     return;
   }
-  const std::string line = DBUTIL::FILESUBSTITUTENAME(detail::stored_compiler_line(false), "^",
-                                                      rt::CHANGEEXTENSION(file, ""));
+  // The compiler's window is shown normally. The class-file marker ("^" and the source
+  // extension) becomes the file's own name: its extension keeps the letter case it has on disk.
+  std::string templ = detail::stored_compiler_line(false, SYSTEM::SW_SHOWNORMAL);
+  const std::string marker = "^" + std::string(PRODUCT::SOURCE_EXT);
+  for (std::size_t at = 0; (at = templ.find(marker, at)) != std::string::npos; at += marker.size())
+    templ.replace(at + 1, PRODUCT::SOURCE_EXT.size(), SYSTEM::FILEGETEXT(file));
+  const std::string line = DBUTIL::FILESUBSTITUTENAME(templ, "^", rt::CHANGEEXTENSION(file, ""));
   if (rt::check()) return;
   const std::string arguments = SYSTEM::STRTRIM(after_first_word(line));
   const std::string folder = SYSTEM::FILEGETDRIVE(compiler) + SYSTEM::FILEGETDIR(compiler);

@@ -314,7 +314,8 @@ void DATASOURCEMODIFYDLG(std::string_view file, const std::vector<std::string>& 
   if (rt::check()) return;
   // The data-file engine writes a temporary file beside the target and renames it over it.
   rt::SAVEFILE_TABLE(file, kind, rt::Value::record({}), table);
-  if (rt::check()) return;
+  // The unit's handler has no box for a failed write: it is reported here, with the file.
+  if (SYSTEM::report_not_saved(file) || rt::check()) return;
   SYSTEM::MSGBOX("Created: " + std::string(file));
   rt::check();
 }

@@ -104,6 +104,7 @@ bool ISEXAMPLEPROGRAM(std::string_view folder) {
   if (rt::DISKSPACE(folder) < 0 || rt::FILESIZE(readme) <= 0) return false;
   rt::Value info = example_info();
   SYSTEM::LOADFILE(readme, SYSTEM::FILE_XML, info);
+  rt::check();
   return info.component(2)->as_bool();
 }
 
@@ -142,6 +143,7 @@ void SETEXAMPLEFIELDS(const rt::Value& dialog, std::string_view resource_dir, st
     const std::string folder = REMOVECONTROLCHARS(rt::GETLIST(list, index));
     const std::string readme = folder + "\\readme.txt";
     SYSTEM::LOADFILE(readme, SYSTEM::FILE_XML, info);
+    rt::check();
     const std::string name = SYSTEM::STRTRIM(SYSTEM::STRRTRIMCRLF(component(info, 2)));
     if (name.find_first_of("{<") != std::string::npos)
       picture_file = FILERESOLVEPATHS(name, resource_dir, compiler_dir);

@@ -87,6 +87,7 @@ void load(rt::Value& window, std::string_view file) {
   rt::SETCAPTION(window, file);
   rt::Value text = rt::Value::string();
   SYSTEM::LOADFILE(file, rt::FILE_TEXT, text);
+  rt::check();
   rt::SHOW(window, 0);
   int32_t level = 0;
   GETTOKENLEVEL(level);
@@ -196,6 +197,7 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
     SYSTEM::MSGBOX("There is no file to save.");
     return;
   }
+  const std::string old_name = name;
   bool cancelled = false;
   if (name == UNTITLED || save_as) {
     std::string proposed;
@@ -246,11 +248,17 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
   }
   if (!cancelled) {
     // Written in this routine's frame so that a failure reaches this unit's handler. A write
-    // that failed leaves the text marked changed, so that closing still offers to save.
+    // that failed leaves the text marked changed, so that closing still offers to save, and
+    // under the name it had: a name that could not be written names no file of this text.
     rt::SAVEFILE_STRING(name, rt::FILE_TEXT, rt::Value(), rt::Value::string(rt::GETTEXT(window)));
     if (!rt::check()) {
       rt::SETMODIFY(window, false);
       SETMODIFYPRIVATE(window, false);
+    } else if (name != old_name) {
+      rt::SETCAPTION(window, old_name);
+      int32_t level = 0;
+      GETTOKENLEVEL(level);
+      EDITWNDSETTOKENS(window, level);
     }
   }
   DRAWMODIFYINDICATOR(window);
@@ -348,18 +356,11 @@ void FLAGSTOSTR(int32_t flags, std::string& text) {
   }
 }
 
-std::string not_saved_text(int32_t number) {
-  return std::string(rt::ERRORTEXT(number)) + " (error " + std::to_string(number) +
-         ").\nFile(s) were not saved, anther program is using the file, \n"
-         "or the file or disk is read-only or the directory is full.\n"
-         "Save to a different file or disk instead.";
-}
-
 void TEXTEDIT_ERRORHANDLER(int32_t number) {
   if (!SYSTEM::enter_errorhandler()) return;
   rt::PLAYSOUND("");
-  if (number == SYSTEM::ERR_FILE_WRITE || number == SYSTEM::ERR_DISK_FULL) {
-    SYSTEM::MSGBOX("Error", not_saved_text(number), "OK\n");
+  if (SYSTEM::is_write_error(number)) {
+    SYSTEM::MSGBOX("Error", SYSTEM::not_saved_text(number), "OK\n");
   } else {
     SYSTEM::ERRORBOX_DECIDE(number, number >= SYSTEM::ERR_CONTINUABLE_FIRST && number <= SYSTEM::ERR_CONTINUABLE_LAST);
     return;

@@ -74,11 +74,10 @@ void EDITWNDSETTOKENS(const rt::Value& window, int32_t level);
 void EDITWNDSETMAXSIZE(const rt::Value& editor, const rt::Value& main);
 void FLAGSTOSTR(int32_t flags, std::string& text);
 
-// The unit's error handler: a failed write (652, and 654 for a full disk) is shown and the work
-// goes on; 901 to 992 offer Continue or Halt; any other number is shown and ends the program.
+// The unit's error handler: a failed write (652, and the other write errors: a full disk, a
+// folder that is not there) is shown and the work goes on; 901 to 992 offer Continue or Halt; any
+// other number is shown and ends the program.
 void TEXTEDIT_ERRORHANDLER(int32_t number);
-// The text of the box about files that were not saved after a failed write (652, 654).
-std::string not_saved_text(int32_t number);
 
 // The file-information window and its bound controls.
 struct FileInfoControls {

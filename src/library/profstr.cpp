@@ -6,7 +6,6 @@
 #include "library/profstr.h"
 
 #include "library/system.h"
-#include "datafiles/load_save.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
@@ -147,7 +146,7 @@ std::string settings_name(std::string_view file) {
 // (or a line of it) is refused whole with 804, never read or rewritten.
 constexpr int32_t SETTINGS_FILE_MAX = rt::MAX_TEXT;
 
-// The whole file into `text`; false when the read failed. The file routines of the run-time
+// The whole file into `text`; false when the read failed. The standard class's file routines
 // leave a failed read (651) or write (652) pending, and this unit's own checkpoint reports it
 // (PROFSTR_ERRORHANDLER): a settings file that cannot be read or written never ends the program.
 bool load(std::string_view name, std::string& text) {
@@ -158,8 +157,7 @@ bool load(std::string_view name, std::string& text) {
     return false;
   }
   rt::Value v = rt::Value::string();
-  rt::LOADFILE_STRING(name, SYSTEM::FILE_TEXT, rt::Value(), v);
-  const bool ok = !rt::failed();
+  const bool ok = SYSTEM::LOADFILE(name, SYSTEM::FILE_TEXT, v);
   rt::check();
   text = v.as_str().take();
   return ok;
@@ -167,8 +165,7 @@ bool load(std::string_view name, std::string& text) {
 
 // Writes the whole file (a temporary file renamed over it); false when the write failed.
 bool save(std::string_view name, std::string_view text) {
-  rt::SAVEFILE_STRING(name, SYSTEM::FILE_TEXT, rt::Value(), rt::Value::string(text));
-  const bool ok = !rt::failed();
+  const bool ok = SYSTEM::SAVEFILE(name, SYSTEM::FILE_TEXT, rt::Value::string(text));
   rt::check();
   return ok;
 }

@@ -2,9 +2,8 @@
 // controls, position and font kept in a settings file, blank-separated words and quoted tokens,
 // and placeholder sentences.
 //
-// Layer: class library, on the run-time's whole-file load and save of a text (as SYSTEM.LOADFILE
-// and SYSTEM.SAVEFILE move it), SYSTEM (the default error handler and boxes), the string
-// built-ins and the GUI binding (for dialog settings).
+// Layer: class library, on SYSTEM (LOADFILE and SAVEFILE move the whole file; the default error
+// handler and boxes), the string built-ins and the GUI binding (for dialog settings).
 //
 // INI text (the file's bytes, line ends untouched):
 // - A line runs up to and including its LF; a CR before the LF belongs to it. Text after the
@@ -19,7 +18,7 @@
 //   that begin with a key character or ";".
 //
 // Every operation reads the whole file anew (no cache) and walks its text once; a change writes
-// the whole file as SYSTEM.SAVEFILE does, to a temporary file renamed over the
+// the whole file through SYSTEM.SAVEFILE, which saves to a temporary file renamed over the
 // target, so an interrupted write leaves the old file whole. The lines a change writes end with
 // CR LF; every other byte is kept as it was.
 //
@@ -28,10 +27,10 @@
 // a missing file is created empty only when nothing exists under its name.
 //
 // Errors: every routine announces itself with PROFSTR_ERRORHANDLER as its handler. A file that
-// cannot be read (651) or written (652) leaves its error pending in the run-time's file routines,
-// and the checkpoint after them, in this unit, reports it with the unit's own box; the program
-// goes on. A put or delete whose read failed writes nothing; a dialog's settings stop at the
-// first put that failed, so one failure gives one box.
+// cannot be read (651) or written (652) leaves its error pending in SYSTEM.LOADFILE or
+// SYSTEM.SAVEFILE, and the checkpoint after them, in this unit, reports it with its own box; the
+// program goes on. A put or delete whose read failed writes nothing; a dialog's settings stop at
+// the first put that failed, so one failure gives one box.
 #pragma once
 
 #include <array>
@@ -177,8 +176,7 @@ void ADDWORD(std::string_view word, int32_t width, std::string& text);
 // ---- The unit ----------------------------------------------------------------------------
 // For errors 651, 652 and 654 (a full disk) pending at one of PROFSTR's statements: a beep and a
 // box titled "Error" saying that the INI file is in use by another application; the program goes
-// on. Any other error
-// goes to the default handler. Returns at once while the default handler is showing an error.
+// on. Any other error goes to the default handler. Returns at once while the default handler is showing an error.
 void PROFSTR_ERRORHANDLER(int32_t number);
 // Start-up: once; checks the GUI library's version (806 pending when wrong), then starts SYSTEM.
 void PROFSTR_UNITINIT();

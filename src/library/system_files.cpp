@@ -1,6 +1,8 @@
 #include "library/system_files.h"
 
 #include "library/system_constants.h"
+#include "library/system_convert.h"
+#include "library/system_errorhandler.h"
 #include "library/system_paths.h"
 #include "library/system_strings.h"
 #include "datafiles/load_save.h"
@@ -9,6 +11,7 @@
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/path.h"
+#include "runtime/system_services.h"
 
 namespace SYSTEM {
 
@@ -26,10 +29,10 @@ std::string ask_replace(std::string_view title, std::string_view name, std::stri
   return answer.take();
 }
 
-// Copies one file; false when the copy failed (its error is then pending and handled).
+// Copies one file; false when the copy failed (its error is then pending).
 bool copy(std::string_view source, std::string_view target) {
   rt::COPYFILE(rt::Value::string(source), rt::Value::string(target));
-  return !rt::check();
+  return !rt::failed();
 }
 
 bool exists(std::string_view name) { return rt::FILESIZE(name) >= 0; }
@@ -65,6 +68,7 @@ const rt::Value& default_options() {
 
 int32_t FILECOPY(std::string_view source, std::string_view target, int32_t option) {
   rt::Call call(CLASS, "FILECOPY");
+  if (rt::failed()) return 0;  // see SAVEFILE
   const bool prompt = option == FILE_PROMPT;
   if (FILECHK(target) == 1) {
     if (FILECHK(source) == 0) return 0;
@@ -123,22 +127,48 @@ std::string FILETIME(std::string_view file) { return rt::FILEDATETEXT(rt::Value:
 bool LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value) {
   rt::Call call(CLASS, "LOADFILE");
   entries_of(value.kind()).load(file, file_kind, default_options(), value);
-  return !rt::check();
+  return !rt::failed();
 }
 
 bool SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value) {
   rt::Call call(CLASS, "SAVEFILE");
+  // No statement runs while an error is pending: a text whose reading failed a moment ago is
+  // never written over the file it came from.
+  if (rt::failed()) return false;
   entries_of(value.kind()).save(file, file_kind, default_options(), value);
-  return !rt::check();
+  return !rt::failed();
 }
 
 void SAVEFILE(std::string_view file, int32_t file_kind, std::string_view text, int32_t option) {
   rt::Call call(CLASS, "SAVEFILE");
+  if (rt::failed()) return;
   // Asked whenever the file exists, whatever form its name has: a relative name names an
   // existing file as surely as a complete one.
   if (option == FILE_PROMPT && exists(file) && ask_replace(SAVE_TITLE, file, "Replace\nCancel\n") != "Replace")
     return;
   SAVEFILE(file, file_kind, rt::Value::string(text));
+}
+
+bool is_write_error(int32_t number) {
+  return number == ERR_FILE_WRITE || number == ERR_DISK_FULL || number == rt::ERR_FILE_NAME ||
+         number == rt::ERR_FILE_WRONG_SIZE;
+}
+
+std::string not_saved_text(int32_t number) {
+  const std::string nl(NEWLINE);
+  return std::string(rt::ERRORTEXT(number)) + " (error " + STR(number) + ")." + nl +
+         "File(s) were not saved, anther program is using the file, " + nl +
+         "or the file or disk is read-only or the directory is full." + nl + "Save to a different file or disk instead.";
+}
+
+bool report_not_saved(std::string_view file) {
+  const int32_t number = rt::pending();
+  if (!is_write_error(number) || !enter_errorhandler()) return false;
+  rt::PLAYSOUND("");
+  MSGBOX("Error", "'" + std::string(file) + "'" + std::string(NEWLINE) + not_saved_text(number), "OK\n");
+  reset_errorhandler();
+  rt::mark_handled();
+  return true;
 }
 
 }  // namespace SYSTEM

@@ -3,9 +3,11 @@
 //
 // Layer: class library, on the run-time's files (runtime/files.h), the load and save engine
 // (datafiles/load_save.h) and boxes. An error of a copy (651, 652, 654, 657, 659) or of the engine
-// is handled at the routine's next checkpoint, before it returns: the standard class's handler
-// shows it (and, outside 901 to 992, ends the program). Loading drops the engine's 657 and 653
-// (an empty name, a missing file): the value is then empty and nothing is raised.
+// is left pending for the caller, and no handler runs here: the caller's next checkpoint runs the
+// caller's own handler, which reports it in its own words (a failed write never has to end the
+// program). Loading drops the engine's 657 and 653 (an empty name, a missing file): the value is
+// then empty and nothing is raised. While an error is pending (a read that failed just before),
+// the copying and saving routines write nothing.
 //
 // Replace prompts are boxes whose buttons are captions, answered by the caption pressed:
 //   single copy      title "Copy File", buttons "Replace" and "Cancel"
@@ -51,13 +53,26 @@ std::string FILETIME(std::string_view file);
 
 // Reads the value from a file of a load and save file kind (FILE_TEXT ... FILE_QUERYOUTPUT)
 // through the engine entry of the value's kind (String ... Table; any other kind as the value
-// says), every option at its default. False when an error stopped the load (the handler has seen
-// it): callers that would write back what they read can tell a failed read from an empty file.
+// says), every option at its default. False when an error stopped the load (it is left pending):
+// callers that would write back what they read can tell a failed read from an empty file.
 bool LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value);
 // Writes the value to the file the same way, replacing the file whole. False when an error
-// stopped the save (the handler has seen it; the file is as it was).
+// stopped the save (it is left pending; the file is as it was).
 bool SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value);
 // Writes a text; with FILE_PROMPT an existing file is replaced only on "Replace".
 void SAVEFILE(std::string_view file, int32_t file_kind, std::string_view text, int32_t option);
+
+// ---- Failed writes -------------------------------------------------------------------------
+// Whether the error is one a write that failed leaves: 652 (cannot write), 654 (disk full), 657 (a
+// name whose folder is not there) or 659 (a copy of the wrong size).
+bool is_write_error(int32_t number);
+// The text of the box about files that were not saved: the error's message and number, then why
+// a write fails and what to do.
+std::string not_saved_text(int32_t number);
+// For a unit whose handler has no box of its own for a failed write: when a write error is
+// pending, shows a box titled "Error" that names the file and the failure, lets the work go on
+// (the error becomes the last handled one) and gives true. Any other pending error is left for
+// the caller's checkpoint.
+bool report_not_saved(std::string_view file);
 
 }  // namespace SYSTEM

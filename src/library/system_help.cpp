@@ -22,6 +22,9 @@ constexpr const char* CLASS = "SYSTEM";
 constexpr std::string_view BROWSER_KEY = "Software\\Classes\\htmlfile\\shell\\open\\command";
 constexpr std::string_view DESKTOP_OPENER = "xdg-open";
 constexpr int32_t SHOW_AND_GO_ON = EXEC_NOWAIT + SW_SHOWNORMAL;
+constexpr std::string_view NO_HELP_FILE =
+    "No help file is set.\nSet the help folder in Tools-Options-Paths and the help file types in "
+    "Tools-Options-General.";
 
 ProgramRunner& runner() {
   static ProgramRunner r;
@@ -85,7 +88,8 @@ void MULTIHELP(int32_t owner, std::string_view file, int32_t command, std::strin
   }
   (void)topic;  // a viewer is given the file alone
   if (rt::FILESIZE(file) <= 0) {
-    show_help_message(file.empty() ? std::string("Help file name was not provided.")
+    // The environment names no help file until its help folder and file types are set.
+    show_help_message(file.empty() ? std::string(NO_HELP_FILE)
                                    : "Help file '" + std::string(file) + "' was empty or not found.");
     return;
   }
@@ -115,11 +119,12 @@ void MULTIHELP(int32_t owner, std::string_view file, int32_t command, std::strin
 
 void OPENBROWSER(std::string_view caption, std::string_view address) {
   rt::Call call(CLASS, "OPENBROWSER");
-  (void)caption;
   const std::string browser = REGGETBROWSER();
   if (rt::FILESIZE(browser) <= 0) {
+    // Titled with the command that asked (the default title when it gives none).
     MSGBOX("It is not possible to visit the following website: " + std::string(address) + std::string(NEWLINE) +
-         "The default browser cannot be found." + std::string(NEWLINE));
+               "The default browser cannot be found." + std::string(NEWLINE),
+           MB_OK, caption);
     return;
   }
   run(browser, address);

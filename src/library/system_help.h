@@ -37,7 +37,7 @@ inline constexpr std::string_view CHM_VIEWER_VARIABLE = "IDE_CHM_VIEWER";
 void MULTIHELP(int32_t owner, std::string_view file, int32_t command, std::string_view topic);
 
 // Starts the default browser (REGGETBROWSER) with the address as its one argument, shown
-// normally and not waited for; without a browser a message says so. The caption is not used.
+// normally and not waited for; without a browser a message titled with the caption says so.
 void OPENBROWSER(std::string_view caption, std::string_view address);
 // The default browser's program: the program of the command text saved as the default value of
 // HKEY_LOCAL_MACHINE "Software\Classes\htmlfile\shell\open\command" in the settings store (a

@@ -180,10 +180,11 @@ void PROJECTADDDIALOG(std::string_view caption) {
   std::string merged;
   editor.merge_text(target_text, defines + copied, merged);
   if (rt::check() || merged.empty()) return;
-  if (!SYSTEM::SAVEFILE(target_rc, SYSTEM::FILE_TEXT, rt::Value::string(merged))) return;
+  SYSTEM::SAVEFILE(target_rc, SYSTEM::FILE_TEXT, rt::Value::string(merged));
+  if (rt::check()) return;
 
   const std::string error = detail::add_window_function(target_class, name);
-  rt::clear();
+  detail::report_write_failure();
   if (!error.empty()) SYSTEM::MSGBOX("Could not add the window function for '" + name + "'." + NL + error);
   PROJECTREFRESH(window);
   SYSTEM::MSGBOX("Added " + name + " from '" + source + "'");

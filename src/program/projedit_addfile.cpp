@@ -90,7 +90,8 @@ void PROJECTADDDATASOURCE(std::string_view caption) {
                           "cannot be added to the program. The program already has a class or resource file of " +
                           "that name.");
 
-  if (!write_asking(rc_file, rc_text) || !write_asking(class_file, class_text)) return;
+  const bool written = write_asking(rc_file, rc_text) && write_asking(class_file, class_text);
+  if (rt::check() || !written) return;
   for (const std::string& used : {std::string("Dbutil"), std::string("Dbprint"), class_name}) {
     bool changed = false;
     UPDATEUSESCLAUSE(main_file, "ADD", used, changed);

@@ -53,6 +53,9 @@ std::string window_function(std::string_view name, std::string& error);
 // window shows the class (marked modified, not saved), else in the file; nothing when the class
 // already has a routine of that name. An error text when it could not.
 std::string add_window_function(std::string_view class_file, std::string_view name);
+// After add_window_function: a failed write of the class file is reported by the unit's handler;
+// any other error it left is dropped.
+void report_write_failure();
 
 // The head of a refusal about one file: "The following file:", an empty line, a tab and the
 // file in single quotes, an empty line.

@@ -310,8 +310,8 @@ void PROJECTNEWMAIN(const rt::Value& program_label, const rt::Value& code_label,
     if (!reused) NEWCLASSGETTEXT(caption, default_path, class_text, class_file, dialog_text, dialog_file);
   }
 
-  if (!write_new_file(class_file, class_text)) return;
-  if (rt::check()) return;
+  const bool class_written = write_new_file(class_file, class_text);
+  if (rt::check() || !class_written) return;
   open_in_code_window(class_file);
   if (write_new_file(dialog_file, dialog_text)) {
     detail::open_dialog(dialog_file, "Main");

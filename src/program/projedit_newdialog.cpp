@@ -115,6 +115,11 @@ std::string add_window_function(std::string_view class_file, std::string_view na
   return error;
 }
 
+void report_write_failure() {
+  if (SYSTEM::is_write_error(rt::pending())) rt::check();
+  rt::clear();
+}
+
 void open_dialog(std::string_view rc_file, std::string_view dlg_name) {
   const std::string ini = IDECORE::GETIDEINIFILE();
   const std::string grid = PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "GridWidth") + " " +
@@ -218,7 +223,7 @@ void PROJECTNEWDIALOG() {
     error = detail::add_window_function(class_file, dialog_name);
     if (!error.empty())
       SYSTEM::MSGBOX("Could not add the window function for '" + dialog_name + "'." + NL + error);
-    rt::clear();
+    detail::report_write_failure();
   }
   if (SYSTEM::ISLOADED(window)) PROJECTREFRESH(window);
   detail::open_dialog(rc_file, dialog_name);

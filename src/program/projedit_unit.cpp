@@ -46,12 +46,8 @@ void PROJEDIT_ERRORHANDLER(int32_t number) {
   const std::string message = std::string(rt::ERRORTEXT(number)) + " (error " + n + ")." + nl;
   if (number >= 901 && number <= 907) {
     SYSTEM::MSGBOX("Error", message + "Cannot run EXE file. The file is invalid or does not exist." + nl, "OK\n");
-  } else if (number == 652 || number == 654) {  // a full disk is no reason to end either
-    SYSTEM::MSGBOX("Error",
-                   message + "File(s) were not saved, anther program is using the file, " + nl +
-                       "or the file or disk is read-only or the directory is full." + nl +
-                       "Save to a different file or disk instead.",
-                   "OK\n");
+  } else if (SYSTEM::is_write_error(number)) {  // a full disk or a missing folder is no reason to end either
+    SYSTEM::MSGBOX("Error", SYSTEM::not_saved_text(number), "OK\n");
   } else if (continuable(number)) {
     rt::Str answer;
     rt::MSGBOX_RT("Error " + n, rt::ERRORBOXTEXT(), "Continue\nHalt\n", answer);

@@ -62,6 +62,8 @@ std::string base64_encode(std::string_view bytes);
 std::string base64_decode(std::string_view text);
 std::string hex_encode(std::string_view bytes);
 std::string hex_decode(std::string_view text);
-uint32_t crc32_of(std::string_view bytes);
+// The CRC-32 of the bytes; given the CRC-32 of the bytes before them, that of the whole run (so a
+// file can be taken piece by piece).
+uint32_t crc32_of(std::string_view bytes, uint32_t before = 0);
 
 }  // namespace rt

@@ -111,10 +111,13 @@ std::string GETEXAMPLEDIR() {
 
 std::string GETHELPFILE() {
   rt::Call call(CLASS, "GETHELPFILE");
-  const std::string folder = folder_setting("Edit2");
   std::string types = lower(setting(GENERAL_SECTION, "HelpFileTypes"));
   for (char& c : types)
     if (c == ';' || c == ',') c = ' ';
+  // No name is made from empty settings: without a help folder or a file type there is no help
+  // file, and the help request says so.
+  if (SYSTEM::STRTRIM(setting(PATHS_SECTION, "Edit2")).empty() || PROFSTR::STRWORD(types, 1).empty()) return {};
+  const std::string folder = folder_setting("Edit2");
   const std::string stem = folder + std::string(PRODUCT::PRODUCT_NAME) + ".";
   std::string first;
   bool first_seen = false;

@@ -60,7 +60,8 @@ std::string GETCOMPILERDIR();
 std::string GETRESOURCEDIR();
 std::string GETEXAMPLEDIR();
 // The help folder, "Quendrel", "." and the first extension of "GenOptionsDlg" HelpFileTypes
-// whose file is not empty; else the first extension listed.
+// whose file is not empty; else the first extension listed. Empty while the help folder or the
+// help file types are not set.
 std::string GETHELPFILE();
 // Help on a window: the environment's help file at the topic named by the window's caption with
 // every "-" made "_" (the help topics' own naming of menu paths).

@@ -141,6 +141,10 @@ void LOADDEPLIST(std::string_view main_file, std::string_view option, bool full_
 
   rt::RUNPROGRAM(tessel, make_tool_arguments(option, main_file, inherited, output, true), EXEC_WAIT_SHOWNORMAL);
   rt::check();  // a failed start: the handler's box; after "Continue" no list is found
+  if (rt::FILESIZE(output) < 0) {
+    error = "The make tool '" + tessel + "' gave no answer to the query '" + std::string(option) + "'.";
+    return;
+  }
 
   rt::Value text = rt::Value::string();
   SYSTEM::LOADFILE(output, rt::FILE_TEXT, text);

@@ -84,9 +84,11 @@ void new_breakpoint(DebugOptionsDlg& w) {
                  std::to_string(COMMDLGS::GETLINENUMBER(rt::GETTEXT(code), start));
     }
   }
-  std::string answer = proposal;
-  SYSTEM::INPUTBOX(rt::GETCAPTION(w.window), "Enter the Class name and Line number of the new breakpoint:", answer);
-  answer = SYSTEM::STRCHG(answer, ",", " ", 1, SYSTEM::MAXINT, false);
+  // The proposal is the box's default text, so that OK as offered adds the Code window's line.
+  rt::Str typed;
+  rt::INPUTBOX_RT(rt::GETCAPTION(w.window), "Enter the Class name and Line number of the new breakpoint:", proposal,
+                  typed);
+  const std::string answer = SYSTEM::STRCHG(typed.str(), ",", " ", 1, SYSTEM::MAXINT, false);
   if (SYSTEM::STRTRIM(answer).empty()) return;
   const std::string cls = PROFSTR::STRWORD(answer, 1);
   const std::string line = PROFSTR::STRWORD(answer, 2);

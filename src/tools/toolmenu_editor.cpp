@@ -9,6 +9,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "runtime/arrays.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/strings.h"
@@ -38,8 +39,10 @@ std::array<Colour, 4> colours(EditorOptionsDlg& w) {
 }
 
 // What the colour controls showed right after the load. A stored colour outside the palette
-// shows as black; while its controls stay as loaded, the stored value is kept as it is.
+// shows as black; unless the user chose from its colour list or style group, and while its
+// controls show what they showed at load, the stored value is kept as it is.
 std::array<std::string, 4> shown_at_load;
+std::array<bool, 4> chosen;
 
 std::string hilite_section() { return "Hilite" + std::string(PRODUCT::SOURCE_EXT); }
 
@@ -64,14 +67,39 @@ void on_load(EditorOptionsDlg& w) {
     rt::SETCAPTION(c[k].label, value);
     HILITEVALUESTOSTR(c[k].list, c[k].group, shown_at_load[k]);
   }
+  chosen.fill(false);
   enable_colours(w);
+}
+
+// Marks the colour whose list or style button the user acted on.
+void note_choice(EditorOptionsDlg& w, int32_t id) {
+  const auto c = colours(w);
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    bool hit = id == rt::ref_id(c[k].list);
+    for (int32_t n = 1; n <= 3 && !hit; ++n) hit = id == rt::ref_id(rt::CONTROLARRAY(c[k].group, n));
+    if (hit) chosen[k] = true;
+  }
+}
+
+// A label's caption as the range messages quote it: without its access-key marks ("&&" is a
+// plain "&") and without a closing colon.
+std::string field_name(const rt::Value& label) {
+  const std::string caption = rt::GETCAPTION(label);
+  std::string name;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    name += caption[i];
+  }
+  name = SYSTEM::STRTRIM(name);
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  return name;
 }
 
 void on_ok(EditorOptionsDlg& w) {
   bool ok = false;
-  DLGUTIL::DLGCHECKINTFIELD(w.autobackupinterval, rt::GETCAPTION(w.label1), 0, MAX_BACKUP_INTERVAL, ok);
+  DLGUTIL::DLGCHECKINTFIELD(w.autobackupinterval, field_name(w.label1), 0, MAX_BACKUP_INTERVAL, ok);
   if (!ok) return;
-  DLGUTIL::DLGCHECKINTFIELD(w.autobackupmaxfiles, rt::GETCAPTION(w.label3), 0, MAX_BACKUP_FILES, ok);
+  DLGUTIL::DLGCHECKINTFIELD(w.autobackupmaxfiles, field_name(w.label3), 0, MAX_BACKUP_FILES, ok);
   if (!ok) return;
   const std::string ini = IDECORE::GETIDEINIFILE();
   const int32_t hilite = value_of(w.hiliteon);
@@ -83,7 +111,7 @@ void on_ok(EditorOptionsDlg& w) {
   bool changed = false;
   for (std::size_t k = 0; k < c.size(); ++k) {
     HILITEVALUESTOSTR(c[k].list, c[k].group, values[k]);
-    if (values[k] == shown_at_load[k]) values[k] = rt::GETCAPTION(c[k].label);
+    if (!chosen[k] && values[k] == shown_at_load[k]) values[k] = rt::GETCAPTION(c[k].label);
     if (values[k] != rt::GETCAPTION(c[k].label)) changed = true;
   }
   if (changed) {
@@ -118,12 +146,16 @@ int32_t EDITOROPTIONSDLG(int32_t event, int32_t id, int32_t value) {
   } else if (event == SYSTEM::KEY_EVENT) {
     if (value == SYSTEM::KEY_ESCAPE) rt::UNLOAD(w.window);
     else if (value == SYSTEM::KEY_F1) detail::help(w.window);
+  } else if (event == SYSTEM::CLICK_EVENT) {
+    note_choice(w, id);
   } else if (event == SYSTEM::CHANGE_EVENT) {
+    note_choice(w, id);
     if ((id == rt::ref_id(w.autobackupinterval) || id == rt::ref_id(w.autobackupmaxfiles)) &&
         !PROPEDIT::ISDIGITSTR(rt::GETTEXT(id == rt::ref_id(w.autobackupinterval) ? w.autobackupinterval
                                                                                   : w.autobackupmaxfiles)))
       rt::PLAYSOUND("");
   } else if (event == SYSTEM::COMMAND_EVENT) {
+    note_choice(w, id);
     if (id == rt::ref_id(w.hiliteon)) enable_colours(w);
     else if (id == rt::ref_id(w.btnautobackupdelete)) TEXTEDIT::EDITWNDDELETEBACKUPS(rt::GETCAPTION(w.window));
     else if (id == rt::ref_id(w.pushbutton1)) on_ok(w);

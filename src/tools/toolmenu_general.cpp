@@ -18,6 +18,7 @@
 #include "runtime/text.h"
 #include "runtime/windows.h"
 #include "shell/idecore.h"
+#include "shell/product_tokens.h"
 #include "tools/toolmenu.h"
 
 namespace TOOLMENU {
@@ -105,6 +106,8 @@ int32_t GENOPTIONSDLG(int32_t event, int32_t id, int32_t value) {
       rt::ADDITEM(w.combo1, std::string(PRODUCT::PRODUCT_NAME) + std::string(phrase) +
                                 std::string(PRODUCT::VERSION_NUMBER));
     PROFSTR::LOADINIFILE(IDECORE::GETIDEINIFILE(), w.window, false, false);
+    // A stored caption may hold product tokens: the combo shows it as the main window will.
+    rt::SETCOMBOTEXT(w.combo1, CODEWIZ::MAKEPRODUCTREPLACEMENTS(rt::GETCOMBOTEXT(w.combo1)));
   } else if (event == SYSTEM::COMMAND_EVENT && id == rt::ref_id(w.pushbutton1)) {
     PROFSTR::SAVEINIFILE(IDECORE::GETIDEINIFILE(), w.window, false, false);
     rt::HIDE(w.window);

@@ -124,6 +124,28 @@ TEST_F(Copying, ADiskThatIsNotBlankIsAskedForAgain) {
       << boxes()[0];
 }
 
+TEST_F(Copying, WithoutAFloppyFolderOrWithARootNothingIsAskedOrCopied) {
+  const string list = item("app/prog.exe", 3000);
+  // The drive is never measured: the fixture's measure would fail on any other folder.
+  for (const string setting : {"", "A:\\", "A:", "a:/", "/", "\\", "//"}) {
+    screen().questions.clear();
+    PROFSTR::PROFILESTRPUT(IDECORE::GETIDEINIFILE(), "Packager", "FloppyFolder", setting);
+    EXPECT_EQ(COPYUTIL::FLOPPYFOLDER(), "") << setting;
+    driver.queue(act::answer("OK"));
+    COPYUTIL::COPYTOFLOPPY("Copy", list);
+    ASSERT_EQ(boxes().size(), 1u) << setting;
+    EXPECT_EQ(boxes()[0], msg("Ide",
+                              "Cannot copy files.\nNo floppy disk folder is set, and this computer has no drive A:.\n"
+                              "Set FloppyFolder in section [Packager] of the settings file\n'" +
+                                  IDECORE::GETIDEINIFILE() +
+                                  "'\nto the folder of the floppy disk (the root folder cannot be used).\n",
+                              "OK", "1"))
+        << setting;
+  }
+  PROFSTR::PROFILESTRPUT(IDECORE::GETIDEINIFILE(), "Packager", "FloppyFolder", floppy);
+  EXPECT_EQ(COPYUTIL::FLOPPYFOLDER(), floppy + "/");
+}
+
 TEST_F(Copying, AFolderHoldingFilesIsWarnedAbout) {
   const string list = item("app/prog.exe", 10);
   const string target = dir.make_folder("target");

@@ -114,6 +114,24 @@ TEST_F(Packaging, TheProposedZipNameFollowsTheLastProgramFile) {
   }
 }
 
+TEST_F(Packaging, AnEntryOfTheRightNameAndSizeWithOtherBytesIsNotZipped) {
+  const string list = item("app/prog.exe", "program!") + item("app/prog.rcx", "resources");
+  // A zip tool that packs, in place of prog.exe, a file of that name and size with other bytes.
+  dir.write("decoy/prog.exe", "PROGRAM!");
+  dir.write("packtools/zip.exe", "#!/bin/sh\nf=\"$4\"; d=\"" + dir.file("decoy") +
+                                     "/$(basename \"$f\")\"; [ -f \"$d\" ] && f=\"$d\"\nexec " +
+                                     os::find_program("zip", {}) + " \"$1\" -j -9 \"$f\"\n");
+  std::filesystem::permissions(tools() + "zip.exe", std::filesystem::perms::owner_all);
+  const string zip = dir.file("app/prog.zip");
+  driver.queue({act::file(zip), act::answer("OK")});
+  COPYUTIL::COPYTOZIP("Zip", list, tools());
+  // Names and sizes agree; the bytes do not.
+  EXPECT_TRUE(COPYUTIL::ISNAMEINLIST(dir.read(tools() + "unzip.err"), "prog.exe", 8));
+  EXPECT_TRUE(shown("The following file could not be zipped:\n\n\t" + dir.file("app/prog.exe") +
+                    "\n\t\nThe file could not be found, or the destination could not be written to.\n"))
+      << questions();
+}
+
 TEST_F(Packaging, MissingFilesAndMissingToolsAreReported) {
   const string empty_path = dir.make_folder("nothing");
   test::ScopedEnv path("PATH", empty_path.c_str());

@@ -321,7 +321,7 @@ TEST_F(DependencyLists, RefusalsInTheirOrderLeaveNoOldList) {
   }
 }
 
-TEST_F(DependencyLists, AMakeToolThatCannotStartGivesAnEmptyListAfterContinue) {
+TEST_F(DependencyLists, AMakeToolThatCannotStartGivesNoAnswerAfterContinue) {
   const std::string tessel = ide.tools() + "tessel.exe";
   test::write_file(tessel, "not a program");
   ::chmod(tessel.c_str(), 0644);
@@ -330,11 +330,27 @@ TEST_F(DependencyLists, AMakeToolThatCannotStartGivesAnEmptyListAfterContinue) {
   std::string list = "old", error = "old";
   IDECORE::LOADDEPLIST(main, "/fs", true, list, error);
   EXPECT_EQ(list, "");
-  EXPECT_EQ(error, "");
+  EXPECT_EQ(error, "The make tool '" + tessel + "' gave no answer to the query '/fs'.");
   ASSERT_EQ(kesh::headless()->questions.size(), 1u);
   EXPECT_EQ(kesh::headless()->questions[0].rfind("msgbox \"Error 90", 0), 0u) << kesh::headless()->questions[0];
   EXPECT_EQ(rt::pending(), 0);
   EXPECT_TRUE(driver.failures().empty());
+}
+
+TEST_F(DependencyLists, AQueryTheMakeToolEndsWithoutAnsweringIsAnErrorNotAnEmptyList) {
+  // Nothing is out of date: an answered "/fq" is an empty list.
+  test::write_file(ide.file("My Programs/Demo.sym"), "");
+  test::write_file(ide.file("lib/Util.sym"), "");
+  std::string list = "old", error = "old";
+  IDECORE::LOADDEPLIST(main, "/fq", true, list, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(list, "");
+  test::ScopedEnv failing("TESSEL_QUERIES_FAIL", "qt");
+  for (const char* option : {"/fq", "/ft"}) {
+    IDECORE::LOADDEPLIST(main, option, true, list, error);
+    EXPECT_EQ(error, "The make tool '" + ide.tools() + "tessel.exe' gave no answer to the query '" + option + "'.");
+    EXPECT_EQ(list, "");
+  }
 }
 
 // ---- The stand-ins, as later builds use them -----------------------------------------------

@@ -92,8 +92,10 @@ TEST_F(SystemFiles, NamesWithUtf8CharactersAreCopied) {
   EXPECT_TRUE(handled.empty());
 }
 
-TEST_F(SystemFiles, AFailedCopyIsHandledAndCopiesNothing) {
+TEST_F(SystemFiles, AFailedCopyIsLeftPendingAndCopiesNothing) {
   EXPECT_EQ(SYSTEM::FILECOPY(dir / "missing.cls", dir / "b.cls", 0), 0);
+  EXPECT_EQ(rt::pending(), 651);
+  rt::check();
   ASSERT_EQ(handled.size(), 1u);
   EXPECT_EQ(handled[0], 651);
   EXPECT_FALSE(dir.exists(dir / "b.cls"));
@@ -218,14 +220,57 @@ TEST_F(SystemFiles, ValuesSavedAndLoadedBack) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
-TEST_F(SystemFiles, LoadAndSaveErrorsAreHandledBeforeTheRoutineReturns) {
+// The routines run no handler: the error stays pending for the caller, whose own checkpoint
+// reports it (here the default handler of the test).
+TEST_F(SystemFiles, LoadAndSaveErrorsAreLeftPendingForTheCaller) {
   const string file = dir.write("a.txt", "1\n");
   rt::Value number = rt::Value::integer(0);
-  SYSTEM::LOADFILE(file, SYSTEM::FILE_TEXT, number);  // no value of a file is an Integer
-  SYSTEM::SAVEFILE(dir / "no/such/folder/a.txt", SYSTEM::FILE_TEXT, rt::Value::string("x"));
-  SYSTEM::SAVEFILE("", SYSTEM::FILE_TEXT, rt::Value::string("x"));
+  EXPECT_FALSE(SYSTEM::LOADFILE(file, SYSTEM::FILE_TEXT, number));  // no value of a file is an Integer
+  EXPECT_EQ(rt::pending(), 764);
+  rt::check();
+  EXPECT_FALSE(SYSTEM::SAVEFILE(dir / "no/such/folder/a.txt", SYSTEM::FILE_TEXT, rt::Value::string("x")));
+  EXPECT_EQ(rt::pending(), 657);
+  rt::check();
+  SYSTEM::SAVEFILE("", SYSTEM::FILE_TEXT, "x", 0);
+  EXPECT_EQ(SYSTEM::FILECOPY(dir / "missing.txt", dir / "b.txt", 0), 0);
+  EXPECT_EQ(handled, (std::vector<int32_t>{764, 657}));
+  EXPECT_EQ(rt::pending(), 657);  // the first error wins
+  rt::check();
   EXPECT_EQ(handled, (std::vector<int32_t>{764, 657, 657}));
-  EXPECT_EQ(rt::pending(), 0);
+
+  // While an error is pending (a read that failed a moment ago), nothing is written or copied.
+  rt::raise(SYSTEM::ERR_FILE_READ);
+  EXPECT_FALSE(SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string("")));
+  SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, "", 0);
+  EXPECT_EQ(SYSTEM::FILECOPY(dir / "missing.txt", file, 0), 0);
+  EXPECT_EQ(dir.read(file), "1\n");
+  EXPECT_EQ(rt::pending(), SYSTEM::ERR_FILE_READ);
+  rt::clear();
+}
+
+TEST_F(SystemFiles, AFailedWriteIsReportedWithItsFileAndTheWorkGoesOn) {
+  EXPECT_FALSE(SYSTEM::report_not_saved(dir / "a.txt"));  // nothing pending
+  rt::raise(SYSTEM::ERR_FILE_READ);
+  EXPECT_FALSE(SYSTEM::report_not_saved(dir / "a.txt"));  // no write error: left for the caller
+  EXPECT_EQ(rt::pending(), SYSTEM::ERR_FILE_READ);
+  rt::clear();
+  for (int32_t number : {652, 654, 657, 659}) {
+    EXPECT_TRUE(SYSTEM::is_write_error(number));
+    boxes().clear();
+    rt::raise(number);
+    driver.queue(act::answer("OK"));
+    EXPECT_TRUE(SYSTEM::report_not_saved("/w/a.txt"));
+    EXPECT_EQ(rt::pending(), 0);
+    EXPECT_EQ(rt::last_handled(), number);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "msgbox \"Error\" \"'/w/a.txt'\\n" + string(rt::ERRORTEXT(number)) + " (error " +
+                              std::to_string(number) +
+                              ").\\nFile(s) were not saved, anther program is using the file, \\n"
+                              "or the file or disk is read-only or the directory is full.\\n"
+                              "Save to a different file or disk instead.\" [OK] -> 1");
+  }
+  EXPECT_FALSE(SYSTEM::is_write_error(SYSTEM::ERR_FILE_READ));
+  EXPECT_TRUE(handled.empty());
 }
 
 // A name longer than the routines take is refused whole: cut to 255 characters it would name the
@@ -239,7 +284,9 @@ TEST_F(SystemFiles, ANameTooLongIsRefusedNeverCut) {
   rt::Value text = rt::Value::string("old");
   EXPECT_FALSE(SYSTEM::LOADFILE(too_long, SYSTEM::FILE_TEXT, text));
   EXPECT_EQ(text.as_str().str(), "");
+  rt::check();
   SYSTEM::SAVEFILE(too_long, SYSTEM::FILE_TEXT, rt::Value::string("new"));
+  rt::check();
   EXPECT_EQ(handled, (std::vector<int32_t>{657, 657}));
   PROFSTR::PROFILESTRPUT(too_long, "s", "k", "new");
   EXPECT_EQ(PROFSTR::PROFILESTRGET(too_long, "s", "k"), "");
@@ -266,6 +313,7 @@ TEST_F(SystemFiles, ASaveBeyondTheFileSizeLimitIsADiskFullError) {
     lim.rlim_cur = 1000;
     ::setrlimit(RLIMIT_FSIZE, &lim);
     SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(string(5000, 'x')));
+    rt::check();
     ::_exit(handled == std::vector<int32_t>{SYSTEM::ERR_DISK_FULL} ? 0 : 1);
   }
   int status = 0;

@@ -68,6 +68,11 @@ class SystemHelp : public ::testing::Test {
   std::vector<Started> started;
 };
 
+// With no help file named, the box says where the environment sets one.
+const char* const kNoHelpFile =
+    "MultiHelp\nNo help file is set.\nSet the help folder in Tools-Options-Paths and the help file types in "
+    "Tools-Options-General.";
+
 TEST_F(SystemHelp, RefusedHelpFilesAreReportedInABox) {
   dir.write("a.htm", "<html/>");
   dir.write("b.HTML", "<html/>");
@@ -76,7 +81,7 @@ TEST_F(SystemHelp, RefusedHelpFilesAreReportedInABox) {
   struct Case {
     const char *file, *text;
   } cases[] = {
-      {"", "MultiHelp\nHelp file name was not provided."},
+      {"", kNoHelpFile},
       {"missing.chm", "MultiHelp\nHelp file 'missing.chm' was empty or not found."},
       {"empty.hlp", "MultiHelp\nHelp file 'empty.hlp' was empty or not found."},
       {"a.htm", "MultiHelp\nWeb file type 'a.htm' is not supported."},
@@ -94,7 +99,7 @@ TEST_F(SystemHelp, RefusedHelpFilesAreReportedInABox) {
   boxes().clear();
   driver.queue(act::answer("OK"));
   SYSTEM::MULTIHELP(0, "", SYSTEM::HELP_QUIT, "");
-  EXPECT_EQ(boxes(), std::vector<string>{ok_box("MultiHelp\nHelp file name was not provided.")});
+  EXPECT_EQ(boxes(), std::vector<string>{ok_box(kNoHelpFile)});
   EXPECT_TRUE(started.empty());
   EXPECT_TRUE(driver.failures().empty());
   EXPECT_EQ(rt::pending(), 0);
@@ -219,8 +224,14 @@ TEST_F(SystemHelp, AMissingBrowserIsReported) {
   save_browser(dir / "gone.exe");
   driver.queue(act::answer("OK"));
   SYSTEM::OPENBROWSER("About", "http://example.invalid/");
-  EXPECT_EQ(boxes(), std::vector<string>{ok_box("It is not possible to visit the following website: "
-                                                "http://example.invalid/\nThe default browser cannot be found.\n")});
+  const string text =
+      "It is not possible to visit the following website: http://example.invalid/\nThe default browser cannot be found.\n";
+  // Titled with the caption given; without one, the default title.
+  EXPECT_EQ(boxes(), std::vector<string>{"msgbox \"About\" " + kesh::quote_text(text) + " [OK] -> 1"});
+  boxes().clear();
+  driver.queue(act::answer("OK"));
+  SYSTEM::OPENBROWSER("", "http://example.invalid/");
+  EXPECT_EQ(boxes(), std::vector<string>{ok_box(text)});
   EXPECT_TRUE(started.empty());
   EXPECT_EQ(rt::pending(), 0);
 }

@@ -92,7 +92,7 @@ TEST_F(Core, HelpFileIsTheFirstTypeWhoseFileIsNotEmpty) {
       {"chm;hlp", nullptr, nullptr, folder + "Quendrel.chm"},
       {"CHM, hlp", "", "help", folder + "Quendrel.hlp"},
       {"chm hlp", "help", "help", folder + "Quendrel.chm"},
-      {"", "help", "help", folder + "Quendrel."},
+      {"", "help", "help", ""},  // no file type set: no help file
   };
   for (const Case& c : cases) {
     std::filesystem::remove(folder + "Quendrel.chm");
@@ -102,6 +102,10 @@ TEST_F(Core, HelpFileIsTheFirstTypeWhoseFileIsNotEmpty) {
     put("GenOptionsDlg", "HelpFileTypes", c.types);
     EXPECT_EQ(IDECORE::GETHELPFILE(), c.expected) << c.types;
   }
+  // No help folder set: no help file either, not one in the root folder.
+  put("PathsOptionsDlg", "Edit2", " ");
+  put("GenOptionsDlg", "HelpFileTypes", "chm");
+  EXPECT_EQ(IDECORE::GETHELPFILE(), "");
 }
 
 TEST_F(Core, InheritedPathsAsLinesAndTheLibraryFolder) {

@@ -2,6 +2,8 @@
 // a person sees it, written under the build tree (build/tools_qt/editoroptionsdlg.png).
 #include <QDir>
 #include <QImage>
+#include <QTreeWidget>
+#include <QRadioButton>
 #include <QWidget>
 
 #include "kesh/qt/qt.h"
@@ -58,6 +60,26 @@ TEST_F(EditorOptionsQt, ColourListsShowSwatchesAndTheStoredStyles) {
   QDir().mkpath(folder);
   EXPECT_TRUE(shot.save(folder + "/editoroptionsdlg.png"));
   EXPECT_FALSE(shot.isNull());
+}
+
+// Colouring switched off: the real window greys out the four colour lists and their twelve style
+// buttons; switched on again, it gives them back.
+TEST_F(EditorOptionsQt, ColouringOffGreysOutExactlyTheColourControls) {
+  TOOLMENU::EditorOptionsDlg& w = TOOLMENU::bound().editoroptionsdlg;
+  rt::SHOW(w.window, 0);
+  if (driver.control("editoroptionsdlg", "hiliteon")->value != 0) ASSERT_TRUE(driver.click("editoroptionsdlg", "hiliteon"));
+  kesh::qt::WindowView* view = kesh::qt::qt_backend()->view_of(driver.window("editoroptionsdlg")->self.handle);
+  ASSERT_NE(view, nullptr);
+  const auto lists = view->frame()->findChildren<QTreeWidget*>();
+  const auto radios = view->frame()->findChildren<QRadioButton*>();
+  ASSERT_EQ(lists.size(), 4);
+  ASSERT_EQ(radios.size(), 12);
+  for (const QTreeWidget* list : lists) EXPECT_FALSE(list->isEnabled());
+  for (const QRadioButton* radio : radios) EXPECT_FALSE(radio->isEnabled()) << radio->text().toStdString();
+  ASSERT_TRUE(driver.click("editoroptionsdlg", "hiliteon"));
+  for (const QTreeWidget* list : lists) EXPECT_TRUE(list->isEnabled());
+  for (const QRadioButton* radio : radios) EXPECT_TRUE(radio->isEnabled()) << radio->text().toStdString();
+  rt::UNLOAD(w.window);
 }
 
 }  // namespace

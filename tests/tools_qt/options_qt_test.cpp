@@ -2,13 +2,19 @@
 // sees them, written under the build tree (build/tools_qt/<window>.png).
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 #include "kesh/qt/qt.h"
 #include "kesh/qt/register.h"
+#include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/windows.h"
+#include "support/fake_debugger.h"
 #include "support/ide_folder.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "support/window_shot.h"
 #include "tools/tools_session.h"
 
 namespace {
@@ -40,6 +46,33 @@ TEST_F(OptionsQt, OptionWindowsAsShown) {
     EXPECT_TRUE(shot.save(folder + "/" + QString::fromStdString(name) + ".png")) << name;
     rt::UNLOAD(*window);
   }
+}
+
+// With a debugger running, the warning of the debugger options window shows its whole text,
+// wrapped in the label, nothing cut.
+TEST_F(OptionsQt, RunningDebuggerWarningFitsItsLabel) {
+  test::TempDir run;
+  const test::ScopedEnv folder("XDG_RUNTIME_DIR", run.path().c_str());
+  test::FakeDebugger debugger(run.path() + "/quendrel", TOOLMENU::debugger_class(), "Integrated Debugger");
+  ASSERT_TRUE(debugger.listening());
+  TOOLMENU::DebugOptionsDlg& w = TOOLMENU::bound().debugoptionsdlg;
+  rt::SHOW(w.window, 0);
+  const std::string warning = rt::GETCAPTION(w.lbldebugwarning);
+  ASSERT_EQ(warning,
+            "Warning: Breakpoints are not accurate because the debugger is running. Set the breakpoints using the "
+            "debugger instead.");
+  const QImage shot = test::shoot_window(driver, "debugoptionsdlg", "tools_qt", "debugoptionsdlg-debugger-running");
+  EXPECT_FALSE(shot.isNull());
+  kesh::qt::WindowView* view = kesh::qt::qt_backend()->view_of(driver.window("debugoptionsdlg")->self.handle);
+  ASSERT_NE(view, nullptr);
+  const QLabel* label = nullptr;
+  for (const QLabel* l : view->frame()->findChildren<QLabel*>())
+    if (l->text().startsWith(QStringLiteral("Warning:"))) label = l;
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->wordWrap());
+  EXPECT_LE(label->heightForWidth(label->width()), label->height())
+      << "the text needs " << label->heightForWidth(label->width()) << " pixels, the label has " << label->height();
+  rt::UNLOAD(w.window);
 }
 
 }  // namespace

@@ -63,6 +63,30 @@ std::string_view Tokens::rest() {
   return text_.substr(pos_);
 }
 
+namespace {
+
+bool control_byte(unsigned char b) { return b < 32 || b == 127; }
+
+// A byte written as "\x" and two upper-case hexadecimal digits.
+void append_byte_code(std::string& out, unsigned char b) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += HEX[b >> 4];
+  out += HEX[b & 15];
+}
+
+}  // namespace
+
+std::string visible_bytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (control_byte(static_cast<unsigned char>(c))) append_byte_code(out, static_cast<unsigned char>(c));
+    else out += c;
+  }
+  return out;
+}
+
 std::string found_text(std::string_view text) {
   text = trim_left(text);
   while (!text.empty() && (blank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
@@ -174,11 +198,10 @@ bool unquote_line(std::string_view text, std::string& line, std::string& problem
 std::string script_line(std::string_view line) {
   bool plain = !line.empty() && !blank(line[0]);
   for (char c : line)
-    if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127) plain = false;
+    if (control_byte(static_cast<unsigned char>(c)) && c != '\t') plain = false;
   std::string_view keyword;
   if (plain && classify(line, keyword) == LineKind::Property) return std::string(line);
 
-  static const char digits[] = "0123456789ABCDEF";
   std::string out = "\"";
   for (char c : line) {
     auto u = static_cast<unsigned char>(c);
@@ -186,11 +209,8 @@ std::string script_line(std::string_view line) {
     else if (c == '"') out += "\\\"";
     else if (c == '\t') out += "\\t";
     else if (c == '\r') out += "\\r";
-    else if (u < 32 || u == 127) {
-      out += "\\x";
-      out += digits[u >> 4];
-      out += digits[u & 15];
-    } else out += c;
+    else if (control_byte(u)) append_byte_code(out, u);
+    else out += c;
   }
   out += '"';
   return out;

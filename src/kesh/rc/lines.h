@@ -34,6 +34,10 @@ std::string_view trim_left(std::string_view text);
 // characters ("..." marks the cut).
 std::string found_text(std::string_view text);
 
+// The text with each control byte (below 32, and 127) written as "\x" and two hexadecimal
+// digits, so that a message quoting a binary file stays whole and readable.
+std::string visible_bytes(std::string_view text);
+
 // Words and quoted texts of a statement line; "//" at the start of a token ends the line.
 struct Token {
   enum Kind { Word, String, End, Bad } kind = End;

@@ -123,9 +123,12 @@ class Parser {
     return true;
   }
 
-  // A problem inside an entry also names the entry, unless the problem's own words do.
-  bool fail(std::size_t line, const std::string& what) {
+  // A problem inside an entry also names the entry, unless the problem's own words do. The
+  // text it quotes from the file shows control bytes as "\xNN": a zero byte would end the
+  // message wherever it is passed on as a C string.
+  bool fail(std::size_t line, const std::string& problem) {
     if (failure_) return false;
+    const std::string what = visible_bytes(problem);
     std::string where = "at line " + std::to_string(line);
     if (!inside_.empty() && what.find(inside_) == std::string::npos) where += " (" + inside_ + ")";
     failure_ = {ERR_SYNTAX, "Syntax error in '" + s_.file + "' " + where + ": " + what + ".", what};
@@ -160,10 +163,10 @@ class Parser {
     Entry e;
     if (name.kind != Token::Word || !valid_entry_name(name.text)) {
       if (name.kind == Token::Bad) return fail(line.number, name.problem);
-      return fail(line.number, "'" + std::string(name.text) + "' cannot name an entry (1 to 40 letters, digits or '_')");
+      return fail(line.number, found_text(name.text) + " cannot name an entry (1 to 40 letters, digits or '_')");
     }
     if (kind_tok.kind != Token::Word || !kind_of(kind_tok.text, e.kind))
-      return fail(line.number, "'" + std::string(kind_tok.text) + "' is no entry kind");
+      return fail(line.number, found_text(kind_tok.text) + " is no entry kind");
     e.name = std::string(name.text);
     e.line = line.number;
     e.span.begin = line.begin;

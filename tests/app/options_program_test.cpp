@@ -1,0 +1,170 @@
+// The option windows, the resource file tester and the Help menu used in the ide program itself,
+// as a person uses them: each run is driven by a script, and the boxes it shows are read from
+// its box log, the windows from its "print" output and the settings from its ide.ini.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "library/profstr.h"
+#include "support/fake_debugger.h"
+#include "support/run_ide.h"
+
+namespace {
+
+using std::string;
+
+class OptionsProgram : public ::testing::Test {
+ protected:
+  string get(const string& section, const string& key) { return PROFSTR::PROFILESTRGET(ide.ini(), section, key); }
+  void put(const string& section, const string& key, const string& value) {
+    PROFSTR::PROFILESTRPUT(ide.ini(), section, key, value);
+  }
+  // Runs the script, then File - Exit; the run must end normally.
+  test::IdeRun run(const string& script, const std::vector<string>& args = {},
+                   const std::vector<std::pair<const char*, const char*>>& env = {}) {
+    test::IdeRun r = ide.run(script + "menu main file_exit\nanswer &Yes\n", args, env);
+    EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+    return r;
+  }
+  // The printed line of a control ("  control NAME ..."), empty when there is none.
+  static string control_line(const string& printed, const string& control) {
+    const string start = "  control " + control + " ";
+    const std::size_t at = printed.find(start);
+    if (at == string::npos) return {};
+    return printed.substr(at, printed.find('\n', at) - at);
+  }
+
+  test::TempDir dir;
+  test::IdeProgram ide{dir.path()};
+};
+
+TEST_F(OptionsProgram, NewBreakpointOffersTheCodeWindowsClassAndLine) {
+  test::write_file(dir.file("Demo.cls"), "class Demo\n\nfunction Main()\n  x = 1\n  y = 2\n  z = 3\n  x = y\nend function\n\nend class\n");
+  const test::IdeRun r = run(
+      // Opening a class without the make tool: the Program window says it cannot show the program.
+      "answer OK\nmenu main view_line\nfill gotolinedlg edit1 7\nclick gotolinedlg pushbutton1\n"
+      "menu main tools_options_debug\nclick debugoptionsdlg newbreakpoint\nanswer &OK\n"
+      "click debugoptionsdlg pushbutton1\n",
+      {dir.file("Demo.cls")});
+  EXPECT_EQ(r.count("inputbox \"Tools-Options-Debugger\" \"Enter the Class name and Line number of the new "
+                    "breakpoint:\" [&OK|&Cancel] -> 1 \"Demo 7\""),
+            1)
+      << r.box_text();
+  EXPECT_EQ(get("debug", "breakpoints"), "Demo 7");
+}
+
+TEST_F(OptionsProgram, RunningDebuggerWarningIsShownWhole) {
+  const string warning =
+      "Warning: Breakpoints are not accurate because the debugger is running. Set the breakpoints using the "
+      "debugger instead.";
+  test::FakeDebugger debugger(dir.path() + "/run/quendrel", "DEBUG.1.3.1127", "Integrated Debugger [inactive]");
+  ASSERT_TRUE(debugger.listening());
+  const test::IdeRun r = run("menu main tools_options_debug\nprint debugoptionsdlg\nclick debugoptionsdlg pushbutton2\n");
+  const string label = control_line(r.out, "lbldebugwarning");
+  EXPECT_NE(label.find("caption=\"" + warning + "\""), string::npos) << label;
+  // Room for the whole text at the fixed metrics of a run without a display (6 pixels a
+  // character on average, 13 a line): three lines of it.
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(label.c_str() + label.find("position=\""), "position=\"%d %d %d %d\"", &x, &y, &w, &h), 4)
+      << label;
+  EXPECT_GE(w / 6 * (h / 13), static_cast<int>(warning.size()) + 10) << label;
+}
+
+TEST_F(OptionsProgram, EditorOptionsGreyOutExactlyTheColourControlsAndKeepEveryChoice) {
+  put("Hilite.cls", "Keywords", "0x123456");  // no palette colour
+  const test::IdeRun r = run(
+      "menu main tools_options_editor\nclick editoroptionsdlg hiliteon\nprint editoroptionsdlg\n"
+      "click editoroptionsdlg hiliteon\n"
+      // black chosen for the colour outside the palette
+      "select editoroptionsdlg lstkeywords 1\n"
+      "click editoroptionsdlg FullScreenOn\nclick editoroptionsdlg chkSoundEffects\n"
+      "fill editoroptionsdlg autobackupinterval 61\nclick editoroptionsdlg pushbutton1\nanswer OK\n"
+      "fill editoroptionsdlg autobackupinterval 5\nfill editoroptionsdlg autobackupmaxfiles x\n"
+      "click editoroptionsdlg pushbutton1\nanswer OK\n"
+      "fill editoroptionsdlg autobackupmaxfiles 10\nclick editoroptionsdlg pushbutton1\n");
+  // With colouring off, the four colour lists and their twelve style buttons are greyed out, and
+  // nothing else is.
+  int colour_controls = 0;
+  for (const string& group : {"keywords", "strings", "comments", "futurekeywords"}) {
+    for (const string& control : {"lst" + group, "rb" + group + "1(1)", "rb" + group + "1(2)", "rb" + group + "1(3)"}) {
+      const string line = control_line(r.out, control);
+      EXPECT_NE(line.find(" enabled=0 "), string::npos) << control << ": " << line;
+      ++colour_controls;
+    }
+  }
+  EXPECT_EQ(colour_controls, 16);
+  for (const char* control : {"hiliteon", "statusbaron", "numberbaron", "autoindenton", "FullScreenOn",
+                              "chkSoundEffects", "autobackupinterval", "autobackupmaxfiles", "pushbutton1"})
+    EXPECT_NE(control_line(r.out, control).find(" enabled=1 "), string::npos) << control;
+
+  // The range messages name the fields as the user reads them.
+  EXPECT_EQ(r.count("msgbox \"Ide\" \"Minutes between backups should be between 0 and 60.\" [OK] -> 1"), 1)
+      << r.box_text();
+  EXPECT_EQ(r.count("msgbox \"Ide\" \"Backups kept per file should be between 0 and 99.\" [OK] -> 1"), 1)
+      << r.box_text();
+  EXPECT_EQ(r.count("&"), 0) << r.box_text();
+
+  EXPECT_EQ(get("Hilite.cls", "Keywords"), "0x000000") << "black, as chosen";
+  EXPECT_EQ(get("EditorOptionsDlg", "FullScreenOn"), "1");
+  EXPECT_EQ(get("EditorOptionsDlg", "chkSoundEffects"), "1");
+  EXPECT_EQ(get("EditorOptionsDlg", "HiliteOn"), "1");
+}
+
+TEST_F(OptionsProgram, GeneralOptionsShowTheMainCaptionWithItsProductWords) {
+  put("GenOptionsDlg", "Combo1", "%PRODUCT_NAME% Development Environment v%VERSION_NUMBER%");
+  const test::IdeRun r = run("menu main tools_options_gen\nprint genoptionsdlg\nclick genoptionsdlg pushbutton2\n");
+  const string combo = control_line(r.out, "combo1");
+  EXPECT_NE(combo.find("combotext=\"Quendrel Development Environment v1.3\""), string::npos) << combo;
+  EXPECT_EQ(combo.find('%'), string::npos) << combo;
+}
+
+TEST_F(OptionsProgram, ResourceFileTesterQuotesABinaryFileWhole) {
+  test::write_file(dir.file("zero.rc"), string("\0\1binary\x7f", 9) + " DIALOG\n");
+  const test::IdeRun r = run(
+      "menu main tools_test_rcfile\nclick rcfiletestdlg pushbutton1\nfile " + dir.file("zero.rc") +
+      "\nclick rcfiletestdlg pushbutton2\nprint rcfiletestdlg\nclick rcfiletestdlg pushbutton3\n");
+  const string status = control_line(r.out, "label4");
+  EXPECT_NE(status.find("Result: Syntax error in '" + dir.file("zero.rc") +
+                        "' at line 1: '\\\\x00\\\\x01binary\\\\x7F' cannot name an entry (1 to 40 letters, digits or "
+                        "'_').\\n\""),
+            string::npos)
+      << status;
+}
+
+TEST_F(OptionsProgram, HelpWithoutAHelpFileSaysWhereToSetIt) {
+  const char* items[] = {"help_filecontents",  "help_fileindex",     "help_using_help",   "help_developer_env",
+                         "help_keyboard",      "help_getting_started", "help_example_progs", "help_how_do_i",
+                         "help_compiler_errors", "help_run_time_errors", "help_tech_support"};
+  string script;
+  for (const char* item : items) script += string("menu main ") + item + "\nanswer OK\n";
+  // The help button of an option window goes the same way.
+  script += "menu main tools_options_paths\nclick pathsoptionsdlg pushbutton3\nanswer OK\nclick pathsoptionsdlg pushbutton2\n";
+  const string box =
+      "msgbox \"Ide\" \"MultiHelp\\nNo help file is set.\\nSet the help folder in Tools-Options-Paths and the help "
+      "file types in Tools-Options-General.\" [OK] -> 1";
+  // Neither set, the folder alone, the file types alone.
+  const std::pair<const char*, const char*> settings[] = {{"", ""}, {"/usr", ""}, {"", "chm"}};
+  for (const auto& [folder, types] : settings) {
+    put("PathsOptionsDlg", "Edit2", folder);
+    put("GenOptionsDlg", "HelpFileTypes", types);
+    const test::IdeRun r = run(script);
+    EXPECT_EQ(r.count(box), 12) << folder << "|" << types << "\n" << r.box_text();
+    EXPECT_EQ(r.count("Quendrel."), 0) << r.box_text();
+  }
+}
+
+TEST_F(OptionsProgram, ProductsWithoutABrowserSaySoUnderTheCommandsCaption) {
+  const string nothing = dir.path() + "/no-programs";
+  std::filesystem::create_directories(nothing);
+  const test::IdeRun r = run("menu main help_products\nanswer OK\n", {}, {{"PATH", nothing.c_str()}});
+  EXPECT_EQ(r.count("msgbox \"Help-Products\" \"It is not possible to visit the following website: "
+                    "quendrel-ide.invalid/sales\\nThe default browser cannot be found.\\n\" [OK] -> 1"),
+            1)
+      << r.box_text();
+}
+
+}  // namespace

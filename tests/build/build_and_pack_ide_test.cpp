@@ -1,0 +1,202 @@
+// Building, starting and packaging as a user meets them: the built ide program run with a script
+// (its box log read back), the tool chain's stand-ins in its compiler folder, the real zip and
+// unzip, and the settings file as it is shipped (only the compiler folder set).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "os/process.h"
+#include "support/run_ide.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::string;
+
+const string MAIN_CLASS = "class Main\nfunction main\nend function\nend\n";
+
+// A name as a script text: in double quotes, with \" and \\ inside.
+string quoted(const string& text) {
+  string out = "\"";
+  for (char c : text) out += c == '"' || c == '\\' ? string("\\") + c : string(1, c);
+  return out + "\"";
+}
+
+// Runs a program and waits for it; its exit code, its output in `out`.
+int run_program(const std::vector<string>& argv, const string& output_file, string* out = nullptr) {
+  const int fd = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  os::SpawnOptions options;
+  options.output = fd;
+  os::Child child;
+  const int started = child.start(argv[0], argv, options);
+  if (started == 0) child.wait(-1);
+  ::close(fd);
+  if (out != nullptr) *out = test::read_file(output_file);
+  return started == 0 ? child.exit_code() : -1;
+}
+
+class InIde : public ::testing::Test {
+ protected:
+  InIde() {
+    fs::create_directories(tools());
+    for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
+      fs::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, tools() + tool);
+    // The shipped settings with the compiler folder set, and nothing else changed.
+    string ini = test::read_file(ide.ini());
+    const string key = "\nEdit3=\n";
+    const std::size_t at = ini.find(key);
+    if (at != string::npos) ini.replace(at, key.size(), "\nEdit3=" + tools() + "\n");
+    test::write_file(ide.ini(), ini);
+  }
+
+  string tools() const { return dir.file("tools/"); }
+  string app(const string& name) const { return dir.file("app/" + name); }
+  // A file of the program, dated a minute back so that what is built from it is newer.
+  string write(const string& name, const string& text) {
+    fs::create_directories(fs::path(app(name)).parent_path());
+    test::write_file(app(name), text);
+    fs::last_write_time(app(name), fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    return app(name);
+  }
+  // The program built by the make tool's stand-in, as an earlier session would have left it.
+  void build(const string& main) {
+    const string tessel = tools() + "tessel.exe";
+    ASSERT_EQ(run_program({tessel, "-fm" + main, "-i", "-o" + tools() + "tessel.err"}, dir.file("built.txt")), 0)
+        << test::read_file(tools() + "clsmsgs.err");
+  }
+  // The file opened with File - Open, the actions, then File - Exit.
+  test::IdeRun run(const string& file, const string& actions,
+                   const std::vector<std::pair<const char*, const char*>>& env = {}) const {
+    return ide.run("menu main file_open\nfile " + quoted(file) + "\n" + actions + "menu main file_exit\nanswer &Yes\n",
+                   {}, env, dir.path());
+  }
+  std::vector<string> tool_arguments(const string& tool) const {
+    std::vector<string> out;
+    const string text = test::read_file(tools() + tool + ".args");
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != string::npos; at = end + 1)
+      out.push_back(text.substr(at, end - at));
+    return out;
+  }
+  // The names an archive holds, one per line.
+  string archive_names(const string& zip) const {
+    string names;
+    run_program({os::find_program("unzip", {}), "-Z", "-1", zip}, dir.file("names.txt"), &names);
+    return names;
+  }
+
+  test::TempDir dir;
+  test::IdeProgram ide{dir.file("ide")};
+};
+
+TEST_F(InIde, RunCompileShowsTheCompilerAndCompilesTheFileByItsOwnName) {
+  const string upper = write("UPPER.CLS", "class UPPER\nend\n");
+  const test::IdeRun r = run(upper, "menu main run_compile\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+  const std::vector<string> args = tool_arguments("clsbuild");
+  ASSERT_FALSE(args.empty());
+  EXPECT_EQ(args.back(), upper) << "the class file as it is named on disk";
+  EXPECT_NE(std::find(args.begin(), args.end(), "/lw1"), args.end()) << "the compiler's window shown normally";
+  EXPECT_EQ(std::find(args.begin(), args.end(), "/lw0"), args.end());
+  EXPECT_TRUE(fs::exists(app("UPPER.sym"))) << "compiled: " << test::read_file(tools() + "clsmsgs.err");
+  EXPECT_EQ(r.boxes.size(), 1u) << "only File - Exit's question\n" << r.box_text();
+}
+
+TEST_F(InIde, AMakeToolThatCannotAnswerNeverLetsAStaleProgramPass) {
+  const string main = write("Main.cls", MAIN_CLASS);
+  build(main);
+  ASSERT_TRUE(fs::exists(app("Main.exe")));
+  // The class changed since and no longer compiles; the make tool answers no query.
+  write("Main.cls", "class Main\nfunction main\n@error 12 changed and broken\nend function\nend\n");
+  fs::last_write_time(app("Main.cls"), fs::file_time_type::clock::now());
+  const test::IdeRun r = run(main, "menu main run_start\nprint viewdlg\nmenu main program_copy_exe\nanswer OK\n",
+                             {{"TESSEL_QUERIES_FAIL", "qt"}});
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+  // Run - Start built first: the build's errors are shown, and the old program never started.
+  EXPECT_NE(r.out.find("changed and broken"), string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(app("Main.exe.ran"))) << "the stale program was started";
+  EXPECT_EQ(r.boxes.size(), 2u) << r.box_text();
+  // Copy EXE File reports the failed query instead of packaging what is there.
+  EXPECT_EQ(r.count("It is not possible to copy the EXE file.\\n" "The make tool '" + tools() +
+                    "tessel.exe' gave no answer to the query '/ft'."),
+            1)
+      << r.box_text();
+}
+
+TEST_F(InIde, AProgramWindowWhoseListTheMakeToolCannotGiveSaysSo) {
+  const string main = write("Main.cls", MAIN_CLASS);
+  const test::IdeRun r = run(main, "answer OK\n", {{"TESSEL_QUERIES_FAIL", "s"}});
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+  EXPECT_EQ(r.count("\"The Program Window cannot be opened or updated.\\nThe make tool '" + tools() +
+                    "tessel.exe' gave no answer to the query '/fs'.\" [OK] -> 1"),
+            1)
+      << r.box_text();
+}
+
+TEST_F(InIde, CopyToFloppyWithTheShippedSettingsNamesTheSettingAndWritesNothing) {
+  // A name of this run's own, so that a copy into the root (the fault) is known and removed.
+  const string name = "FloppyCheck" + std::to_string(::getpid());
+  const string main = write(name + ".cls", MAIN_CLASS);
+  build(main);
+  auto entries = [](const string& folder) {
+    std::set<string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+  };
+  const std::set<string> root = entries("/"), program = entries(dir.file("app"));
+  const test::IdeRun r =
+      run(main, "menu main program_copy_exe\nclick packagerdlg bitmapbutton1\nanswer OK\nclick packagerdlg bitmapbutton6\n");
+  const std::set<string> root_after = entries("/");
+  std::error_code ignored;
+  if (!root.count(name + ".exe")) fs::remove("/" + name + ".exe", ignored);
+  EXPECT_EQ(root_after, root) << "the root folder gained files";
+  EXPECT_EQ(entries(dir.file("app")), program);
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+  ASSERT_EQ(r.boxes.size(), 2u) << r.box_text();
+  EXPECT_EQ(r.boxes[0],
+            "msgbox \"Ide\" \"Cannot copy files.\\nNo floppy disk folder is set, and this computer has no drive A:.\\n"
+            "Set FloppyFolder in section [Packager] of the settings file\\n'" +
+                ide.ini() + "'\\nto the folder of the floppy disk (the root folder cannot be used).\\n\" [OK] -> 1");
+}
+
+TEST_F(InIde, ZippingToANameWithoutExtensionMakesThatArchiveAfreshAndNamesIt) {
+  const string main = write("Main.cls", MAIN_CLASS);
+  build(main);
+  // An archive of an earlier run under the name the zip tool will write.
+  const string old = write("out/old.txt", "old entry");
+  const string zip = app("out/pack.zip");
+  ASSERT_EQ(run_program({os::find_program("zip", {}), "-q", "-j", zip, old}, dir.file("zipped.txt")), 0);
+  const test::IdeRun r = run(main, "menu main program_copy_exe\nclick packagerdlg bitmapbutton3\nfile " +
+                                       quoted(app("out/pack")) + "\nanswer OK\nclick packagerdlg bitmapbutton6\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+  EXPECT_EQ(r.count("\"Successfully zipped 1 file to '" + zip + "'.\""), 1) << r.box_text();
+  EXPECT_EQ(archive_names(zip), "Main.exe\n");
+  EXPECT_FALSE(fs::exists(app("out/pack")));
+}
+
+TEST_F(InIde, TwoFilesOfOneNameAreRefusedBeforeAnythingIsWritten) {
+  // Same name, same size, other bytes: in one archive the second would replace the first.
+  const string main = write("Main.cls", "class Main\nShips one/data.txt two/data.txt\nfunction main\nend function\nend\n");
+  write("one/data.txt", "first!");
+  write("two/data.txt", "second");
+  build(main);
+  const test::IdeRun r = run(main, "menu main program_copy_exe\nclick packagerdlg bitmapbutton3\nanswer OK\n"
+                                   "click packagerdlg bitmapbutton1\nanswer OK\nclick packagerdlg bitmapbutton6\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+  // The box log writes a line feed as \n and a TAB as it is.
+  const string files = "\\n\\n\t" + app("one/data.txt") + "\\n\t" + app("two/data.txt") +
+                       "\\n\t\\nGive each file a name of its own and try again.\\n\" [OK] -> 1";
+  ASSERT_EQ(r.boxes.size(), 3u) << r.box_text();
+  EXPECT_EQ(r.boxes[0], "msgbox \"Ide\" \"Cannot copy files.\\nThe zip file cannot hold two files of the same name "
+                        "(the files go there without their folders):" + files);
+  EXPECT_EQ(r.boxes[1], "msgbox \"Ide\" \"Cannot copy files.\\nA floppy disk cannot hold two files of the same name "
+                        "(the files go there without their folders):" + files);
+  EXPECT_FALSE(fs::exists(app("Main.zip")));
+}
+
+}  // namespace
