@@ -6,7 +6,8 @@
 // windows the environment shows, one action whenever the environment waits for input; a script
 // that runs out where nobody can be at the display ends the program with exit code 3 (a message
 // on standard error says why); in real windows a person goes on where the script stops. With
-// KESH_BOXLOG naming a file too, every box the script answers is appended to it, a line each.
+// KESH_BOXLOG naming a file too, every box the script answers, and every fatal error box, is
+// appended to it, a line each.
 #include <cstdlib>
 #include <fstream>
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include "kesh/backend.h"
 #include "kesh/kesh.h"
+#include "kesh/stand_in.h"
 #include "kesh/util.h"
 
 namespace kesh {
@@ -40,6 +41,7 @@ int32_t Api::RaiseGuiRtx(int32_t) { return 0; }
 void Api::fatal_box(const char* caption, const char* text) {
   std::fprintf(stderr, "%s\n%s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
   std::fflush(stderr);
+  if (StandIn* s = stand_in()) s->fatal_box(std::string(arg(caption)), std::string(arg(text)));
   backend().fatal_box(std::string(arg(caption)), std::string(arg(text)));
 }
 

@@ -811,6 +811,12 @@ void Driver::log_box(const BoxRequest& r, const BoxReply& reply) {
   box_log->flush();
 }
 
+void Driver::fatal_box(const std::string& caption, const std::string& text) {
+  if (box_log == nullptr) return;
+  *box_log << describe_fatal_box(caption, text) << '\n';
+  box_log->flush();
+}
+
 std::optional<std::string> Driver::file(const FileRequest& r) {
   const char* kind = r.kind == FileRequest::Kind::Folder ? "folder"
                      : r.kind == FileRequest::Kind::Save ? "saveas"

@@ -185,6 +185,8 @@ class Driver : public StandIn {
   std::optional<int32_t> colour(const std::string& title) override;
   std::optional<PrintChoice> printer(const std::string& title, const PrintChoice& initial) override;
   std::optional<Rect> track() override;
+  // Writes the fatal box to the box log (it takes no answer).
+  void fatal_box(const std::string& caption, const std::string& text) override;
 
   // -- Reading ----------------------------------------------------------------------------------
   Window* window(std::string_view name) const;
@@ -199,7 +201,8 @@ class Driver : public StandIn {
   bool exit_on_failure = false;
   std::ostream* output = nullptr;  // where "print" writes (standard output when null)
   // Where every box the script answers is written, a line each as describe_box gives it
-  // (stand_in.h); KESH_BOXLOG names the file for the `ide` program.
+  // (stand_in.h), and every fatal error box as describe_fatal_box gives it; KESH_BOXLOG names
+  // the file for the `ide` program.
   std::ostream* box_log = nullptr;
 
  private:

@@ -51,6 +51,10 @@ std::string describe_box(const BoxRequest& r, const BoxReply& reply) {
   return line;
 }
 
+std::string describe_fatal_box(const std::string& caption, const std::string& text) {
+  return "fatalbox " + quote_text(caption) + " " + quote_text(text) + " [OK]";
+}
+
 StandIn* stand_in() { return current; }
 
 void set_stand_in(StandIn* stand_in) { current = stand_in; }

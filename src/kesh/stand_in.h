@@ -41,6 +41,9 @@ class StandIn {
   virtual std::optional<PrintChoice> printer(const std::string& title, const PrintChoice& initial) = 0;
   // The rectangle of a drag when the next action is one (taken), else nothing.
   virtual std::optional<Rect> track() = 0;
+  // A fatal error box was shown: nobody answers it (it goes with the program), but a stand-in
+  // that keeps a log of the boxes writes it there.
+  virtual void fatal_box(const std::string& caption, const std::string& text) {}
 };
 
 // A text as messages about questions name it: in double quotes, a line feed written \n.
@@ -50,6 +53,8 @@ std::string quote_text(std::string_view text);
 // buttons between brackets separated by "|", "->", the button pressed (0: closed) and the typed
 // or chosen text.
 std::string describe_box(const BoxRequest& request, const BoxReply& reply);
+// A fatal error box as one line: "fatalbox", caption, text, "[OK]".
+std::string describe_fatal_box(const std::string& caption, const std::string& text);
 
 // The stand-in in use, null when none; set_stand_in replaces it (the driver, while it runs).
 StandIn* stand_in();

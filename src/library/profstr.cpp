@@ -146,7 +146,9 @@ std::string settings_name(std::string_view file) {
 // (or a line of it) is refused whole with 804, never read or rewritten.
 constexpr int32_t SETTINGS_FILE_MAX = rt::MAX_TEXT;
 
-// The whole file into `text`; false when the read failed (its error has been handled).
+// The whole file into `text`; false when the read failed. The standard class's file routines
+// leave a failed read (651) or write (652) pending, and this unit's own checkpoint reports it
+// (PROFSTR_ERRORHANDLER): a settings file that cannot be read or written never ends the program.
 bool load(std::string_view name, std::string& text) {
   text.clear();
   if (rt::FILESIZE(name) > SETTINGS_FILE_MAX) {
@@ -161,9 +163,11 @@ bool load(std::string_view name, std::string& text) {
   return ok;
 }
 
-void save(std::string_view name, std::string_view text) {
-  SYSTEM::SAVEFILE(name, SYSTEM::FILE_TEXT, rt::Value::string(text));
+// Writes the whole file (a temporary file renamed over it); false when the write failed.
+bool save(std::string_view name, std::string_view text) {
+  const bool ok = SYSTEM::SAVEFILE(name, SYSTEM::FILE_TEXT, rt::Value::string(text));
   rt::check();
+  return ok;
 }
 
 // Creates the file empty when nothing exists under its name; an existing file is never touched.
@@ -178,6 +182,16 @@ void create_if_missing(std::string_view name) {
 // the line end, so the entry holds exactly what a get reads back.
 void append_entry(std::string& out, std::string_view key, std::string_view value) {
   out.append(key).append("=").append(without_line_end(value.substr(0, value.find('\n')))).append(INI_LINE_END);
+}
+
+// Whether the section's key line is the line a put of the value would write, its line end aside.
+bool holds_entry(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
+  if (key.empty()) return false;
+  const Found f = find(text, section, key);
+  if (!f.key) return false;
+  std::string entry;
+  append_entry(entry, key, value);
+  return without_line_end(f.key_line.text) == without_line_end(entry);
 }
 
 void append_header(std::string& out, std::string_view section) {
@@ -309,14 +323,17 @@ std::string PROFILESTRSECTIONS(std::string_view file) {
   return out;
 }
 
-void PROFILESTRPUT(std::string_view file, std::string_view section, std::string_view key, std::string_view value) {
+bool PROFILESTRPUT(std::string_view file, std::string_view section, std::string_view key, std::string_view value) {
   rt::Call call(CLASS, "PROFILESTRPUT", 0, PROFSTR_ERRORHANDLER);
-  if (file.empty() || section.empty()) return;
+  if (file.empty() || section.empty()) return true;
   const std::string name = settings_name(file);
   create_if_missing(name);
   std::string text;
-  if (!load(name, text)) return;
-  save(name, put_into(text, section, key, value));
+  if (!load(name, text)) return false;
+  // A key line that already reads so (its line end aside) needs no write: a settings file that
+  // cannot be written is then reported where something had to change, not on every put.
+  if (holds_entry(text, section, key, value)) return true;
+  return save(name, put_into(text, section, key, value));
 }
 
 void PROFILESTRDEL(std::string_view file, std::string_view section, std::string_view key) {
@@ -355,7 +372,8 @@ int32_t TOLOWER(int32_t code) { return code >= 'A' && code <= 'Z' ? code + 32 : 
 
 void PROFSTR_ERRORHANDLER(int32_t number) {
   if (SYSTEM::errorhandler_running()) return;
-  if (number != SYSTEM::ERR_FILE_READ && number != SYSTEM::ERR_FILE_WRITE) {
+  // A full disk is a failed write as well: it is no reason to end the program either.
+  if (number != SYSTEM::ERR_FILE_READ && number != SYSTEM::ERR_FILE_WRITE && number != SYSTEM::ERR_DISK_FULL) {
     const rt::ErrorHandler standard = rt::default_handler();
     (standard != nullptr ? standard : SYSTEM::SYSTEM_ERRORHANDLER)(number);
     return;

@@ -27,8 +27,10 @@
 // a missing file is created empty only when nothing exists under its name.
 //
 // Errors: every routine announces itself with PROFSTR_ERRORHANDLER as its handler. A file that
-// cannot be read or written fails inside SYSTEM.LOADFILE or SYSTEM.SAVEFILE, whose default handler
-// deals with it there; a put or delete whose read failed writes nothing.
+// cannot be read (651) or written (652) leaves its error pending in SYSTEM.LOADFILE or
+// SYSTEM.SAVEFILE, and the checkpoint after them, in this unit, reports it with its own box; the
+// program goes on. A put or delete whose read failed writes nothing; a dialog's settings stop at
+// the first put that failed, so one failure gives one box.
 #pragma once
 
 #include <array>
@@ -95,8 +97,11 @@ std::string PROFILESTRSECTIONS(std::string_view file);
 // an existing key line is replaced where it stands; a new key goes to the end of the section's
 // entry run; a missing section is appended after a line end (a new file thus begins with an
 // empty line). An empty key replaces the section's entry run by the value's LF-ended lines as
-// "1=first line", "2=second line" ... Nothing happens for an empty file name or section.
-void PROFILESTRPUT(std::string_view file, std::string_view section, std::string_view key, std::string_view value);
+// "1=first line", "2=second line" ... Nothing happens for an empty file name or section, and
+// nothing is written when the key's line already reads key=value (in the caller's letter case;
+// its line end is left as it is). False when the file could not be read or written (the unit's
+// handler has reported it).
+bool PROFILESTRPUT(std::string_view file, std::string_view section, std::string_view key, std::string_view value);
 // Removes the key's line, or with an empty key the whole section (its header up to the next line
 // beginning with "[", or to the end of the text). Nothing is written when nothing is found.
 void PROFILESTRDEL(std::string_view file, std::string_view section, std::string_view key);
@@ -125,8 +130,9 @@ int32_t TOLOWER(int32_t code);
 // letter): a check box or radio button by its value, an edit field by its text, a drop-down list
 // (combo style 2) by its selected item, any other combo box by its edit text. With `position`
 // "_Position" = "x y w h" (a maximised window writes back the numbers stored before); with `font`
-// "_Fontbold", "_Fontitalic" ("1" or "0"), "_Fontname" and "_Fontsize". One put per key. Nothing
-// happens for an empty file name or a dialog that is not loaded.
+// "_Fontbold", "_Fontitalic" ("1" or "0"), "_Fontname" and "_Fontsize". One put per key; the
+// puts stop at the first that fails (its box is the one shown). Nothing happens for an empty file
+// name or a dialog that is not loaded.
 void SAVEINIFILE(std::string_view file, const rt::Value& dialog, bool position, bool font);
 void SAVEINIFILE(std::string_view file, const rt::Value& dialog);
 // Sets the same controls from the section named as the dialog is (a missing key sets 0 or the
@@ -170,9 +176,9 @@ std::string FIXINDEFINITEPART(std::string_view phrase, std::string_view next_wor
 void ADDWORD(std::string_view word, int32_t width, std::string& text);
 
 // ---- The unit ----------------------------------------------------------------------------
-// For errors 651 and 652 pending at one of PROFSTR's statements: a beep and a box titled "Error"
-// saying that the INI file is in use by another application; the program goes on. Any other error
-// goes to the default handler. Returns at once while the default handler is showing an error.
+// For errors 651, 652 and 654 (a full disk) pending at one of PROFSTR's statements: a beep and a
+// box titled "Error" saying that the INI file is in use by another application; the program goes
+// on. Any other error goes to the default handler. Returns at once while the default handler is showing an error.
 void PROFSTR_ERRORHANDLER(int32_t number);
 // Start-up: once; checks the GUI library's version (806 pending when wrong), then starts SYSTEM.
 void PROFSTR_UNITINIT();

@@ -126,7 +126,7 @@ int32_t wrapped_sum(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-void save_position(std::string_view file, std::string_view section, const rt::Value& dialog) {
+bool save_position(std::string_view file, std::string_view section, const rt::Value& dialog) {
   const Rect stored = stored_position(file, section);
   Rect r = position_of(dialog);
   Rect max;
@@ -134,8 +134,8 @@ void save_position(std::string_view file, std::string_view section, const rt::Va
   rt::check();
   // A maximised window keeps the place it had before, to come back to unmaximised.
   if (r.w == max.w && r.h == max.h) r = stored;
-  PROFILESTRPUT(file, section, POSITION_KEY,
-                SYSTEM::STR(r.x) + " " + SYSTEM::STR(r.y) + " " + SYSTEM::STR(r.w) + " " + SYSTEM::STR(r.h));
+  return PROFILESTRPUT(file, section, POSITION_KEY,
+                       SYSTEM::STR(r.x) + " " + SYSTEM::STR(r.y) + " " + SYSTEM::STR(r.w) + " " + SYSTEM::STR(r.h));
 }
 
 void load_position(std::string_view file, std::string_view section, const rt::Value& dialog) {
@@ -157,7 +157,7 @@ void load_position(std::string_view file, std::string_view section, const rt::Va
   }
 }
 
-void save_font(std::string_view file, std::string_view section, const rt::Value& dialog) {
+bool save_font(std::string_view file, std::string_view section, const rt::Value& dialog) {
   bool bold = false, italic = false;
   int32_t size = 0;
   rt::GETFONTBOLD(dialog, bold);
@@ -168,10 +168,9 @@ void save_font(std::string_view file, std::string_view section, const rt::Value&
   rt::check();
   rt::GETFONTSIZE(dialog, size);
   rt::check();
-  PROFILESTRPUT(file, section, "_Fontbold", bold ? "1" : "0");
-  PROFILESTRPUT(file, section, "_Fontitalic", italic ? "1" : "0");
-  PROFILESTRPUT(file, section, "_Fontname", name);
-  PROFILESTRPUT(file, section, "_Fontsize", SYSTEM::STR(size));
+  return PROFILESTRPUT(file, section, "_Fontbold", bold ? "1" : "0") &&
+         PROFILESTRPUT(file, section, "_Fontitalic", italic ? "1" : "0") &&
+         PROFILESTRPUT(file, section, "_Fontname", name) && PROFILESTRPUT(file, section, "_Fontsize", SYSTEM::STR(size));
 }
 
 void load_font(std::string_view file, std::string_view section, const rt::Value& dialog) {
@@ -210,11 +209,13 @@ void SAVEINIFILE(std::string_view file, const rt::Value& dialog, bool position, 
   rt::Str lower;
   rt::STRLOWER(rt::GETNAME(dialog), lower);
   const std::string section = capitalised(lower.take());
+  // The puts stop at the first that fails: the rest would fail the same way, each with a box.
+  bool written = true;
   each_control(dialog, [&](const rt::Value& control, Kind kind, const std::string& name) {
-    PROFILESTRPUT(file, section, capitalised(name), saved_value(control, kind));
+    if (written) written = PROFILESTRPUT(file, section, capitalised(name), saved_value(control, kind));
   });
-  if (position) save_position(file, section, dialog);
-  if (font) save_font(file, section, dialog);
+  if (written && position) written = save_position(file, section, dialog);
+  if (written && font) save_font(file, section, dialog);
 }
 
 void SAVEINIFILE(std::string_view file, const rt::Value& dialog) { SAVEINIFILE(file, dialog, false, false); }

@@ -163,12 +163,9 @@ int32_t CONFIRMREMOVEDLG(int32_t event, int32_t id, int32_t value);
 // there is none.
 void GETCURRENTRESOURCE(std::string& rc_file, std::string& dlg_name);
 
-// The image editor a bitmap opens in: the program named by the setting (a program name or a
-// complete file name, started without a shell with the bitmap as its one argument); without
-// one, the desktop's opener.
-inline constexpr std::string_view IMAGE_EDITOR_SECTION = "Tools";
+// The image editor a bitmap opens in: the viewer "Tools" / "ImageEditor" names
+// (IDECORE::open_with_viewer; without one, the desktop's opener).
 inline constexpr std::string_view IMAGE_EDITOR_KEY = "ImageEditor";
-inline constexpr std::string_view DEFAULT_IMAGE_EDITOR = "xdg-open";
 
 // ---- The Program window's events ------------------------------------------------------------
 // The window's event routine: the load event makes the buttons' pictures and restores the saved

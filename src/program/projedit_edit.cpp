@@ -72,10 +72,7 @@ bool loaded(const rt::Value& window) { return rt::ISREFERENCE(window) && SYSTEM:
 // argument, whatever characters its name holds; a program that cannot be started leaves its
 // error (901 to 907) to the unit's handler.
 void edit_bitmap(std::string_view file) {
-  std::string program = PROFSTR::PROFILESTRGET(IDECORE::GETIDEINIFILE(), IMAGE_EDITOR_SECTION, IMAGE_EDITOR_KEY);
-  program = SYSTEM::STRTRIM(program);
-  if (program.empty()) program = DEFAULT_IMAGE_EDITOR;
-  rt::RUNPROGRAM(program, os::quote_argument(file), SYSTEM::EXEC_NOWAIT + SYSTEM::SW_SHOWNORMAL);
+  IDECORE::open_with_viewer(IMAGE_EDITOR_KEY, file);
   rt::check();
 }
 

@@ -206,6 +206,7 @@ void raise(int32_t number) {
   if (s.pending != 0 || number == 0) return;
   s.pending = number;
   if (number != s.detail_number) drop_detail();
+  s.assertion.clear();
 }
 
 void note_error_detail(int32_t number, std::string_view text) {
@@ -220,9 +221,12 @@ std::string error_detail() {
 }
 
 int32_t pending() { return state().pending; }
+
 void clear() {
-  state().pending = 0;
+  ErrorState& s = state();
+  s.pending = 0;
   drop_detail();
+  s.assertion.clear();
 }
 int32_t last_handled() { return state().last_handled; }
 void set_last_handled(int32_t number) { state().last_handled = number; }
@@ -232,12 +236,13 @@ void mark_handled() {
   s.last_handled = s.pending;
   s.pending = 0;
   drop_detail();
+  s.assertion.clear();
 }
 
 void raise_assertion(std::string_view text) {
   ErrorState& s = state();
   if (s.pending != 0) return;
-  s.pending = ERR_ASSERT;
+  raise(ERR_ASSERT);
   s.assertion.assign(text);
 }
 
@@ -371,8 +376,9 @@ void HALTPROGRAM() {
     s.halt_hook();
     return;
   }
+  // No box here: a handler that ends the program has shown its error already, and the main
+  // block's end shows an error still pending before it comes here.
   for (auto& action : s.exit_actions) action();
-  if (s.pending != 0) FATALERRORBOX(s.pending, ERRORTEXT(s.pending));
   os::exit_process(0);
 }
 

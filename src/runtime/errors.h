@@ -7,7 +7,8 @@
 // - pending error: 0 or the number of the first error raised since it was last cleared
 //   (raise() sets it only while it is 0: the first error wins);
 // - last handled error: what the pending number was when a handler last let the program go on;
-// - assertion text: kept with error 687;
+// - assertion text: kept with error 687 while it is pending; it goes when the error is cleared
+//   or handled, so a later error never shows an earlier assertion's text;
 // - call-stack record: the routines entered and not left; the error box names the one entered
 //   last when the record holds 1 to 500 routines (deeper calls are counted, not named);
 // - handler-running flag: set while an error handler runs; check() does not enter a handler again.
@@ -40,10 +41,10 @@ inline constexpr int32_t ERR_ASSERT = 687;
 // ---- The pending error -------------------------------------------------------------------
 void raise(int32_t number);  // sets the pending error when none is pending; 0 does nothing
 int32_t pending();
-void clear();                // pending := 0
+void clear();                // pending := 0 (the assertion text goes with it)
 int32_t last_handled();
 void set_last_handled(int32_t number);
-void mark_handled();         // last handled := pending; pending := 0
+void mark_handled();         // last handled := pending; pending := 0 (the assertion text goes)
 // Raises 687 and keeps the assertion's text (the text is kept only when 687 became pending).
 void raise_assertion(std::string_view text);
 const std::string& assertion_text();
@@ -103,9 +104,10 @@ ErrorHandler default_handler();
 // Registers a clean-up of the program exit (release the single-instance lock, stop sounds, close
 // windows ...); they run in the order registered.
 void at_program_exit(std::function<void()> action);
-// Ends the program: runs the exit clean-ups, shows the fatal box for an error still pending, and
-// exits with code 0 without unit clean-ups. When a halt hook is installed (tests), the hook runs
-// instead and HALTPROGRAM returns.
+// Ends the program: runs the exit clean-ups and exits with code 0 without unit clean-ups. It shows
+// no box, not even for an error still pending: the handler that ends the program ("OK", "Halt")
+// has shown that error once already, and RUNTIMEEND shows what the main block's end finds
+// pending. When a halt hook is installed (tests), the hook runs instead and HALTPROGRAM returns.
 void HALTPROGRAM();
 void set_halt_hook(std::function<void()> hook);
 

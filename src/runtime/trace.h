@@ -3,8 +3,11 @@
 // One trace level for the whole program, 0 at start:
 //   0  no trace;
 //   1  each trace line goes to the debug output (standard error), followed by a line feed;
-//   2  each trace line is appended as a line to the file "trace.txt" in the current folder,
-//      which is created when missing.
+//   2  each trace line is appended as a line to the trace file "\trace.txt", a file in the
+//      root folder of the current drive (this system has one root: the file is /trace.txt),
+//      which is created when missing. The debugger options show, open and delete this same
+//      file; where it cannot be written (a user who may not write the root folder), nothing is
+//      traced.
 // While the level is 1 or 2 every routine entry the call-stack record announces is traced as
 // the line CLASS:ROUTINE(line). Trace lines are at most 255 characters. Writing the trace never
 // leaves an error.
@@ -15,7 +18,7 @@
 
 namespace rt {
 
-inline constexpr const char* TRACE_FILE = "trace.txt";
+inline constexpr const char* TRACE_FILE = "\\trace.txt";
 
 int32_t GETTRACE();
 // For a level 0 to 2: makes it the level, tells KESH (SetTrace, result not examined), and then

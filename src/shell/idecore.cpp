@@ -10,6 +10,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/command_line.h"
 #include "os/text.h"
 #include "runtime/lf_lines.h"
 #include "runtime/arrays.h"
@@ -177,6 +178,14 @@ std::string GETLIBRARYFILES() {
   std::string pattern = PROFSTR::PROFILESTROSDIR() + "*." + std::string(PRODUCT::VERSION_NUMBER) + "." +
                         std::string(PRODUCT::RELEASE_NUMBER) + ".dll";
   return rt::FILELIST_FLAGS(pattern, rt::FILELIST_NORMAL + rt::FILELIST_READONLY + rt::FILELIST_FULLPATH);
+}
+
+// ---- Viewers -------------------------------------------------------------------------------
+
+void open_with_viewer(std::string_view key, std::string_view file) {
+  std::string program = SYSTEM::STRTRIM(PROFSTR::PROFILESTRGET(GETIDEINIFILE(), TOOLS_SECTION, key));
+  if (program.empty()) program = DESKTOP_OPENER;
+  rt::RUNPROGRAM(program, os::quote_argument(file), SYSTEM::EXEC_NOWAIT + SYSTEM::SW_SHOWNORMAL);
 }
 
 // ---- Caption and command line --------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/trace.h"
 #include "runtime/unit.h"
 
 namespace IDECORE {
@@ -28,7 +29,8 @@ namespace IDECORE {
 inline constexpr std::string_view COMPILER_ERRFILE = "clsmsgs.err";
 inline constexpr std::string_view TESSEL_ERRFILE = "tessel.err";
 inline constexpr std::string_view TESSEL_NAME = "tessel";
-inline constexpr std::string_view TRACE_FILE = "\\trace.txt";
+// The trace file of trace level 2, the one the run-time writes (runtime/trace.h).
+inline constexpr std::string_view TRACE_FILE = rt::TRACE_FILE;
 inline constexpr std::string_view HELPKEY_DIALOG_EDITOR = "Dialog Editor";
 inline constexpr std::string_view HELPKEY_TOOLBOX = "View_Visual Object Toolbox";
 inline constexpr std::string_view HELPKEY_PROPERTIES = "Design Time Properties";
@@ -76,6 +78,17 @@ std::string GETINHERITEDLIBPATH();
 std::string GETPARENTDIR(std::string_view folder);
 // The GUI run-time library files of this version in the system folder, full names one per line.
 std::string GETLIBRARYFILES();
+
+// ---- Viewers -------------------------------------------------------------------------------
+// The programs that open a file for the user (a bitmap, the trace file) are named in the
+// settings file's section "Tools": a program name, looked for as RUNPROGRAM looks for one, or a
+// complete file name; a missing or empty setting means the desktop's opener.
+inline constexpr std::string_view TOOLS_SECTION = "Tools";
+inline constexpr std::string_view DESKTOP_OPENER = "xdg-open";
+// Starts the viewer that `key` of "Tools" names on the file without waiting; the file is its one
+// argument, whatever characters its name holds. A start that failed leaves its error (901 to
+// 907) pending for the caller.
+void open_with_viewer(std::string_view key, std::string_view file);
 
 // ---- Caption and command line --------------------------------------------------------------
 // "GenOptionsDlg" Combo1 with its product tokens replaced.

@@ -180,8 +180,11 @@ void GETBREAKPOINTS(const rt::Value& list, std::string& words);
 // The 1-based index of the first item of the class (any case) and line (as text) that words 1
 // and 2 of `text` name, or -1.
 void FINDBREAKPOINT(const rt::Value& list, std::string_view text, int32_t& index);
-// The trace file the debugger options show: "trace.txt" in the environment's folder.
+// The trace file the debugger options show, open and delete: the one trace level 2 writes,
+// "\trace.txt" (IDECORE::TRACE_FILE).
 std::string trace_file();
+// The setting of the section "Tools" that names the trace file's viewer.
+inline constexpr std::string_view TRACE_VIEWER_KEY = "TraceViewer";
 
 namespace detail {
 // Opens the help topic named by a window's caption, every "-" made "_".

@@ -7,6 +7,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/files.h"
 #include "os/text.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
@@ -106,6 +107,23 @@ void new_breakpoint(DebugOptionsDlg& w) {
   rt::ALIGNITEMS(w.lstbreakpoints);
 }
 
+// Opens the trace file in the viewer "Tools" / TRACE_VIEWER_KEY names (the desktop's opener
+// without one). A viewer that cannot be started is reported in a box that names the file and
+// the failure, and the window goes on.
+void view_trace_file(std::string_view file) {
+  IDECORE::open_with_viewer(TRACE_VIEWER_KEY, os::native_path(file));
+  const int32_t error = rt::pending();
+  if (error == 0) return;
+  rt::PLAYSOUND("");
+  SYSTEM::MSGBOX("Error",
+                 "The file '" + std::string(file) + "' could not be shown.\n" + rt::ERRORTEXT(error) + " (error " +
+                     std::to_string(error) + ").\nThe viewer is named by " + std::string(TRACE_VIEWER_KEY) +
+                     " in the section [" + std::string(IDECORE::TOOLS_SECTION) +
+                     "] of the settings file;\nwithout one, the desktop's opener is used.",
+                 "OK\n");
+  rt::mark_handled();
+}
+
 void on_command(DebugOptionsDlg& w, int32_t id) {
   const std::string file = trace_file();
   if (id == rt::ref_id(w.pushbutton1)) {
@@ -120,7 +138,7 @@ void on_command(DebugOptionsDlg& w, int32_t id) {
   } else if (id == rt::ref_id(w.pushbutton3)) {
     detail::help(w.window);
   } else if (id == rt::ref_id(w.tracefileview)) {
-    if (rt::FILESIZE(file) >= 0) rt::RUNPROGRAM("notepad", file, SYSTEM::EXEC_NOWAIT + SYSTEM::SW_SHOWNORMAL);
+    if (rt::FILESIZE(file) >= 0) view_trace_file(file);
     else SYSTEM::MSGBOX("The file '" + file + "' does not exist.");
   } else if (id == rt::ref_id(w.tracefiledel)) {
     // The file is the user's: it goes only when the user says so.
@@ -146,10 +164,7 @@ void on_command(DebugOptionsDlg& w, int32_t id) {
 
 }  // namespace
 
-std::string trace_file() {
-  const std::string ini = IDECORE::GETIDEINIFILE();
-  return SYSTEM::FILEGETDRIVE(ini) + SYSTEM::FILEGETDIR(ini) + "trace.txt";
-}
+std::string trace_file() { return std::string(IDECORE::TRACE_FILE); }
 
 void SETBREAKPOINTS(const rt::Value& list, std::string_view words) {
   if (!is_list(list)) return;

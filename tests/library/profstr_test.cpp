@@ -14,6 +14,7 @@
 #include "library/system.h"
 #include "runtime/errors.h"
 #include "support/file_size_limit.h"
+#include "support/read_only_folder.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "handled_errors.h"
@@ -44,6 +45,20 @@ class Profstr : public testlib::FreshUnits {
 
   // The settings file "s.ini" holding `text`; its name.
   string ini(const string& text) { return dir.write("s.ini", text); }
+  // Answers the unit's own boxes about the settings file ("OK", `count` times).
+  void answer_boxes(int count) {
+    for (int i = 0; i < count; ++i) driver.queue(kesh::act::answer("OK"));
+  }
+  // The errors the unit's own box reported about the settings file, in order.
+  static std::vector<int32_t> reported() {
+    std::vector<int32_t> out;
+    for (const string& box : kesh::headless()->questions) {
+      const std::size_t at = box.find(" (error ");
+      if (box.find("It was not possible to read or write the INI file.") != string::npos && at != string::npos)
+        out.push_back(std::stoi(box.substr(at + 8)));
+    }
+    return out;
+  }
 
   testing_support::TempFolder dir;
   kesh::Driver driver;
@@ -275,9 +290,12 @@ TEST_F(Profstr, AnInterruptedWriteLeavesTheOldFileWhole) {
   const string file = ini(text);
   {
     test::FileSizeLimit limit(text.size() / 2);  // the write stops half-way
+    answer_boxes(1);
     PROFSTR::PROFILESTRPUT(file, "S", "Key7", "changed");
   }
-  EXPECT_EQ(handled, std::vector<int32_t>{SYSTEM::ERR_DISK_FULL});
+  // A full disk is a failed write too: the unit's own box, and the program goes on.
+  EXPECT_EQ(reported(), std::vector<int32_t>{SYSTEM::ERR_DISK_FULL});
+  EXPECT_TRUE(handled.empty());
   EXPECT_EQ(dir.read(file), text);
   std::vector<string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
@@ -328,14 +346,11 @@ TEST_F(Profstr, APutAfterALastLineWithoutLineEnd) {
 TEST_F(Profstr, AFolderNamedAsTheFileIsReportedAndKeptAsItIs) {
   dir.make_folder("s.ini");
   dir.write("s.ini/inside.txt", "x");
-  // The settings unit's own handler reports each failed read, and the work goes on.
-  driver.queue({kesh::act::answer("OK"), kesh::act::answer("OK")});
+  answer_boxes(2);
   PROFSTR::PROFILESTRDEL(dir / "s.ini", "S", "");
   PROFSTR::PROFILESTRDEL(dir / "s.ini", "S", "A");
+  EXPECT_EQ(reported(), (std::vector<int32_t>{SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_READ}));
   EXPECT_TRUE(handled.empty());
-  EXPECT_EQ(rt::last_handled(), SYSTEM::ERR_FILE_READ);
-  ASSERT_EQ(kesh::headless()->questions.size(), 2u);
-  EXPECT_NE(kesh::headless()->questions[1].find("Cannot read from file (error 651)."), string::npos);
   EXPECT_EQ(dir.read(dir / "s.ini/inside.txt"), "x");
 }
 
@@ -343,17 +358,34 @@ TEST_F(Profstr, AFailedReadWritesNothing) {
   const string file = ini("[S]\nA=1\n");
   rt::DATAFILE holder;
   ASSERT_EQ(rt::FILEOPEN(file, 'U', holder), 0);  // another program holds the file
-  driver.queue({kesh::act::answer("OK"), kesh::act::answer("OK")});
-  PROFSTR::PROFILESTRPUT(file, "S", "B", "2");
+  answer_boxes(2);
+  EXPECT_FALSE(PROFSTR::PROFILESTRPUT(file, "S", "B", "2"));
   PROFSTR::PROFILESTRDEL(file, "S", "A");
   rt::FILECLOSE(holder);
-  // Each read failed (the settings unit's box); neither tried to write (that would have failed
-  // with 652).
+  // Each read failed, reported by the unit's own box; neither tried to write (that would have
+  // failed with 652).
+  EXPECT_EQ(reported(), (std::vector<int32_t>{SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_READ}));
   EXPECT_TRUE(handled.empty());
-  const std::vector<string>& boxes = kesh::headless()->questions;
-  ASSERT_EQ(boxes.size(), 2u);
-  for (const string& box : boxes) EXPECT_NE(box.find("Cannot read from file (error 651)."), string::npos) << box;
   EXPECT_EQ(dir.read(file), "[S]\nA=1\n");
+}
+
+// A settings file in a folder that refuses writes: the unit's own box reports each put that had
+// something to write, and the program goes on; a put of what the file already holds writes
+// nothing and so meets no failure.
+TEST_F(Profstr, AFileThatCannotBeWrittenIsReportedByTheUnitsOwnBox) {
+  const string file = ini("[S]\nA=1\n");
+  test::ReadOnlyFolder read_only(dir.path());
+  ASSERT_TRUE(read_only.ok()) << "no read-only mount here";
+  answer_boxes(1);
+  EXPECT_FALSE(PROFSTR::PROFILESTRPUT(file, "S", "A", "2"));
+  EXPECT_EQ(reported(), std::vector<int32_t>{SYSTEM::ERR_FILE_WRITE});
+  EXPECT_TRUE(PROFSTR::PROFILESTRPUT(file, "S", "A", "1"));
+  EXPECT_TRUE(PROFSTR::PROFILESTRPUT(file, "s", "A", "1\r\nB=2"));  // written up to its line end
+  EXPECT_EQ(reported().size(), 1u);
+  EXPECT_TRUE(handled.empty());
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_EQ(dir.read(file), "[S]\nA=1\n");
+  EXPECT_TRUE(driver.failures().empty());
 }
 
 TEST_F(Profstr, TheHandlerExplainsAFileInUseAndGoesOn) {

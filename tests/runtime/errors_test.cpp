@@ -66,6 +66,25 @@ TEST(ErrorBoxText, Assertion) {
   EXPECT_EQ(rt::ERRORBOXTEXT(), "Assert check failed\nFile C, function R, line 7\n");
 }
 
+// The text belongs to its error: once that is handled or cleared, a later 687 (raised by number,
+// as a run-time routine raises it) shows no earlier assertion's text.
+TEST(ErrorBoxText, AnAssertionsTextGoesWithItsError) {
+  rt::Call call("C", "R", 7);
+  for (void (*end)() : {rt::mark_handled, rt::clear}) {
+    rt::raise_assertion("x > 0");
+    end();
+    rt::raise(rt::ERR_ASSERT);
+    EXPECT_EQ(rt::ERRORBOXTEXT(), "Assert check failed\nFile C, function R, line 7\n");
+    rt::clear();
+  }
+  // Another error raised first keeps the assertion out: neither its text nor its number.
+  rt::raise(702);
+  rt::raise_assertion("y > 0");
+  EXPECT_EQ(rt::ERRORBOXTEXT(), "Window is not loaded\nFile C, function R, line 7\n");
+  rt::clear();
+  EXPECT_EQ(rt::assertion_text(), "");
+}
+
 TEST(ErrorBoxText, LastHandledAlone) {
   rt::set_last_handled(651);
   EXPECT_EQ(rt::ERRORBOXTEXT(), "Cannot read from file");

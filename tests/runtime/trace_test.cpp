@@ -9,11 +9,13 @@
 #include "runtime/datafile.h"
 #include "runtime/errors.h"
 #include "runtime/trace.h"
+#include "support/root_trace_file.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// Runs in a fresh current folder at a fixed local time; the level is 0 again afterwards.
+// Runs in a fresh current folder at a fixed local time, holding the trace file (/trace.txt);
+// the level is 0 again afterwards.
 class Trace : public ::testing::Test {
  protected:
   Trace() {
@@ -36,18 +38,20 @@ class Trace : public ::testing::Test {
     os::set_clock({});
   }
 
-  std::string trace_file() const { return testing_support::TempFolder::read(folder / rt::TRACE_FILE); }
-  bool has_trace_file() const { return testing_support::TempFolder::exists(folder / rt::TRACE_FILE); }
+  static std::string trace_file() { return test::RootTraceFile::read(); }
+  static bool has_trace_file() { return test::RootTraceFile::exists(); }
   static std::string header(int level) {
     const std::string rule(40, '-');
     return rule + "\n" + os::executable_path() + " 2024-03-07 09:05 trace=" + std::to_string(level) + "\n" + rule +
            "\n";
   }
 
+  test::RootTraceFile root_trace;
   testing_support::TempFolder folder;
 };
 
 TEST_F(Trace, Level2AppendsTheHeaderAndEveryRoutineEntryToTheTraceFile) {
+  EXPECT_STREQ(rt::TRACE_FILE, "\\trace.txt");
   EXPECT_EQ(rt::GETTRACE(), 0);
   rt::SETTRACE(2);
   EXPECT_EQ(rt::GETTRACE(), 2);
@@ -60,19 +64,21 @@ TEST_F(Trace, Level2AppendsTheHeaderAndEveryRoutineEntryToTheTraceFile) {
   rt::SETTRACE(2);
   EXPECT_EQ(trace_file(), header(2) + "IDE:DO_LOAD(40)\n" + header(2));
   EXPECT_EQ(rt::pending(), 0);
+  // The root folder's file, whatever the current folder: the one the debugger options show.
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-// A link named like the trace file, planted in the current folder, is never written through.
+// A link planted as the trace file is never written through.
 TEST_F(Trace, ALinkPlantedAsTheTraceFileIsNotFollowed) {
   testing_support::TempFolder elsewhere;
   const std::string victim = elsewhere.write("victim.txt", "keep");
-  std::filesystem::create_symlink(victim, folder / rt::TRACE_FILE);
+  std::filesystem::create_symlink(victim, test::RootTraceFile::PATH);
   rt::SETTRACE(2);
   {
     rt::Call call("IDE", "DO_LOAD", 40);
   }
   EXPECT_EQ(testing_support::TempFolder::read(victim), "keep");
-  EXPECT_TRUE(std::filesystem::is_symlink(folder / rt::TRACE_FILE));
+  EXPECT_TRUE(std::filesystem::is_symlink(test::RootTraceFile::PATH));
   // The same holds for every append: the link is refused with the write error.
   EXPECT_EQ(rt::FILEAPPENDTEXT(rt::TRACE_FILE, "x"), rt::ERR_FILE_WRITE);
   EXPECT_EQ(testing_support::TempFolder::read(victim), "keep");

@@ -1,8 +1,10 @@
 // The option windows: what they show, refuse and store in the settings file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "build/runmenu.h"
@@ -18,6 +20,7 @@
 #include "shell/idecore.h"
 #include "shell/idecore_build.h"
 #include "support/ide_folder.h"
+#include "support/root_trace_file.h"
 #include "editor/textedit.h"
 #include "tools/toolmenu.h"
 #include "tools_session.h"
@@ -362,10 +365,14 @@ TEST_F(Breakpoints, NewBreakpointAnswersAndOk) {
 }
 
 TEST_F(Breakpoints, TraceLevelAndTraceFile) {
+  // The file trace level 2 writes: "\trace.txt", in the root folder.
+  test::RootTraceFile root_trace;
   const string trace = TOOLMENU::trace_file();
-  EXPECT_EQ(trace, ide.file("bin/trace.txt"));
-  ide.write("bin/trace.txt", "12345");
+  EXPECT_EQ(trace, "\\trace.txt");
+  EXPECT_EQ(trace, rt::TRACE_FILE);
+  root_trace.write("12345");
   rt::SHOW(dbg().window, 0);
+  EXPECT_EQ(rt::GETTEXT(dbg().tracefilename), "\\trace.txt");
   EXPECT_EQ(rt::GETTEXT(dbg().tracefilesize), "5 byte(s)");
   EXPECT_EQ(rt::GETCAPTION(dbg().lbldebugwarning), "");
   ASSERT_TRUE(driver.fill("debugoptionsdlg", "traceide", ""));
@@ -373,10 +380,10 @@ TEST_F(Breakpoints, TraceLevelAndTraceFile) {
 
   driver.queue(kesh::act::answer("&No"));
   ASSERT_TRUE(driver.click("debugoptionsdlg", "tracefiledel"));
-  EXPECT_EQ(ide.read(trace), "12345") << "kept unless confirmed";
+  EXPECT_EQ(root_trace.read(), "12345") << "kept unless confirmed";
   driver.queue(kesh::act::answer("&Yes"));
   ASSERT_TRUE(driver.click("debugoptionsdlg", "tracefiledel"));
-  EXPECT_FALSE(std::filesystem::exists(trace));
+  EXPECT_FALSE(root_trace.exists());
   EXPECT_EQ(rt::GETTEXT(dbg().tracefilesize), "(not there)");
   rt::UNLOAD(dbg().window);
 
@@ -388,6 +395,39 @@ TEST_F(Breakpoints, TraceLevelAndTraceFile) {
   TOOLMENU::DO_OPTIONS_DEBUG();
   EXPECT_EQ(rt::GETTRACE(), 2);
   rt::SETTRACE(before);
+  // Level 2 wrote its header to the file the window shows.
+  EXPECT_NE(root_trace.read().find(" trace=2\n"), string::npos) << root_trace.read();
+}
+
+// View opens the trace file in the viewer the settings name ("Tools" / TraceViewer), the file
+// as its one argument; a viewer that cannot be started is reported and the window goes on.
+TEST_F(Breakpoints, ViewOpensTheTraceFileInTheNamedViewer) {
+  test::RootTraceFile root_trace;
+  root_trace.write("12345");
+  const string viewer = ide.tools() + "trace viewer";
+  std::filesystem::copy_file(ide.tools() + "program.bin", viewer);
+  set("Tools", "TraceViewer", viewer);
+  rt::SHOW(dbg().window, 0);
+  ASSERT_TRUE(driver.click("debugoptionsdlg", "tracefileview"));
+  const string ran = viewer + ".ran";
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(ran) && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(ide.read(ran), "/trace.txt\n");
+  EXPECT_TRUE(boxes().empty());
+
+  set("Tools", "TraceViewer", ide.file("tools/no-such-viewer"));
+  driver.queue(kesh::act::answer("OK"));
+  ASSERT_TRUE(driver.click("debugoptionsdlg", "tracefileview"));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0],
+            "msgbox \"Error\" \"The file '\\trace.txt' could not be shown.\\n"
+            "Executable file or path not found (error 901).\\n"
+            "The viewer is named by TraceViewer in the section [Tools] of the settings file;\\n"
+            "without one, the desktop's opener is used.\" [OK] -> 1");
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_TRUE(SYSTEM::ISLOADED(dbg().window));
+  EXPECT_TRUE(driver.failures().empty());
 }
 
 }  // namespace
