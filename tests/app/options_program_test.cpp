@@ -89,7 +89,7 @@ TEST_F(OptionsProgram, EditorOptionsGreyOutExactlyTheColourControlsAndKeepEveryC
   // With colouring off, the four colour lists and their twelve style buttons are greyed out, and
   // nothing else is.
   int colour_controls = 0;
-  for (const string& group : {"keywords", "strings", "comments", "futurekeywords"}) {
+  for (const string group : {"keywords", "strings", "comments", "futurekeywords"}) {
     for (const string& control : {"lst" + group, "rb" + group + "1(1)", "rb" + group + "1(2)", "rb" + group + "1(3)"}) {
       const string line = control_line(r.out, control);
       EXPECT_NE(line.find(" enabled=0 "), string::npos) << control << ": " << line;

@@ -13,6 +13,9 @@
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
 
+// The tables below name only the fields a row needs; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 namespace fs = std::filesystem;

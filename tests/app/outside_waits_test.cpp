@@ -42,17 +42,21 @@ class OutsideWaits : public ::testing::Test {
   const string hold_ = dir_.file("hold");  // never made: the stand-ins never end by themselves
 };
 
+// Tools - Explore Data Source, a SQL Server login on the query tool, and its Test button.
+#define SQL_LOGIN_TEST                                \
+  "menu main tools_explore_db\n"                      \
+  "select choosedatasourcedlg cbotypeofdata 5\n"      \
+  "click choosedatasourcedlg btnchoose\n"             \
+  "select odbc driver 3\n"                            \
+  "fill odbc server remote\n"                         \
+  "fill odbc uid sa\n"                                \
+  "click odbc btntest\n"
+
 TEST_F(OutsideWaits, AQueryToolThatNeverEndsIsStoppedAtTheLimit) {
   fs::copy_file(IDE_FIXTURE_BIN "/sqltool", ide_.bin() + "tabsql.exe");
   const string shot = dir_.file("waiting.png");
   const test::IdeRun run = ide_.run(
-      "menu main tools_explore_db\n"
-      "select choosedatasourcedlg cbotypeofdata 5\n"
-      "click choosedatasourcedlg btnchoose\n"
-      "select odbc driver 3\n"
-      "fill odbc server remote\n"
-      "fill odbc uid sa\n"
-      "click odbc btntest\n"
+      SQL_LOGIN_TEST
       // while the tool runs: the environment answers and draws, its windows disabled
       "print odbc\n"
       "shot odbc " + shot + "\n"
@@ -140,13 +144,7 @@ TEST_F(OutsideWaits, ASecondStartHandsItsFileToTheRunningProgramAndEnds) {
   test::IdeRun first;
   std::thread running([&] {
     first = ide_.run(
-        "menu main tools_explore_db\n"
-        "select choosedatasourcedlg cbotypeofdata 5\n"
-        "click choosedatasourcedlg btnchoose\n"
-        "select odbc driver 3\n"
-        "fill odbc server remote\n"
-        "fill odbc uid sa\n"
-        "click odbc btntest\n"
+        SQL_LOGIN_TEST
         "answer OK\n"
         "click odbc btncancel\n"
         "click choosedatasourcedlg idcancel\n"

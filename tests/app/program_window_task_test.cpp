@@ -28,6 +28,14 @@ class ProgramWindowTask : public MenuSession {
     return out;
   }
   void select(int32_t row) { ASSERT_TRUE(driver.select("projecteditordlg", "iconlist1", row)); }
+  // Program - Remove File on the row, "Also delete file(s)" checked, the box answered OK.
+  void remove_with_files(int32_t row) {
+    select(row);
+    IDE::UPDATEMAINWINDOW();
+    driver.queue({act::click("confirmremovedlg", "checkbox2"), act::click("confirmremovedlg", "pushbutton2"),
+                  act::answer("OK")});
+    menu("program_remove_file");
+  }
 };
 
 TEST_F(ProgramWindowTask, OpenEditAndRemoveAClass) {
@@ -52,11 +60,7 @@ TEST_F(ProgramWindowTask, OpenEditAndRemoveAClass) {
   EXPECT_EQ(code_file(), demo);
 
   // Program - Remove File on the class, its files deleted too.
-  select(2);
-  IDE::UPDATEMAINWINDOW();
-  driver.queue({act::click("confirmremovedlg", "checkbox2"), act::click("confirmremovedlg", "pushbutton2"),
-                act::answer("OK")});
-  menu("program_remove_file");
+  remove_with_files(2);
   ASSERT_FALSE(boxes().empty());
   EXPECT_TRUE(says(boxes().back(), "Removed class 'Util' from Uses clause of '" + demo + "'\nDeleted file '" + util +
                                        "'\nDeleted file '" + util_sym + "'\n"))
@@ -96,11 +100,7 @@ TEST_F(ProgramWindowTask, RemovingAClassWhoseDialogIsOpenIsRefused) {
                       IDECORE::HELPKEY_PROPERTIES, IDECORE::HELPKEY_MENU_EDITOR, "8 8", 0, util_rc, "Probe");
   ASSERT_TRUE(loaded("dialogdlg"));
 
-  select(2);
-  IDE::UPDATEMAINWINDOW();
-  driver.queue({act::click("confirmremovedlg", "checkbox2"), act::click("confirmremovedlg", "pushbutton2"),
-                act::answer("OK")});
-  menu("program_remove_file");
+  remove_with_files(2);
   ASSERT_FALSE(boxes().empty());
   EXPECT_TRUE(says(boxes().back(), "The file is currently open in an editor.")) << boxes().back();
   EXPECT_TRUE(says(boxes().back(), util_rc)) << boxes().back();

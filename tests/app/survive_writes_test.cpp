@@ -20,6 +20,9 @@
 #include "library/profstr.h"
 #include "support/run_ide.h"
 
+// The tables below name only the fields a row needs; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -223,14 +226,18 @@ TEST_P(SurviveWrites, TheCommandsBoxAppearsAndTheWorkGoesOn) {
   configure(ide, dir.path());
   const string work = dir.path() + "/work", elsewhere = dir.path() + "/elsewhere";
   Mount mount;
-  if (fault == Fault::Full) ASSERT_TRUE(Mount::tmpfs(mount, work, 256 * 1024)) << std::strerror(errno);
+  if (fault == Fault::Full) {
+    ASSERT_TRUE(Mount::tmpfs(mount, work, 256 * 1024)) << std::strerror(errno);
+  }
   for (const auto& [name, bytes] : program()) test::write_file(work + "/" + name, bytes);
   if (command.backup) test::write_file(work + "/App1.cls (2026-01-02 03-04-05).bak", "Quendrel class App1\r\n' old\r\n");
   test::write_file(dir.path() + "/parts/Helper.cls", kHelper);
   test::write_file(dir.path() + "/parts/Picker.rc", kPicker);
   test::write_file(dir.path() + "/parts/notes.txt", "notes\n");
   if (fault == Fault::Full) fill_up(work);
-  if (fault == Fault::ReadOnly) ASSERT_TRUE(Mount::read_only(mount, work)) << std::strerror(errno);
+  if (fault == Fault::ReadOnly) {
+    ASSERT_TRUE(Mount::read_only(mount, work)) << std::strerror(errno);
+  }
   if (fault == Fault::Missing) compiler_moves_folder(dir.path() + "/tools/", work);
   const std::map<string, string> before = snapshot(work);
 
@@ -253,7 +260,9 @@ TEST_P(SurviveWrites, TheCommandsBoxAppearsAndTheWorkGoesOn) {
   // Nothing changed in the folder and nothing was added to it (nor to the folder moved aside).
   const string folder = fault == Fault::Missing ? work + ".gone" : work;
   EXPECT_EQ(snapshot(folder), before);
-  if (fault == Fault::Missing) EXPECT_FALSE(fs::exists(work)) << "the folder was made again";
+  if (fault == Fault::Missing) {
+    EXPECT_FALSE(fs::exists(work)) << "the folder was made again";
+  }
   if (command.text_kept) {
     const string saved = test::read_file(elsewhere + "/App1.cls");
     EXPECT_NE(saved.find(kMarker), string::npos) << "the unsaved text, saved elsewhere:\n" << saved;

@@ -105,7 +105,9 @@ TEST_P(ArrangeOnADisplay, ToolWindowsLieWholeBelowTheMainWindow) {
   const std::optional<Place> p = find(screen, program);
   ASSERT_TRUE(p) << "the Program window is covered";
   EXPECT_GE(p->y, below_main + (managed ? 10 : 0));
-  if (!managed) EXPECT_EQ(p->y, below_main);
+  if (!managed) {
+    EXPECT_EQ(p->y, below_main);
+  }
   EXPECT_LE(p->x + program.width(), screen.width());
   EXPECT_GE(p->x + program.width(), screen.width() - 10);
   EXPECT_LE(p->y + program.height(), screen.height());

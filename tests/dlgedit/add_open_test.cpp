@@ -334,9 +334,11 @@ TEST_F(Opening, TheDialogAndItsMenuFillTheDialogWindow) {
   EXPECT_TRUE(visible);
   EXPECT_EQ(caption(DLGEDIT::toolbox.helpkey), "View_Visual Object Toolbox");
   int32_t x = 0, y = 0, w = 0, h = 0;
+  // The least Dialog window: a 32 x 32 client area a control can be dragged to, inside the
+  // drawing's borders, caption bar and menu bar (nothing smaller is ever stored).
   rt::GETMINPOSITION(DLGEDIT::dialogdlg, 0, x, y, w, h);
-  EXPECT_EQ(w, 32);
-  EXPECT_EQ(h, 32);
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 79);
 
   // Protected and changed from the start.
   open_dialog("Other", DLGEDIT::DLGOPEN_PROTECT + DLGEDIT::DLGOPEN_CHANGED);

@@ -67,7 +67,9 @@ TEST_F(EditorOptionsQt, ColourListsShowSwatchesAndTheStoredStyles) {
 TEST_F(EditorOptionsQt, ColouringOffGreysOutExactlyTheColourControls) {
   TOOLMENU::EditorOptionsDlg& w = TOOLMENU::bound().editoroptionsdlg;
   rt::SHOW(w.window, 0);
-  if (driver.control("editoroptionsdlg", "hiliteon")->value != 0) ASSERT_TRUE(driver.click("editoroptionsdlg", "hiliteon"));
+  if (driver.control("editoroptionsdlg", "hiliteon")->value != 0) {
+    ASSERT_TRUE(driver.click("editoroptionsdlg", "hiliteon"));
+  }
   kesh::qt::WindowView* view = kesh::qt::qt_backend()->view_of(driver.window("editoroptionsdlg")->self.handle);
   ASSERT_NE(view, nullptr);
   const auto lists = view->frame()->findChildren<QTreeWidget*>();
