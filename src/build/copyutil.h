@@ -27,7 +27,6 @@ namespace COPYUTIL {
 inline constexpr std::string_view ZIP_EXE = "zip.exe";
 inline constexpr std::string_view UNZIP_EXE = "unzip.exe";
 inline constexpr std::string_view ISCC_EXE = "iscc.exe";
-inline constexpr std::string_view FLOPPY_DRIVE = "A:\\";
 inline constexpr int32_t FLOPPY_SIZE = 1440000;
 inline constexpr int32_t FLOPPY_ALLOCSIZE = 512;
 inline constexpr int32_t MAX_COPYSIZE = 600000000;

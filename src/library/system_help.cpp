@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* CLASS = "SYSTEM";
 constexpr std::string_view BROWSER_KEY = "Software\\Classes\\htmlfile\\shell\\open\\command";
-constexpr std::string_view DESKTOP_OPENER = "xdg-open";
 constexpr int32_t SHOW_AND_GO_ON = EXEC_NOWAIT + SW_SHOWNORMAL;
 constexpr std::string_view NO_HELP_FILE =
     "No help file is set.\nSet the help folder in Tools-Options-Paths and the help file types in "

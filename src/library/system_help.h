@@ -43,8 +43,10 @@ void OPENBROWSER(std::string_view caption, std::string_view address);
 // HKEY_LOCAL_MACHINE "Software\Classes\htmlfile\shell\open\command" in the settings store (a
 // quoted first word without its quotes, else the text up to its first blank), when the value is
 // of type REG_SZ and names an existing non-empty file. When the store holds no such value, the
-// desktop's opener "xdg-open" found in PATH. Empty otherwise.
+// desktop's opener found in PATH. Empty otherwise.
 std::string REGGETBROWSER();
+// The desktop's opener: the program that opens a file or an address with the user's chosen one.
+inline constexpr std::string_view DESKTOP_OPENER = "xdg-open";
 // A registry value's data as text (binary data: its bytes; other types: up to the first zero
 // byte), at most 1,024 characters, or at most the maximum of a bounded target; and its type.
 void REGGETSETTINGINFO(int32_t root, std::string_view key, std::string_view name, rt::Str& data, int32_t& type);

@@ -184,7 +184,7 @@ std::string GETLIBRARYFILES() {
 
 void open_with_viewer(std::string_view key, std::string_view file) {
   std::string program = SYSTEM::STRTRIM(PROFSTR::PROFILESTRGET(GETIDEINIFILE(), TOOLS_SECTION, key));
-  if (program.empty()) program = DESKTOP_OPENER;
+  if (program.empty()) program = SYSTEM::DESKTOP_OPENER;
   rt::RUNPROGRAM(program, os::quote_argument(file), SYSTEM::EXEC_NOWAIT + SYSTEM::SW_SHOWNORMAL);
 }
 

@@ -84,7 +84,6 @@ std::string GETLIBRARYFILES();
 // settings file's section "Tools": a program name, looked for as RUNPROGRAM looks for one, or a
 // complete file name; a missing or empty setting means the desktop's opener.
 inline constexpr std::string_view TOOLS_SECTION = "Tools";
-inline constexpr std::string_view DESKTOP_OPENER = "xdg-open";
 // Starts the viewer that `key` of "Tools" names on the file without waiting; the file is its one
 // argument, whatever characters its name holds. A start that failed leaves its error (901 to
 // 907) pending for the caller.
