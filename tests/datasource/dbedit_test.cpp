@@ -45,7 +45,8 @@ class DbeditTest : public testing_dbutil::DbutilTest {
       "[Template.DatabaseDialog.cls]\n"
       "1=begin\n2=Name=$Name$\n3=DlgName=$DlgName$\n4=Product=$Product_Name$\n5=DlgFields1=$DlgFields1$\n"
       "6=DlgRecName=$DlgRecName$\n7=DbFile=$DbFile$\n8=PrimaryKey=$PrimaryKey$\n9=Keys1=$Keys1$\n"
-      "10=DbFields1=$DbFields1$\n11=DbTypes2=$DbTypes2$\n12=DbDeclares1=$DbDeclares1$\n13=end\n"
+      "10=DbFields1=$DbFields1$\n11=DbTypes2=$DbTypes2$\n12=DbDeclares1=$DbDeclares1$\n"
+      "13=#FOR %i%=1 TO 3\n14=KeyDeclares%i%=$KeyDeclares%i%$\n15=#NEXT\n16=end\n"
       "\n"
       "[Template.TableDeclaration.cls]\n"
       "1=type T$Name$ = table\n2=#FOR %i%=1 TO 8\n3=#IF \"$DbDeclares%i%$\" <> \"\"\n4=  $DbDeclares%i%$\n5=#END\n"
@@ -194,6 +195,14 @@ TEST_F(DbeditTest, DialogTemplateProperties) {
   EXPECT_EQ(value(result, "DbTypes2"), "string");
   EXPECT_EQ(value(result, "DbDeclares1"), "CustNo : integer");
   EXPECT_EQ(value(result, "PrimaryKey"), "CustNo");
+
+  // Each key field's declaration, found by its name in any case; a key nothing declares has none.
+  DBEDIT::CREATECLASSTEMPLATE("Template.DatabaseDialog.cls", "Cust", "", "", "", "c.xml", "CustNo\nBranch\nGone\n",
+                              "", "", "Name : string[20]\nbranch : string[4]\ncustno : integer\n", result, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(value(result, "KeyDeclares1"), "custno : integer");
+  EXPECT_EQ(value(result, "KeyDeclares2"), "branch : string[4]");
+  EXPECT_EQ(value(result, "KeyDeclares3"), "");
 }
 
 TEST_F(DbeditTest, AMissingTemplateGivesTheEnginesMessageAndNoText) {
