@@ -236,6 +236,12 @@ TEST_F(DbeditTest, ColumnsBecomeDeclarationsAndCode) {
             "end table\r\n// key CustNo,Order_Date fields CustNo,Order_Date types integer,string\r\n");
   DBEDIT::COLUMNSTOCODE("Driver=sqlcmd;Server=acct;Trusted_connection=1;Dataschema=dbo.Orders;", columns, code);
   EXPECT_EQ(code.substr(0, code.find('\r')), "type Tdbo_Orders = table");
+  // The environment's own template declares the record and its table as the database class does.
+  IDECORE::set_ide_ini_file(IDE_FIXTURES "/../../resources/ide.ini");
+  DBEDIT::COLUMNSTOCODE("C:\\data\\ORDERS.DBF", columns, code);
+  EXPECT_EQ(code,
+            "type TORDERS = record\r\n  delete_flag : Tchar\r\n  CustNo : integer\r\n  Order_Date : string[24]\r\n"
+            "end record\r\ntype TORDERSTable = table of TORDERS key CustNo,Order_Date\r\n");
   for (const std::string& box : boxes()) ADD_FAILURE() << box;
   kesh::headless()->questions.clear();
 
