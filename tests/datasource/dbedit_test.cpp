@@ -205,6 +205,33 @@ TEST_F(DbeditTest, DialogTemplateProperties) {
   EXPECT_EQ(value(result, "KeyDeclares3"), "");
 }
 
+// The environment's own dialog template places at most 64 fields, 16 to a column, and sizes the
+// window by the Offset for the fields it places: more fields never push it off the screen.
+TEST_F(DbeditTest, TheDialogTemplateSizesTheWindowByTheFieldsItPlaces) {
+  IDECORE::set_ide_ini_file(IDE_FIXTURES "/../../resources/ide.ini");
+  struct Case {
+    int fields;
+    int32_t browse;
+    const char* position;  // of the window
+    std::size_t edits;
+  } cases[] = {
+      {1, 0, "20 20 204 46", 1},    {3, 1, "20 20 204 172", 3},  {16, 0, "20 20 204 265", 16},
+      {17, 0, "20 20 340 265", 17}, {30, 1, "20 20 340 265", 30}, {64, 0, "20 20 612 265", 64},
+      {100, 0, "20 20 612 265", 64},
+  };
+  for (const Case& c : cases) {
+    std::string fields;
+    for (int i = 1; i <= c.fields; ++i) fields += "F" + std::to_string(i) + "\n";
+    std::string result, error;
+    DBEDIT::CREATERCTEMPLATE("C", "K", "KDlg", fields, "k.xml", "F1\n", 16 * c.fields + 9, c.browse, result, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(value(result, "    POSITION"), c.position) << c.fields;
+    std::size_t edits = 0;
+    for (std::size_t at = 0; (at = result.find("TYPEOF=Edit", at)) != std::string::npos; ++at) ++edits;
+    EXPECT_EQ(edits, c.edits) << c.fields;
+  }
+}
+
 TEST_F(DbeditTest, AMissingTemplateGivesTheEnginesMessageAndNoText) {
   std::ofstream(ini.path() + "/ide.ini", std::ios::binary) << "[Other]\n1=x\n";
   std::string result = "stale", error;
