@@ -1,6 +1,7 @@
 #include "datafiles/text_files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -24,6 +25,8 @@ namespace rt {
 namespace {
 
 constexpr int32_t DATA_LINE_FLAGS = VT_NO_BRACES | VT_RANGES;
+// The characters of a text STRTOREAL reads a number from.
+constexpr std::size_t REAL_CHARS_READ = 100;
 
 bool scalar_kind(Kind k) { return k >= Kind::Boolean && k <= Kind::String; }
 bool braced_kind(Kind k) { return k == Kind::Record || k == Kind::Union || k == Kind::Array || k == Kind::List || k == Kind::Table; }
@@ -170,10 +173,22 @@ bool read_plain_fields(std::string_view line, Value& record) {
         ok = whole_number(f, c.as_int());
         break;
       }
-      case Kind::Real:
+      case Kind::Real: {
         if (!plain_number(f, true)) return false;
+        // A short plain number that from_chars converts whole is the number reader's value too;
+        // any other (out of range, longer than the reader looks) takes the reader itself.
+        const std::size_t sign = f[0] == '+' || f[0] == '-' ? 1 : 0;
+        double magnitude = 0.0;
+        if (f.size() <= REAL_CHARS_READ) {
+          const auto [stop, ec] = std::from_chars(f.data() + sign, f.data() + f.size(), magnitude);
+          if (ec == std::errc() && stop == f.data() + f.size()) {
+            c.as_real() = f[0] == '-' ? -magnitude : magnitude;
+            continue;
+          }
+        }
         STRTOREAL(f, c.as_real(), ok);
         break;
+      }
       case Kind::Boolean:
         if (f.empty() || !std::all_of(f.begin(), f.end(), chars::is_letter)) return false;
         // The words as the writer gives them; any other goes through the word reader.
