@@ -167,10 +167,10 @@ TEST_F(Tools, StartsOnceBindsTheToolsWindowsAndCleansUpOnce) {
   EXPECT_EQ(controls, 75);
 
   // A second start changes nothing: the same callbacks, the same pictures.
-  const int32_t callback = rt::ref_callback(b.editoroptionsdlg.window);
+  const int32_t options_callback = rt::ref_callback(b.editoroptionsdlg.window);
   const string swatch = TOOLMENU::pictures().swatches[3];
   TOOLMENU::TOOLMENU_UNITINIT();
-  EXPECT_EQ(rt::ref_callback(b.editoroptionsdlg.window), callback);
+  EXPECT_EQ(rt::ref_callback(b.editoroptionsdlg.window), options_callback);
   EXPECT_EQ(TOOLMENU::pictures().swatches[3], swatch);
 
   TOOLMENU::TOOLMENU_UNITFINAL();
