@@ -48,6 +48,11 @@ PAIRS = [
     ("tables_bench", "index insert / std::map", "BM_Insert<EngineIndex>", "BM_Insert<MapIndex>", "keys"),
     ("tables_bench", "index lookup / SQLite", "BM_Lookup<EngineIndex>", "BM_Lookup<SqliteIndex>", "keys"),
     ("tables_bench", "index lookup / std::map", "BM_Lookup<EngineIndex>", "BM_Lookup<MapIndex>", "keys"),
+    ("startup_bench", "ide started, main window idle / bare Qt window", "BM_StartIde", "BM_BareQtWindow_Peer", "run"),
+    ("progwin_bench", "Program window refresh / script into rows", "BM_RefreshProgramWindow", "BM_ScriptRows_Peer", "items"),
+    ("codewin_bench", "class opened in the Code window / read+split lines", "BM_OpenClass", "BM_ReadSplitLines_Peer", "lines"),
+    ("dlgpaint_bench", "dialog editor repaint / QPainter directly", "BM_RepaintDialogQt", "BM_QPainter_Peer", "controls"),
+    ("wizard_bench", "data-source wizard field list / describer alone", "BM_WizardFieldList", "BM_DescribeFile_Peer", "fields"),
 ]
 
 # The ratio each work should stay at or below, at every size: (work, variant label or None for
@@ -67,6 +72,11 @@ TARGETS = [
     ("dialog load+unload, file / property maps", None, 1.5),
     ("dialog load+unload / property maps", None, 2.5),
     ("list copy / std::vector of values", None, 1.5),
+    ("ide started, main window idle / bare Qt window", None, 1.3),
+    ("Program window refresh / script into rows", None, 2.0),
+    ("class opened in the Code window / read+split lines", None, 3.0),
+    ("dialog editor repaint / QPainter directly", None, 2.0),
+    ("data-source wizard field list / describer alone", None, 2.0),
 ]
 
 

@@ -178,13 +178,14 @@ void LISTBOXADDFILES(const rt::Value& list, std::string_view files) {
   rt::Call call(CLASS, "LISTBOXADDFILES");
   if (rt::GETTYPEOF(list) != "Iconlist") return;
   rt::CLEAR(list);
-  dialogs::each_line(files, [&list](std::string_view line) {
+  PROJEDIT::detail::RowPictures pictures;
+  dialogs::each_line(files, [&list, &pictures](std::string_view line) {
     const std::string name = without_line_end(line);
     const int32_t size = rt::FILESIZE(name);
     if (size == -1) {
-      PROJEDIT::detail::add_picture_item(list, -1, name + TAB, "cross.bmp");
+      PROJEDIT::detail::add_picture_item(list, -1, name + TAB, "cross.bmp", pictures);
     } else {
-      PROJEDIT::detail::add_picture_item(list, -1, name + TAB + std::to_string(size) + " byte(s)", "tick.bmp");
+      PROJEDIT::detail::add_picture_item(list, -1, name + TAB + std::to_string(size) + " byte(s)", "tick.bmp", pictures);
     }
     return !rt::failed();
   });

@@ -3,6 +3,7 @@
 // a table's rows, and the file behind a DBFILE entry of the program's resource file.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafiles/data_describe.h"
 #include "datafiles/layout.h"
@@ -132,14 +133,13 @@ void FILETYPEINFOSTRUCTURE(std::string_view file, const rt::Value& options, std:
   std::string text;
   rt::describe_data_file(file, options, text, message);
 
-  // Line positions (start, length with its LF) of the structure text.
-  const int32_t count = rt::STRLINECOUNT(text);
-  auto line = [&text](int32_t n) {
-    int32_t start = 0, length = 0;
-    rt::STRLINEPOS(text, n, start, length);
-    return length == 0 ? std::string_view() : std::string_view(text).substr(static_cast<std::size_t>(start - 1),
-                                                                              static_cast<std::size_t>(length));
-  };
+  // The lines of the structure text, each with its LF (a last line without one is none), found
+  // in one pass.
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0, lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1)
+    lines.push_back(std::string_view(text).substr(start, lf - start + 1));
+  const auto count = static_cast<int32_t>(lines.size());
+  auto line = [&lines](int32_t n) { return lines[static_cast<std::size_t>(n - 1)]; };
   int32_t first = 1;
   int32_t last = count;
   // At most one outer list or table block, then the outer record block.

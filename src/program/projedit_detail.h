@@ -2,6 +2,7 @@
 // file name.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,20 @@ rt::Value find_window(std::string_view name);
 // Code window is not loaded.
 std::string code_window_file();
 
+// The pictures of the rows of one filling of a list, by bare picture name: each file is read
+// once, however many rows show it. A picture that cannot be loaded is empty instead of an error.
+class RowPictures {
+ public:
+  const std::string& operator()(std::string_view picture);
+
+ private:
+  std::map<std::string, std::string, std::less<>> loaded_;
+};
+
 // Appends (position -1) or inserts an item with the picture of a bare picture name; a picture
 // that cannot be loaded leaves the row without a picture instead of an error.
-void add_picture_item(const rt::Value& list, int32_t position, std::string_view text, std::string_view picture);
+void add_picture_item(const rt::Value& list, int32_t position, std::string_view text, std::string_view picture,
+                      RowPictures& pictures);
 // Gives an item the picture of a bare picture name, when it can be loaded.
 void set_item_picture(const rt::Value& list, int32_t position, std::string_view picture);
 

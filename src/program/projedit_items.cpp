@@ -17,6 +17,27 @@ namespace PROJEDIT {
 
 namespace {
 
+// Stored lines carry the markup; the list shows the text between two marks in bold: every "<B>"
+// and "</B>" (any case) becomes the mark, in one pass.
+std::string bold_marks(std::string_view caption) {
+  std::string out;
+  out.reserve(caption.size());
+  for (std::size_t i = 0; i < caption.size();) {
+    const std::string_view rest = caption.substr(i);
+    const std::size_t tag = rest[0] != '<'                               ? 0
+                            : os::equal_fold(rest.substr(0, 3), "<B>")  ? 3
+                            : os::equal_fold(rest.substr(0, 4), "</B>") ? 4
+                                                                        : 0;
+    if (tag > 0) {
+      out += BOLD_MARK;
+      i += tag;
+    } else {
+      out += caption[i++];
+    }
+  }
+  return out;
+}
+
 constexpr const char* CLASS = "PROJEDIT";
 
 std::string unquoted(std::string token) {
@@ -159,9 +180,7 @@ ProjectItem parse_project_item(std::string_view line) {
   std::string* fields[] = {&item.caption, &item.kind, &item.name, &item.file,
                            &item.date,    &item.picture, &item.picture2};
   for (std::string* field : fields) *field = unquoted(dialogs::next_token(line, pos));
-  // Stored lines carry the markup; the list shows the text between two marks in bold.
-  item.caption = SYSTEM::STRCHG(item.caption, "<B>", std::string(1, BOLD_MARK));
-  item.caption = SYSTEM::STRCHG(item.caption, "</B>", std::string(1, BOLD_MARK));
+  item.caption = bold_marks(item.caption);
   return item;
 }
 

@@ -52,13 +52,14 @@ void UPDATEITEMS(const rt::Value& visible, const rt::Value& map, const rt::Value
   rt::CLEAR(map);
   const int32_t items = count_of(data);
   int32_t running = 0;
+  detail::RowPictures pictures;
   for (int32_t i = 1; i <= items; ++i) {
     const ProjectItem item = item_at(data, i);
     if (item.level == 1) ++running;
     if (running == group && item.level > 1) ++count;
     if (item.level != 1 && !(running == group && entry > 0)) continue;
     const bool open_group = item.level == 1 && running == group && entry > 0 && !item.picture2.empty();
-    detail::add_picture_item(visible, -1, item.caption, open_group ? item.picture2 : item.picture);
+    detail::add_picture_item(visible, -1, item.caption, open_group ? item.picture2 : item.picture, pictures);
     rt::ADDITEM(map, SYSTEM::STR(i));
   }
   rt::check();
@@ -103,11 +104,12 @@ void PROJECTITEMSELECT(const rt::Value& window, const rt::Value& visible, int32_
   } else {
     detail::set_item_picture(visible, row, group.picture2);
     int32_t k = 0;
+    detail::RowPictures pictures;
     for (int32_t i = n + 1; i <= last; ++i) {
       const ProjectItem item = item_at(data, i);
       if (item.level != group.level + 1) continue;
       ++k;
-      detail::add_picture_item(visible, row + k, item.caption, item.picture);
+      detail::add_picture_item(visible, row + k, item.caption, item.picture, pictures);
       rt::ADDITEM_AT(map, row + k, SYSTEM::STR(i));
     }
   }

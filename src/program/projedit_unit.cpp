@@ -86,7 +86,9 @@ rt::Value find_window(std::string_view name) {
 
 std::string code_window_file() { return TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit); }
 
-void add_picture_item(const rt::Value& list, int32_t position, std::string_view text, std::string_view picture) {
+const std::string& RowPictures::operator()(std::string_view picture) {
+  auto it = loaded_.find(picture);
+  if (it != loaded_.end()) return it->second;
   rt::Str bytes;
   if (!picture.empty()) {
     // A missing picture is no reason to end the environment: the row goes without one.
@@ -97,6 +99,12 @@ void add_picture_item(const rt::Value& list, int32_t position, std::string_view 
       bytes.clear();
     }
   }
+  return loaded_.emplace(std::string(picture), bytes.str()).first->second;
+}
+
+void add_picture_item(const rt::Value& list, int32_t position, std::string_view text, std::string_view picture,
+                      RowPictures& pictures) {
+  const std::string& bytes = pictures(picture);
   if (position < 0) {
     rt::ADDITEM_BITMAP(list, text, bytes);
   } else {
@@ -106,14 +114,9 @@ void add_picture_item(const rt::Value& list, int32_t position, std::string_view 
 
 void set_item_picture(const rt::Value& list, int32_t position, std::string_view picture) {
   if (picture.empty()) return;
-  rt::Str bytes;
-  const bool was_pending = rt::failed();
-  rt::LOADPICTURE(picture_file(picture), bytes);
-  if (!was_pending && rt::failed()) {
-    rt::clear();
-    return;
-  }
-  rt::SETLIST_BITMAP(list, position, bytes);
+  RowPictures pictures;
+  const std::string& bytes = pictures(picture);
+  if (!bytes.empty()) rt::SETLIST_BITMAP(list, position, bytes);
 }
 
 WindowControls& window_controls() {

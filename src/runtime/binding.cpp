@@ -29,6 +29,10 @@ std::string KeshBuffer::text() const {
   return std::string(buf_.data(), n);
 }
 
+KeshTextBuffer::KeshTextBuffer(std::size_t size) : size_(size == 0 ? 1 : size), buf_(new char[size_]) { buf_[0] = '\0'; }
+
+std::string KeshTextBuffer::text() const { return std::string(buf_.get(), ::strnlen(buf_.get(), size_)); }
+
 int32_t kesh_result(int32_t result) {
   if (result != 0) raise(result);
   return result;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,21 @@ class KeshBuffer {
 
  private:
   std::vector<char> buf_;
+};
+
+// An answer buffer that KESH writes one NUL-ended text into: only its first character is set
+// before the call, as filling a large buffer costs more than most answers; read with text().
+class KeshTextBuffer {
+ public:
+  explicit KeshTextBuffer(std::size_t size);
+  char* data() { return buf_.get(); }
+  int32_t size() const { return static_cast<int32_t>(size_); }
+  // The characters before the first NUL.
+  std::string text() const;
+
+ private:
+  std::size_t size_;
+  std::unique_ptr<char[]> buf_;
 };
 
 // Turns a KESH result that is an error number into the pending error (0: success).

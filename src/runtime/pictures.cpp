@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "kesh/kesh.h"
 #include "runtime/binding.h"
@@ -58,6 +60,20 @@ int32_t by_bytes(const Value& ref, Form form, std::string_view picture, int32_t 
   return picture_extent(ref, form, raw_picture(picture), flags, query);
 }
 
+// What KESH copies a picture into: room for the largest picture, left unfilled (filling that
+// much for every picture would cost far more than the picture), so that only a call that
+// reports success is read from.
+class PictureBuffer {
+ public:
+  char* data() { return bytes_.get(); }
+  int32_t size() const { return PICTURE_BUFFER; }
+  // The picture the call put into the buffer, or none when it failed (its error left pending).
+  std::string result(int32_t kesh_call) { return kesh_result(kesh_call) == 0 ? picture_in(data(), size()) : std::string(); }
+
+ private:
+  std::unique_ptr<char[]> bytes_{new char[PICTURE_BUFFER]};
+};
+
 }  // namespace
 
 PictureArg raw_picture(std::string_view picture) {
@@ -85,9 +101,8 @@ std::string TBITMAP(std::string_view text) { return std::string(text); }
 
 void LOADPICTURE(std::string_view file, Str& picture) {
   const std::string name(file);
-  KeshBuffer buf(PICTURE_BUFFER);
-  kesh_result(kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), 0, buf.data(), buf.size(), TBITMAP_TYPE));
-  picture.assign_exact(picture_in(buf.data(), buf.size()));
+  PictureBuffer buf;
+  picture.assign_exact(buf.result(kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), 0, buf.data(), buf.size(), TBITMAP_TYPE)));
 }
 
 void LOADPICTURE_CONTROL(std::string_view file, const Value& control) {
@@ -114,9 +129,8 @@ void SAVEPICTURE_WINDOW(const Value& window, std::string_view file) { SAVEPICTUR
 
 std::string GETPICTURE(const Value& control) {
   const KeshTarget r(control);
-  KeshBuffer buf(PICTURE_BUFFER);
-  kesh_result(kesh::GetPicture(r.name.c_str(), r.id, buf.data(), buf.size()));
-  return picture_in(buf.data(), buf.size());
+  PictureBuffer buf;
+  return buf.result(kesh::GetPicture(r.name.c_str(), r.id, buf.data(), buf.size()));
 }
 
 std::string GETPICTURE_WINDOW(const Value& window) { return GETPICTURE(window); }

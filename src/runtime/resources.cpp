@@ -65,8 +65,8 @@ std::string text(std::string_view s) { return std::string(s); }
 void RESOURCEINFO(std::string_view file, std::string_view kind, std::string_view name, int32_t index, Str& list,
                   Str& message) {
   message.clear();
-  KeshBuffer listing(LIST_BUFFER);
-  KeshBuffer msg(MESSAGE_BUFFER);
+  KeshTextBuffer listing(LIST_BUFFER);
+  KeshTextBuffer msg(MESSAGE_BUFFER);
   kesh::ResourceInfo(text(file).c_str(), text(kind).c_str(), text(name).c_str(), index, listing.data(), listing.size(),
                      msg.data(), msg.size());
   list.assign(listing.text());

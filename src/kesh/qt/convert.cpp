@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kesh/bitmap.h"
 #include "kesh/qt/qt.h"
@@ -66,7 +68,9 @@ QString installed_family(const QString& family) {
 
 }  // namespace
 
-QFont qfont(const Font& font) {
+namespace {
+
+QFont make_font(const Font& font) {
   QFont f;
   const QString family = qstr(font.name);
   f.setFamily(installed_family(family));
@@ -87,6 +91,20 @@ QFont qfont(const Font& font) {
   f.setHintingPreference(QFont::PreferFullHinting);
   f.setBold(font.bold);
   f.setItalic(font.italic);
+  return f;
+}
+
+}  // namespace
+
+QFont qfont(const Font& font) {
+  // The same few fonts are asked for over and over (every text drawn, every change of a window's
+  // look), and finding a family among the installed ones is slow: each is made once.
+  constexpr std::size_t KEPT = 64;
+  static std::vector<std::pair<Font, QFont>> made;
+  for (const auto& [key, f] : made)
+    if (key == font) return f;
+  QFont f = make_font(font);
+  if (made.size() < KEPT) made.emplace_back(font, f);
   return f;
 }
 

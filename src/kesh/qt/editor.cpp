@@ -287,9 +287,9 @@ class EditorView : public View {
                 s.italic || font_.italic);
     }
     sci_->SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, qcolour(fore_));
-    // Everything is styled again as it is shown.
+    // Everything is styled again as it is shown: the editor asks for the lines it paints
+    // (SCN_STYLENEEDED), so a long file costs no more than the lines on view.
     sci_->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L, 0L);
-    sci_->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
   }
 
   void style_to(int end) {

@@ -268,7 +268,9 @@ class WindowView {
  private:
   void show_window(const Window& w);
   void show_geometry(const Window& w);
-  void show_frame_look(const Window& w);
+  // Shows the title, frame flags, colours and font; true when the size of what surrounds the
+  // client area may have changed (another font, other flags or border).
+  bool show_frame_look(const Window& w);
 
   QtBackend& backend_;
   int32_t handle_;
@@ -281,6 +283,7 @@ class WindowView {
   std::unordered_map<int32_t, View*> by_id_;
   std::unordered_map<QWidget*, View*> by_widget_;
   std::optional<Canvas> canvas_;
+  std::optional<std::string> shaped_by_;  // the property list the frame's flags were last made from
   friend class Client;
 };
 

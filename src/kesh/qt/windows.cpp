@@ -180,20 +180,38 @@ void WindowView::lay_out() {
   if (editor_) editor_->widget()->setGeometry(client_->rect());
 }
 
-void WindowView::show_frame_look(const Window& w) {
+bool WindowView::show_frame_look(const Window& w) {
+  // Drawing changes the window's colours for every shape: only what differs is handed to the
+  // toolkit, which lays out and repaints on every change it is given.
   const Object& self = w.self;
-  frame_->setWindowTitle(qstr(self.caption));
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (self.property("CLOSEBOX") != "0") flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
-  if (self.property("MINBUTTON") == "1") flags |= Qt::WindowMinimizeButtonHint;
-  if (self.property("MAXBUTTON") == "1") flags |= Qt::WindowMaximizeButtonHint;
-  if (self.property("BORDERSTYLE") == "0") flags |= Qt::FramelessWindowHint;
-  if (frame_->windowFlags() != flags) frame_->setWindowFlags(flags);
+  const QString title = qstr(self.caption);
+  if (frame_->windowTitle() != title) frame_->setWindowTitle(title);
+  // The frame's flags and border follow the property list, which drawing never changes.
+  bool reshaped = false;
+  if (shaped_by_ != self.properties) {
+    shaped_by_ = self.properties;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (self.property("CLOSEBOX") != "0") flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    if (self.property("MINBUTTON") == "1") flags |= Qt::WindowMinimizeButtonHint;
+    if (self.property("MAXBUTTON") == "1") flags |= Qt::WindowMaximizeButtonHint;
+    if (self.property("BORDERSTYLE") == "0") flags |= Qt::FramelessWindowHint;
+    if (frame_->windowFlags() != flags) frame_->setWindowFlags(flags);
+    reshaped = true;
+  }
   QPalette p = client_->palette();
-  p.setColor(QPalette::Window, qcolour(self.back_colour >= 0 ? self.back_colour : 0xFFFFFF));
-  p.setColor(QPalette::WindowText, qcolour(self.fore_colour >= 0 ? self.fore_colour : 0));
-  client_->setPalette(p);
-  client_->setFont(qfont(self.font));
+  const QColor back = qcolour(self.back_colour >= 0 ? self.back_colour : 0xFFFFFF);
+  const QColor fore = qcolour(self.fore_colour >= 0 ? self.fore_colour : 0);
+  if (p.color(QPalette::Window) != back || p.color(QPalette::WindowText) != fore) {
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, fore);
+    client_->setPalette(p);
+  }
+  const QFont font = qfont(self.font);
+  if (client_->font() != font) {
+    client_->setFont(font);
+    reshaped = true;
+  }
+  return reshaped;
 }
 
 void WindowView::show_geometry(const Window& w) {
@@ -250,11 +268,13 @@ void WindowView::changed(const Window& w, const Object& o, Change what) {
       menu_->widget()->show();
       show_geometry(w);
       break;
-    case CHANGE_LOOK:
-      show_frame_look(w);
+    case CHANGE_LOOK: {
+      const bool reshaped = show_frame_look(w);
+      // An editor's flags show or hide the status line under the client area.
       if (editor_) editor_->show(w, o, what);
-      show_geometry(w);
+      if (reshaped || editor_) show_geometry(w);
       break;
+    }
     default:
       if (editor_) editor_->show(w, o, what);
       break;
