@@ -64,7 +64,8 @@ int32_t bound_references();
 void CREATERCTEMPLATE(std::string_view caption, std::string_view class_name, std::string_view dialog_name,
                       std::string_view fields, std::string_view data_source, std::string_view keys, int32_t offset,
                       int32_t browse_buttons, std::string& result, std::string& error);
-// The source text of a class from the named template (a whole section name).
+// The source text of a class from the named template (a whole section name). Besides the fields,
+// keys and declarations line by line, KeyDeclares i is the declaration of key field i.
 void CREATECLASSTEMPLATE(std::string_view template_name, std::string_view class_name, std::string_view dataview_name,
                          std::string_view dataview_fields, std::string_view recordview_name,
                          std::string_view data_source, std::string_view keys, std::string_view field_names,

@@ -19,6 +19,7 @@
 #include "library/profstr.h"
 #include "library/system.h"
 #include "os/lines.h"
+#include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/strings.h"
 #include "shell/idecore.h"
@@ -37,6 +38,21 @@ std::string escaped(std::string_view text) {
   rt::Str out;
   rt::STRESCAPE(text, out);
   return out.str();
+}
+
+// The declaration of each key field, in key order: the declaration line whose name is the key's
+// (names compared without regard to case, as the language compares them), without its
+// indentation; empty for a key no line declares. A template declares the key's record with them.
+std::vector<std::string> key_declarations(const std::vector<std::string>& keys,
+                                          const std::vector<std::string>& declarations) {
+  std::vector<std::string> out;
+  for (const std::string& key : keys) {
+    std::string found;
+    for (const std::string& line : declarations)
+      if (found.empty() && os::equal_fold(PROFSTR::STRWORD(line, 1), key)) found = SYSTEM::STRTRIM(line);
+    out.push_back(found);
+  }
+  return out;
 }
 
 // A loaded template's properties, filled by name.
@@ -112,7 +128,9 @@ void CREATECLASSTEMPLATE(std::string_view template_name, std::string_view class_
   p.set_numbered("Keys", key_lines);
   p.set_numbered("DbFields", os::ended_lines_trimmed(field_names));
   p.set_numbered("DbTypes", os::ended_lines_trimmed(field_types));
-  p.set_numbered("DbDeclares", os::ended_lines_trimmed(declarations));
+  const std::vector<std::string> declaration_lines = os::ended_lines_trimmed(declarations);
+  p.set_numbered("DbDeclares", declaration_lines);
+  p.set_numbered("KeyDeclares", key_declarations(key_lines, declaration_lines));
   CODEWIZ::UPDATETEMPLATE(p.names, p.types, p.values, text, true, result);
   if (rt::check()) return;
   for (std::string_view routine : {dataview_name, recordview_name}) {

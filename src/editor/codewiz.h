@@ -19,6 +19,7 @@
 //   %PRODUCT_NAME% and its siblings    product token (when loading)
 //   $Name$  $Name=TYPE$                placeholder (type: a property-editor descriptor)
 //   #UCASE( #LCASE( #FILEGETFNAME( #FILEGETEXT( #STRESCAPE(   text function, up to ")"
+//   #EVAL(                             whole-number arithmetic, left to right (layout values)
 //   #// ...                            comment line
 //   #IF a = b [#AND|#OR c <> d ...]  #ELSE  #END    conditional lines
 //   a line ending in "\"               joined with the next line

@@ -1,6 +1,8 @@
 // Turning a loaded template into source text: its placeholders listed and filled, the text
 // functions applied, comment and conditional lines resolved, continuation lines joined.
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -57,13 +59,61 @@ std::string escaped(std::string_view s) {
   return out.take();
 }
 
-// In the order they are applied.
-const std::array<TextFunction, 5> TEXT_FUNCTIONS{{
+// Whole-number arithmetic for layout values: numbers (an optional "-" in front) and the
+// operators + - * / MOD MIN MAX (any case), applied strictly from left to right with no
+// precedence, as a pocket calculator does, since an argument cannot hold parentheses: "n - 1 / 16
+// * 136 + 7" is ((n - 1) / 16) * 136 + 7. Division rounds towards zero and a division by zero
+// gives 0. An argument that is no such expression is given back as it stands, so that the
+// mistake shows in the generated text.
+std::string evaluated(std::string_view s) {
+  std::size_t i = 0;
+  auto skip = [&] {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  };
+  auto number = [&](int64_t& n) {
+    skip();
+    const bool minus = i < s.size() && s[i] == '-';
+    if (minus) ++i;
+    const std::size_t start = i;
+    n = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && n < (int64_t{1} << 40)) n = n * 10 + (s[i++] - '0');
+    if (minus) n = -n;
+    return i > start && (i >= s.size() || s[i] < '0' || s[i] > '9');
+  };
+  auto word = [&] {
+    skip();
+    const std::size_t start = i;
+    if (i < s.size() && std::string_view("+-*/").find(s[i]) != std::string_view::npos) return upper(s.substr(i++, 1));
+    while (i < s.size() && ((s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z'))) ++i;
+    return upper(s.substr(start, i - start));
+  };
+  int64_t value = 0;
+  if (!number(value)) return std::string(s);
+  for (skip(); i < s.size(); skip()) {
+    const std::string op = word();
+    int64_t n = 0;
+    if (!number(n)) return std::string(s);
+    if (op == "+") value += n;
+    else if (op == "-") value -= n;
+    else if (op == "*") value *= n;
+    else if (op == "/") value = n == 0 ? 0 : value / n;
+    else if (op == "MOD") value = n == 0 ? 0 : value % n;
+    else if (op == "MIN") value = std::min(value, n);
+    else if (op == "MAX") value = std::max(value, n);
+    else return std::string(s);
+    value = std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
+  }
+  return std::to_string(value);
+}
+
+// In the order they are applied; the arithmetic last, once every other result is in.
+const std::array<TextFunction, 6> TEXT_FUNCTIONS{{
     {"#UCASE(", upper},
     {"#LCASE(", lower},
     {"#FILEGETFNAME(", SYSTEM::FILEGETFNAME},
     {"#FILEGETEXT(", SYSTEM::FILEGETEXT},
     {"#STRESCAPE(", escaped},
+    {"#EVAL(", evaluated},
 }};
 
 // Pass 2: each call replaced by its result, one kind of function after the other. A call's

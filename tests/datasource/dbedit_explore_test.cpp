@@ -428,7 +428,7 @@ TEST_F(DbeditStructureTest, TheReadOnlyFormStillShowsEntriesAndHandsThemOn) {
   EXPECT_EQ(rt::GETCOMBOTEXT(s("cbodatatype")), "Tnumeric[1:20]");
 
   // The table declaration: shown, and copied only when a line was picked.
-  driver.queue(kesh::act::choose("end table"));
+  driver.queue(kesh::act::choose("end record"));
   driver.queue(answer("OK"));
   click_("btnviewcode");
   const std::string code = rt::GETTEXT_CLIPBOARD(SYSTEM::Sysclipboard);

@@ -45,7 +45,8 @@ class DbeditTest : public testing_dbutil::DbutilTest {
       "[Template.DatabaseDialog.cls]\n"
       "1=begin\n2=Name=$Name$\n3=DlgName=$DlgName$\n4=Product=$Product_Name$\n5=DlgFields1=$DlgFields1$\n"
       "6=DlgRecName=$DlgRecName$\n7=DbFile=$DbFile$\n8=PrimaryKey=$PrimaryKey$\n9=Keys1=$Keys1$\n"
-      "10=DbFields1=$DbFields1$\n11=DbTypes2=$DbTypes2$\n12=DbDeclares1=$DbDeclares1$\n13=end\n"
+      "10=DbFields1=$DbFields1$\n11=DbTypes2=$DbTypes2$\n12=DbDeclares1=$DbDeclares1$\n"
+      "13=#FOR %i%=1 TO 3\n14=KeyDeclares%i%=$KeyDeclares%i%$\n15=#NEXT\n16=end\n"
       "\n"
       "[Template.TableDeclaration.cls]\n"
       "1=type T$Name$ = table\n2=#FOR %i%=1 TO 8\n3=#IF \"$DbDeclares%i%$\" <> \"\"\n4=  $DbDeclares%i%$\n5=#END\n"
@@ -194,6 +195,41 @@ TEST_F(DbeditTest, DialogTemplateProperties) {
   EXPECT_EQ(value(result, "DbTypes2"), "string");
   EXPECT_EQ(value(result, "DbDeclares1"), "CustNo : integer");
   EXPECT_EQ(value(result, "PrimaryKey"), "CustNo");
+
+  // Each key field's declaration, found by its name in any case; a key nothing declares has none.
+  DBEDIT::CREATECLASSTEMPLATE("Template.DatabaseDialog.cls", "Cust", "", "", "", "c.xml", "CustNo\nBranch\nGone\n",
+                              "", "", "Name : string[20]\nbranch : string[4]\ncustno : integer\n", result, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(value(result, "KeyDeclares1"), "custno : integer");
+  EXPECT_EQ(value(result, "KeyDeclares2"), "branch : string[4]");
+  EXPECT_EQ(value(result, "KeyDeclares3"), "");
+}
+
+// The environment's own dialog template places at most 64 fields, 16 to a column, and sizes the
+// window by the Offset for the fields it places: more fields never push it off the screen.
+TEST_F(DbeditTest, TheDialogTemplateSizesTheWindowByTheFieldsItPlaces) {
+  IDECORE::set_ide_ini_file(IDE_FIXTURES "/../../resources/ide.ini");
+  struct Case {
+    int fields;
+    int32_t browse;
+    const char* position;  // of the window
+    std::size_t edits;
+  } cases[] = {
+      {1, 0, "20 20 204 46", 1},    {3, 1, "20 20 204 172", 3},  {16, 0, "20 20 204 265", 16},
+      {17, 0, "20 20 340 265", 17}, {30, 1, "20 20 340 265", 30}, {64, 0, "20 20 612 265", 64},
+      {100, 0, "20 20 612 265", 64},
+  };
+  for (const Case& c : cases) {
+    std::string fields;
+    for (int i = 1; i <= c.fields; ++i) fields += "F" + std::to_string(i) + "\n";
+    std::string result, error;
+    DBEDIT::CREATERCTEMPLATE("C", "K", "KDlg", fields, "k.xml", "F1\n", 16 * c.fields + 9, c.browse, result, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(value(result, "    POSITION"), c.position) << c.fields;
+    std::size_t edits = 0;
+    for (std::size_t at = 0; (at = result.find("TYPEOF=Edit", at)) != std::string::npos; ++at) ++edits;
+    EXPECT_EQ(edits, c.edits) << c.fields;
+  }
 }
 
 TEST_F(DbeditTest, AMissingTemplateGivesTheEnginesMessageAndNoText) {
@@ -227,6 +263,12 @@ TEST_F(DbeditTest, ColumnsBecomeDeclarationsAndCode) {
             "end table\r\n// key CustNo,Order_Date fields CustNo,Order_Date types integer,string\r\n");
   DBEDIT::COLUMNSTOCODE("Driver=sqlcmd;Server=acct;Trusted_connection=1;Dataschema=dbo.Orders;", columns, code);
   EXPECT_EQ(code.substr(0, code.find('\r')), "type Tdbo_Orders = table");
+  // The environment's own template declares the record and its table as the database class does.
+  IDECORE::set_ide_ini_file(IDE_FIXTURES "/../../resources/ide.ini");
+  DBEDIT::COLUMNSTOCODE("C:\\data\\ORDERS.DBF", columns, code);
+  EXPECT_EQ(code,
+            "type TORDERS = record\r\n  delete_flag : Tchar\r\n  CustNo : integer\r\n  Order_Date : string[24]\r\n"
+            "end record\r\ntype TORDERSTable = table of TORDERS key CustNo,Order_Date\r\n");
   for (const std::string& box : boxes()) ADD_FAILURE() << box;
   kesh::headless()->questions.clear();
 

@@ -92,6 +92,15 @@ TEST(Instantiate, TextFunctionsAndConditions) {
       {"escaped", "a\tb\\c", "\"#STRESCAPE($Name$)\"\n", "\"a\\tb\\\\c\"\n"},
       {"two calls on one line", "x", "#UCASE(a)-#UCASE(b)\n", "A-B\n"},
       {"a result is searched again", "x", "#UCASE(#uca)SE(b)\n", "B\n"},
+      // Arithmetic: left to right, no precedence.
+      {"arithmetic on a value", "57", "h=#EVAL($Name$ - 9 / 16 * 16 + 9)\n", "h=57\n"},
+      {"left to right, not by precedence", "x", "#EVAL(2 + 3 * 4)\n", "20\n"},
+      {"mod, min and max in any case", "x", "#EVAL(37 mod 16)/#EVAL(30 MIN 16)/#EVAL(4 Max 9)\n", "5/16/9\n"},
+      {"negative numbers and blanks left out", "x", "#EVAL(-3-4*-2)\n", "14\n"},
+      {"division by zero gives 0", "x", "#EVAL(7 / 0 + 1)\n", "1\n"},
+      {"an argument that is no expression stays", "", "#EVAL($Name$ - 9 / 16)|#EVAL(2 ** 3)\n",
+       " - 9 / 16|2 ** 3\n"},
+      {"after the other functions", "abc", "#EVAL(#UCASE(1 + 1) * 3)\n", "6\n"},
       // Conditional lines.
       {"equal keeps the first branch", "Shop",
        "#IF \"$Name$\" = \"Shop\"\nyes\n#ELSE\nno\n#END\nend\n", "yes\nend\n"},
