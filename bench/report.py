@@ -55,18 +55,27 @@ PAIRS = [
 TARGETS = [
     ("STRSEARCH, case matched / memmem", None, 1.3),
     ("STRSEARCH, case ignored / memmem", None, 2.0),
-    ("index insert / SQLite", "file", 3.0),
-    ("index insert / SQLite, a transaction each", "file", 3.0),
+    ("index insert / SQLite, a transaction each", "file", 1.0),
     ("Xbase file into a table / shapelib DBF reader", None, 1.8),
     ("Xbase file into a list / shapelib DBF reader", None, 1.2),
-    ("delimited file / getline+from_chars", None, 2.0),
+    ("delimited file / getline+from_chars", None, 1.5),
+    ("resource script read / getline split", None, 1.5),
+    ("class outline / string_view header scan", None, 2.0),
+    (".sym files of 3,000 symbols / plain CSV reader", None, 1.2),
     ("XML data file into a list / expat into structs", None, 1.3),
-    ("lexer / hand-written scanner", None, 2.0),
-    ("lexer / hand-written scanner of the same symbols", None, 2.0),
-    ("dialog load+unload, file / property maps", None, 2.5),
+    ("lexer / hand-written scanner of the same symbols", None, 1.2),
+    ("dialog load+unload, file / property maps", None, 1.5),
     ("dialog load+unload / property maps", None, 2.5),
     ("list copy / std::vector of values", None, 1.5),
 ]
+
+
+# Pairs shown for comparison only, without a target: the peer does less than we do (a scanner
+# that knows no keywords, strings or comments; SQLite committing all insertions at once).
+REFERENCES = {
+    "lexer / hand-written scanner",
+    "index insert / SQLite",
+}
 
 
 def target_of(work, variant_labels):
@@ -167,7 +176,7 @@ def rows(results):
                     (p_ours, _), (p_peer, _) = runs[ours][previous], runs[peer][previous]
                     growth = tuple(f"{a / b:.1f}" if a and b else "-" for a, b in ((t_ours, p_ours), (t_peer, p_peer)))
                 errors = "; ".join(e for e in (e_ours, e_peer) if e)
-                aim = ""
+                aim = "(reference)" if work in REFERENCES else ""
                 if target is not None:
                     met = t_ours and t_peer and t_ours / t_peer <= target
                     aim = f"<= {target:g}" + ("" if met else " (over)")
@@ -192,7 +201,8 @@ def main():
         print(line(r))
     print()
     print("time: wall clock per iteration; ratio: ours / peer; growth: time at a size over the time")
-    print("at the size ten times smaller (10 is linear); target: the ratio to stay at or below")
+    print("at the size ten times smaller (10 is linear); target: the ratio to stay at or below;")
+    print("(reference): shown for comparison, without a target")
     if missing:
         print("not run: " + ", ".join(missing))
     return 1 if missing or any(r[-1] for r in table) else 0

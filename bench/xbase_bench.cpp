@@ -72,7 +72,8 @@ struct Files {
     char record[128];  // room beyond the record for snprintf's worst case; the fields fill RECORD_LENGTH exactly
     for (int64_t n = 0; n < records; ++n) {
       std::snprintf(record, sizeof record, "%c%10lld%-20s%16.4f%c%04d%02d%02d", n % 100 == 99 ? '*' : ' ',
-                    static_cast<long long>(n), ("name " + std::to_string(n % 977)).c_str(), (n % 100000) / 8.0,
+                    static_cast<long long>(n), ("name " + std::to_string(n % 977)).c_str(),
+                    static_cast<double>(n % 100000) / 8.0,
                     n % 3 == 0 ? 'T' : 'F', 2000 + static_cast<int>(n % 25), 1 + static_cast<int>(n % 12),
                     1 + static_cast<int>(n % 28));
       out.write(record, RECORD_LENGTH);

@@ -2,21 +2,18 @@
 // the layouts can be looked at as a user sees them (scripts/render-windows runs it offscreen).
 //
 //   render_windows RESOURCE-FILE OUTPUT-FOLDER
-#include <QDir>
-#include <QImage>
-#include <QPixmap>
-#include <QString>
-#include <QWidget>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "kesh/backend.h"
 #include "kesh/driver.h"
 #include "kesh/kesh.h"
-#include "kesh/qt/qt.h"
+#include "kesh/model.h"
 #include "kesh/qt/register.h"
 #include "kesh/rc/resources.h"
 #include "kesh/rc/script.h"
+#include "os/atomic_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -24,7 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string file = argv[1];
-  const QString folder = QString::fromStdString(argv[2]);
+  const std::string folder = argv[2];
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -35,7 +32,7 @@ int main(int argc, char** argv) {
   }
   kesh::Driver driver(kesh::make_qt_backend());
   kesh::rc::set_application_file(file);
-  QDir().mkpath(folder);
+  os::make_folders(folder, 0777);
   int failures = 0;
   for (const kesh::rc::Entry& entry : script.entries) {
     if (entry.kind != kesh::rc::Kind::Dialog) continue;
@@ -49,13 +46,13 @@ int main(int argc, char** argv) {
       continue;
     }
     kesh::DoEvents();
-    kesh::qt::WindowView* view = kesh::qt::qt_backend()->view_of(extra);
-    const QString png = folder + "/" + QString::fromStdString(name) + ".png";
-    if (view == nullptr || !view->frame()->grab().save(png)) {
+    const kesh::Window* window = kesh::model().window(extra);
+    const std::string png = folder + "/" + name + ".png";
+    if (window == nullptr || !kesh::backend().save_picture(*window, png)) {
       std::fprintf(stderr, "%s: no picture\n", name.c_str());
       ++failures;
     } else {
-      std::printf("%s\n", png.toStdString().c_str());
+      std::printf("%s\n", png.c_str());
     }
     kesh::Unload(name.c_str());
   }

@@ -1,6 +1,4 @@
 // The zip file: every file packed with the zip tool, the archive proved with the unzip tool.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -113,14 +111,14 @@ bool run_tool(const std::string& tool, const std::vector<std::string>& argv, int
 std::string archive_listing(const std::string& unzip, const std::string& listing, const std::string& zip_file) {
   rt::DELETEFILE(listing);
   rt::check();
-  const int fd = ::open(os::native_path(listing).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  os::File out;
+  if (out.create_native(os::native_path(listing), 0644) != 0) {
     rt::raise(652);
     rt::check();
     return {};
   }
-  const bool ran = run_tool(unzip, {unzip, "-Z", "-s", "--t", "--h", os::native_path(zip_file)}, fd);
-  ::close(fd);
+  const bool ran = run_tool(unzip, {unzip, "-Z", "-s", "--t", "--h", os::native_path(zip_file)}, out.descriptor());
+  out.close();
   if (!ran) return {};
   rt::Value text = rt::Value::string();
   SYSTEM::LOADFILE(listing, SYSTEM::FILE_TEXT, text);
@@ -229,10 +227,8 @@ void COPYTOZIP(std::string_view title, std::string_view files, std::string_view 
   rt::DELETEFILE(zip_file);
   rt::check();
   // The zip tool's own report is not read (its window would be minimized): it goes nowhere.
-  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   for (const Tsegmentedfile& f : list)
-    if (!run_tool(zip, {zip, os::native_path(zip_file), "-j", "-9", os::native_path(f.name)}, quiet)) break;
-  if (quiet >= 0) ::close(quiet);
+    if (!run_tool(zip, {zip, os::native_path(zip_file), "-j", "-9", os::native_path(f.name)}, os::DISCARD)) break;
 
   const std::string listing = archive_listing(unzip, std::string(tools) + std::string(LISTING), zip_file);
   // A name and a size prove nothing about the bytes: each entry's CRC-32 must be its file's.

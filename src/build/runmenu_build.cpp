@@ -274,8 +274,8 @@ void RUN_BUILD(std::string_view caption, std::string_view option, std::string& m
   const std::string inherited = IDECORE::GETINHERITEDPATHS();
   const std::string output = folder + std::string(IDECORE::TESSEL_ERRFILE);
   if (!passable({main_file, inherited, output})) return;
-  const std::string arguments = IDECORE::make_tool_arguments(option, main_file, inherited, output, false);
-  if (!run_tool(tessel, arguments, folder + std::string(IDECORE::COMPILER_ERRFILE))) return;
+  const std::string tool_arguments = IDECORE::make_tool_arguments(option, main_file, inherited, output, false);
+  if (!run_tool(tessel, tool_arguments, folder + std::string(IDECORE::COMPILER_ERRFILE))) return;
   UPDATEERRORWINDOW(folder, success);
 }
 
@@ -318,9 +318,9 @@ void RUN_COMPILE(const rt::Value& editor) {
     templ.replace(at + 1, PRODUCT::SOURCE_EXT.size(), SYSTEM::FILEGETEXT(file));
   const std::string line = DBUTIL::FILESUBSTITUTENAME(templ, "^", rt::CHANGEEXTENSION(file, ""));
   if (rt::check()) return;
-  const std::string arguments = SYSTEM::STRTRIM(after_first_word(line));
+  const std::string tool_arguments = SYSTEM::STRTRIM(after_first_word(line));
   const std::string folder = SYSTEM::FILEGETDRIVE(compiler) + SYSTEM::FILEGETDIR(compiler);
-  if (!run_tool(compiler, arguments, folder + std::string(IDECORE::COMPILER_ERRFILE))) return;
+  if (!run_tool(compiler, tool_arguments, folder + std::string(IDECORE::COMPILER_ERRFILE))) return;
   bool success = false;
   UPDATEERRORWINDOW(folder, success);
 }

@@ -1,6 +1,7 @@
 #include "datafiles/file_io.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -54,7 +55,11 @@ bool TextLines::next(std::string_view& line) {
 int32_t TextLines::remaining() const { return text_line_count(text_.substr(std::min(pos_, text_.size()))); }
 
 int32_t text_line_count(std::string_view text) {
-  int64_t n = std::count(text.begin(), text.end(), '\n');
+  // memchr finds the line feeds many bytes at a time.
+  int64_t n = 0;
+  for (const char *p = text.data(), *end = p + text.size();
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
+    ++n;
   if (!text.empty() && text.back() != '\n') ++n;
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }

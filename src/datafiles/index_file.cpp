@@ -241,15 +241,15 @@ struct KeptIndex {
   const unsigned char* node(int32_t n) const { return bytes.data() + static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(node_size); }
   // Keeps `count` bytes at `offset` within node n (the whole node when it was not kept yet).
   void keep(int32_t n, const void* data, std::size_t offset, std::size_t count) {
-    const std::size_t size = static_cast<std::size_t>(node_size);
-    const std::size_t end = static_cast<std::size_t>(n) * size;
+    const std::size_t node_bytes = static_cast<std::size_t>(node_size);
+    const std::size_t end = static_cast<std::size_t>(n) * node_bytes;
     if (n < 1 || end > MAX_BYTES) return;
-    if (!has(n) && (offset != 0 || count != size)) return;
+    if (!has(n) && (offset != 0 || count != node_bytes)) return;
     if (bytes.size() < end) {
       bytes.resize(std::max(end, std::min(bytes.size() * 2, MAX_BYTES)));
-      have.resize(bytes.size() / size, false);
+      have.resize(bytes.size() / node_bytes, false);
     }
-    std::memcpy(bytes.data() + end - size + offset, data, count);
+    std::memcpy(bytes.data() + end - node_bytes + offset, data, count);
     have[static_cast<std::size_t>(n - 1)] = true;
   }
   // Forgets the nodes from n on (the file was cut before node n).

@@ -153,7 +153,11 @@ std::string_view LEXLINEREST();
 // report nothing. Nothing for n below 1.
 void LEXSKIPCHARS(int32_t n);
 
+// The routine is meant to share the name of the entry type above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 inline int32_t LEXSYMBOL() { return lexer_detail::current_code; }  // the current code
+#pragma GCC diagnostic pop
 // Texts: the plain forms give at most 255 characters; the _BUF forms copy at most size - 1
 // characters and a NUL into the buffer, nothing without one.
 std::string LEXSYMBOLTEXT();

@@ -1,6 +1,7 @@
 #include "datafiles/text_files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -24,6 +25,8 @@ namespace rt {
 namespace {
 
 constexpr int32_t DATA_LINE_FLAGS = VT_NO_BRACES | VT_RANGES;
+// The characters of a text STRTOREAL reads a number from.
+constexpr std::size_t REAL_CHARS_READ = 100;
 
 bool scalar_kind(Kind k) { return k >= Kind::Boolean && k <= Kind::String; }
 bool braced_kind(Kind k) { return k == Kind::Record || k == Kind::Union || k == Kind::Array || k == Kind::List || k == Kind::Table; }
@@ -95,9 +98,10 @@ bool plain_number(std::string_view f, bool fraction) {
 
 // Reads a data line of plain fields into a record of plain_record's kind: one field per
 // component, separated by single commas, nothing else on the line (no blanks, no CR). A field is
-// a plain number, a word of letters, a quoted text without quotes, backslashes or control bytes
-// inside, or nothing for a String. Each field converts as the general reader converts its token,
-// so a line taken here reads as it would there. False, with the record possibly half filled,
+// a plain number, a word of letters, a quoted text without control bytes inside (a doubled quote
+// stays inside, as the general reader's token keeps it), or nothing for a String. Each field
+// converts as the general reader converts its token, so a line taken here reads as it would
+// there. False, with the record possibly half filled,
 // for any other line or a field that does not convert: the general reader then reads the line
 // and either fills every component or clears the record.
 bool read_plain_fields(std::string_view line, Value& record) {
@@ -110,10 +114,20 @@ bool read_plain_fields(std::string_view line, Value& record) {
     }
     std::size_t end = at;
     Value& c = components[n];
+    bool escaped = false;  // the quoted text holds a quote or a backslash
     if (end < line.size() && line[end] == '"') {
-      for (++end; end < line.size() && line[end] != '"'; ++end)
-        if (static_cast<unsigned char>(line[end]) < 32 || line[end] == '\\') return false;
-      if (end == line.size()) return false;
+      for (++end;; ++end) {
+        if (end == line.size()) return false;
+        const char ch = line[end];
+        if (static_cast<unsigned char>(ch) < 32) return false;
+        if (ch == '\\') {
+          escaped = true;
+        } else if (ch == '"') {
+          if (end + 1 == line.size() || line[end + 1] != '"') break;
+          escaped = true;
+          ++end;
+        }
+      }
       ++end;
     } else {
       end = line.find(',', at);
@@ -131,19 +145,50 @@ bool read_plain_fields(std::string_view line, Value& record) {
         }
         if (f.front() != '"') return false;
         std::string_view kept = f.substr(1, f.size() - 2);
+        // The general reader's unescaping of a text that holds quotes or backslashes.
+        if (escaped && !s.bounded()) {
+          STRUNESCAPE(kept, s);
+          continue;
+        }
+        Str unescaped;
+        if (escaped) {
+          STRUNESCAPE(kept, unescaped);
+          kept = unescaped.str();
+        }
         if (s.bounded()) kept = kept.substr(0, static_cast<std::size_t>(s.max()));
         s.assign(kept);
         continue;
       }
-      case Kind::Integer:
-        // The general reader's own conversions; a field that fails them goes to it whole.
+      case Kind::Integer: {
+        // An optional sign and at most nine digits always fit: read here. Longer numbers take
+        // the general reader's own conversions; a field that fails them goes to it whole.
+        const std::size_t sign = !f.empty() && (f[0] == '+' || f[0] == '-') ? 1 : 0;
+        if (f.size() > sign && f.size() - sign <= 9 && std::all_of(f.begin() + sign, f.end(), chars::is_digit)) {
+          int32_t v = 0;
+          for (std::size_t i = sign; i < f.size(); ++i) v = v * 10 + (f[i] - '0');
+          c.as_int() = f[0] == '-' ? -v : v;
+          continue;
+        }
         if (!plain_number(f, false)) return false;
         ok = whole_number(f, c.as_int());
         break;
-      case Kind::Real:
+      }
+      case Kind::Real: {
         if (!plain_number(f, true)) return false;
+        // A short plain number that from_chars converts whole is the number reader's value too;
+        // any other (out of range, longer than the reader looks) takes the reader itself.
+        const std::size_t sign = f[0] == '+' || f[0] == '-' ? 1 : 0;
+        double magnitude = 0.0;
+        if (f.size() <= REAL_CHARS_READ) {
+          const auto [stop, ec] = std::from_chars(f.data() + sign, f.data() + f.size(), magnitude);
+          if (ec == std::errc() && stop == f.data() + f.size()) {
+            c.as_real() = f[0] == '-' ? -magnitude : magnitude;
+            continue;
+          }
+        }
         STRTOREAL(f, c.as_real(), ok);
         break;
+      }
       case Kind::Boolean:
         if (f.empty() || !std::all_of(f.begin(), f.end(), chars::is_letter)) return false;
         // The words as the writer gives them; any other goes through the word reader.

@@ -193,10 +193,11 @@ void COLUMNSTOCODE(std::string_view data_source, const std::vector<std::string>&
     std::string names, types;
     for (const std::string& column : columns) {
       // The name as its declaration has it: without the quotes or brackets around it.
-      std::string name = PROFSTR::STRTOKEN(column, 1);
-      if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') || (name.front() == '[' && name.back() == ']')))
-        name = name.substr(1, name.size() - 2);
-      names += SYSTEM::STRTOIDENTIFIER(name, MAX_NAME_LENGTH, "_") + "\n";
+      std::string column_name = PROFSTR::STRTOKEN(column, 1);
+      if (column_name.size() >= 2 && ((column_name.front() == '"' && column_name.back() == '"') ||
+                                      (column_name.front() == '[' && column_name.back() == ']')))
+        column_name = column_name.substr(1, column_name.size() - 2);
+      names += SYSTEM::STRTOIDENTIFIER(column_name, MAX_NAME_LENGTH, "_") + "\n";
       std::string type = PROFSTR::STRTOKEN(column, 2);
       if (const auto bracket = type.find('['); bracket != std::string::npos) type.resize(bracket);
       types += type + "\n";

@@ -1,9 +1,5 @@
 // SQLUTIL: the query tools, running one statement, faults in a tool's output, opening, testing
 // and closing a connection, and the unit.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -46,18 +42,13 @@ Platform defaults() {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (bus == nullptr || *bus == '\0') return std::string();
     const std::string tool = os::find_program("secret-tool", {});
-    return ::access(tool.c_str(), X_OK) == 0 && tool.find('/') != std::string::npos ? tool : std::string();
+    return os::is_executable(tool) && tool.find('/') != std::string::npos ? tool : std::string();
   };
   // A folder of this user and process, so that no other user can read or plant the files and no
   // other copy of the program shares them.
   p.work_folder = [] {
-    const std::string base = os::runtime_folder();
-    if (base.empty()) return std::string();
-    const std::string folder = base + "/sql-" + std::to_string(::getpid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return std::string();
-    return folder + "/";
+    const std::string folder = os::process_folder("sql-");
+    return folder.empty() ? folder : folder + "/";
   };
   return p;
 }
@@ -96,19 +87,11 @@ std::string line_of(const std::string& text, int n) {
 
 // Writes the statement file afresh: the old one is removed and the new one created exclusively.
 bool write_statement(const std::string& path, const std::string& text) {
-  ::unlink(path.c_str());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0;
+  os::remove_file(path);
+  os::File file;
+  int64_t written = 0;
+  return file.create_native(path, 0600) == 0 &&
+         file.write(text.data(), static_cast<int64_t>(text.size()), written) == 0;
 }
 
 // The tool file of a driver in a folder: "<driver>.exe", or the name without ".exe" that the
@@ -131,7 +114,7 @@ std::string linux_sqlcmd() {
     std::string folder = entries.substr(start, end - start);
     if (!folder.empty()) {
       if (folder.back() != '/') folder += '/';
-      if (file_not_empty(folder + "sqlcmd") && ::access((folder + "sqlcmd").c_str(), X_OK) == 0) return folder + "sqlcmd";
+      if (file_not_empty(folder + "sqlcmd") && os::is_executable(folder + "sqlcmd")) return folder + "sqlcmd";
     }
     start = end + 1;
   }
@@ -240,7 +223,7 @@ void run_statement(const Tsqlconnection& record, std::string_view statement, std
     return;
   }
   // A tool that fails to write must not leave the last statement's result behind.
-  ::unlink(record.outfile.c_str());
+  os::remove_file(record.outfile);
   std::string path = record.tool_path;
   if (path.empty()) {
     std::string looked_in, missing;
@@ -273,8 +256,8 @@ void run_statement(const Tsqlconnection& record, std::string_view statement, std
   int32_t exit_code = 0;
   if (const int32_t error = rt::wait_program(child, rt::LAUNCH_MODAL_WAIT, path, rt::ProgramKind::Tool, exit_code)) {
     // A tool stopped at its time limit leaves neither the statement nor half an output behind.
-    ::unlink(record.infile.c_str());
-    ::unlink(record.outfile.c_str());
+    os::remove_file(record.infile);
+    os::remove_file(record.outfile);
     rt::raise(error);
     return;
   }
@@ -359,8 +342,8 @@ void SQLOPEN(std::string_view text, Tsqlconnection& record) {
 }
 
 void SQLCLOSE(Tsqlconnection& record) {
-  if (!record.infile.empty()) ::unlink(record.infile.c_str());
-  if (!record.outfile.empty()) ::unlink(record.outfile.c_str());
+  if (!record.infile.empty()) os::remove_file(record.infile);
+  if (!record.outfile.empty()) os::remove_file(record.outfile);
   record = {};
 }
 

@@ -200,7 +200,7 @@ void draw_menu_bar(const rt::Value& w, const rt::Value& menu, const TRECT& m, in
 void DRAWWINDOW(const rt::Value& window, const rt::Value& objects, const rt::Value& menu, std::string_view grid,
                 std::string_view margins, std::string_view mode, std::string_view link,
                 std::string_view resource_dir, std::string_view compiler_dir, std::string_view selection_text) {
-  const PaintingGuard painting;
+  const PaintingGuard guard;
   const std::string props = element(objects, 0);
 
   // 1. The dialog's font for every later measurement.

@@ -19,31 +19,64 @@ constexpr std::size_t LINE_SIZE = 1024;   // characters of a line that are scann
 constexpr std::size_t TOKEN_SIZE = 255;   // characters of a token that are kept
 constexpr int32_t KIND_MASK = 0xF;
 
-// The first four tokens of a line as written; after an empty token every later one is empty.
-std::array<std::string, 4> first_tokens(std::string_view line, Str& scratch) {
-  std::array<std::string, 4> tokens;
-  int32_t position = 1;
-  for (auto& token : tokens) {
-    STRNEXTTOKEN(line, position, scratch);
-    if (scratch.empty()) break;
-    token = scratch.str().substr(0, TOKEN_SIZE);
+// The first four tokens of a line as written, read only as far as a rule asks for them; after an
+// empty token every later one is empty. Most lines are decided by their first token alone.
+class LineTokens {
+ public:
+  explicit LineTokens(std::string_view line) : line_(line) {}
+  std::string_view operator[](std::size_t k) {
+    while (read_ <= k) {
+      std::string_view token;
+      if (!ended_) {
+        token = next_token(line_, position_);
+        ended_ = token.empty();
+      }
+      tokens_[read_++] = token.substr(0, TOKEN_SIZE);
+    }
+    return tokens_[k];
   }
-  return tokens;
+
+ private:
+  std::string_view line_;
+  int32_t position_ = 1;
+  std::size_t read_ = 0;
+  bool ended_ = false;
+  std::array<std::string_view, 4> tokens_{};
+};
+
+// Whether a token is the keyword (written in capitals), in any letter case.
+bool is_word(std::string_view token, std::string_view keyword) {
+  if (token.size() != keyword.size()) return false;
+  for (std::size_t i = 0; i < token.size(); ++i)
+    if (os::upper_ascii(token[i]) != keyword[i]) return false;
+  return true;
 }
 
-bool is_one_of(const std::string& word, std::initializer_list<std::string_view> words) {
+bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
   for (std::string_view w : words)
-    if (word == w) return true;
+    if (is_word(word, w)) return true;
   return false;
 }
 
-bool ends_with_event(const std::string& token) {
-  return token.size() > 6 && os::fold(std::string_view(token).substr(token.size() - 6)) == "_EVENT";
+bool ends_with_event(std::string_view token) {
+  return token.size() > 6 && is_word(token.substr(token.size() - 6), "_EVENT");
 }
 
-// The text of the source: the text itself or the file's bytes (empty when it cannot be read).
-std::string source_text(std::string_view source, int32_t kind) {
-  if (kind == 0) return std::string(source);
+// Whether a line can match a rule: each rule's first keyword starts with one of these letters
+// (FUNCTION, PUBLIC, PRIVATE, CALLBACK, CONST, CASE, TYPE, END). The other lines need no tokens.
+bool may_match(std::string_view line) {
+  for (char c : line) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    switch (os::upper_ascii(c)) {
+      case 'F': case 'P': case 'C': case 'T': case 'E': return true;
+      default: return false;
+    }
+  }
+  return false;
+}
+
+// The text of a source file (empty when it cannot be read).
+std::string file_text(std::string_view source) {
   const int32_t before = pending();
   Value text = Value::string();
   LOADFILE_STRING(source, FILE_TEXT, Value(), text);
@@ -70,44 +103,45 @@ void ADDFUNCTIONLINE(int32_t flags, bool closed, std::string_view name, int32_t 
   outline += '\n';
 }
 
-void GETFUNCTIONLIST(std::string_view source, int32_t flags, std::string& outline) {
-  outline.clear();
+namespace {
+
+// Appends the outline of the source to `outline`, which must not hold the source.
+void scan_outline(std::string_view source, int32_t flags, std::string& outline) {
   const int32_t kind = flags & KIND_MASK;
   if (kind != 0 && kind != FILE_TEXT) return;
-  const std::string text = source_text(source, kind);
+  // A file's text is held here; a text source is read where it stands.
+  std::string file;
+  if (kind == FILE_TEXT) file = file_text(source);
+  const std::string_view text = kind == FILE_TEXT ? std::string_view(file) : source;
   if (text.empty()) return;
 
   // Line i runs to its line feed; a last line without one is a line too.
-  std::size_t line_count = 0;
-  for (char c : text) line_count += c == '\n';
-  if (text.back() != '\n') ++line_count;
 
-  // Scanner state: the current routine, whether a header was seen and no end line since, whether
-  // an end line closed it, and what the line just read asks to be emitted.
+  // Scanner state: the current routine (a view into the text), whether a header was seen and no
+  // end line since, whether an end line closed it, and what the line just read asks to be
+  // emitted.
   int32_t first = 0;
-  std::string name;
+  std::string_view name;
   bool inside = false;
   bool closed = false;
-  Str scratch;
+  std::string event_entry;
 
   std::size_t start = 0;
-  for (int32_t i = 1; static_cast<std::size_t>(i) <= line_count; ++i) {
+  for (int32_t i = 1; start < text.size(); ++i) {
     const std::size_t lf = text.find('\n', start);
-    const std::size_t end = lf == std::string::npos ? text.size() : lf;
-    const std::string_view line = std::string_view(text).substr(start, std::min(end - start, LINE_SIZE));
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+    const std::string_view line = text.substr(start, std::min(end - start, LINE_SIZE));
+    LineTokens t(line);
     start = end + 1;
-
-    const auto tokens = first_tokens(line, scratch);
-    std::array<std::string, 4> t;
-    for (std::size_t k = 0; k < 4; ++k) t[k] = os::fold(tokens[k]);
+    const bool last = start >= text.size();
 
     const int32_t previous_first = first;
-    const std::string previous_name = name;
+    const std::string_view previous_name = name;
     const bool previous_closed = closed;
     int32_t pending_end = 0;
-    std::string pending_event;
+    std::string_view pending_event;
 
-    auto header = [&](const std::string& routine) {
+    auto header = [&](std::string_view routine) {
       first = i;
       name = routine;
       pending_end = i - 1;
@@ -116,36 +150,42 @@ void GETFUNCTIONLIST(std::string_view source, int32_t flags, std::string& outlin
     };
     auto declaration = [&] {
       first = 0;
-      name.clear();
+      name = {};
       pending_end = i - 1;
       inside = false;
       closed = false;
     };
+    auto is = [&](std::size_t k, std::string_view word) { return is_word(t[k], word); };
 
-    if (t[0] == "FUNCTION") {
-      header(tokens[1]);
-    } else if (is_one_of(t[0], {"PUBLIC", "PRIVATE", "CALLBACK"}) && t[1] == "FUNCTION") {
-      header(tokens[2]);
-    } else if (is_one_of(t[0], {"PUBLIC", "PRIVATE"}) && t[1] == "CALLBACK" && t[2] == "FUNCTION") {
-      header(tokens[3]);
+    if (!may_match(line)) {
+      // No rule applies.
+    } else if (is(0, "FUNCTION")) {
+      header(t[1]);
+    } else if (is_one_of(t[0], {"PUBLIC", "PRIVATE", "CALLBACK"}) && is(1, "FUNCTION")) {
+      header(t[2]);
+    } else if (is_one_of(t[0], {"PUBLIC", "PRIVATE"}) && is(1, "CALLBACK") && is(2, "FUNCTION")) {
+      header(t[3]);
     } else if (is_one_of(t[0], {"PUBLIC", "PRIVATE"}) && is_one_of(t[1], {"CONST", "TYPE"})) {
       declaration();
     } else if (!inside && is_one_of(t[0], {"TYPE", "CONST"})) {
       declaration();
-    } else if (t[0] == "END" && t[1] == "CLASS") {
+    } else if (is(0, "END") && is(1, "CLASS")) {
       declaration();
-    } else if (inside && t[0] == "CASE" && ends_with_event(tokens[1]) && t[2] == "=>") {
-      pending_event = tokens[1];
-    } else if (t[0] == "END" && t[1] == "FUNCTION") {
+    } else if (inside && is(0, "CASE") && ends_with_event(t[1]) && is(2, "=>")) {
+      pending_event = t[1];
+    } else if (is(0, "END") && is(1, "FUNCTION")) {
       inside = false;
       closed = true;
     }
 
     if (!pending_event.empty()) {
-      ADDFUNCTIONLINE(flags, true, name + "." + pending_event, i, 0, outline);
+      event_entry.assign(name);
+      event_entry += '.';
+      event_entry += pending_event;
+      ADDFUNCTIONLINE(flags, true, event_entry, i, 0, outline);
     } else if (!previous_name.empty() && pending_end > 0) {
       ADDFUNCTIONLINE(flags, previous_closed, previous_name, previous_first, i - 1, outline);
-    } else if (static_cast<std::size_t>(i) == line_count && !previous_name.empty()) {
+    } else if (last && !previous_name.empty()) {
       // The routine still open at the last line. Without one (a source that ends after its
       // class's end, or has no routine) nothing is listed: an entry without a name names nothing.
       ADDFUNCTIONLINE(flags, previous_closed || closed, previous_name, previous_first, i, outline);
@@ -153,14 +193,24 @@ void GETFUNCTIONLIST(std::string_view source, int32_t flags, std::string& outlin
   }
 }
 
+}  // namespace
+
+void GETFUNCTIONLIST(std::string_view source, int32_t flags, std::string& outline) {
+  // Built apart: the source may be a view of the outline's old text.
+  std::string result;
+  scan_outline(source, flags, result);
+  outline.swap(result);
+}
+
 std::string GETFUNCTIONLIST(std::string_view source, int32_t flags) {
   std::string outline;
-  GETFUNCTIONLIST(source, flags, outline);
+  scan_outline(source, flags, outline);
   return outline;
 }
 
 void ISMAINCLASS(std::string_view source, int32_t kind, bool& result) {
-  const std::string outline = "\n" + GETFUNCTIONLIST(source, kind + SYSTEM::FUNCLIST_PARENS + SYSTEM::FUNCLIST_PLAIN);
+  std::string outline = "\n";
+  scan_outline(source, kind + SYSTEM::FUNCLIST_PARENS + SYSTEM::FUNCLIST_PLAIN, outline);
   result = STRSEARCH(outline, "\nmain()\n", 1, STR_IGNORECASE) > 0;
 }
 

@@ -112,14 +112,15 @@ File& File::operator=(File&& other) noexcept {
 namespace {
 
 // Opens a native path; see File::open.
-int open_native(const std::string& path, Access access, Share share, Disposition disposition, int& fd_out) {
+int open_native(const std::string& path, Access access, Share share, Disposition disposition, int& fd_out,
+                int mode = 0666) {
   int flags = O_CLOEXEC | O_NONBLOCK;
   flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
   if (disposition == Disposition::Always) flags |= O_CREAT;
   if (disposition == Disposition::New) flags |= O_CREAT | O_EXCL;
   if (disposition == Disposition::OwnExisting) flags |= O_NOFOLLOW;
   if (path.empty()) return ENOENT;
-  int fd = ::open(path.c_str(), flags, 0666);
+  int fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
   if (fd < 0) return errno_or(EIO);
   struct stat st {};
   int err = 0;
@@ -149,6 +150,11 @@ int open_native(const std::string& path, Access access, Share share, Disposition
 int File::open(std::string_view name, Access access, Share share, Disposition disposition) {
   close();
   return open_native(native_path(name), access, share, disposition, fd_);
+}
+
+int File::create_native(const std::string& path, int mode) {
+  close();
+  return open_native(path, Access::Write, Share::None, Disposition::New, fd_, mode);
 }
 
 void File::close() {
@@ -483,6 +489,8 @@ std::string current_folder() {
     buf.resize(buf.size() * 2);
   }
 }
+
+bool is_executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
 std::string link_target(const std::string& path) {
   std::string buf(256, '\0');

@@ -85,7 +85,13 @@ class File {
   File& operator=(const File&) = delete;
 
   int open(std::string_view name, Access access, Share share, Disposition disposition);
+  // Creates a new file at a POSIX path taken as it is (no drive or "\" mapping), for writing,
+  // as an open with Disposition::New and Share::None does (fails when the name exists, a symbolic
+  // link included), with the permission bits `mode` less the umask.
+  int create_native(const std::string& path, int mode);
   bool is_open() const { return fd_ >= 0; }
+  // The open descriptor, to be given to a started program as a standard file; -1 when not open.
+  int descriptor() const { return fd_; }
   void close();
 
   // Reads up to n bytes at the position and moves past them: the count read (0 at the end),
@@ -167,6 +173,8 @@ std::string executable_path();  // the running program's file; empty when the sy
 // Tests set the file the program reports as its own, so that the files beside it (settings,
 // resources) lie in a test's folder (nothing: the real one again).
 void set_executable_path(std::optional<std::string> path);
+// Whether this user may run the file at a POSIX path (taken as it is).
+bool is_executable(const std::string& path);
 // What the symbolic link at a POSIX path (taken as it is) points to; empty when it is no link.
 std::string link_target(const std::string& path);
 // Sets or clears the read-only attribute (every write bit off / the owner's write bit on).

@@ -106,6 +106,16 @@ std::string runtime_folder() {
   return private_folder(base) ? base : std::string();
 }
 
+std::string process_folder(std::string_view prefix) {
+  const std::string base = runtime_folder();
+  if (base.empty()) return {};
+  const std::string folder = base + "/" + std::string(prefix) + std::to_string(::getpid());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
+  return folder;
+}
+
 LocalServer::~LocalServer() { close(); }
 
 bool LocalServer::listen(const std::string& path) {

@@ -20,6 +20,10 @@ inline constexpr std::size_t MAX_MESSAGE = 4096;
 
 // The per-user runtime folder, created when missing; empty when it cannot be had safely.
 std::string runtime_folder();
+// A folder of this process in the runtime folder, `prefix` followed by the process id, created
+// with mode 0700 when missing; empty when there is no runtime folder or the name is taken by
+// anything but a folder of this user.
+std::string process_folder(std::string_view prefix);
 
 class LocalServer {
  public:

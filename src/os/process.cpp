@@ -30,6 +30,52 @@ void exit_process(int code) {
   std::_Exit(code);
 }
 
+void exit_at_once(int code) { ::_exit(code); }
+
+Fault fault_of(int signal, int code) {
+  if (signal == SIGSEGV) return Fault::AccessViolation;
+  if (signal == SIGFPE && code == FPE_FLTDIV) return Fault::FloatDivide;
+  if (signal == SIGFPE && code == FPE_INTDIV) return Fault::IntegerDivide;
+  return Fault::Other;
+}
+
+namespace {
+
+void (*fault_handler)(Fault) = nullptr;
+
+void on_fault_signal(int signal, siginfo_t* info, void*) {
+  fault_handler(fault_of(signal, info != nullptr ? info->si_code : 0));
+}
+
+}  // namespace
+
+void on_processor_fault(void (*handler)(Fault)) {
+  fault_handler = handler;
+  static char alternate_stack[64 * 1024];
+  stack_t ss{};
+  ss.ss_sp = alternate_stack;
+  ss.ss_size = sizeof alternate_stack;
+  ::sigaltstack(&ss, nullptr);
+  struct sigaction sa {};
+  sa.sa_sigaction = on_fault_signal;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&sa.sa_mask);
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE}) ::sigaction(s, &sa, nullptr);
+}
+
+// ---- Redirections ----------------------------------------------------------------------------
+
+int open_redirection(std::string_view name, Redirect how) {
+  const int flags = how == Redirect::Read    ? O_RDONLY
+                    : how == Redirect::Write ? O_WRONLY | O_CREAT | O_TRUNC
+                                             : O_WRONLY | O_CREAT | O_APPEND;
+  return ::open(native_path(name).c_str(), flags | O_CLOEXEC, 0666);
+}
+
+void close_descriptor(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
 // ---- Finding a program -----------------------------------------------------------------------
 
 namespace {
@@ -244,8 +290,11 @@ int Child::start(const std::string& path, const std::vector<std::string>& argv, 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const int standard[3] = {options.input, options.output, options.error};
-  for (int fd = 0; fd < 3; ++fd)
+  for (int fd = 0; fd < 3; ++fd) {
     if (standard[fd] >= 0) posix_spawn_file_actions_adddup2(&actions, standard[fd], fd);
+    if (standard[fd] == DISCARD)
+      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  }
   if (!options.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
   // No open file of this process goes to the program besides its standard files.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);

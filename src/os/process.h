@@ -19,6 +19,16 @@ namespace os {
 // Flushes the standard streams and ends the process with the given code at once:
 // no static destructors, no atexit handlers (the language's program exit does its own clean-up).
 [[noreturn]] void exit_process(int code);
+// Ends the process at once without flushing anything: safe inside a signal handler.
+[[noreturn]] void exit_at_once(int code);
+
+// Processor faults, by what the program did.
+enum class Fault { AccessViolation, FloatDivide, IntegerDivide, Other };
+// The fault a signal (SIGSEGV, SIGBUS, SIGFPE) and its si_code stand for.
+Fault fault_of(int signal, int code);
+// Has `handler` called, on a stack of its own (so that a stack overflow still reaches it), when
+// a processor fault happens. It runs inside the signal handler and must end the process.
+void on_processor_fault(void (*handler)(Fault));
 
 // The exit code a program that has not ended reports.
 inline constexpr int32_t STILL_ACTIVE = 259;
@@ -32,11 +42,17 @@ inline constexpr int32_t STILL_ACTIVE = 259;
 // is (native_path).
 std::string find_program(std::string_view name, const std::vector<std::string>& folders);
 
-// How a program is started: its standard files (-1 keeps this process's own; any other value
-// is an open descriptor the program gets as that standard file, which the caller closes), and
+// How a program is started: its standard files (-1 keeps this process's own, DISCARD goes
+// nowhere; any other value is an open descriptor the program gets as that standard file, which the caller closes), and
 // the folder it starts in (empty: this process's current folder; a POSIX path), and whether it
 // leads a process group of its own (so that signals meant for this process's group, such as
 // the terminal's interrupt, do not reach a program left to run on its own).
+// A standard file that goes nowhere: the program reads nothing from it, and what it writes there
+// is dropped.
+inline constexpr int DISCARD = -2;
+// This process's own standard output, as a program's standard error (error to output).
+inline constexpr int STANDARD_OUTPUT = 1;
+
 struct SpawnOptions {
   int input = -1;
   int output = -1;
@@ -44,6 +60,15 @@ struct SpawnOptions {
   std::string folder;
   bool own_group = false;
 };
+
+// How a standard file is redirected to a file: read from it, written over it (created when
+// missing), or added to its end (created when missing).
+enum class Redirect { Read, Write, Append };
+// An open descriptor of the file `name` (read as every file name is, native_path) for a program's
+// standard file, or -1 when it cannot be opened. Symbolic links are followed; a new file gets
+// what creating a file gives. The caller closes it with close_descriptor.
+int open_redirection(std::string_view name, Redirect how);
+void close_descriptor(int fd);
 
 // A started program.
 class Child {

@@ -1,8 +1,5 @@
 #include "runtime/launch.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -131,11 +128,6 @@ std::vector<std::string> program_folders() {
   return own.empty() ? std::vector<std::string>{} : std::vector<std::string>{own};
 }
 
-// An open descriptor for a redirection, or -1 (errno set) when the file cannot be opened.
-int open_redirection(const std::string& name, int flags) {
-  return ::open(os::native_path(name).c_str(), flags | O_CLOEXEC, 0666);
-}
-
 // The command processor's "/c" step: the command's program started directly with its
 // redirections. Returns the error number; `exit_code` as the command processor's would be.
 int32_t run_processor_command(std::string_view command_text, int32_t mode, int32_t& exit_code) {
@@ -147,18 +139,18 @@ int32_t run_processor_command(std::string_view command_text, int32_t mode, int32
   os::SpawnOptions options;
   options.own_group = true;
   std::vector<int> opened;
-  auto open_into = [&opened](int& slot, const std::string& name, int flags) {
+  auto open_into = [&opened](int& slot, const std::string& name, os::Redirect how) {
     if (name.empty()) return true;
-    slot = open_redirection(name, flags);
+    slot = os::open_redirection(name, how);
     if (slot < 0) return false;
     opened.push_back(slot);
     return true;
   };
-  const int write_flags = O_WRONLY | O_CREAT;
-  bool ok = open_into(options.input, command.input, O_RDONLY) &&
-            open_into(options.output, command.output, write_flags | (command.append_output ? O_APPEND : O_TRUNC)) &&
-            open_into(options.error, command.error, write_flags | (command.append_error ? O_APPEND : O_TRUNC));
-  if (ok && command.error_to_output) options.error = options.output >= 0 ? options.output : STDOUT_FILENO;
+  using os::Redirect;
+  bool ok = open_into(options.input, command.input, Redirect::Read) &&
+            open_into(options.output, command.output, command.append_output ? Redirect::Append : Redirect::Write) &&
+            open_into(options.error, command.error, command.append_error ? Redirect::Append : Redirect::Write);
+  if (ok && command.error_to_output) options.error = options.output >= 0 ? options.output : os::STANDARD_OUTPUT;
 
   int32_t result = 0;
   if (!ok) {
@@ -175,7 +167,7 @@ int32_t run_processor_command(std::string_view command_text, int32_t mode, int32
       result = wait_program(child, mode, path, kind_now(), exit_code);
     }
   }
-  for (int fd : opened) ::close(fd);
+  for (int fd : opened) os::close_descriptor(fd);
   return result;
 }
 

@@ -199,6 +199,14 @@ void STRUNESCAPE(std::string_view text, Str& target) {
   out.reserve(text.size());
   const int64_t n = static_cast<int64_t>(text.size());
   for (int64_t i = 1; i <= n;) {
+    // A run of characters that are neither quotes nor backslashes stands for itself.
+    std::size_t run = static_cast<std::size_t>(i - 1);
+    while (run < text.size() && text[run] != '"' && text[run] != '\\') ++run;
+    if (run > static_cast<std::size_t>(i - 1)) {
+      out.append(text, static_cast<std::size_t>(i - 1), run - static_cast<std::size_t>(i - 1));
+      i = static_cast<int64_t>(run) + 1;
+      continue;
+    }
     unsigned char c = at(text, i);
     if (c == '"') {
       out += '"';
@@ -233,7 +241,9 @@ void STRUNESCAPE(std::string_view text, Str& target) {
     }
     // Any other escape is dropped together with its backslash.
   }
-  deliver_exact(target, out);
+  // An unbounded String takes the text over rather than a copy.
+  if (!target.bounded()) target = Str(std::move(out));
+  else deliver_exact(target, out);
 }
 
 ShortText PSTRWORD(const ShortText& s, int32_t n) {

@@ -248,7 +248,6 @@ TEST(DelimitedFile, Failures) {
 // the lines that load are then read together, plain and other lines mixed, as one list.
 TEST(DelimitedFile, PlainLinesReadAsTheGeneralReaderReadsThem) {
   TempFolder dir;
-  const Value type = Value::record({Value::integer(0), Value::string({}, 6), Value::real(0), Value::boolean(false)});
   const std::string lines[] = {
       "1,\"ab\",2.5,True",
       "-7,\"\",+1.5E+0002,false",
@@ -264,6 +263,16 @@ TEST(DelimitedFile, PlainLinesReadAsTheGeneralReaderReadsThem) {
       "1 \"ab\" 2.5 True",
       "1,\"a\"\"b\",2,True",
       "1,\"a\\tb\",2,True",
+      "1,\"a\"\"\"\"b\\\\c\",2,True",
+      "1,\"\\x41\\101\\n\\q\\x4\",2,True",
+      "1,\"\"\"\",2,True",
+      "1,\"a\\\",2,True",
+      "1,\"a\\\"\",2,True",
+      "1,\"a\"\"\",2,True",
+      "+000000009,\"a\",2,True",
+      "-123456789,\"a\",2,True",
+      "1234567890,\"a\",2,True",
+      "-0,\"a\",2,True",
       "1,\"a,b\",2,True",
       "1,\"a\",2,True,",
       "1,\"a\",2",
@@ -291,35 +300,39 @@ TEST(DelimitedFile, PlainLinesReadAsTheGeneralReaderReadsThem) {
       "-,\"a\",2,True",
       "+,\"a\",-,True",
   };
-  std::string loaded;
-  Value expected = Value::list(type);
-  for (const std::string& line : lines) {
-    const std::string name = dir.write("line.csv", line + "\n");
-    Value single = type.empty_like();
-    int32_t position = 0;
-    int32_t error = 0;
-    rt::LOADFILE_DISPATCH(name, rt::FILE_DELIMITED, Value(), &single, Kind::Record, position, error);
-    Value list = Value::list(type);
-    int32_t list_position = 0;
-    int32_t list_error = 0;
-    rt::LOADFILE_DISPATCH(name, rt::FILE_DELIMITED, Value(), &list, Kind::List, list_position, list_error);
-    if (error != 0) {
-      EXPECT_EQ(list_error, 991) << line;
-      EXPECT_EQ(list_position, 1) << line;
-      EXPECT_EQ(rt::list_count(list), 0) << line;
-      continue;
+  // A String of a maximum (texts cut to it) and one without.
+  for (const Value& type : {Value::record({Value::integer(0), Value::string({}, 6), Value::real(0), Value::boolean(false)}),
+                            Value::record({Value::integer(0), Value::string(), Value::real(0), Value::boolean(false)})}) {
+    std::string loaded;
+    Value expected = Value::list(type);
+    for (const std::string& line : lines) {
+      const std::string name = dir.write("line.csv", line + "\n");
+      Value single = type.empty_like();
+      int32_t position = 0;
+      int32_t error = 0;
+      rt::LOADFILE_DISPATCH(name, rt::FILE_DELIMITED, Value(), &single, Kind::Record, position, error);
+      Value list = Value::list(type);
+      int32_t list_position = 0;
+      int32_t list_error = 0;
+      rt::LOADFILE_DISPATCH(name, rt::FILE_DELIMITED, Value(), &list, Kind::List, list_position, list_error);
+      if (error != 0) {
+        EXPECT_EQ(list_error, 991) << line;
+        EXPECT_EQ(list_position, 1) << line;
+        EXPECT_EQ(rt::list_count(list), 0) << line;
+        continue;
+      }
+      EXPECT_EQ(list_error, 0) << line;
+      ASSERT_EQ(rt::list_count(list), 1) << line;
+      EXPECT_EQ(list.as_list().items[0], single) << line;
+      loaded += line + "\n";
+      rt::LISTAPPEND(single, expected);
     }
-    EXPECT_EQ(list_error, 0) << line;
-    ASSERT_EQ(rt::list_count(list), 1) << line;
-    EXPECT_EQ(list.as_list().items[0], single) << line;
-    loaded += line + "\n";
-    rt::LISTAPPEND(single, expected);
+    EXPECT_GT(rt::list_count(expected), 15);
+    Value all = Value::list(type);
+    rt::LOADFILE_LIST(dir.write("all.csv", loaded), rt::FILE_DELIMITED, Value(), all);
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(rt::pending(), 0);
   }
-  EXPECT_GT(rt::list_count(expected), 15);
-  Value all = Value::list(type);
-  rt::LOADFILE_LIST(dir.write("all.csv", loaded), rt::FILE_DELIMITED, Value(), all);
-  EXPECT_EQ(all, expected);
-  EXPECT_EQ(rt::pending(), 0);
 }
 
 // ---- Utilities -----------------------------------------------------------------------------

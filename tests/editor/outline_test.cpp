@@ -95,6 +95,19 @@ TEST(Outline, LongLinesAreScannedByTheirFirst1024Characters) {
   EXPECT_EQ(rt::GETFUNCTIONLIST(std::string(1030, ' ') + "function Hidden\n", FUNCLIST_PLAIN), "");
 }
 
+TEST(Outline, KeywordsAfterAnyWhiteSpaceInAnyCase) {
+  // Tabs and stray carriage returns before the first word are white space; a line of other
+  // words is no header even when a keyword follows.
+  const std::string source = "\tPuBlIc\tfunction Tabbed\n\r  x = 1\n\r\tEND function\nx function Not\nfunction Last";
+  EXPECT_EQ(rt::GETFUNCTIONLIST(source, FUNCLIST_LINES + FUNCLIST_PLAIN), "Tabbed 1 4\n");
+}
+
+TEST(Outline, TheOutlineCanBeListedFromItsOwnText) {
+  std::string text = FOO_CLASS;
+  rt::GETFUNCTIONLIST(text, FUNCLIST_PARENS + FUNCLIST_LINES, text);
+  EXPECT_EQ(text, "Foo() 3 11\n");
+}
+
 TEST(Outline, FileSource) {
   testing_support::TempFolder dir;
   const std::string file = dir.write("demo.cls", FOO_CLASS);

@@ -187,6 +187,20 @@ TEST(ScriptReader, CommentsAndKeywordsFollowTheirRules) {
   EXPECT_EQ(s.value_of("K"), 16);
 }
 
+// An object's lines take its type's order by their keys in any letter case, quoted or verbatim;
+// a key given twice keeps its second line after the type's own, as does a line without a key.
+TEST(ScriptReader, PropertyLinesTakeTheTypeOrderInAnyCaseAndForm) {
+  Script s;
+  ASSERT_FALSE(parse(dialog_head + "CONTROL\nBEGIN\n  caption=\"x\"\n  \"name=b\\x31\"\n  Position=1 2 3 4\n"
+                                   "  CAPTION=second\n  \"no key here\"\n  TYPEOF=pushbutton\nEND\nEND\n",
+                     s));
+  ASSERT_EQ(s.entries.size(), 1u);
+  ASSERT_EQ(s.entries[0].objects.size(), 2u);
+  EXPECT_EQ(s.entries[0].objects[1],
+            "name=b1\nTYPEOF=pushbutton\nPosition=1 2 3 4\ncaption=\"x\"\nDEFAULT=0\nENABLED=1\nVISIBLE=1\n"
+            "CAPTION=second\nno key here\n");
+}
+
 // The version-information writer puts field texts in unescaped: a quote, a backslash or a line
 // feed in a text is kept as written.
 TEST(ScriptReader, VersionBlocksKeepTheirTextsAsWritten) {

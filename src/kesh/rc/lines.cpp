@@ -48,12 +48,6 @@ bool Lines::next(Line& line) {
   return true;
 }
 
-std::string_view trim_left(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && blank(text[i])) ++i;
-  return text.substr(i);
-}
-
 void Tokens::skip_blanks() {
   while (pos_ < text_.size() && blank(text_[pos_])) ++pos_;
 }
@@ -135,8 +129,8 @@ LineKind classify(std::string_view text, std::string_view& keyword) {
   std::size_t n = 0;
   while (n < t.size() && ((t[n] >= 'a' && t[n] <= 'z') || (t[n] >= 'A' && t[n] <= 'Z'))) ++n;
   std::string_view word = t.substr(0, n);
-  if ((os::equal_fold(word, "BEGIN") || os::equal_fold(word, "END") || os::equal_fold(word, "CONTROL") ||
-       os::equal_fold(word, "MENUITEM")) &&
+  if ((is_keyword(word, "BEGIN") || is_keyword(word, "END") || is_keyword(word, "CONTROL") ||
+       is_keyword(word, "MENUITEM")) &&
       rest_is_blank_or_comment(t.substr(n))) {
     keyword = word;
     return LineKind::Keyword;

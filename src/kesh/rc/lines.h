@@ -28,7 +28,12 @@ class Lines {
   std::size_t number_ = 0;
 };
 
-std::string_view trim_left(std::string_view text);
+// The text without its leading blanks and TABs.
+inline std::string_view trim_left(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return text.substr(i);
+}
 
 // Text a message quotes as found: in single quotes, its blanks at the end dropped and cut to 40
 // characters ("..." marks the cut).

@@ -1,6 +1,7 @@
 #include "kesh/rc/script.h"
 
 #include <array>
+#include <deque>
 #include <unordered_set>
 #include <utility>
 
@@ -112,6 +113,14 @@ class Parser {
   Lines lines_;
   Failure failure_;
   std::string inside_;  // the entry being read past its first line, as "DIALOG name"
+  // The lines of the object being read and scratch space for ordering them, kept from object to
+  // object: property lines are views of the text, quoted ones of their unquoted copies (a deque
+  // keeps the copies in place as it grows).
+  std::vector<std::string_view> props_;
+  std::deque<std::string> quoted_;
+  std::vector<std::string_view> keys_;
+  std::vector<char> keyed_;
+  std::vector<char> used_;
 
   bool next(Line& line) {
     if (!lines_.next(line)) return false;
@@ -251,11 +260,13 @@ class Parser {
   }
 
   // The next statement must be BEGIN; otherwise `problem` at its line (the last line at the end).
-  bool begin_follows(const std::string& problem) {
+  // `problem` gives the message text only when it is needed.
+  template <class Problem>
+  bool begin_follows(const Problem& problem) {
     Line line;
     std::string_view t, keyword;
-    if (next_statement(line, t) && classify(t, keyword) == LineKind::Keyword && os::equal_fold(keyword, "BEGIN")) return true;
-    return fail(lines_.at_end() ? lines_.line_count() : line.number, problem);
+    if (next_statement(line, t) && classify(t, keyword) == LineKind::Keyword && is_keyword(keyword, "BEGIN")) return true;
+    return fail(lines_.at_end() ? lines_.line_count() : line.number, problem());
   }
 
   // One DIALOG or MENU: BEGIN, the entry's own properties, then its controls or items, END.
@@ -265,9 +276,11 @@ class Parser {
     inside_ = std::string(kind_word(e.kind)) + " " + e.name;
     Line line;
     std::string_view t, keyword;
-    if (!begin_follows(std::string(kind_word(e.kind)) + " " + e.name + " needs BEGIN on the line after its name")) return false;
+    if (!begin_follows([&] { return std::string(kind_word(e.kind)) + " " + e.name + " needs BEGIN on the line after its name"; }))
+      return false;
 
-    std::vector<std::string> props;
+    props_.clear();
+    quoted_.clear();
     bool own = true;  // reading the entry's own properties (element 0)
     bool inside = true;
 
@@ -281,19 +294,19 @@ class Parser {
       if (k == LineKind::Keyword) {
         if (!inside) {
           // Between objects only the next object or the entry's END may come.
-          if (os::equal_fold(keyword, child)) {
-            if (!begin_follows(std::string(child) + " needs BEGIN on the next line")) return false;
+          if (is_keyword(keyword, child)) {
+            if (!begin_follows([&] { return std::string(child) + " needs BEGIN on the next line"; })) return false;
             inside = true;
             continue;
           }
-          if (os::equal_fold(keyword, "END")) {
+          if (is_keyword(keyword, "END")) {
             e.span.end = line.end;
             return true;
           }
           return fail(line.number, "expected " + std::string(child) + " or END");
         }
-        if (os::equal_fold(keyword, "END")) {
-          if (!object(e, props, own, line.number)) return false;
+        if (is_keyword(keyword, "END")) {
+          if (!object(e, own, line.number)) return false;
           if (own) {
             own = false;
             e.span.end = line.end;
@@ -302,23 +315,26 @@ class Parser {
           inside = false;
           continue;
         }
-        if (own && os::equal_fold(keyword, child)) {
-          if (!object(e, props, own, line.number)) return false;
+        if (own && is_keyword(keyword, child)) {
+          if (!object(e, own, line.number)) return false;
           own = false;
-          if (!begin_follows(std::string(child) + " needs BEGIN on the next line")) return false;
+          if (!begin_follows([&] { return std::string(child) + " needs BEGIN on the next line"; })) return false;
           continue;
         }
-        if (os::equal_fold(keyword, other)) return fail(line.number, std::string(other) + " does not belong in a " + std::string(kind_word(e.kind)));
-        if (os::equal_fold(keyword, child)) return fail(line.number, "END is missing before this " + std::string(child));
+        if (is_keyword(keyword, other)) return fail(line.number, std::string(other) + " does not belong in a " + std::string(kind_word(e.kind)));
+        if (is_keyword(keyword, child)) return fail(line.number, "END is missing before this " + std::string(child));
         return fail(line.number, "unexpected " + found_text(keyword));
       }
       if (!inside) return fail(line.number, "expected " + std::string(child) + " or END");
-      std::string property;
+      // A verbatim line is kept as a view of the text; a quoted one in its own unquoted copy.
+      std::string_view property;
       if (k == LineKind::Quoted) {
         std::string problem;
-        if (!unquote_line(t, property, problem)) return fail(line.number, problem);
+        std::string& unquoted = quoted_.emplace_back();
+        if (!unquote_line(t, unquoted, problem)) return fail(line.number, problem);
+        property = unquoted;
       } else if (k == LineKind::Property) {
-        property = std::string(t);
+        property = t;
       } else {
         return fail(line.number, "expected a property line KEY=value");
       }
@@ -328,23 +344,29 @@ class Parser {
           e.body_name = {line.begin + (line.content.size() - t.size()), line.begin + line.content.size()};
         }
       }
-      props.push_back(std::move(property));
+      props_.push_back(property);
     }
   }
 
   // Orders one object's lines by its type and adds it to the entry.
-  bool object(Entry& e, std::vector<std::string>& props, bool own, std::size_t at) {
+  bool object(Entry& e, bool own, std::size_t at) {
+    const std::vector<std::string_view>& props = props_;
+    // The key of each line, read once: the type's order and the TYPEOF and NAME lines are found
+    // by them.
+    keys_.clear();
     bool has_key = false;
-    const std::string* type_line = nullptr;
-    const std::string* name_line = nullptr;
-    for (const std::string& p : props) {
+    const std::string_view* type_line = nullptr;
+    const std::string_view* name_line = nullptr;
+    for (const std::string_view& p : props) {
       std::string_view key = line_key(p, has_key);
+      keys_.push_back(has_key ? key : std::string_view());
+      keyed_.push_back(static_cast<char>(has_key));
       if (!has_key) continue;
-      if (type_line == nullptr && os::equal_fold(key, "TYPEOF")) type_line = &p;
-      if (name_line == nullptr && os::equal_fold(key, "NAME")) name_line = &p;
+      if (type_line == nullptr && is_keyword(key, "TYPEOF")) type_line = &p;
+      if (name_line == nullptr && is_keyword(key, "NAME")) name_line = &p;
     }
     std::string_view type_name;
-    if (type_line != nullptr) type_name = unquote(std::string_view(*type_line).substr(7));
+    if (type_line != nullptr) type_name = unquote(type_line->substr(7));
     const ControlType* type = nullptr;
     std::string_view name_fallback;
     std::string_view position_fallback;
@@ -368,34 +390,41 @@ class Parser {
     }
     if (own) {
       name_fallback = e.name;
-      if (name_line != nullptr && !os::equal_fold(unquote(std::string_view(*name_line).substr(5)), e.name))
+      if (name_line != nullptr && !os::equal_fold(unquote(name_line->substr(5)), e.name))
         return fail(at, "the NAME of " + std::string(kind_word(e.kind)) + " " + e.name + " differs from its entry name");
     }
-    e.objects.push_back(type != nullptr ? order_properties(props, *type, name_fallback, position_fallback) : join_lines(props));
-    props.clear();
+    e.objects.push_back(type != nullptr ? order_properties(*type, name_fallback, position_fallback) : join_lines(props));
+    props_.clear();
+    quoted_.clear();
+    keyed_.clear();
     return true;
   }
 
-  static std::string join_lines(const std::vector<std::string>& props) {
+  static std::string join_lines(const std::vector<std::string_view>& props) {
     std::string out;
-    for (const std::string& p : props) {
+    for (const std::string_view& p : props) {
       out += p;
       out += '\n';
     }
     return out;
   }
 
-  static std::string order_properties(const std::vector<std::string>& props, const ControlType& type,
-                                      std::string_view name_fallback, std::string_view position_fallback) {
-    std::vector<bool> used(props.size(), false);
+  // The object's lines (props_, their keys in keys_ and whether they have one in keyed_) in the
+  // order of its type.
+  std::string order_properties(const ControlType& type, std::string_view name_fallback,
+                               std::string_view position_fallback) {
+    const std::vector<std::string_view>& props = props_;
+    std::size_t size = 0;
+    for (const std::string_view& p : props) size += p.size() + 1;
     std::string out;
-    bool has_key = false;
+    out.reserve(size + 16 * type.properties.size());
+    used_.assign(props.size(), 0);
     for (const PropertyType& p : type.properties) {
       std::size_t i = 0;
       for (; i < props.size(); ++i)
-        if (!used[i] && os::equal_fold(line_key(props[i], has_key), p.name) && has_key) break;
+        if (keyed_[i] && !used_[i] && is_keyword(keys_[i], p.name)) break;
       if (i < props.size()) {
-        used[i] = true;
+        used_[i] = 1;
         out += props[i];
       } else {
         out += p.name;
@@ -408,7 +437,7 @@ class Parser {
       out += '\n';
     }
     for (std::size_t i = 0; i < props.size(); ++i) {
-      if (used[i]) continue;
+      if (used_[i]) continue;
       out += props[i];
       out += '\n';
     }
@@ -420,10 +449,16 @@ class Parser {
     std::unordered_set<int32_t> used;
     for (const auto& d : s_.defines) used.insert(d.second);
     for (const auto& c : common_ids) used.insert(c.second);
+    // The NAME of every object, read once.
+    std::vector<std::string_view> names;
     int32_t v = 0;
-    for (const Entry& e : s_.entries)
-      for (const std::string& o : e.objects)
-        if (parse_integer(list_value(o, "NAME"), v, false)) used.insert(v);
+    for (const Entry& e : s_.entries) {
+      for (const std::string& o : e.objects) {
+        names.push_back(list_value(o, "NAME"));
+        if (parse_integer(names.back(), v, false)) used.insert(v);
+      }
+    }
+    std::size_t next_name = 0;
     int32_t next = FIRST_AUTO_ID;
     auto fresh = [&] {
       while (used.count(next) != 0) ++next;
@@ -433,8 +468,8 @@ class Parser {
     for (Entry& e : s_.entries) {
       std::unordered_set<std::string> seen;
       e.ids.reserve(e.objects.size());
-      for (const std::string& o : e.objects) {
-        std::string_view name = list_value(o, "NAME");
+      for (std::size_t k = 0; k < e.objects.size(); ++k) {
+        const std::string_view name = names[next_name++];
         std::string key = os::fold(name);
         if (name.empty() || !seen.insert(key).second) {
           e.ids.push_back(fresh());

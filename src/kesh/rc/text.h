@@ -8,6 +8,17 @@
 
 namespace kesh::rc {
 
+// Whether a word is the keyword (written in capitals) in any letter case; the sizes are
+// compared first, so that most words are told apart at once.
+inline bool is_keyword(std::string_view word, std::string_view keyword) {
+  if (word.size() != keyword.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != keyword[i]) return false;
+  }
+  return true;
+}
+
 // The key of a property line: the text before its first "="; `has_key` is false for a line
 // without "=".
 std::string_view line_key(std::string_view line, bool& has_key);

@@ -127,8 +127,9 @@ const Built& built() {
 std::span<const ControlType> control_types() { return built().types; }
 
 const ControlType* find_control_type(std::string_view name) {
+  // Sizes first: most names are told apart by them alone.
   for (const ControlType& t : control_types())
-    if (os::equal_fold(t.name, name)) return &t;
+    if (t.name.size() == name.size() && os::equal_fold(t.name, name)) return &t;
   return nullptr;
 }
 
