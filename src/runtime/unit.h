@@ -28,11 +28,18 @@ struct UnitState {
   bool finished = false;
 };
 
-// True once, the first time: marks the unit started and checks the GUI library's version
-// (806 pending when it is wrong; the unit's next checkpoint handles it).
+// Records a unit whose start-up ran, once; reset_started_units() knows it from then on.
+void record_started_unit(UnitState& unit);
+// Every unit whose start-up ran in this process is again not started (and not cleaned up), so
+// that its next start-up runs in full. The tests call it before each test.
+void reset_started_units();
+
+// True once, the first time: marks the unit started, records it, and checks the GUI library's
+// version (806 pending when it is wrong; the unit's next checkpoint handles it).
 inline bool unit_start(UnitState& unit) {
   if (unit.started) return false;
   unit.started = true;
+  record_started_unit(unit);
   check_gui_version();
   return true;
 }

@@ -30,8 +30,6 @@ class AddDataSourceSession : public IdeSession {
       folder_.write(std::string("lib/") + name + ".cls", std::string("class ") + name + "\nend\n");
     PROFSTR::PROFILESTRPUT(ini(), "PathsOptionsDlg", "Edit3", folder_.file("tools/"));
     PROFSTR::PROFILESTRPUT(ini(), "PathsOptionsDlg", "Edit1", folder_.file("lib/"));
-    // The wizard's unit is started by the Program window's unit, as at every start.
-    DBEDIT::unit = {};
   }
 
   // Starts the environment with the main class in the Code window and the data file made.

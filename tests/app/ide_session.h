@@ -47,20 +47,6 @@ class IdeSession : public ::testing::Test {
     rt::set_command_line(std::string("ide"));
     rt::set_halt_hook([this] { ++halts; });
     SYSTEM::reset_errorhandler();
-    IDE::unit = {};
-    for (const IDE::UsedUnit& u : IDE::used_units()) *u.state = {};
-    // The units that the main unit's units start in their turn start afresh too, so that their
-    // windows are bound in this session's model.
-    COPYUTIL::unit = {};
-    PROPUTIL::unit = {};
-    CODEWIZ::unit = {};
-    RUNEXE::unit = {};
-    DLGDRAW::unit = {};
-    DLGEDIT2::unit = {};
-    // Started by the units above, not by IDE itself.
-    DBEDIT::unit = {};
-    SQLUTIL::unit = {};
-    BMPTOTXT::unit = {};
     IDE::set_command_observer([this](std::string_view routine, int32_t value) {
       routines.emplace_back(routine);
       values.push_back(value);

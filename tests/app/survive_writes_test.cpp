@@ -273,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryCommand, SurviveWrites,
     ::testing::Combine(::testing::Range<std::size_t>(0, commands().size()),
                        ::testing::Values(Fault::Missing, Fault::ReadOnly, Fault::Full)),
-    [](const ::testing::TestParamInfo<std::tuple<std::size_t, Fault>>& info) {
-      return string(commands()[std::get<0>(info.param)].name) + "_" + fault_name(std::get<1>(info.param));
+    [](const ::testing::TestParamInfo<std::tuple<std::size_t, Fault>>& param_info) {
+      return string(commands()[std::get<0>(param_info.param)].name) + "_" + fault_name(std::get<1>(param_info.param));
     });
 
 }  // namespace

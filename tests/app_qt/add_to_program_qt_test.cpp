@@ -8,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "library/profstr.h"
@@ -19,6 +17,7 @@
 #include "support/private_ide.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/wait_for_file.h"
 
 namespace {
 
@@ -99,9 +98,7 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
   // The started program runs on its own (the environment waits only until it is idle): its mark
   // may come after the environment has ended.
   const string ran = root + "/work/App1.exe.ran";
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(ran) && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  test::wait_for_file(ran);
 
   // The program's folder: the new program, the copied class, what the build made and the mark
   // the started program left; no temporary file anywhere.

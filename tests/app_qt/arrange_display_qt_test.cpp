@@ -127,8 +127,8 @@ TEST_P(ArrangeOnADisplay, ToolWindowsLieWholeBelowTheMainWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, ArrangeOnADisplay, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "WithAWindowManager" : "Bare");
+                         [](const testing::TestParamInfo<bool>& param_info) {
+                           return std::string(param_info.param ? "WithAWindowManager" : "Bare");
                          });
 
 }  // namespace

@@ -23,8 +23,6 @@ namespace act = kesh::act;
 class Copying : public kesh::testing::KeshTest {
  protected:
   Copying() {
-    SYSTEM::unit = {};
-    COPYUTIL::unit = {};
     COPYUTIL::COPYUTIL_UNITINIT();
     PROFSTR::PROFILESTRPUT(IDECORE::GETIDEINIFILE(), "Packager", "FloppyFolder", floppy);
     // Each measure of the drive stands for a disk put in: what the next disk holds, its free bytes.

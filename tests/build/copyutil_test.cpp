@@ -16,10 +16,7 @@ namespace {
 
 class CopyUtil : public ::testing::Test {
  protected:
-  // The units start afresh: every test begins with the run-time's cells as at program start.
   void SetUp() override {
-    SYSTEM::unit = {};
-    COPYUTIL::unit = {};
     COPYUTIL::COPYUTIL_UNITINIT();
   }
   // A file of `size` bytes (sparse: nothing is written); its full name.

@@ -24,8 +24,6 @@ namespace act = kesh::act;
 class Packaging : public kesh::testing::KeshTest {
  protected:
   Packaging() {
-    SYSTEM::unit = {};
-    COPYUTIL::unit = {};
     COPYUTIL::COPYUTIL_UNITINIT();
   }
   ~Packaging() override {

@@ -28,10 +28,7 @@ using test::pe::version_block;
 
 class IdecoreBuild : public ::testing::Test {
  protected:
-  // The units start afresh: every test begins with the run-time's cells as at program start.
   void SetUp() override {
-    SYSTEM::unit = {};
-    PROFSTR::unit = {};
     SYSTEM::SYSTEM_UNITINIT();
     PROFSTR::PROFSTR_UNITINIT();
   }

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "build/copyutil.h"
@@ -19,6 +18,7 @@
 #include "program/program_session.h"
 #include "runtime/windows.h"
 #include "support/scoped_env.h"
+#include "support/wait_for_file.h"
 
 namespace testing_build {
 
@@ -28,9 +28,6 @@ class RunSession : public testing_program::ProgramSession {
  protected:
   explicit RunSession(std::unique_ptr<kesh::Backend> backend = kesh::make_headless_backend())
       : ProgramSession(std::move(backend)), tessel_ini_("TESSEL_INI", ide.ini().c_str()) {
-    RUNEXE::unit = {};
-    COPYUTIL::unit = {};
-    RUNMENU::unit = {};
     RUNMENU::RUNMENU_UNITINIT();
     rt::LOAD(TEXTEDIT::sdiedit);
     main_ = ide.write("prog/Main.cls", "class Main\nUses Util\nfunction main\nend function\nend\n");
@@ -53,9 +50,7 @@ class RunSession : public testing_program::ProgramSession {
   // the file is waited for (it comes at once; the limit only ends a test whose program never ran).
   string ran() const {
     const string file = exe() + ".ran";
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    test::wait_for_file(file);
     return ide.read(file);
   }
   bool build(const string& option = "-fm") {

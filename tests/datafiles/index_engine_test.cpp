@@ -22,7 +22,9 @@ class IndexEngine : public ::testing::TestWithParam<bool> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Storage, IndexEngine, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "File" : "Memory"; });
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                           return param_info.param ? "File" : "Memory";
+                         });
 
 TEST_P(IndexEngine, InsertionsRotateIntoBalancedShapes) {
   struct Case {

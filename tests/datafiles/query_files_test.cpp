@@ -123,10 +123,10 @@ TEST_F(QueryFiles, SavingWritesTheHeaderLinesTheRowsAndTheRowCount) {
   // reader takes as part of the line end.
   for (const char* text : {"a\r\nb\r", "\r\r\r\n\nc\r\r\n"}) {
     rt::SAVEFILE_STRING(name, rt::FILE_QUERYOUTPUT, options(0, 1), Value::string(text));
-    Value back = Value::string();
-    rt::LOADFILE_STRING(name, rt::FILE_QUERYOUTPUT, options(0, 1), back);
+    Value text_back = Value::string();
+    rt::LOADFILE_STRING(name, rt::FILE_QUERYOUTPUT, options(0, 1), text_back);
     const std::string expected = std::string(text) + (std::string_view(text).ends_with('\n') ? "" : "\n");
-    EXPECT_EQ(back.as_str().str(), expected);
+    EXPECT_EQ(text_back.as_str().str(), expected);
   }
   EXPECT_EQ(TempFolder::read(name), "\r\r\r\r\n\nc\r\r\r\n(3 rows affected)\n");
   // An empty String is no row (a line feed written for it would load back as a line).

@@ -65,7 +65,6 @@ class DbeditExploreTest : public testing_sqlutil::SqlTest {
     DBUTIL::unit = {};
     DBUTIL::DBUTIL_UNITINIT();
     SQLUTIL::SQLUTIL_UNITINIT();
-    DBEDIT::unit = {};
     DBEDIT::DBEDIT_UNITINIT();
     rt::set_halt_hook([this] { ++halts; });
     SQLUTIL::platform().executable_name = [] { return std::string("ide.exe"); };
@@ -82,7 +81,6 @@ class DbeditExploreTest : public testing_sqlutil::SqlTest {
     EXPECT_EQ(halts, 0);
     rt::set_halt_hook(nullptr);
     DBEDIT::DBEDIT_UNITFINAL();
-    DBEDIT::unit = {};
     os::set_executable_path(std::nullopt);
     IDECORE::set_ide_ini_file(std::nullopt);
   }

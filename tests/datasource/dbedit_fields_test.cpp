@@ -28,12 +28,10 @@ std::string key(const std::string& name, int n) {
 class FieldChooserTest : public testing_dbutil::DbutilTest {
  protected:
   FieldChooserTest() {
-    DBEDIT::unit = {};
     DBEDIT::DBEDIT_UNITINIT();
   }
   ~FieldChooserTest() override {
     DBEDIT::DBEDIT_UNITFINAL();
-    DBEDIT::unit = {};
   }
   struct Result {
     std::string chosen, primary_key;

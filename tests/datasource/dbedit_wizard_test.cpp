@@ -73,12 +73,6 @@ class WizardTest : public testing_dbutil::DbutilTest {
     ide.make_folder("data");
     std::ofstream(ide.ini(), std::ios::binary) << TEMPLATES;
     IDECORE::set_ide_ini_file(ide.ini());
-    // The dialog editor's units start afresh: an earlier test's clean-up freed their windows.
-    TEXTEDIT::unit = {};
-    DLGEDIT2::unit = {};
-    PROPEDIT::unit = {};
-    DLGEDIT::unit = {};
-    DBEDIT::unit = {};
     DBEDIT::DBEDIT_UNITINIT();
   }
   ~WizardTest() override {
@@ -88,7 +82,6 @@ class WizardTest : public testing_dbutil::DbutilTest {
       rt::UNLOAD(w);
     }
     DBEDIT::DBEDIT_UNITFINAL();
-    DBEDIT::unit = {};
     IDECORE::set_ide_ini_file(std::nullopt);
   }
 

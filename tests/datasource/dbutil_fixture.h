@@ -14,6 +14,7 @@
 #include "kesh/rc/resources.h"
 #include "library/system.h"
 #include "runtime/errors.h"
+#include "support/environment_session.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -32,12 +33,7 @@ inline void record_error(int32_t number) {
 class DbutilTest : public ::testing::Test {
  protected:
   DbutilTest() {
-    kesh::rc::set_application_file(IDE_BUILD_DIR "/bin/ide.rcx");
-    kesh::model().set_reader([](const std::string&, const std::string& name, kesh::rc::WindowDefinition& out) {
-      return kesh::rc::read_window(IDE_BUILD_DIR "/bin/ide.rcx", name, out);
-    });
-    SYSTEM::unit = {};
-    DBUTIL::unit = {};
+    test::read_environment_windows();
     DBUTIL::DBUTIL_UNITINIT();
     handled_errors().clear();
     rt::set_default_handler(record_error);

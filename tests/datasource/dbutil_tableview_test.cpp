@@ -160,8 +160,6 @@ TEST_F(TableView, FillingTheListChecksTheControlAndKeepsItForValuesWithoutRecord
 
 TEST(DbutilUnit, StartUpAndCleanUpRunOnce) {
   kesh::Driver driver;
-  SYSTEM::unit = {};
-  DBUTIL::unit = {};
   DBUTIL::DBUTIL_UNITFINAL();  // before any start-up: nothing
   EXPECT_FALSE(DBUTIL::unit.started);
   DBUTIL::DBUTIL_UNITINIT();

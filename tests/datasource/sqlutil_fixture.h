@@ -26,7 +26,6 @@ class SqlTest : public testing_dbutil::DbutilTest {
     const std::string tool = IDE_BUILD_DIR "/tests/fixtures/bin/sqltool";
     for (const char* name : {"sqlcmd.exe", "osql.exe"}) fs::copy_file(tool, server_folder + name);
     fs::copy_file(tool, exe_folder + "tabsql.exe");
-    SQLUTIL::unit = {};
     SQLUTIL::SQLUTIL_UNITINIT();
     SQLUTIL::platform().processes = [this] { return processes; };
     SQLUTIL::platform().computer_name = [] { return std::string("ACCT"); };
@@ -38,7 +37,6 @@ class SqlTest : public testing_dbutil::DbutilTest {
   ~SqlTest() override {
     SQLUTIL::reset_platform();
     SQLUTIL::SQLUTIL_UNITFINAL();
-    SQLUTIL::unit = {};
   }
 
   void answers(const std::string& text) { std::ofstream(root.path() + "/answers.txt", std::ios::binary) << text; }

@@ -22,6 +22,7 @@
 #include "runtime/reference.h"
 #include "runtime/windows.h"
 #include "shell/idecore.h"
+#include "support/environment_session.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder.h"
@@ -37,23 +38,16 @@ class ExploreQt : public ::testing::Test {
  protected:
   test::TempDir ini_;
   ExploreQt() : driver(make_qt_backend()) {
-    rc::set_application_file(IDE_BUILD_DIR "/bin/ide.rcx");
-    model().set_reader([](const std::string&, const std::string& name, rc::WindowDefinition& out) {
-      return rc::read_window(IDE_BUILD_DIR "/bin/ide.rcx", name, out);
-    });
+    test::read_environment_windows();
     os::set_executable_path(IDE_BUILD_DIR "/bin/ide");
     // The windows store their places in a copy of the settings, not in the one beside the
     // executable that other tests' programs read meanwhile.
     std::filesystem::copy_file(IDE_FIXTURES "/../../resources/ide.ini", ini_.file("ide.ini"));
     IDECORE::set_ide_ini_file(ini_.file("ide.ini"));
-    SYSTEM::unit = {};
-    DBUTIL::unit = {};
-    DBEDIT::unit = {};
     DBEDIT::DBEDIT_UNITINIT();
   }
   ~ExploreQt() override {
     DBEDIT::DBEDIT_UNITFINAL();
-    DBEDIT::unit = {};
     os::set_executable_path(std::nullopt);
     IDECORE::set_ide_ini_file(std::nullopt);
     model().stop_listening();

@@ -12,6 +12,7 @@
 #include "kesh/rc/resources.h"
 #include "library/system.h"
 #include "runtime/errors.h"
+#include "support/environment_session.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/window_shot.h"
@@ -40,12 +41,7 @@ class LookingDriver : public Driver {
 class OdbcQt : public ::testing::Test {
  protected:
   OdbcQt() {
-    rc::set_application_file(IDE_BUILD_DIR "/bin/ide.rcx");
-    model().set_reader([](const std::string&, const std::string& name, rc::WindowDefinition& out) {
-      return rc::read_window(IDE_BUILD_DIR "/bin/ide.rcx", name, out);
-    });
-    SYSTEM::unit = {};
-    SQLUTIL::unit = {};
+    test::read_environment_windows();
     SQLUTIL::SQLUTIL_UNITINIT();
   }
   ~OdbcQt() override {

@@ -12,6 +12,7 @@
 #include "kesh/rc/resources.h"
 #include "library/system.h"
 #include "runtime/errors.h"
+#include "support/environment_session.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/window_shot.h"
@@ -32,12 +33,7 @@ Value row(int32_t id, std::string_view name, std::string_view city) {
 class TableViewQt : public ::testing::Test {
  protected:
   TableViewQt() : driver(make_qt_backend()) {
-    rc::set_application_file(IDE_BUILD_DIR "/bin/ide.rcx");
-    model().set_reader([](const std::string&, const std::string& name, rc::WindowDefinition& out) {
-      return rc::read_window(IDE_BUILD_DIR "/bin/ide.rcx", name, out);
-    });
-    SYSTEM::unit = {};
-    DBUTIL::unit = {};
+    test::read_environment_windows();
     DBUTIL::DBUTIL_UNITINIT();
   }
   ~TableViewQt() override {

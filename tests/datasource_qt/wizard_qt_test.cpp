@@ -27,6 +27,7 @@
 #include "runtime/text.h"
 #include "runtime/windows.h"
 #include "shell/idecore.h"
+#include "support/environment_session.h"
 #include "support/ide_folder.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -44,20 +45,10 @@ const char* const C = "chooseitemsdlg";
 class WizardQt : public ::testing::Test {
  protected:
   WizardQt() : driver(make_qt_backend()) {
-    rc::set_application_file(IDE_BUILD_DIR "/bin/ide.rcx");
-    model().set_reader([](const std::string&, const std::string& name, rc::WindowDefinition& out) {
-      return rc::read_window(IDE_BUILD_DIR "/bin/ide.rcx", name, out);
-    });
+    test::read_environment_windows();
     // The environment's own settings, templates included.
     std::filesystem::copy_file(IDE_BUILD_DIR "/bin/ide.ini", ide.ini());
     ide.make_folder("prog");
-    SYSTEM::unit = {};
-    DBUTIL::unit = {};
-    TEXTEDIT::unit = {};
-    DLGEDIT2::unit = {};
-    PROPEDIT::unit = {};
-    DLGEDIT::unit = {};
-    DBEDIT::unit = {};
     DBEDIT::DBEDIT_UNITINIT();
   }
   ~WizardQt() override {
@@ -66,7 +57,6 @@ class WizardQt : public ::testing::Test {
       rt::UNLOAD(DBEDIT::window(W));
     }
     DBEDIT::DBEDIT_UNITFINAL();
-    DBEDIT::unit = {};
     model().stop_listening();
   }
   QImage shoot(const char* window, const std::string& name) {

@@ -35,13 +35,10 @@ class About : public testing_dialogs::DialogSession {
   About() {
     SYSTEM::reset_errorhandler();
     rt::clear();
-    rt::set_halt_hook([this] { ++halts; });
-    COMMDLGS::unit = {};
     COMMDLGS::COMMDLGS_UNITINIT();
   }
   ~About() override {
     COMMDLGS::COMMDLGS_UNITFINAL();
-    rt::set_halt_hook(nullptr);
     SYSTEM::reset_errorhandler();
     rt::clear();
   }
@@ -63,7 +60,6 @@ class About : public testing_dialogs::DialogSession {
   }
 
   test::ErrorTerminal terminal;
-  int halts = 0;
 };
 
 // ---- About box -----------------------------------------------------------------------------------

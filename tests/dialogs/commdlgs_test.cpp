@@ -30,8 +30,6 @@ class CommDlgs : public testing_dialogs::DialogSession {
   CommDlgs() {
     SYSTEM::reset_errorhandler();
     rt::clear();
-    rt::set_halt_hook([this] { ++halts; });
-    COMMDLGS::unit = {};
     COMMDLGS::COMMDLGS_UNITINIT();
     code = rt::make_reference("sdiedit", 0, callback);
     rt::LOAD(code);
@@ -39,7 +37,6 @@ class CommDlgs : public testing_dialogs::DialogSession {
   }
   ~CommDlgs() override {
     COMMDLGS::COMMDLGS_UNITFINAL();
-    rt::set_halt_hook(nullptr);
     SYSTEM::reset_errorhandler();
     rt::clear();
   }
@@ -73,7 +70,6 @@ class CommDlgs : public testing_dialogs::DialogSession {
 
   test::ErrorTerminal terminal;
   rt::Value code;
-  int halts = 0;
 };
 
 // ---- The unit ----------------------------------------------------------------------------------

@@ -10,21 +10,17 @@
 #include <memory>
 #include <string>
 
-#include "kesh/kesh_fixture.h"
+#include "support/environment_session.h"
 
 namespace testing_dialogs {
 
-inline const std::string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
+inline const std::string& kResources = test::kEnvironmentResources;
 
-class DialogSession : public kesh::testing::KeshTest {
+class DialogSession : public test::EnvironmentSession {
  protected:
   explicit DialogSession(std::unique_ptr<kesh::Backend> backend = kesh::make_headless_backend())
-      : KeshTest(std::move(backend)) {
+      : EnvironmentSession(std::move(backend)) {
     using namespace kesh;
-    rc::set_application_file(kResources);
-    model().set_reader([](const std::string&, const std::string& name, rc::WindowDefinition& out) {
-      return rc::read_window(kResources, name, out);
-    });
     rc::WindowDefinition helper;
     helper.objects.push_back("NAME=helper\nTYPEOF=Dialog\nPOSITION=0 0 10 10\n");
     std::string message;

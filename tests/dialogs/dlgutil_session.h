@@ -39,7 +39,6 @@ class DlgUtilSession : public PropEditSession {
       timer(e);
       return on_window_event ? on_window_event(e) : 0;
     };
-    DLGUTIL::unit = {};
     DLGUTIL::DLGUTIL_UNITINIT();
   }
 

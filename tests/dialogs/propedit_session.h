@@ -21,7 +21,6 @@ class PropEditSession : public DialogSession {
  protected:
   explicit PropEditSession(std::unique_ptr<Backend> backend = make_headless_backend())
       : DialogSession(std::move(backend)) {
-    PROPEDIT::unit = {};
     PROPEDIT::PROPEDIT_UNITINIT();
   }
 

@@ -19,10 +19,10 @@ class Predicates : public ::testing::Test {
 using TypeDescriptors = Predicates;
 
 TEST_F(Predicates, ClassifyTexts) {
-  using Test = bool (*)(std::string_view);
+  using Predicate = bool (*)(std::string_view);
   struct Case {
     const char* name;
-    Test test;
+    Predicate test;
     string text;
     bool expected;
   };

@@ -24,7 +24,6 @@ using namespace kesh;
 class AboutQt : public testing_dialogs::DialogSession {
  protected:
   AboutQt() : DialogSession(make_qt_backend()) {
-    COMMDLGS::unit = {};
     COMMDLGS::COMMDLGS_UNITINIT();
   }
   ~AboutQt() override { COMMDLGS::COMMDLGS_UNITFINAL(); }

@@ -21,7 +21,6 @@ using namespace kesh;
 class CommDlgsQt : public testing_dialogs::DialogSession {
  protected:
   CommDlgsQt() : DialogSession(make_qt_backend()) {
-    COMMDLGS::unit = {};
     COMMDLGS::COMMDLGS_UNITINIT();
     code = rt::make_reference("sdiedit", 0, callback);
     rt::LOAD(code);

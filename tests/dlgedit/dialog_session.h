@@ -22,6 +22,7 @@
 #include "runtime/items.h"
 #include "runtime/properties.h"
 #include "runtime/windows.h"
+#include "support/environment_session.h"
 #include "support/ide_folder.h"
 
 namespace dlgedit::testing {
@@ -29,7 +30,7 @@ namespace dlgedit::testing {
 using std::string;
 using Lines = std::vector<string>;
 
-inline const string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
+inline const string& kResources = test::kEnvironmentResources;
 
 // Windows are read from the environment's own resource file, a window loaded from another file
 // (a temporary copy of a dialog) from that file.
@@ -43,20 +44,10 @@ inline void read_windows_from_their_files() {
 // A property list from "KEY=value" items separated by ";", each line ended by a line feed.
 inline string props(std::string_view items) { return kesh::testing::props(items); }
 
-class DialogSession : public kesh::testing::KeshTest {
+class DialogSession : public test::EnvironmentSession {
  protected:
   explicit DialogSession(std::unique_ptr<kesh::Backend> backend = kesh::make_headless_backend())
-      : KeshTest(std::move(backend)) {
-    kesh::rc::set_application_file(kResources);
-    kesh::model().set_reader([](const string&, const string& name, kesh::rc::WindowDefinition& out) {
-      return kesh::rc::read_window(kResources, name, out);
-    });
-    rt::set_halt_hook([this] { ++halts; });
-    // The Code window's unit starts afresh too: an earlier session's clean-up freed its window.
-    TEXTEDIT::unit = {};
-    DLGEDIT2::unit = {};
-    PROPEDIT::unit = {};
-    DLGEDIT::unit = {};
+      : EnvironmentSession(std::move(backend)) {
     DLGEDIT::DLGEDIT_UNITINIT();
     rt::clear();
   }
@@ -65,7 +56,6 @@ class DialogSession : public kesh::testing::KeshTest {
     if (SYSTEM::ISLOADED(TEXTEDIT::sdiedit)) rt::UNLOAD(TEXTEDIT::sdiedit);
     DLGEDIT::DLGEDIT_UNITFINAL();
     SYSTEM::reset_errorhandler();
-    rt::set_halt_hook(nullptr);
   }
 
   // Loads the Dialog window on the objects (the window first) and the menu, as the opener does.
@@ -108,7 +98,6 @@ class DialogSession : public kesh::testing::KeshTest {
   const std::vector<string>& questions() { return screen().questions; }
 
   test::IdeFolder ide;
-  int halts = 0;
   int32_t beeps_at_open = 0;
 };
 

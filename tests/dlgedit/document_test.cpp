@@ -214,7 +214,6 @@ TEST_F(Document, AWindowFunctionShownInTheCodeWindowIsRenamedThere) {
 
 TEST_F(Document, ARenameRefreshesAnOpenProgramWindow) {
   PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", ide.tools());
-  PROJEDIT::unit = {};
   PROJEDIT::PROJEDIT_UNITINIT();
   const string main = ide.write("prog/Demo.cls", "class Demo\n");
   const string rc = ide.write("prog/Demo.rc", kMainDialog);

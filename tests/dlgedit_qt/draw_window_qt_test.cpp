@@ -14,22 +14,17 @@
 #include "runtime/items.h"
 #include "runtime/properties.h"
 #include "runtime/windows.h"
+#include "support/environment_session.h"
 #include "support/window_shot.h"
 
 namespace {
 
 using kesh::testing::props;
 
-const std::string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
-
 class EditedDialogQt : public kesh::testing::KeshTest {
  protected:
   EditedDialogQt() : KeshTest(kesh::make_qt_backend()) {
-    kesh::rc::set_application_file(kResources);
-    kesh::model().set_reader([](const std::string&, const std::string& name, kesh::rc::WindowDefinition& out) {
-      return kesh::rc::read_window(kResources, name, out);
-    });
-    DLGEDIT::unit = {};
+    test::read_environment_windows();
     DLGEDIT::DLGEDIT_UNITINIT();
     rt::clear();
   }

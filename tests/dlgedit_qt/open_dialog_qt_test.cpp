@@ -16,12 +16,11 @@
 #include "runtime/items.h"
 #include "runtime/properties.h"
 #include "runtime/windows.h"
+#include "support/environment_session.h"
 #include "support/ide_folder.h"
 #include "support/window_shot.h"
 
 namespace {
-
-const std::string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
 
 const char* const kScript =
     "Order DIALOG\nBEGIN\n    NAME=Order\n    TYPEOF=Dialog\n    POSITION=0 0 210 100\n"
@@ -38,12 +37,7 @@ const char* const kScript =
 class OpenedDialogQt : public kesh::testing::KeshTest {
  protected:
   OpenedDialogQt() : KeshTest(kesh::make_qt_backend()) {
-    kesh::rc::set_application_file(kResources);
-    kesh::model().set_reader([](const std::string&, const std::string& name, kesh::rc::WindowDefinition& out) {
-      return kesh::rc::read_window(kResources, name, out);
-    });
-    TEXTEDIT::unit = {};
-    DLGEDIT::unit = {};
+    test::read_environment_windows();
     DLGEDIT::DLGEDIT_UNITINIT();
     rt::clear();
   }

@@ -46,7 +46,6 @@ class TesterQt : public kesh::testing::KeshTest {
   TesterQt() : KeshTest(kesh::make_qt_backend()) {
     kesh::rc::set_application_file(dlgedit::testing::kResources);
     dlgedit::testing::read_windows_from_their_files();
-    DLGEDIT::unit = {};
     DLGEDIT::DLGEDIT_UNITINIT();
     rt::clear();
     look.install(callback, on_event);

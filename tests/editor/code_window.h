@@ -19,12 +19,13 @@
 #include "runtime/text.h"
 #include "runtime/windows.h"
 #include "shell/idecore.h"
+#include "support/environment_session.h"
 #include "support/temp_dir.h"
 
 namespace testing_editor {
 
 using std::string;
-const string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
+inline const string& kResources = test::kEnvironmentResources;
 
 // Stands in for the person: answers boxes and save dialogs from queues and keeps what was asked.
 struct Person : kesh::Driver {
@@ -63,12 +64,8 @@ struct Person : kesh::Driver {
 class CodeWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    kesh::rc::set_application_file(kResources);
-    kesh::model().set_reader([](const string&, const string& name, kesh::rc::WindowDefinition& out) {
-      return kesh::rc::read_window(kResources, name, out);
-    });
+    test::read_environment_windows();
     IDECORE::set_ide_ini_file(dir.file("ide.ini"));
-    TEXTEDIT::unit = {};
     TEXTEDIT::TEXTEDIT_UNITINIT();
     rt::LOAD(TEXTEDIT::sdiedit);
     ASSERT_TRUE(SYSTEM::ISLOADED(TEXTEDIT::sdiedit));

@@ -16,6 +16,7 @@
 #include "kesh/recorder.h"
 #include "library/system_errorhandler.h"
 #include "runtime/errors.h"
+#include "support/environment_session.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -269,11 +270,7 @@ TEST_F(Load, TryingATemplateShowsItsLines) {
              "4=#END\r\n");
   // The placeholders are filled in the Properties dialog, one row each.
   kesh::Driver driver(kesh::make_headless_backend());
-  const std::string resources = IDE_BUILD_DIR "/bin/ide.rcx";
-  kesh::rc::set_application_file(resources);
-  kesh::model().set_reader([resources](const std::string&, const std::string& name, kesh::rc::WindowDefinition& out) {
-    return kesh::rc::read_window(resources, name, out);
-  });
+  test::read_environment_windows();
   PROPEDIT::unit = {};
   PROPEDIT::PROPEDIT_UNITINIT();
   auto fill = [](int32_t row, const char* text) {

@@ -46,8 +46,6 @@ class Browser : public testing_dialogs::DialogSession {
   Browser() {
     SYSTEM::reset_errorhandler();
     rt::clear();
-    SYMBOLS::unit = {};
-    rt::set_halt_hook([this] { ++halts; });
     SYMBOLS::SYMBOLS_UNITINIT();
     PROFSTR::PROFSTR_UNITINIT();
     IDECORE::IDECORE_UNITINIT();
@@ -83,7 +81,6 @@ class Browser : public testing_dialogs::DialogSession {
     PROFSTR::PROFSTR_UNITFINAL();
     SYMBOLS::SYMBOLS_UNITFINAL();
     SYSTEM::reset_errorhandler();
-    rt::set_halt_hook(nullptr);
     EXPECT_EQ(halts, 0);
     rt::clear();
   }
@@ -109,7 +106,6 @@ class Browser : public testing_dialogs::DialogSession {
   string prog, util, system;
   std::map<string, string> lists, errors;
   std::vector<string> opened;
-  int halts = 0;
 };
 
 TEST_F(Browser, ListsEveryClassInMakeToolOrderWithoutSystem) {

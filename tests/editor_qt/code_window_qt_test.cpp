@@ -28,7 +28,6 @@ class CodeWindowQt : public testing_dialogs::DialogSession {
                      "KeywordsList=class function end uses public Quendrel return\r\n"
                      "CommentsList=//\r\n");
     IDECORE::set_ide_ini_file(dir.file("ide.ini"));
-    TEXTEDIT::unit = {};
     TEXTEDIT::TEXTEDIT_UNITINIT();
     rt::LOAD(TEXTEDIT::sdiedit);
   }

@@ -14,6 +14,7 @@
 #include "kesh/rc/resources.h"
 #include "library/system.h"
 #include "runtime/errors.h"
+#include "support/environment_session.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/window_shot.h"
@@ -29,15 +30,11 @@ TEST(BrowserQt, ASmallClassUnderItsHeadings) {
   test::TempDir runtime_folder;
   test::ScopedEnv runtime_env{"XDG_RUNTIME_DIR", runtime_folder.path().c_str()};
   Driver driver(make_qt_backend());
-  rc::set_application_file(IDE_BUILD_DIR "/bin/ide.rcx");
-  model().set_reader([](const std::string&, const std::string& name, rc::WindowDefinition& out) {
-    return rc::read_window(IDE_BUILD_DIR "/bin/ide.rcx", name, out);
-  });
+  test::read_environment_windows();
   test::TempDir folder;
   const std::string cls = folder.path() + "/shapes.cls";
   std::filesystem::copy_file(IDE_FIXTURES "/editor/shapes.sym", folder.path() + "/shapes.sym");
   std::filesystem::copy_file(IDE_FIXTURES "/editor/shapes.sym", cls);
-  SYMBOLS::unit = {};
   SYMBOLS::SYMBOLS_UNITINIT();
   VIEWMENU::browser_bind();
   VIEWMENU::BrowserHooks& h = VIEWMENU::browser_hooks();

@@ -79,7 +79,7 @@ std::vector<std::string> names() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Replay, ::testing::ValuesIn(names()),
-                         [](const ::testing::TestParamInfo<std::string>& target) { return target.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
 
 // Every target has a folder of seeds or fixture seeds, and no folder names a target that is gone.
 TEST(FuzzCorpus, EverySeedFolderBelongsToATarget) {

@@ -32,10 +32,10 @@ inline std::vector<std::string> names_in(const TempDir& dir) {
 struct Elements {
   static constexpr int COUNT = 256;
   static constexpr int CAPACITY = 1024;
-  explicit Elements(int count = COUNT, int capacity = CAPACITY)
-      : storage(static_cast<std::size_t>(count), std::string(static_cast<std::size_t>(capacity) + 1, '\0')),
-        count(count),
-        capacity(capacity) {
+  explicit Elements(int elements = COUNT, int element_capacity = CAPACITY)
+      : storage(static_cast<std::size_t>(elements), std::string(static_cast<std::size_t>(element_capacity) + 1, '\0')),
+        count(elements),
+        capacity(element_capacity) {
     for (auto& s : storage) pointers.push_back(s.data());
   }
   std::string at(int i) const { return std::string(storage[static_cast<std::size_t>(i)].c_str()); }

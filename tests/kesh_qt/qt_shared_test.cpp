@@ -162,7 +162,7 @@ TEST_P(BothBackends, BoxesGetTheScriptsAnswersAsThePersonGivesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BothBackends, ::testing::Values("headless", "qt"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
 
 }  // namespace
 }  // namespace kesh::testing

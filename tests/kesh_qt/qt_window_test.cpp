@@ -65,8 +65,8 @@ TEST_F(QtWindowTest, ADialogFromAResourceFileShowsItsControlsWhereItsScriptPutsT
     EXPECT_STREQ(c.widget_class, w->metaObject()->className()) << c.control;
     EXPECT_EQ(c.where, w->geometry()) << c.control;
     EXPECT_TRUE(w->isVisible()) << c.control;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-      EXPECT_EQ(c.text, b->text()) << c.control;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      EXPECT_EQ(c.text, button->text()) << c.control;
     }
   }
   EXPECT_TRUE(widget<QRadioButton>("testdlg", "option(1)")->isChecked());

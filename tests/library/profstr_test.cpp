@@ -36,7 +36,6 @@ ino_t inode_of(const string& name) {
 class Profstr : public testlib::FreshUnits {
  protected:
   void SetUp() override {
-    FreshUnits::SetUp();
     SYSTEM::reset_errorhandler();
     PROFSTR::PROFSTR_UNITINIT();
     handled.clear();

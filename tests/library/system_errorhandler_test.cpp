@@ -13,7 +13,6 @@ namespace {
 class ErrorHandlerTest : public testlib::FreshUnits {
  protected:
   void SetUp() override {
-    FreshUnits::SetUp();
     SYSTEM::reset_errorhandler();
     rt::set_halt_hook([this] { ++halts; });
     SYSTEM::SYSTEM_UNITINIT();

@@ -28,15 +28,8 @@ class VersionKesh : public kesh::Recorder {
   std::string version_;
 };
 
-// Every unit of the class library is not yet started when a test begins.
-class FreshUnits : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SYSTEM::unit = {};
-    PRODUCT::unit = {};
-    TIMEUTIL::unit = {};
-    PROFSTR::unit = {};
-  }
-};
+// Every unit of the class library is not yet started when a test begins (as every unit is
+// before every test: tests/support/fresh_state.cpp).
+class FreshUnits : public ::testing::Test {};
 
 }  // namespace testlib

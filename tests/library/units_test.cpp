@@ -15,6 +15,7 @@
 #include "library/unit_fixture.h"
 #include "runtime/errors.h"
 #include "runtime/reference.h"
+#include "runtime/unit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(UnitStart, EveryUnitChecksTheLibraryVersionExactly) {
   for (void (*init)() : {SYSTEM::SYSTEM_UNITINIT, PRODUCT::PRODUCT_UNITINIT, TIMEUTIL::TIMEUTIL_UNITINIT,
                          PROFSTR::PROFSTR_UNITINIT}) {
     for (const Case& c : cases) {
-      SetUp();
+      rt::reset_started_units();
       rt::clear();
       VersionKesh k(c.version);
       kesh::ScopedApi use(k);

@@ -17,6 +17,7 @@
 #include "runtime/files.h"
 #include "runtime/resources.h"
 #include "runtime/text.h"
+#include "runtime/unit.h"
 #include "runtime/windows.h"
 
 namespace {
@@ -39,10 +40,7 @@ class AddFiles : public ProgramSession {
  protected:
   AddFiles() {
     PROJEDIT::PROJEDIT_UNITFINAL();
-    for (rt::UnitState* u : {&TEXTEDIT::unit, &PROPEDIT::unit, &COMMDLGS::unit, &DLGUTIL::unit, &CODEWIZ::unit,
-                             &IDECORE::unit, &SYMBOLS::unit, &PROJEDIT::unit, &DLGEDIT::unit, &DLGEDIT2::unit,
-                             &DLGDRAW::unit})
-      *u = {};
+    rt::reset_started_units();
     // Windows come from the environment's resource file, a checked copy of a dialog from itself.
     kesh::model().set_reader([](const string& file, const string& name, kesh::rc::WindowDefinition& out) {
       const bool own = file.size() >= 4 && file.compare(file.size() - 4, 4, ".rcx") == 0;

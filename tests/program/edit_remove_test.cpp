@@ -3,11 +3,9 @@
 // resource entries, window functions, files on disk), and the resource file being worked on.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "editor/textedit.h"
@@ -19,6 +17,7 @@
 #include "runtime/strings.h"
 #include "runtime/text.h"
 #include "runtime/windows.h"
+#include "support/wait_for_file.h"
 
 namespace {
 
@@ -535,9 +534,7 @@ TEST_F(EditRemove, ABitmapOpensInTheImageEditorAsOneArgument) {
   PROJEDIT::PROJECTITEMEDIT(window(), rt::Value());
   EXPECT_EQ(rt::pending(), 0);
   const string ran = editor + ".ran";
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!exists(ran) && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  test::wait_for_file(ran);
   EXPECT_EQ(ide.read(ran), ide.file("prog/my logo's.bmp") + "\n");
 
   // An editor that cannot be started: the unit's message, and the environment goes on.

@@ -15,6 +15,7 @@
 #include "runtime/items.h"
 #include "runtime/resources.h"
 #include "runtime/text.h"
+#include "runtime/unit.h"
 #include "runtime/windows.h"
 #include "support/temp_dir.h"
 
@@ -28,11 +29,9 @@ using testing_program::ProgramSession;
 class NewItems : public ProgramSession {
  protected:
   NewItems() {
-    // The units with windows start afresh too: an earlier session's clean-up freed them.
+    // The session's units start over.
     PROJEDIT::PROJEDIT_UNITFINAL();
-    for (rt::UnitState* u : {&TEXTEDIT::unit, &PROPEDIT::unit, &COMMDLGS::unit, &DLGUTIL::unit, &CODEWIZ::unit,
-                             &IDECORE::unit, &SYMBOLS::unit, &PROJEDIT::unit})
-      *u = {};
+    rt::reset_started_units();
     PROJEDIT::PROJEDIT_UNITINIT();
     // The environment's own templates, then this session's folders again.
     use_own_settings();

@@ -26,6 +26,7 @@
 #include "program/projedit.h"
 #include "runtime/errors.h"
 #include "runtime/items.h"
+#include "support/environment_session.h"
 #include "support/ide_folder.h"
 
 namespace testing_program {
@@ -33,7 +34,7 @@ namespace testing_program {
 using std::string;
 using namespace kesh;
 
-inline const string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
+inline const string& kResources = test::kEnvironmentResources;
 
 // A dialog entry of a resource script.
 inline string dialog(const string& name) {
@@ -48,36 +49,16 @@ inline string version_info(const string& name) {
          "        END\n    END\nEND\n\n";
 }
 
-class ProgramSession : public kesh::testing::KeshTest {
+class ProgramSession : public test::EnvironmentSession {
  protected:
   explicit ProgramSession(std::unique_ptr<Backend> backend = make_headless_backend())
-      : KeshTest(std::move(backend)) {
-    rc::set_application_file(kResources);
-    model().set_reader([](const string&, const string& name, rc::WindowDefinition& out) {
-      return rc::read_window(kResources, name, out);
-    });
+      : EnvironmentSession(std::move(backend)) {
     set_folders();
-    rt::set_halt_hook([this] { ++halts; });
-    // Every unit PROJEDIT uses starts afresh too: an earlier test's clean-up released their windows.
-    SYSTEM::unit = {};
-    COMMDLGS::unit = {};
-    DLGUTIL::unit = {};
-    PRODUCT::unit = {};
-    PROFSTR::unit = {};
-    PROPEDIT::unit = {};
-    PROPUTIL::unit = {};
-    SYMBOLS::unit = {};
-    TIMEUTIL::unit = {};
-    IDECORE::unit = {};
-    TEXTEDIT::unit = {};
-    CODEWIZ::unit = {};
-    PROJEDIT::unit = {};
     PROJEDIT::PROJEDIT_UNITINIT();
   }
   ~ProgramSession() override {
     PROJEDIT::PROJEDIT_UNITFINAL();
     SYSTEM::reset_errorhandler();
-    rt::set_halt_hook(nullptr);
   }
 
   void setting(const string& section, const string& key, const string& value) {
@@ -121,7 +102,6 @@ class ProgramSession : public kesh::testing::KeshTest {
   }
 
   test::IdeFolder ide;
-  int halts = 0;
 };
 
 }  // namespace testing_program

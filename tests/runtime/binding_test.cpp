@@ -111,4 +111,19 @@ TEST(ClassUnit, StartsOnceAndCleansUpOnceInStartOrder) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
+// The tests' one reset: every unit whose start-up ran, also one started by another unit, starts
+// again in full afterwards, and a unit cleaned up can start again.
+TEST(ClassUnit, OneResetPutsEveryStartedUnitBackAsNeverStarted) {
+  kesh::Recorder k;
+  kesh::ScopedApi use(k);
+  events.clear();
+  B_UNITINIT();
+  B_UNITFINAL();
+  rt::reset_started_units();
+  EXPECT_FALSE(unit_a.started || unit_a.finished || unit_b.started || unit_b.finished);
+  B_UNITINIT();
+  EXPECT_EQ(events, (std::vector<std::string>{"A init", "B init", "B final", "A final", "A init", "B init"}));
+  EXPECT_EQ(rt::pending(), 0);
+}
+
 }  // namespace

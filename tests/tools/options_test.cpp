@@ -1,10 +1,8 @@
 // The option windows: what they show, refuse and store in the settings file.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "build/runmenu.h"
@@ -21,6 +19,7 @@
 #include "shell/idecore_build.h"
 #include "support/ide_folder.h"
 #include "support/root_trace_file.h"
+#include "support/wait_for_file.h"
 #include "editor/textedit.h"
 #include "tools/toolmenu.h"
 #include "tools_session.h"
@@ -410,9 +409,7 @@ TEST_F(Breakpoints, ViewOpensTheTraceFileInTheNamedViewer) {
   rt::SHOW(dbg().window, 0);
   ASSERT_TRUE(driver.click("debugoptionsdlg", "tracefileview"));
   const string ran = viewer + ".ran";
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(ran) && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  test::wait_for_file(ran);
   EXPECT_EQ(ide.read(ran), "/trace.txt\n");
   EXPECT_TRUE(boxes().empty());
 

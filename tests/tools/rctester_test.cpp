@@ -39,7 +39,6 @@ class RcTester : public testtools::ToolsSession {
     SYSTEM::set_help_service([this](int32_t, std::string_view, int32_t, std::string_view topic) {
       topics.emplace_back(topic);
     });
-    rt::set_halt_hook([this] { ++halts; });
     // The environment's windows from its own file, every other window from the file named.
     kesh::model().set_reader([](const string& file, const string& name, kesh::rc::WindowDefinition& out) {
       const bool own = file.empty() || file.ends_with(".rcx");
@@ -49,7 +48,6 @@ class RcTester : public testtools::ToolsSession {
   }
   ~RcTester() override {
     EXPECT_EQ(halts, 0) << "last error " << rt::last_handled();
-    rt::set_halt_hook(nullptr);
     if (SYSTEM::ISLOADED(w().window)) rt::UNLOAD(w().window);
     SYSTEM::set_help_service(nullptr);
   }
@@ -94,7 +92,6 @@ class RcTester : public testtools::ToolsSession {
   test::IdeFolder ide;
   test::ErrorTerminal terminal;
   std::vector<string> topics;
-  int halts = 0;
 };
 
 TEST_F(RcTester, PickedFilesReplaceTheListAndACancelKeepsIt) {

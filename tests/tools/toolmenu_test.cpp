@@ -21,6 +21,7 @@
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/resources.h"
+#include "runtime/unit.h"
 #include "runtime/windows.h"
 #include "shell/idecore.h"
 #include "support/temp_dir.h"
@@ -111,7 +112,7 @@ TEST_F(Tools, TheWizardUnitStartsOnceWhicheverUnitStartsItFirst) {
   EXPECT_EQ(DBEDIT::bound_references(), 64);
   TOOLMENU::TOOLMENU_UNITFINAL();
   EXPECT_EQ(DBEDIT::bound_references(), 0);
-  reset_units();
+  rt::reset_started_units();
   // The Program window's unit first, with the wizard's unit set as the main unit sets it.
   PROJEDIT::data_source_wizard_unit().init = DBEDIT::DBEDIT_UNITINIT;
   PROJEDIT::data_source_wizard_unit().final = DBEDIT::DBEDIT_UNITFINAL;
@@ -166,10 +167,10 @@ TEST_F(Tools, StartsOnceBindsTheToolsWindowsAndCleansUpOnce) {
   EXPECT_EQ(controls, 75);
 
   // A second start changes nothing: the same callbacks, the same pictures.
-  const int32_t callback = rt::ref_callback(b.editoroptionsdlg.window);
+  const int32_t options_callback = rt::ref_callback(b.editoroptionsdlg.window);
   const string swatch = TOOLMENU::pictures().swatches[3];
   TOOLMENU::TOOLMENU_UNITINIT();
-  EXPECT_EQ(rt::ref_callback(b.editoroptionsdlg.window), callback);
+  EXPECT_EQ(rt::ref_callback(b.editoroptionsdlg.window), options_callback);
   EXPECT_EQ(TOOLMENU::pictures().swatches[3], swatch);
 
   TOOLMENU::TOOLMENU_UNITFINAL();
@@ -183,8 +184,6 @@ TEST_F(Tools, StartsOnceBindsTheToolsWindowsAndCleansUpOnce) {
 }
 
 TEST(ToolsUnit, CleanUpBeforeAnyStartDoesNothing) {
-  TOOLMENU::unit = {};
-  BMPTOTXT::unit = {};
   TOOLMENU::TOOLMENU_UNITFINAL();
   EXPECT_FALSE(TOOLMENU::unit.finished);
   EXPECT_FALSE(BMPTOTXT::unit.finished);

@@ -17,52 +17,24 @@
 #include "dialogs/propedit.h"
 #include "editor/textedit.h"
 #include "editor/symbols.h"
-#include "kesh/kesh_fixture.h"
-#include "kesh/rc/resources.h"
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
 #include "program/projedit.h"
 #include "shell/idecore.h"
+#include "support/environment_session.h"
 #include "tools/bmptotxt.h"
 #include "tools/toolmenu.h"
 
 namespace testtools {
 
-inline const std::string kResources = IDE_BUILD_DIR "/bin/ide.rcx";
+inline const std::string& kResources = test::kEnvironmentResources;
 
-class ToolsSession : public kesh::testing::KeshTest {
+class ToolsSession : public test::EnvironmentSession {
  protected:
   explicit ToolsSession(std::unique_ptr<kesh::Backend> backend = kesh::make_headless_backend())
-      : KeshTest(std::move(backend)) {
-    kesh::rc::set_application_file(kResources);
-    kesh::model().set_reader([](const std::string&, const std::string& name, kesh::rc::WindowDefinition& out) {
-      return kesh::rc::read_window(kResources, name, out);
-    });
-    reset_units();
+      : EnvironmentSession(std::move(backend)) {
     TOOLMENU::TOOLMENU_UNITINIT();
-  }
-  // Every unit TOOLMENU starts as if never started.
-  static void reset_units() {
-    SYSTEM::unit = {};
-    PROFSTR::unit = {};
-    PROPEDIT::unit = {};
-    PRODUCT::unit = {};
-    SYMBOLS::unit = {};
-    DBUTIL::unit = {};
-    BMPTOTXT::unit = {};
-    IDECORE::unit = {};
-    PROJEDIT::unit = {};
-    DBEDIT::unit = {};
-    SQLUTIL::unit = {};
-    TOOLMENU::unit = {};
-    TEXTEDIT::unit = {};
-    COMMDLGS::unit = {};
-    DLGUTIL::unit = {};
-    PROPUTIL::unit = {};
-    DLGEDIT::unit = {};
-    DLGEDIT2::unit = {};
-    DLGDRAW::unit = {};
   }
   ~ToolsSession() override { TOOLMENU::TOOLMENU_UNITFINAL(); }
 };
