@@ -26,7 +26,9 @@ namespace {
 // branch, a local declaration, comments and its end line.
 std::string class_text(int64_t lines) {
   std::string s = "Quendrel class Big\r\nUses System Profstr\r\n\r\n";
-  for (int64_t n = 0; static_cast<int64_t>(std::count(s.begin(), s.end(), '\n')) < lines; ++n) {
+  // Lines counted as they are added, so that building the text stays linear in its size.
+  constexpr int64_t header_lines = 3, routine_lines = 25;
+  for (int64_t n = 0, count = header_lines; count < lines; ++n, count += routine_lines) {
     s += "public callback function Routine" + std::to_string(n) + "(in a : integer,\r\n";
     s += "                                  out b : integer)\r\n";
     s += "  const LIMIT = 10\r\n  // a comment line\r\n";
