@@ -8,13 +8,6 @@ function(ide_library target)
   foreach(pattern IN LISTS A_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${pattern}")
   endforeach()
-  if(NOT srcs)
-    # A folder whose units are not written yet still gives its target, so that folders above it
-    # can name it.
-    set(empty "${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp")
-    file(WRITE "${empty}" "")
-    set(srcs "${empty}")
-  endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${A_DEPS})

@@ -149,7 +149,7 @@ void EDITMENU_ERRORHANDLER(int32_t number) {
     beep();
     SYSTEM::MSGBOX("Error", SYSTEM::not_saved_text(number), "OK\n");
   } else {
-    SYSTEM::ERRORBOX_DECIDE(number, number >= SYSTEM::ERR_CONTINUABLE_FIRST && number <= SYSTEM::ERR_CONTINUABLE_LAST);
+    SYSTEM::ERRORBOX_DECIDE(number, SYSTEM::is_continuable(number));
     return;
   }
   SYSTEM::reset_errorhandler();

@@ -49,10 +49,6 @@ std::string DATE_FRAME;
 namespace {
 
 constexpr const char* CLASS = "IDE";
-constexpr int32_t ERR_PRECONDITION = 684;
-constexpr int32_t ERR_CONTROL_INVALID = 727;
-constexpr int32_t ERR_CONTINUABLE_FIRST = 901;
-constexpr int32_t ERR_CONTINUABLE_LAST = 992;
 constexpr int32_t COMMAND_TEXT_MAX = 1024;
 
 // The controls of `main` that the unit binds: the hidden state labels, then every menu item and
@@ -138,7 +134,7 @@ void find_running_window(std::string_view program_file, std::string_view caption
   handle = 0;
   id = 0;
   if (SYSTEM::FILECHK(program_file) != 1) {
-    rt::raise(ERR_PRECONDITION);
+    rt::raise(SYSTEM::ERR_PRECONDITIONS);
     return;
   }
   rt::Value probe = rt::make_reference("unuseddialog");
@@ -538,7 +534,7 @@ void DO_COMMAND(const rt::Value& sender, int32_t value) {
     }
     if (!match) continue;
     if (!r.preconditions.empty() && !preconditions_hold(r)) {
-      rt::raise(ERR_PRECONDITION);
+      rt::raise(SYSTEM::ERR_PRECONDITIONS);
       rt::check();
       break;
     }
@@ -580,8 +576,8 @@ void IDE_ERRORHANDLER(int32_t number) {
     hand_over();
     return;
   }
-  SYSTEM::ERRORBOX_DECIDE(number, number == rt::ERR_ASSERT || number == ERR_CONTROL_INVALID ||
-                                      (number >= ERR_CONTINUABLE_FIRST && number <= ERR_CONTINUABLE_LAST));
+  SYSTEM::ERRORBOX_DECIDE(number, number == SYSTEM::ERR_ASSERT || number == SYSTEM::ERR_CONTROL_INVALID ||
+                                      SYSTEM::is_continuable(number));
 }
 
 }  // namespace IDE

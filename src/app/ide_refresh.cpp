@@ -19,6 +19,7 @@
 #include "library/product.h"
 #include "library/system.h"
 #include "library/timeutil.h"
+#include "os/lines.h"
 #include "program/projedit.h"
 #include "runtime/arrays.h"
 #include "runtime/errors.h"
@@ -57,16 +58,6 @@ bool is_class(std::string_view file) {
   return !file.empty() && rt::STRCOMPARE(SYSTEM::FILEGETEXT(file), PRODUCT::SOURCE_EXT, rt::STR_IGNORECASE) == 0;
 }
 
-std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> out;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    out.push_back(SYSTEM::STRRTRIMCRLF(text.substr(0, end)));
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-  }
-  return out;
-}
-
 void bounds_of(const rt::Value& item, int32_t& low, int32_t& high) {
   rt::CONTROLLBOUND(item, low);
   rt::CONTROLUBOUND(item, high);
@@ -82,7 +73,7 @@ std::string menuitem_check(std::string_view what, int32_t index, const rt::Value
 void APPENDDATEHEADINGS(std::string_view list, std::string& items) {
   items.clear();
   std::string last;
-  for (const std::string& line : lines_of(list)) {
+  for (const std::string& line : os::lines_trimmed(list)) {
     std::string stamp;
     EDITMENU::FILEGETEMBEDDEDDATE(line, stamp);
     if (stamp.empty()) continue;
@@ -121,7 +112,7 @@ void POPULATEMENUITEMS(const rt::Value& menu, std::string_view items) {
                                    "] is invalid after being cleared by RemoveMenuitems(), type: " + type);
   }
 
-  const std::vector<std::string> lines = lines_of(items);
+  const std::vector<std::string> lines = os::lines_trimmed(items);
   if (lines.empty()) {
     const rt::Value first = rt::CONTROLARRAY(menu, 1);
     rt::SETCAPTION(first, DATE_FRAME + "No backups" + DATE_FRAME);

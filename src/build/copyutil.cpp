@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/system.h"
+#include "os/lines.h"
 #include "os/text.h"
 #include "runtime/datafile.h"
 #include "runtime/errors.h"
@@ -20,31 +21,15 @@ namespace {
 constexpr std::size_t LIST_NAME_MAX = 255;
 constexpr std::size_t SORT_LINE_MAX = 1024;
 
-// The LF-ended lines of a text, each without its LF; a last line without LF is left out.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string_view::npos; at = end + 1)
-    lines.push_back(text.substr(at, end - at));
-  return lines;
-}
-
-std::string_view without_crlf(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  return line;
-}
-
 // The file a line of a file list names.
-std::string_view line_name(std::string_view line) {
-  line = without_crlf(line);
-  return line.substr(0, line.find(TAB));
-}
+std::string_view line_name(std::string_view line) { return line.substr(0, line.find(TAB)); }
 
 std::string name_and_ext(std::string_view path) { return SYSTEM::FILEGETFNAME(path) + SYSTEM::FILEGETEXT(path); }
 
 bool is_field_gap(char c) { return c == BLANK || c == TAB; }
 
 void copy_list(std::string_view files, const std::string* source, std::string_view destination) {
-  const std::vector<std::string_view> lines = lines_of(files);
+  const std::vector<std::string> lines = os::ended_lines_trimmed(files);
   if (lines.empty() || rt::DISKSPACE(destination) <= 0) return;
   if (source != nullptr && rt::DISKSPACE(*source) <= 0) return;
   for (std::string_view line : lines) {
@@ -64,7 +49,7 @@ void copy_list(std::string_view files, const std::string* source, std::string_vi
 void GETSEGMENTEDFILELIST(std::string_view files, int32_t capacity, int32_t unit_size, SegmentedFileList& list) {
   rt::Call call("COPYUTIL", "GETSEGMENTEDFILELIST", 0, COPYUTIL_ERRORHANDLER);
   list.clear();
-  for (std::string_view line : lines_of(files)) {
+  for (std::string_view line : os::ended_lines_trimmed(files)) {
     Tsegmentedfile f;
     f.name = std::string(line_name(line));
     // A longer name is refused rather than cut to the name of another file.
@@ -112,8 +97,7 @@ std::string GETEXTNFILELIST(const SegmentedFileList& list, std::string_view ext)
 
 bool ISNAMEINLIST(std::string_view listing, std::string_view name, int32_t size) {
   if (name.empty() || size < 0) return false;
-  for (std::string_view line : lines_of(listing)) {
-    line = without_crlf(line);
+  for (std::string_view line : os::ended_lines_trimmed(listing)) {
     std::size_t at = 0;
     int32_t listed_size = -1;
     bool complete = false;
@@ -136,12 +120,12 @@ bool ISNAMEINLIST(std::string_view listing, std::string_view name, int32_t size)
 
 void STRSORT(bool ignore_case, bool unique, int32_t prefix, std::string_view order, std::string& text) {
   rt::Call call("COPYUTIL", "STRSORT", 0, COPYUTIL_ERRORHANDLER);
-  const std::vector<std::string_view> lines = lines_of(text);
+  const std::vector<std::string> lines = os::ended_lines_trimmed(text);
   if (lines.empty()) return;
   const int32_t mode = ignore_case ? rt::STR_IGNORECASE : rt::STR_MATCHCASE;
   rt::Value array = rt::Value::array(1, static_cast<int32_t>(lines.size()), rt::Value::string(), true);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    array.as_array().elements[i] = rt::Value::string(without_crlf(lines[i]).substr(0, SORT_LINE_MAX));
+    array.as_array().elements[i] = rt::Value::string(std::string_view(lines[i]).substr(0, SORT_LINE_MAX));
   rt::STRARRAYSORT(order == "A" ? "A" : "D", mode, false, array);
   rt::check();
 
@@ -176,8 +160,7 @@ void FILECOPYLIST(std::string_view files, std::string_view source, std::string_v
 
 void FILEDELETELIST(std::string_view files) {
   rt::Call call("COPYUTIL", "FILEDELETELIST", 0, COPYUTIL_ERRORHANDLER);
-  for (std::string_view line : lines_of(files)) {
-    const std::string_view name = without_crlf(line);
+  for (std::string_view name : os::ended_lines_trimmed(files)) {
     if (name.size() > LIST_NAME_MAX) continue;  // cut, it would name another file
     rt::DELETEFILE(name);
     rt::check();

@@ -160,17 +160,18 @@ void COPYTOINSTALLER(std::string_view title, std::string_view comments, std::str
 void COPYUTIL_ERRORHANDLER(int32_t number) {
   if (!SYSTEM::enter_errorhandler()) return;
   std::string reason;
-  if (SYSTEM::is_write_error(number) && number != 654)
+  if (SYSTEM::is_write_error(number) && number != SYSTEM::ERR_DISK_FULL)
     reason = "File(s) were not saved, the file or disk is read-only or the directory is full.\n"
              "Save to a different file or disk instead.";
-  else if (number == 654)
+  else if (number == SYSTEM::ERR_DISK_FULL)
     reason = "File(s) were not saved, the disk is full.\nSave to a different file or disk instead.";
-  else if (number >= 901 && number <= 907)
+  else if (SYSTEM::is_failed_start(number))
     reason = "Cannot run external program.";
   // A program stopped at its time limit is named on a line of its own.
   if (const std::string detail = rt::error_detail(); !reason.empty() && !detail.empty()) reason += "\n" + detail;
   if (reason.empty()) {
-    SYSTEM::ERRORBOX_DECIDE(number, number == 704 || (number >= 908 && number <= 992));
+    SYSTEM::ERRORBOX_DECIDE(number, number == SYSTEM::ERR_RESOURCE_FILE_MISSING ||
+                                        SYSTEM::is_continuable_after_start(number));
     return;
   }
   rt::PLAYSOUND("");

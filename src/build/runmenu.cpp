@@ -98,8 +98,8 @@ namespace detail {
 
 void class_errorhandler(int32_t number, std::string_view start_failure) {
   if (!SYSTEM::enter_errorhandler()) return;
-  if (number < 901 || number > 907) {
-    SYSTEM::ERRORBOX_DECIDE(number, number >= 908 && number <= 992);
+  if (!SYSTEM::is_failed_start(number)) {
+    SYSTEM::ERRORBOX_DECIDE(number, SYSTEM::is_continuable_after_start(number));
     return;
   }
   rt::PLAYSOUND("");

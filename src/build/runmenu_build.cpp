@@ -175,7 +175,7 @@ bool reports_success(std::string_view text) {
   return true;
 }
 
-// ---- The Part's routines ---------------------------------------------------------------------
+// ---- RUNMENU's routines ----------------------------------------------------------------------
 
 void UPDATEERRORWINDOW(std::string_view folder, bool& success) {
   rt::Call call(CLASS, "UPDATEERRORWINDOW", 0, RUNMENU_ERRORHANDLER);

@@ -17,6 +17,7 @@
 #include "datafiles/typetext.h"
 #include "datafiles/xbase_header.h"
 #include "os/files.h"
+#include "os/invariant.h"
 #include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
@@ -67,6 +68,17 @@ struct BoundState {
     live.clear();
     mapped = false;
   }
+  // The invariants above, once the state is settled (debug builds): in O(1), and with `whole`
+  // every entry of `live` too.
+  void check(bool whole) const {
+    if constexpr (os::invariants_on) {
+      IDE_INVARIANT(0 <= count && count <= records);
+      IDE_INVARIANT(mapped ? live.size() == static_cast<std::size_t>(count) : count == records && live.empty());
+      IDE_INVARIANT(live.empty() || live.back() <= records);
+      if (whole)
+        for (std::size_t i = 0; i < live.size(); ++i) IDE_INVARIANT(live[i] >= 1 && (i == 0 || live[i - 1] < live[i]));
+    }
+  }
 };
 
 // Writes the count into the header of an open data file (kinds 4 and 5; nothing for others).
@@ -101,6 +113,7 @@ class FileBinding final : public ListBinding {
   int32_t count() const override { return s_->count; }
 
   int32_t read(int32_t n, std::string& record) const override {
+    IDE_INVARIANT(n >= 1 && n <= s_->count);  // the element routines check the number first
     DATAFILE file;
     int32_t err = FILEOPEN(s_->name, 'R', file);
     if (err != 0) return err;
@@ -110,6 +123,8 @@ class FileBinding final : public ListBinding {
   }
 
   int32_t write(int32_t n, std::string_view record) override {
+    IDE_INVARIANT(n >= 1 && n <= s_->count);
+    IDE_INVARIANT(record.size() == static_cast<std::size_t>(s_->record_size));
     DATAFILE file;
     int32_t err = FILEOPEN(s_->name, 'U', file);
     if (err != 0) return err;
@@ -120,6 +135,7 @@ class FileBinding final : public ListBinding {
   // The new element goes into the record after the last one (a list with a maximum whose
   // records are all taken, hidden ones included, is full).
   int32_t append(std::string_view record) override {
+    IDE_INVARIANT(record.size() == static_cast<std::size_t>(s_->record_size));
     if (s_->bounded() && (s_->count >= s_->max || s_->records >= s_->max)) return ERR_FIXED_LIST;
     const int32_t r = s_->records + 1;
     DATAFILE file;
@@ -136,6 +152,7 @@ class FileBinding final : public ListBinding {
     if (s_->mapped) s_->live.push_back(r);
     s_->records = r;
     ++s_->count;
+    s_->check(false);
     return 0;
   }
 
@@ -185,6 +202,7 @@ class FileBinding final : public ListBinding {
     s_->records = kept;
     if (s_->mapped) s_->live.resize(static_cast<std::size_t>(n));
     if (kept == n) s_->set_records(n);  // records 1 .. n hold elements 1 .. n again
+    s_->check(true);
     return 0;
   }
 
@@ -273,6 +291,7 @@ int32_t rewrite_records(BoundState& s, int32_t count, const std::function<int32_
   }
   err = out.commit();
   if (err == 0) s.set_records(count);
+  if (err == 0) s.check(false);
   return err;
 }
 
@@ -361,6 +380,7 @@ int32_t find_live_records(BoundState& s) {
     s.count = static_cast<int32_t>(live.size());
     s.live = std::move(live);
     s.mapped = true;
+    s.check(true);
   }
   return 0;
 }

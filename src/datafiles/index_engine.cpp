@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "os/bytes.h"
+#include "os/invariant.h"
 #include "datafiles/layout.h"
 #include "os/text.h"
 #include "runtime/errors.h"
@@ -603,6 +604,27 @@ int32_t check_heights(int32_t p, int32_t& bad, Walk& walk) {
   return 1 + std::max(left, right);
 }
 
+// The live nodes of a tree in memory form one AVL tree whose keys rise in order. The engine is
+// their only writer (an index file may come from anywhere and is judged, not asserted), so a
+// tree that fails this after an insertion or deletion is the engine's fault (debug builds).
+void check_memory_tree(const INDEXHANDLE& handle, const KEYNODE& probe) {
+  if constexpr (os::invariants_on) {
+    if (!handle.in_memory()) return;
+    const int32_t root_node = INDEXREADROOT();
+    int32_t bad = 0;
+    Walk heights;
+    check_heights(root_node, bad, heights);
+    IDE_INVARIANT(bad == 0);
+    std::string previous;
+    Walk order;
+    walk_in_order(root_node, [&](int32_t, const unsigned char* key) {
+      IDE_INVARIANT(previous.empty() ||
+                    compare_keys(probe.shape, reinterpret_cast<const unsigned char*>(previous.data()), key) < 0);
+      previous.assign(reinterpret_cast<const char*>(key), static_cast<std::size_t>(probe.shape.key_size));
+    }, order);
+  }
+}
+
 // ---- The tree picture ----
 
 constexpr int32_t PRINT_MAX = 32;
@@ -751,6 +773,7 @@ int32_t index_insert(KeyTree* root, const INDEXHANDLE& handle, KEYNODE& probe, i
     const int32_t before = r;
     insert_into(r, ins, 0);
     if (r != before) INDEXWRITEROOT(r);
+    check_memory_tree(handle, probe);
     return ins.error;
   }, true);
 }
@@ -766,6 +789,7 @@ int32_t index_delete(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& pr
     bool shrunk = false;
     const int32_t err = delete_from(r, probe, shrunk, 0);
     if (r != before) INDEXWRITEROOT(r);
+    check_memory_tree(handle, probe);
     return err;
   }, true);
 }

@@ -19,6 +19,7 @@ namespace rt {
 // ---- In-memory trees -----------------------------------------------------------------------
 
 int32_t KeyTree::add(const NodeWords& w, std::string_view key) {
+  IDE_INVARIANT(live_ == 0 || key.size() == static_cast<std::size_t>(key_size_));  // one key shape a tree
   if (live_ == 0) {
     key_size_ = static_cast<int32_t>(key.size());
     stride_ = 1 + (key_size_ + NODE_WORDS - 1) / NODE_WORDS;
@@ -34,14 +35,17 @@ int32_t KeyTree::add(const NodeWords& w, std::string_view key) {
   words(n) = w;
   std::memcpy(cells_.data() + cell(n) + 1, key.data(), std::min(key.size(), static_cast<std::size_t>(key_size_)));
   ++live_;
+  check_counts();
   return n;
 }
 
 void KeyTree::release(int32_t n) {
   if (n < 1 || n > slots()) return;
+  IDE_INVARIANT(words(n).balance != FREE_BALANCE);  // a node is freed once
   words(n) = NodeWords{0, FREE_BALANCE, 0, 0, 0, 0};
   free_.push_back(n);
   if (--live_ <= 0) clear();
+  check_counts();
 }
 
 void KeyTree::clear() { *this = KeyTree(); }

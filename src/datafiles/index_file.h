@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "os/invariant.h"
 #include "runtime/value.h"
 
 namespace rt {
@@ -114,8 +115,15 @@ class KeyTree {
 
  private:
   // A node is its words followed by its key bytes, in whole cells of the words' size, so that a
-  // descent finds both in one place.
-  std::size_t cell(int32_t n) const { return static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(stride_); }
+  // descent finds both in one place. Node numbers run from 1 to the number of slots.
+  std::size_t cell(int32_t n) const {
+    IDE_INVARIANT(n >= 1 && n <= slots_);
+    return static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(stride_);
+  }
+  // Every slot is live or free: the live count and the free list fill the slots.
+  void check_counts() const {
+    IDE_INVARIANT(live_ >= 0 && static_cast<std::size_t>(live_) + free_.size() == static_cast<std::size_t>(slots_));
+  }
 
   int32_t root_ = 0;
   int32_t key_size_ = 0;

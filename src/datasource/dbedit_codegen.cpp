@@ -18,6 +18,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/lines.h"
 #include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/strings.h"
@@ -26,18 +27,6 @@
 namespace DBEDIT {
 
 namespace {
-
-// The lines of a multi-line argument: each ended by a line feed (a last line without one is not
-// counted), without its trailing CR and LF.
-std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', start)) {
-    lines.push_back(SYSTEM::STRRTRIMCRLF(text.substr(start, lf - start)));
-    start = lf + 1;
-  }
-  return lines;
-}
 
 std::string joined_keys(const std::vector<std::string>& keys) {
   std::string out;
@@ -104,14 +93,14 @@ void CREATERCTEMPLATE(std::string_view caption, std::string_view class_name, std
   p.set("DlgName", dialog_name);
   p.set("Offset", SYSTEM::STR(offset));
   p.set("BrowseButtons", SYSTEM::STR(browse_buttons));
-  const std::vector<std::string> field_lines = lines_of(fields);
+  const std::vector<std::string> field_lines = os::ended_lines_trimmed(fields);
   for (std::size_t i = 0; i < field_lines.size(); ++i) {
     const std::string word = PROFSTR::STRWORD(field_lines[i], 1);
     p.set("Label" + std::to_string(i + 1), word);
     p.set("Edit" + std::to_string(i + 1), word);
   }
   p.set("DbFile", escaped(data_source));
-  const std::vector<std::string> key_lines = lines_of(keys);
+  const std::vector<std::string> key_lines = os::ended_lines_trimmed(keys);
   p.set("PrimaryKey", joined_keys(key_lines));
   p.set_numbered("Keys", key_lines);
   CODEWIZ::UPDATETEMPLATE(p.names, p.types, p.values, text, true, result);
@@ -131,15 +120,15 @@ void CREATECLASSTEMPLATE(std::string_view template_name, std::string_view class_
   p.set("Name", class_name);
   p.set("DlgName", dataview_name);
   p.set("Product_Name", PRODUCT::PRODUCT_NAME);
-  p.set_numbered("DlgFields", lines_of(dataview_fields));
+  p.set_numbered("DlgFields", os::ended_lines_trimmed(dataview_fields));
   p.set("DlgRecName", recordview_name);
   p.set("DbFile", escaped(data_source));
-  const std::vector<std::string> key_lines = lines_of(keys);
+  const std::vector<std::string> key_lines = os::ended_lines_trimmed(keys);
   p.set("PrimaryKey", joined_keys(key_lines));
   p.set_numbered("Keys", key_lines);
-  p.set_numbered("DbFields", lines_of(field_names));
-  p.set_numbered("DbTypes", lines_of(field_types));
-  const std::vector<std::string> declaration_lines = lines_of(declarations);
+  p.set_numbered("DbFields", os::ended_lines_trimmed(field_names));
+  p.set_numbered("DbTypes", os::ended_lines_trimmed(field_types));
+  const std::vector<std::string> declaration_lines = os::ended_lines_trimmed(declarations);
   p.set_numbered("DbDeclares", declaration_lines);
   p.set_numbered("KeyDeclares", key_declarations(key_lines, declaration_lines));
   CODEWIZ::UPDATETEMPLATE(p.names, p.types, p.values, text, true, result);

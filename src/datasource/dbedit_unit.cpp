@@ -132,7 +132,7 @@ int32_t bound_references() {
 }
 
 void DBEDIT_ERRORHANDLER(int32_t number) {
-  if (number == 757 || number == 762) {
+  if (number == SYSTEM::ERR_RECORD_TYPE || number == SYSTEM::ERR_TABLE_TYPE) {
     if (!SYSTEM::enter_errorhandler()) return;
     rt::PLAYSOUND("");
     SYSTEM::MSGBOX("Error " + SYSTEM::STR(number), rt::ERRORBOXTEXT() + std::string(INDEX_STRUCTURE_ERROR), "OK\n");
@@ -142,7 +142,7 @@ void DBEDIT_ERRORHANDLER(int32_t number) {
     return;
   }
   if (!SYSTEM::enter_errorhandler()) return;
-  SYSTEM::ERRORBOX_DECIDE(number, number >= 901 && number <= 992);
+  SYSTEM::ERRORBOX_DECIDE(number, SYSTEM::is_continuable(number));
 }
 
 void DBEDIT_UNITINIT() {

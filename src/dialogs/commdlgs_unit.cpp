@@ -167,8 +167,7 @@ void COMMDLGS_ERRORHANDLER(int32_t number) {
                    "OK\n");
   } else {
     const std::string title = "Error " + std::to_string(number);
-    const bool continuable = number == SYSTEM::ERR_RESOURCE_FILE_MISSING ||
-                             (number >= SYSTEM::ERR_CONTINUABLE_FIRST && number <= SYSTEM::ERR_CONTINUABLE_LAST);
+    const bool continuable = number == SYSTEM::ERR_RESOURCE_FILE_MISSING || SYSTEM::is_continuable(number);
     if (!continuable) {
       SYSTEM::MSGBOX(title, rt::ERRORBOXTEXT(), "OK\n");
       rt::HALTPROGRAM();

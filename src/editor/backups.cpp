@@ -19,6 +19,7 @@
 #include "editor/textedit.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/lines.h"
 #include "runtime/datafile.h"
 #include "runtime/datetime.h"
 #include "runtime/dialogs.h"
@@ -65,19 +66,6 @@ bool is_stamp(std::string_view s) {
   return true;
 }
 
-// The lines of an LF-ended list, each without its CR and LF.
-std::vector<std::string> lines_of(std::string_view list) {
-  std::vector<std::string> out;
-  while (!list.empty()) {
-    size_t end = list.find('\n');
-    std::string_view line = list.substr(0, end);
-    list = end == std::string_view::npos ? std::string_view{} : list.substr(end + 1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    if (!line.empty()) out.emplace_back(line);
-  }
-  return out;
-}
-
 std::string ini() { return IDECORE::GETIDEINIFILE(); }
 
 bool is_code_window(const rt::Value& window) {
@@ -106,7 +94,7 @@ void EDITWNDGETBACKUPLIST(std::string_view file, std::string& list) {
                                                rt::FILELIST_NORMAL + rt::FILELIST_FULLPATH + rt::FILELIST_SORTDOWN);
   // The pattern also finds other names that begin with the file's name and end in ".bak", and
   // folds letter case; only this file's own backups are kept.
-  for (const std::string& line : lines_of(found)) {
+  for (const std::string& line : os::nonempty_lines_trimmed(found)) {
     if (is_backup_of(file, line)) list += line + "\n";
   }
 }
@@ -148,7 +136,7 @@ void EDITWNDGETBACKUPNAME(std::string_view file, std::string& backup, std::strin
   EDITWNDGETBACKUPLIST(file, list);
   int32_t most = 0;
   EDITWNDGETMAXBACKUPS(most);
-  const std::vector<std::string> present = lines_of(list);
+  const std::vector<std::string> present = os::nonempty_lines_trimmed(list);
   if (most > 0 && static_cast<int64_t>(present.size()) >= most) to_delete = present[static_cast<size_t>(most) - 1];
 }
 
@@ -263,7 +251,7 @@ void EDITWNDDELETEBACKUPS(std::string_view caption) {
   rt::Call call(CLASS, "EDITWNDDELETEBACKUPS", 0, TEXTEDIT_ERRORHANDLER);
   // The folders searched, sub-folders included. A folder setting left empty reads as the root
   // ("/"), which is skipped like an empty one: the whole disk is no place to sweep.
-  std::vector<std::string> folders = lines_of(IDECORE::GETINHERITEDPATHSML());
+  std::vector<std::string> folders = os::nonempty_lines_trimmed(IDECORE::GETINHERITEDPATHSML());
   folders.push_back(IDECORE::GETEXAMPLEDIR());
   {
     std::string drive, folder, name, ext;
@@ -276,7 +264,7 @@ void EDITWNDDELETEBACKUPS(std::string_view caption) {
     const std::string list = rt::FILELIST_FLAGS(folder + "*" + std::string(kBackupExt),
                                                 rt::FILELIST_NORMAL + rt::FILELIST_FULLPATH + rt::FILELIST_RECURSE);
     // Only automatic backups: a user's own ".bak" files are none of this command's business.
-    for (std::string& line : lines_of(list))
+    for (std::string& line : os::nonempty_lines_trimmed(list))
       if (is_backup_name(line)) found.push_back(std::move(line));
   }
   // Ascending without regard to case; a line whose first 255 characters equal the previous

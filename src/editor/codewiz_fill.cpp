@@ -10,6 +10,7 @@
 #include "editor/codewiz.h"
 #include "editor/codewiz_detail.h"
 #include "library/system.h"
+#include "os/lines.h"
 #include "runtime/errors.h"
 #include "runtime/strings.h"
 
@@ -21,17 +22,11 @@ using detail::has_mark;
 
 namespace {
 
-// The lines of a list without their line ends.
-std::vector<std::string> lines_of(std::string_view list) {
-  std::vector<std::string> out;
-  each_line(list, [&out](std::string_view line) { out.push_back(SYSTEM::STRRTRIMCRLF(line)); });
-  return out;
-}
-
 // Pass 1: every listed name's value put in for "$name$" and "$name=type$".
 std::string put_values(std::string_view names, std::string_view types, std::string_view values,
                        std::string_view text) {
-  const std::vector<std::string> n = lines_of(names), t = lines_of(types), v = lines_of(values);
+  const std::vector<std::string> n = os::lines_trimmed(names), t = os::lines_trimmed(types),
+                                 v = os::lines_trimmed(values);
   std::string out(text);
   for (std::size_t i = 0; i < n.size(); ++i) {
     const std::string name = SYSTEM::STRTRIM(n[i]);

@@ -7,6 +7,7 @@
 #include "editor/symbols_scan.h"
 #include "library/product.h"
 #include "library/system.h"
+#include "os/lines.h"
 #include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
@@ -67,18 +68,6 @@ bool is_symbol_source(std::string_view file) {
   return os::equal_fold(ext, SYSTEM::EXT_SYM) || os::equal_fold(ext, PRODUCT::SOURCE_EXT);
 }
 
-// Calls `line` with each LF-ended line of the text, without its trailing CR and LF.
-template <class F>
-void for_each_line(std::string_view text, F line) {
-  std::size_t start = 0;
-  for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', start)) {
-    std::string_view l = text.substr(start, lf - start);
-    while (!l.empty() && (l.back() == '\r' || l.back() == '\n')) l.remove_suffix(1);
-    line(l);
-    start = lf + 1;
-  }
-}
-
 }  // namespace
 
 rt::Value tsymbol_type() {
@@ -132,10 +121,10 @@ int32_t SYMGETDEBUGLEVEL(std::string_view file) {
 std::string SYMGETDEBUGLEVELS(std::string_view files) {
   rt::Call call(CLASS, "SYMGETDEBUGLEVELS");
   std::string levels;
-  for_each_line(files, [&](std::string_view name) {
+  for (const std::string& name : os::ended_lines_trimmed(files)) {
     levels += std::to_string(is_symbol_source(name) ? SYMGETDEBUGLEVEL(name) : -1);
     levels += '\n';
-  });
+  }
   return levels;
 }
 
@@ -150,12 +139,12 @@ void SYMGETDEBUGFLAGS(std::string_view files, std::string_view levels, bool& all
   }
   if (rt::STRLINECOUNT(levels) == 0) return;
   all0 = all1 = all2 = allknown = true;
-  for_each_line(levels, [&](std::string_view level) {
+  for (const std::string& level : os::ended_lines_trimmed(levels)) {
     if (level == "2") all1 = all0 = false;
     else if (level == "1") all2 = all0 = false;
     else if (level == "0") all2 = all1 = false;
     else all0 = all1 = all2 = allknown = false;
-  });
+  }
 }
 
 std::string SYMFORMATSTR(const Tsymbol& symbol, std::string_view pattern) {

@@ -1,4 +1,6 @@
 // TEXTEDIT's start-up and clean-up.
+#include "dialogs/commdlgs.h"
+#include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "dialogs/unit_windows.h"
 #include "editor/symbols.h"
@@ -15,14 +17,16 @@ rt::UnitState unit;
 rt::Value sdiedit;
 
 // Used units, in order: SYSTEM, PROFSTR, PROPEDIT, COMMDLGS, DLGUTIL, SYMBOLS, PRODUCT, DBUTIL,
-// TIMEUTIL, COPYUTIL, IDECORE. COMMDLGS and DLGUTIL go in their places once those units are
-// there; DBUTIL once it has its start-up; COPYUTIL lies in a folder above this one and is started
-// by RUNMENU, which the IDE unit starts.
+// TIMEUTIL, COPYUTIL, IDECORE. Two are not started here: DBUTIL's start-up is in its data-source
+// part and COPYUTIL is a unit of the build folder, both above this one; the main unit starts
+// DBUTIL, and RUNMENU, which the main unit starts, starts COPYUTIL.
 void TEXTEDIT_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
   PROFSTR::PROFSTR_UNITINIT();
   PROPEDIT::PROPEDIT_UNITINIT();
+  COMMDLGS::COMMDLGS_UNITINIT();
+  DLGUTIL::DLGUTIL_UNITINIT();
   SYMBOLS::SYMBOLS_UNITINIT();
   PRODUCT::PRODUCT_UNITINIT();
   TIMEUTIL::TIMEUTIL_UNITINIT();
@@ -49,6 +53,8 @@ void TEXTEDIT_UNITFINAL() {
   SYSTEM::SYSTEM_UNITFINAL();
   PROFSTR::PROFSTR_UNITFINAL();
   PROPEDIT::PROPEDIT_UNITFINAL();
+  COMMDLGS::COMMDLGS_UNITFINAL();
+  DLGUTIL::DLGUTIL_UNITFINAL();
   SYMBOLS::SYMBOLS_UNITFINAL();
   PRODUCT::PRODUCT_UNITFINAL();
   TIMEUTIL::TIMEUTIL_UNITFINAL();

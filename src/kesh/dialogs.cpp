@@ -36,7 +36,7 @@ int32_t file_dialog(FileRequest::Kind kind, const char* title, int32_t flags, co
 
 std::vector<std::string> captions_of(const char* captions) {
   std::vector<std::string> out;
-  for (std::string& line : split_lines(arg(captions))) {
+  for (std::string& line : os::lines_as_is(arg(captions))) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) out.push_back(std::move(line));
   }
@@ -173,7 +173,7 @@ int32_t Api::ListBox(int32_t, const char* caption, const char* prompt, const cha
   r.kind = BoxRequest::Kind::List;
   r.title = arg(caption);
   r.text = arg(prompt);
-  r.items = split_lines(arg(items));
+  r.items = os::lines_as_is(arg(items));
   r.buttons = captions_of(captions);
   BoxReply reply = ask::box(r);
   if (reply.button != 0) put_text(buf, size, reply.text);

@@ -354,7 +354,7 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
   // A UTF-8 byte-order mark, CR LF line ends and blank lines read as nothing.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int line_no = 0;
-  for (const std::string& line : split_lines(text)) {
+  for (const std::string& line : os::lines_as_is(text)) {
     ++line_no;
     std::vector<std::string> w;
     std::string error;

@@ -143,7 +143,7 @@ int32_t Api::SetList(const char* name, int32_t id, int32_t position, const char*
   if (position == WHOLE_LIST) {
     if (picture) return err::NO_PROPERTY;
     o.items.clear();
-    for (std::string& line : split_lines(arg(data))) {
+    for (std::string& line : os::lines_as_is(arg(data))) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       o.items.push_back(Item{std::move(line), {}});
     }
@@ -189,7 +189,7 @@ int32_t Api::AddMenuitem(const char* name, int32_t before_id, int32_t new_id,
 int32_t Api::AddMenuitems(const char* name, int32_t before_id, const int32_t* ids,
                           const char* captions) {
   if (ids == nullptr) return 0;
-  std::vector<std::string> lines = split_lines(arg(captions));
+  std::vector<std::string> lines = os::lines_as_is(arg(captions));
   int32_t after = before_id;
   for (int i = 0; i < 255 && ids[i] != 0; ++i) {
     std::string caption = static_cast<std::size_t>(i) < lines.size() ? lines[i] : std::string();

@@ -15,6 +15,7 @@
 #include "kesh/stand_in.h"
 #include "kesh/util.h"
 #include "os/clock.h"
+#include "os/invariant.h"
 
 namespace kesh {
 
@@ -507,6 +508,7 @@ int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owne
   handle = self.handle;
   Window& loaded = *w;
   windows_.push_back(std::move(w));
+  check_handles();
   backend().window_loaded(loaded);
   send(handle, LOAD_EVENT, 0, 0);
   return 0;
@@ -621,10 +623,28 @@ void Model::destroy(int32_t handle) {
   forget_handles(w);
   std::unique_ptr<Window> gone = std::move(*it);
   windows_.erase(it);
+  check_handles();
 }
 
 void Model::forget_handles(const Window& w) {
   std::erase_if(handles_, [&w](const HandleRange& r) { return r.window == &w; });
+}
+
+void Model::check_handles() const {
+  if constexpr (os::invariants_on) {
+    IDE_INVARIANT(handles_.size() == windows_.size());
+    int32_t above = 0;  // every handle of the ranges before
+    for (std::size_t i = 0; i < handles_.size(); ++i) {
+      const HandleRange& r = handles_[i];
+      const Window& w = *windows_[i];
+      IDE_INVARIANT(r.window == &w);
+      IDE_INVARIANT(r.first > above && r.first <= r.last && r.last < next_handle_);
+      IDE_INVARIANT(w.self.handle == r.first);
+      for (const Object& c : w.controls) IDE_INVARIANT(c.handle > r.first && c.handle <= r.last);
+      IDE_INVARIANT(w.menu_handle == 0 || (w.menu_handle > r.first && w.menu_handle <= r.last));
+      above = r.last;
+    }
+  }
 }
 
 void Model::activate(int32_t handle) {

@@ -376,10 +376,14 @@ class Model {
   int32_t new_handle() { return next_handle_++; }
   void end_modal(Window& w);
   void forget_handles(const Window& w);
+  // Checks, in debug builds, what the handle table keeps true: see HandleRange.
+  void check_handles() const;
 
   std::vector<std::unique_ptr<Window>> windows_;
   // The handles of each loaded window, in handle order. A window's own, its controls' and its
-  // menu's handles are given one after another, so one range holds them all.
+  // menu's handles are given one after another, so one range holds them all. The ranges and the
+  // window list match one to one, in the same (load) order; the ranges do not overlap, and every
+  // handle in them is below next_handle_.
   struct HandleRange {
     int32_t first = 0;
     int32_t last = 0;

@@ -61,21 +61,6 @@ Ints parse_ints(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> split_lines(std::string_view text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t lf = text.find('\n', start);
-    if (lf == std::string_view::npos) {
-      out.emplace_back(text.substr(start));
-      break;
-    }
-    out.emplace_back(text.substr(start, lf - start));
-    start = lf + 1;
-  }
-  return out;
-}
-
 std::string with_crlf(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -11,6 +11,7 @@
 
 #include "kesh/answer.h"
 #include "kesh/rc/text.h"
+#include "os/lines.h"
 #include "os/text.h"
 
 namespace kesh {
@@ -33,9 +34,6 @@ struct Ints {
   int32_t operator[](std::size_t i) const { return values[i]; }
 };
 Ints parse_ints(std::string_view text);
-
-// The lines of a text at line feeds; a last line without a line feed counts when not empty.
-std::vector<std::string> split_lines(std::string_view text);
 
 // The text with every line feed that lacks one preceded by a carriage return.
 std::string with_crlf(std::string_view text);

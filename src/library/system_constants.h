@@ -174,6 +174,13 @@ inline constexpr int32_t ERR_LAST_CONVERSION = 992;
 // The errors an error box lets the program continue after (both ends included).
 inline constexpr int32_t ERR_CONTINUABLE_FIRST = 901;
 inline constexpr int32_t ERR_CONTINUABLE_LAST = 992;
+constexpr bool is_continuable(int32_t n) { return n >= ERR_CONTINUABLE_FIRST && n <= ERR_CONTINUABLE_LAST; }
+// The failed starts of an outside program, 901 to 907: the units that start programs explain
+// them in a box of their own.
+constexpr bool is_failed_start(int32_t n) { return n >= ERR_EXE_NOT_FOUND && n <= ERR_EXE_FORMAT; }
+// The continuable errors past the failed starts, 908 to 992: what such a unit leaves to the
+// "Continue" and "Halt" box.
+constexpr bool is_continuable_after_start(int32_t n) { return n > ERR_EXE_FORMAT && n <= ERR_CONTINUABLE_LAST; }
 
 // ---- Program start: run modes, added to a show code; show codes (Windows values) ----------
 inline constexpr int32_t EXEC_WAIT = 0;

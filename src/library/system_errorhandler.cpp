@@ -29,7 +29,7 @@ void reset_errorhandler() { running = false; }
 
 void SYSTEM_ERRORHANDLER(int32_t number) {
   if (!enter_errorhandler()) return;
-  ERRORBOX_DECIDE(number, number >= ERR_CONTINUABLE_FIRST && number <= ERR_CONTINUABLE_LAST);
+  ERRORBOX_DECIDE(number, is_continuable(number));
 }
 
 void ERRORBOX_DECIDE(int32_t number, bool continuable) {

@@ -34,7 +34,10 @@ namespace {
 
 // Errors a programmer may go on after: failed preconditions, postconditions and assertions,
 // and the run-time's continuable range.
-bool continuable(int32_t n) { return n == 684 || n == 685 || n == rt::ERR_ASSERT || (n >= 908 && n <= 992); }
+bool continuable(int32_t n) {
+  return n == SYSTEM::ERR_PRECONDITIONS || n == SYSTEM::ERR_POSTCONDITIONS || n == SYSTEM::ERR_ASSERT ||
+         SYSTEM::is_continuable_after_start(n);
+}
 
 }  // namespace
 
@@ -44,7 +47,7 @@ void PROJEDIT_ERRORHANDLER(int32_t number) {
   const std::string nl(SYSTEM::NEWLINE);
   const std::string n = SYSTEM::STR(number);
   const std::string message = std::string(rt::ERRORTEXT(number)) + " (error " + n + ")." + nl;
-  if (number >= 901 && number <= 907) {
+  if (SYSTEM::is_failed_start(number)) {
     SYSTEM::MSGBOX("Error", message + "Cannot run EXE file. The file is invalid or does not exist." + nl, "OK\n");
   } else if (SYSTEM::is_write_error(number)) {  // a full disk or a missing folder is no reason to end either
     SYSTEM::MSGBOX("Error", SYSTEM::not_saved_text(number), "OK\n");

@@ -74,7 +74,7 @@ TEST_F(ArraysTest, ControlListLinesReadAsTokensWithTheHandleLast) {
   int32_t count = 0;
   EXPECT_EQ(0, ControlList("dlg", 1, buf, sizeof buf, &count));
   EXPECT_EQ(10, count);
-  std::vector<std::string> lines = split_lines(buf);
+  std::vector<std::string> lines = os::lines_as_is(buf);
   ASSERT_EQ(10u, lines.size());
   char expected[64];
   std::snprintf(expected, sizeof expected, "label1,Label,0x%X", GetHandle("dlg", 11, 0));

@@ -34,7 +34,7 @@ bool caption_fits(const Object& o) {
   const int32_t room = room_for_caption(o, units.x);
   const int32_t line_height = b.measure(o.font, "X").height;
   int32_t lines = 0;
-  for (const std::string& line : split_lines(strip_access_keys(o.caption) + "\n")) {
+  for (const std::string& line : os::lines_as_is(strip_access_keys(o.caption) + "\n")) {
     std::string current;
     std::istringstream words(line);
     std::string word;

@@ -95,7 +95,7 @@ struct Tokens {
       return n;
     };
     std::vector<std::pair<std::string, int>> entries;
-    for (const std::string& line : split_lines(text)) {
+    for (const std::string& line : os::lines_as_is(text)) {
       std::string_view l = line;
       if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
       if (std::size_t at = l.find(" ##EOL "); at != std::string_view::npos) {

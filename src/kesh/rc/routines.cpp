@@ -13,6 +13,7 @@
 #include "kesh/rc/text.h"
 #include "kesh/rc/types.h"
 #include "kesh/rc/writer.h"
+#include "os/lines.h"
 #include "os/text.h"
 
 namespace kesh {
@@ -33,15 +34,6 @@ constexpr int32_t ERR_WRONG_SYNTAX = 725;
 int32_t report(const Failure& failure, char* message, int32_t message_size) {
   put_text(message, message_size, failure.message);
   return failure.number;
-}
-
-// The lines of a text whose every line ends with a line end.
-std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> out;
-  rc::Lines lines(text);
-  rc::Line line;
-  while (lines.next(line)) out.emplace_back(line.content);
-  return out;
 }
 
 Failure refused(const std::string& message) { return {ERR_WRONG_SYNTAX, message, {}}; }
@@ -164,7 +156,7 @@ int32_t Api::ResourceInfo(const char* file, const char* kind, const char* name, 
     if (!every && !os::equal_fold(e.name, wanted)) continue;
     if (skip-- > 0) continue;
     if (!every) {
-      out = lines_of(std::string_view(script->text).substr(e.span.begin, e.span.end - e.span.begin));
+      out = os::lines_without_ends(std::string_view(script->text).substr(e.span.begin, e.span.end - e.span.begin));
       break;
     }
     out.push_back(e.name + ", " + std::string(rc::kind_word(e.kind)));
@@ -351,7 +343,7 @@ int32_t Api::ResourceDelete(const char* file, const char* name, char* message, i
 }
 
 int32_t Api::ResourceTypelist(const char* type, char* list, int32_t list_size) {
-  put_lines(list, list_size, lines_of(rc::type_list(os::text_of(type))));
+  put_lines(list, list_size, os::lines_without_ends(rc::type_list(os::text_of(type))));
   return 0;
 }
 
