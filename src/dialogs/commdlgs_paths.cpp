@@ -26,6 +26,9 @@ const char* const CLASS = "COMMDLGS";
 std::string FILERESOLVEPATHS(std::string_view name, std::string_view resource_dir, std::string_view compiler_dir) {
   rt::Call call(CLASS, "FILERESOLVEPATHS", 0, COMMDLGS_ERRORHANDLER);
   std::string out(name);
+  // Every macro begins with '<' or '{': a name with neither holds none (most names), and no folder
+  // is put in that a later macro could match.
+  if (name.find_first_of("<{") == std::string_view::npos) return out;
   for (const char* macro : {"<RESOURCEDIR>", "{RESOURCEDIR}"})
     for (const char* separator : {"\\", "/"})
       out = SYSTEM::STRCHG(out, std::string(macro) + separator, resource_dir);

@@ -60,6 +60,8 @@ void PARSEPROJECTITEM(std::string_view line, int32_t& level, std::string& captio
                       std::string& name, std::string& file, std::string& date, std::string& picture,
                       std::string& picture2);
 ProjectItem parse_project_item(std::string_view line);
+// The level alone, as parse_project_item reads it.
+int32_t project_item_level(std::string_view line);
 
 // The project items of a program from its input files (a one-dimensional array of full file
 // names, as the "/fs" query gives them): a new growable array from 1 that ends with one empty

@@ -173,6 +173,11 @@ void ADDPROJECTITEM(int32_t level, std::string_view caption, std::string_view ki
   ++array.hi[0];
 }
 
+int32_t project_item_level(std::string_view line) {
+  int32_t pos = 1;
+  return rt::int_of_text(dialogs::next_token(line, pos));
+}
+
 ProjectItem parse_project_item(std::string_view line) {
   ProjectItem item;
   int32_t pos = 1;

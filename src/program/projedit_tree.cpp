@@ -54,10 +54,13 @@ void UPDATEITEMS(const rt::Value& visible, const rt::Value& map, const rt::Value
   int32_t running = 0;
   detail::RowPictures pictures;
   for (int32_t i = 1; i <= items; ++i) {
-    const ProjectItem item = item_at(data, i);
-    if (item.level == 1) ++running;
-    if (running == group && item.level > 1) ++count;
-    if (item.level != 1 && !(running == group && entry > 0)) continue;
+    // The level decides whether the row is shown; only a shown row is split whole.
+    const std::string line = rt::GETLIST(data, i);
+    const int32_t level = project_item_level(line);
+    if (level == 1) ++running;
+    if (running == group && level > 1) ++count;
+    if (level != 1 && !(running == group && entry > 0)) continue;
+    const ProjectItem item = parse_project_item(line);
     const bool open_group = item.level == 1 && running == group && entry > 0 && !item.picture2.empty();
     detail::add_picture_item(visible, -1, item.caption, open_group ? item.picture2 : item.picture, pictures);
     rt::ADDITEM(map, SYSTEM::STR(i));
