@@ -181,7 +181,8 @@ int32_t project_item_level(std::string_view line) {
 ProjectItem parse_project_item(std::string_view line) {
   ProjectItem item;
   int32_t pos = 1;
-  item.level = rt::int_of_text(dialogs::next_token(line, pos));
+  dialogs::next_token(line, pos);
+  item.level = project_item_level(line);
   std::string* fields[] = {&item.caption, &item.kind, &item.name, &item.file,
                            &item.date,    &item.picture, &item.picture2};
   for (std::string* field : fields) *field = unquoted(dialogs::next_token(line, pos));
