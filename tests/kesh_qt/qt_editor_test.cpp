@@ -102,6 +102,40 @@ TEST_F(QtEditorTest, AClassSourceIsColouredAsTheTokenTextSays) {
   EXPECT_EQ(plain, at(find("class")));
 }
 
+// Token text that changes back and forth (a file closed clears it, the next one sets it again)
+// recolours the text on the screen each time, whether its styles are new or held already.
+TEST_F(QtEditorTest, ChangedTokenTextRecoloursTheTextOnTheScreen) {
+  auto shows_blue = [&] {
+    const QImage shot = sci->grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.blue() > 200 && c.red() < 80 && c.green() < 80) return true;
+      }
+    return false;
+  };
+  const Look keyword{0xFF0000, true, false}, plain{0x000000, false, false}, red{0x0000FF, false, false};
+  struct Case {
+    const char* tokens;
+    bool blue;
+    Look class_look, write_look;
+  } cases[] = {
+      {"", false, plain, plain},
+      {TOKENS, true, keyword, plain},
+      {"", false, plain, plain},
+      {TOKENS, true, keyword, plain},                                         // the same styles again
+      {"write - 0x0000FF BOLD\n", true, plain, keyword},                    // fewer styles, held
+      {"write - 0xFF0000\nclass - 0x0000FF BOLD\n", true, keyword, red},  // a new style
+      {"", false, plain, plain},
+  };
+  for (const Case& c : cases) {
+    SetTokens("sdiedit", 0, c.tokens);
+    EXPECT_EQ(c.blue, shows_blue()) << c.tokens;  // painted as styled on demand
+    EXPECT_EQ(c.class_look, at(find("class"))) << c.tokens;
+    EXPECT_EQ(c.write_look, at(find("Write"))) << c.tokens;
+  }
+}
+
 TEST_F(QtEditorTest, ThePersonsEditReachesTheModelAndSetsTheModifiedFlag) {
   uint8_t modified = 1;
   GetModify("sdiedit", 0, &modified);

@@ -47,6 +47,8 @@ struct Style {
   std::optional<int32_t> colour;  // 0xBBGGRR
   bool bold = false;
   bool italic = false;
+
+  bool operator==(const Style&) const = default;
 };
 
 // "0xRRGGBB [BOLD|ITALIC]".
@@ -214,7 +216,7 @@ class EditorView : public View {
     if (o.tokens != token_text_) {
       token_text_ = o.tokens;
       tokens_ = Tokens(token_text_);
-      show_styles();
+      show_token_styles();
     }
     if (!o.modified) sci_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     show_status();
@@ -289,6 +291,22 @@ class EditorView : public View {
     }
   }
 
+  // New token text: the styles are defined again only when one the text will use differs from
+  // what the editor holds. Closing a file clears the token text and opening the next one sets
+  // the same again; styles left over from longer token text are used by no byte.
+  void show_token_styles() {
+    const std::vector<Style>& want = tokens_.styles;
+    const bool held = want.size() <= styles_shown_.size() &&
+                      std::equal(want.begin(), want.end(), styles_shown_.begin());
+    if (!held) {
+      show_styles();
+      return;
+    }
+    // Only the bytes' styles change: they are styled again as they are shown.
+    sci_->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L, 0L);
+    sci_->viewport()->update();
+  }
+
   void show_styles() {
     auto set_style = [&](int style, const Font& f, int32_t fore, bool bold, bool italic) {
       const QByteArray family = qstr(f.name).toUtf8();
@@ -307,6 +325,7 @@ class EditorView : public View {
                 s.italic || font_.italic);
     }
     sci_->SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, qcolour(fore_));
+    styles_shown_ = tokens_.styles;
     // Everything is styled again as it is shown: the editor asks for the lines it paints
     // (SCN_STYLENEEDED), so a long file costs no more than the lines on view.
     sci_->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L, 0L);
@@ -367,6 +386,7 @@ class EditorView : public View {
 
   QsciScintilla* sci_;
   Tokens tokens_;
+  std::vector<Style> styles_shown_;  // the token styles the editor holds, from FIRST_TOKEN_STYLE
   std::string token_text_;
   Font font_ = default_font();
   int32_t back_ = 0xFFFFFF;
