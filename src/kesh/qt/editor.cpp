@@ -175,6 +175,8 @@ class EditorView : public View {
     sci->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_LF);
     sci->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     sci->setFrameShape(QFrame::NoFrame);
+    // The editor paints every pixel of its view: what lies under it need not be painted first.
+    sci->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     set_scroll_bars(sci, parse_int(w.self.property("SCROLLBARS")).value_or(3));
     QObject::connect(sci, &QsciScintillaBase::SCN_MODIFIED, sci,
                      [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
