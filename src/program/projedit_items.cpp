@@ -17,6 +17,7 @@
 #include "runtime/path.h"
 #include "runtime/resources.h"
 #include "shell/idecore.h"
+#include "shell/idecore_folders.h"
 
 namespace PROJEDIT {
 
@@ -213,7 +214,8 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
                      const rt::Value& files, rt::Value& items) {
   rt::Call call(CLASS, "MAKEPROJECTLIST", 0, PROJEDIT_ERRORHANDLER);
   items = rt::Value::array(1, 1, rt::Value::string(), true);
-  Folders folders{IDECORE::GETINHERITEDLIBPATH(), IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR(), {}};
+  IDECORE::ProgramFolders read = IDECORE::program_folders();
+  Folders folders{std::move(read.library), std::move(read.resources), std::move(read.compiler), {}};
   rt::check();
   if (!files.is(rt::Kind::Array)) return;
 
