@@ -55,11 +55,17 @@ bool TextLines::next(std::string_view& line) {
 int32_t TextLines::remaining() const { return text_line_count(text_.substr(std::min(pos_, text_.size()))); }
 
 int32_t text_line_count(std::string_view text) {
-  // memchr finds the line feeds many bytes at a time.
+  // Counted in blocks of 64 bytes, a loop of fixed length that the compiler turns into vector
+  // compares: cheaper than a search call per line when lines are short.
   int64_t n = 0;
-  for (const char *p = text.data(), *end = p + text.size();
-       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
-    ++n;
+  const char* p = text.data();
+  std::size_t i = 0;
+  for (; i + 64 <= text.size(); i += 64) {
+    unsigned char block = 0;
+    for (std::size_t k = 0; k < 64; ++k) block = static_cast<unsigned char>(block + (p[i + k] == '\n'));
+    n += block;
+  }
+  for (; i < text.size(); ++i) n += p[i] == '\n';
   if (!text.empty() && text.back() != '\n') ++n;
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
