@@ -51,6 +51,12 @@ bool read_text(std::string_view name, std::string& text, int32_t& position, int3
   return err == 0;
 }
 
+bool read_text(std::string_view name, FileBytes& bytes, int32_t& position, int32_t& error) {
+  int32_t err = read_file_bytes(name, bytes);
+  record_error(err, 0, position, error);
+  return err == 0;
+}
+
 // A line read as one value: records and unions, and elements of those and of containers, get
 // their braces back (in `braced`, which a reader of many lines keeps for all of them).
 bool read_line_value(std::string_view line, Value& target, bool braces, std::string& braced) {
@@ -361,9 +367,9 @@ void LOADTEXTFILE(std::string_view name, int32_t, Value& target, int32_t& positi
   if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);
   if (!lines_of_scalars(target)) return LOADDELIMITEDFILE(name, 0, 0, 0, target, position, error);
   FLUSHINICACHE(name);
-  std::string text;
-  if (!read_text(name, text, position, error)) return;
-  DataLines lines(text, 0, 0);
+  FileBytes bytes;
+  if (!read_text(name, bytes, position, error)) return;
+  DataLines lines(bytes.view(), 0, 0);
   std::string braced;
   fill_elements(target, lines.count(), [&lines, &braced](int32_t n, Value& element) {
     std::string_view line = lines.line(n);
@@ -406,9 +412,9 @@ void save_text(std::string_view name, const Value& source, int32_t& position, in
 void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int32_t trailer_lines, Value& target,
                        int32_t& position, int32_t& error) {
   if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);
-  std::string text;
-  if (!read_text(name, text, position, error)) return;
-  DataLines lines(text, header_lines, trailer_lines);
+  FileBytes bytes;
+  if (!read_text(name, bytes, position, error)) return;
+  DataLines lines(bytes.view(), header_lines, trailer_lines);
   const int32_t failed = conversion_error(target.kind());
   std::string braced;
   switch (target.kind()) {

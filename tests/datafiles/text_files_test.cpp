@@ -386,6 +386,30 @@ TEST(DelimitedFile, PlainNumbersReadToTheirExactValues) {
   }
 }
 
+// The readers of whole files give the same bytes whether the file has a size or not (a file of
+// the kernel's that says 0 and is longer than the first room given), whether it is empty, and
+// the same errors for a file that is not there.
+TEST(FileBytes, WholeFilesWithAndWithoutASize) {
+  TempFolder dir;
+  std::string long_text;
+  for (int n = 0; n < 20000; ++n) long_text += std::to_string(n) + ",\"row " + std::to_string(n) + "\"\r\n";
+  std::vector<std::string> names = {dir.write("long.csv", long_text), dir.write("empty.csv", ""),
+                                    dir.write("one.csv", "x")};
+  if (std::filesystem::exists("/proc/kallsyms")) names.push_back("/proc/kallsyms");
+  for (const std::string& name : names) {
+    std::string expected;
+    ASSERT_EQ(rt::read_file_bytes(name, expected), 0) << name;
+    rt::FileBytes bytes;
+    ASSERT_EQ(rt::read_file_bytes(name, bytes), 0) << name;
+    EXPECT_TRUE(bytes.view() == expected) << name << ": " << bytes.view().size() << " bytes, not " << expected.size();
+  }
+  rt::FileBytes missing;
+  std::string missing_text;
+  EXPECT_EQ(rt::read_file_bytes(dir / "none.csv", missing), rt::read_file_bytes(dir / "none.csv", missing_text));
+  EXPECT_NE(rt::read_file_bytes(dir / "none.csv", missing), 0);
+  EXPECT_TRUE(missing.view().empty());
+}
+
 // ---- Utilities -----------------------------------------------------------------------------
 
 TEST(SortTextFile, SortsInPlaceKeepingTheLineEnds) {
