@@ -43,6 +43,18 @@ Kind kind_of(const QString& lower) {
   return Kind::Other;
 }
 
+// Whether this system has a family. The toolkit's answer runs the font configuration's rules
+// for the name each time, which costs more than a whole window's worth of widgets: each name
+// is asked once.
+bool has_family(const QString& family) {
+  static std::unordered_map<std::string, bool> known;
+  const std::string key = family.toStdString();
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  const bool has = QFontDatabase::hasFamily(family);
+  known.emplace(key, has);
+  return has;
+}
+
 // The installed family a font name is shown in. A family this system has is itself; the classic
 // dialog fonts that resource scripts name (and the generic "Sans Serif") are shown in the
 // metric-compatible Liberation family of their kind, so that a caption measures what it
@@ -52,7 +64,7 @@ QString installed_family(const QString& family) {
   const std::string key = family.toLower().toStdString();
   if (auto it = known.find(key); it != known.end()) return it->second;
   QString shown = family;
-  if (!QFontDatabase::hasFamily(family)) {
+  if (!has_family(family)) {
     const char* metric = nullptr;
     switch (kind_of(family.toLower())) {
       case Kind::Sans: metric = "Liberation Sans"; break;
@@ -60,7 +72,7 @@ QString installed_family(const QString& family) {
       case Kind::Mono: metric = "Liberation Mono"; break;
       case Kind::Other: break;
     }
-    if (metric != nullptr && QFontDatabase::hasFamily(QLatin1String(metric))) shown = QLatin1String(metric);
+    if (metric != nullptr && has_family(QLatin1String(metric))) shown = QLatin1String(metric);
   }
   known.emplace(key, shown);
   return shown;
