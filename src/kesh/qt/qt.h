@@ -213,15 +213,28 @@ class MenuBar {
  public:
   MenuBar(WindowView& window, QWidget* frame);
   QMenuBar* widget() const { return bar_; }
-  void show(const Window& w);           // builds it anew from the window's items
+  void show(const Window& w);           // shows the window's items as they are now
   void show_item(const Object& item);   // caption, check mark, enabled
   bool choose(int32_t id);              // the person chooses the item
 
  private:
+  // An item as the bar shows it: its place in the menus and the toolkit's action for it.
+  struct Shown {
+    int32_t id;
+    int32_t level;
+    bool separator;
+    bool opens;
+    QAction* action;
+  };
+  static std::vector<Shown> layout_of(const Window& w);
+  void build(const Window& w);
+  bool remove_gone(const Window& w, const std::vector<Shown>& now);
+
   WindowView& window_;
   QMenuBar* bar_;
   std::vector<QMenu*> menus_;
   std::unordered_map<int32_t, QAction*> actions_;
+  std::vector<Shown> shown_;
 };
 
 // ---- The editor of an editor window (editor.cpp) ---------------------------------------------
