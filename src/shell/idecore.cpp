@@ -340,21 +340,17 @@ bool ISLIBRARYFILE(std::string_view file) {
 bool ISFILENAMEINRESOURCEFILE(std::string_view resource_file, std::string_view file, std::string_view resource_dir,
                               std::string_view compiler_dir) {
   rt::Call call(CLASS, "ISFILENAMEINRESOURCEFILE");
-  rt::Str listing, message;
-  rt::RESOURCEINFO(resource_file, "BITMAP\nINCFILE\n", "*", 0, listing, message);
-  if (!message.empty() || file.empty()) return false;
-  bool found = false;
-  for_each_lf_line(listing.str(), [&](std::string_view line) {
-    int32_t pos = 1;
-    rt::Str name, comma, kind;
-    rt::STRNEXTTOKEN(line, pos, name);
-    rt::STRNEXTTOKEN(line, pos, comma);
-    rt::STRNEXTTOKEN(line, pos, kind);
-    std::string named = SYSTEM::RESOURCEGETFILENAME(resource_file, kind.str(), name.str());
-    found = SYSTEM::same_file_name(COMMDLGS::FILERESOLVEPATHS(named, resource_dir, compiler_dir), file);
-    return !found;
-  });
-  return found;
+  if (file.empty()) return false;
+  // The script read once for all its entries; an entry's name is taken whole from the script
+  // (a name such as "2nd" read as tokens would push the file name out of its place).
+  const rt::ResourceScript entries(resource_file);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string_view kind = entries.kind(i);
+    if (kind != "BITMAP" && kind != "INCFILE") continue;
+    const std::string named = SYSTEM::resource_entry_file(kind, entries.text(i));
+    if (SYSTEM::same_file_name(COMMDLGS::FILERESOLVEPATHS(named, resource_dir, compiler_dir), file)) return true;
+  }
+  return false;
 }
 
 std::string GETRESOURCECAPTION(std::string_view resource_file, std::string_view dialog) {

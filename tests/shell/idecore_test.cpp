@@ -262,11 +262,14 @@ TEST_F(Core, ResourceScriptEntriesAndCaption) {
   write_file(rc,
              "logo BITMAP \"<RESOURCEDIR>\\\\logo.bmp\"\n"
              "notes INCFILE \"" + dir.file("notes.txt") + "\"\n"
+             "2nd BITMAP \"/pics/second.bmp\"\n"
              "main DIALOG\nBEGIN\n    NAME=main\n    TYPEOF=Dialog\n    POSITION=0 0 100 50\n"
              "    CAPTION=\"Main window\"\nEND\n");
   const std::string res = "/res/";
   EXPECT_TRUE(IDECORE::ISFILENAMEINRESOURCEFILE(rc, "/res/logo.bmp", res, "/c/"));
   EXPECT_TRUE(IDECORE::ISFILENAMEINRESOURCEFILE(rc, dir.file("notes.txt"), res, "/c/"));
+  // A name that begins with a digit is still one name.
+  EXPECT_TRUE(IDECORE::ISFILENAMEINRESOURCEFILE(rc, "/pics/second.bmp", res, "/c/"));
   EXPECT_FALSE(IDECORE::ISFILENAMEINRESOURCEFILE(rc, "/res/LOGO.bmp", res, "/c/"));
   EXPECT_FALSE(IDECORE::ISFILENAMEINRESOURCEFILE(rc, "", res, "/c/"));
   EXPECT_FALSE(IDECORE::ISFILENAMEINRESOURCEFILE(dir.file("missing.rc"), "/res/logo.bmp", res, "/c/"));

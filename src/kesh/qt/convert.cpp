@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -88,6 +89,13 @@ bool has_family(const QString& family) {
   std::lock_guard<std::mutex> held(a.lock);
   a.known.emplace(key, has);
   return has;
+}
+
+// Waits until every name asked for ahead has its answer.
+void wait_for_answers_ahead() {
+  FamilyAnswers& a = family_answers();
+  std::unique_lock<std::mutex> held(a.lock);
+  a.answered.wait(held, [&] { return a.coming.empty(); });
 }
 
 // Answers the names in turn, and for a name this system lacks, the family it is shown in.
@@ -183,6 +191,11 @@ void look_up_font_families_ahead(const std::vector<std::string>& names) {
   if (asked.empty()) return;
   try {
     std::thread(qt::answer_ahead, asked).detach();
+    // A program that ends before it needs the answers waits for them first: the thread must not
+    // be inside the toolkit while the toolkit's objects are destroyed. Registered after the
+    // toolkit's application object was made, so it runs before that object goes.
+    static const bool waits_at_exit = std::atexit(qt::wait_for_answers_ahead) == 0;
+    (void)waits_at_exit;
   } catch (const std::system_error&) {
     // No thread: the names are answered when they are needed.
     std::lock_guard<std::mutex> held(a.lock);
