@@ -72,6 +72,8 @@ void SPLASHDLG_SHOWWITHBUTTONS(std::string_view buttons);
 // Draws up to three texts centred in the first three of four equal bands of the splash window
 // less a margin of 36, each with a shadow.
 void SPLASHDLG_SPLASHTEXT(std::string_view text1, std::string_view text2, std::string_view text3);
+// The font the splash texts are drawn in.
+inline constexpr const char* SPLASH_FONT = "Arial";
 // Runs the routine of the first row of the command table that the sender matches, then refreshes
 // the main window and re-activates the last tool window.
 void DO_COMMAND(const rt::Value& sender, int32_t value);

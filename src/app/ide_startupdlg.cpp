@@ -166,7 +166,7 @@ void SPLASHDLG_SPLASHTEXT(std::string_view text1, std::string_view text2, std::s
   const int32_t band = (height - 2 * SPLASH_MARGIN) / SPLASH_BANDS;
   int32_t top = SPLASH_MARGIN;
   for (std::string_view text : {text1, text2, text3}) {
-    const COMMDLGS::TFONTINFO font{true, true, "Arial", -1, SYSTEM::RGB(60, 50, 10), SYSTEM::RGB(240, 170, 50)};
+    const COMMDLGS::TFONTINFO font{true, true, SPLASH_FONT, -1, SYSTEM::RGB(60, 50, 10), SYSTEM::RGB(240, 170, 50)};
     COMMDLGS::SPLASHDLG_DRAWTEXT(text, SPLASH_MARGIN, top, width - 2 * SPLASH_MARGIN, band, SYSTEM::ALIGN_CENTER, font,
                                  SPLASH_SHADOW);
     top += band;

@@ -12,9 +12,11 @@
 #include <fstream>
 #include <memory>
 
+#include "app/ide.h"
 #include "app/main_block.h"
 #include "kesh/backend.h"
 #include "kesh/driver.h"
+#include "kesh/model.h"
 #include "kesh/qt/register.h"
 
 int main(int, char**) {
@@ -32,5 +34,8 @@ int main(int, char**) {
   } else {
     kesh::set_backend(kesh::choose_backend());
   }
+  // The windows' own font and the splash's: the font configuration is asked about them on
+  // another thread while the environment reads its resources and starts its class units.
+  kesh::look_up_font_families_ahead({kesh::default_font().name, IDE::SPLASH_FONT});
   ide_main::run();
 }

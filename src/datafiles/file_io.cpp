@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -11,15 +12,32 @@ namespace {
 constexpr std::size_t BLOCK = 1 << 16;
 }  // namespace
 
-int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit) {
-  bytes.clear();
+namespace {
+
+// Opens a file with mode 'R' and gives it and its size to `read`, which reads it into memory: the
+// open's error, or read's own; 802 when memory runs out on the way (a file larger than the memory
+// the program can have is refused, not the end of the program), after `drop` has let go of what
+// was read.
+template <class Read, class Drop>
+int32_t read_open_file(std::string_view name, Read&& read, Drop&& drop) {
   DATAFILE file;
   int32_t err = FILEOPEN(name, 'R', file);
   if (err != 0) return err;
-  int64_t size = file.handle.size();
-  if (limit >= 0 && (size < 0 || size > limit)) size = limit;
-  // A file larger than the memory the program can have is refused, not the end of the program.
   try {
+    return read(file, file.handle.size());
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  drop();
+  return ERR_OUT_OF_MEMORY;
+}
+
+}  // namespace
+
+int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit) {
+  bytes.clear();
+  return read_open_file(name, [&bytes, limit](DATAFILE& file, int64_t size) {
+    if (limit >= 0 && (size < 0 || size > limit)) size = limit;
     if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
     char block[BLOCK];
     while (limit < 0 || static_cast<int64_t>(bytes.size()) < limit) {
@@ -30,14 +48,31 @@ int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit
       if (got == 0) break;
       bytes.append(block, static_cast<std::size_t>(got));
     }
-  } catch (const std::bad_alloc&) {
-    std::string().swap(bytes);
-    return ERR_OUT_OF_MEMORY;
-  } catch (const std::length_error&) {
-    std::string().swap(bytes);
-    return ERR_OUT_OF_MEMORY;
-  }
-  return 0;
+    return 0;
+  }, [&bytes] { std::string().swap(bytes); });
+}
+
+int32_t read_file_bytes(std::string_view name, FileBytes& bytes) {
+  bytes = FileBytes();
+  return read_open_file(name, [&bytes](DATAFILE& file, int64_t size) {
+    // Room for one byte more than the size, so that the end of the file is found without growing
+    // the buffer; a file that has no size or grows as it is read gets more room as it needs it.
+    std::size_t room = size > 0 ? static_cast<std::size_t>(size) + 1 : BLOCK;
+    bytes.data_ = std::make_unique_for_overwrite<char[]>(room);
+    for (;;) {
+      if (bytes.size_ == room) {
+        auto more = std::make_unique_for_overwrite<char[]>(room * 2);
+        std::memcpy(more.get(), bytes.data_.get(), bytes.size_);
+        bytes.data_ = std::move(more);
+        room *= 2;
+      }
+      const int64_t got = file.handle.read(bytes.data_.get() + bytes.size_, static_cast<int64_t>(room - bytes.size_));
+      if (got < 0) return ERR_FILE_READ;
+      if (got == 0) break;
+      bytes.size_ += static_cast<std::size_t>(got);
+    }
+    return 0;
+  }, [&bytes] { bytes = FileBytes(); });
 }
 
 bool TextLines::next(std::string_view& line) {
@@ -55,11 +90,17 @@ bool TextLines::next(std::string_view& line) {
 int32_t TextLines::remaining() const { return text_line_count(text_.substr(std::min(pos_, text_.size()))); }
 
 int32_t text_line_count(std::string_view text) {
-  // memchr finds the line feeds many bytes at a time.
+  // Counted in blocks of 64 bytes, a loop of fixed length that the compiler turns into vector
+  // compares: cheaper than a search call per line when lines are short.
   int64_t n = 0;
-  for (const char *p = text.data(), *end = p + text.size();
-       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
-    ++n;
+  const char* p = text.data();
+  std::size_t i = 0;
+  for (; i + 64 <= text.size(); i += 64) {
+    unsigned char block = 0;
+    for (std::size_t k = 0; k < 64; ++k) block = static_cast<unsigned char>(block + (p[i + k] == '\n'));
+    n += block;
+  }
+  for (; i < text.size(); ++i) n += p[i] == '\n';
   if (!text.empty() && text.back() != '\n') ++n;
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }

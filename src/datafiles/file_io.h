@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,20 @@ inline constexpr int32_t ERR_OUT_OF_MEMORY = 802;  // "Program ran out of memory
 // not negative; the open's error, 651 for a failed read, 802 (and no bytes) for a file larger
 // than the memory the program can take.
 int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit = -1);
+
+// A whole file's bytes for a reader that only looks at them. The buffer is not cleared before the
+// file is read into it, which spares a pass over a large file and a copy of each block.
+class FileBytes {
+ public:
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  friend int32_t read_file_bytes(std::string_view name, FileBytes& bytes);
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+// The whole file into `bytes`, with the errors of the reader above (without its limit).
+int32_t read_file_bytes(std::string_view name, FileBytes& bytes);
 
 // The lines of a text, each without its line feed and one carriage return before it; a last piece
 // without a line feed is a line too, without one carriage return at its end. The empty text has

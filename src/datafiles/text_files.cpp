@@ -1,6 +1,7 @@
 #include "datafiles/text_files.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -46,6 +47,12 @@ bool lines_of_scalars(const Value& v) {
 // when it cannot be read.
 bool read_text(std::string_view name, std::string& text, int32_t& position, int32_t& error, int64_t limit = -1) {
   int32_t err = read_file_bytes(name, text, limit);
+  record_error(err, 0, position, error);
+  return err == 0;
+}
+
+bool read_text(std::string_view name, FileBytes& bytes, int32_t& position, int32_t& error) {
+  int32_t err = read_file_bytes(name, bytes);
   record_error(err, 0, position, error);
   return err == 0;
 }
@@ -96,6 +103,83 @@ bool plain_number(std::string_view f, bool fraction) {
   return i == f.size();
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Whether a number read from the start of a field stopped where the field ends: at the comma
+// that separates it from the next field, or at the end of the line.
+bool at_field_end(const char* p, const char* end) { return p == end || *p == ','; }
+
+// The number at the start of `rest` read in one pass, when it is a whole field of the plain form
+// (as plain_number with a fraction) and its value comes from one correctly rounded operation: at
+// most 19 digits whose value fits in 53 bits, times or divided by an exact power of ten. That is
+// the correctly rounded value of the text, the same that from_chars gives. Returns the
+// characters taken; 0, with nothing set, for any other field: the caller then finds the field's
+// end and takes the full check and conversion.
+std::size_t quick_real(std::string_view rest, double& value) {
+  const char* p = rest.data();
+  const char* const end = p + rest.size();
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  uint64_t mantissa = 0;
+  int digits = 0;
+  auto read_digits = [&p, end, &mantissa, &digits] {
+    const char* from = p;
+    for (; p < end && chars::is_digit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    return p - from;
+  };
+  if (read_digits() == 0) return 0;
+  int exponent = 0;
+  if (p < end && *p == '.') {
+    ++p;
+    const auto fraction = read_digits();
+    if (fraction == 0) return 0;
+    exponent = -static_cast<int>(fraction);
+  }
+  // Nineteen digits always fit in 64 bits; more take the full conversion.
+  if (digits > 19) return 0;
+  if (p < end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool below = false;
+    if (p < end && (*p == '+' || *p == '-')) below = *p++ == '-';
+    const char* from = p;
+    int e = 0;
+    for (; p < end && chars::is_digit(*p) && p - from < 4; ++p) e = e * 10 + (*p - '0');
+    if (p == from) return 0;
+    exponent += below ? -e : e;
+  }
+  if (!at_field_end(p, end) || mantissa > (uint64_t{1} << 53) || exponent < -22 || exponent > 22) return 0;
+  double v = static_cast<double>(mantissa);
+  v = exponent < 0 ? v / EXACT_POWERS_OF_TEN[-exponent] : v * EXACT_POWERS_OF_TEN[exponent];
+  value = negative ? -v : v;
+  return static_cast<std::size_t>(p - rest.data());
+}
+
+// The integer at the start of `rest` when it is a whole field of an optional sign and one to nine
+// digits, which always fit; the characters taken, or 0 (nothing set) for any other field, which
+// the caller takes through the full check and conversion.
+std::size_t quick_integer(std::string_view rest, int32_t& value) {
+  const char* p = rest.data();
+  const char* const end = p + rest.size();
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  const char* const from = p;
+  int32_t v = 0;
+  for (; p < end && p - from < 10 && chars::is_digit(*p); ++p) v = v * 10 + (*p - '0');
+  if (p == from || p - from > 9 || !at_field_end(p, end)) return 0;
+  value = negative ? -v : v;
+  return static_cast<std::size_t>(p - rest.data());
+}
+
+// The characters that stop the scan of a quoted text: control bytes, the quote and the backslash.
+constexpr std::array<bool, 256> QUOTED_STOPS = [] {
+  std::array<bool, 256> stops{};
+  for (int ch = 0; ch < 32; ++ch) stops[static_cast<std::size_t>(ch)] = true;
+  stops['"'] = stops['\\'] = true;
+  return stops;
+}();
+
 // Reads a data line of plain fields into a record of plain_record's kind: one field per
 // component, separated by single commas, nothing else on the line (no blanks, no CR). A field is
 // a plain number, a word of letters, a quoted text without control bytes inside (a doubled quote
@@ -112,17 +196,27 @@ bool read_plain_fields(std::string_view line, Value& record) {
       if (at >= line.size() || line[at] != ',') return false;
       ++at;
     }
-    std::size_t end = at;
     Value& c = components[n];
+    // A number is read where it stands, and the field ends where the number does.
+    if (const std::size_t taken = c.is(Kind::Integer) ? quick_integer(line.substr(at), c.as_int())
+                                  : c.is(Kind::Real)  ? quick_real(line.substr(at), c.as_real())
+                                                      : 0;
+        taken > 0) {
+      at += taken;
+      continue;
+    }
+    std::size_t end = at;
     bool escaped = false;  // the quoted text holds a quote or a backslash
     if (end < line.size() && line[end] == '"') {
       for (++end;; ++end) {
+        // Ordinary characters are passed over with one table look-up each.
+        while (end < line.size() && !QUOTED_STOPS[static_cast<unsigned char>(line[end])]) ++end;
         if (end == line.size()) return false;
         const char ch = line[end];
         if (static_cast<unsigned char>(ch) < 32) return false;
         if (ch == '\\') {
           escaped = true;
-        } else if (ch == '"') {
+        } else {
           if (end + 1 == line.size() || line[end + 1] != '"') break;
           escaped = true;
           ++end;
@@ -130,8 +224,8 @@ bool read_plain_fields(std::string_view line, Value& record) {
       }
       ++end;
     } else {
-      end = line.find(',', at);
-      if (end == std::string_view::npos) end = line.size();
+      // Unquoted fields are short: a plain loop finds their end sooner than a library search.
+      while (end < line.size() && line[end] != ',') ++end;
     }
     const std::string_view f = line.substr(at, end - at);
     at = end;
@@ -160,15 +254,8 @@ bool read_plain_fields(std::string_view line, Value& record) {
         continue;
       }
       case Kind::Integer: {
-        // An optional sign and at most nine digits always fit: read here. Longer numbers take
-        // the general reader's own conversions; a field that fails them goes to it whole.
-        const std::size_t sign = !f.empty() && (f[0] == '+' || f[0] == '-') ? 1 : 0;
-        if (f.size() > sign && f.size() - sign <= 9 && std::all_of(f.begin() + sign, f.end(), chars::is_digit)) {
-          int32_t v = 0;
-          for (std::size_t i = sign; i < f.size(); ++i) v = v * 10 + (f[i] - '0');
-          c.as_int() = f[0] == '-' ? -v : v;
-          continue;
-        }
+        // A sign and at most nine digits were read above. Longer numbers take the general
+        // reader's own conversions; a field that fails them goes to it whole.
         if (!plain_number(f, false)) return false;
         ok = whole_number(f, c.as_int());
         break;
@@ -280,9 +367,9 @@ void LOADTEXTFILE(std::string_view name, int32_t, Value& target, int32_t& positi
   if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);
   if (!lines_of_scalars(target)) return LOADDELIMITEDFILE(name, 0, 0, 0, target, position, error);
   FLUSHINICACHE(name);
-  std::string text;
-  if (!read_text(name, text, position, error)) return;
-  DataLines lines(text, 0, 0);
+  FileBytes bytes;
+  if (!read_text(name, bytes, position, error)) return;
+  DataLines lines(bytes.view(), 0, 0);
   std::string braced;
   fill_elements(target, lines.count(), [&lines, &braced](int32_t n, Value& element) {
     std::string_view line = lines.line(n);
@@ -325,9 +412,9 @@ void save_text(std::string_view name, const Value& source, int32_t& position, in
 void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int32_t trailer_lines, Value& target,
                        int32_t& position, int32_t& error) {
   if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);
-  std::string text;
-  if (!read_text(name, text, position, error)) return;
-  DataLines lines(text, header_lines, trailer_lines);
+  FileBytes bytes;
+  if (!read_text(name, bytes, position, error)) return;
+  DataLines lines(bytes.view(), header_lines, trailer_lines);
   const int32_t failed = conversion_error(target.kind());
   std::string braced;
   switch (target.kind()) {

@@ -27,6 +27,10 @@ const char* const CLASS = "COMMDLGS";
 constexpr int32_t WM_QUIT = 0x12;
 // Room a push button leaves beside its caption, on both sides together.
 constexpr int32_t BUTTON_MARGIN = 16;
+// The smallest size the biggest-font search gives, and the size it starts from without a hint.
+constexpr int32_t MIN_SEARCHED_SIZE = 6;
+// About how many pixels high a line of text is per point of its size.
+constexpr double LINE_PIXELS_PER_POINT = 1.6;
 
 // The buttons of the row, elements 1 to `shown` with their captions, each widened to its caption
 // where the caption is wider; the buttons after a widened one (up to `last`) move right by as
@@ -92,18 +96,42 @@ void SPLASHDLG_DRAWBMP(std::string_view picture) {
 int32_t GETBIGGESTFONTSIZE(const rt::Value& window, std::string_view text, int32_t width, int32_t height) {
   int32_t kept = 0;
   rt::GETFONTSIZE(window, kept);
-  if (text.empty() || rt::TEXTWIDTH(window, text) == 0 || rt::TEXTHEIGHT(window, text) == 0) return kept;
-  auto fits = [&](int32_t size) {
-    rt::SETFONTSIZE(window, size);
-    return rt::TEXTWIDTH(window, text) <= width && rt::TEXTHEIGHT(window, text) <= height;
+  if (text.empty()) return kept;
+  // The answer is the last even size from 6 up that fits (6 when none does). Each size measured
+  // costs the toolkit a font of its own, so the sizes are not tried one by one from 6: a text
+  // grows with its size, so the size that would just fill the box, as the latest measure
+  // predicts it, is tried next, kept between the largest size known to fit and the smallest
+  // known not to, until those two are neighbours. The first try is the size whose lines are
+  // about as high as the box.
+  int32_t text_width = 0, text_height = 0;
+  auto predicted = [&](int32_t size) {
+    if (text_width <= 0 || text_height <= 0) return size;
+    const double scale =
+        std::min(static_cast<double>(width) / text_width, static_cast<double>(height) / text_height);
+    return static_cast<int32_t>(std::clamp(size * scale, 0.0, static_cast<double>(MAX_FONT_SIZE))) / 2 * 2;
   };
-  int32_t size = 6;
-  if (fits(size)) {
-    // The search ends at the largest size the fonts take, should the text never outgrow the box.
-    while (size + 2 <= MAX_FONT_SIZE && fits(size + 2)) size += 2;
+  int32_t fitting = MIN_SEARCHED_SIZE - 2;  // the largest size known to fit
+  int32_t too_big = MAX_FONT_SIZE + 2;      // the smallest size known not to
+  int32_t size = static_cast<int32_t>(height / LINE_PIXELS_PER_POINT) / 2 * 2;
+  for (bool first = true;; first = false) {
+    size = std::clamp(size, fitting + 2, too_big - 2);
+    rt::SETFONTSIZE(window, size);
+    text_width = rt::TEXTWIDTH(window, text);
+    text_height = rt::TEXTHEIGHT(window, text);
+    if (first && (text_width == 0 || text_height == 0)) {
+      // A text that shows nothing has no size that fills the box.
+      rt::SETFONTSIZE(window, kept);
+      return kept;
+    }
+    if (text_width <= width && text_height <= height)
+      fitting = size;
+    else
+      too_big = size;
+    if (fitting + 2 == too_big) break;
+    size = predicted(size);
   }
   rt::SETFONTSIZE(window, kept);
-  return size;
+  return std::max(fitting, MIN_SEARCHED_SIZE);
 }
 
 void SPLASHDLG_DRAWTEXT(std::string_view text, int32_t x, int32_t y, int32_t width, int32_t height, int32_t alignment,

@@ -107,30 +107,29 @@ void EDITWNDGETINTERVAL(int32_t& minutes) {
 
 void EDITWNDGETPLAYSOUND(bool& on) { on = PROFSTR::PROFILESTRGET(ini(), kEditorOptions, "chkSoundEffects") == "1"; }
 
+namespace {
+
+// Whether the file can have backups (BACKUP_OK) or why not; `suffix` is what names its backup
+// written now.
+int32_t backup_check(std::string_view file, std::string& suffix) {
+  const std::string now = rt::NOWTEXT();
+  suffix = " (" + SYSTEM::STRCHG(now.substr(0, std::min<size_t>(now.size(), kStampLength)), ":", "-") + ")" +
+           std::string(kBackupExt);
+  if (SYSTEM::FILECHK(file) != 1) return BACKUP_INVALID_NAME;
+  if (file.size() + suffix.size() > static_cast<size_t>(MAX_BACKUP_NAME)) return BACKUP_NAME_TOO_LONG;
+  if (rt::FILEISREADONLY(file)) return BACKUP_READ_ONLY;
+  if (lower(SYSTEM::FILEGETEXT(file)) == kBackupExt) return BACKUP_IS_BACKUP;
+  return BACKUP_OK;
+}
+
+}  // namespace
+
 void EDITWNDGETBACKUPNAME(std::string_view file, std::string& backup, std::string& to_delete, int32_t& code) {
   backup.clear();
   to_delete.clear();
-  code = BACKUP_OK;
-  const std::string now = rt::NOWTEXT();
-  const std::string suffix =
-      " (" + SYSTEM::STRCHG(now.substr(0, std::min<size_t>(now.size(), kStampLength)), ":", "-") + ")" +
-      std::string(kBackupExt);
-  if (SYSTEM::FILECHK(file) != 1) {
-    code = BACKUP_INVALID_NAME;
-    return;
-  }
-  if (file.size() + suffix.size() > static_cast<size_t>(MAX_BACKUP_NAME)) {
-    code = BACKUP_NAME_TOO_LONG;
-    return;
-  }
-  if (rt::FILEISREADONLY(file)) {
-    code = BACKUP_READ_ONLY;
-    return;
-  }
-  if (lower(SYSTEM::FILEGETEXT(file)) == kBackupExt) {
-    code = BACKUP_IS_BACKUP;
-    return;
-  }
+  std::string suffix;
+  code = backup_check(file, suffix);
+  if (code != BACKUP_OK) return;
   backup = std::string(file) + suffix;
   std::string list;
   EDITWNDGETBACKUPLIST(file, list);
@@ -183,9 +182,9 @@ void EDITWNDCHECKBACKUPOK(std::string_view file) {
   int32_t minutes = 0;
   EDITWNDGETINTERVAL(minutes);
   if (minutes <= 0) return;
-  std::string backup, to_delete;
-  int32_t code = BACKUP_OK;
-  EDITWNDGETBACKUPNAME(file, backup, to_delete, code);
+  // Only whether backups can be made: the backups present are listed when one is written.
+  std::string suffix;
+  const int32_t code = backup_check(file, suffix);
   if (code != BACKUP_OK) SYSTEM::MSGBOX(backup_warning(file, code));
   rt::check();
 }

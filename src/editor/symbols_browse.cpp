@@ -30,37 +30,36 @@ constexpr std::array<int32_t, 19> FIELD_WIDTHS = {
     NAME_WIDTH, 0, SIGNATURE_WIDTH, NAME_WIDTH, 0, 0, 0, NAME_WIDTH, 0, 0, 0, 0, 0, 0,
     DISAMBIG_WIDTH, NAME_WIDTH, 0, 0, COMMENT_WIDTH};
 
-std::string text_field(rt::Value& record, int n) {
-  std::string text = record.component(n)->as_str().take();
-  const auto width = static_cast<std::size_t>(FIELD_WIDTHS[static_cast<std::size_t>(n - 1)]);
-  if (text.size() > width) text.resize(width);
-  return text;
-}
-
-int32_t int_field(const rt::Value& record, int n) { return record.component(n)->as_int(); }
-
-Tsymbol symbol_of(rt::Value& r) {
-  Tsymbol s;
-  s.name = text_field(r, 1);
-  s.scope = int_field(r, 2);
-  s.signature = text_field(r, 3);
-  s.sort = text_field(r, 4);
-  s.decline = int_field(r, 5);
-  s.impline = int_field(r, 6);
-  s.useline = int_field(r, 7);
-  s.classname = text_field(r, 8);
-  s.lb1 = int_field(r, 9);
-  s.ub1 = int_field(r, 10);
-  s.lb2 = int_field(r, 11);
-  s.ub2 = int_field(r, 12);
-  s.lb3 = int_field(r, 13);
-  s.ub3 = int_field(r, 14);
-  s.disambig = text_field(r, 15);
-  s.typename_ = text_field(r, 16);
-  s.compno = int_field(r, 17);
-  s.constvalue = int_field(r, 18);
-  s.comment = text_field(r, 19);
-  return s;
+// A record of tsymbol_type() into a symbol, its components read straight (component n is
+// fields[n - 1]); texts are taken over rather than copied, and cut to their widths.
+void take_symbol(rt::Value& record, Tsymbol& s) {
+  std::vector<rt::Value>& fields = record.as_record().components;
+  auto text = [&fields](std::string& to, int n) {
+    const auto k = static_cast<std::size_t>(n - 1);
+    to = fields[k].as_str().take();
+    const auto width = static_cast<std::size_t>(FIELD_WIDTHS[k]);
+    if (to.size() > width) to.resize(width);
+  };
+  auto number = [&fields](int n) { return fields[static_cast<std::size_t>(n - 1)].as_int(); };
+  text(s.name, 1);
+  s.scope = number(2);
+  text(s.signature, 3);
+  text(s.sort, 4);
+  s.decline = number(5);
+  s.impline = number(6);
+  s.useline = number(7);
+  text(s.classname, 8);
+  s.lb1 = number(9);
+  s.ub1 = number(10);
+  s.lb2 = number(11);
+  s.ub2 = number(12);
+  s.lb3 = number(13);
+  s.ub3 = number(14);
+  text(s.disambig, 15);
+  text(s.typename_, 16);
+  s.compno = number(17);
+  s.constvalue = number(18);
+  text(s.comment, 19);
 }
 
 bool is_symbol_source(std::string_view file) {
@@ -87,7 +86,7 @@ void SYMLOAD(std::string_view file, SymbolList& symbols) {
   if (rt::check()) return;
   auto& items = list.as_list().items;
   symbols.reserve(items.size());
-  for (rt::Value& record : items) symbols.push_back(symbol_of(record));
+  for (rt::Value& record : items) take_symbol(record, symbols.emplace_back());
 }
 
 std::string SYMGETOPTIONS(std::string_view file) {

@@ -1,6 +1,7 @@
 // The Code window's routines: open, save, close, new text, line selection, flags and tokens.
 #include "editor/textedit.h"
 
+#include <optional>
 #include <string>
 
 #include "dialogs/commdlgs.h"
@@ -86,27 +87,52 @@ bool select_line(const rt::Value& window, int32_t line, int32_t* lines = nullptr
 // Whether the file cannot be shown whole, told in a box: the Code window's text ends at a NUL
 // byte, so a file holding one would show cut, and saving it would write the cut text over the
 // whole. Such a file is not opened at all.
-bool refused(std::string_view file) {
-  rt::Value text = rt::Value::string();
-  SYSTEM::LOADFILE(file, rt::FILE_TEXT, text);
-  if (rt::failed() || !text.is(rt::Kind::String) || text.as_str().str().find('\0') == std::string::npos) return false;
+// `text` is the file as read for the open (nullopt when it could not be read: the load reports
+// that).
+bool refused(std::string_view file, const std::optional<std::string>& text) {
+  if (!text || text->find('\0') == std::string::npos) return false;
   SYSTEM::MSGBOX("The following file cannot be opened in the Code window:\n\n\t" + std::string(file) +
                  "\n\nIt holds NUL characters (code 0), which the Code window cannot show. The file was not "
                  "opened, so that none of its bytes can be lost.");
   return true;
 }
 
-void load(rt::Value& window, std::string_view file) {
-  rt::SETCAPTION(window, file);
+// The file's text for the open: read once, for the NUL check and the load. Nullopt when it could
+// not be read; the error stays pending for the load to report.
+std::optional<std::string> read_text(std::string_view file) {
   rt::Value text = rt::Value::string();
   SYSTEM::LOADFILE(file, rt::FILE_TEXT, text);
-  rt::check();
+  if (rt::failed() || !text.is(rt::Kind::String)) return std::nullopt;
+  return text.as_str().take();
+}
+
+// Reads the file into the window and shows it. `text` is the file as read before the window was
+// closed; the file is read again when there is none, or when closing may have saved the window's
+// text over it.
+void load(rt::Value& window, std::string_view file, std::optional<std::string> text) {
+  rt::SETCAPTION(window, file);
+  if (!text) {
+    rt::Value read = rt::Value::string();
+    SYSTEM::LOADFILE(file, rt::FILE_TEXT, read);
+    rt::check();
+    text = read.as_str().take();
+  }
   rt::SHOW(window, 0);
   int32_t level = 0;
   GETTOKENLEVEL(level);
   EDITWNDSETTOKENS(window, level);
-  rt::SETTEXT(window, text.as_str().str());
+  rt::SETTEXT(window, *text);
   EDITWNDCHECKBACKUPOK(file);
+}
+
+// Closes what the window holds and loads the file into it; false when the window still holds
+// its text (the user cancelled saving it).
+bool close_and_load(rt::Value& window, std::string_view file, std::optional<std::string> text) {
+  if (modified(window)) text.reset();  // closing may save the text, over this very file
+  EDITWNDCLOSE(window, false);
+  if (!EDITWNDGETFILENAME(window).empty()) return false;
+  load(window, file, std::move(text));
+  return true;
 }
 
 }  // namespace
@@ -172,23 +198,17 @@ void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_chan
   bool open = false;
   if (!same) {
     if (size >= 0) {
-      if (refused(file)) return;
-      EDITWNDCLOSE(window, false);
-      if (EDITWNDGETFILENAME(window).empty()) {
-        load(window, file);
-        open = true;
-      }
+      std::optional<std::string> text = read_text(file);
+      if (refused(file, text)) return;
+      open = close_and_load(window, file, std::move(text));
     }
   } else if (!modified(window)) {
     rt::SHOW(window, 0);
     open = true;
   } else if (reload_when_changed) {
-    if (refused(file)) return;
-    EDITWNDCLOSE(window, false);
-    if (EDITWNDGETFILENAME(window).empty()) {
-      load(window, file);
-      open = true;
-    }
+    std::optional<std::string> text = read_text(file);
+    if (refused(file, text)) return;
+    open = close_and_load(window, file, std::move(text));
   } else {
     rt::SHOW(window, 0);
     open = true;

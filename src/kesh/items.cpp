@@ -24,16 +24,23 @@ std::string picture_bytes(const char* picture, int32_t size) {
                                         : std::string();
 }
 
-// Removes the menu items with the ids, each with the items nested below it.
+// Removes the menu items with the ids, each with the items nested below it, in one pass over
+// the menu (a menu array's items go together, and the rest of the menu moves once).
 void remove_menu_items(Window& w, const std::vector<int32_t>& ids) {
-  for (int32_t id : ids) {
-    auto it = std::find_if(w.menu.begin(), w.menu.end(),
-                           [id](const Object& m) { return m.id == id; });
-    if (it == w.menu.end()) continue;
-    auto end = std::next(it);
-    while (end != w.menu.end() && end->level > it->level) ++end;
-    w.menu.erase(it, end);
+  constexpr int32_t NONE = -1;
+  int32_t removing_below = NONE;  // the level of the removed item whose nested items follow
+  auto kept = w.menu.begin();
+  for (auto it = w.menu.begin(); it != w.menu.end(); ++it) {
+    if (removing_below != NONE && it->level > removing_below) continue;
+    removing_below = NONE;
+    if (std::find(ids.begin(), ids.end(), it->id) != ids.end()) {
+      removing_below = it->level;
+      continue;
+    }
+    if (kept != it) *kept = std::move(*it);
+    ++kept;
   }
+  w.menu.erase(kept, w.menu.end());
 }
 
 }  // namespace

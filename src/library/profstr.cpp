@@ -4,6 +4,7 @@
 // end of the entry run, the key's line and the section's end as they pass. Offsets, not line
 // numbers, mark what was found, so no line is ever looked up again from the start.
 #include "library/profstr.h"
+#include "library/profstr_read.h"
 
 #include "library/system.h"
 #include "runtime/datafile.h"
@@ -285,14 +286,33 @@ std::string text_of(std::string_view file) {
 
 // ---- INI files ---------------------------------------------------------------------------
 
-std::string PROFILESTRGET(std::string_view file, std::string_view section, std::string_view key) {
-  rt::Call call(CLASS, "PROFILESTRGET", 0, PROFSTR_ERRORHANDLER);
-  const std::string text = text_of(file);
-  if (key.empty()) return listing(text, section);
+namespace {
+
+// The value of a key of a section in the text of a settings file.
+std::string value_in(std::string_view text, std::string_view section, std::string_view key) {
   const Found f = find(text, section, key);
   if (!f.key) return {};
   const std::string_view line = f.key_line.text;
   return std::string(without_line_end(line.substr(key_of(line).size() + 1)));
+}
+
+}  // namespace
+
+std::string PROFILESTRGET(std::string_view file, std::string_view section, std::string_view key) {
+  rt::Call call(CLASS, "PROFILESTRGET", 0, PROFSTR_ERRORHANDLER);
+  const std::string text = text_of(file);
+  if (key.empty()) return listing(text, section);
+  return value_in(text, section, key);
+}
+
+SettingsRead::SettingsRead(std::string_view file) {
+  rt::Call call(CLASS, "PROFILESTRGET", 0, PROFSTR_ERRORHANDLER);
+  text_ = text_of(file);
+}
+
+std::string SettingsRead::value(std::string_view section, std::string_view key) const {
+  rt::Call call(CLASS, "PROFILESTRGET", 0, PROFSTR_ERRORHANDLER);
+  return value_in(text_, section, key);
 }
 
 int32_t PROFILESTRGETINT(std::string_view file, std::string_view section, std::string_view key) {

@@ -119,16 +119,27 @@ std::string RESOURCEGETFILENAME(std::string_view file, std::string_view kind, st
   rt::Str text;
   rt::Str message;
   rt::RESOURCEINFO(file, kind, name, 0, text, message);
-  if (text.empty() || !message.empty()) return {};
+  if (!message.empty()) return {};
+  return resource_entry_file(kind, text);
+}
 
-  int32_t pos = 1;
+std::string resource_entry_file(std::string_view kind, std::string_view text) {
+  // The entry's name is its first word; taken as a token, a name such as "2nd" or "_logo" would
+  // break into other tokens and push the file name out of its place.
+  const std::size_t name = text.find_first_not_of(" \t");
+  if (name == std::string_view::npos) return {};
+  const std::size_t after_name = text.find_first_of(" \t\r\n", name);
+  if (after_name == std::string_view::npos) return {};
+
+  int32_t pos = static_cast<int32_t>(after_name) + 1;
   rt::Str token;
   auto next = [&] {
     rt::STRNEXTTOKEN(text, pos, token);
     return !token.empty();
   };
-  const int first_file_token = kind == "DBFILE" ? 4 : 3;
-  for (int n = 1; n <= first_file_token; ++n)
+  // The kind, for DBFILE its memory word, then the file.
+  const int file_token = kind == "DBFILE" ? 3 : 2;
+  for (int n = 1; n <= file_token; ++n)
     if (!next()) return {};
   if (kind != "DBFILE") {
     while (IS_RESOURCE_MEMORY_OPTS(token))

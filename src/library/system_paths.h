@@ -48,6 +48,9 @@ std::string APPRESOURCEFILE();
 // "\" unless the name begins with "/"; relative names stay relative. Empty when the script or
 // the entry cannot be read.
 std::string RESOURCEGETFILENAME(std::string_view file, std::string_view kind, std::string_view name);
+// The same file name read from an entry's text as RESOURCEINFO gives it (the entry's name its
+// first word, whatever characters it holds); empty when the text names no file.
+std::string resource_entry_file(std::string_view kind, std::string_view text);
 // Whether the word, upper-cased, is one of PRELOAD, LOADONCALL, FIXED, MOVEABLE, DISCARDABLE,
 // PURE and IMPURE.
 bool IS_RESOURCE_MEMORY_OPTS(std::string_view word);

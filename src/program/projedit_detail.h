@@ -3,8 +3,10 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/value.h"
 #include "dialogs/commdlgs.h"
@@ -23,6 +25,12 @@ inline std::string resolve_paths(std::string_view name, std::string_view resourc
 // The control of a loaded window whose name equals `name` without regard to case, when the GUI
 // library reports it of the type `type`; an empty value (Kind::None) otherwise.
 rt::Value find_control(const rt::Value& window, std::string_view name, std::string_view type);
+// The same for several controls from one listing of the window's controls, in the order asked.
+struct ControlName {
+  std::string_view name;
+  std::string_view type;
+};
+std::vector<rt::Value> find_controls(const rt::Value& window, std::span<const ControlName> wanted);
 // The loaded top-level window of that name (case ignored); an empty window reference when there
 // is none.
 rt::Value find_window(std::string_view name);

@@ -1,5 +1,9 @@
 // PROJEDIT: project items and the building of a program's item list from its input files.
+#include <iterator>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "dialogs/propedit.h"
 #include "dialogs/text_scan.h"
@@ -10,8 +14,10 @@
 #include "program/projedit.h"
 #include "program/projedit_detail.h"
 #include "runtime/files.h"
+#include "runtime/path.h"
 #include "runtime/resources.h"
 #include "shell/idecore.h"
+#include "shell/idecore_folders.h"
 
 namespace PROJEDIT {
 
@@ -45,11 +51,13 @@ std::string unquoted(std::string token) {
   return token;
 }
 
-// Where a program's rows come from, read once per list.
+// Where a program's rows come from, read once per list, and which folders the list found to be
+// library folders (a program's files lie in a few folders).
 struct Folders {
   std::string library;
   std::string resources;
   std::string compiler;
+  std::map<std::string, bool, std::less<>> is_library;
 };
 
 using detail::folder_of;
@@ -62,38 +70,15 @@ std::string suffix(bool show_files, bool show_paths, std::string_view file) {
   return {};
 }
 
-// In the library folder or in a folder directly below it. No library folder: no library file.
-bool is_library_file(std::string_view file, const Folders& f) {
+// The library folder or a folder directly below it. No library folder: no library file.
+bool is_library_folder(const std::string& folder, Folders& f) {
   if (f.library.empty()) return false;
-  const std::string folder = folder_of(file);
-  if (DBUTIL::DIRFINDPATH(folder, f.library)) return true;
-  return SYSTEM::DIRCHK(folder) == 1 && DBUTIL::DIRFINDPATH(IDECORE::GETPARENTDIR(folder), f.library);
-}
-
-// The file without its extension names the main file without its extension: the main class and
-// the resource script of the same name.
-bool is_main_program_file(std::string_view file, std::string_view main_file) {
-  auto stem = [](std::string_view name) { return folder_of(name) + SYSTEM::FILEGETFNAME(name); };
-  return SYSTEM::same_file_name(stem(file), stem(main_file));
-}
-
-// The listing of the script's entries of one kind, one line per entry.
-std::string entries_of(std::string_view script, std::string_view kind) {
-  rt::Str listing;
-  rt::Str message;
-  rt::RESOURCEINFO(script, kind, "*", 0, listing, message);
-  return listing.take();
-}
-
-template <typename Each>
-void each_entry(const std::string& listing, Each each) {
-  std::size_t n = 0;
-  dialogs::each_line(listing, [&n](std::string_view) { return ++n, true; });
-  std::size_t j = 0;
-  dialogs::each_line(listing, [&](std::string_view line) {
-    each(line, ++j, n);
-    return true;
-  });
+  if (auto known = f.is_library.find(folder); known != f.is_library.end()) return known->second;
+  const bool library = DBUTIL::DIRFINDPATH(folder, f.library) ||
+                       (SYSTEM::DIRCHK(folder) == 1 && DBUTIL::DIRFINDPATH(IDECORE::GETPARENTDIR(folder), f.library));
+  // A folder whose test left an error is tested again for the next file, to leave it again.
+  if (!rt::failed()) f.is_library.emplace(folder, library);
+  return library;
 }
 
 struct Group {
@@ -108,44 +93,64 @@ constexpr Group FILE_GROUPS[] = {
     {"DBFILE", "Database", {"database1.bmp", "database2.bmp", "database3.bmp", "database4.bmp"}},
 };
 
+// The kinds that give rows: dialogs, version information, then the file groups' kinds.
+constexpr std::string_view ROW_KINDS[] = {"DIALOG", "VERSIONINFO", "INCFILE", "BITMAP", "DBFILE"};
+constexpr std::size_t KIND_COUNT = std::size(ROW_KINDS);
+
 void add_resource_rows(std::string_view script, std::string_view base, std::string_view date, bool show_files,
                        bool show_paths, const Folders& folders, rt::Value& items) {
   const std::string own_suffix = suffix(show_files, show_paths, script);
 
-  const std::string dialogs = entries_of(script, "DIALOG");
+  // The script read once; its entries of each kind in the script's order. A script that cannot
+  // be read has none.
+  const rt::ResourceScript entries(script);
+  std::vector<std::size_t> of_kind[KIND_COUNT];
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string_view kind = entries.kind(i);
+    for (std::size_t k = 0; k < KIND_COUNT; ++k)
+      if (kind == ROW_KINDS[k]) of_kind[k].push_back(i);
+  }
+
+  const std::vector<std::size_t>& dialogs = of_kind[0];
   if (dialogs.empty()) {
     ADDPROJECTITEM(1, "Dialogs" + own_suffix, "DIALOG", base, script, date, "resource0.bmp", "", items);
   } else {
     ADDPROJECTITEM(1, "Dialogs" + own_suffix, "DIALOG", base, script, date, "resource1.bmp", "resource2.bmp", items);
   }
-  each_entry(dialogs, [&](std::string_view line, std::size_t j, std::size_t n) {
-    const std::string name = dialogs::first_token(line);
+  for (std::size_t j = 0; j < dialogs.size(); ++j) {
+    const std::string name(entries.name(dialogs[j]));
     ADDPROJECTITEM(2, "DIALOG <B>" + name + "</B>" + own_suffix, "DIALOG", name, script, date,
-                   j < n ? "resource3.bmp" : "resource4.bmp", "", items);
-  });
+                   j + 1 < dialogs.size() ? "resource3.bmp" : "resource4.bmp", "", items);
+  }
 
-  each_entry(entries_of(script, "VERSIONINFO"), [&](std::string_view line, std::size_t, std::size_t) {
-    const std::string name = dialogs::first_token(line);
+  for (std::size_t i : of_kind[1]) {
+    const std::string name(entries.name(i));
     ADDPROJECTITEM(1, "VERSIONINFO <B>" + name + "</B>" + own_suffix, "VERSIONINFO", name, script, date,
                    "versioninfo0.bmp", "", items);
-  });
+  }
 
   const std::string script_folder = folder_of(script);
-  for (const Group& g : FILE_GROUPS) {
-    const std::string listing = entries_of(script, g.kind);
-    if (listing.empty()) continue;
+  for (std::size_t k = 0; k < std::size(FILE_GROUPS); ++k) {
+    const Group& g = FILE_GROUPS[k];
+    const std::vector<std::size_t>& group = of_kind[2 + k];
+    if (group.empty()) continue;
     ADDPROJECTITEM(1, g.caption + own_suffix, g.kind, base, script, date, g.pictures[0], g.pictures[1], items);
-    each_entry(listing, [&](std::string_view line, std::size_t j, std::size_t n) {
-      int32_t pos = 1;
-      const std::string name = dialogs::next_token(line, pos);
-      dialogs::next_token(line, pos);  // the separator between name and kind
-      const std::string kind_word = dialogs::next_token(line, pos);
-      std::string file = SYSTEM::RESOURCEGETFILENAME(script, kind_word, name);
-      file = rt::COMBINEPATH(detail::resolve_paths(file, folders.resources, folders.compiler), script_folder);
-      ADDPROJECTITEM(2, kind_word + " <B>" + name + "</B>" + suffix(show_files, show_paths, file), kind_word, name,
-                     file, rt::FILEDATETEXT(rt::Value::string(file)), j < n ? g.pictures[2] : g.pictures[3], "",
-                     items);
-    });
+    // An entry's file is that of the first entry of its kind and name (names compare without
+    // regard to case): a name the script gives twice shows the first one's file twice.
+    std::unordered_map<std::string, std::string> file_of_name;
+    for (std::size_t j = 0; j < group.size(); ++j) {
+      const std::size_t i = group[j];
+      const std::string name(entries.name(i));
+      auto [known, added] = file_of_name.try_emplace(os::fold(name));
+      if (added) {
+        const std::string named = SYSTEM::resource_entry_file(g.kind, entries.text(i));
+        known->second = rt::COMBINEPATH(detail::resolve_paths(named, folders.resources, folders.compiler), script_folder);
+      }
+      const std::string& file = known->second;
+      ADDPROJECTITEM(2, std::string(g.kind) + " <B>" + name + "</B>" + suffix(show_files, show_paths, file), g.kind,
+                     name, file, rt::FILEDATETEXT(rt::Value::string(file)),
+                     j + 1 < group.size() ? g.pictures[2] : g.pictures[3], "", items);
+    }
   }
 }
 
@@ -209,9 +214,14 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
                      const rt::Value& files, rt::Value& items) {
   rt::Call call(CLASS, "MAKEPROJECTLIST", 0, PROJEDIT_ERRORHANDLER);
   items = rt::Value::array(1, 1, rt::Value::string(), true);
-  const Folders folders{IDECORE::GETINHERITEDLIBPATH(), IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR()};
+  IDECORE::ProgramFolders read = IDECORE::program_folders();
+  Folders folders{std::move(read.library), std::move(read.resources), std::move(read.compiler), {}};
   rt::check();
   if (!files.is(rt::Kind::Array)) return;
+
+  // The main program's files: the main file's full name without its extension.
+  const rt::PathParts main_parts = rt::split_path_whole(main_file);
+  const std::string main_stem = main_parts.drive + main_parts.folder + main_parts.base;
 
   for (const rt::Value& element : files.as_array().elements) {
     if (!element.is(rt::Kind::String)) continue;
@@ -224,19 +234,21 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
                           "Check the paths in the resource file are correct.");
       rt::check();
     }
-    const std::string base = PROPEDIT::STRNAMECASE(SYSTEM::FILEGETFNAME(file));
-    const std::string ext = SYSTEM::FILEGETEXT(file);
+    const rt::PathParts parts = rt::split_path_whole(file);
+    const std::string base = PROPEDIT::STRNAMECASE(parts.base);
     const std::string date = rt::FILEDATETEXT(rt::Value::string(file));
-    const bool is_main = is_main_program_file(file, main_file);
-    const bool shown = is_main || show_library || !is_library_file(file, folders);
+    const std::string folder = parts.drive + parts.folder;
+    // The main class and the resource script of the same name.
+    const bool is_main = SYSTEM::same_file_name(folder + parts.base, main_stem);
+    const bool shown = is_main || show_library || !is_library_folder(folder, folders);
     rt::check();
     if (!shown) continue;
 
-    if (os::equal_fold(ext, PRODUCT::SOURCE_EXT)) {
+    if (os::equal_fold(parts.ext, PRODUCT::SOURCE_EXT)) {
       std::string caption = "Class <B>" + base + "</B>" + suffix(show_files, show_paths, file);
       if (is_main) caption = "Main " + caption;
       ADDPROJECTITEM(1, caption, "Class", base, file, date, "class0.bmp", "", items);
-    } else if (os::equal_fold(ext, SYSTEM::EXT_RC)) {
+    } else if (os::equal_fold(parts.ext, SYSTEM::EXT_RC)) {
       add_resource_rows(file, base, date, show_files, show_paths, folders, items);
     }
     rt::check();

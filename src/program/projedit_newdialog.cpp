@@ -19,6 +19,7 @@
 #include "program/projedit_detail.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
+#include "runtime/path.h"
 #include "runtime/resources.h"
 #include "runtime/text.h"
 #include "shell/idecore.h"
@@ -66,9 +67,16 @@ namespace detail {
 
 bool has_ext(std::string_view file, std::string_view ext) { return os::equal_fold(SYSTEM::FILEGETEXT(file), ext); }
 
-std::string folder_of(std::string_view file) { return SYSTEM::FILEGETDRIVE(file) + SYSTEM::FILEGETDIR(file); }
+// Each from one split of the name.
+std::string folder_of(std::string_view file) {
+  rt::PathParts parts = rt::split_path_whole(file);
+  return std::move(parts.drive) + parts.folder;
+}
 
-std::string name_with_extension(std::string_view file) { return SYSTEM::FILEGETFNAME(file) + SYSTEM::FILEGETEXT(file); }
+std::string name_with_extension(std::string_view file) {
+  rt::PathParts parts = rt::split_path_whole(file);
+  return std::move(parts.base) + parts.ext;
+}
 
 std::string file_text(std::string_view file) {
   rt::Value text = rt::Value::string();

@@ -26,9 +26,14 @@ struct Lists {
   bool found() const { return !visible.is_none() && !map.is_none() && !data.is_none(); }
 };
 
-Lists lists_of(const rt::Value& window) {
-  return {detail::find_control(window, "Iconlist1", ICONLIST), detail::find_control(window, "Maplist1", ICONLIST),
-          detail::find_control(window, "Datalist1", ICONLIST)};
+constexpr detail::ControlName LIST_NAMES[] = {
+    {"Iconlist1", ICONLIST}, {"Maplist1", ICONLIST}, {"Datalist1", ICONLIST}, {"Mainfile", "Label"}};
+
+// The three lists, and the label of the main file when `mainfile` is given.
+Lists lists_of(const rt::Value& window, rt::Value* mainfile = nullptr) {
+  std::vector<rt::Value> c = detail::find_controls(window, std::span(LIST_NAMES).first(mainfile ? 4 : 3));
+  if (mainfile) *mainfile = std::move(c[3]);
+  return {std::move(c[0]), std::move(c[1]), std::move(c[2])};
 }
 
 int32_t count_of(const rt::Value& list) {
@@ -71,8 +76,8 @@ void UPDATEITEMS(const rt::Value& visible, const rt::Value& map, const rt::Value
 void UPDATEPROJECTWINDOW(const rt::Value& window, std::string_view main_file, std::string_view items,
                          int32_t group, int32_t entry) {
   rt::Call call(CLASS, "UPDATEPROJECTWINDOW", 0, PROJEDIT_ERRORHANDLER);
-  const rt::Value mainfile = detail::find_control(window, "Mainfile", "Label");
-  const Lists l = lists_of(window);
+  rt::Value mainfile;
+  const Lists l = lists_of(window, &mainfile);
   if (mainfile.is_none() || !l.found()) return;
   rt::SETCAPTION(mainfile, main_file);
   rt::CLEAR(l.data);

@@ -71,14 +71,29 @@ void PROJEDIT_ERRORHANDLER(int32_t number) {
 namespace detail {
 
 rt::Value find_control(const rt::Value& window, std::string_view name, std::string_view type) {
-  if (!rt::ISREFERENCE(window) || !SYSTEM::ISLOADED(window)) return {};
+  const ControlName wanted[] = {{name, type}};
+  return std::move(find_controls(window, wanted)[0]);
+}
+
+std::vector<rt::Value> find_controls(const rt::Value& window, std::span<const ControlName> wanted) {
+  std::vector<rt::Value> found(wanted.size());
+  if (!rt::ISREFERENCE(window) || !SYSTEM::ISLOADED(window)) return found;
+  // One listing of the window's controls serves every name: each takes the first control of
+  // its name.
+  std::vector<bool> seen(wanted.size(), false);
+  std::size_t left = wanted.size();
   const rt::Value controls = rt::CONTROLLIST(window);
   for (const rt::Value& control : controls.as_list().items) {
-    if (!os::equal_fold(rt::GETNAME(control), name)) continue;
-    if (rt::GETTYPEOF(control) != type) return {};
-    return control;
+    if (left == 0) break;
+    const std::string name = rt::GETNAME(control);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      if (seen[i] || !os::equal_fold(name, wanted[i].name)) continue;
+      seen[i] = true;
+      --left;
+      if (rt::GETTYPEOF(control) == wanted[i].type) found[i] = control;
+    }
   }
-  return {};
+  return found;
 }
 
 rt::Value find_window(std::string_view name) {

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "kesh/kesh.h"
+#include "kesh/rc/script.h"
+#include "kesh/rc/store.h"
+#include "os/lines.h"
 #include "runtime/binding.h"
 #include "runtime/reference.h"
 
@@ -71,6 +74,32 @@ void RESOURCEINFO(std::string_view file, std::string_view kind, std::string_view
                      msg.data(), msg.size());
   list.assign(listing.text());
   message.assign(msg.text());
+}
+
+ResourceScript::ResourceScript(std::string_view file) {
+  kesh::rc::Failure failure;
+  // The name ends where a C string would, as RESOURCEINFO hands it over.
+  script_ = kesh::rc::load_script(std::string(file.substr(0, file.find('\0'))), failure);
+  if (!script_) message_ = failure.message.substr(0, MESSAGE_BUFFER - 1);
+}
+
+ResourceScript::~ResourceScript() = default;
+
+std::size_t ResourceScript::size() const { return script_ ? script_->entries.size() : 0; }
+
+std::string_view ResourceScript::name(std::size_t entry) const { return script_->entries[entry].name; }
+
+std::string_view ResourceScript::kind(std::size_t entry) const { return kesh::rc::kind_word(script_->entries[entry].kind); }
+
+std::string ResourceScript::text(std::size_t entry) const {
+  const kesh::rc::Span span = script_->entries[entry].span;
+  std::string out;
+  // As many whole lines as RESOURCEINFO's listing holds.
+  for (const std::string& line : os::lines_without_ends(std::string_view(script_->text).substr(span.begin, span.end - span.begin))) {
+    if (out.size() + line.size() + 1 > LIST_BUFFER - 1) break;
+    out.append(line).push_back('\n');
+  }
+  return out;
 }
 
 void RESOURCEREAD(std::string_view file, std::string_view name, Value& buffer, Str& message) {

@@ -14,9 +14,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "runtime/value.h"
+
+namespace kesh::rc {
+struct Script;
+}
 
 namespace rt {
 
@@ -26,6 +32,27 @@ inline constexpr int32_t MAX_CONTROLS = 255;
 // dialog's name: its controls), at most 65,534 characters.
 void RESOURCEINFO(std::string_view file, std::string_view kind, std::string_view name, int32_t index, Str& list,
                   Str& message);
+// A resource script read once for many look-ups (a refresh of the Program window lists every
+// entry of every kind and the file of each file entry): the entries in the script's order, each
+// with its name as written and its kind word, and its text as RESOURCEINFO gives it for that
+// kind and name (the entry's lines, each ended by a line feed). RESOURCEINFO's listings stop at
+// 65,534 characters; this one holds every entry. A script that cannot be read has no entries
+// and the message RESOURCEINFO gives.
+class ResourceScript {
+ public:
+  explicit ResourceScript(std::string_view file);
+  ~ResourceScript();
+  const std::string& message() const { return message_; }
+  std::size_t size() const;
+  std::string_view name(std::size_t entry) const;
+  std::string_view kind(std::size_t entry) const;
+  std::string text(std::size_t entry) const;
+
+ private:
+  std::shared_ptr<const kesh::rc::Script> script_;
+  std::string message_;
+};
+
 // Reads the dialog or menu `name` into the buffer; a buffer of another shape gives the message
 // "Buffer parameter must be 1D string array [0..MAX_CONTROLS]" and stays as it was.
 void RESOURCEREAD(std::string_view file, std::string_view name, Value& buffer, Str& message);

@@ -9,6 +9,7 @@
 #include "library/dbutil.h"
 #include "library/product.h"
 #include "library/profstr.h"
+#include "library/profstr_read.h"
 #include "library/system.h"
 #include "os/command_line.h"
 #include "os/text.h"
@@ -26,6 +27,7 @@
 #include "runtime/resources.h"
 #include "runtime/strings.h"
 #include "shell/idecore_build.h"
+#include "shell/idecore_folders.h"
 #include "shell/product_tokens.h"
 
 namespace IDECORE {
@@ -61,7 +63,13 @@ std::string_view without_line_end(std::string_view line) {
 
 using rt::for_each_lf_line;
 
-std::string folder_setting(std::string_view key) { return rt::with_separator(held(setting(PATHS_SECTION, key))); }
+// A folder setting's value as a folder: held in 255 characters, ended by a separator.
+std::string as_folder(std::string_view value) { return rt::with_separator(held(value)); }
+
+std::string folder_setting(std::string_view key) { return as_folder(setting(PATHS_SECTION, key)); }
+
+// The first folder of the library folder list.
+std::string first_library_folder(const std::string& paths) { return paths.substr(0, paths.find(';')); }
 
 std::string lower(std::string_view text) {
   rt::Str s;
@@ -158,8 +166,26 @@ std::string GETINHERITEDPATHSML() {
 
 std::string GETINHERITEDLIBPATH() {
   rt::Call call(CLASS, "GETINHERITEDLIBPATH");
-  std::string paths = setting(PATHS_SECTION, "Edit1");
-  return paths.substr(0, paths.find(';'));
+  return first_library_folder(setting(PATHS_SECTION, "Edit1"));
+}
+
+ProgramFolders program_folders() {
+  const PROFSTR::SettingsRead ini(GETIDEINIFILE());
+  ProgramFolders folders;
+  // Each under the name of the routine that reads it alone, for the boxes of its errors.
+  {
+    rt::Call call(CLASS, "GETINHERITEDLIBPATH");
+    folders.library = first_library_folder(ini.value(PATHS_SECTION, "Edit1"));
+  }
+  {
+    rt::Call call(CLASS, "GETRESOURCEDIR");
+    folders.resources = as_folder(ini.value(PATHS_SECTION, "Edit5"));
+  }
+  {
+    rt::Call call(CLASS, "GETCOMPILERDIR");
+    folders.compiler = as_folder(ini.value(PATHS_SECTION, "Edit3"));
+  }
+  return folders;
 }
 
 std::string GETPARENTDIR(std::string_view folder) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "datafiles/file_binding.h"
+#include "datafiles/file_io.h"
 #include "datafiles/list_access.h"
 #include "datafiles/load_save.h"
 #include "datafiles/value_text.h"
@@ -299,6 +302,20 @@ TEST(DelimitedFile, PlainLinesReadAsTheGeneralReaderReadsThem) {
       "1,\"unterminated,2,True",
       "-,\"a\",2,True",
       "+,\"a\",-,True",
+      "0000000001,\"a\",2,True",
+      "+-1,\"a\",2,True",
+      "1-,\"a\",2,True",
+      "1,\"a\",1e22,True",
+      "1,\"a\",1e23,True",
+      "1,\"a\",9007199254740993,True",
+      "1,\"a\",1234567890123456789012,True",
+      "1,\"a\",1.0000000000000000001,True",
+      "1,\"a\",4.35E-0022,True",
+      "1,\"a\",1E00001,True",
+      "1,\"a\",-0.0,True",
+      "1,\"a\",2.5x,True",
+      "1,\"a\",2.5e+1.5,True",
+      "1,\"a\",2 ,True",
   };
   // A String of a maximum (texts cut to it) and one without.
   for (const Value& type : {Value::record({Value::integer(0), Value::string({}, 6), Value::real(0), Value::boolean(false)}),
@@ -333,6 +350,64 @@ TEST(DelimitedFile, PlainLinesReadAsTheGeneralReaderReadsThem) {
     EXPECT_EQ(all, expected);
     EXPECT_EQ(rt::pending(), 0);
   }
+}
+
+// The numbers of plain lines read to the same doubles as from_chars reads their texts, bit for
+// bit, and to the same Integers as their decimal values: short numbers, numbers at and past the
+// limits of exact arithmetic (more than 19 digits, 2^53 and above, powers of ten past 22),
+// signs, zero of either sign and exponents of any case and length.
+TEST(DelimitedFile, PlainNumbersReadToTheirExactValues) {
+  TempFolder dir;
+  const std::string reals[] = {
+      "0", "-0", "+0.0", "1", "-1", "0.1", "0.3", "2.5", "+5.345E+0002", "-0.25e-3", "123456.789",
+      "1e22", "1E+22", "1e23", "1e-22", "1e-23", "4.35E-0022", "9007199254740992", "9007199254740993",
+      "18014398509481985", "1234567890123456789", "12345678901234567890", "0.1234567890123456789",
+      "0.12345678901234567891", "1E0001", "1E00001", "179769313486231570000000000000000e-1",
+      "2.2250738585072014e-308", "5e-324", "1.7976931348623157e308", "7.0e-10", "0000000000000000000000.5",
+  };
+  const std::string integers[] = {"0", "-0", "+7", "123456789", "-123456789", "000000042", "2147483647", "-2147483648"};
+  Value type = Value::record({Value::integer(0), Value::real(0)});
+  std::string text;
+  for (std::size_t n = 0; n < std::size(reals); ++n) text += integers[n % std::size(integers)] + "," + reals[n] + "\n";
+  Value list = Value::list(type);
+  rt::LOADFILE_LIST(dir.write("numbers.csv", text), rt::FILE_DELIMITED, Value(), list);
+  EXPECT_EQ(rt::pending(), 0);
+  ASSERT_EQ(rt::list_count(list), static_cast<int32_t>(std::size(reals)));
+  for (std::size_t n = 0; n < std::size(reals); ++n) {
+    const std::string& real = reals[n];
+    const bool minus = real[0] == '-';
+    double magnitude = 0;
+    std::from_chars(real.data() + (minus || real[0] == '+' ? 1 : 0), real.data() + real.size(), magnitude);
+    const double expected = minus ? -magnitude : magnitude;
+    const Value& row = list.as_list().items[n];
+    const double got = row.component(2)->as_real();
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << real << " read as " << got;
+    EXPECT_EQ(row.component(1)->as_int(), std::stoi(integers[n % std::size(integers)])) << integers[n % std::size(integers)];
+  }
+}
+
+// The readers of whole files give the same bytes whether the file has a size or not (a file of
+// the kernel's that says 0 and is longer than the first room given), whether it is empty, and
+// the same errors for a file that is not there.
+TEST(FileBytes, WholeFilesWithAndWithoutASize) {
+  TempFolder dir;
+  std::string long_text;
+  for (int n = 0; n < 20000; ++n) long_text += std::to_string(n) + ",\"row " + std::to_string(n) + "\"\r\n";
+  std::vector<std::string> names = {dir.write("long.csv", long_text), dir.write("empty.csv", ""),
+                                    dir.write("one.csv", "x")};
+  if (std::filesystem::exists("/proc/kallsyms")) names.push_back("/proc/kallsyms");
+  for (const std::string& name : names) {
+    std::string expected;
+    ASSERT_EQ(rt::read_file_bytes(name, expected), 0) << name;
+    rt::FileBytes bytes;
+    ASSERT_EQ(rt::read_file_bytes(name, bytes), 0) << name;
+    EXPECT_TRUE(bytes.view() == expected) << name << ": " << bytes.view().size() << " bytes, not " << expected.size();
+  }
+  rt::FileBytes missing;
+  std::string missing_text;
+  EXPECT_EQ(rt::read_file_bytes(dir / "none.csv", missing), rt::read_file_bytes(dir / "none.csv", missing_text));
+  EXPECT_NE(rt::read_file_bytes(dir / "none.csv", missing), 0);
+  EXPECT_TRUE(missing.view().empty());
 }
 
 // ---- Utilities -----------------------------------------------------------------------------
@@ -459,6 +534,27 @@ TEST(DataLines, HeaderAndTrailerLinesAreLeftOut) {
       {"empty text", "", 0, 0, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(rt::data_lines(c.text, c.header, c.trailer), c.expected) << c.what;
+}
+
+// Texts long enough to be counted in blocks: lines of every length up to past two blocks, line
+// feeds on either side of block boundaries, CR LF ends and a last line with or without its end.
+TEST(DataLines, EveryLineOfALongTextIsFound) {
+  for (const char* end : {"\n", "\r\n"}) {
+    for (bool last_end : {true, false}) {
+      std::string text;
+      std::vector<std::string> expected;
+      for (std::size_t length = 0; length <= 140; ++length) {
+        expected.push_back(std::string(length, static_cast<char>('a' + length % 26)));
+        text += expected.back();
+        if (length < 140 || last_end) text += end;
+      }
+      const std::vector<std::string_view> lines = rt::data_lines(text, 0, 0);
+      EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), expected) << end << last_end;
+      EXPECT_EQ(rt::text_line_count(text), static_cast<int32_t>(expected.size()));
+      EXPECT_EQ(rt::text_line_count(std::string(64, '\n')), 64);
+      EXPECT_EQ(rt::text_line_count(std::string(63, 'x') + "\n" + std::string(64, 'y')), 2);
+    }
+  }
 }
 
 }  // namespace

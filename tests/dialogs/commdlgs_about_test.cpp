@@ -284,6 +284,43 @@ TEST_F(About, BiggestFontSizeIsTheLastEvenSizeThatFits) {
   EXPECT_EQ(after, kept);
 }
 
+// The search starts where the window's own size predicts; it must still give what trying every
+// even size from 6 up gives, whatever size the window has and whichever side of the box binds.
+TEST_F(About, BiggestFontSizeMatchesTryingEverySizeFromSixUp) {
+  auto& b = COMMDLGS::windows::bound();
+  COMMDLGS::SPLASHDLG_LOAD("");
+  const rt::Value& w = b.splashdlg;
+  auto every_size = [&](const string& text, int32_t width, int32_t height) {
+    auto fits = [&](int32_t size) {
+      rt::SETFONTSIZE(w, size);
+      return rt::TEXTWIDTH(w, text) <= width && rt::TEXTHEIGHT(w, text) <= height;
+    };
+    int32_t size = 6;
+    if (fits(size))
+      while (size + 2 <= COMMDLGS::MAX_FONT_SIZE && fits(size + 2)) size += 2;
+    return size;
+  };
+  struct Case {
+    const char* text;
+    int32_t width, height;
+  };
+  const Case cases[] = {{"Quendrel", 440, 90},  {"Quendrel", 440, 20}, {"Hi", 400, 200},
+                        {"A much longer line of text", 300, 300}, {"two\nlines", 200, 120},
+                        {"far too wide a text", 5, 5}, {"Wide", 37, 500}, {"x", 5000, 5000}};
+  for (const int32_t window_size : {1, 7, 8, 12, 40, 300}) {
+    for (const Case& c : cases) {
+      rt::SETFONTSIZE(w, window_size);
+      const int32_t expected = every_size(c.text, c.width, c.height);
+      rt::SETFONTSIZE(w, window_size);
+      EXPECT_EQ(COMMDLGS::GETBIGGESTFONTSIZE(w, c.text, c.width, c.height), expected)
+          << c.text << " in " << c.width << " x " << c.height << " from size " << window_size;
+      int32_t after = 0;
+      rt::GETFONTSIZE(w, after);
+      EXPECT_EQ(after, window_size);
+    }
+  }
+}
+
 TEST_F(About, ModalSplashReturnsThePressedButton) {
   COMMDLGS::SPLASHDLG_LOAD("Yes\nNo\n");
   driver.queue(act::click("splashdlg", "pushbutton1(2)"));

@@ -79,6 +79,17 @@ TEST_F(CodeWindow, ReopeningKeepsOrReloadsEdits) {
   EXPECT_EQ(person.boxes[0].title, "Save Changes?");
   EXPECT_EQ(text(), "changed on disk\n");
   EXPECT_EQ(name(), f);
+
+  // Saved when asked: the file is read after the save, and shows the saved edits.
+  rt::SETTEXT(w(), "edited again\n");
+  rt::SETMODIFY(w(), true);
+  person.answers = {"&Yes"};
+  TEXTEDIT::EDITWNDOPEN(w(), f, true, 0);
+  EXPECT_EQ(test::read_file(f), "edited again\n");
+  EXPECT_EQ(text(), "edited again\n");
+  bool modified = true;
+  rt::GETMODIFY(w(), modified);
+  EXPECT_FALSE(modified);
 }
 
 TEST_F(CodeWindow, NamesDifferingInCaseAreTwoFiles) {

@@ -136,6 +136,39 @@ TEST_F(ItemsTest, MenuItemsGoAfterTheItemBeforeThem) {
   EXPECT_EQ(nullptr, w->object(109)) << "an item goes with the items below it";
 }
 
+// Removing a run of a menu array's items takes each with the items nested below it and keeps
+// every other item in its order, wherever the run starts and however far it reaches.
+TEST_F(ItemsTest, RemovingMenuItemsKeepsTheRestInOrder) {
+  struct Case {
+    int32_t from, count;
+    std::vector<int32_t> left;
+  };
+  const Case cases[] = {
+      {102, 1, {100, 101, 103, 104, 109, 200, 201}},
+      {102, 2, {100, 101, 104, 109, 200, 201}},
+      {103, 9, {100, 101, 102, 109, 200, 201}},
+      {101, 0, {100, 101, 102, 103, 104, 109, 200, 201}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " x " + std::to_string(c.count));
+    ASSERT_EQ(0, AddMenuitem("main", 101, 102, "&2 b.cls"));
+    int32_t ids[255] = {103, 104, 0};
+    ASSERT_EQ(0, AddMenuitems("main", 102, ids, "&3 c.cls\n&4 d.cls\n"));
+    EXPECT_EQ(0, RemoveMenuitems("main", c.from, c.count));
+    std::vector<int32_t> order;
+    for (const Object& m : model().window("main")->menu) order.push_back(m.id);
+    EXPECT_EQ(c.left, order);
+    // Back to the menu as loaded for the next case.
+    for (int32_t id : {102, 103, 104})
+      if (model().window("main")->object(id) != nullptr) RemoveMenuitem("main", id);
+  }
+  // A menu goes whole, with the items nested below it.
+  ASSERT_EQ(0, RemoveMenuitem("main", 100));
+  std::vector<int32_t> order;
+  for (const Object& m : model().window("main")->menu) order.push_back(m.id);
+  EXPECT_EQ((std::vector<int32_t>{200, 201}), order);
+}
+
 TEST_F(ItemsTest, MenuStateByCommand) {
   int32_t menu = get_menu(GetHandle("main", 0, 0));
   EXPECT_EQ(1, is_menu(menu));

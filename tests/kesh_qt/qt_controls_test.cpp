@@ -146,6 +146,44 @@ TEST_F(QtControlTest, TheMenuBarFollowsTheModelsMenu) {
   EXPECT_EQ(2, bar->actions()[0]->menu()->actions().size());
 }
 
+// Items taken out of a menu leave the others shown in order and still reporting their own ids;
+// a menu left without items becomes an item of the bar, and items added after show again.
+TEST_F(QtControlTest, MenuItemsTakenOutLeaveTheRestWorking) {
+  auto* bar = view("dlg").frame()->findChild<QMenuBar*>();
+  ASSERT_NE(nullptr, bar);
+  AddMenuitem("dlg", 103, 104, "Second");
+  AddMenuitem("dlg", 104, 105, "Third");
+  auto texts = [&] {
+    QStringList out;
+    for (QAction* a : bar->actions()) {
+      out << a->text();
+      if (a->menu() != nullptr)
+        for (QAction* b : a->menu()->actions()) out << (b->isSeparator() ? QStringLiteral("-") : "  " + b->text());
+    }
+    return out.join(QLatin1Char('|'));
+  };
+  ASSERT_EQ(QStringLiteral("&File|  &Save|-|  Recent|  Second|  Third|&Help"), texts());
+
+  RemoveMenuitems("dlg", 104, 1);
+  EXPECT_EQ(QStringLiteral("&File|  &Save|-|  Recent|  Third|&Help"), texts());
+  SetCaption("dlg", 105, "Last");
+  QAction* last = bar->actions()[0]->menu()->actions()[3];
+  EXPECT_EQ(QStringLiteral("Last"), last->text());
+  last->trigger();
+  settle();
+  EXPECT_EQ((std::vector<Event>{{h, COMMAND_EVENT, 105, 0}}), events);
+
+  RemoveMenuitem("dlg", 102);
+  EXPECT_EQ(QStringLiteral("&File|  &Save|  Recent|  Last|&Help"), texts());
+  for (int32_t id : {101, 103, 105}) RemoveMenuitem("dlg", id);
+  EXPECT_EQ(QStringLiteral("&File|&Help"), texts());
+  EXPECT_EQ(nullptr, bar->actions()[0]->menu()) << "a menu without items is an item of the bar";
+  events.clear();
+  bar->actions()[0]->trigger();
+  settle();
+  EXPECT_EQ((std::vector<Event>{{h, COMMAND_EVENT, 100, 0}}), events);
+}
+
 TEST_F(QtControlTest, LooksAndStatesFollowTheModel) {
   auto* label = widget<QLabel>("dlg", "label");
   EXPECT_EQ(QStringLiteral("Name:"), label->text()) << "the access key's mark is not shown";

@@ -147,6 +147,12 @@ TEST_F(QtEditorTest, TheProgramsChangesKeepTheEditorsPlaceAndItsFlagsShow) {
   EXPECT_TRUE(sci->isUndoAvailable()) << "a small change keeps the history";
   SetText("sdiedit", 0, "a new file\n");
   EXPECT_FALSE(sci->isUndoAvailable()) << "a new text starts it again";
+  QTest::keyClicks(sci, "x");
+  settle();
+  EXPECT_TRUE(sci->isUndoAvailable()) << "and the person's edits to it are kept in it";
+  QTest::keyClick(sci, Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ("a new file\n", text());
 
   SetFlags("sdiedit", 0x80 | 0x1000);  // read-only, line numbers
   EXPECT_TRUE(sci->isReadOnly());
@@ -157,6 +163,39 @@ TEST_F(QtEditorTest, TheProgramsChangesKeepTheEditorsPlaceAndItsFlagsShow) {
   SetFlags("sdiedit", 0);
   EXPECT_FALSE(sci->isReadOnly());
   EXPECT_EQ(0, sci->marginWidth(0));
+}
+
+// The window's flags change with every open and save of a file, most of them bits the editor
+// does not show; its font and colours are shown at once whenever they change.
+TEST_F(QtEditorTest, TheFontColoursAndShownFlagsReachTheEditorWhateverElseChanges) {
+  auto size_of = [&](long style) {
+    return sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, static_cast<unsigned long>(style));
+  };
+  auto back_of = [&](long style) {
+    return static_cast<int32_t>(sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, static_cast<unsigned long>(style)));
+  };
+  const long keyword = sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(find("class")));
+  SetFlags("sdiedit", 0x1000);
+  const int numbers = sci->marginWidth(0);
+  ASSERT_GT(numbers, 0);
+
+  SetFlags("sdiedit", 0x1000 | 0x4000 | 0x20);  // a bit the editor does not show, and auto-indent
+  EXPECT_EQ(numbers, sci->marginWidth(0));
+  EXPECT_TRUE(sci->autoIndent());
+  sci->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+  EXPECT_EQ((Look{0xFF0000, true, false}), at(find("class")));
+
+  SetFontSize(h, 20);
+  for (long style : {static_cast<long>(QsciScintillaBase::STYLE_DEFAULT), keyword}) EXPECT_EQ(20, size_of(style)) << style;
+  EXPECT_GT(sci->marginWidth(0), numbers) << "the line numbers measured in the larger font";
+  SetBackColour("sdiedit", 0, 0x00FFFF);
+  for (long style : {static_cast<long>(QsciScintillaBase::STYLE_DEFAULT), keyword}) EXPECT_EQ(0x00FFFF, back_of(style)) << style;
+  EXPECT_EQ(20, size_of(keyword));
+
+  SetFlags("sdiedit", 0x4000);
+  EXPECT_EQ(0, sci->marginWidth(0));
+  EXPECT_FALSE(sci->autoIndent());
+  EXPECT_EQ(0x00FFFF, back_of(keyword));
 }
 
 }  // namespace

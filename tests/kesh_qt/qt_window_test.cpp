@@ -2,6 +2,7 @@
 // picture of the dialog as it is shown.
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include "kesh/dialog_units.h"
+#include "kesh/qt/register.h"
 #include "qt_fixture.h"
 
 namespace kesh::testing {
@@ -88,6 +90,30 @@ TEST_F(QtWindowTest, ADialogFromAResourceFileShowsItsControlsWhereItsScriptPutsT
 // Coordinate mode 0 gives the client area's size, mode 1 the whole window's: with its menu bar
 // and whatever frame the platform gives it (the placing of whole windows on a real display:
 // app_qt/arrange_display_qt_test.cpp).
+// Font names looked up ahead, on another thread, show in the family they show in when looked up
+// as they are needed: the installed family itself, else the metric-compatible one of its kind.
+TEST_F(QtWindowTest, FontFamiliesLookedUpAheadShowAsWhenLookedUpWhenNeeded) {
+  const std::vector<std::string> names = {"Verdana", "Times New Roman", "Courier New", "DejaVu Sans",
+                                          "Liberation Mono", "No Such Family Here", "Sans Serif"};
+  look_up_font_families_ahead(names);
+  look_up_font_families_ahead(names);  // asked again while the first look-ahead may still run
+  auto expected = [](const std::string& name) {
+    const QString family = QString::fromStdString(name);
+    if (QFontDatabase::hasFamily(family)) return family;
+    const QString lower = family.toLower();
+    QString metric;
+    if (lower.contains(QLatin1String("courier")))
+      metric = QStringLiteral("Liberation Mono");
+    else if (lower.contains(QLatin1String("sans")) || lower.contains(QLatin1String("verdana")))
+      metric = QStringLiteral("Liberation Sans");
+    else if (lower.contains(QLatin1String("times")))
+      metric = QStringLiteral("Liberation Serif");
+    return !metric.isEmpty() && QFontDatabase::hasFamily(metric) ? metric : family;
+  };
+  for (const std::string& name : names)
+    EXPECT_EQ(expected(name), qt::qfont(Font{name, 10, false, false}).family()) << name;
+}
+
 TEST_F(QtWindowTest, ModeOneMeasuresTheWholeWindowWithItsMenuBar) {
   qt::WindowView& v = view("testdlg");
   auto* bar = v.frame()->findChild<QMenuBar*>();

@@ -147,7 +147,10 @@ TEST_F(SystemPaths, ResourceEntriesGiveTheirFileNames) {
                               "plain BITMAP \"sub/plain.bmp\"\n"
                               "rooted BITMAP DISCARDABLE \"/home/u/My Pics/r.bmp\"\n"
                               "Customers DBFILE DISCARDABLE \"C:\\\\data\\\\cust.dbf\"\n"
-                              "notes INCFILE \"<RESOURCEDIR>\\\\notes.txt\"\n");
+                              "notes INCFILE \"<RESOURCEDIR>\\\\notes.txt\"\n"
+                              "2nd INCFILE \"two.txt\"\n"
+                              "_logo BITMAP PRELOAD \"logo.bmp\"\n"
+                              "9db DBFILE FIXED \"nine.dbf\"\n");
   struct Case {
     const char *kind, *name, *file;
   } cases[] = {
@@ -156,6 +159,10 @@ TEST_F(SystemPaths, ResourceEntriesGiveTheirFileNames) {
       {"BITMAP", "rooted", "/home/u/My Pics/r.bmp"},
       {"DBFILE", "Customers", "C:\\data\\cust.dbf"},
       {"INCFILE", "notes", "<RESOURCEDIR>\\notes.txt"},
+      // Names that do not begin with a letter.
+      {"INCFILE", "2nd", "two.txt"},
+      {"BITMAP", "_logo", "logo.bmp"},
+      {"DBFILE", "9db", "nine.dbf"},
       {"BITMAP", "missing", ""},
       {"DIALOG", "pic", ""},
   };

@@ -149,6 +149,70 @@ TEST_F(ProgramList, ScriptsWithoutDialogsOrFilesAndOtherClasses) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
+TEST_F(ProgramList, EntryRowsTakeTheirNamesAndFilesFromTheScript) {
+  const string rc = ide.write("prog/Demo.rc", dialog("2nd") + dialog("_Start") + "Bar MENU\nBEGIN\nEND\n\n" +
+                                                 "logo BITMAP \"a.bmp\"\n"
+                                                 "LOGO BITMAP \"b.bmp\"\n"
+                                                 "_mark BITMAP PRELOAD \"mark.bmp\"\n"
+                                                 "logo INCFILE \"notes.txt\"\n"
+                                                 "9lives INCFILE \"sub/cat.txt\"\n"
+                                                 "Orders DBFILE FIXED \"gone/orders.dbf\"\n");
+  const string a = ide.write("prog/a.bmp", "x");
+  const string mark = ide.write("prog/mark.bmp", "x");
+  const string notes = ide.write("prog/notes.txt", "x");
+  const string cat = ide.write("prog/sub/cat.txt", "x");
+  const string prog = ide.file("prog/");
+  struct Row {
+    int level;
+    string caption, kind, name, file, date;
+  } expected[] = {
+      {1, "Dialogs", "DIALOG", "Demo", rc, date(rc)},
+      {2, "DIALOG \x02" "2nd\x02", "DIALOG", "2nd", rc, date(rc)},
+      {2, "DIALOG \x02_Start\x02", "DIALOG", "_Start", rc, date(rc)},
+      {1, "Included files", "INCFILE", "Demo", rc, date(rc)},
+      {2, "INCFILE \x02logo\x02", "INCFILE", "logo", notes, date(notes)},
+      {2, "INCFILE \x02" "9lives\x02", "INCFILE", "9lives", prog + "sub\\cat.txt", date(cat)},
+      {1, "Included bitmaps", "BITMAP", "Demo", rc, date(rc)},
+      // A name given twice (in another case too) shows the first entry's file: the script's
+      // look-ups by name find the first.
+      {2, "BITMAP \x02logo\x02", "BITMAP", "logo", a, date(a)},
+      {2, "BITMAP \x02LOGO\x02", "BITMAP", "LOGO", a, date(a)},
+      {2, "BITMAP \x02_mark\x02", "BITMAP", "_mark", mark, date(mark)},
+      {1, "Database", "DBFILE", "Demo", rc, date(rc)},
+      {2, "DBFILE \x02Orders\x02", "DBFILE", "Orders", prog + "gone\\orders.dbf", ""},
+  };
+  const std::vector<string> rows = list({rc});
+  ASSERT_EQ(rows.size(), std::size(expected)) << "a menu gives no row";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const PROJEDIT::ProjectItem item = PROJEDIT::parse_project_item(rows[i]);
+    const Row& e = expected[i];
+    EXPECT_EQ(item.level, e.level) << rows[i];
+    EXPECT_EQ(item.caption, e.caption) << rows[i];
+    EXPECT_EQ(item.kind, e.kind) << rows[i];
+    EXPECT_EQ(item.name, e.name) << rows[i];
+    EXPECT_EQ(item.file, e.file) << rows[i];
+    EXPECT_EQ(item.date, e.date) << rows[i];
+  }
+  EXPECT_EQ(PROJEDIT::parse_project_item(rows[5]).picture, "file4.bmp");
+  EXPECT_EQ(PROJEDIT::parse_project_item(rows[8]).picture, "file3.bmp");
+  EXPECT_EQ(rt::pending(), 0);
+}
+
+TEST_F(ProgramList, AScriptOfManyEntriesListsEveryOne) {
+  // More dialogs than a 65,534-character listing of "name, DIALOG" lines holds.
+  const string prefix(36, 'D');
+  string script;
+  for (int i = 0; i < 1500; ++i) script += prefix + std::to_string(1000 + i) + " DIALOG\nBEGIN\nEND\n";
+  script += "last BITMAP \"last.bmp\"\n";
+  const string rc = ide.write("prog/Big.rc", script);
+  const std::vector<string> rows = list({rc});
+  ASSERT_EQ(rows.size(), 1503u);
+  EXPECT_EQ(PROJEDIT::parse_project_item(rows[1500]).name, prefix + "2499");
+  EXPECT_EQ(PROJEDIT::parse_project_item(rows[1500]).picture, "resource4.bmp");
+  EXPECT_EQ(PROJEDIT::parse_project_item(rows[1502]).file, ide.file("prog/last.bmp"));
+  EXPECT_EQ(rt::pending(), 0);
+}
+
 TEST_F(ProgramList, SuffixesNameTheRowsFiles) {
   const string rc = ide.write("prog/Demo.rc", dialog("Main") + "pic BITMAP \"art/pic.bmp\"\n");
   struct Case {

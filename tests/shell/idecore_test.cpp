@@ -14,6 +14,7 @@
 #include "runtime/launch.h"
 #include "shell/idecore.h"
 #include "shell/idecore_build.h"
+#include "shell/idecore_folders.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -126,6 +127,43 @@ TEST_F(Core, InheritedPathsAsLinesAndTheLibraryFolder) {
     EXPECT_EQ(IDECORE::GETINHERITEDPATHSML(), c.lines) << c.stored;
     EXPECT_EQ(IDECORE::GETINHERITEDLIBPATH(), c.library) << c.stored;
   }
+}
+
+TEST_F(Core, TheProgramsFoldersReadTogetherAreTheOnesReadAlone) {
+  struct Case {
+    std::string library, compiler, resources, library_folder;
+  } cases[] = {
+      {"C:\\lib;D:\\x", "C:\\tools", "/res/", "C:\\lib"},
+      {";/a", "/tools/", "res", ""},
+      {"", "", "", ""},
+  };
+  auto alone = [] {
+    IDECORE::ProgramFolders f{IDECORE::GETINHERITEDLIBPATH(), IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR()};
+    return std::pair(f, rt::pending());
+  };
+  auto together = [] {
+    IDECORE::ProgramFolders f = IDECORE::program_folders();
+    return std::pair(f, rt::pending());
+  };
+  auto expect_same = [&](const std::string& what) {
+    const auto [one, one_error] = alone();
+    rt::clear();
+    const auto [all, all_error] = together();
+    rt::clear();
+    EXPECT_EQ(all.library, one.library) << what;
+    EXPECT_EQ(all.resources, one.resources) << what;
+    EXPECT_EQ(all.compiler, one.compiler) << what;
+    EXPECT_EQ(all_error, one_error) << what;
+  };
+  for (const Case& c : cases) {
+    put("PathsOptionsDlg", "Edit1", c.library);
+    put("PathsOptionsDlg", "Edit3", c.compiler);
+    put("PathsOptionsDlg", "Edit5", c.resources);
+    expect_same(c.library + " " + c.compiler + " " + c.resources);
+    EXPECT_EQ(IDECORE::program_folders().library, c.library_folder);
+  }
+  IDECORE::set_ide_ini_file(dir.file("none.ini"));
+  expect_same("no settings file");
 }
 
 TEST_F(Core, ParentFolderOfAValidFolderElsePreconditionError) {

@@ -4,7 +4,12 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,6 +48,66 @@ Kind kind_of(const QString& lower) {
   return Kind::Other;
 }
 
+// The metric-compatible family a font name of a known kind is shown in when this system lacks it.
+const char* metric_family(Kind kind) {
+  switch (kind) {
+    case Kind::Sans: return "Liberation Sans";
+    case Kind::Serif: return "Liberation Serif";
+    case Kind::Mono: return "Liberation Mono";
+    case Kind::Other: break;
+  }
+  return nullptr;
+}
+
+// Whether this system has a family, by name. The toolkit's answer runs the font configuration's
+// rules for the name each time, which costs more than a whole window's worth of widgets: each
+// name is asked once, and names asked for ahead (look_up_font_families_ahead) are answered on
+// another thread while this one goes on; a name asked for meanwhile waits for its answer.
+struct FamilyAnswers {
+  std::mutex lock;
+  std::condition_variable answered;
+  std::unordered_map<std::string, bool> known;
+  std::unordered_set<std::string> coming;  // names the look-ahead has yet to answer
+};
+
+FamilyAnswers& family_answers() {
+  // Never destroyed: a look-ahead may still run while the process ends.
+  static auto* answers = new FamilyAnswers;
+  return *answers;
+}
+
+bool has_family(const QString& family) {
+  FamilyAnswers& a = family_answers();
+  const std::string key = family.toStdString();
+  {
+    std::unique_lock<std::mutex> held(a.lock);
+    a.answered.wait(held, [&] { return a.coming.count(key) == 0; });
+    if (auto it = a.known.find(key); it != a.known.end()) return it->second;
+  }
+  const bool has = QFontDatabase::hasFamily(family);
+  std::lock_guard<std::mutex> held(a.lock);
+  a.known.emplace(key, has);
+  return has;
+}
+
+// Answers the names in turn, and for a name this system lacks, the family it is shown in.
+void answer_ahead(std::deque<std::string> names) {
+  FamilyAnswers& a = family_answers();
+  while (!names.empty()) {
+    const std::string name = std::move(names.front());
+    names.pop_front();
+    const QString family = qstr(name);
+    const bool has = QFontDatabase::hasFamily(family);
+    const char* metric = has ? nullptr : metric_family(kind_of(family.toLower()));
+    std::lock_guard<std::mutex> held(a.lock);
+    a.known.emplace(name, has);
+    a.coming.erase(name);
+    // The family shown instead is the next thing asked for.
+    if (metric != nullptr && a.known.count(metric) == 0 && a.coming.insert(metric).second) names.emplace_front(metric);
+    a.answered.notify_all();
+  }
+}
+
 // The installed family a font name is shown in. A family this system has is itself; the classic
 // dialog fonts that resource scripts name (and the generic "Sans Serif") are shown in the
 // metric-compatible Liberation family of their kind, so that a caption measures what it
@@ -52,15 +117,9 @@ QString installed_family(const QString& family) {
   const std::string key = family.toLower().toStdString();
   if (auto it = known.find(key); it != known.end()) return it->second;
   QString shown = family;
-  if (!QFontDatabase::hasFamily(family)) {
-    const char* metric = nullptr;
-    switch (kind_of(family.toLower())) {
-      case Kind::Sans: metric = "Liberation Sans"; break;
-      case Kind::Serif: metric = "Liberation Serif"; break;
-      case Kind::Mono: metric = "Liberation Mono"; break;
-      case Kind::Other: break;
-    }
-    if (metric != nullptr && QFontDatabase::hasFamily(QLatin1String(metric))) shown = QLatin1String(metric);
+  if (!has_family(family)) {
+    const char* metric = metric_family(kind_of(family.toLower()));
+    if (metric != nullptr && has_family(QLatin1String(metric))) shown = QLatin1String(metric);
   }
   known.emplace(key, shown);
   return shown;
@@ -107,6 +166,34 @@ QFont qfont(const Font& font) {
   if (made.size() < KEPT) made.emplace_back(font, f);
   return f;
 }
+
+}  // namespace kesh::qt
+
+namespace kesh {
+
+void look_up_font_families_ahead(const std::vector<std::string>& names) {
+  if (qt::qt_backend() == nullptr || names.empty()) return;
+  qt::FamilyAnswers& a = qt::family_answers();
+  std::deque<std::string> asked;
+  {
+    std::lock_guard<std::mutex> held(a.lock);
+    for (const std::string& name : names)
+      if (a.known.count(name) == 0 && a.coming.insert(name).second) asked.push_back(name);
+  }
+  if (asked.empty()) return;
+  try {
+    std::thread(qt::answer_ahead, asked).detach();
+  } catch (const std::system_error&) {
+    // No thread: the names are answered when they are needed.
+    std::lock_guard<std::mutex> held(a.lock);
+    for (const std::string& name : asked) a.coming.erase(name);
+    a.answered.notify_all();
+  }
+}
+
+}  // namespace kesh
+
+namespace kesh::qt {
 
 QImage picture_image(std::string_view bytes) {
   const PictureInfo info = picture_info(bytes);

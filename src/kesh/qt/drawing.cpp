@@ -64,24 +64,50 @@ QImage op_picture(const DrawOp& op) {
   return image;
 }
 
+// Gives the painter the pen, brush or font unless it holds it already.
+void use_pen(QPainter& p, PaintState& s, PaintState::Pen pen, int32_t colour) {
+  if (s.pen == pen && (pen == PaintState::Pen::None || s.pen_colour == colour)) return;
+  s.pen = pen;
+  s.pen_colour = colour;
+  switch (pen) {
+    case PaintState::Pen::None: p.setPen(QPen(Qt::NoPen)); break;
+    case PaintState::Pen::Hairline: p.setPen(QPen(qcolour(colour), 0)); break;
+    default: p.setPen(qcolour(colour)); break;  // text: the colour's own pen
+  }
+}
+
+void use_brush(QPainter& p, PaintState& s, int32_t fill) {
+  const int32_t brush = fill < 0 ? NO_COLOUR : fill;
+  if (s.brush_set && s.brush == brush) return;
+  s.brush_set = true;
+  s.brush = brush;
+  p.setBrush(brush == NO_COLOUR ? QBrush(Qt::NoBrush) : QBrush(qcolour(brush)));
+}
+
+void use_font(QPainter& p, PaintState& s, const Font& font) {
+  if (s.font && *s.font == font) return;
+  s.font = font;
+  p.setFont(pixel_font(font));
+}
+
 }  // namespace
 
-void paint(QPainter& p, const DrawOp& op) {
-  const QColor pen = qcolour(op.pen);
+void paint(QPainter& p, const DrawOp& op, PaintState& state) {
+  using Pen = PaintState::Pen;
   switch (op.kind) {
     case DrawOp::Kind::Line:
       if (op.style == 0) return;
-      p.setPen(QPen(pen, 0));
+      use_pen(p, state, Pen::Hairline, op.pen);
       p.drawLine(op.x1, op.y1, op.x2, op.y2);
       return;
     case DrawOp::Kind::Point:
-      p.setPen(QPen(pen, 0));
+      use_pen(p, state, Pen::Hairline, op.pen);
       p.drawPoint(op.x1, op.y1);
       return;
     case DrawOp::Kind::Shape: {
       const QRect r = corners(op);
-      p.setBrush(op.fill < 0 ? QBrush(Qt::NoBrush) : QBrush(qcolour(op.fill)));
-      p.setPen(op.style == 0 ? QPen(Qt::NoPen) : QPen(pen, 0));
+      use_brush(p, state, op.fill);
+      use_pen(p, state, op.style == 0 ? Pen::None : Pen::Hairline, op.pen);
       const QRect outline = op.style == 0 ? r : r.adjusted(0, 0, -1, -1);
       if (op.shape == 3)
         p.drawEllipse(outline);
@@ -95,8 +121,8 @@ void paint(QPainter& p, const DrawOp& op) {
       QString text = qstr(op.text);
       text.remove(QLatin1Char('\r'));
       if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-      p.setFont(pixel_font(op.font));
-      p.setPen(pen);
+      use_font(p, state, op.font);
+      use_pen(p, state, Pen::Text, op.pen);
       const int wrap = (op.flags & 0x10) != 0 ? Qt::TextWordWrap : 0;
       const int access_keys = (op.flags & TEXT_ACCESS_KEYS) != 0 ? Qt::TextShowMnemonic : 0;
       p.drawText(corners(op), static_cast<int>(text_alignment(op.flags)) | wrap | access_keys, text);
@@ -160,19 +186,13 @@ void QtBackend::draw(const Window* w, const DrawOp& op) {
     draw_on_page(op);
     return;
   }
-  WindowView* view = view_of(w->self.handle);
-  if (view == nullptr) return;
-  WindowView::Canvas& canvas = view->canvas(*w);
-  {
-    QPainter p(&canvas.image);
-    paint(p, op);
-  }
-  view->canvas_changed();
+  if (WindowView* view = view_of(w->self.handle)) view->paint_on_canvas(*w, op);
 }
 
 std::string QtBackend::picture_of(const Window& w) {
   WindowView* view = view_of(w.self.handle);
   if (view == nullptr) return {};
+  view->close_painter();
   const QImage image = view->canvas(w).image.convertToFormat(QImage::Format_RGB32);
   std::vector<int32_t> pixels(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
   for (int y = 0; y < image.height(); ++y) {
@@ -187,6 +207,7 @@ std::string QtBackend::picture_of(const Window& w) {
 bool QtBackend::save_picture(const Window& w, const std::string& file) {
   WindowView* view = view_of(w.self.handle);
   if (view == nullptr || view->frame() == nullptr) return false;
+  view->end_paint_pass();
   return view->frame()->grab().toImage().save(QString::fromStdString(file), "PNG");
 }
 

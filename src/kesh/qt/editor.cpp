@@ -220,21 +220,35 @@ class EditorView : public View {
     show_status();
   }
 
+  // Applies only what changed: the window's flags change with every open and save (bits the
+  // editor does not show among them), and each new style makes the editor measure and paint its
+  // whole view again.
   void show_look(const Window&, const Object& o) override {
-    font_ = o.font;
-    back_ = o.back_colour >= 0 ? o.back_colour : 0xFFFFFF;
-    fore_ = o.fore_colour >= 0 ? o.fore_colour : 0;
-    show_styles();
+    const int32_t back = o.back_colour >= 0 ? o.back_colour : 0xFFFFFF;
+    const int32_t fore = o.fore_colour >= 0 ? o.fore_colour : 0;
+    const bool restyled = !look_shown_ || !(o.font == font_) || back != back_ || fore != fore_;
+    constexpr int32_t SHOWN_FLAGS = READONLY | AUTOINDENT | NUMBERBAR | STATUSBAR;
+    const bool same_flags = look_shown_ && (o.flags & SHOWN_FLAGS) == (flags_ & SHOWN_FLAGS);
+    look_shown_ = true;
     flags_ = o.flags;
-    sci_->setReadOnly((o.flags & READONLY) != 0);
-    sci_->setAutoIndent((o.flags & AUTOINDENT) != 0);
-    if ((o.flags & NUMBERBAR) != 0) {
-      sci_->setMarginType(0, QsciScintilla::NumberMargin);
-      sci_->setMarginWidth(0, QStringLiteral("00000"));
-    } else {
-      sci_->setMarginWidth(0, 0);
+    if (restyled) {
+      font_ = o.font;
+      back_ = back;
+      fore_ = fore;
+      show_styles();
     }
-    sci_->setMarginWidth(1, 0);
+    if (restyled || !same_flags) {
+      // The line numbers' margin is measured in the font just set.
+      sci_->setReadOnly((o.flags & READONLY) != 0);
+      sci_->setAutoIndent((o.flags & AUTOINDENT) != 0);
+      if ((o.flags & NUMBERBAR) != 0) {
+        sci_->setMarginType(0, QsciScintilla::NumberMargin);
+        sci_->setMarginWidth(0, QStringLiteral("00000"));
+      } else {
+        sci_->setMarginWidth(0, 0);
+      }
+      sci_->setMarginWidth(1, 0);
+    }
     window().status_line((o.flags & STATUSBAR) != 0);
     show_status();
   }
@@ -260,13 +274,19 @@ class EditorView : public View {
     const bool new_text = 2 * (prefix + suffix) < std::max(now.size(), want.size());
     if (new_text) prefix = suffix = 0;
     const std::size_t end = new_text ? now.size() : prefix + old_span;
-    const std::string middle = want.substr(prefix, want.size() - prefix - suffix);
+    const std::size_t middle = want.size() - prefix - suffix;
     const bool read_only = sci_->isReadOnly();
     sci_->setReadOnly(false);
+    // A new text starts a new undo history: it is not recorded (a copy of the whole text) only
+    // to be dropped.
+    if (new_text) sci_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
     sci_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<long>(prefix), static_cast<long>(end));
-    sci_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(middle.size()), middle.c_str());
+    sci_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(middle), want.data() + prefix);
     sci_->setReadOnly(read_only);
-    if (new_text) sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    if (new_text) {
+      sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+      sci_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
+    }
   }
 
   void show_styles() {
@@ -352,6 +372,7 @@ class EditorView : public View {
   int32_t back_ = 0xFFFFFF;
   int32_t fore_ = 0;
   int32_t flags_ = 0;
+  bool look_shown_ = false;
 };
 
 }  // namespace

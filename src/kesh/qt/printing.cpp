@@ -81,7 +81,9 @@ bool QtBackend::start_job(const std::string& printer, int32_t copies) {
 }
 
 void QtBackend::new_page() {
-  if (job_) job_->printer.newPage();
+  if (!job_) return;
+  job_->printer.newPage();
+  job_->state = {};  // the new page's pen, brush and font are given afresh
 }
 
 void QtBackend::end_job() {
@@ -92,7 +94,7 @@ void QtBackend::end_job() {
 }
 
 void QtBackend::draw_on_page(const DrawOp& op) {
-  if (job_) paint(job_->painter, op);
+  if (job_) paint(job_->painter, op, job_->state);
 }
 
 }  // namespace kesh::qt

@@ -49,6 +49,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kesh/backend.h"
@@ -212,15 +213,28 @@ class MenuBar {
  public:
   MenuBar(WindowView& window, QWidget* frame);
   QMenuBar* widget() const { return bar_; }
-  void show(const Window& w);           // builds it anew from the window's items
+  void show(const Window& w);           // shows the window's items as they are now
   void show_item(const Object& item);   // caption, check mark, enabled
   bool choose(int32_t id);              // the person chooses the item
 
  private:
+  // An item as the bar shows it: its place in the menus and the toolkit's action for it.
+  struct Shown {
+    int32_t id;
+    int32_t level;
+    bool separator;
+    bool opens;
+    QAction* action;
+  };
+  static std::vector<Shown> layout_of(const Window& w);
+  void build(const Window& w);
+  bool remove_gone(const Window& w, const std::vector<Shown>& now);
+
   WindowView& window_;
   QMenuBar* bar_;
   std::vector<QMenu*> menus_;
   std::unordered_map<int32_t, QAction*> actions_;
+  std::vector<Shown> shown_;
 };
 
 // ---- The editor of an editor window (editor.cpp) ---------------------------------------------
@@ -229,6 +243,18 @@ std::unique_ptr<View> make_editor(WindowView& window, const Window& w, QWidget* 
 // ---- A window (windows.cpp) ------------------------------------------------------------------
 class Frame;
 class Client;
+
+// What a painter was last given for drawing operations: a run of them hands it only the pen,
+// brush and font that differ from the last one's (the toolkit starts its pen, brush or font over
+// on each it is given). Valid while the painter stays open; a new painter starts a new one.
+struct PaintState {
+  enum class Pen { Unset, None, Hairline, Text };
+  Pen pen = Pen::Unset;
+  int32_t pen_colour = 0;
+  bool brush_set = false;
+  int32_t brush = NO_COLOUR;
+  std::optional<Font> font;
+};
 
 class WindowView {
  public:
@@ -259,6 +285,16 @@ class WindowView {
   Canvas& canvas(const Window& w);  // made at the client's size when there is none
   void start_canvas(const CanvasExtent& made);
   void canvas_changed();
+  // Paints one drawing operation onto the canvas. The drawing operations between two showings
+  // of the canvas are one paint pass: one painter stays open on the canvas (closed before the
+  // client shows it or anything reads it), and the window's colours, which drawing changes for
+  // nearly every shape, are handed to the client's palette once, when the pass ends at the next
+  // turn of the event loop (or before a change of another kind is shown, or a picture taken).
+  void paint_on_canvas(const Window& w, const DrawOp& op);
+  // Closes the canvas's painter, the pass staying open.
+  void close_painter();
+  // Ends the paint pass: the painter closed, the colours held back shown.
+  void end_paint_pass();
   // A status line under the editor (shown while the editor asks for it).
   QLabel* status_line(bool wanted);
   // How much the whole window (the window manager's frame and title bar, the menu bar and the
@@ -282,7 +318,17 @@ class WindowView {
   std::vector<std::unique_ptr<View>> views_;  // drawing order
   std::unordered_map<int32_t, View*> by_id_;
   std::unordered_map<QWidget*, View*> by_widget_;
+  // Shows the window's back and fore colours in the client's palette (held back in a paint pass).
+  void show_colours(const QColor& back, const QColor& fore);
+  void apply_colours(const QColor& back, const QColor& fore);
+
   std::optional<Canvas> canvas_;
+  // The paint pass: its painter on the canvas (destroyed before the canvas), what that painter
+  // holds, and the colours held back for its end.
+  std::unique_ptr<QPainter> painter_;
+  PaintState paint_state_;
+  bool in_pass_ = false;
+  std::optional<std::pair<QColor, QColor>> held_colours_;
   std::optional<std::string> shaped_by_;  // the property list the frame's flags were last made from
   friend class Client;
 };
@@ -401,6 +447,7 @@ class QtBackend : public Backend {
   struct Job {
     QPrinter printer{QPrinter::HighResolution};
     QPainter painter;
+    PaintState state;  // what `painter` holds
     std::string file;  // a PDF job's
   };
   std::unique_ptr<Job> job_;
@@ -410,7 +457,8 @@ class QtBackend : public Backend {
 // The back-end in use when it is this one, else null.
 QtBackend* qt_backend();
 
-// Paints one drawing operation (drawing.cpp), in pixels at 96 dots per inch.
-void paint(QPainter& painter, const DrawOp& op);
+// Paints one drawing operation (drawing.cpp), in pixels at 96 dots per inch, with `painter`
+// holding what `state` says (which it brings up to date).
+void paint(QPainter& painter, const DrawOp& op, PaintState& state);
 
 }  // namespace kesh::qt

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kesh/backend.h"
 
@@ -14,5 +16,10 @@ void register_qt_backend();
 
 // A new "qt" back-end (starts the toolkit's application object on first use).
 std::unique_ptr<Backend> make_qt_backend();
+
+// When the "qt" back-end is in use: finds out on another thread which installed families the
+// font names will be shown in, so that the first text measured or shown in one of them need not
+// wait for the font configuration's rules (the answers are the same as without it).
+void look_up_font_families_ahead(const std::vector<std::string>& names);
 
 }  // namespace kesh

@@ -68,6 +68,7 @@ class Client : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (!view_.canvas_) return;
+    view_.close_painter();
     QPainter p(this);
     // Around the drawing the client shows the surface's own colour, not a background colour
     // that the drawing set last.
@@ -198,20 +199,30 @@ bool WindowView::show_frame_look(const Window& w) {
     if (frame_->windowFlags() != flags) frame_->setWindowFlags(flags);
     reshaped = true;
   }
-  QPalette p = client_->palette();
-  const QColor back = qcolour(self.back_colour >= 0 ? self.back_colour : 0xFFFFFF);
-  const QColor fore = qcolour(self.fore_colour >= 0 ? self.fore_colour : 0);
-  if (p.color(QPalette::Window) != back || p.color(QPalette::WindowText) != fore) {
-    p.setColor(QPalette::Window, back);
-    p.setColor(QPalette::WindowText, fore);
-    client_->setPalette(p);
-  }
+  show_colours(qcolour(self.back_colour >= 0 ? self.back_colour : 0xFFFFFF),
+               qcolour(self.fore_colour >= 0 ? self.fore_colour : 0));
   const QFont font = qfont(self.font);
   if (client_->font() != font) {
     client_->setFont(font);
     reshaped = true;
   }
   return reshaped;
+}
+
+void WindowView::show_colours(const QColor& back, const QColor& fore) {
+  if (in_pass_)
+    held_colours_.emplace(back, fore);
+  else
+    apply_colours(back, fore);
+}
+
+void WindowView::apply_colours(const QColor& back, const QColor& fore) {
+  QPalette p = client_->palette();
+  if (p.color(QPalette::Window) != back || p.color(QPalette::WindowText) != fore) {
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, fore);
+    client_->setPalette(p);
+  }
 }
 
 void WindowView::show_geometry(const Window& w) {
@@ -249,6 +260,8 @@ void WindowView::show_window(const Window& w) {
 }
 
 void WindowView::changed(const Window& w, const Object& o, Change what) {
+  // Changes other than the window's look are shown after the colours drawing held back.
+  if (in_pass_ && !(o.role == Role::Window && what == CHANGE_LOOK)) end_paint_pass();
   if (o.role == Role::MenuItem) {
     if (menu_) menu_->show_item(o);
     return;
@@ -319,6 +332,7 @@ WindowView::Canvas& WindowView::canvas(const Window& w) {
 }
 
 void WindowView::start_canvas(const CanvasExtent& made) {
+  close_painter();
   Canvas c;
   c.extent = made.extent;
   c.image = QImage(c.extent.width, c.extent.height, QImage::Format_RGB32);
@@ -329,5 +343,33 @@ void WindowView::start_canvas(const CanvasExtent& made) {
 }
 
 void WindowView::canvas_changed() { client_->update(); }
+
+void WindowView::paint_on_canvas(const Window& w, const DrawOp& op) {
+  Canvas& c = canvas(w);
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>(&c.image);
+    paint_state_ = {};
+    canvas_changed();  // one repaint of the client for all the pass draws until it is shown
+  }
+  if (!in_pass_) {
+    in_pass_ = true;
+    QMetaObject::invokeMethod(client_, [this] { end_paint_pass(); }, Qt::QueuedConnection);
+  }
+  paint(*painter_, op, paint_state_);
+}
+
+void WindowView::close_painter() { painter_.reset(); }
+
+void WindowView::end_paint_pass() {
+  close_painter();
+  if (!in_pass_) return;
+  in_pass_ = false;
+  if (held_colours_) {
+    const auto [back, fore] = *held_colours_;
+    held_colours_.reset();
+    QtBackend::Applying applying(backend_);
+    apply_colours(back, fore);
+  }
+}
 
 }  // namespace kesh::qt
