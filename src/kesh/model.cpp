@@ -96,13 +96,17 @@ constexpr std::array<Packed, KEY_COUNT> PACKED_KEYS = [] {
   return out;
 }();
 
-// The key a property line names (compared without regard to case), KEY_COUNT for any other.
-Key key_of(std::string_view name) {
+// The key a property line names (compared without regard to case), KEY_COUNT for any other; the
+// name is `size` bytes of `list` from `at`.
+Key key_of(std::string_view list, std::size_t at, std::size_t size) {
   static_assert(LONGEST_KEY <= 16);
-  if (name.size() > LONGEST_KEY) return KEY_COUNT;
-  const Packed folded = pack_folded(name);
-  const auto& candidates = KEYS.keys[name.size()];
-  for (std::size_t i = 0; i < KEYS.count[name.size()]; ++i)
+  if (size > LONGEST_KEY) return KEY_COUNT;
+  namespace words = rc::words;
+  Packed folded;
+  folded.low = words::upper(words::first_bytes(words::load8(list, at, '\0'), size));
+  if (size > 8) folded.high = words::upper(words::first_bytes(words::load8(list, at + 8, '\0'), size - 8));
+  const auto& candidates = KEYS.keys[size];
+  for (std::size_t i = 0; i < KEYS.count[size]; ++i)
     if (PACKED_KEYS[candidates[i]] == folded) return static_cast<Key>(candidates[i]);
   return KEY_COUNT;
 }
@@ -112,8 +116,8 @@ Key key_of(std::string_view name) {
 class Properties {
  public:
   explicit Properties(std::string_view list) {
-    rc::for_each_property(list, [this](std::string_view key, std::string_view value) {
-      const Key k = key_of(key);
+    rc::for_each_property(list, [this, list](std::string_view key, std::string_view value) {
+      const Key k = key_of(list, static_cast<std::size_t>(key.data() - list.data()), key.size());
       if (k != KEY_COUNT && !(seen_ >> k & 1u)) {
         seen_ |= uint32_t{1} << k;
         values_[k] = value;
@@ -347,13 +351,6 @@ class IdSet {
   std::unordered_set<int32_t> others_;
 };
 
-// A hash of a name that ignores the case of its letters (names alike under equal_fold hash alike).
-std::size_t fold_hash(std::string_view name) {
-  std::size_t h = 14695981039346656037ull;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(os::upper_ascii(c))) * 1099511628211ull;
-  return h;
-}
-
 // Groups objects sharing a name into control arrays; a lone object is one when it has INDEX.
 // Arrays are numbered in the order of their first member.
 void make_arrays(std::vector<Object>& objects, int32_t& next_array) {
@@ -372,7 +369,7 @@ void make_arrays(std::vector<Object>& objects, int32_t& next_array) {
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const Object& o = objects[i];
     if (o.name.empty()) continue;
-    std::size_t at = fold_hash(o.name) & (slots - 1);
+    std::size_t at = rc::fold_hash(o.name) & (slots - 1);
     while (table[at] != 0 && !equal_fold(groups[table[at] - 1].name, o.name)) at = (at + 1) & (slots - 1);
     if (table[at] == 0) {
       groups.push_back(Group{o.name});

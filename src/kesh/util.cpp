@@ -88,7 +88,11 @@ std::string strip_access_keys(std::string_view caption) {
 }
 
 std::string unescape_caption(std::string_view stored) {
-  if (stored.find_first_of("\\\"") == std::string_view::npos) return std::string(stored);
+  // Most captions hold neither; a plain loop finds that sooner than a search for either of two
+  // characters, which looks each character up in the set.
+  bool plain = true;
+  for (const char c : stored) plain = plain && c != '\\' && c != '"';
+  if (plain) return std::string(stored);
   std::string out;
   out.reserve(stored.size());
   for (std::size_t i = 0; i < stored.size(); ++i) {

@@ -40,6 +40,7 @@ TEST_F(LoadTest, PropertyLinesAreReadWithoutRegardToCaseAndTheFirstOfAKeyHolds) 
       {"lines without = and unknown keys are passed over", "just text\nCAPTIONX=no\nCAPTIONCAPTION=no\n", "",
        true, 0},
       {"a key with a NUL is another key", std::string("CAPTION\0=no\n", 11), "", true, 0},
+      {"only a to z fold: other bytes of a key stay", "C\xC1PTION=no\nc\xE1ption=no\nFORECOLOUR\xC1=2\n", "", true, 0},
       {"the last line needs no line feed", "CAPTION=last", "last", true, 0},
       {"the American spelling serves when the British one is absent", "FORECOLOR=7\n", "", true, 7},
       {"the British spelling wins", "FORECOLOR=7\nFORECOLOUR=9\n", "", true, 9},
@@ -170,6 +171,64 @@ TEST(PropertyLinesTest, EachKeyedLineIsVisitedInOrderUntilTheVisitorStops) {
       return k != "STOP";
     });
     EXPECT_EQ(c.seen, seen) << c.list;
+  }
+}
+
+// The lines a property list yields, read one byte at a time: the plain reading the scanner must
+// agree with on every list.
+std::string plain_reading(std::string_view list) {
+  std::string seen;
+  std::size_t i = 0;
+  while (i < list.size()) {
+    const std::size_t start = i;
+    std::size_t eq = std::string_view::npos, nul = std::string_view::npos;
+    for (; i < list.size() && list[i] != '\n'; ++i) {
+      if (eq == std::string_view::npos && list[i] == '=') eq = i;
+      else if (eq != std::string_view::npos && nul == std::string_view::npos && list[i] == '\0') nul = i;
+    }
+    if (eq != std::string_view::npos) {
+      const std::size_t end = nul != std::string_view::npos ? nul : i;
+      seen.append(list.substr(start, eq - start)).append(":");
+      seen.append(rc::unquote(list.substr(eq + 1, end - eq - 1))).append("|");
+    }
+    ++i;
+  }
+  return seen;
+}
+
+// Every list of up to seven bytes from the bytes that matter, and longer ones that cross the
+// scanner's steps at every offset, read as the plain reading does.
+TEST(PropertyLinesTest, EveryListReadsAsThePlainReadingDoes) {
+  const char bytes[] = {'k', '=', '\n', '\0', '"'};
+  auto read = [](std::string_view list) {
+    std::string seen;
+    rc::for_each_property(list, [&](std::string_view k, std::string_view v) {
+      seen.append(k).append(":").append(v).append("|");
+      return true;
+    });
+    return seen;
+  };
+  std::string list;
+  for (std::size_t size = 0; size <= 7; ++size) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < size; ++i) count *= std::size(bytes);
+    for (std::size_t n = 0; n < count; ++n) {
+      list.clear();
+      for (std::size_t i = 0, rest = n; i < size; ++i, rest /= std::size(bytes)) list += bytes[rest % std::size(bytes)];
+      ASSERT_EQ(plain_reading(list), read(list)) << ::testing::PrintToString(list);
+    }
+  }
+  uint32_t state = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    list.clear();
+    state = state * 1664525u + 1013904223u;
+    const std::size_t size = 8 + (state >> 16) % 40;
+    for (std::size_t i = 0; i < size; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const uint32_t pick = (state >> 16) % 16;  // mostly key letters, as lists are
+      list += pick < std::size(bytes) ? bytes[pick] : static_cast<char>('A' + pick);
+    }
+    ASSERT_EQ(plain_reading(list), read(list)) << ::testing::PrintToString(list);
   }
 }
 

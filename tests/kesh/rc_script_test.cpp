@@ -201,6 +201,37 @@ TEST(ScriptReader, PropertyLinesTakeTheTypeOrderInAnyCaseAndForm) {
             "CAPTION=second\nno key here\n");
 }
 
+// Indentation of blanks and TABs of any length, and keys of any length and bytes: only a to z
+// fold, so a key with another byte is no property of the type.
+TEST(ScriptReader, IndentationAndKeysOfAnyLengthReadAsWritten) {
+  struct Case {
+    std::string lines;  // of a label control
+    std::string list;   // the control's property list
+  };
+  const std::string label_tail = "CAPTION=\nALIGNMENT=0\nBORDERSTYLE=0\nENABLED=1\nVISIBLE=1\n";
+  const Case cases[] = {
+      {"TYPEOF=Label\n\t \t \t \tnAmE=a\n", "nAmE=a\nTYPEOF=Label\nPOSITION=0 0 0 0\n" + label_tail},
+      {"        TYPEOF=Label\n         Name=b\n                 POSITION=1 2 3 4\n",
+       "Name=b\nTYPEOF=Label\nPOSITION=1 2 3 4\n" + label_tail},
+      {"TYPEOF=Label\nN\xC1ME=c\nn\xE1me=d\nborderstylE=1\n",
+       "NAME=\nTYPEOF=Label\nPOSITION=0 0 0 0\nCAPTION=\nALIGNMENT=0\nborderstylE=1\nENABLED=1\nVISIBLE=1\n"
+       "N\xC1ME=c\nn\xE1me=d\n"},
+      {"TYPEOF=Label\nBORDERSTYLEBORDERSTYLE=1\nCAPTIONCAPTION=x\nNAME1=e\n",
+       "NAME=\nTYPEOF=Label\nPOSITION=0 0 0 0\n" + label_tail + "BORDERSTYLEBORDERSTYLE=1\nCAPTIONCAPTION=x\nNAME1=e\n"},
+      {"TYPEOF=Label\n\"NAME\\x00=f\"\n\"VISIBLE=0\"\n",
+       "NAME=\nTYPEOF=Label\nPOSITION=0 0 0 0\nCAPTION=\nALIGNMENT=0\nBORDERSTYLE=0\nENABLED=1\nVISIBLE=0\n" +
+           std::string("NAME\0=f\n", 8)},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    const Failure f = parse(dialog_head + "CONTROL\nBEGIN\n" + c.lines + "END\nEND", s);
+    ASSERT_FALSE(f) << f.message;
+    ASSERT_EQ(s.entries.size(), 1u);
+    ASSERT_EQ(s.entries[0].objects.size(), 2u);
+    EXPECT_EQ(s.entries[0].objects[1], c.list) << c.lines;
+  }
+}
+
 // The version-information writer puts field texts in unescaped: a quote, a backslash or a line
 // feed in a text is kept as written.
 TEST(ScriptReader, VersionBlocksKeepTheirTextsAsWritten) {

@@ -1,7 +1,9 @@
 #include "kesh/rc/script.h"
 
 #include <array>
+#include <cstring>
 #include <deque>
+#include <span>
 #include <unordered_set>
 #include <utility>
 
@@ -88,6 +90,39 @@ bool parse_integer(std::string_view t, int32_t& value, bool allow_hex) {
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
+// A property's line when the script leaves it out: "KEY=" and its fallback value, which for
+// NAME, TYPEOF and POSITION the object may give instead.
+struct FallbackLine {
+  enum Special { Plain, Name, Type, Position } special = Plain;
+  words::Folded name;  // the property's name folded for comparing with keys (every name fits)
+  std::string key;     // "KEY="
+  std::string_view value;
+};
+
+
+// The fallback lines of every property of a type, in the type's order; made once.
+std::span<const FallbackLine> fallback_lines(const ControlType& type) {
+  static const std::vector<std::vector<FallbackLine>> table = [] {
+    std::vector<std::vector<FallbackLine>> all;
+    for (const ControlType& t : control_types()) {
+      std::vector<FallbackLine>& lines = all.emplace_back();
+      for (const PropertyType& p : t.properties) {
+        FallbackLine f;
+        f.special = p.name == "NAME"       ? FallbackLine::Name
+                    : p.name == "TYPEOF"   ? FallbackLine::Type
+                    : p.name == "POSITION" ? FallbackLine::Position
+                                           : FallbackLine::Plain;
+        f.name = words::fold16(p.name, 0, p.name.size());
+        f.key = std::string(p.name) + "=";
+        f.value = p.fallback;
+        lines.push_back(std::move(f));
+      }
+    }
+    return all;
+  }();
+  return table[static_cast<std::size_t>(&type - control_types().data())];
+}
+
 class Parser {
  public:
   explicit Parser(Script& s) : s_(s), lines_(s.text) {}
@@ -118,9 +153,23 @@ class Parser {
   // keeps the copies in place as it grows).
   std::vector<std::string_view> props_;
   std::deque<std::string> quoted_;
-  std::vector<std::string_view> keys_;
+  std::vector<std::size_t> key_ends_;  // where each line's key ends (its first "="), or KEY_UNREAD
+  std::vector<words::Folded> keys_;
   std::vector<char> keyed_;
   std::vector<char> used_;
+  std::vector<std::size_t> slot_;  // the line each property of the type takes, or NO_LINE
+  static constexpr std::size_t KEY_UNREAD = std::string_view::npos;
+  static constexpr std::size_t NO_LINE = std::string_view::npos;
+
+  // A key folded for comparing: read from the script's text when it is a view of it (the bytes
+  // after it are then at hand), else from its own copy.
+  words::Folded folded(std::string_view key) const {
+    const std::string_view all = s_.text;
+    const auto begin = reinterpret_cast<std::uintptr_t>(all.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(key.data());
+    if (at >= begin && at - begin <= all.size() - key.size()) return words::fold16(all, at - begin, key.size());
+    return words::fold16(key, 0, key.size());
+  }
 
   bool next(Line& line) {
     if (!lines_.next(line)) return false;
@@ -280,6 +329,7 @@ class Parser {
       return false;
 
     props_.clear();
+    key_ends_.clear();
     quoted_.clear();
     bool own = true;  // reading the entry's own properties (element 0)
     bool inside = true;
@@ -288,8 +338,28 @@ class Parser {
       if (!next(line)) {
         return fail(lines_.line_count(), std::string(kind_word(e.kind)) + " " + e.name + " ends without its END");
       }
-      t = trim_left(line.content);
-      LineKind k = classify(t, keyword);
+      // The indentation and the letters after it are counted eight bytes a step. Most lines are
+      // KEY=value with a key of letters: such a line is a property line whose key ends at that
+      // "=", told without the general classification.
+      const std::string_view all = s_.text;
+      const std::size_t from = static_cast<std::size_t>(line.content.data() - all.data());
+      const std::size_t end = from + line.content.size();
+      const std::size_t indent = words::run_of(all, from, end, words::blank_bytes);
+      t = line.content.substr(indent);
+      std::size_t key_end = words::run_of(all, from + indent, end, words::letter_bytes);
+      const bool plain = key_end > 0 && key_end < t.size() && t[key_end] == '=';
+      LineKind k = LineKind::Property;
+      if (!plain) {
+        // A line of letters alone is a keyword line or no statement at all, as classify says.
+        if (key_end > 0 && key_end == t.size()) {
+          const bool known = is_keyword(t, "END") || is_keyword(t, "BEGIN") || is_keyword(t, "CONTROL") || is_keyword(t, "MENUITEM");
+          k = known ? LineKind::Keyword : LineKind::Bad;
+          if (known) keyword = t;
+        } else {
+          k = classify(t, keyword);
+        }
+        key_end = KEY_UNREAD;
+      }
       if (k == LineKind::Blank || k == LineKind::Comment) continue;
       if (k == LineKind::Keyword) {
         if (!inside) {
@@ -333,6 +403,7 @@ class Parser {
         std::string& unquoted = quoted_.emplace_back();
         if (!unquote_line(t, unquoted, problem)) return fail(line.number, problem);
         property = unquoted;
+        key_end = KEY_UNREAD;
       } else if (k == LineKind::Property) {
         property = t;
       } else {
@@ -345,6 +416,7 @@ class Parser {
         }
       }
       props_.push_back(property);
+      key_ends_.push_back(key_end);
     }
   }
 
@@ -357,13 +429,22 @@ class Parser {
     bool has_key = false;
     const std::string_view* type_line = nullptr;
     const std::string_view* name_line = nullptr;
-    for (const std::string_view& p : props) {
-      std::string_view key = line_key(p, has_key);
-      keys_.push_back(has_key ? key : std::string_view());
+    static const words::Folded TYPEOF_KEY = words::fold16("TYPEOF", 0, 6);
+    static const words::Folded NAME_KEY = words::fold16("NAME", 0, 4);
+    for (std::size_t i = 0; i < props.size(); ++i) {
+      const std::string_view& p = props[i];
+      std::string_view key;
+      if (key_ends_[i] != KEY_UNREAD) {
+        key = p.substr(0, key_ends_[i]);
+        has_key = true;
+      } else {
+        key = line_key(p, has_key);
+      }
+      keys_.push_back(has_key ? folded(key) : words::Folded());
       keyed_.push_back(static_cast<char>(has_key));
       if (!has_key) continue;
-      if (type_line == nullptr && is_keyword(key, "TYPEOF")) type_line = &p;
-      if (name_line == nullptr && is_keyword(key, "NAME")) name_line = &p;
+      if (type_line == nullptr && keys_.back() == TYPEOF_KEY) type_line = &p;
+      if (name_line == nullptr && keys_.back() == NAME_KEY) name_line = &p;
     }
     std::string_view type_name;
     if (type_line != nullptr) type_name = unquote(type_line->substr(7));
@@ -395,6 +476,7 @@ class Parser {
     }
     e.objects.push_back(type != nullptr ? order_properties(*type, name_fallback, position_fallback) : join_lines(props));
     props_.clear();
+    key_ends_.clear();
     quoted_.clear();
     keyed_.clear();
     return true;
@@ -410,36 +492,59 @@ class Parser {
   }
 
   // The object's lines (props_, their keys in keys_ and whether they have one in keyed_) in the
-  // order of its type.
+  // order of its type: each property of the type takes the first line with its key, or its
+  // fallback line; the lines no property took follow as written.
   std::string order_properties(const ControlType& type, std::string_view name_fallback,
                                std::string_view position_fallback) {
     const std::vector<std::string_view>& props = props_;
+    const std::span<const PropertyType> wanted = type.properties;
+    const std::span<const FallbackLine> fallbacks = fallback_lines(type);
+    slot_.assign(wanted.size(), NO_LINE);
+    used_.assign(props.size(), 0);
+    for (std::size_t i = 0; i < props.size(); ++i) {
+      if (!keyed_[i]) continue;
+      for (std::size_t j = 0; j < wanted.size(); ++j) {
+        if (slot_[j] == NO_LINE && keys_[i].fits && keys_[i] == fallbacks[j].name) {
+          slot_[j] = i;
+          used_[i] = 1;
+          break;
+        }
+      }
+    }
+    // The fallback of NAME, TYPEOF and (given one) POSITION depends on the object.
+    auto fallback_value = [&](const FallbackLine& f) {
+      switch (f.special) {
+        case FallbackLine::Name: return name_fallback;
+        case FallbackLine::Type: return type.name;
+        case FallbackLine::Position: return position_fallback.empty() ? f.value : position_fallback;
+        case FallbackLine::Plain: break;
+      }
+      return f.value;
+    };
     std::size_t size = 0;
     for (const std::string_view& p : props) size += p.size() + 1;
-    std::string out;
-    out.reserve(size + 16 * type.properties.size());
-    used_.assign(props.size(), 0);
-    for (const PropertyType& p : type.properties) {
-      std::size_t i = 0;
-      for (; i < props.size(); ++i)
-        if (keyed_[i] && !used_[i] && is_keyword(keys_[i], p.name)) break;
-      if (i < props.size()) {
-        used_[i] = 1;
-        out += props[i];
+    for (std::size_t j = 0; j < wanted.size(); ++j)
+      if (slot_[j] == NO_LINE) size += fallbacks[j].key.size() + fallback_value(fallbacks[j]).size() + 1;
+    // The whole list is written into one buffer of its exact size.
+    std::string out(size, '\0');
+    char* at = out.data();
+    auto put = [&at](std::string_view piece) {
+      std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    };
+    for (std::size_t j = 0; j < wanted.size(); ++j) {
+      if (slot_[j] != NO_LINE) {
+        put(props[slot_[j]]);
       } else {
-        out += p.name;
-        out += '=';
-        if (p.name == "NAME") out += name_fallback;
-        else if (p.name == "TYPEOF") out += type.name;
-        else if (p.name == "POSITION" && !position_fallback.empty()) out += position_fallback;
-        else out += p.fallback;
+        put(fallbacks[j].key);  // "KEY="
+        put(fallback_value(fallbacks[j]));
       }
-      out += '\n';
+      *at++ = '\n';
     }
     for (std::size_t i = 0; i < props.size(); ++i) {
       if (used_[i]) continue;
-      out += props[i];
-      out += '\n';
+      put(props[i]);
+      *at++ = '\n';
     }
     return out;
   }
@@ -451,6 +556,9 @@ class Parser {
     for (const auto& c : common_ids) used.insert(c.second);
     // The NAME of every object, read once.
     std::vector<std::string_view> names;
+    std::size_t objects = 0;
+    for (const Entry& e : s_.entries) objects += e.objects.size();
+    names.reserve(objects);
     int32_t v = 0;
     for (const Entry& e : s_.entries) {
       for (const std::string& o : e.objects) {
@@ -465,16 +573,31 @@ class Parser {
       used.insert(next);
       return next++;
     };
+    // The names one entry has given ids so far, compared without regard to case: open addressing
+    // over indexes into `names`, at most half full (a slot holds the index + 1, 0 when free).
+    std::vector<uint32_t> seen;
+    auto first_in_entry = [&](std::size_t at_name) {
+      const std::string_view name = names[at_name];
+      const std::size_t mask = seen.size() - 1;
+      std::size_t at = fold_hash(name) & mask;
+      for (; seen[at] != 0; at = (at + 1) & mask)
+        if (os::equal_fold(names[seen[at] - 1], name)) return false;
+      seen[at] = static_cast<uint32_t>(at_name + 1);
+      return true;
+    };
     for (Entry& e : s_.entries) {
-      std::unordered_set<std::string> seen;
+      std::size_t slots = 16;
+      while (slots < e.objects.size() * 2) slots *= 2;
+      seen.assign(slots, 0);
       e.ids.reserve(e.objects.size());
       for (std::size_t k = 0; k < e.objects.size(); ++k) {
-        const std::string_view name = names[next_name++];
-        std::string key = os::fold(name);
-        if (name.empty() || !seen.insert(key).second) {
+        const std::size_t at_name = next_name++;
+        const std::string_view name = names[at_name];
+        if (name.empty() || !first_in_entry(at_name)) {
           e.ids.push_back(fresh());
           continue;
         }
+        std::string key = os::fold(name);
         auto it = s_.ids.find(key);
         if (it == s_.ids.end()) {
           int32_t id = 0;
