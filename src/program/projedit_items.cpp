@@ -93,10 +93,6 @@ constexpr Group FILE_GROUPS[] = {
     {"DBFILE", "Database", {"database1.bmp", "database2.bmp", "database3.bmp", "database4.bmp"}},
 };
 
-// The kinds that give rows: dialogs, version information, then the file groups' kinds.
-constexpr std::string_view ROW_KINDS[] = {"DIALOG", "VERSIONINFO", "INCFILE", "BITMAP", "DBFILE"};
-constexpr std::size_t KIND_COUNT = std::size(ROW_KINDS);
-
 void add_resource_rows(std::string_view script, std::string_view base, std::string_view date, bool show_files,
                        bool show_paths, const Folders& folders, rt::Value& items) {
   const std::string own_suffix = suffix(show_files, show_paths, script);
@@ -104,14 +100,15 @@ void add_resource_rows(std::string_view script, std::string_view base, std::stri
   // The script read once; its entries of each kind in the script's order. A script that cannot
   // be read has none.
   const rt::ResourceScript entries(script);
-  std::vector<std::size_t> of_kind[KIND_COUNT];
+  std::vector<std::size_t> dialogs, versions, of_group[std::size(FILE_GROUPS)];
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string_view kind = entries.kind(i);
-    for (std::size_t k = 0; k < KIND_COUNT; ++k)
-      if (kind == ROW_KINDS[k]) of_kind[k].push_back(i);
+    if (kind == "DIALOG") dialogs.push_back(i);
+    else if (kind == "VERSIONINFO") versions.push_back(i);
+    for (std::size_t k = 0; k < std::size(FILE_GROUPS); ++k)
+      if (kind == FILE_GROUPS[k].kind) of_group[k].push_back(i);
   }
 
-  const std::vector<std::size_t>& dialogs = of_kind[0];
   if (dialogs.empty()) {
     ADDPROJECTITEM(1, "Dialogs" + own_suffix, "DIALOG", base, script, date, "resource0.bmp", "", items);
   } else {
@@ -123,7 +120,7 @@ void add_resource_rows(std::string_view script, std::string_view base, std::stri
                    j + 1 < dialogs.size() ? "resource3.bmp" : "resource4.bmp", "", items);
   }
 
-  for (std::size_t i : of_kind[1]) {
+  for (std::size_t i : versions) {
     const std::string name(entries.name(i));
     ADDPROJECTITEM(1, "VERSIONINFO <B>" + name + "</B>" + own_suffix, "VERSIONINFO", name, script, date,
                    "versioninfo0.bmp", "", items);
@@ -132,7 +129,7 @@ void add_resource_rows(std::string_view script, std::string_view base, std::stri
   const std::string script_folder = folder_of(script);
   for (std::size_t k = 0; k < std::size(FILE_GROUPS); ++k) {
     const Group& g = FILE_GROUPS[k];
-    const std::vector<std::size_t>& group = of_kind[2 + k];
+    const std::vector<std::size_t>& group = of_group[k];
     if (group.empty()) continue;
     ADDPROJECTITEM(1, g.caption + own_suffix, g.kind, base, script, date, g.pictures[0], g.pictures[1], items);
     // An entry's file is that of the first entry of its kind and name (names compare without
