@@ -309,3 +309,18 @@ TEST_F(OutsideFiles, ACutBitmapIsNotConverted) {
 }
 
 }  // namespace
+
+// Entry names that begin with a digit or "_" are whole names: the Program window lists the
+// dialog and the bitmap of a program's resource script under their own names, the bitmap with
+// the file its entry names.
+TEST_F(OutsideFiles, TheProgramWindowListsEntriesWhoseNamesBeginWithADigit) {
+  const std::string main = put("Shop.cls", "class Shop\nfunction main\nend function\nend\n");
+  put("Shop.rc", "2nd DIALOG\nBEGIN\n    NAME=2nd\n    TYPEOF=Dialog\n    POSITION=0 0 100 50\nEND\n"
+                 "_logo BITMAP \"" + dir.path() + "/files/logo.bmp\"\n");
+  put("logo.bmp", "BM");
+  const test::IdeRun run = with_open(main, "print projecteditordlg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_NE(run.out.find("DIALOG <B>2nd</B>"), std::string::npos) << run.out.substr(0, 4000);
+  EXPECT_NE(run.out.find("BITMAP <B>_logo</B>"), std::string::npos) << run.out.substr(0, 4000);
+  EXPECT_NE(run.out.find(dir.path() + "/files/logo.bmp"), std::string::npos) << run.out.substr(0, 4000);
+}
