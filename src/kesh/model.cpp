@@ -388,6 +388,14 @@ void make_arrays(std::vector<Object>& objects, int32_t& next_array) {
     if (group_of[i] != UINT32_MAX) objects[i].array = groups[group_of[i]].array;
 }
 
+// An object's property list from its definition: moved out of a definition the model owns, else
+// copied. (A conditional of the moved list and the const one would be a const temporary, which
+// is copied once more on assignment.)
+void take_list(std::string& to, const std::string& list, bool owned) {
+  if (owned) to = std::move(const_cast<std::string&>(list));
+  else to = list;
+}
+
 }  // namespace
 
 int32_t Model::load(const rc::WindowDefinition& definition, const std::string& file, int32_t callback,
@@ -405,7 +413,7 @@ int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owne
   auto w = std::make_unique<Window>();
   Object& self = w->self;
   self.role = Role::Window;
-  self.properties = owned ? std::move(const_cast<std::string&>(definition.objects[0])) : definition.objects[0];
+  take_list(self.properties, definition.objects[0], owned);
   const Properties own(self.properties);
   self.name = own.get(K_NAME);
   if (standard_reference_name(self.name)) {
@@ -462,7 +470,7 @@ int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owne
   auto start_object = [owned](std::vector<Object>& objects, Role role, const std::string& list) -> Object& {
     Object& o = objects.emplace_back();
     o.role = role;
-    o.properties = owned ? std::move(const_cast<std::string&>(list)) : list;
+    take_list(o.properties, list, owned);
     return o;
   };
   w->controls.reserve(definition.objects.size() - 1);
