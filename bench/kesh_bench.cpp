@@ -110,11 +110,11 @@ void BM_PropertyMaps_Peer(benchmark::State& state) {
 }
 BENCHMARK(BM_PropertyMaps_Peer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The peer of the load from a file: maps of the property lists the reader gives for that file,
-// read once before timing. The reader fills every list up to every property of its control's
-// type (7 to 10 lines here, where the script writes 4), and the model holds and reads those
-// lists, so the maps are built from the same lines; splitting the 4-line lists instead would
-// give the peer half the work.
+// A second peer for the load from a file, shown beside the first for reference: maps of the
+// property lists the reader gives for that file, read once before timing. The reader fills every
+// list up to every property of its control's type (7 to 10 lines here, where the script writes
+// 4), and the model holds and reads those lists, so these maps are built from the same lines as
+// ours; the first peer splits the 4-line lists, about half the work.
 void BM_PropertyMapsFromFile_Peer(benchmark::State& state) {
   ScriptFile file(state.range(0));
   kesh::rc::WindowDefinition read;
