@@ -122,11 +122,30 @@ bool read_xbase_header(std::string_view name, XbaseFieldTable& table, std::strin
 void TYPETEXTANYTOSTRING(std::string& text) {
   TypeBounds bounds = NO_BOUNDS;
   bounds[0] = 1024;
-  const int32_t lines = static_cast<int32_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-  for (int32_t n = 1; n <= lines; ++n) {
-    const TypeLine line = TYPETEXTPARSELINE(text, n);
-    if (STRCOMPARE(line.type, "Any", 1) == 0) TYPETEXTSETLINE(text, TYPE_TEXT_BUFFER, n, line.name, "string", bounds);
+  // One pass, line by line, with what TYPETEXTPARSELINE and TYPETEXTSETLINE would give line
+  // after line: the lines done are in `done`, the current one and those after it in `rest`. A
+  // line is read within the text's first 8192 characters; a line replaced keeps its indentation
+  // and the text is then cut to 8192 characters.
+  const std::string source = std::move(text);
+  std::string_view rest = source;
+  std::string done;
+  done.reserve(std::min<std::size_t>(source.size() + source.size() / 2, TYPE_TEXT_MAX));
+  const auto room = static_cast<std::size_t>(TYPE_TEXT_MAX);
+  while (!rest.empty() && done.size() < room) {
+    const std::size_t length = std::min(rest.find('\n'), rest.size() - 1) + 1;
+    const TypeLine line = TYPETEXTPARSELINE(rest.substr(0, std::min(length, room - done.size())), 1);
+    if (line.name.empty() || STRCOMPARE(line.type, "Any", 1) != 0) {
+      done.append(rest.substr(0, length));
+      rest.remove_prefix(length);
+      continue;
+    }
+    done.append(rest.substr(0, std::min(rest.find_first_not_of(" \t"), length)));
+    TYPETEXTAPPENDLINE(done, TYPE_TEXT_BUFFER, line.name, "string", bounds);
+    rest.remove_prefix(length);
+    rest = rest.substr(0, room - std::min(room, done.size()));
   }
+  done.append(rest);
+  text = std::move(done);
 }
 
 void APPENDLINEPOSITION(std::string& message, int32_t size, int32_t line, int32_t position) {

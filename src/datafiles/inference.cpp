@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "datafiles/text_chars.h"
 #include "runtime/datetime.h"
@@ -139,23 +142,73 @@ std::string_view indentation(std::string_view line) {
 
 bool block_word(std::string_view w) { return equal_fold(w, "record") || equal_fold(w, "list"); }
 
-// Lines of X before the line that matches Y's first line at depth 0; 0 when none.
-int32_t shift_of(std::string_view x, std::string_view y) {
-  const TypeLine target = parse(y);
-  int32_t depth = 0;
-  int32_t k = 1;
-  for (std::size_t p = 0; p < x.size(); ++k) {
-    std::size_t end = x.find('\n', p);
-    std::size_t next = end == npos ? x.size() : end + 1;
-    const TypeLine l = parse(x.substr(p, next - p));
-    if (l.name.empty()) return 0;
-    if (depth == 0 && equal_fold(l.name, target.name) && equal_fold(l.type, target.type)) return k - 1;
-    if (block_word(l.type)) depth += is_end_name(l.name) ? -1 : 1;
-    if (depth < 0) return 0;
-    p = next;
+// The lines of a text as the shift search reads them, found in one pass so that each search is
+// a look-up instead of a walk through the rest of the text. From line c, the search walks on
+// and stops (no match) at a line without a name or once the depth falls below c's; a line at
+// c's depth with the name and type of the target (without regard to case) is the match. A line
+// whose type is "record" or "list" opens a level, or closes one when it is named "end".
+class ShiftIndex {
+ public:
+  explicit ShiftIndex(std::string_view text) {
+    int32_t depth = 0;
+    for (std::size_t p = 0; p < text.size();) {
+      const std::size_t end = text.find('\n', p);
+      const std::size_t next = end == npos ? text.size() : end + 1;
+      const TypeLine l = parse(text.substr(p, next - p));
+      const auto n = static_cast<int32_t>(starts_.size());
+      starts_.push_back(p);
+      depths_.push_back(depth);
+      if (!l.name.empty()) lines_[key(l, depth)].push_back(n);
+      else unnamed_.push_back(n);
+      if (block_word(l.type)) depth += is_end_name(l.name) ? -1 : 1;
+      p = next;
+    }
+    depths_.push_back(depth);
+    // For each line, the first line after which the depth is below its own: a walk from the
+    // line ends there. The depth moves by one at most per line, so a stack of the lines still
+    // waiting for a lower depth, deepest last, finds them all in one pass.
+    const auto count = static_cast<int32_t>(starts_.size());
+    drops_.assign(starts_.size(), count);
+    std::vector<int32_t> waiting;
+    for (int32_t k = 0; k < count; ++k) {
+      waiting.push_back(k);
+      const int32_t after = depths_[static_cast<std::size_t>(k) + 1];
+      while (!waiting.empty() && depths_[static_cast<std::size_t>(waiting.back())] > after) {
+        drops_[static_cast<std::size_t>(waiting.back())] = k;
+        waiting.pop_back();
+      }
+    }
   }
-  return 0;
-}
+
+  // The number of the line that starts at p (0-based), which must be a line's start.
+  int32_t line_at(std::size_t p) const {
+    return static_cast<int32_t>(std::lower_bound(starts_.begin(), starts_.end(), p) - starts_.begin());
+  }
+
+  // Lines from line c before the one that matches the target; 0 when none does.
+  int32_t shift(int32_t c, const TypeLine& target) const {
+    if (c >= static_cast<int32_t>(starts_.size())) return 0;
+    const auto found = lines_.find(key(target, depths_[static_cast<std::size_t>(c)]));
+    if (found == lines_.end()) return 0;
+    const std::vector<int32_t>& at = found->second;
+    const auto match = std::lower_bound(at.begin(), at.end(), c);
+    if (match == at.end()) return 0;
+    const auto unnamed = std::lower_bound(unnamed_.begin(), unnamed_.end(), c);
+    if (unnamed != unnamed_.end() && *unnamed < *match) return 0;
+    if (drops_[static_cast<std::size_t>(c)] < *match) return 0;
+    return *match - c;
+  }
+
+ private:
+  static std::string key(const TypeLine& l, int32_t depth) {
+    return os::fold(l.name) + '\n' + os::fold(l.type) + '\n' + std::to_string(depth);
+  }
+  std::vector<std::size_t> starts_;                                 // where each line starts
+  std::vector<int32_t> depths_;                                     // the depth before each line, and at the end
+  std::vector<int32_t> drops_;                                      // see above
+  std::vector<int32_t> unnamed_;                                    // the lines without a name
+  std::unordered_map<std::string, std::vector<int32_t>> lines_;    // named lines by name, type and depth
+};
 
 // The depth at which a line after the text's last line stands.
 int32_t depth_after(std::string_view text) {
@@ -250,8 +303,8 @@ std::string TYPETEXTMERGELINE(std::string_view indent, std::string_view line_a, 
 }
 
 void TYPETEXTFINDSHIFT(std::string_view x, int32_t& count_x, std::string_view y, int32_t& count_y) {
-  count_x = shift_of(x, y);
-  count_y = shift_of(y, x);
+  count_x = ShiftIndex(x).shift(0, parse(y));
+  count_y = ShiftIndex(y).shift(0, parse(x));
 }
 
 void TYPETEXTMERGE(std::string_view a, std::string_view b, std::string& merged, std::string& message) {
@@ -262,6 +315,10 @@ void TYPETEXTMERGE(std::string_view a, std::string_view b, std::string& merged, 
   b = b.substr(0, TYPE_TEXT_MAX);
   std::size_t pa = 0;
   std::size_t pb = 0;
+  // The texts' lines for the search of the line where they meet again, read the first time
+  // the names differ.
+  std::optional<ShiftIndex> lines_a;
+  std::optional<ShiftIndex> lines_b;
   while (pa < a.size() && pb < b.size() && message.empty()) {
     // The next line of each text; a last piece without a line feed is no line (and is used up).
     const std::size_t current_a = pa;
@@ -297,9 +354,14 @@ void TYPETEXTMERGE(std::string_view a, std::string_view b, std::string& merged, 
       }
       continue;
     }
-    int32_t shift_a = 0;
+    // As TYPETEXTFINDSHIFT on the rest of each text: B's line further on in A, else A's in B.
+    if (!lines_a) lines_a.emplace(a);
+    const int32_t shift_a = lines_a->shift(lines_a->line_at(current_a), lb);
     int32_t shift_b = 0;
-    TYPETEXTFINDSHIFT(a.substr(current_a), shift_a, b.substr(current_b), shift_b);
+    if (shift_a == 0) {
+      if (!lines_b) lines_b.emplace(b);
+      shift_b = lines_b->shift(lines_b->line_at(current_b), la);
+    }
     std::string taken;
     if (shift_a > 0) {
       pa = after_lines(a, current_a, shift_a);

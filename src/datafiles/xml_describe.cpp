@@ -34,6 +34,26 @@ std::string indented(std::string_view text, int32_t size) {
 
 }  // namespace
 
+bool XmlFieldNames::holds(std::string_view text, std::string_view name) {
+  // As TYPETEXTFINDNAME reads a text: its first 8192 characters.
+  text = text.substr(0, TYPE_TEXT_MAX);
+  for (std::size_t end; read_ < text.size() && (end = text.find('\n', read_)) != std::string_view::npos;
+       read_ = end + 1) {
+    const TypeLine l = TYPETEXTPARSELINE(text.substr(read_), 1);
+    if (l.indent == 1) names_.insert(os::fold(l.name));
+  }
+  if (names_.contains(os::fold(name))) return true;
+  // A last line without its line feed may still grow: it is read again each time.
+  if (read_ >= text.size()) return false;
+  const TypeLine last = TYPETEXTPARSELINE(text.substr(read_), 1);
+  return last.indent == 1 && os::equal_fold(last.name, name);
+}
+
+void XmlFieldNames::reset() {
+  read_ = 0;
+  names_.clear();
+}
+
 void XMLCLEARTEXT(std::string& text, int32_t) { text.clear(); }
 
 void XMLAPPENDTEXT(std::string& text, int32_t size, std::string_view addition) {
@@ -69,7 +89,8 @@ void XMLOPENSTRUCT(std::string& text, int32_t size, std::string_view element, co
 }
 
 void XMLMERGESTRUCT(std::string& text, int32_t size, XMLERROR& error, std::string_view element, int32_t child_line,
-                    std::string_view child_name, std::string_view child_text, int32_t child_number) {
+                    std::string_view child_name, std::string_view child_text, int32_t child_number,
+                    XmlFieldNames& fields) {
   const std::string child = line_name(child_name);
   std::string any;
   if (child_text.empty()) {
@@ -82,6 +103,7 @@ void XMLMERGESTRUCT(std::string& text, int32_t size, XMLERROR& error, std::strin
     return;
   }
   if (child_number == 2) {
+    fields.reset();
     const bool same = TYPETEXTLINENAME(child_text, 1) == TYPETEXTLINENAME(text, 1);
     const std::string body = indented(text, size);
     XMLCLEARTEXT(text, size);
@@ -106,7 +128,7 @@ void XMLMERGESTRUCT(std::string& text, int32_t size, XMLERROR& error, std::strin
     XMLAPPENDTEXT(text, size, merged);
     return;
   }
-  if (TYPETEXTFINDNAME(text, child, 1) > 0) {
+  if (fields.holds(text, child)) {
     xml_record_error(error, XML_ERR_STRUCTURE,
                      "Element '" + std::string(child_name) + "' occurred multiple times in the record '" +
                          std::string(element) + "'");

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "datafiles/xml_reader.h"
 
@@ -44,14 +45,30 @@ void XMLATTRIBUTESTRUCT(XmlStartTag& tag, std::string_view name, std::string_vie
 // element's name, " : " and that attribute's type (empty when its value was blank); with more,
 // a record of the attribute lines.
 void XMLOPENSTRUCT(std::string& text, int32_t size, std::string_view element, const XmlStartTag& tag);
+// The field names of a record's structure text while its fields are added (the lines one TAB
+// deep), so that each new child is checked without reading the whole text again: holds(text,
+// name) answers TYPETEXTFINDNAME(text, name, 1) > 0 and reads only the lines added since the
+// last question. The text may only grow at its end between two questions; reset() it when the
+// text is made afresh.
+class XmlFieldNames {
+ public:
+  bool holds(std::string_view text, std::string_view name);
+  void reset();
+
+ private:
+  std::size_t read_ = 0;                   // the length of the whole lines read so far
+  std::unordered_set<std::string> names_;  // their names, upper-cased
+};
 // Merges child number n (from 1), named `child_name`, whose structure text is `child_text` (an
 // empty one counts as the child's name and " : Any"), into the element's text. Child 1 becomes
 // the text; child 2 turns it into a list (same name as child 1) or a record; a list's element
 // is merged with TYPETEXTMERGE (673 with the merge's message, and ", between line a and b" when
 // the child spans lines, `child_line` being the line it started on); a record refuses a field
-// name it already has (673 "Element 'x' occurred multiple times in the record 'r'").
+// name it already has (673 "Element 'x' occurred multiple times in the record 'r'"). `fields`
+// keeps the record's field names between the calls for one text (made afresh at child 2).
 void XMLMERGESTRUCT(std::string& text, int32_t size, XMLERROR& error, std::string_view element, int32_t child_line,
-                    std::string_view child_name, std::string_view child_text, int32_t child_number);
+                    std::string_view child_name, std::string_view child_text, int32_t child_number,
+                    XmlFieldNames& fields);
 // Closes the element's text at the end of its content: without children the line of its
 // character data (empty for blank text); with one child a record around it; with more the
 // "end" line of the list or record.

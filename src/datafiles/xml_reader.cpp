@@ -145,6 +145,7 @@ struct Level {
   int32_t structure_size = XML_STRUCT_BUFFER;
   std::string attributes;    // the start tag's structure text
   std::string structure;     // the structure text built from the content
+  XmlFieldNames fields;      // the names of its record fields, for the check of each child
   std::string data;          // character data, at most XML_TEXT_MAX characters
   std::string index;         // the "index" attribute, at most 40 characters
   int32_t children = 0;
@@ -160,6 +161,7 @@ struct Level {
     structure_size = size;
     attributes.clear();
     structure.clear();
+    fields.reset();
     data.clear();
     index.clear();
     children = 0;
@@ -631,7 +633,7 @@ class Reader {
     ++p.children;
     if (p.describe) {
       XMLMERGESTRUCT(p.structure, p.structure_size, error, p.name, p.child_line, c.name, c.final_structure(how),
-                     p.children);
+                     p.children, p.fields);
       check_structure(p.structure, p.structure_size, true);
     }
     if (loading(p))

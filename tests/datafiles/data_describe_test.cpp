@@ -150,6 +150,62 @@ TEST_F(Describe, XmlFilesGiveTheReadersStructure) {
   EXPECT_EQ(d.description, "");
 }
 
+// A field's name in a file of many fields: mostly plain, some that lines must quote or that
+// hold "." "-" ":", one of 40 characters.
+std::string many_field_name(int f) {
+  switch (f) {
+    case 7: return "end";
+    case 11: return "a.b";
+    case 13: return "x-y";
+    case 17: return "ns:c";
+    case 19: return "_u";
+    case 23: return std::string(40, 'n');
+    default: return "f" + std::to_string(f);
+  }
+}
+
+TEST_F(Describe, XmlRowsOfManyFieldsKeepEveryFieldInOrder) {
+  constexpr int FIELDS = 330;
+  // Four rows: the second leaves out every third field, the fourth every fifth; fields 2, 6 ...
+  // are empty elements everywhere.
+  std::string xml = "<?xml version=\"1.0\"?>\n<rows>\n";
+  for (int row = 0; row < 4; ++row) {
+    xml += "<row>\n";
+    for (int f = 0; f < FIELDS; ++f) {
+      if ((row == 1 && f % 3 == 1) || (row == 3 && f % 5 == 2)) continue;
+      const std::string name = many_field_name(f);
+      static const char* const VALUES[] = {"", "t", "", "yes"};
+      const std::string value = f % 4 == 0 ? std::to_string(f) : VALUES[f % 4] + (f % 4 == 1 ? std::to_string(f) : "");
+      xml += value.empty() ? "<" + name + "/>\n" : "<" + name + ">" + value + "</" + name + ">\n";
+    }
+    xml += "</row>\n";
+  }
+  xml += "</rows>\n";
+  std::string expected = "rows : list\n\trow : record\n";
+  for (int f = 0; f < FIELDS; ++f) {
+    const std::string name = f == 7 ? "\"end\"" : many_field_name(f);
+    static const char* const TYPES[] = {"integer", "", "string[1024]", "boolean"};
+    expected += "\t\t" + name + " : " +
+                (f % 4 == 1 ? "string[" + std::to_string(1 + std::to_string(f).size()) + "]" : TYPES[f % 4]) + "\n";
+  }
+  expected += "\tend record\nend list\n";
+  const Described d = describe_bytes("rows.xml", xml);
+  EXPECT_EQ(d.message, "");
+  EXPECT_EQ(d.description, expected);
+
+  // A name met again far down a record of many fields, in any case, is refused where it is met.
+  for (const std::string& again : std::vector<std::string>{"End", "F300", "A.B", std::string(40, 'N')}) {
+    std::string text = "<?xml version=\"1.0\"?>\n<r>\n";
+    for (int f = 0; f < FIELDS; ++f) text += "<" + many_field_name(f) + ">1</" + many_field_name(f) + ">\n";
+    const std::string line = "<" + again + ">2</" + again + ">";
+    text += line + "\n</r>\n";
+    const Described twice = describe_bytes("twice.xml", text);
+    EXPECT_EQ(twice.message, "Element '" + again + "' occurred multiple times in the record 'r' (Line " +
+                                 std::to_string(FIELDS + 3) + ", Position " + std::to_string(line.size()) + ")");
+    EXPECT_EQ(twice.description, "");
+  }
+}
+
 TEST_F(Describe, IndexFilesGiveTheirKeyText) {
   const std::string key = "Index1 : record\n\tid : integer\nend record\n";
   const std::string index = dir / "parts.i1";
@@ -229,6 +285,23 @@ TEST(DescribeHelpers, LinePositionsDelimitersAndAnyLines) {
   std::string text = "r : record\n\ta : Any\n\tb : integer\n\tc : ANY[5]\nend record\n";
   rt::TYPETEXTANYTOSTRING(text);
   EXPECT_EQ(text, "r : record\n\ta : string[1024]\n\tb : integer\n\tc : string[1024]\nend record\n");
+  // A last line without its line feed gets one.
+  text = "b : Anything\n  a : any";
+  rt::TYPETEXTANYTOSTRING(text);
+  EXPECT_EQ(text, "b : Anything\n  a : string[1024]\n");
+  // Lines beyond the first 8192 characters are not read; a text that grows is cut to 8192.
+  text = std::string(8200, '\n') + "a : Any\n";
+  const std::string long_text = text;
+  rt::TYPETEXTANYTOSTRING(text);
+  EXPECT_EQ(text, long_text);
+  std::string lines;
+  std::string replaced;
+  for (int n = 100; n < 500; ++n) {
+    lines += "\tv" + std::to_string(n) + " : Any\n";
+    replaced += "\tv" + std::to_string(n) + " : string[1024]\n";
+  }
+  rt::TYPETEXTANYTOSTRING(lines);
+  EXPECT_EQ(lines, replaced.substr(0, 8192));
 }
 
 // ---- Values from texts ---------------------------------------------------------------------

@@ -101,6 +101,13 @@ TEST(TypeTextFindShift, CountsLinesBeforeTheMatchAtTheSameDepth) {
   EXPECT_EQ(cy, 0);
   rt::TYPETEXTFINDSHIFT("x : int\nend record\ny : int\n", cx, "y : int\n", cy);
   EXPECT_EQ(cx, 0);  // the walk ends where the block the texts are in ends
+  rt::TYPETEXTFINDSHIFT("x : int\nend record\n", cx, "end : record\n", cy);
+  EXPECT_EQ(cx, 1);  // the line that ends the block is still read
+  rt::TYPETEXTFINDSHIFT("x : int\n\ny : int\n", cx, "y : int\n", cy);
+  EXPECT_EQ(cx, 0);  // a line without a name ends the walk
+  rt::TYPETEXTFINDSHIFT("x : int\nl : list\n\ty : int\nend list\n\"q r\" : int\nY : INT\n", cx, "y : int\n", cy);
+  EXPECT_EQ(cx, 5);  // the walk goes through a deeper block and on; names and types in any case
+  EXPECT_EQ(cy, 0);
 }
 
 struct MergeCase {
