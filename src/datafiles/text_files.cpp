@@ -248,18 +248,19 @@ bool read_plain_fields(std::string_view line, Value& record) {
         }
         if (f.front() != '"') return false;
         std::string_view kept = f.substr(1, f.size() - 2);
+        const std::size_t max = s.bounded() ? static_cast<std::size_t>(s.max()) : std::string_view::npos;
         // The general reader's unescaping of a text that holds quotes or backslashes.
-        if (escaped && !s.bounded()) {
-          STRUNESCAPE(kept, s);
+        if (escaped) {
+          if (!s.bounded()) {
+            STRUNESCAPE(kept, s);
+            continue;
+          }
+          Str unescaped;
+          STRUNESCAPE(kept, unescaped);
+          s.assign(std::string_view(unescaped.str()).substr(0, max));
           continue;
         }
-        Str unescaped;
-        if (escaped) {
-          STRUNESCAPE(kept, unescaped);
-          kept = unescaped.str();
-        }
-        if (s.bounded()) kept = kept.substr(0, static_cast<std::size_t>(s.max()));
-        s.assign(kept);
+        s.assign(kept.substr(0, max));
         continue;
       }
       case Kind::Integer: {
