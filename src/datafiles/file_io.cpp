@@ -10,6 +10,8 @@ namespace rt {
 
 namespace {
 constexpr std::size_t BLOCK = 1 << 16;
+// The most a whole-file read asks for at once: a piece that stays in the processor's cache.
+constexpr std::size_t READ_PIECE = 1 << 18;
 }  // namespace
 
 namespace {
@@ -66,30 +68,23 @@ int32_t read_file_bytes(std::string_view name, FileBytes& bytes) {
         bytes.data_ = std::move(more);
         room *= 2;
       }
-      const int64_t got = file.handle.read(bytes.data_.get() + bytes.size_, static_cast<int64_t>(room - bytes.size_));
+      // Read in pieces that stay in the cache, whose line feeds are counted while they are there:
+      // a reader that cuts the text into lines needs their number first, and a count after the
+      // whole read would fetch a large file from memory once more.
+      char* const piece = bytes.data_.get() + bytes.size_;
+      const int64_t got = file.handle.read(piece, static_cast<int64_t>(std::min(room - bytes.size_, READ_PIECE)));
       if (got < 0) return ERR_FILE_READ;
       if (got == 0) break;
       bytes.size_ += static_cast<std::size_t>(got);
+      bytes.line_feeds_ += line_feed_count({piece, static_cast<std::size_t>(got)});
     }
     return 0;
   }, [&bytes] { bytes = FileBytes(); });
 }
 
-bool TextLines::next(std::string_view& line) {
-  if (pos_ >= text_.size()) return false;
-  std::size_t lf = text_.find('\n', pos_);
-  std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
-  line = text_.substr(pos_, end - pos_);
-  // A last line without a line feed loses its carriage return too: a reader that takes CR LF as a
-  // line end takes a CR at the end of the file as one, and a save writes none back.
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  pos_ = lf == std::string_view::npos ? text_.size() : lf + 1;
-  return true;
-}
-
 int32_t TextLines::remaining() const { return text_line_count(text_.substr(std::min(pos_, text_.size()))); }
 
-int32_t text_line_count(std::string_view text) {
+int64_t line_feed_count(std::string_view text) {
   // Counted in blocks of 64 bytes, a loop of fixed length that the compiler turns into vector
   // compares: cheaper than a search call per line when lines are short.
   int64_t n = 0;
@@ -101,9 +96,15 @@ int32_t text_line_count(std::string_view text) {
     n += block;
   }
   for (; i < text.size(); ++i) n += p[i] == '\n';
-  if (!text.empty() && text.back() != '\n') ++n;
+  return n;
+}
+
+int32_t text_line_count(std::string_view text, int64_t line_feeds) {
+  const int64_t n = line_feeds + (!text.empty() && text.back() != '\n' ? 1 : 0);
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
+
+int32_t text_line_count(std::string_view text) { return text_line_count(text, line_feed_count(text)); }
 
 FileOutput::FileOutput(std::string_view name) : save_(name) {}
 

@@ -27,11 +27,14 @@ int32_t read_file_bytes(std::string_view name, std::string& bytes, int64_t limit
 class FileBytes {
  public:
   std::string_view view() const { return {data_.get(), size_}; }
+  // The number of lines, as text_line_count gives it for view(), counted as the file was read.
+  int32_t line_count() const;
 
  private:
   friend int32_t read_file_bytes(std::string_view name, FileBytes& bytes);
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
+  int64_t line_feeds_ = 0;
 };
 // The whole file into `bytes`, with the errors of the reader above (without its limit).
 int32_t read_file_bytes(std::string_view name, FileBytes& bytes);
@@ -52,9 +55,28 @@ class TextLines {
   std::size_t pos_ = 0;
 };
 
+// Inline: a reader of many short lines calls it once per line.
+inline bool TextLines::next(std::string_view& line) {
+  if (pos_ >= text_.size()) return false;
+  std::size_t lf = text_.find('\n', pos_);
+  std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
+  line = text_.substr(pos_, end - pos_);
+  // A last line without a line feed loses its carriage return too: a reader that takes CR LF as a
+  // line end takes a CR at the end of the file as one, and a save writes none back.
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  pos_ = lf == std::string_view::npos ? text_.size() : lf + 1;
+  return true;
+}
+
 // The number of lines of a text as TextLines counts them: its line feeds, plus one when it is not
 // empty and does not end with a line feed.
 int32_t text_line_count(std::string_view text);
+// The same for a text whose line feeds are counted already.
+int32_t text_line_count(std::string_view text, int64_t line_feeds);
+// The number of line feeds of a text.
+int64_t line_feed_count(std::string_view text);
+
+inline int32_t FileBytes::line_count() const { return text_line_count(view(), line_feeds_); }
 
 // A whole file written anew: the bytes go to a temporary file beside the target, which replaces
 // the target at commit(). Until then, and whenever a write failed, the target stays as it was.

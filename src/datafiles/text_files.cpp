@@ -107,6 +107,9 @@ bool plain_number(std::string_view f, bool fraction) {
 constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The value of a digit; above 9 for any other character (one compare tells digits apart).
+unsigned digit_value(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
 // Whether a number read from the start of a field stopped where the field ends: at the comma
 // that separates it from the next field, or at the end of the line.
 bool at_field_end(const char* p, const char* end) { return p == end || *p == ','; }
@@ -124,9 +127,12 @@ std::size_t quick_real(std::string_view rest, double& value) {
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   uint64_t mantissa = 0;
   int digits = 0;
+  // Reads the digits that follow into the mantissa (which may overflow past 19 digits: such a
+  // number is refused below); the count read.
   auto read_digits = [&p, end, &mantissa, &digits] {
     const char* from = p;
-    for (; p < end && chars::is_digit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    for (unsigned d; p < end && (d = digit_value(*p)) <= 9; ++p) mantissa = mantissa * 10 + d;
+    digits += static_cast<int>(p - from);
     return p - from;
   };
   if (read_digits() == 0) return 0;
@@ -144,8 +150,9 @@ std::size_t quick_real(std::string_view rest, double& value) {
     bool below = false;
     if (p < end && (*p == '+' || *p == '-')) below = *p++ == '-';
     const char* from = p;
+    const char* const stop = end - p > 4 ? p + 4 : end;  // an exponent of more digits is not taken here
     int e = 0;
-    for (; p < end && chars::is_digit(*p) && p - from < 4; ++p) e = e * 10 + (*p - '0');
+    for (unsigned d; p < stop && (d = digit_value(*p)) <= 9; ++p) e = e * 10 + static_cast<int>(d);
     if (p == from) return 0;
     exponent += below ? -e : e;
   }
@@ -165,10 +172,11 @@ std::size_t quick_integer(std::string_view rest, int32_t& value) {
   const bool negative = p < end && *p == '-';
   if (p < end && (*p == '+' || *p == '-')) ++p;
   const char* const from = p;
-  int32_t v = 0;
-  for (; p < end && p - from < 10 && chars::is_digit(*p); ++p) v = v * 10 + (*p - '0');
+  const char* const stop = end - p > 10 ? p + 10 : end;  // a tenth digit is looked at only to refuse it
+  uint32_t v = 0;  // ten digits may wrap: they are refused
+  for (unsigned d; p < stop && (d = digit_value(*p)) <= 9; ++p) v = v * 10 + d;
   if (p == from || p - from > 9 || !at_field_end(p, end)) return 0;
-  value = negative ? -v : v;
+  value = negative ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
   return static_cast<std::size_t>(p - rest.data());
 }
 
@@ -198,8 +206,9 @@ bool read_plain_fields(std::string_view line, Value& record) {
     }
     Value& c = components[n];
     // A number is read where it stands, and the field ends where the number does.
-    if (const std::size_t taken = c.is(Kind::Integer) ? quick_integer(line.substr(at), c.as_int())
-                                  : c.is(Kind::Real)  ? quick_real(line.substr(at), c.as_real())
+    const std::string_view rest(line.data() + at, line.size() - at);
+    if (const std::size_t taken = c.is(Kind::Integer) ? quick_integer(rest, c.as_int())
+                                  : c.is(Kind::Real)  ? quick_real(rest, c.as_real())
                                                       : 0;
         taken > 0) {
       at += taken;
@@ -227,7 +236,7 @@ bool read_plain_fields(std::string_view line, Value& record) {
       // Unquoted fields are short: a plain loop finds their end sooner than a library search.
       while (end < line.size() && line[end] != ',') ++end;
     }
-    const std::string_view f = line.substr(at, end - at);
+    const std::string_view f(line.data() + at, end - at);
     at = end;
     bool ok = false;
     switch (c.kind()) {
@@ -239,18 +248,19 @@ bool read_plain_fields(std::string_view line, Value& record) {
         }
         if (f.front() != '"') return false;
         std::string_view kept = f.substr(1, f.size() - 2);
+        const std::size_t max = s.bounded() ? static_cast<std::size_t>(s.max()) : std::string_view::npos;
         // The general reader's unescaping of a text that holds quotes or backslashes.
-        if (escaped && !s.bounded()) {
-          STRUNESCAPE(kept, s);
+        if (escaped) {
+          if (!s.bounded()) {
+            STRUNESCAPE(kept, s);
+            continue;
+          }
+          Str unescaped;
+          STRUNESCAPE(kept, unescaped);
+          s.assign(std::string_view(unescaped.str()).substr(0, max));
           continue;
         }
-        Str unescaped;
-        if (escaped) {
-          STRUNESCAPE(kept, unescaped);
-          kept = unescaped.str();
-        }
-        if (s.bounded()) kept = kept.substr(0, static_cast<std::size_t>(s.max()));
-        s.assign(kept);
+        s.assign(kept.substr(0, max));
         continue;
       }
       case Kind::Integer: {
@@ -277,12 +287,12 @@ bool read_plain_fields(std::string_view line, Value& record) {
         break;
       }
       case Kind::Boolean:
-        if (f.empty() || !std::all_of(f.begin(), f.end(), chars::is_letter)) return false;
-        // The words as the writer gives them; any other goes through the word reader.
+        // The words as the writer gives them; any other word goes through the word reader.
         if (f == "True" || f == "False") {
           c.as_bool() = f.size() == 4;
           continue;
         }
+        if (f.empty() || !std::all_of(f.begin(), f.end(), chars::is_letter)) return false;
         STRTOBOOL(f, c.as_bool(), ok);
         break;
       default: return false;
@@ -327,8 +337,12 @@ void save_text(std::string_view name, const Value& source, int32_t& position, in
 // as they are asked for rather than listed first.
 class DataLines {
  public:
-  DataLines(std::string_view text, int32_t header_lines, int32_t trailer_lines) : lines_(text) {
-    const int64_t total = text_line_count(text);
+  DataLines(std::string_view text, int32_t header_lines, int32_t trailer_lines)
+      : DataLines(text, text_line_count(text), header_lines, trailer_lines) {}
+  // The same for a file's bytes, whose lines were counted as they were read.
+  DataLines(const FileBytes& bytes, int32_t header_lines, int32_t trailer_lines)
+      : DataLines(bytes.view(), bytes.line_count(), header_lines, trailer_lines) {}
+  DataLines(std::string_view text, int64_t total, int32_t header_lines, int32_t trailer_lines) : lines_(text) {
     const int64_t skip = std::max(header_lines, 0);
     const int64_t drop = std::max(trailer_lines, 0);
     if (skip + drop >= total) return;
@@ -369,7 +383,7 @@ void LOADTEXTFILE(std::string_view name, int32_t, Value& target, int32_t& positi
   FLUSHINICACHE(name);
   FileBytes bytes;
   if (!read_text(name, bytes, position, error)) return;
-  DataLines lines(bytes.view(), 0, 0);
+  DataLines lines(bytes, 0, 0);
   std::string braced;
   fill_elements(target, lines.count(), [&lines, &braced](int32_t n, Value& element) {
     std::string_view line = lines.line(n);
@@ -414,7 +428,7 @@ void LOADDELIMITEDFILE(std::string_view name, int32_t, int32_t header_lines, int
   if (multi_dimensional(target)) return record_error(conversion_error(Kind::Array), 1, position, error);
   FileBytes bytes;
   if (!read_text(name, bytes, position, error)) return;
-  DataLines lines(bytes.view(), header_lines, trailer_lines);
+  DataLines lines(bytes, header_lines, trailer_lines);
   const int32_t failed = conversion_error(target.kind());
   std::string braced;
   switch (target.kind()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,26 @@ TEST(LoadFile, AnEmptyNameOrAMissingFileLeavesTheTargetEmptyWithoutAnError) {
   EXPECT_EQ(error, rt::ERR_FILE_DISAPPEARED);
   rt::LOADFILE_DISPATCH("", rt::FILE_TEXT, no_options(), &text, Kind::String, position, error);
   EXPECT_EQ(error, rt::ERR_FILE_NAME);
+}
+
+// A named pipe is no data file: a load of one returns at once with the read error and no writer
+// on the other end is waited for.
+TEST(LoadFile, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  TempFolder dir;
+  const std::string fifo = dir / "rows.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (int32_t kind : {rt::FILE_TEXT, rt::FILE_DELIMITED, rt::FILE_BINARY}) {
+    Value list = Value::list(Value::record({Value::integer(0), Value::string()}));
+    int32_t position = -1;
+    int32_t error = -1;
+    rt::LOADFILE_DISPATCH(fifo, kind, no_options(), &list, Kind::List, position, error);
+    EXPECT_EQ(error, rt::ERR_FILE_READ) << kind;
+    EXPECT_EQ(rt::list_count(list), 0) << kind;
+    Value text = Value::string("old");
+    rt::LOADFILE_DISPATCH(fifo, kind, no_options(), &text, Kind::String, position, error);
+    EXPECT_EQ(error, rt::ERR_FILE_READ) << kind;
+    EXPECT_EQ(text.as_str().str(), "") << kind;
+  }
 }
 
 TEST(SaveFile, AnEmptyNameGives657) {

@@ -394,7 +394,7 @@ TEST(FileBytes, WholeFilesWithAndWithoutASize) {
   std::string long_text;
   for (int n = 0; n < 20000; ++n) long_text += std::to_string(n) + ",\"row " + std::to_string(n) + "\"\r\n";
   std::vector<std::string> names = {dir.write("long.csv", long_text), dir.write("empty.csv", ""),
-                                    dir.write("one.csv", "x")};
+                                    dir.write("one.csv", "x"), dir.write("open.csv", long_text + "last")};
   if (std::filesystem::exists("/proc/kallsyms")) names.push_back("/proc/kallsyms");
   for (const std::string& name : names) {
     std::string expected;
@@ -402,6 +402,8 @@ TEST(FileBytes, WholeFilesWithAndWithoutASize) {
     rt::FileBytes bytes;
     ASSERT_EQ(rt::read_file_bytes(name, bytes), 0) << name;
     EXPECT_TRUE(bytes.view() == expected) << name << ": " << bytes.view().size() << " bytes, not " << expected.size();
+    // The lines counted as the file was read, in pieces, are those of the whole text.
+    EXPECT_EQ(bytes.line_count(), rt::text_line_count(expected)) << name;
   }
   rt::FileBytes missing;
   std::string missing_text;
