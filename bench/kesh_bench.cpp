@@ -1,8 +1,9 @@
-// Loading and unloading a dialog of 100 and of 1,000 controls without a display: from a resource file (the
-// script read each time, as Load does) and from property lists already read; beside the floor
-// of the same work, building as many property maps from the same property lists. Then opening the
-// same dialog in real windows (the "qt" back-end on the offscreen platform: load, show, unload),
-// beside the toolkit's own floor: the same widgets made, shown and deleted directly.
+// Loading and unloading a dialog of 100 and of 1,000 controls without a display: from a resource
+// file (the script read each time, as Load does) and from property lists already read; beside the
+// floor of the same work, building as many property maps from the same property lists (and for the
+// load from a file, for reference, from the lists the reader gives for that file). Then opening the same dialog in
+// real windows (the "qt" back-end on the offscreen platform: load, show, unload), beside the
+// toolkit's own floor: the same widgets made, shown and deleted directly.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "kesh/driver.h"
 #include "kesh/kesh.h"
 #include "kesh/model.h"
+#include "kesh/rc/resources.h"
 #include "kesh/qt/register.h"
 
 namespace {
@@ -82,13 +84,12 @@ void BM_LoadUnloadFromSpec(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadUnloadFromSpec)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The peer: the same property lists split into maps, the least any window model does.
-void BM_PropertyMaps_Peer(benchmark::State& state) {
-  const kesh::rc::WindowDefinition s = definition(state.range(0));
+// The peer's work: each property list split into a map of its lines.
+void property_maps(benchmark::State& state, const std::vector<std::string>& lists) {
   for (auto _ : state) {
     std::vector<std::unordered_map<std::string, std::string>> objects;
-    objects.reserve(s.objects.size());
-    for (const std::string& list : s.objects) {
+    objects.reserve(lists.size());
+    for (const std::string& list : lists) {
       auto& o = objects.emplace_back();
       std::size_t start = 0;
       while (start < list.size()) {
@@ -102,7 +103,28 @@ void BM_PropertyMaps_Peer(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// The peer: the same property lists split into maps, the least any window model does.
+void BM_PropertyMaps_Peer(benchmark::State& state) {
+  property_maps(state, definition(state.range(0)).objects);
+}
 BENCHMARK(BM_PropertyMaps_Peer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A second peer for the load from a file, shown beside the first for reference: maps of the
+// property lists the reader gives for that file, read once before timing. The reader fills every
+// list up to every property of its control's type (7 to 10 lines here, where the script writes
+// 4), and the model holds and reads those lists, so these maps are built from the same lines as
+// ours; the first peer splits the 4-line lists, about half the work.
+void BM_PropertyMapsFromFile_Peer(benchmark::State& state) {
+  ScriptFile file(state.range(0));
+  kesh::rc::WindowDefinition read;
+  if (const std::string message = kesh::rc::read_window(file.path, "bigdlg", read); !message.empty()) {
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  property_maps(state, read.objects);
+}
+BENCHMARK(BM_PropertyMapsFromFile_Peer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The real windows run on the offscreen platform unless another is asked for.
 std::unique_ptr<kesh::Backend> offscreen_backend() {

@@ -28,6 +28,7 @@ PAIRS = [
     ("list_bench", "list append / vector of values", "BM_ListAppend", "BM_ValueVectorPushBack_Peer", "items"),
     ("rc_bench", "resource script read / getline split", "BM_ParseScript", "BM_SplitLines_Peer", "dialogs"),
     ("kesh_bench", "dialog load+unload, file / property maps", "BM_LoadUnloadFromFile", "BM_PropertyMaps_Peer", "controls"),
+    ("kesh_bench", "dialog load+unload, file / maps of the lists read", "BM_LoadUnloadFromFile", "BM_PropertyMapsFromFile_Peer", "controls"),
     ("kesh_bench", "dialog load+unload / property maps", "BM_LoadUnloadFromSpec", "BM_PropertyMaps_Peer", "controls"),
     ("kesh_bench", "dialog in real windows / plain widgets", "BM_OpenDialogQt", "BM_PlainWidgets_Peer", "controls"),
     ("lexer_bench", "lexer / hand-written scanner", "BM_Lexer", "BM_HandWrittenScanner_Peer", "MB"),
@@ -81,10 +82,13 @@ TARGETS = [
 
 
 # Pairs shown for comparison only, without a target: the peer does less than we do (a scanner
-# that knows no keywords, strings or comments; SQLite committing all insertions at once).
+# that knows no keywords, strings or comments; SQLite committing all insertions at once), or
+# more (maps of every property line the reader gives, where the target's peer splits the lines
+# the script writes).
 REFERENCES = {
     "lexer / hand-written scanner",
     "index insert / SQLite",
+    "dialog load+unload, file / maps of the lists read",
 }
 
 

@@ -292,7 +292,8 @@ void init_object(Object& o, const Properties& p, const Object* window) {
   o.visible = o.role == Role::Window ? true : p.logical(K_VISIBLE, true);
   o.checked = p.logical(K_CHECKED, false);
   o.value = p.integer(K_VALUE, o.checked ? 1 : 0);
-  if (o.type == "Checkbox" || o.type == "Radiobutton") o.checked = o.value != 0;
+  // Compared as views, which check the size before the letters.
+  if (const std::string_view type = o.type; type == "Checkbox" || type == "Radiobutton") o.checked = o.value != 0;
   o.combo_style = p.integer(K_COMBOSTYLE);
   o.border_style = p.integer(K_BORDERSTYLE);
   o.max_length = p.integer(K_MAXLENGTH);
@@ -306,12 +307,13 @@ void init_object(Object& o, const Properties& p, const Object* window) {
     o.password_char = static_cast<unsigned char>(pw[0]);
   else
     o.password_char = parse_int(pw).value_or(0);
-  const Font base = window != nullptr ? window->font : default_font();
-  o.font = base;
+  // The window's font (or the default) is the base each property given overrides.
+  if (window != nullptr) o.font = window->font;
+  else o.font = default_font();
   if (std::string_view f = p.get(K_FONTNAME); !f.empty()) o.font.name = f;
-  o.font.size = p.integer(K_FONTSIZE, base.size);
-  o.font.bold = p.logical(K_FONTBOLD, base.bold);
-  o.font.italic = p.logical(K_FONTITALIC, base.italic);
+  o.font.size = p.integer(K_FONTSIZE, o.font.size);
+  o.font.bold = p.logical(K_FONTBOLD, o.font.bold);
+  o.font.italic = p.logical(K_FONTITALIC, o.font.italic);
   int32_t back = o.role == Role::Window && o.type == "Dialog" ? 0xC0C0C0 : 0xFFFFFF;
   if (window != nullptr) back = window->back_colour;
   o.back_colour = p.colour(K_BACKCOLOUR, K_BACKCOLOR, back);
@@ -386,6 +388,14 @@ void make_arrays(std::vector<Object>& objects, int32_t& next_array) {
     if (group_of[i] != UINT32_MAX) objects[i].array = groups[group_of[i]].array;
 }
 
+// An object's property list from its definition: moved out of a definition the model owns, else
+// copied. (A conditional of the moved list and the const one would be a const temporary, which
+// is copied once more on assignment.)
+void take_list(std::string& to, const std::string& list, bool owned) {
+  if (owned) to = std::move(const_cast<std::string&>(list));
+  else to = list;
+}
+
 }  // namespace
 
 int32_t Model::load(const rc::WindowDefinition& definition, const std::string& file, int32_t callback,
@@ -403,7 +413,7 @@ int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owne
   auto w = std::make_unique<Window>();
   Object& self = w->self;
   self.role = Role::Window;
-  self.properties = owned ? std::move(const_cast<std::string&>(definition.objects[0])) : definition.objects[0];
+  take_list(self.properties, definition.objects[0], owned);
   const Properties own(self.properties);
   self.name = own.get(K_NAME);
   if (standard_reference_name(self.name)) {
@@ -460,7 +470,7 @@ int32_t Model::load_definition(const rc::WindowDefinition& definition, bool owne
   auto start_object = [owned](std::vector<Object>& objects, Role role, const std::string& list) -> Object& {
     Object& o = objects.emplace_back();
     o.role = role;
-    o.properties = owned ? std::move(const_cast<std::string&>(list)) : list;
+    take_list(o.properties, list, owned);
     return o;
   };
   w->controls.reserve(definition.objects.size() - 1);

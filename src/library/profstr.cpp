@@ -296,6 +296,16 @@ std::string value_in(std::string_view text, std::string_view section, std::strin
   return std::string(without_line_end(line.substr(key_of(line).size() + 1)));
 }
 
+// The keys of a section in the text of a settings file, each followed by NEWLINE.
+std::string keys_in(std::string_view text, std::string_view section) {
+  std::string out;
+  each_section_line(text, section, false, [&out](std::string_view line) {
+    std::string_view key, value;
+    if (after_equals(line, key, value)) out.append(SYSTEM::STRTRIM(key)).append(SYSTEM::NEWLINE);
+  });
+  return out;
+}
+
 }  // namespace
 
 std::string PROFILESTRGET(std::string_view file, std::string_view section, std::string_view key) {
@@ -305,14 +315,19 @@ std::string PROFILESTRGET(std::string_view file, std::string_view section, std::
   return value_in(text, section, key);
 }
 
-SettingsRead::SettingsRead(std::string_view file) {
-  rt::Call call(CLASS, "PROFILESTRGET", 0, PROFSTR_ERRORHANDLER);
+SettingsRead::SettingsRead(std::string_view file, const char* routine) {
+  rt::Call call(CLASS, routine, 0, PROFSTR_ERRORHANDLER);
   text_ = text_of(file);
 }
 
 std::string SettingsRead::value(std::string_view section, std::string_view key) const {
   rt::Call call(CLASS, "PROFILESTRGET", 0, PROFSTR_ERRORHANDLER);
   return value_in(text_, section, key);
+}
+
+std::string SettingsRead::keys(std::string_view section) const {
+  rt::Call call(CLASS, "PROFILESTRKEYS", 0, PROFSTR_ERRORHANDLER);
+  return keys_in(text_, section);
 }
 
 int32_t PROFILESTRGETINT(std::string_view file, std::string_view section, std::string_view key) {
@@ -322,12 +337,7 @@ int32_t PROFILESTRGETINT(std::string_view file, std::string_view section, std::s
 
 std::string PROFILESTRKEYS(std::string_view file, std::string_view section) {
   rt::Call call(CLASS, "PROFILESTRKEYS", 0, PROFSTR_ERRORHANDLER);
-  std::string out;
-  each_section_line(text_of(file), section, false, [&out](std::string_view line) {
-    std::string_view key, value;
-    if (after_equals(line, key, value)) out.append(SYSTEM::STRTRIM(key)).append(SYSTEM::NEWLINE);
-  });
-  return out;
+  return keys_in(text_of(file), section);
 }
 
 std::string PROFILESTRSECTIONS(std::string_view file) {

@@ -13,11 +13,13 @@ namespace PROFSTR {
 class SettingsRead {
  public:
   // Reads the file as PROFILESTRGET does (a file that cannot be read reads as empty and is
-  // reported by PROFSTR's handler).
-  explicit SettingsRead(std::string_view file);
+  // reported by PROFSTR's handler, under the name of `routine`, the one whose reading this is).
+  explicit SettingsRead(std::string_view file, const char* routine = "PROFILESTRGET");
   // The value of the key of the section exactly as stored; empty when the section or key is
   // missing. The key must not be empty.
   std::string value(std::string_view section, std::string_view key) const;
+  // What PROFILESTRKEYS gives for the section.
+  std::string keys(std::string_view section) const;
 
  private:
   std::string text_;

@@ -410,25 +410,13 @@ void UPDATEINHERITPATHS(std::string_view caption, std::string_view main_file, st
 
 // ---- Syntax colouring ----------------------------------------------------------------------
 
-std::string MAKETOKENSTR(std::string_view extension) {
-  rt::Call call(CLASS, "MAKETOKENSTR");
-  const std::string ini = held(GETIDEINIFILE());
-  std::string suffix = lower(extension);
-  if (suffix.empty() || suffix.front() != '.') suffix.insert(suffix.begin(), '.');
-  if (rt::FILESIZE(ini) <= 0 || suffix.size() == 1) return {};
-  const std::string section = "hilite" + suffix;
-  if (PROFSTR::PROFILESTRKEYS(ini, section).empty()) return {};
-  return GETHILITELIST(ini, section, "Keywords", "KeywordsList") +
-         GETHILITELIST(ini, section, "FutureKeywords", "FutureKeywordsList") +
-         GETHILITELIST(ini, section, "Strings", "StringsList") +
-         GETHILITELIST(ini, section, "Comments", "CommentsList");
-}
+namespace {
 
-std::string GETHILITELIST(std::string_view file, std::string_view section, std::string_view style_key,
-                          std::string_view list_key) {
-  rt::Call call(CLASS, "GETHILITELIST");
-  const std::string style = PROFSTR::PROFILESTRGET(file, section, style_key);
-  const std::string list = PROFSTR::PROFILESTRGET(file, section, list_key);
+// The entries of one category from the settings as read (in GETHILITELIST's frame).
+std::string hilite_list(const PROFSTR::SettingsRead& read, std::string_view section, std::string_view style_key,
+                        std::string_view list_key) {
+  const std::string style = read.value(section, style_key);
+  const std::string list = read.value(section, list_key);
   const std::string key = os::fold(style_key);
   if (key.ends_with("STRINGS")) return SYSTEM::STRREMOVEQUOTES(list) + " - " + style + "\n";
   std::string out;
@@ -441,6 +429,32 @@ std::string GETHILITELIST(std::string_view file, std::string_view section, std::
   for (rt::STRNEXTTOKEN(list, pos, token); !token.empty(); rt::STRNEXTTOKEN(list, pos, token))
     out += token.str() + " - " + style + "\n";
   return out;
+}
+
+}  // namespace
+
+std::string MAKETOKENSTR(std::string_view extension) {
+  rt::Call call(CLASS, "MAKETOKENSTR");
+  const std::string ini = held(GETIDEINIFILE());
+  std::string suffix = lower(extension);
+  if (suffix.empty() || suffix.front() != '.') suffix.insert(suffix.begin(), '.');
+  if (rt::FILESIZE(ini) <= 0 || suffix.size() == 1) return {};
+  // The file is read once for the section's keys and its eight values.
+  const PROFSTR::SettingsRead read(ini, "PROFILESTRKEYS");
+  const std::string section = "hilite" + suffix;
+  if (read.keys(section).empty()) return {};
+  auto category = [&](std::string_view style_key, std::string_view list_key) {
+    rt::Call list_call(CLASS, "GETHILITELIST");
+    return hilite_list(read, section, style_key, list_key);
+  };
+  return category("Keywords", "KeywordsList") + category("FutureKeywords", "FutureKeywordsList") +
+         category("Strings", "StringsList") + category("Comments", "CommentsList");
+}
+
+std::string GETHILITELIST(std::string_view file, std::string_view section, std::string_view style_key,
+                          std::string_view list_key) {
+  rt::Call call(CLASS, "GETHILITELIST");
+  return hilite_list(PROFSTR::SettingsRead(file), section, style_key, list_key);
 }
 
 // ---- Time limits of waits -------------------------------------------------------------------

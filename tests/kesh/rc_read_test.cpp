@@ -2,6 +2,7 @@
 // lists of dialogs and menus, resource ids and control type lists.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <vector>
 
 #include "kesh/kesh.h"
@@ -177,6 +178,26 @@ TEST(ResourceTypelist, EveryTypeTheEnvironmentNamesHasItsObjectKeys) {
             "NAME NAME\nTYPEOF CONST\nCAPTION STRING\nPOSITION INTEGER(0:11)\nCHECKED INTEGER(0-No,1-Yes)\n"
             "ENABLED INTEGER(1-Yes,0-No)\n");
   EXPECT_EQ(kesh::rc::control_types().size(), std::size(types));
+}
+
+// A type is found by its name in any letter case; only the letters a to z fold, and a name that
+// differs in any other byte, in length, or is longer than every type's, names no type.
+TEST(ControlTypes, AreFoundByTheirNameInAnyCaseAndByNothingElse) {
+  for (const kesh::rc::ControlType& t : kesh::rc::control_types()) {
+    const std::string name(t.name);
+    std::string upper = name, lower = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& n : {name, upper, lower}) EXPECT_EQ(kesh::rc::find_control_type(n), &t) << n;
+    for (const std::string& n : {name + "x", name.substr(0, name.size() - 1), name + std::string(1, '\0'),
+                                 " " + name, name + std::string(20, 'x')})
+      EXPECT_EQ(kesh::rc::find_control_type(n), nullptr) << n;
+  }
+  // "Edi" and a NUL, or a "T" or "t" with the top bit set (bytes whose low seven bits spell the
+  // letter); "Labe" and the low five bits of "l"; names one letter off at either end.
+  const std::string others[] = {"", std::string("Edi\0", 4), "Edi\xd4", "Edi\xf4", "Labe\x0c",
+                                "Bdit", "Edis", "RICHEDITWINDOWS", "Richeditwindow_2"};
+  for (const std::string& n : others) EXPECT_EQ(kesh::rc::find_control_type(n), nullptr) << n;
 }
 
 // The objects of a DIALOG or MENU of the fixture; the read must succeed.

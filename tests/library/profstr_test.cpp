@@ -11,6 +11,7 @@
 
 #include "kesh/driver.h"
 #include "kesh/headless/headless.h"
+#include "library/profstr_read.h"
 #include "library/system.h"
 #include "runtime/errors.h"
 #include "support/file_size_limit.h"
@@ -142,9 +143,11 @@ TEST_F(Profstr, ListingsKeysAndSections) {
       {"Missing", "", ""},
       {"my-sec", "", ""},
   };
+  const PROFSTR::SettingsRead read(file);  // one reading for several sections' keys
   for (const Case& c : cases) {
     EXPECT_EQ(PROFSTR::PROFILESTRGET(file, c.section, ""), c.values) << c.section;
     EXPECT_EQ(PROFSTR::PROFILESTRKEYS(file, c.section), c.keys) << c.section;
+    EXPECT_EQ(read.keys(c.section), c.keys) << c.section;
   }
   EXPECT_EQ(PROFSTR::PROFILESTRSECTIONS(file), "Main\nHdr\n Hdr\nMain\nQuotes\nTail\nNext\nLast\n");
   EXPECT_EQ(PROFSTR::PROFILESTRSECTIONS(dir / "missing.ini"), "");

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "os/text.h"
+#include "kesh/rc/text.h"
 
 namespace kesh::rc {
 
@@ -50,6 +50,7 @@ const PropertyType fore_colour = {"FORECOLOUR", "COLOUR", "0x000000"};
 struct Built {
   std::vector<Props> lists;
   std::vector<ControlType> types;
+  std::vector<words::Folded> folded;  // each type's name folded, for comparing in one step
 };
 
 Props join(const Props& middle, bool with_tail) {
@@ -117,6 +118,8 @@ const Built& built() {
     b.lists.reserve(defs.size());
     for (auto& d : defs) b.lists.push_back(std::move(d.list));
     for (std::size_t i = 0; i < defs.size(); ++i) b.types.push_back({defs[i].name, defs[i].window, b.lists[i]});
+    // Every type name fits the 16 bytes a folded name holds.
+    for (const ControlType& t : b.types) b.folded.push_back(words::fold16(t.name, 0, t.name.size()));
     return b;
   }();
   return table;
@@ -127,9 +130,13 @@ const Built& built() {
 std::span<const ControlType> control_types() { return built().types; }
 
 const ControlType* find_control_type(std::string_view name) {
-  // Sizes first: most names are told apart by them alone.
-  for (const ControlType& t : control_types())
-    if (t.name.size() == name.size() && os::equal_fold(t.name, name)) return &t;
+  // The name is folded once and compared with each type's folded name in one step; a name too
+  // long to fold is longer than every type's.
+  const words::Folded key = words::fold16(name, 0, name.size());
+  if (!key.fits) return nullptr;
+  const Built& b = built();
+  for (std::size_t i = 0; i < b.folded.size(); ++i)
+    if (b.folded[i] == key) return &b.types[i];
   return nullptr;
 }
 
