@@ -4,6 +4,7 @@
 // A stored file name may begin with "<RESOURCEDIR>\" or "<COMPILERDIR>\", which stand for the
 // resource and compiler folders of the settings (each ending in a separator). Resolving also
 // reads "{RESOURCEDIR}\" and "{COMPILERDIR}\", and "/" after any of them.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,7 @@ std::string FILERESOLVEPATHS(std::string_view name, std::string_view resource_di
   std::string out(name);
   // Every macro begins with '<' or '{': a name with neither holds none (most names), and no folder
   // is put in that a later macro could match.
-  if (name.find_first_of("<{") == std::string_view::npos) return out;
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c == '<' || c == '{'; })) return out;
   for (const char* macro : {"<RESOURCEDIR>", "{RESOURCEDIR}"})
     for (const char* separator : {"\\", "/"})
       out = SYSTEM::STRCHG(out, std::string(macro) + separator, resource_dir);

@@ -150,10 +150,7 @@ int32_t Api::SetList(const char* name, int32_t id, int32_t position, const char*
   if (position == WHOLE_LIST) {
     if (picture) return err::NO_PROPERTY;
     o.items.clear();
-    for (std::string& line : os::lines_as_is(arg(data))) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      o.items.push_back(Item{std::move(line), {}});
-    }
+    for (std::string& line : os::lines_without_last_cr(arg(data))) o.items.push_back(Item{std::move(line), {}});
     o.list_index = 0;
   } else {
     if (position < 1 || position > count_of(o)) return err::LIST_BOUNDS;

@@ -4,7 +4,7 @@ namespace os {
 
 namespace {
 
-enum class Ends { Lf, LfOrCrLf, Trimmed };
+enum class Ends { Lf, LfOrCrLf, LastCr, Trimmed };
 
 struct Split {
   bool unended_last;  // a last stretch without LF is a line
@@ -22,6 +22,7 @@ std::vector<std::string> split(std::string_view text, Split how) {
     std::string_view line = text.substr(start, stop - start);
     if (how.ends == Ends::LfOrCrLf && lf != std::string_view::npos && !line.empty() && line.back() == '\r')
       line.remove_suffix(1);
+    if (how.ends == Ends::LastCr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (how.ends == Ends::Trimmed)
       while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (!how.skip_empty || !line.empty()) out.emplace_back(line);
@@ -36,6 +37,10 @@ std::vector<std::string> lines_as_is(std::string_view text) { return split(text,
 
 std::vector<std::string> lines_without_ends(std::string_view text) {
   return split(text, {true, Ends::LfOrCrLf, false});
+}
+
+std::vector<std::string> lines_without_last_cr(std::string_view text) {
+  return split(text, {true, Ends::LastCr, false});
 }
 
 std::vector<std::string> lines_trimmed(std::string_view text) { return split(text, {true, Ends::Trimmed, false}); }

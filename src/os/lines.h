@@ -21,6 +21,10 @@ std::vector<std::string> lines_as_is(std::string_view text);
 // stands.
 std::vector<std::string> lines_without_ends(std::string_view text);
 
+// The lines without their LF and then one CR at their end, a last stretch without LF (a line
+// too) included: the items a list control makes of a whole-list text.
+std::vector<std::string> lines_without_last_cr(std::string_view text);
+
 // The lines without the CRs and LFs at their end; a last stretch without LF is a line too.
 std::vector<std::string> lines_trimmed(std::string_view text);
 

@@ -157,7 +157,11 @@ void ADDPROJECTITEM(int32_t level, std::string_view caption, std::string_view ki
                     std::string_view file, std::string_view date, std::string_view picture,
                     std::string_view picture2, rt::Value& items) {
   rt::Call call(CLASS, "ADDPROJECTITEM", 0, PROJEDIT_ERRORHANDLER);
+  const auto fields = {caption, kind, name, file, date, picture, picture2};
+  std::size_t size = 0;
+  for (std::string_view field : fields) size += field.size() + 3;
   std::string line = SYSTEM::STR(level);
+  line.reserve(line.size() + size);  // the line is built in place, without growing
   for (std::string_view field : {caption, kind, name, file, date, picture}) {
     line.append(" \"").append(field).append("\"");
   }

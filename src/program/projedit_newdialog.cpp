@@ -14,6 +14,7 @@
 #include "library/dbutil.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/files.h"
 #include "os/text.h"
 #include "program/projedit.h"
 #include "program/projedit_detail.h"
@@ -74,8 +75,9 @@ std::string folder_of(std::string_view file) {
 }
 
 std::string name_with_extension(std::string_view file) {
-  rt::PathParts parts = rt::split_path_whole(file);
-  return std::move(parts.base) + parts.ext;
+  // What follows the last separator, or the drive when there is none.
+  const std::size_t sep = rt::last_separator(file);
+  return std::string(file.substr(sep != std::string_view::npos ? sep + 1 : os::has_drive(file) ? 2 : 0));
 }
 
 std::string file_text(std::string_view file) {

@@ -47,20 +47,16 @@ int32_t number_at(const rt::Value& list, int32_t position) { return rt::int_of_t
 
 ProjectItem item_at(const rt::Value& data, int32_t n) { return parse_project_item(rt::GETLIST(data, n)); }
 
-}  // namespace
-
-void UPDATEITEMS(const rt::Value& visible, const rt::Value& map, const rt::Value& data, int32_t group,
-                 int32_t entry, int32_t& count) {
-  rt::Call call(CLASS, "UPDATEITEMS", 0, PROJEDIT_ERRORHANDLER);
-  count = 0;
-  rt::CLEAR(visible);
-  rt::CLEAR(map);
-  const int32_t items = count_of(data);
+// Fills the cleared visible and map lists from the data list's items; the map list gets its
+// numbers in one call.
+void fill_rows(const rt::Value& visible, const rt::Value& map, const std::vector<std::string>& lines, int32_t group,
+               int32_t entry, int32_t& count) {
   int32_t running = 0;
   detail::RowPictures pictures;
-  for (int32_t i = 1; i <= items; ++i) {
+  std::string numbers;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
     // The level decides whether the row is shown; only a shown row is split whole.
-    const std::string line = rt::GETLIST(data, i);
+    const std::string& line = lines[n];
     const int32_t level = project_item_level(line);
     if (level == 1) ++running;
     if (running == group && level > 1) ++count;
@@ -68,9 +64,36 @@ void UPDATEITEMS(const rt::Value& visible, const rt::Value& map, const rt::Value
     const ProjectItem item = parse_project_item(line);
     const bool open_group = item.level == 1 && running == group && entry > 0 && !item.picture2.empty();
     detail::add_picture_item(visible, -1, item.caption, open_group ? item.picture2 : item.picture, pictures);
-    rt::ADDITEM(map, SYSTEM::STR(i));
+    numbers.append(SYSTEM::STR(static_cast<int32_t>(n + 1))).append("\n");
   }
+  if (!numbers.empty()) rt::SETLIST_ALL(map, numbers);
+}
+
+// UPDATEITEMS, given how to get the data list's items.
+template <class Items>
+void update_items(const rt::Value& visible, const rt::Value& map, Items&& items_of_data, int32_t group,
+                  int32_t entry, int32_t& count) {
+  rt::Call call(CLASS, "UPDATEITEMS", 0, PROJEDIT_ERRORHANDLER);
+  count = 0;
+  rt::CLEAR(visible);
+  rt::CLEAR(map);
+  fill_rows(visible, map, items_of_data(), group, entry, count);
   rt::check();
+}
+
+}  // namespace
+
+void UPDATEITEMS(const rt::Value& visible, const rt::Value& map, const rt::Value& data, int32_t group,
+                 int32_t entry, int32_t& count) {
+  update_items(
+      visible, map,
+      [&data] {
+        std::vector<std::string> lines;
+        const int32_t items = count_of(data);
+        for (int32_t i = 1; i <= items; ++i) lines.push_back(rt::GETLIST(data, i));
+        return lines;
+      },
+      group, entry, count);
 }
 
 void UPDATEPROJECTWINDOW(const rt::Value& window, std::string_view main_file, std::string_view items,
@@ -82,8 +105,9 @@ void UPDATEPROJECTWINDOW(const rt::Value& window, std::string_view main_file, st
   rt::SETCAPTION(mainfile, main_file);
   rt::CLEAR(l.data);
   rt::SETLIST_ALL(l.data, items);
+  // The data list's items are taken from the text it was just given, not read back one by one.
   int32_t count = 0;
-  UPDATEITEMS(l.visible, l.map, l.data, group, entry, count);
+  update_items(l.visible, l.map, [items] { return rt::list_items_of(items); }, group, entry, count);
   rt::SETLISTINDEX(l.visible, std::min(group, count_of(l.visible)) + std::min(entry, count));
   rt::check();
 }

@@ -279,9 +279,9 @@ void NOWTEXTBUFFER(char* buf, int32_t length) {
 
 std::string FILEDATE(std::string_view name) {
   name = name_in_limit(name);
-  os::FolderEntry entry;
-  if (name.empty() || !find_first(name, entry) || entry.info.is_folder) return {};
-  os::LocalTime t = os::local_time(entry.info.modified);
+  os::FileInfo info;
+  if (name.empty() || !find_first_info(name, info) || info.is_folder) return {};
+  os::LocalTime t = os::local_time(info.modified);
   return DATETIMEFIELDSTOTEXT({t.year, t.month, t.day, t.hour, t.minute, t.second, 0});
 }
 

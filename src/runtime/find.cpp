@@ -15,19 +15,33 @@ std::vector<os::FolderEntry> find_matches(std::string_view pattern) {
   return found;
 }
 
-bool find_first(std::string_view name, os::FolderEntry& found) {
+namespace {
+
+// The named entry itself when it exists, otherwise the first match of its wildcards; its name
+// only when asked for (a file's dates need none).
+bool first_entry(std::string_view name, os::FileInfo& info, std::string* entry_name) {
   if (name.empty() || ends_with_separator(name)) return false;
-  os::FileInfo info = os::file_info(name);
-  if (info.exists) {
-    PathParts parts = split_path(name);
-    found = {parts.base + parts.ext, info};
+  os::FileInfo own = os::file_info(name);
+  if (own.exists) {
+    if (entry_name != nullptr) {
+      PathParts parts = split_path(name);
+      *entry_name = parts.base + parts.ext;
+    }
+    info = std::move(own);
     return true;
   }
   if (!has_wildcards(name)) return false;
   std::vector<os::FolderEntry> matches = find_matches(name);
   if (matches.empty()) return false;
-  found = std::move(matches.front());
+  if (entry_name != nullptr) *entry_name = std::move(matches.front().name);
+  info = std::move(matches.front().info);
   return true;
 }
+
+}  // namespace
+
+bool find_first(std::string_view name, os::FolderEntry& found) { return first_entry(name, found.info, &found.name); }
+
+bool find_first_info(std::string_view name, os::FileInfo& info) { return first_entry(name, info, nullptr); }
 
 }  // namespace rt

@@ -16,5 +16,7 @@ std::vector<os::FolderEntry> find_matches(std::string_view pattern);
 // The entry a name finds first: the named entry itself when it exists, otherwise, when the name
 // holds wildcards, the first entry that matches it. False when nothing is found.
 bool find_first(std::string_view name, os::FolderEntry& found);
+// The same entry's information alone.
+bool find_first_info(std::string_view name, os::FileInfo& info);
 
 }  // namespace rt

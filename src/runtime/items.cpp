@@ -4,6 +4,7 @@
 #include <array>
 
 #include "kesh/kesh.h"
+#include "os/lines.h"
 #include "runtime/binding.h"
 #include "runtime/errors.h"
 #include "runtime/pictures.h"
@@ -148,6 +149,13 @@ std::string GETLIST(const Value& list, int32_t position) { return get_text(list,
 std::string GETLIST_ALL(const Value& list) { return get_text(list, WHOLE_LIST, WHOLE_LIST_BUFFER); }
 void SETLIST(const Value& list, int32_t position, std::string_view text) { set_text(list, position, text); }
 void SETLIST_ALL(const Value& list, std::string_view text) { set_text(list, WHOLE_LIST, text); }
+
+std::vector<std::string> list_items_of(std::string_view text) {
+  std::vector<std::string> items = os::lines_without_last_cr(text.substr(0, text.find('\0')));
+  for (std::string& item : items)
+    if (item.size() >= static_cast<std::size_t>(ITEM_BUFFER)) item.resize(ITEM_BUFFER - 1);
+  return items;
+}
 
 std::string GETLIST_BITMAP(const Value& list, int32_t position) {
   const KeshTarget t(list);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/value.h"
 
@@ -58,6 +59,9 @@ std::string GETLIST(const Value& list, int32_t position);
 std::string GETLIST_ALL(const Value& list);
 void SETLIST(const Value& list, int32_t position, std::string_view text);
 void SETLIST_ALL(const Value& list, std::string_view text);
+// The items SETLIST_ALL makes of a text, each as GETLIST reads it back: the lines before the first
+// character of code 0, each without its LF and one CR before it, cut to 1,024 characters.
+std::vector<std::string> list_items_of(std::string_view text);
 // An item's picture, as many bytes as the picture reports (bytes of code 0 kept).
 std::string GETLIST_BITMAP(const Value& list, int32_t position);
 void SETLIST_BITMAP(const Value& list, int32_t position, std::string_view picture);

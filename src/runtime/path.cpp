@@ -35,7 +35,7 @@ bool glob(std::string_view p, std::string_view n) {
 }  // namespace
 
 char separator_of(std::string_view name) {
-  std::size_t at = name.find_last_of("\\/");
+  std::size_t at = last_separator(name);
   return at == std::string_view::npos ? '/' : name[at];
 }
 
@@ -56,7 +56,7 @@ PathParts split_path_whole(std::string_view name) {
     p.drive = std::string(name.substr(0, 2));
     name.remove_prefix(2);
   }
-  std::size_t sep = name.find_last_of("\\/");
+  std::size_t sep = last_separator(name);
   std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
   std::string_view file = name.substr(start);
   std::size_t dot = file.rfind('.');

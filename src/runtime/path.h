@@ -22,6 +22,13 @@ inline std::string_view name_in_limit(std::string_view name) { return name_too_l
 
 inline bool is_separator(char c) { return c == '\\' || c == '/'; }
 inline bool ends_with_separator(std::string_view name) { return !name.empty() && is_separator(name.back()); }
+// The position of the name's last separator; npos when it holds none. (A plain scan: the
+// library's search for one of a set of characters looks up the set once per character.)
+inline std::size_t last_separator(std::string_view name) {
+  for (std::size_t i = name.size(); i > 0; --i)
+    if (is_separator(name[i - 1])) return i - 1;
+  return std::string_view::npos;
+}
 // The separator to add to a name: the last one it holds, "/" when it holds none.
 char separator_of(std::string_view name);
 // The name with its separator added unless it already ends with one.

@@ -215,6 +215,44 @@ TEST_F(ProgramWindow, PositionsParentsFieldsAndFiles) {
   EXPECT_EQ(rt::pending(), 0);
 }
 
+// Filling takes the rows from the text it puts into the data list; they must be the rows that
+// list then holds, which is what filling from the data list itself shows.
+TEST_F(ProgramWindow, FillingShowsWhatTheDataListHolds) {
+  ship_pictures();
+  show();
+  const string cls = "1 \"Class <B>A</B>\" \"Class\" \"A\" \"/p/A.cls\" \"\" \"class0.bmp\"";
+  const string group = "1 \"Dialogs\" \"DIALOG\" \"D\" \"/p/D.rc\" \"\" \"resource1.bmp\" \"resource2.bmp\"";
+  const string entry = "2 \"DIALOG <B>X</B>\" \"DIALOG\" \"X\" \"/p/D.rc\" \"\" \"resource4.bmp\"";
+  const string long_row = "1 \"" + string(1100, 'y') + "\" \"Class\" \"Y\" \"/p/Y.cls\" \"\" \"class0.bmp\"";
+  const struct {
+    const char* what;
+    string text;
+  } cases[] = {
+      {"LF line ends", cls + "\n" + group + "\n" + entry + "\n"},
+      {"CR LF line ends", cls + "\r\n" + group + "\r\n" + entry + "\r\n"},
+      {"a last line without its end, a CR", cls + "\n" + group + "\n" + entry + "\r"},
+      {"a row longer than an item read back", long_row + "\n" + group + "\n" + entry + "\n"},
+      {"a character of code 0 ends the text", cls + "\n" + group + "\n" + string(1, '\0') + entry + "\n"},
+      {"an empty line", cls + "\n\n" + group + "\n" + entry + "\n"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [g, e] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 0}}) {
+      SCOPED_TRACE(string(c.what) + " at " + std::to_string(g) + "," + std::to_string(e));
+      put(c.text, g, e);
+      const Rows shown = rows(), map = texts("maplist1");
+      std::vector<string> pictures;
+      for (int32_t row = 1; row <= static_cast<int32_t>(shown.size()); ++row) pictures.push_back(picture_of(row));
+      int32_t count = -1;
+      PROJEDIT::UPDATEITEMS(control_ref("iconlist1"), control_ref("maplist1"), control_ref("datalist1"), g, e, count);
+      EXPECT_EQ(rows(), shown);
+      EXPECT_EQ(texts("maplist1"), map);
+      for (int32_t row = 1; row <= static_cast<int32_t>(shown.size()); ++row)
+        EXPECT_EQ(picture_of(row), pictures[static_cast<std::size_t>(row - 1)]) << row;
+    }
+  }
+  EXPECT_EQ(rt::pending(), 0);
+}
+
 TEST_F(ProgramWindow, AWindowWithoutTheListsIsLeftAlone) {
   const rt::Value other = rt::make_reference("sdiedit");
   rt::Value loaded = other;
