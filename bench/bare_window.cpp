@@ -1,6 +1,7 @@
 // The peer of the start-up benchmark: a bare Qt program that loads one window's description from
-// a file, makes its menu bar and controls as plain widgets, shows it and ends once its event loop
-// is idle. The file holds a line per menu item ("menu", its level 1 to 3, its caption; an empty
+// a file, makes its menu bar and controls as plain widgets, shows it and ends once the window has
+// been painted and its event loop is idle (as the environment's main window is painted before the
+// script that ends it runs). The file holds a line per menu item ("menu", its level 1 to 3, its caption; an empty
 // caption is a separator) and a line per control (its type, x, y, width, height in pixels, 1
 // when visible, its caption), the fields separated by TABs; a TAB in a caption is written as a
 // backslash and "t".
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,26 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+namespace {
+
+// Queues the end of the program when the window is first painted: the quit runs once the events
+// already waiting are done.
+class QuitAfterFirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      QTimer::singleShot(0, qApp, &QApplication::quit);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool painted_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -74,7 +96,8 @@ int main(int argc, char** argv) {
       menus[level - 1]->addAction(caption);
   }
   window.resize(660, 60);
+  QuitAfterFirstPaint quit;
+  window.installEventFilter(&quit);
   window.show();
-  QTimer::singleShot(0, &app, &QApplication::quit);
   return QApplication::exec();
 }

@@ -22,6 +22,7 @@
 #include "editor/symbols.h"
 #include "editor/textedit.h"
 #include "kesh/kesh.h"
+#include "kesh/rc/resources.h"
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
@@ -236,6 +237,9 @@ void set_unit_observer(std::function<void(std::string_view, bool)> observer) {
 
 void IDE_UNITINIT() {
   if (!rt::unit_start(unit)) return;
+  // The units bind some 440 controls by name: their ids come from one reading of the resource
+  // file instead of a check of it per name.
+  const kesh::rc::ResourceValueBatch ids;
   PROJEDIT::data_source_wizard_unit().init = DBEDIT::DBEDIT_UNITINIT;
   PROJEDIT::data_source_wizard_unit().final = DBEDIT::DBEDIT_UNITFINAL;
   for (const UsedUnit& u : used_units()) {

@@ -134,6 +134,40 @@ TEST(ResourceValue, AnswersFromTheApplicationsResourceFile) {
   kesh::rc::set_application_file(previous);
 }
 
+// A batch answers every look-up from the file as it was at its first one; a change shows after
+// the outermost batch ends, and at once without a batch.
+TEST(ResourceValue, ABatchReadsTheFileOnceForAllItsLookUps) {
+  const std::string previous = kesh::rc::application_file();
+  TempDir dir;
+  const std::string file = rc_test::copy_fixture(dir, "demo.rc");
+  kesh::rc::set_application_file(file);
+  const std::string text = test::read_file(file);
+  {
+    const kesh::rc::ResourceValueBatch outer;
+    EXPECT_EQ(kesh::ResourceValue("edtname"), 1002);
+    test::write_file(file, "#define edtname 4242\n" + text);
+    {
+      const kesh::rc::ResourceValueBatch inner;
+      EXPECT_EQ(kesh::ResourceValue("edtname"), 1002);
+    }
+    EXPECT_EQ(kesh::ResourceValue("EDTNAME"), 1002);
+    EXPECT_EQ(kesh::ResourceValue("btnok"), 101);
+    EXPECT_EQ(kesh::ResourceValue("idcancel"), 2);
+    EXPECT_EQ(kesh::ResourceValue("nosuch"), 0);
+  }
+  EXPECT_EQ(kesh::ResourceValue("edtname"), 4242);
+  test::write_file(file, "#define edtname 4243\n" + text);
+  EXPECT_EQ(kesh::ResourceValue("edtname"), 4243);
+  // A missing file: the common ids alone, in a batch as without one.
+  kesh::rc::set_application_file(dir.file("nosuch.rcx"));
+  {
+    const kesh::rc::ResourceValueBatch batch;
+    EXPECT_EQ(kesh::ResourceValue("edtname"), 0);
+    EXPECT_EQ(kesh::ResourceValue("idretry"), 4);
+  }
+  kesh::rc::set_application_file(previous);
+}
+
 TEST(ResourceValue, TheApplicationsFileLiesBesideTheExecutable) {
   const std::string& file = kesh::rc::application_file();
   EXPECT_EQ(file.substr(file.size() - 14), "/test_kesh.rcx");

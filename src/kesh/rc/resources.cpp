@@ -60,7 +60,25 @@ void set_application_file(const std::string& path) { app_file() = path; }
 
 const std::string& application_file() { return app_file(); }
 
-int32_t resource_value(std::string_view name) { return ResourceValues()(name); }
+namespace {
+
+// The batch that answers resource_value on this thread, if one lives.
+thread_local ResourceValueBatch* current_batch = nullptr;
+
+}  // namespace
+
+ResourceValueBatch::ResourceValueBatch() : outermost_(current_batch == nullptr) {
+  if (outermost_) current_batch = this;
+}
+
+ResourceValueBatch::~ResourceValueBatch() {
+  if (outermost_) current_batch = nullptr;
+}
+
+int32_t resource_value(std::string_view name) {
+  if (current_batch != nullptr) return current_batch->values_(name);
+  return ResourceValues()(name);
+}
 
 int32_t ResourceValues::operator()(std::string_view name) {
   if (!loaded_) {

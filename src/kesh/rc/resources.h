@@ -61,6 +61,23 @@ class ResourceValues {
   std::shared_ptr<const Script> script_;
 };
 
+// While one lives, resource_value on its thread reads the application's resource file (or checks
+// its cache) once, at its first look-up, for every name asked until it ends: for one step that
+// binds many controls by name in a row (the class units' start binds hundreds). Batches nest; the
+// outermost one answers.
+class ResourceValueBatch {
+ public:
+  ResourceValueBatch();
+  ~ResourceValueBatch();
+  ResourceValueBatch(const ResourceValueBatch&) = delete;
+  ResourceValueBatch& operator=(const ResourceValueBatch&) = delete;
+
+ private:
+  friend int32_t resource_value(std::string_view name);
+  ResourceValues values_;
+  bool outermost_ = false;
+};
+
 // The value of `key` in a property list (keys compare without regard to case); empty when absent.
 // As every property-list reader does, one pair of double quotes around the value is removed
 // (CAPTION="Hello" reads as Hello).
