@@ -1,10 +1,10 @@
-// The peer of the start-up benchmark: a bare Qt program that loads one window's description from
-// a file, makes its menu bar and controls as plain widgets, shows it and ends once the window has
+// The peer of the start-up benchmark: a bare Qt program that loads one window's description from a
+// file, makes its menu bar and controls as plain widgets, shows it and ends once the window has
 // been painted and its event loop is idle (as the environment's main window is painted before the
-// script that ends it runs). The file holds a line per menu item ("menu", its level 1 to 3, its caption; an empty
-// caption is a separator) and a line per control (its type, x, y, width, height in pixels, 1
-// when visible, its caption), the fields separated by TABs; a TAB in a caption is written as a
-// backslash and "t".
+// script that ends it runs). The file holds a line per menu item ("menu", its level 1 to 3, its
+// caption; an empty caption is a separator) and a line per control (its type, x, y, width, height
+// in pixels, 1 when visible, its caption), the fields separated by TABs; a TAB in a caption is
+// written as a backslash and "t".
 #include <algorithm>
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Loading and unloading a dialog of 100 and of 1,000 controls without a display: from a resource
 // file (the script read each time, as Load does) and from property lists already read; beside the
 // floor of the same work, building as many property maps from the same property lists (and for the
-// load from a file, for reference, from the lists the reader gives for that file). Then opening the same dialog in
-// real windows (the "qt" back-end on the offscreen platform: load, show, unload), beside the
-// toolkit's own floor: the same widgets made, shown and deleted directly.
+// load from a file, for reference, from the lists the reader gives for that file). Then opening the
+// same dialog in real windows (the "qt" back-end on the offscreen platform: load, show, unload),
+// beside the toolkit's own floor: the same widgets made, shown and deleted directly.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

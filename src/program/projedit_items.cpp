@@ -1,4 +1,5 @@
 // PROJEDIT: project items and the building of a program's item list from its input files.
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -157,14 +158,12 @@ void ADDPROJECTITEM(int32_t level, std::string_view caption, std::string_view ki
                     std::string_view file, std::string_view date, std::string_view picture,
                     std::string_view picture2, rt::Value& items) {
   rt::Call call(CLASS, "ADDPROJECTITEM", 0, PROJEDIT_ERRORHANDLER);
-  const auto fields = {caption, kind, name, file, date, picture, picture2};
-  std::size_t size = 0;
+  const std::initializer_list<std::string_view> fields = {caption, kind, name, file, date, picture};
+  std::size_t size = picture2.size() + 3;
   for (std::string_view field : fields) size += field.size() + 3;
   std::string line = SYSTEM::STR(level);
   line.reserve(line.size() + size);  // the line is built in place, without growing
-  for (std::string_view field : {caption, kind, name, file, date, picture}) {
-    line.append(" \"").append(field).append("\"");
-  }
+  for (std::string_view field : fields) line.append(" \"").append(field).append("\"");
   if (!picture2.empty()) line.append(" \"").append(picture2).append("\"");
 
   if (!items.is(rt::Kind::Array) || items.as_array().dims != 1) {
