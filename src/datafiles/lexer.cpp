@@ -29,6 +29,7 @@
 
 #include "datafiles/lexer_detail.h"
 #include "kesh/answer.h"
+#include "os/invariant.h"
 #include "runtime/datafile.h"
 #include "runtime/strings.h"
 
@@ -228,6 +229,42 @@ void read_line(int32_t& status) {
     report(status, LEX_LINE_TOO_LONG);
   }
   end_line(length);
+}
+
+// ---- The state's invariants (checked with the invariants on) -----------------------------------
+
+// Where the scan stands: the line and the position in it, an end mark (the end of the file, or a
+// byte 0x1A inside a line, where the scan stays) counting as after every position of its line.
+struct Where {
+  int32_t line = 0;
+  int32_t pos = 0;
+  auto operator<=>(const Where&) const = default;
+};
+constexpr int32_t AT_END_MARK = INT32_MAX;
+
+Where where_now() { return {lex.line_number, lex.line[lex.pos] == END_MARK ? AT_END_MARK : lex.pos}; }
+
+// The scanning state as a whole: three distinct symbol texts within their size, and while a file
+// is open a line buffer that ends in its LF and two zeros (or is the end mark), a position inside
+// it and a read-ahead block within its bounds.
+void check_state() {
+  IDE_INVARIANT(lex.text != lex.prev && lex.prev != lex.next && lex.next != lex.text);
+  for (const Text& t : texts) IDE_INVARIANT(t.size <= static_cast<std::size_t>(LEX_TEXT_MAX));
+  if (!lex.file.is_open()) return;
+  IDE_INVARIANT(lex.line_length >= 1 && lex.line_length <= LEX_LINE_MAX);
+  IDE_INVARIANT(lex.pos >= 0 && lex.pos < lex.line_length);
+  const bool end_of_file = lex.line_length == 1 && lex.line[0] == END_MARK;
+  IDE_INVARIANT(end_of_file || lex.line[lex.line_length - 1] == '\n');
+  IDE_INVARIANT(lex.line[lex.line_length] == 0 && (end_of_file || lex.line[lex.line_length + 1] == 0));
+  IDE_INVARIANT(lex.block_begin <= lex.block_end && lex.block_end <= READ_BLOCK);
+  IDE_INVARIANT(lex.symbol_line >= 0 && lex.symbol_line <= lex.line_number);
+}
+
+// After a step of the scan that began at `before`: the state is whole, and the scan has moved on
+// unless it stood on an end mark (so that no reader can loop without reaching the end).
+void check_step(Where before) {
+  check_state();
+  if (lex.file.is_open()) IDE_INVARIANT(before < where_now() || before.pos == AT_END_MARK);
 }
 
 // ---- The rules -----------------------------------------------------------------------------------
@@ -664,9 +701,12 @@ void LEXOPEN(std::string_view file_name, const LEXTABLE* table, bool case_flag, 
 void LEXCLOSE() {
   FILECLOSE(lex.file);
   clear_state();
+  if constexpr (os::invariants_on) check_state();
 }
 
-void LEXNEXT(const LEXTABLE* table, int32_t& status) {
+namespace {
+
+void next_step(const LEXTABLE* table, int32_t& status) {
   status = LEX_OK;
   // The common symbols (identifiers, marks, numbers) are taken here by the rule their first
   // character leads to, with nothing called on the way; names, line ends and all other
@@ -739,8 +779,21 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
   take_symbol(p, end, code);
 }
 
+}  // namespace
+
+void LEXNEXT(const LEXTABLE* table, int32_t& status) {
+  if constexpr (os::invariants_on) {
+    const Where before = where_now();
+    next_step(table, status);
+    check_step(before);
+  } else {
+    next_step(table, status);
+  }
+}
+
 void LEXSKIPCHAR(const LEXTABLE*, int32_t& status) {
   status = LEX_OK;
+  [[maybe_unused]] const Where before = where_now();
   const int32_t start_line = lex.line_number;
   if (lex.file.is_open() && lex.line[lex.pos] != END_MARK) {
     if (lex.line[lex.pos] == '\n') read_line(status);
@@ -749,6 +802,7 @@ void LEXSKIPCHAR(const LEXTABLE*, int32_t& status) {
   if (lex.line_number != start_line) report(status, LEX_NEWLINE);
   current_code = 0;
   current_text().clear();
+  if constexpr (os::invariants_on) check_step(before);
 }
 
 std::string_view LEXLINEREST() {
@@ -761,6 +815,7 @@ void LEXSKIPCHARS(int32_t n) {
   lex.pos += std::min(n, static_cast<int32_t>(LEXLINEREST().size()));
   current_code = 0;
   current_text().clear();
+  if constexpr (os::invariants_on) check_state();
 }
 
 std::string LEXSYMBOLTEXT() { return plain(current_text().view()); }

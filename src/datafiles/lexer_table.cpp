@@ -5,6 +5,7 @@
 
 #include "datafiles/lexer_detail.h"
 #include "kesh/answer.h"
+#include "os/invariant.h"
 #include "runtime/strings.h"
 
 namespace rt {
@@ -203,6 +204,45 @@ std::shared_ptr<const MatchIndex> make_index(const LEXTABLE& table) {
   return ix;
 }
 
+// ---- The table's invariants (checked with the invariants on, after each change) ---------------
+
+bool upper_case(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The whole table: at most 255 entries, sorted by name in byte order and unique, each name of 1
+// to 40 characters of codes 32 to 126, names and terminators that begin with "##" in upper case,
+// no negative code; and no match index left from before a change.
+void check_table(const LEXTABLE& table) {
+  IDE_INVARIANT(table.count() >= 0 && table.count() <= LEX_MAX_SYMBOLS);
+  IDE_INVARIANT(table.built_index() == nullptr);
+  for (int32_t i = 1; i <= table.count(); ++i) {
+    const struct LEXSYMBOL& e = table.entry(i);
+    const std::string_view name(e.name, ::strnlen(e.name, sizeof e.name));
+    const std::string_view terminator(e.terminator, ::strnlen(e.terminator, sizeof e.terminator));
+    IDE_INVARIANT(!name.empty() && name.size() <= static_cast<std::size_t>(LEX_NAME_MAX));
+    IDE_INVARIANT(std::all_of(name.begin(), name.end(), [](char c) { return c >= 32 && c <= 126; }));
+    IDE_INVARIANT(!name.starts_with("##") || upper_case(name));
+    IDE_INVARIANT(!terminator.starts_with("##") || upper_case(terminator));
+    IDE_INVARIANT(e.code >= 0);
+    IDE_INVARIANT(i == 1 || compare(table.entry(i - 1).name, name, false) < 0);
+  }
+}
+
+// The match index against its table: every name leads from the root to the node of its entry,
+// with the entry's code and terminator, and the root counts every name.
+void check_index(const LEXTABLE& table, const MatchIndex& ix) {
+  IDE_INVARIANT(!ix.nodes.empty() && ix.nodes[0].names == table.count());
+  for (int32_t i = 1; i <= table.count(); ++i) {
+    const struct LEXSYMBOL& e = table.entry(i);
+    const std::string_view name = e.name;
+    uint16_t node = ix.root[static_cast<unsigned char>(name[0])];
+    for (std::size_t k = 1; k < name.size() && node != 0; ++k) node = ix.child(node, static_cast<unsigned char>(name[k]));
+    IDE_INVARIANT(node != 0 && ix.nodes[node].entry == i);
+    IDE_INVARIANT(ix.nodes[node].code == e.code && ix.nodes[node].terminator == (e.terminator[0] != 0));
+  }
+}
+
 const ClassInfo* class_named(std::string_view name, bool fold) {
   for (const ClassInfo& c : CLASSES)
     if (compare(name, c.name, fold) == 0) return &c;
@@ -220,7 +260,10 @@ const MatchIndex& empty_index() {
 
 }  // namespace lexer_detail
 
-void LEXTABLE::build_index() const { index_ = make_index(*this); }
+void LEXTABLE::build_index() const {
+  index_ = make_index(*this);
+  if constexpr (os::invariants_on) check_index(*this, *index_);
+}
 
 int32_t LEXADDSYMBOL(LEXTABLE* table, int32_t code, std::string_view name, const char* terminator) {
   if (code < 0 || !acceptable_name(name) || terminator == nullptr || table == nullptr ||
@@ -242,6 +285,7 @@ int32_t LEXADDSYMBOL(LEXTABLE* table, int32_t code, std::string_view name, const
     ++table->count_;
   }
   table->index_.reset();
+  if constexpr (os::invariants_on) check_table(*table);
   return 1;
 }
 
@@ -253,6 +297,7 @@ void LEXREMOVESYMBOL(LEXTABLE* table, std::string_view name) {
   table->entries_[table->count_ - 1] = {};
   --table->count_;
   table->index_.reset();
+  if constexpr (os::invariants_on) check_table(*table);
 }
 
 int32_t LEXSYMBOLINDEX(const LEXTABLE* table, std::string_view name, bool case_flag) {

@@ -12,6 +12,7 @@
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
 #include "datafiles/typetext.h"
+#include "os/invariant.h"
 #include "runtime/datafile.h"
 #include "runtime/errors.h"
 #include "runtime/strings.h"
@@ -82,6 +83,20 @@ void check_consistency(Value& table) {
         INDEXCHECK(key.root, key.handle, key.probe) != 0) {
       raise(ERR_INDEX_VALUE);
       return;
+    }
+  }
+}
+
+// With the invariants on, after a record of a table in memory got `number` (inserted, or moved
+// into the place of one deleted): each key of the record finds that number. The trees' own shape
+// is checked by the index engine at each change; a bound table's index files are outside input
+// (the checking switch above covers them).
+void check_record_keys(Value& table, int32_t number, const Value& record) {
+  if constexpr (os::invariants_on) {
+    if (!data_file_of(table).empty()) return;
+    for (Key& key : record_keys(table, record)) {
+      int32_t found = 0;
+      IDE_INVARIANT(find(key, SearchOp::Equal, found) == 0 && found == number);
     }
   }
 }
@@ -268,6 +283,7 @@ void TABLEINSERT(const Value& record, Value& table) {
       return;
     }
   }
+  check_record_keys(table, count + 1, record);
   check_consistency(table);
 }
 
@@ -438,6 +454,7 @@ void TABLEREMOVE(int32_t n, const Value& key_value, Value& table, bool& found) {
   }
   if (err == 0) err = list_remove_last(table);
   if (err == 0) {
+    if (target != last) check_record_keys(table, target, moved);
     check_consistency(table);
     return;
   }

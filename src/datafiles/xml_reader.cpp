@@ -31,6 +31,7 @@
 #include "datafiles/list_access.h"
 #include "datafiles/text_chars.h"
 #include "datafiles/xml_describe.h"
+#include "os/invariant.h"
 #include "os/text.h"
 
 namespace rt {
@@ -192,6 +193,7 @@ class Reader {
     expect({LT});
     table_ = &body_table();
     root_element();
+    IDE_INVARIANT(depth_ == 0 && opened_ == closed_);  // every element opened was closed
     if (expect({EMPTY_END, GT})) next();
     skip_misc();
     if (LEXSYMBOL() != LEX_EOF) fail(XML_ERR_FORM, "There was an unexpected symbol following the final end tag");
@@ -430,10 +432,46 @@ class Reader {
   bool loading(const Level& l) const { return l.part != nullptr; }
 
   Level& push(Value* part, bool describe, int32_t size) {
+    if constexpr (os::invariants_on) check_progress();
     if (depth_ == levels_.size()) levels_.emplace_back();
     Level& l = levels_[depth_++];
     l.reset(binding_ != nullptr ? part : nullptr, describe, size);
+    ++opened_;
+    if constexpr (os::invariants_on) check_levels();
     return l;
+  }
+  void pop() {
+    --depth_;
+    ++closed_;
+    if constexpr (os::invariants_on) check_levels();
+  }
+
+  // ---- Invariants (checked with the invariants on, at each push and pop) -----------------------
+
+  // The whole stack of levels: within XML_DEPTH_MAX levels that never move (references to them
+  // stay valid), each element opened closed once (balance), and each open level within its
+  // limits and filling a part only in load mode.
+  void check_levels() const {
+    IDE_INVARIANT(depth_ <= static_cast<std::size_t>(XML_DEPTH_MAX) && depth_ <= levels_.size());
+    IDE_INVARIANT(levels_.capacity() >= static_cast<std::size_t>(XML_DEPTH_MAX));
+    IDE_INVARIANT(opened_ >= closed_ && opened_ - closed_ == depth_);
+    for (std::size_t i = 0; i < depth_; ++i) {
+      const Level& l = levels_[i];
+      IDE_INVARIANT(l.name.size() <= static_cast<std::size_t>(XML_NAME_MAX));
+      IDE_INVARIANT(l.index.size() <= static_cast<std::size_t>(XML_NAME_MAX));
+      IDE_INVARIANT(l.data.size() <= static_cast<std::size_t>(XML_TEXT_MAX));
+      IDE_INVARIANT(l.children >= 0);
+      IDE_INVARIANT(binding_ != nullptr || l.part == nullptr);
+      IDE_INVARIANT(!l.has_prepared || l.part != nullptr);
+      IDE_INVARIANT(!l.describe || structure_ != nullptr);
+    }
+  }
+  // Each element opened stands after the one opened before it in the file: the reader moves on
+  // between any two elements it opens, so no input makes it open elements for ever.
+  void check_progress() {
+    const std::pair<int32_t, int32_t> here{LEXLINENUMBER(), LEXPOS()};
+    IDE_INVARIANT(opened_ == 0 || last_opened_ < here);
+    last_opened_ = here;
   }
 
   // The start tag up to its ">" or "/>".
@@ -667,6 +705,7 @@ class Reader {
     TagEnd how = start_element(root);
     if (how != TagEnd::Content) {
       finish_element(root, how);
+      pop();
       result(root, how);
       return;
     }
@@ -687,12 +726,12 @@ class Reader {
         how = start_element(child);
         if (how == TagEnd::Content) continue;
         finish_element(child, how);
-        --depth_;
+        pop();
         after_child(l, child, how);
       } else {
         end_content(l);
         finish_element(l, TagEnd::Content);
-        --depth_;
+        pop();
         if (depth_ > 0) after_child(levels_[depth_ - 1], l, TagEnd::Content);
         else result(l, TagEnd::Content);
       }
@@ -713,6 +752,9 @@ class Reader {
   XMLENTITIES entities_;
   std::vector<Level> levels_;  // reserved once: references to levels stay valid
   std::size_t depth_ = 0;
+  std::size_t opened_ = 0;  // elements opened and closed on the stack of levels
+  std::size_t closed_ = 0;
+  std::pair<int32_t, int32_t> last_opened_;  // the lexer's line and position at the last one opened
   Level scratch_;
   std::string value_;  // an attribute value or a replacement
 };

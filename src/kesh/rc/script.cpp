@@ -10,6 +10,7 @@
 #include "kesh/rc/lines.h"
 #include "kesh/rc/text.h"
 #include "kesh/rc/types.h"
+#include "os/invariant.h"
 #include "os/text.h"
 
 namespace kesh::rc {
@@ -140,6 +141,10 @@ class Parser {
     }
     if (failure_) return failure_;
     assign_ids();
+    if constexpr (os::invariants_on) {
+      check_entries();
+      for (const Entry& e : s_.entries) IDE_INVARIANT(e.ids.size() == e.objects.size());
+    }
     return {};
   }
 
@@ -160,6 +165,29 @@ class Parser {
   std::vector<std::size_t> slot_;  // the line each property of the type takes, or NO_LINE
   static constexpr std::size_t KEY_UNREAD = std::string_view::npos;
   static constexpr std::size_t NO_LINE = std::string_view::npos;
+  std::size_t last_line_ = 0;  // the number of the line read last
+
+  // ---- Invariants (checked with the invariants on) ---------------------------------------------
+
+  // The entries read so far, after each one added: each inside the text and after the one before
+  // it, its name (and its window's NAME line) inside its span, and a DIALOG or MENU with its own
+  // object at least.
+  void check_entries() const {
+    std::size_t after = 0;
+    for (const Entry& e : s_.entries) {
+      IDE_INVARIANT(after <= e.span.begin && e.span.begin < e.span.end && e.span.end <= s_.text.size());
+      IDE_INVARIANT(e.span.begin <= e.name_span.begin && e.name_span.begin < e.name_span.end &&
+                    e.name_span.end <= e.span.end);
+      IDE_INVARIANT(e.body_name.end == 0 || (e.span.begin <= e.body_name.begin && e.body_name.end <= e.span.end));
+      IDE_INVARIANT((e.kind != Kind::Dialog && e.kind != Kind::Menu) || !e.objects.empty());
+      after = e.span.end;
+    }
+  }
+  // The lines of the object being read: one key end each; none left once the object is added.
+  void check_object_lines(bool added) const {
+    IDE_INVARIANT(props_.size() == key_ends_.size());
+    IDE_INVARIANT(!added || (props_.empty() && quoted_.empty() && keyed_.empty()));
+  }
 
   // A key folded for comparing: read from the script's text when it is a view of it (the bytes
   // after it are then at hand), else from its own copy.
@@ -173,6 +201,8 @@ class Parser {
 
   bool next(Line& line) {
     if (!lines_.next(line)) return false;
+    IDE_INVARIANT(line.number == last_line_ + 1);  // each line once, in order: the parse moves on
+    last_line_ = line.number;
     if (line.number == 1 && line.content.starts_with(UTF8_BOM)) {
       line.content.remove_prefix(UTF8_BOM.size());
       line.begin += UTF8_BOM.size();
@@ -248,6 +278,7 @@ class Parser {
     inside_.clear();
     if (!ok) return false;
     s_.entries.push_back(std::move(e));
+    if constexpr (os::invariants_on) check_entries();
     return true;
   }
 
@@ -300,6 +331,7 @@ class Parser {
           return fail(line.number, "'" + std::string(first.text) + "' does not belong in VERSIONINFO " + e.name);
       }
       if (begin && ++depth > MAX_DEPTH) return fail(line.number, "BEGIN and END nest deeper than " + std::to_string(MAX_DEPTH));
+      IDE_INVARIANT(depth >= (end ? 1 : 0) && depth <= MAX_DEPTH);  // an END closes an open BEGIN
       if (end && --depth == 0) {
         e.span.end = line.end;
         return true;
@@ -417,6 +449,7 @@ class Parser {
       }
       props_.push_back(property);
       key_ends_.push_back(key_end);
+      if constexpr (os::invariants_on) check_object_lines(false);
     }
   }
 
@@ -479,6 +512,7 @@ class Parser {
     key_ends_.clear();
     quoted_.clear();
     keyed_.clear();
+    if constexpr (os::invariants_on) check_object_lines(true);
     return true;
   }
 
