@@ -9,8 +9,6 @@ namespace SYSTEM {
 
 namespace {
 
-bool running = false;
-
 int32_t show(std::string_view text, int32_t style, std::string_view title, std::string_view text2,
              std::string_view text3) {
   rt::Call call("SYSTEM", "MSGBOX");
@@ -18,14 +16,6 @@ int32_t show(std::string_view text, int32_t style, std::string_view title, std::
 }
 
 }  // namespace
-
-bool errorhandler_running() { return running; }
-bool enter_errorhandler() {
-  if (running) return false;
-  running = true;
-  return true;
-}
-void reset_errorhandler() { running = false; }
 
 void SYSTEM_ERRORHANDLER(int32_t number) {
   if (!enter_errorhandler()) return;
@@ -47,7 +37,7 @@ void ERRORBOX_DECIDE(int32_t number, bool continuable) {
     rt::HALTPROGRAM();
     return;
   }
-  running = false;
+  reset_errorhandler();
   rt::mark_handled();
 }
 

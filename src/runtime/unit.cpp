@@ -1,4 +1,5 @@
-// The units whose start-up ran, so that one call puts them all back as never started.
+// The units whose start-up ran and the units' own state, so that one call puts them all back as at
+// program start.
 #include "runtime/unit.h"
 
 #include <algorithm>
@@ -13,6 +14,11 @@ std::vector<UnitState*>& started_units() {
   return units;
 }
 
+std::vector<void (*)()>& state_resets() {
+  static std::vector<void (*)()> resets;
+  return resets;
+}
+
 }  // namespace
 
 void record_started_unit(UnitState& unit) {
@@ -21,7 +27,10 @@ void record_started_unit(UnitState& unit) {
 }
 
 void reset_started_units() {
+  for (void (*reset)() : state_resets()) reset();
   for (UnitState* unit : started_units()) *unit = {};
 }
+
+StateReset::StateReset(void (*reset)()) { state_resets().push_back(reset); }
 
 }  // namespace rt

@@ -31,8 +31,19 @@ struct UnitState {
 // Records a unit whose start-up ran, once; reset_started_units() knows it from then on.
 void record_started_unit(UnitState& unit);
 // Every unit whose start-up ran in this process is again not started (and not cleaned up), so
-// that its next start-up runs in full. The tests call it before each test.
+// that its next start-up runs in full, and the state of every unit that keeps more (StateReset)
+// is put back as at program start. The tests call it before each test.
 void reset_started_units();
+
+// A unit that keeps mutable state beyond its UnitState (values its start-up makes, flags its
+// routines set) gathers it in one place and registers, once per process, the routine that puts
+// all of it back as at program start; reset_started_units() runs every one registered:
+//   State state;
+//   const rt::StateReset reset_state([] { state = {}; });
+class StateReset {
+ public:
+  explicit StateReset(void (*reset)());
+};
 
 // True once, the first time: marks the unit started, records it, and checks the GUI library's
 // version (806 pending when it is wrong; the unit's next checkpoint handles it).

@@ -6,6 +6,7 @@
 #include "library/system.h"
 #include "runtime/errors.h"
 #include "runtime/reference.h"
+#include "runtime/unit.h"
 #include "unit_fixture.h"
 
 namespace {
@@ -80,6 +81,17 @@ TEST_F(ErrorHandlerTest, ARunningHandlerShowsNoSecondBox) {
   SYSTEM::SYSTEM_ERRORHANDLER(651);  // the program "ended": the flag stays set
   SYSTEM::SYSTEM_ERRORHANDLER(651);
   EXPECT_EQ(boxes().size(), 2u);
+}
+
+// A handler that ended the program leaves its flag set; the tests' one reset clears it with the
+// rest of the unit's state, so that the next test's errors show their boxes.
+TEST_F(ErrorHandlerTest, TheOneResetClearsTheFlagOfAHandlerThatEndedTheProgram) {
+  driver.queue(kesh::act::answer("OK"));
+  rt::raise(651);
+  SYSTEM::SYSTEM_ERRORHANDLER(651);
+  ASSERT_TRUE(SYSTEM::errorhandler_running());
+  rt::reset_started_units();
+  EXPECT_FALSE(SYSTEM::errorhandler_running());
 }
 
 TEST_F(ErrorHandlerTest, MessageBoxForms) {

@@ -74,9 +74,18 @@ TEST(CallingConvention, NamesTitlesAndBuffers) {
   EXPECT_EQ(out.text(), "qqqq");
 }
 
-// The class-unit protocol on two small units: B uses A.
+// The class-unit protocol on two small units: B uses A. Each test starts with no events.
 rt::UnitState unit_a, unit_b;
 std::vector<std::string> events;
+
+// A unit's own state beyond its UnitState, registered once.
+int32_t b_state = 0;
+const rt::StateReset reset_b_state([] { b_state = 0; });
+
+class ClassUnit : public ::testing::Test {
+ protected:
+  void SetUp() override { events.clear(); }
+};
 
 void A_UNITINIT() {
   if (!rt::unit_start(unit_a)) return;
@@ -97,7 +106,7 @@ void B_UNITFINAL() {
   A_UNITFINAL();
 }
 
-TEST(ClassUnit, StartsOnceAndCleansUpOnceInStartOrder) {
+TEST_F(ClassUnit, StartsOnceAndCleansUpOnceInStartOrder) {
   kesh::Recorder k;
   kesh::ScopedApi use(k);
   B_UNITINIT();
@@ -113,10 +122,9 @@ TEST(ClassUnit, StartsOnceAndCleansUpOnceInStartOrder) {
 
 // The tests' one reset: every unit whose start-up ran, also one started by another unit, starts
 // again in full afterwards, and a unit cleaned up can start again.
-TEST(ClassUnit, OneResetPutsEveryStartedUnitBackAsNeverStarted) {
+TEST_F(ClassUnit, OneResetPutsEveryStartedUnitBackAsNeverStarted) {
   kesh::Recorder k;
   kesh::ScopedApi use(k);
-  events.clear();
   B_UNITINIT();
   B_UNITFINAL();
   rt::reset_started_units();
@@ -124,6 +132,10 @@ TEST(ClassUnit, OneResetPutsEveryStartedUnitBackAsNeverStarted) {
   B_UNITINIT();
   EXPECT_EQ(events, (std::vector<std::string>{"A init", "B init", "B final", "A final", "A init", "B init"}));
   EXPECT_EQ(rt::pending(), 0);
+  // The same reset puts back what a unit keeps beyond its UnitState, started or not.
+  b_state = 3;
+  rt::reset_started_units();
+  EXPECT_EQ(b_state, 0);
 }
 
 }  // namespace
