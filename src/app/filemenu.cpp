@@ -39,7 +39,7 @@ namespace {
 const char* const CLASS = "filemenu";
 constexpr int32_t CHR_TAB = 9;
 constexpr int32_t FILE_NAME_LENGTH = 255;
-std::string TAB;
+std::string tab;  // a tab character, set by the start-up
 
 bool is_loaded(std::string_view window) {
   rt::Value w;
@@ -109,7 +109,7 @@ void FILEMENU_UNITINIT() {
   PROJEDIT::PROJEDIT_UNITINIT();
   DLGEDIT::DLGEDIT_UNITINIT();
   RUNMENU::RUNMENU_UNITINIT();
-  TAB = SYSTEM::CHR(CHR_TAB);
+  tab = SYSTEM::CHR(CHR_TAB);
 }
 
 void FILEMENU_UNITFINAL() {
@@ -186,7 +186,7 @@ void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel) {
   if (rt::DISKSPACE(folder) < 0) {
     SYSTEM::MSGBOX("Can't open examples, the path to the example files cannot be found.\nThe following path is "
                    "invalid:\n\n" +
-                   TAB + "'" + folder + "'\n\nUse Tools-Options-Paths to set up the paths correctly.");
+                   tab + "'" + folder + "'\n\nUse Tools-Options-Paths to set up the paths correctly.");
     rt::check();
     return;
   }

@@ -45,7 +45,7 @@
 namespace IDE {
 
 rt::UnitState unit;
-std::string DATE_FRAME;
+std::string date_frame;
 
 namespace {
 
@@ -246,7 +246,7 @@ void IDE_UNITINIT() {
     if (unit_observer()) unit_observer()(u.name, true);
     u.init();
   }
-  DATE_FRAME = " ------ ";
+  date_frame = " ------ ";
 
   // `main` first, its controls, then `startupdlg` and its eight; nothing is loaded here.
   Bindings& b = bindings();
@@ -268,7 +268,7 @@ void IDE_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
   Bindings& b = bindings();
   dialogs::release_window(b.main);
-  DATE_FRAME.clear();
+  date_frame.clear();
   dialogs::release_window(b.startup);
   b.controls.clear();
   for (const UsedUnit& u : used_units()) {

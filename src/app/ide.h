@@ -29,7 +29,7 @@ inline constexpr int32_t CHR_LF = 10;
 inline constexpr int32_t CHR_CR = 13;
 inline constexpr int32_t CHR_STAR = 42;
 inline constexpr int32_t MAX_UNDO_ITEMS = 50;
-extern std::string DATE_FRAME;  // " ------ ", set by the start-up
+extern std::string date_frame;  // " ------ ", set by the start-up
 
 // ---- Unit ----------------------------------------------------------------------------------
 void IDE_UNITINIT();

@@ -81,8 +81,8 @@ void APPENDDATEHEADINGS(std::string_view list, std::string& items) {
     const std::string date = time.substr(0, DATE_PICTURE.size());
     if (date != last) {
       last = date;
-      items += "*" + DATE_FRAME + date + " (" + TIMEUTIL::TIMEDAYNUMBERTOSTR(TIMEUTIL::TIMEGETDAYNUMBER(time)) + ")" +
-               DATE_FRAME + "\n";
+      items += "*" + date_frame + date + " (" + TIMEUTIL::TIMEDAYNUMBERTOSTR(TIMEUTIL::TIMEGETDAYNUMBER(time)) + ")" +
+               date_frame + "\n";
     }
     items += line + "\n";
   }
@@ -115,7 +115,7 @@ void POPULATEMENUITEMS(const rt::Value& menu, std::string_view items) {
   const std::vector<std::string> lines = os::lines_trimmed(items);
   if (lines.empty()) {
     const rt::Value first = rt::CONTROLARRAY(menu, 1);
-    rt::SETCAPTION(first, DATE_FRAME + "No backups" + DATE_FRAME);
+    rt::SETCAPTION(first, date_frame + "No backups" + date_frame);
     rt::SETENABLED(first, false);
     bounds_of(menu, low, high);
     expect(low == 1 && high == 1, "Menuarray was not initialized properly: " +

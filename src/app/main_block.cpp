@@ -2,6 +2,7 @@
 #include "app/main_block.h"
 
 #include <csignal>
+#include <cstdio>
 
 #include "app/ide.h"
 #include "kesh/kesh.h"
@@ -53,7 +54,11 @@ void on_fault(os::Fault fault) {
 
 int32_t fault_error(int signal, int code) { return error_of(os::fault_of(signal, code)); }
 
-void install_fault_guard() { os::on_processor_fault(on_fault); }
+void install_fault_guard() {
+  // The environment runs on without it; only the box of a processor fault may then be missing.
+  if (!os::on_processor_fault(on_fault))
+    std::fputs("ide: the guard against processor faults is not wholly in place\n", stderr);
+}
 
 void run() {
   install_fault_guard();

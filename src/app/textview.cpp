@@ -32,7 +32,7 @@ namespace {
 
 const char* const CLASS = "textview";
 constexpr int32_t CHR_TAB = 9;
-std::string TAB;
+std::string tab;  // a tab character, set by the start-up
 
 HelpOpener& help_opener() {
   static HelpOpener opener;
@@ -79,7 +79,7 @@ void jump_to_source() {
     return;
   }
   if (rt::FILESIZE(r.file) < 0) {
-    SYSTEM::MSGBOX("Cannot jump to source code. The following source file:\n\n" + TAB + "'" + r.file +
+    SYSTEM::MSGBOX("Cannot jump to source code. The following source file:\n\n" + tab + "'" + r.file +
                    "'\n\ndoes not exist.");
     return;
   }
@@ -124,7 +124,7 @@ void TEXTVIEW_UNITINIT() {
   IDECORE::IDECORE_UNITINIT();
   TEXTEDIT::TEXTEDIT_UNITINIT();
   PROJEDIT::PROJEDIT_UNITINIT();
-  TAB = SYSTEM::CHR(CHR_TAB);
+  tab = SYSTEM::CHR(CHR_TAB);
   dialogs::bind_window(bound_window(), "viewdlg", VIEWDLG);
   // Build errors are shown here.
   RUNMENU::hooks().view_errors = VIEWDIALOG;

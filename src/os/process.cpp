@@ -49,18 +49,21 @@ void on_fault_signal(int signal, siginfo_t* info, void*) {
 
 }  // namespace
 
-void on_processor_fault(void (*handler)(Fault)) {
+bool on_processor_fault(void (*handler)(Fault)) {
   fault_handler = handler;
   static char alternate_stack[64 * 1024];
   stack_t ss{};
   ss.ss_sp = alternate_stack;
   ss.ss_size = sizeof alternate_stack;
-  ::sigaltstack(&ss, nullptr);
+  // Without the stack of its own the handler still runs for every fault but a stack overflow.
+  const bool own_stack = ::sigaltstack(&ss, nullptr) == 0;
   struct sigaction sa {};
   sa.sa_sigaction = on_fault_signal;
-  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sa.sa_flags = SA_SIGINFO | (own_stack ? SA_ONSTACK : 0);
   sigemptyset(&sa.sa_mask);
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE}) ::sigaction(s, &sa, nullptr);
+  bool installed = true;
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE}) installed = ::sigaction(s, &sa, nullptr) == 0 && installed;
+  return own_stack && installed;
 }
 
 // ---- Redirections ----------------------------------------------------------------------------

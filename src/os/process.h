@@ -27,8 +27,10 @@ enum class Fault { AccessViolation, FloatDivide, IntegerDivide, Other };
 // The fault a signal (SIGSEGV, SIGBUS, SIGFPE) and its si_code stand for.
 Fault fault_of(int signal, int code);
 // Has `handler` called, on a stack of its own (so that a stack overflow still reaches it), when
-// a processor fault happens. It runs inside the signal handler and must end the process.
-void on_processor_fault(void (*handler)(Fault));
+// a processor fault happens. It runs inside the signal handler and must end the process. False
+// when the guard is not wholly in place: a signal's handler could not be set, or the stack of
+// its own (a fault is then still handled, a stack overflow not).
+[[nodiscard]] bool on_processor_fault(void (*handler)(Fault));
 
 // The exit code a program that has not ended reports.
 inline constexpr int32_t STILL_ACTIVE = 259;

@@ -38,6 +38,8 @@ const char* fault_name(Fault f) {
   }
   return "";
 }
+// How a case's fault reads in the names of the tests and in their parameter.
+void PrintTo(Fault f, std::ostream* out) { *out << fault_name(f); }
 
 // A mount made for the test and taken away when it ends, also when it fails.
 class Mount {
@@ -219,7 +221,6 @@ TEST_P(SurviveWrites, TheCommandsBoxAppearsAndTheWorkGoesOn) {
   const Command& command = commands()[std::get<0>(GetParam())];
   const Fault fault = std::get<1>(GetParam());
   const auto answers = command.answers.find(fault);
-  if (answers != command.answers.end() && answers->second == "-") GTEST_SKIP() << "this fault cannot be made here";
   ASSERT_FALSE(program().empty());
   test::TempDir dir;
   test::IdeProgram ide(dir.path());
@@ -269,10 +270,19 @@ TEST_P(SurviveWrites, TheCommandsBoxAppearsAndTheWorkGoesOn) {
   }
 }
 
+// Every command with every fault, but for the faults a command's row says cannot be made.
+std::vector<std::tuple<std::size_t, Fault>> cases() {
+  std::vector<std::tuple<std::size_t, Fault>> all;
+  for (std::size_t i = 0; i < commands().size(); ++i)
+    for (Fault fault : {Fault::Missing, Fault::ReadOnly, Fault::Full}) {
+      const auto answers = commands()[i].answers.find(fault);
+      if (answers == commands()[i].answers.end() || answers->second != "-") all.emplace_back(i, fault);
+    }
+  return all;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    EveryCommand, SurviveWrites,
-    ::testing::Combine(::testing::Range<std::size_t>(0, commands().size()),
-                       ::testing::Values(Fault::Missing, Fault::ReadOnly, Fault::Full)),
+    EveryCommand, SurviveWrites, ::testing::ValuesIn(cases()),
     [](const ::testing::TestParamInfo<std::tuple<std::size_t, Fault>>& param_info) {
       return string(commands()[std::get<0>(param_info.param)].name) + "_" + fault_name(std::get<1>(param_info.param));
     });
