@@ -3,8 +3,15 @@
 
 Reads the JSON results that scripts/bench writes, one file per benchmark program, and pairs each
 of our benchmarks with its peer's run of the same arguments. The first argument is the size; the
-rest, if any, name a variant of the work. Time is wall-clock time per iteration. "growth" is the
-time at the larger size over the time at the size ten times smaller: about 10 is linear.
+rest, if any, name a variant of the work. Time is wall-clock time per iteration.
+
+Each benchmark runs several times, ours and the peer's interleaved in a random order, so that a
+busy spell of a shared machine falls on both sides alike. A row shows the median time of each
+side, and the ratio as the median of every ratio of one of our runs to one of the peer's, with
+its spread: the middle half of those ratios (25th to 75th percentile). A row is within its
+target when that whole spread is, over it when the whole spread is over, and unsure when the
+spread holds the target (run again on a quieter machine, or with more repetitions). "growth" is
+the median time at the larger size over the one at the size ten times smaller: about 10 is linear.
 """
 
 import json
@@ -126,7 +133,8 @@ def arg_value(arg):
 
 
 def load(folder):
-    """{program: {benchmark base name: {args tuple: (ms or None, error text)}}}"""
+    """{program: {benchmark base name: {args tuple: ([ms of each run], error text)}}}; the list is
+    empty when the benchmark failed."""
     results = {}
     for file in sorted(os.listdir(folder)):
         if not file.endswith(".json"):
@@ -143,11 +151,11 @@ def load(folder):
             if b.get("run_type", "iteration") != "iteration":
                 continue
             base, args = split_name(b["run_name"] if "run_name" in b else b["name"])
+            times, _ = runs.setdefault(base, {}).setdefault(tuple(args), ([], ""))
             if b.get("error_occurred"):
-                value = (None, b.get("error_message", "error"))
+                runs[base][tuple(args)] = (times, b.get("error_message", "error"))
             else:
-                value = (b["real_time"] * UNIT_MS[b.get("time_unit", "ns")], "")
-            runs.setdefault(base, {})[tuple(args)] = value
+                times.append(b["real_time"] * UNIT_MS[b.get("time_unit", "ns")])
     return results
 
 
@@ -159,6 +167,38 @@ def fmt_ms(ms):
     if ms >= 1:
         return f"{ms:.2f} ms"
     return f"{ms * 1000:.1f} us"
+
+
+def quantile(values, q):
+    """The q-quantile of the values (0 <= q <= 1), between the two nearest when it falls between."""
+    v = sorted(values)
+    at = (len(v) - 1) * q
+    low = int(at)
+    high = min(low + 1, len(v) - 1)
+    return v[low] + (v[high] - v[low]) * (at - low)
+
+
+def median(values):
+    return quantile(values, 0.5) if values else None
+
+
+def ratio_spread(ours, peer):
+    """(median, 25th percentile, 75th percentile) of the ratios of each of our runs to each of the
+    peer's; None when a side has no run."""
+    ratios = [a / b for a in ours for b in peer if b > 0]
+    if not ours or not ratios:
+        return None
+    return median(ratios), quantile(ratios, 0.25), quantile(ratios, 0.75)
+
+
+def verdict(spread, target):
+    """How a row stands against its target: "" within, " (over)", or " (unsure)"."""
+    if spread is None:
+        return " (over)"
+    _, low, high = spread
+    if high <= target:
+        return ""
+    return " (over)" if low > target else " (unsure)"
 
 
 def rows(results):
@@ -183,18 +223,22 @@ def rows(results):
             target = target_of(work, labels)
             previous = None
             for args in sizes:
-                (t_ours, e_ours), (t_peer, e_peer) = runs[ours][args], runs[peer][args]
-                ratio = f"{t_ours / t_peer:.2f}" if t_ours and t_peer else "-"
+                (r_ours, e_ours), (r_peer, e_peer) = runs[ours][args], runs[peer][args]
+                t_ours, t_peer = median(r_ours), median(r_peer)
+                spread = ratio_spread(r_ours, r_peer)
+                ratio = f"{spread[0]:.2f}" if spread else "-"
+                middle = f"{spread[1]:.2f}-{spread[2]:.2f}" if spread else ""
                 growth = ("", "")
                 if previous is not None:
-                    (p_ours, _), (p_peer, _) = runs[ours][previous], runs[peer][previous]
+                    p_ours, p_peer = median(runs[ours][previous][0]), median(runs[peer][previous][0])
                     growth = tuple(f"{a / b:.1f}" if a and b else "-" for a, b in ((t_ours, p_ours), (t_peer, p_peer)))
                 errors = "; ".join(e for e in (e_ours, e_peer) if e)
                 aim = "(reference)" if work in REFERENCES else ""
                 if target is not None:
-                    met = t_ours and t_peer and t_ours / t_peer <= target
-                    aim = f"<= {target:g}" + ("" if met else " (over)")
-                out.append([label, f"{arg_value(args[0]):,} {unit}", fmt_ms(t_ours), fmt_ms(t_peer), ratio, aim, *growth, errors])
+                    aim = f"<= {target:g}" + verdict(spread, target)
+                runs_count = f"{len(r_ours)}/{len(r_peer)}"
+                out.append([label, f"{arg_value(args[0]):,} {unit}", fmt_ms(t_ours), fmt_ms(t_peer), ratio, middle,
+                            aim, runs_count, *growth, errors])
                 previous = args
                 label = ""
     return out, missing
@@ -205,18 +249,22 @@ def main():
         sys.exit("usage: report.py RESULTS_FOLDER")
     results = load(sys.argv[1])
     table, missing = rows(results)
-    head = ["work (ours / peer)", "size", "ours", "peer", "ratio", "target", "growth ours", "growth peer", "note"]
+    head = ["work (ours / peer)", "size", "ours", "peer", "ratio", "middle half", "target", "runs", "growth ours",
+            "growth peer", "note"]
     widths = [max(len(str(r[i])) for r in table + [head]) for i in range(len(head))]
-    align = ["<", ">", ">", ">", ">", "<", ">", ">", "<"]
+    align = ["<", ">", ">", ">", ">", ">", "<", ">", ">", ">", "<"]
     line = lambda r: "  ".join(f"{str(c):{a}{w}}" for c, a, w in zip(r, align, widths)).rstrip()
     print(line(head))
     print(line(["-" * w for w in widths]))
     for r in table:
         print(line(r))
     print()
-    print("time: wall clock per iteration; ratio: ours / peer; growth: time at a size over the time")
-    print("at the size ten times smaller (10 is linear); target: the ratio to stay at or below;")
-    print("(reference): shown for comparison, without a target")
+    print("time: wall clock per iteration, the median of the runs (runs: ours/peer's, interleaved);")
+    print("ratio: ours / peer, the median of every pair of runs; middle half: the 25th to 75th")
+    print("percentile of those ratios; target: the ratio to stay at or below, (over) when the whole")
+    print("middle half is over it, (unsure) when the middle half holds it; growth: time at a size")
+    print("over the time at the size ten times smaller (10 is linear); (reference): shown for")
+    print("comparison, without a target")
     if missing:
         print("not run: " + ", ".join(missing))
     return 1 if missing or any(r[-1] for r in table) else 0
