@@ -10,7 +10,8 @@ to be found elsewhere. Our own code's symbols are C++ names (mangled, "_Z..."); 
 the C library's, the compiler's or the C++ run-time's. Outside PLATFORM_FOLDERS these may be only
 the C library's routines of ISO C (ISO_C below, less the ones that start programs or touch
 signals), the compiler's and the libraries' internal names ("__..."), and PURE_EXTRAS; any other
-one is a call of the platform (POSIX, Linux).
+one is a call of the platform (POSIX, Linux). So is any use of std::filesystem: the folders above
+reach files through os/, which maps the environment's names of files onto the system's.
 
 KNOWN lists the calls of the platform that are there today and are to move behind os/; the check
 passes over those, and fails on a new one and on a listed one that is gone (take it off the list).
@@ -30,7 +31,11 @@ KNOWN = {
     ("build", "fileno"),  # copyutil_zip.cpp
     ("datasource", "setenv"),  # sqlutil_tools.cpp: the query tool's password, around its start
     ("datasource", "unsetenv"),
+    ("datasource", "std::filesystem"),  # dbedit_structure, dbedit_wizard, sqlutil_connection/login/tools
 }
+
+# The mangled names of std::filesystem's routines (both string ABIs), reported as one.
+FILESYSTEM = ("_ZNSt10filesystem", "_ZNKSt10filesystem")
 
 
 def _with_suffixes(names, suffixes=("", "f", "l")):
@@ -95,7 +100,8 @@ def undefined_symbols(archive):
         if len(parts) < 2 or parts[1] != "U":
             continue
         member = where.rsplit("[", 1)[-1].rstrip("]") if "[" in where else where.rsplit(":", 1)[-1]
-        found.setdefault(parts[0], []).append(member)
+        symbol = "std::filesystem" if parts[0].startswith(FILESYSTEM) else parts[0]
+        found.setdefault(symbol, []).append(member)
     return found
 
 

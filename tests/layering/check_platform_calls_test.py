@@ -33,8 +33,10 @@ SOURCES = {
     "build": """
         #include <cstdio>
         #include <cstdlib>
+        #include <filesystem>
         int descriptor(std::FILE* f) { return ::fileno(f); }
         int set(const char* v) { return ::setenv("X", v, 1); }
+        bool there(const char* name) { std::error_code ec; return std::filesystem::exists(name, ec); }
     """,
 }
 
@@ -68,14 +70,16 @@ class CheckPlatformCalls(unittest.TestCase):
             (set(), [
                 f"build/ (build.cpp.o): calls the platform's fileno {outside}",
                 f"build/ (build.cpp.o): calls the platform's setenv {outside}",
+                f"build/ (build.cpp.o): calls the platform's std::filesystem {outside}",
                 f"runtime/ (runtime.cpp.o): calls the platform's access {outside}",
                 f"runtime/ (runtime.cpp.o): calls the platform's environ {outside}",
             ]),
-            ({("build", "fileno"), ("build", "setenv"), ("runtime", "access"), ("runtime", "environ")},
+            ({("build", "fileno"), ("build", "setenv"), ("build", "std::filesystem"), ("runtime", "access"),
+              ("runtime", "environ")},
              []),
             # A known call that is gone is named too, so that the list only shrinks.
-            ({("build", "fileno"), ("build", "setenv"), ("build", "unsetenv"), ("runtime", "access"),
-              ("runtime", "environ")},
+            ({("build", "fileno"), ("build", "setenv"), ("build", "std::filesystem"), ("build", "unsetenv"),
+              ("runtime", "access"), ("runtime", "environ")},
              ["build/: no longer calls unsetenv: take it off KNOWN in check_platform_calls.py"]),
         ]
         for known, expected in cases:
