@@ -1,6 +1,7 @@
 #include "runtime/pictures.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ constexpr std::size_t MIN_PICTURE = 13;  // 12 bytes or fewer are never a pictur
 constexpr int32_t PICTURE_BUFFER = MAX_TEXT;
 constexpr int32_t TYPE_BUFFER = 41;
 constexpr const char* TBITMAP_TYPE = "Tbitmap";
+constexpr std::size_t HEADERS = 54;  // a bitmap file's header and its picture's header
 
 // The size GetBitmapInfo reports for the bytes (its other results are not used).
 int32_t reported_size(const char* bytes, int32_t length) {
@@ -62,9 +64,12 @@ int32_t by_bytes(const Value& ref, Form form, std::string_view picture, int32_t 
 
 // What KESH copies a picture into: room for the largest picture, left unfilled (filling that
 // much for every picture would cost far more than the picture), so that only a call that
-// reports success is read from.
+// reports success is read from. Its headers' bytes are cleared: a call that succeeds with no
+// picture (a control without one) writes nothing, and the memory may still hold a picture an
+// earlier buffer was given.
 class PictureBuffer {
  public:
+  PictureBuffer() { std::memset(bytes_.get(), 0, HEADERS); }
   char* data() { return bytes_.get(); }
   int32_t size() const { return PICTURE_BUFFER; }
   // The picture the call put into the buffer, or none when it failed (its error left pending).

@@ -88,10 +88,14 @@ TEST_F(PicturesTest, AReportedSizeOfZeroOrOfAnotherLengthIsRefused) {
 
 TEST_F(PicturesTest, SetAndGetAControlsPicture) {
   const std::string picture = bitmap(3, 2);
-  SETPICTURE(control("dlg", 10), picture);
-  EXPECT_EQ(picture, GETPICTURE(control("dlg", 10)));
-  SETPICTURE(control("dlg", 10), "not a picture at all");
-  EXPECT_EQ("", GETPICTURE(control("dlg", 10))) << "a failing picture is handed over as no picture";
+  // Several rounds: the memory a reading was given goes to the next one, which must not hand
+  // over the picture still in it for a control that has none.
+  for (int round = 0; round < 3; ++round) {
+    SETPICTURE(control("dlg", 10), picture);
+    EXPECT_EQ(picture, GETPICTURE(control("dlg", 10)));
+    SETPICTURE(control("dlg", 10), "not a picture at all");
+    EXPECT_EQ("", GETPICTURE(control("dlg", 10))) << "a failing picture is handed over as no picture, round " << round;
+  }
   EXPECT_EQ(0, pending());
   EXPECT_EQ("", GETPICTURE(control("gone", 10)));
   EXPECT_EQ(702, pending());
