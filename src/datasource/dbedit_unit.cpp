@@ -149,6 +149,9 @@ void DBEDIT_UNITINIT() {
   if (unit.started) return;
   unit = {};
   unit.started = true;
+  // Known to the tests' one reset, like every unit started through rt::unit_start (this one may
+  // start again after its clean-up).
+  rt::record_started_unit(unit);
   rt::check_gui_version();
   SYSTEM::SYSTEM_UNITINIT();
   SYMBOLS::SYMBOLS_UNITINIT();
