@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/profstr.h"
 #include "os/process.h"
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
@@ -197,6 +198,29 @@ TEST_F(InIde, TwoFilesOfOneNameAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(r.boxes[1], "msgbox \"Ide\" \"Cannot copy files.\\nA floppy disk cannot hold two files of the same name "
                         "(the files go there without their folders):" + files);
   EXPECT_FALSE(fs::exists(app("Main.zip")));
+}
+
+TEST_F(InIde, CopyToFloppyRefusesTheRootFolderHoweverItIsNamed) {
+  // A name of this run's own, so that a copy into the root (the fault) is known and removed.
+  const string name = "FloppyRoot" + std::to_string(::getpid());
+  const string main = write(name + ".cls", MAIN_CLASS);
+  build(main);
+  fs::create_directory_symlink("/", dir.file("to-root"));
+  for (const string& setting : {string("/."), string("/tmp/.."), string("//tmp/../."), dir.file("to-root"),
+                                dir.file("to-root") + "/tmp/.."}) {
+    PROFSTR::PROFILESTRPUT(ide.ini(), "Packager", "FloppyFolder", setting);
+    const test::IdeRun r = run(
+        main, "menu main program_copy_exe\nclick packagerdlg bitmapbutton1\nanswer OK\nclick packagerdlg bitmapbutton6\n");
+    std::error_code ignored;
+    EXPECT_FALSE(fs::remove("/" + name + ".exe", ignored)) << setting << ": the program was copied into the root";
+    EXPECT_EQ(r.exit_code, 0) << setting << "\n" << r.err << r.box_text();
+    ASSERT_EQ(r.boxes.size(), 2u) << setting << "\n" << r.box_text();
+    EXPECT_EQ(r.boxes[0],
+              "msgbox \"Ide\" \"Cannot copy files.\\nNo floppy disk folder is set, and this computer has no drive A:.\\n"
+              "Set FloppyFolder in section [Packager] of the settings file\\n'" +
+                  ide.ini() + "'\\nto the folder of the floppy disk (the root folder cannot be used).\\n\" [OK] -> 1")
+        << setting;
+  }
 }
 
 }  // namespace
