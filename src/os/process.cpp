@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "os/files.h"
@@ -264,6 +265,7 @@ Child& Child::operator=(Child&& other) noexcept {
     pidfd_ = other.pidfd_;
     ended_ = other.ended_;
     code_ = other.code_;
+    signal_ = other.signal_;
     other.pid_ = -1;
     other.pidfd_ = -1;
   }
@@ -280,6 +282,7 @@ int Child::start(const std::string& path, const std::vector<std::string>& argv, 
   release();
   ended_ = false;
   code_ = 0;
+  signal_ = 0;
   reap_released();
 
   std::vector<char*> args;
@@ -325,6 +328,7 @@ bool Child::collect(int options) {
   if (r != pid_) return false;
   ended_ = true;
   code_ = code_of(status);
+  signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   reset();
   return true;
 }
@@ -355,6 +359,11 @@ Child::Wait Child::wait(int timeout_ms) {
 void Child::release() {
   if (pid_ > 0 && !ended_ && !collect(WNOHANG)) released().push_back(pid_);
   reset();
+}
+
+std::string signal_name(int signal) {
+  const char* name = ::strsignal(signal);
+  return name != nullptr ? std::string(name) : "signal " + std::to_string(signal);
 }
 
 // ---- Ending a program with its group --------------------------------------------------------

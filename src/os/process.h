@@ -95,6 +95,8 @@ class Child {
   // The program's exit code once it ended (a program ended by a signal: 128 + the signal's
   // number), else STILL_ACTIVE.
   int32_t exit_code() const { return ended_ ? code_ : STILL_ACTIVE; }
+  // The signal that ended the program, 0 when it exited by itself or has not ended.
+  int end_signal() const { return ended_ ? signal_ : 0; }
 
   // Lets the program run on on its own: it is no longer waited for here, and its end is
   // collected later (reap_released) so that it leaves no trace among the processes.
@@ -108,7 +110,11 @@ class Child {
   int pidfd_ = -1;
   bool ended_ = false;
   int32_t code_ = 0;
+  int signal_ = 0;
 };
+
+// A signal's name as the system words it ("Segmentation fault").
+std::string signal_name(int signal);
 
 // Runs a program with `input` on its standard input, waits for it to end and gives its standard
 // output; the exit code, or -1 when it could not be started. The input is written whole before
