@@ -99,7 +99,8 @@ class Child {
   int end_signal() const { return ended_ ? signal_ : 0; }
 
   // Lets the program run on on its own: it is no longer waited for here, and its end is
-  // collected later (reap_released) so that it leaves no trace among the processes.
+  // collected as soon as it comes (by a thread that waits for it), so that it leaves no trace
+  // among the processes.
   void release();
 
  private:
@@ -123,7 +124,8 @@ std::string signal_name(int signal);
 int32_t run_with_input(const std::string& path, const std::vector<std::string>& argv, std::string_view input,
                        std::string& output);
 
-// Collects the ends of released programs that have ended. Every start calls it.
+// Collects the ends of released programs that have ended and that no thread waits for (one
+// could not be started). Every start calls it.
 void reap_released();
 // The released programs not yet collected (tests end them with end_program).
 std::vector<pid_t> released_programs();
