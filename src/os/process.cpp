@@ -21,6 +21,7 @@
 #include <system_error>
 #include <thread>
 
+#include "os/exit_files.h"
 #include "os/files.h"
 #include "os/process_end.h"
 #include "os/text.h"
@@ -31,11 +32,15 @@ extern char** environ;
 namespace os {
 
 void exit_process(int code) {
+  remove_exit_files();
   std::fflush(nullptr);
   std::_Exit(code);
 }
 
-void exit_at_once(int code) { ::_exit(code); }
+void exit_at_once(int code) {
+  remove_exit_files();
+  ::_exit(code);
+}
 
 Fault fault_of(int signal, int code) {
   if (signal == SIGSEGV) return Fault::AccessViolation;

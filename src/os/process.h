@@ -18,8 +18,10 @@ namespace os {
 
 // Flushes the standard streams and ends the process with the given code at once:
 // no static destructors, no atexit handlers (the language's program exit does its own clean-up).
+// What the process listed in its runtime folder goes first (os/exit_files.h).
 [[noreturn]] void exit_process(int code);
-// Ends the process at once without flushing anything: safe inside a signal handler.
+// Ends the process at once without flushing anything: safe inside a signal handler. What the
+// process listed in its runtime folder goes first.
 [[noreturn]] void exit_at_once(int code);
 
 // Processor faults, by what the program did.

@@ -53,6 +53,9 @@ class IdeProgram {
   const std::string& root() const { return root_; }
   std::string bin() const { return root_ + "/bin/"; }
   std::string ini() const { return root_ + "/bin/ide.ini"; }
+  // Runs the program through a launcher: the launcher's argument vector, followed by the
+  // program's file and its arguments (tests/fixtures/bin/private_tmp, for one).
+  void launch_through(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
 
   // Runs the program with the script's lines, the arguments and the environment given (name,
   // value; a null value removes the variable), in `folder` (the root when empty); waits at most
@@ -80,10 +83,16 @@ class IdeProgram {
     options.folder = folder.empty() ? root_ : folder;
     options.own_group = true;
     std::vector<std::string> argv{"ide"};
+    std::string program = bin() + "ide";
+    if (!launcher_.empty()) {
+      argv = launcher_;
+      argv.push_back(program);
+      program = launcher_[0];
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     IdeRun result;
     os::Child child;
-    if (child.start(bin() + "ide", argv, options) == 0) {
+    if (child.start(program, argv, options) == 0) {
       if (child.wait(timeout_ms) == os::Child::Wait::Ended) {
         result.exit_code = child.exit_code();
       } else {
@@ -104,6 +113,7 @@ class IdeProgram {
 
  private:
   std::string root_;
+  std::vector<std::string> launcher_;
   mutable int runs_ = 0;
 };
 
