@@ -20,6 +20,9 @@ constexpr std::size_t PATH_SIZE = 4096;
 
 enum SlotState : int { FREE = 0, WRITING = 1, LISTED = 2 };
 
+// The signals that end a program from outside, and the abort of a broken one.
+constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
+
 struct Slot {
   std::atomic<int> state{FREE};
   pid_t owner = 0;
@@ -29,8 +32,24 @@ struct Slot {
 
 Slot slots[SLOTS];
 
-// The files in a folder (not its subfolders), then the folder itself, with system calls alone:
-// safe inside a signal handler.
+void on_end_signal(int signal) {
+  remove_exit_files();
+  // Then the signal ends the process as it would have without this handler.
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(signal, &plain, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
+}
+
+}  // namespace
+
+// With system calls alone, so that a signal handler may use it.
 void remove_folder_with_files(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
@@ -53,23 +72,6 @@ void remove_folder_with_files(const char* path) {
   }
   ::rmdir(path);
 }
-
-void on_end_signal(int signal) {
-  remove_exit_files();
-  // Then the signal ends the process as it would have without this handler.
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  sigemptyset(&plain.sa_mask);
-  ::sigaction(signal, &plain, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
-  ::_exit(128 + signal);
-}
-
-}  // namespace
 
 void remove_at_exit(const std::string& path, bool folder) {
   if (path.empty() || path.size() >= PATH_SIZE) return;
@@ -109,8 +111,8 @@ void remove_exit_files_on_signals() {
   struct sigaction action {};
   action.sa_handler = on_end_signal;
   sigemptyset(&action.sa_mask);
-  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&action.sa_mask, s);
-  for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int s : END_SIGNALS) sigaddset(&action.sa_mask, s);
+  for (int s : END_SIGNALS) {
     // A signal the process was started to ignore (nohup, a background job) stays ignored.
     struct sigaction now {};
     if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;

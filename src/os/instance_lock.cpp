@@ -42,7 +42,10 @@ bool InstanceLock::acquire(std::string_view name, int timeout_ms) {
       fd_ = fd;
       return true;
     }
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      problem_ = "The lock file '" + path + "' cannot be locked: " + std::strerror(errno) + ".";
+      break;
+    }
     const int64_t left = deadline - wait_clock_ms();
     if (left <= 0) break;
     sleep_ms(std::min(left, RETRY_MS));

@@ -102,17 +102,6 @@ bool own_entry(const std::string& path, mode_t kind) {
   return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind && st.st_uid == ::geteuid();
 }
 
-// Removes a folder with the files in it (not its subfolders).
-void remove_folder_with_files(const std::string& path) {
-  if (DIR* dir = ::opendir(path.c_str())) {
-    while (dirent* e = ::readdir(dir)) {
-      const std::string_view n = e->d_name;
-      if (n != "." && n != "..") ::unlinkat(::dirfd(dir), e->d_name, 0);
-    }
-    ::closedir(dir);
-  }
-  ::rmdir(path.c_str());
-}
 
 bool make_address(const std::string& path, sockaddr_un& addr) {
   std::memset(&addr, 0, sizeof addr);
@@ -225,7 +214,7 @@ std::string process_folder(std::string_view prefix) {
   const std::string base = runtime_folder();
   if (base.empty()) return {};
   for (const auto& [path, id] : process_entries(base, prefix, ""))
-    if (process_gone(id) && own_entry(path, S_IFDIR)) remove_folder_with_files(path);
+    if (process_gone(id) && own_entry(path, S_IFDIR)) remove_folder_with_files(path.c_str());
   const std::string folder = base + "/" + std::string(prefix) + std::to_string(::getpid());
   const bool made = ::mkdir(folder.c_str(), 0700) == 0;
   if (!made && errno != EEXIST) return {};
