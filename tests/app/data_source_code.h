@@ -141,9 +141,10 @@ inline std::vector<Placed> read_dialog(const std::string& rc, const std::string&
 }
 
 // Every control inside the window's client area, none overlapping another, the window within
-// a screen of 640 by 400 dialog units; each field with its label and edit field.
+// a screen of 640 by 400 dialog units; each field with its label and its edit field "edt" and the
+// name (in a Data View, which takes nothing typed, a read-only field: a label "val" and the name).
 inline void expect_laid_out(const std::vector<Placed>& dialog, const std::vector<std::string>& fields,
-                            const std::string& what) {
+                            const std::string& what, bool data_view = false) {
   ASSERT_FALSE(dialog.empty()) << what;
   const Placed& window = dialog[0];
   EXPECT_LE(window.w, 640) << what;
@@ -166,7 +167,8 @@ inline void expect_laid_out(const std::vector<Placed>& dialog, const std::vector
       });
     };
     EXPECT_TRUE(has("Label", "", field + ":")) << what << ": no label for " << field;
-    EXPECT_TRUE(has("Edit", "edt" + field, "")) << what << ": no edit field for " << field;
+    if (data_view) EXPECT_TRUE(has("Label", "val" + field, "")) << what << ": no field for " << field;
+    else EXPECT_TRUE(has("Edit", "edt" + field, "")) << what << ": no edit field for " << field;
   }
 }
 
