@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data_source_code.h"
 #include "designer_scripts.h"
 #include "kesh/rc/resources.h"
 #include "kesh/stand_in.h"
@@ -30,6 +32,7 @@
 
 namespace {
 
+using data_source_code::xbase_file;
 using designer_scripts::kQuit;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -46,36 +49,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     pos = lf + 1;
   }
   return out;
-}
-
-// An Xbase field: name (at most 10 bytes), type letter, width, decimals.
-struct XbaseField {
-  std::string name;
-  char type;
-  int width;
-  int decimals;
-};
-
-// An Xbase (dBASE III) file of the fields with one record of blanks.
-std::string xbase_file(const std::vector<XbaseField>& fields) {
-  std::string descriptors, record = " ";
-  for (const XbaseField& f : fields) {
-    std::string d(32, '\0');
-    d.replace(0, f.name.size(), f.name);
-    d[11] = f.type;
-    d[16] = static_cast<char>(f.width);
-    d[17] = static_cast<char>(f.decimals);
-    descriptors += d;
-    record += std::string(static_cast<std::size_t>(f.width), f.type == 'L' ? '?' : ' ');
-  }
-  const std::size_t header = 32 + descriptors.size() + 1;
-  std::string head(32, '\0');
-  head[0] = 3;
-  head[1] = 124, head[2] = 1, head[3] = 15;
-  head[4] = 1;
-  head[8] = static_cast<char>(header & 0xFF), head[9] = static_cast<char>(header >> 8);
-  head[10] = static_cast<char>(record.size() & 0xFF), head[11] = static_cast<char>(record.size() >> 8);
-  return head + descriptors + "\r" + record + "\x1A";
 }
 
 // A tab-separated file: the names, then each row.
@@ -121,7 +94,7 @@ std::vector<Source> sources() {
                  {"pr__ce2", "pr\xC3\xA8" "ce"}, {"END1", "END"}, {"TYPE1", "TYPE"}, {"RECORD1", "RECORD"},
                  {"KEY1", "KEY"}, {"idND", "2ND"}, {"PRICE_", "PRICE$"}},
                 {"PRICE_ : Tnumeric[1:10]  // PRICE$, 2 decimals", "KEY1 : Tnumeric[1:8]  // KEY, 1 decimal"}};
-    std::vector<XbaseField> f = {{"Name", 'C', 20, 0},   {"NAME", 'C', 20, 0},    {"a b", 'C', 5, 0},
+    std::vector<data_source_code::XbaseField> f = {{"Name", 'C', 20, 0},   {"NAME", 'C', 20, 0},    {"a b", 'C', 5, 0},
                                  {"a_b", 'C', 5, 0},     {"pr\xC3\xAF" "ce", 'N', 6, 0}, {"pr\xC3\xA8" "ce", 'N', 6, 0},
                                  {"END", 'C', 3, 0},     {"TYPE", 'D', 8, 0},     {"RECORD", 'L', 1, 0},
                                  {"KEY", 'N', 8, 1},     {"2ND", 'N', 6, 0},      {"PRICE$", 'N', 10, 2}};
@@ -194,24 +167,14 @@ struct Control {
   std::string name, type, caption, border;
 };
 
-std::string property(const std::string& list, const std::string& key) {
-  for (const std::string& line : lines_of(list))
-    if (line.rfind(key + "=", 0) == 0) {
-      std::string v = line.substr(key.size() + 1);
-      if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-      return v;
-    }
-  return {};
-}
-
 std::vector<Control> controls_of(const std::string& rc, const std::string& dialog) {
   kesh::rc::WindowDefinition def;
   EXPECT_EQ(kesh::rc::read_window(rc, dialog, def), "") << dialog;
   std::vector<Control> out;
   for (const std::string& object : def.objects)
-    out.push_back({property(object, "NAME"), property(object, "TYPEOF"),
-                   kesh::strip_access_keys(kesh::unescape_caption(property(object, "CAPTION"))),
-                   property(object, "BORDERSTYLE")});
+    out.push_back({data_source_code::property(object, "NAME"), data_source_code::property(object, "TYPEOF"),
+                   kesh::strip_access_keys(kesh::unescape_caption(data_source_code::property(object, "CAPTION"))),
+                   data_source_code::property(object, "BORDERSTYLE")});
   return out;
 }
 
@@ -221,26 +184,16 @@ const Control* find(const std::vector<Control>& controls, const std::string& nam
   return nullptr;
 }
 
-// The identifiers the class's record declares, in order.
-std::vector<std::string> record_fields(const std::string& text, const std::string& class_name) {
+// The lines of the class's record, without their indentation, in order.
+std::vector<std::string> record_lines(const std::string& text, const std::string& class_name) {
   std::vector<std::string> out;
   bool in = false;
   for (const std::string& line : lines_of(text)) {
     if (line == "type T" + class_name + " = record") in = true;
     else if (in && line == "end record") break;
-    else if (in) out.push_back(line.substr(2, line.find(' ', 2) - 2));
+    else if (in) out.push_back(line.substr(2));
   }
   return out;
-}
-
-// Script: Program - Add Data Source on `data`, every field in the Data View (at most 32), the first
-// the key, both dialogs saved as generated, then Close.
-std::string add_data_source(const std::string& data) {
-  const std::string W = "createdatasourcedlg", C = "chooseitemsdlg";
-  return "menu main program_add_database\nclick " + W + " pushbutton1\nfile " + designer_scripts::quoted(data) +
-         "\nclick " + W + " pushbutton2\nclick " + C + " btnallright\nanswer OK\nselect " + C + " lstright 1\nclick " +
-         C + " btnkey\nclick " + C + " btnok\nclick " + W + " pushbutton3\nclose dialogdlg\nanswer &Yes\nclick " + W +
-         " pushbutton4\nclose dialogdlg\nanswer &Yes\nclick " + W + " pushbutton5\nclick " + W + " cancelbutton\n";
 }
 
 class GeneratedSources : public ::testing::TestWithParam<Source> {};
@@ -271,10 +224,7 @@ TEST_P(GeneratedSources, EveryFieldKeepsItsDataInTheClassAndTheDialogs) {
     return;
   }
 
-  // Up to 32 fields fit the Data View: "Add all" says so when there are more.
-  std::string script = add_data_source(data);
-  if (s.fields.size() <= 32) script.replace(script.find("answer OK\n"), 10, "");
-  const test::IdeRun run = ide.run(script + kQuit, {main});
+  const test::IdeRun run = ide.run(data_source_code::add_data_source(data) + kQuit, {main});
   ASSERT_EQ(run.exit_code, 0) << run.err << run.box_text();
   EXPECT_EQ(run.count("has been edited."), 2) << run.box_text();
   const std::string cls = dir.file("prog/" + s.class_name + ".cls"), rc = dir.file("prog/" + s.class_name + ".rc");
@@ -286,7 +236,10 @@ TEST_P(GeneratedSources, EveryFieldKeepsItsDataInTheClassAndTheDialogs) {
   std::vector<std::string> ids;
   if (xbase) ids.push_back("delete_flag");
   for (const Field& f : s.fields) ids.push_back(f.id);
-  EXPECT_EQ(record_fields(text, s.class_name), ids) << text;
+  const std::vector<std::string> record = record_lines(text, s.class_name);
+  std::vector<std::string> declared;
+  for (const std::string& line : record) declared.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(declared, ids) << text;
   for (const std::string& d : s.declares) EXPECT_TRUE(contains(text, "\r\n  " + d + "\r\n")) << d;
 
   // Identifiers: letters, digits and "_" from a letter, within the names' limit, no word of the
@@ -306,34 +259,26 @@ TEST_P(GeneratedSources, EveryFieldKeepsItsDataInTheClassAndTheDialogs) {
   for (const std::string& line : lines_of(text)) EXPECT_LE(line.size(), 1024u) << line.substr(0, 80);
   for (const std::string& line : lines_of(rc_text)) EXPECT_LE(line.size(), 1024u) << line.substr(0, 80);
 
-  // The dialogs: each field labelled with its column's own name (cut with "..." only where it
-  // cannot fit), an edit field in the Record View and a read-only field in the Data View; the
-  // code fills and reads the same controls with the record's same field.
+  // The dialogs: each field labelled with its column's own name, an edit field in the Record
+  // View and a read-only field in the Data View; the code fills and reads the same controls with
+  // the record's same field.
   const std::vector<Control> view = controls_of(rc, s.class_name + "Dlg"),
                              record_view = controls_of(rc, s.class_name + "RecDlg");
-  std::set<std::string> labels;
+  std::multiset<std::string> labels;
   for (const Control& c : record_view)
     if (c.type == "Label") labels.insert(c.caption);
-  for (std::size_t i = 0; i < s.fields.size(); ++i) {
-    const Field& f = s.fields[i];
-    const std::string shown = f.label + ":";
-    EXPECT_TRUE(labels.count(shown) == 1 ||
-                std::any_of(labels.begin(), labels.end(), [&](const std::string& l) {
-                  return l.size() > 4 && l.substr(l.size() - 4) == "...:" && shown.rfind(l.substr(0, l.size() - 4), 0) == 0;
-                }))
-        << "no label shows " << f.label;
+  for (const Field& f : s.fields) {
+    EXPECT_EQ(labels.count(f.label + ":"), 1u) << f.label;
     const Control* edit = find(record_view, "edt" + f.id);
     EXPECT_TRUE(edit != nullptr && edit->type == "Edit") << f.id;
     EXPECT_TRUE(contains(text, "SETTEXT(CONTROLREF(RECORD_VIEW, \"edt" + f.id + "\"), SYSTEM.STR(record." + f.id + "))"))
         << f.id;
     EXPECT_TRUE(contains(text, "(GETTEXT(CONTROLREF(RECORD_VIEW, \"edt" + f.id + "\"))")) << f.id;
-    if (i < 32) {
-      const Control* shown_value = find(view, "val" + f.id);
-      EXPECT_TRUE(shown_value != nullptr && shown_value->type == "Label" && shown_value->border == "1") << f.id;
-      EXPECT_TRUE(contains(text, "SETCAPTION(CONTROLREF(DATA_VIEW, \"val" + f.id + "\"), SYSTEM.STRCHG(SYSTEM.STR(current." +
-                                     f.id + "), \"&\", \"&&\"))"))
-          << f.id;
-    }
+    const Control* shown = find(view, "val" + f.id);
+    EXPECT_TRUE(shown != nullptr && shown->type == "Label" && shown->border == "1") << f.id;
+    EXPECT_TRUE(contains(text, "SETCAPTION(CONTROLREF(DATA_VIEW, \"val" + f.id + "\"), SYSTEM.STRCHG(SYSTEM.STR(current." +
+                                   f.id + "), \"&\", \"&&\"))"))
+        << f.id;
   }
   for (const Control& c : view) EXPECT_NE(c.type, "Edit") << c.name << ": the Data View takes nothing typed";
 
@@ -344,6 +289,23 @@ TEST_P(GeneratedSources, EveryFieldKeepsItsDataInTheClassAndTheDialogs) {
                             "        if KEYTAKEN(record, original, adding) then\r\n"})
     EXPECT_TRUE(contains(text, check)) << check;
   const std::size_t add = text.find("public function ADDRECORD(");
+  // Nothing typed is cut: the Record View refuses a text longer than its field can hold (and an
+  // Xbase number with more decimals than its field has), then writes a number with its decimals.
+  for (const std::string& line : record) {
+    const std::string id = line.substr(0, line.find(' ')), type = line.substr(line.find(" : ") + 3);
+    const bool text_field = type.rfind("string[", 0) == 0 || type.rfind("Tchars[", 0) == 0 ||
+                            type.rfind("Tnumeric[", 0) == 0 || type.rfind("Tdate[", 0) == 0;
+    EXPECT_EQ(contains(text, "  problems = problems + FIELDPROBLEM(\"edt" + id + "\", "), text_field) << line;
+    const std::size_t decimals = line.find(" decimal");  // the note "n decimals" after the type
+    if (decimals != std::string::npos) {
+      std::size_t from = decimals;
+      while (from > 0 && std::isdigit(static_cast<unsigned char>(line[from - 1]))) --from;
+      const std::string count = line.substr(from, decimals - from);
+      EXPECT_TRUE(contains(text, "  FROMTEXT(NUMBERTEXT(GETTEXT(CONTROLREF(RECORD_VIEW, \"edt" + id + "\")), " + count +
+                                     "), record." + id + ")"))
+          << line;
+    }
+  }
   EXPECT_LT(text.find("if KEYTAKEN(record, record, true) then", add), text.find("TABLEADD(record, rows)", add));
 
   // A tab-separated file is read and written with the heading lines it has.
@@ -352,6 +314,10 @@ TEST_P(GeneratedSources, EveryFieldKeepsItsDataInTheClassAndTheDialogs) {
   EXPECT_EQ(contains(text, "LOADFILE_TABLE(DATAFILENAME(), SYSTEM.FILE_QUERYOUTPUT, FILEOPTIONS(HEADING_LINES), rows)"),
             tab);
   EXPECT_EQ(contains(text, "DBUTIL.TABOPEN(DATAFILENAME(), rows)"), !tab);
+  // Saved only when the table took every row, with the heading lines the file had.
+  EXPECT_EQ(contains(text, "    whole = count >= STRLINECOUNT(text) - HEADING_LINES - TRAILING_LINES\r\n"), tab);
+  EXPECT_EQ(contains(text, "    if save and changed and not whole then\r\n"), tab);
+  EXPECT_EQ(contains(text, "      SYSTEM.SAVEFILE(headingfile, SYSTEM.FILE_TEXT, heading)\r\n"), tab);
   EXPECT_EQ(test::read_file(data), s.bytes) << "adding a data source changes nothing in its file";
 }
 

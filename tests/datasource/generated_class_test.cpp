@@ -19,6 +19,7 @@
 #include "library/system_convert.h"
 #include "library/system_files.h"
 #include "library/system_strings.h"
+#include "runtime/strings.h"
 #include "runtime/datafile.h"
 #include "runtime/files.h"
 #include "support/temp_folder.h"
@@ -77,6 +78,9 @@ class GeneratedClass {
       SYSTEM::LOADFILE(file_, rt::FILE_TEXT, text);
       heading_ = SYSTEM::STRLINES(text.as_str().str(), 1, heading_lines_);
       rt::LOADFILE_TABLE(file_, rt::FILE_QUERYOUTPUT, options(heading_lines_), d_.table);
+      int32_t count = 0;
+      rt::TABLEINDEXSIZE(d_.table, 1, count);
+      whole_ = count >= rt::STRLINECOUNT(text.as_str().str()) - heading_lines_ - trailing_lines_;
     } else {
       DBUTIL::TABOPEN(file_, d_.table);
     }
@@ -85,7 +89,9 @@ class GeneratedClass {
 
   void close(bool save) {
     if (kind_ == "tab") {
-      if (save && changed_) {
+      if (save && changed_ && !whole_) {
+        refused_ = true;  // the class says so in a message box
+      } else if (save && changed_) {
         const std::string heading_file = DBUTIL::FILETEMPNAME();
         SYSTEM::SAVEFILE(heading_file, rt::FILE_TEXT, Value::string(heading_));
         const std::string rows_file = DBUTIL::FILETEMPNAME();
@@ -142,6 +148,10 @@ class GeneratedClass {
   int32_t heading_lines_, trailing_lines_;
   std::string heading_;
   bool changed_ = false;
+  bool whole_ = false;
+
+ public:
+  bool refused_ = false;  // a save was refused: the table lacks rows of the file
 };
 
 class GeneratedClassTest : public testing_dbutil::DbutilTest {
@@ -244,6 +254,28 @@ TEST_F(GeneratedClassTest, ATabSeparatedFileKeepsItsHeadingLinesAndEveryRow) {
     c.close(true);
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(TempFolder::read(file), k.saved);
+  }
+}
+
+TEST_F(GeneratedClassTest, AFileWhoseRowsTheTableCannotAllTakeIsNeverSavedOver) {
+  struct Case {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"a key twice", "id\tname\n1\ttea\n1\tcoffee\n2\tmilk\n"},
+      {"a word where the key's number stands", "id\tname\n1\ttea\nseven\tmilk\n"},
+      {"an empty line among the rows", "id\tname\n1\ttea\n\n2\tmilk\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::string file = dir.write("orders.tab", k.text);
+    GeneratedClass c(file, "tab", Declared(ORDER_DECLARATIONS, 1, false, false), 1);
+    c.open();
+    EXPECT_FALSE(errors().empty());  // the load's error, which the program's handler reports
+    EXPECT_TRUE(c.add_record(order(c, 3, "bread")));
+    c.close(true);
+    EXPECT_TRUE(c.refused_);
+    EXPECT_EQ(TempFolder::read(file), k.text);
   }
 }
 
