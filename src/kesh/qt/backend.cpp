@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <string>
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
@@ -29,7 +30,22 @@ namespace kesh {
 
 namespace {
 
+// Text is laid out in the advances the font's own hinting gives each glyph at its pixel size, as
+// the desktop the dialogs were designed on laid it out: its TrueType hinting fits glyphs to the
+// pixels across as well as down. FreeType's default interpreter hints down only, and most
+// captions come out a pixel or a few wider than they were designed. Set once, before the first
+// font is read and before any other thread runs; a choice of the user's own stays.
+void use_classic_hinting() {
+  const char* set = std::getenv("FREETYPE_PROPERTIES");
+  std::string properties = set != nullptr ? set : "";
+  if (properties.find("interpreter-version") != std::string::npos) return;
+  properties += properties.empty() ? "" : " ";
+  properties += "truetype:interpreter-version=35";
+  ::setenv("FREETYPE_PROPERTIES", properties.c_str(), 1);
+}
+
 QApplication* application() {
+  use_classic_hinting();
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
   static int argc = 1;
   static char name[] = "ide";
