@@ -147,39 +147,30 @@ TEST_F(OutsideWaits, AStartedProgramThatEndsLeavesNoEndedChildBehind) {
   ASSERT_TRUE(fs::exists(root + "/app/Main.exe"));
 
   const string program_hold = dir_.file("program-hold");
-  test::IdeRun run;
-  std::thread running([&] {
-    run = ide_.run("menu main file_open\nfile " + main + "\nmenu main run_start\n" SQL_LOGIN_TEST
-                   "answer OK\nclick odbc btncancel\nclick choosedatasourcedlg idcancel\nmenu main file_exit\n"
-                   "answer &Yes\n",
-                   {},
-                   {{"STANDIN_HOLD", hold_.c_str()},
-                    {"PROGRAM_HOLD", program_hold.c_str()},
-                    {"SQLTOOL_DIR", dir_.path().c_str()}});
-  });
+  auto started = ide_.start("menu main file_open\nfile " + main + "\nmenu main run_start\n" SQL_LOGIN_TEST
+                            "answer OK\nclick odbc btncancel\nclick choosedatasourcedlg idcancel\nmenu main file_exit\n"
+                            "answer &Yes\n",
+                            {},
+                            {{"STANDIN_HOLD", hold_.c_str()},
+                             {"PROGRAM_HOLD", program_hold.c_str()},
+                             {"SQLTOOL_DIR", dir_.path().c_str()}});
+  const string environment = std::to_string(started->child.pid());
   // The started program and the query tool both run; the environment waits for the tool.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while ((holders().size() < 2 || test::lines_of(program_hold + ".pid").size() < 2) &&
          std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const std::vector<string> program = test::lines_of(program_hold + ".pid");
-  string environment;
-  for (const auto& e : fs::directory_iterator(root + "/run/quendrel")) {
-    const string name = e.path().filename().string();
-    if (name.rfind("kesh-", 0) == 0) environment = name.substr(5, name.size() - 10);
-  }
   // The started program ends.
   test::write_file(program_hold, "");
   for (const string& pid : program) EXPECT_TRUE(test::process_ends(pid)) << pid;
   const auto collected = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!environment.empty() && !test::ended_children(environment).empty() &&
-         std::chrono::steady_clock::now() < collected)
+  while (!test::ended_children(environment).empty() && std::chrono::steady_clock::now() < collected)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const std::vector<string> left = environment.empty() ? std::vector<string>{} : test::ended_children(environment);
+  const std::vector<string> left = test::ended_children(environment);
   test::write_file(hold_, "");  // the tool ends, and the script goes on to File - Exit
-  running.join();
+  const test::IdeRun run = test::IdeProgram::finish(*started);
   ASSERT_EQ(program.size(), 2u) << "the program and its helper ran: " << run.err << run.box_text();
-  ASSERT_FALSE(environment.empty()) << run.err;
   EXPECT_TRUE(left.empty()) << "ended children of the environment: " << left.size();
   EXPECT_TRUE(fs::exists(root + "/app/Main.exe.ran"));
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();

@@ -159,17 +159,12 @@ class EndingTheProgram : public ::testing::Test {
   // The runtime folder of the program's runs: "quendrel" in their XDG_RUNTIME_DIR.
   string run_folder() const { return ide_.root() + "/run/quendrel"; }
   std::vector<string> holders() const { return test::lines_of(hold_ + ".pid"); }
-  // Waits until the tool and its helper wait; the program's id then, from its socket's name.
-  string program_while_tool_waits() const {
+  // Waits until the tool and its helper wait; true when they do.
+  bool tool_waits() const {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (holders().size() < 2 && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (const string& name : entries(run_folder())) {
-      if (name.rfind("kesh-", 0) != 0) continue;
-      const string pid = name.substr(5, name.size() - 10);
-      if (!test::process_gone(pid)) return pid;
-    }
-    return {};
+    return holders().size() >= 2;
   }
 
   test::TempDir dir_;
@@ -203,19 +198,19 @@ TEST_F(EndingTheProgram, EveryWayOutTakesTheSocketAndTheWorkFolderAlong) {
     fs::remove(hold_);
     fs::remove(hold_ + ".pid");
     PROFSTR::PROFILESTRPUT(ide_.ini(), "Tools", "ProgramTimeLimit", c.limit);
-    test::IdeRun r;
-    std::thread running([&] {
-      r = ide_.run(SQL_LOGIN_TEST + c.script, {}, {{"STANDIN_HOLD", hold_.c_str()}, {"SQLTOOL_DIR", dir_.path().c_str()}});
-    });
-    const string program = program_while_tool_waits();
+    auto started =
+        ide_.start(SQL_LOGIN_TEST + c.script, {}, {{"STANDIN_HOLD", hold_.c_str()}, {"SQLTOOL_DIR", dir_.path().c_str()}});
+    const pid_t program = started->child.pid();
+    const bool waiting = tool_waits();
     const std::set<string> during = entries(run_folder());
-    if (c.signal != 0 && !program.empty()) ::kill(std::stoi(program), c.signal);
+    if (c.signal != 0) ::kill(program, c.signal);
     // The tool ends now, but where the program is to stop it at its limit.
     if (c.name != "Halt") test::write_file(hold_, "");
-    running.join();
+    const test::IdeRun r = test::IdeProgram::finish(*started);
     test::write_file(hold_, "");
-    EXPECT_FALSE(program.empty()) << "the program listened: " << r.err;
-    EXPECT_EQ(during.count("sql-" + program), 1u) << "the work folder was made";
+    ASSERT_TRUE(waiting) << r.err << r.box_text();
+    EXPECT_EQ(during.count("kesh-" + std::to_string(program) + ".sock"), 1u) << "the program listened";
+    EXPECT_EQ(during.count("sql-" + std::to_string(program)), 1u) << "the work folder was made";
     EXPECT_EQ(r.exit_code, c.exit_code) << r.err << r.box_text();
     EXPECT_EQ(r.count("fatalbox"), c.signal == SIGSEGV ? 1 : 0) << r.box_text();
     EXPECT_EQ(entries(run_folder()), std::set<string>{"IDE.lock"});
@@ -243,17 +238,14 @@ TEST_F(EndingTheProgram, ASocketLeftByAKilledProgramIsRemovedByTheNextLookUp) {
   }
   const string file = dir_.file("Handed.cls");
   test::write_file(file, "Quendrel class Handed\r\n\r\nEnd class\r\n");
-  test::IdeRun first;
-  std::thread running([&] {
-    first = ide_.run(SQL_LOGIN_TEST "answer OK\nclick odbc btncancel\nclick choosedatasourcedlg idcancel\nprint main\n" +
-                         string(EXIT),
-                     {}, {{"STANDIN_HOLD", hold_.c_str()}, {"SQLTOOL_DIR", dir_.path().c_str()}});
-  });
-  const bool waiting = !program_while_tool_waits().empty();
+  auto running = ide_.start(
+      SQL_LOGIN_TEST "answer OK\nclick odbc btncancel\nclick choosedatasourcedlg idcancel\nprint main\n" + string(EXIT), {},
+      {{"STANDIN_HOLD", hold_.c_str()}, {"SQLTOOL_DIR", dir_.path().c_str()}});
+  const bool waiting = tool_waits();
   const test::IdeRun second = ide_.run(EXIT, {file});
   const bool stale_left = fs::exists(fs::symlink_status(stale));
   test::write_file(hold_, "");
-  running.join();
+  const test::IdeRun first = test::IdeProgram::finish(*running);
   ASSERT_TRUE(waiting) << first.err;
   EXPECT_EQ(second.exit_code, 0) << second.err;
   EXPECT_TRUE(second.boxes.empty()) << second.box_text();
