@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -130,15 +129,14 @@ std::string archive_listing(const std::string& unzip, const std::string& listing
 // CRC-32 and name on each line), read back through an unnamed temporary file. Empty when nothing
 // could be listed.
 std::string archive_crcs(const std::string& unzip, const std::string& zip_file) {
-  std::FILE* temp = std::tmpfile();
-  if (temp == nullptr) return {};
+  os::File temp;
+  if (temp.create_unnamed() != 0) return {};
   std::string text;
-  if (run_tool(unzip, {unzip, "-v", "-qq", os::native_path(zip_file)}, ::fileno(temp))) {
-    std::rewind(temp);
+  if (run_tool(unzip, {unzip, "-v", "-qq", os::native_path(zip_file)}, temp.descriptor())) {
     char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, temp)) > 0;) text.append(buffer, n);
+    for (int64_t n; (n = temp.read_at(buffer, sizeof buffer, static_cast<int64_t>(text.size()))) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
   }
-  std::fclose(temp);
   return text;
 }
 

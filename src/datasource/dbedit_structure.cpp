@@ -5,7 +5,6 @@
 // column added in the window). The window lists the entries of its window value "DataSource";
 // Next or Done hands them on as the window values "Columns[1]" ... "Columns[n]". With
 // "ReadOnly" true the editing buttons are hidden and the edit fields disabled.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "dialogs/propedit.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/files.h"
 #include "runtime/arrays.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
@@ -285,9 +285,7 @@ void DATASOURCEMODIFYDLG(std::string_view file, const std::vector<std::string>& 
   rt::Call call("DBEDIT", "DATASOURCEMODIFYDLG", 0, DBEDIT_ERRORHANDLER);
   // Nothing that is already there is written over: an existing file, and also a folder or a
   // link of that name, for which the size reads -1.
-  std::error_code ec;
-  const auto there = std::filesystem::symlink_status(std::string(file), ec);
-  if (rt::FILESIZE(file) != -1 || (!file.empty() && !ec && there.type() != std::filesystem::file_type::not_found)) {
+  if (rt::FILESIZE(file) != -1 || (!file.empty() && os::file_info(file).exists)) {
     rt::Value list = rt::Value::array(1, static_cast<int32_t>(columns.size()), rt::Value::string());
     for (std::size_t i = 0; i < columns.size(); ++i) list.as_array().elements[i] = rt::Value::string(columns[i]);
     SYSTEM::MSGBOX(SYSTEM::STR(list), SYSTEM::MB_OK, std::string(file) + " (modify)");

@@ -3,9 +3,7 @@
 // working state lives in the window's controls (most of them hidden) and is read again at every
 // event; a step that succeeds enables the next one and plays a short tune.
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "datafiles/xbase_header.h"
@@ -257,11 +255,11 @@ void choose_fields() {
 // ---- Steps 3 and 4: laying out a dialog ---------------------------------------------------------
 
 // What tells one state of a file from another: a save through a new file renamed over it gives a
-// new file, a save in place a new time (to the nanosecond) or new contents.
+// new file, a save in place a new time of change (to the nanosecond) or new contents.
 struct FileState {
   bool exists = false;
   uint64_t inode = 0;
-  std::filesystem::file_time_type written{};
+  int64_t changed_ns = 0;
   std::string text;
 };
 FileState state_of(const std::string& file) {
@@ -270,8 +268,7 @@ FileState state_of(const std::string& file) {
   if (!info.exists || info.is_folder) return s;
   s.exists = true;
   s.inode = info.inode;
-  std::error_code ec;
-  s.written = std::filesystem::last_write_time(os::native_path(file), ec);
+  s.changed_ns = info.changed_ns;
   if (os::read_whole_file(os::native_path(file), 64u << 20, s.text) != 0) s.exists = false;
   return s;
 }
@@ -295,7 +292,7 @@ bool lay_out(std::string_view text, std::string_view name, std::string& saved_te
   const FileState after = state_of(temp.name);
   if (!after.exists) return false;
   saved_text = after.text;
-  return after.inode != before.inode || after.written != before.written || after.text != before.text;
+  return after.inode != before.inode || after.changed_ns != before.changed_ns || after.text != before.text;
 }
 
 std::string caption_of(std::string_view file) { return SYSTEM::FILEGETFNAME(file) + SYSTEM::FILEGETEXT(file); }

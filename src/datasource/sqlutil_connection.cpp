@@ -1,9 +1,9 @@
 // SQLUTIL: connection strings, the tool's switches and the database of a connection.
-#include <filesystem>
 #include <string>
 
 #include "datasource/sqlutil.h"
 #include "library/system.h"
+#include "os/files.h"
 #include "os/text.h"
 #include "runtime/errors.h"
 #include "runtime/registry.h"
@@ -209,9 +209,7 @@ void SQLDEFAULTCONNECTION(std::string& result) {
     result = "DRIVER={tabsql};SERVER=;UID=sa;";
     return;
   }
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(folder + "sqlcmd.exe", ec);
-  result = (!ec && size > 0) ? "DRIVER={sqlcmd};" : "DRIVER={osql};";
+  result = os::file_info(folder + "sqlcmd.exe").size > 0 ? "DRIVER={sqlcmd};" : "DRIVER={osql};";
   rt::Value names;
   rt::REGGETALLSETTINGS(SYSTEM::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Microsoft SQL Server\\Instance Names\\SQL",
                         names);

@@ -16,7 +16,6 @@
 // written in the older Base64 form is still read, and the next save drops it.
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/files.h"
 #include "os/process_end.h"
 #include "runtime/codec.h"
 #include "runtime/drawing.h"
@@ -198,8 +198,7 @@ void SQLLOGINDIALOG(std::string_view caption, std::string_view banner, std::stri
   if (!connection.empty()) fill_fields(connection);
   const std::string file = login_file();
   const bool save = (options & SQL_LOGIN_SAVE) != 0;
-  std::error_code ec;
-  if (save && std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0 && !ec) {
+  if (save && os::file_info(file).size > 0) {
     PROFSTR::LOADINIFILE(file, b.odbc);
     // A password stored by an older version in Base64 is read once; otherwise the session's.
     const std::string stored = rt::GETTEXT(b.pwd);

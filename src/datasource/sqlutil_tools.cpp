@@ -2,7 +2,6 @@
 // and closing a connection, and the unit.
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -53,10 +52,8 @@ Platform defaults() {
   return p;
 }
 
-bool file_not_empty(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec;
-}
+// A file (links followed) with something in it; a folder has no size.
+bool file_not_empty(const std::string& path) { return os::file_info(path).size > 0; }
 
 std::string read_file(const std::string& path, std::size_t limit = std::string::npos) {
   std::ifstream in(path, std::ios::binary);
@@ -236,19 +233,13 @@ void run_statement(const Tsqlconnection& record, std::string_view statement, std
   std::vector<std::string> argv{record.tool};
   for (std::string& arg : command_arguments(record)) argv.push_back(std::move(arg));
   argv.insert(argv.end(), {"-i", record.infile, "-o", record.outfile});
-  // The password goes through the tool's environment, never its command line.
-  const char* old = std::getenv(PASSWORD_VARIABLE);
-  const std::string saved = old ? old : "";
-  const bool give_password = !record.trusted_connection;
-  if (give_password) ::setenv(PASSWORD_VARIABLE, record.pwd.c_str(), 1);
   os::Child child;
   os::SpawnOptions options;
   options.own_group = true;  // a tool over its time limit is ended with what it started
+  // The password goes through the tool's own environment, never its command line nor this
+  // process's environment.
+  if (!record.trusted_connection) options.environment.emplace_back(PASSWORD_VARIABLE, record.pwd);
   const int started = child.start(path, argv, options);
-  if (give_password) {
-    if (old) ::setenv(PASSWORD_VARIABLE, saved.c_str(), 1);
-    else ::unsetenv(PASSWORD_VARIABLE);
-  }
   if (started != 0) {
     rt::raise(started == ENOENT ? rt::ERR_EXE_NOT_FOUND : rt::ERR_EXE_OTHER);
     return;

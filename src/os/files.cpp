@@ -157,6 +157,16 @@ int File::create_native(const std::string& path, int mode) {
   return open_native(path, Access::Write, Share::None, Disposition::New, fd_, mode);
 }
 
+int File::create_unnamed() {
+  close();
+  std::FILE* temp = std::tmpfile();
+  if (temp == nullptr) return errno_or(EIO);
+  fd_ = ::fcntl(::fileno(temp), F_DUPFD_CLOEXEC, 0);
+  const int err = fd_ < 0 ? errno_or(EMFILE) : 0;
+  std::fclose(temp);
+  return err;
+}
+
 void File::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -387,14 +387,38 @@ int Child::start(const std::string& path, const std::vector<std::string>& argv, 
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   }
 
+  // The program's environment: this process's, with the variables of the options in place of
+  // those of the same names.
+  std::vector<std::string> own;
+  std::vector<char*> environment;
+  if (!options.environment.empty()) {
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+      const std::string_view text(*entry);
+      const std::string_view name = text.substr(0, text.find('='));
+      const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
+                                        [&](const auto& variable) { return variable.first == name; });
+      if (!replaced) environment.push_back(*entry);
+    }
+    for (const auto& [name, value] : options.environment) own.push_back(name + "=" + value);
+    for (std::string& entry : own) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+  }
+
   pid_t pid = -1;
-  int err = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environ);
+  int err = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(),
+                          options.environment.empty() ? environ : environment.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) return err;
   pid_ = pid;
   pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));  // -1 on a system without: wait() then looks in steps
   return 0;
+}
+
+std::string environment_entry(std::size_t index) {
+  for (std::size_t i = 0; environ != nullptr && environ[i] != nullptr; ++i)
+    if (i == index) return environ[i];
+  return {};
 }
 
 bool Child::collect(int options) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace os {
@@ -63,7 +64,14 @@ struct SpawnOptions {
   int error = -1;
   std::string folder;
   bool own_group = false;
+  // Variables the program gets on top of this process's environment (NAME, value), each in
+  // place of one of the same name; this process's own environment stays as it is (a secret
+  // handed to one program reaches no other).
+  std::vector<std::pair<std::string, std::string>> environment;
 };
+
+// The entry `index` (from 0) of this process's environment, "NAME=value"; empty past the last.
+std::string environment_entry(std::size_t index);
 
 // How a standard file is redirected to a file: read from it, written over it (created when
 // missing), or added to its end (created when missing).

@@ -22,8 +22,6 @@
 #include "runtime/program_wait.h"
 #include "runtime/text_args.h"
 
-extern char** environ;
-
 namespace rt {
 
 namespace {
@@ -317,10 +315,8 @@ void GETENVIRONMENT(const Value& name, Str& out) {
 }
 
 std::string GETENVIRONMENTENTRY(int32_t n) {
-  if (n < 1 || environ == nullptr) return {};
-  for (int32_t i = 1; environ[i - 1] != nullptr; ++i)
-    if (i == n) return environ[i - 1];
-  return {};
+  if (n < 1) return {};
+  return os::environment_entry(static_cast<std::size_t>(n - 1));
 }
 
 // ---- Command line ----------------------------------------------------------------------------------
@@ -465,11 +461,11 @@ void SHELLEXECUTE_RT(int32_t, const Value& verb, const Value& file, const Value&
   }
   std::string path = os::native_path(full_path(file.as_str()));
   std::vector<std::string> argv;
-  if (!what.is_folder && ::access(path.c_str(), X_OK) == 0) {
+  if (!what.is_folder && os::is_executable(path)) {
     argv = os::split_command_line(os::quote_program_name(path) + " " + std::string(parameters.as_str()));
   } else {
     std::string opener = os::find_program("xdg-open", {});
-    if (::access(opener.c_str(), X_OK) != 0) {
+    if (!os::is_executable(opener)) {
       result = SE_ERR_NOASSOC;
       return;
     }

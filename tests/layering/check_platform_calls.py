@@ -13,8 +13,6 @@ signals), the compiler's and the libraries' internal names ("__..."), and PURE_E
 one is a call of the platform (POSIX, Linux). So is any use of std::filesystem: the folders above
 reach files through os/, which maps the environment's names of files onto the system's.
 
-KNOWN lists the calls of the platform that are there today and are to move behind os/; the check
-passes over those, and fails on a new one and on a listed one that is gone (take it off the list).
 Prints one line per finding and exits with 1 when there is any, else 0 (2: no library to read).
 """
 import os
@@ -23,16 +21,6 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_layers import FOLDERS_FILE, PLATFORM_FOLDERS, read_folders  # noqa: E402
-
-# (folder, symbol): known calls of the platform above os/ and kesh/, to move behind os/.
-KNOWN = {
-    ("runtime", "access"),  # launch.cpp: whether a program file may be run
-    ("runtime", "environ"),  # launch.cpp: the environment handed to a program
-    ("build", "fileno"),  # copyutil_zip.cpp
-    ("datasource", "setenv"),  # sqlutil_tools.cpp: the query tool's password, around its start
-    ("datasource", "unsetenv"),
-    ("datasource", "std::filesystem"),  # dbedit_structure, dbedit_wizard, sqlutil_connection/login/tools
-}
 
 # The mangled names of std::filesystem's routines (both string ABIs), reported as one.
 FILESYSTEM = ("_ZNSt10filesystem", "_ZNKSt10filesystem")
@@ -105,7 +93,7 @@ def undefined_symbols(archive):
     return found
 
 
-def findings(build, src, known=KNOWN):
+def findings(build, src):
     order, _, problems = read_folders(os.path.join(src, FOLDERS_FILE))
     found = list(problems)
     read = 0
@@ -119,15 +107,11 @@ def findings(build, src, known=KNOWN):
         read += 1
         symbols = undefined_symbols(archive)
         for symbol, members in sorted(symbols.items()):
-            if allowed_above(symbol) or (folder, symbol) in known:
+            if allowed_above(symbol):
                 continue
             places = " and ".join(f + "/" for f in sorted(PLATFORM_FOLDERS))
             found.append(f"{folder}/ ({', '.join(sorted(set(members)))}): calls the platform's {symbol} "
                          f"outside {places}")
-        for kfolder, symbol in sorted(known):
-            if kfolder == folder and symbol not in symbols:
-                found.append(f"{folder}/: no longer calls {symbol}: take it off KNOWN in "
-                             f"{os.path.basename(__file__)}")
     if read == 0:
         found.append(f"{build}: no library of a folder above {' and '.join(sorted(PLATFORM_FOLDERS))} to read")
     return found

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """The check of the platform's calls on folders' libraries compiled for the test: each call of the
-platform above os/ and kesh/ is named, a known one is passed over until it is gone, and the C and
-C++ libraries' portable routines are never named."""
+platform above os/ and kesh/ is named, and the C and C++ libraries' portable routines never are."""
 import os
 import shutil
 import subprocess
@@ -65,26 +64,13 @@ class CheckPlatformCalls(unittest.TestCase):
 
     def test_names_each_call_of_the_platform_above_os_and_kesh(self):
         outside = "outside kesh/ and os/"
-        cases = [
-            # (known calls, findings)
-            (set(), [
-                f"build/ (build.cpp.o): calls the platform's fileno {outside}",
-                f"build/ (build.cpp.o): calls the platform's setenv {outside}",
-                f"build/ (build.cpp.o): calls the platform's std::filesystem {outside}",
-                f"runtime/ (runtime.cpp.o): calls the platform's access {outside}",
-                f"runtime/ (runtime.cpp.o): calls the platform's environ {outside}",
-            ]),
-            ({("build", "fileno"), ("build", "setenv"), ("build", "std::filesystem"), ("runtime", "access"),
-              ("runtime", "environ")},
-             []),
-            # A known call that is gone is named too, so that the list only shrinks.
-            ({("build", "fileno"), ("build", "setenv"), ("build", "std::filesystem"), ("build", "unsetenv"),
-              ("runtime", "access"), ("runtime", "environ")},
-             ["build/: no longer calls unsetenv: take it off KNOWN in check_platform_calls.py"]),
-        ]
-        for known, expected in cases:
-            found = check_platform_calls.findings(self.build, self.src, known)
-            self.assertEqual(sorted(found), expected, known)
+        self.assertEqual(sorted(check_platform_calls.findings(self.build, self.src)), [
+            f"build/ (build.cpp.o): calls the platform's fileno {outside}",
+            f"build/ (build.cpp.o): calls the platform's setenv {outside}",
+            f"build/ (build.cpp.o): calls the platform's std::filesystem {outside}",
+            f"runtime/ (runtime.cpp.o): calls the platform's access {outside}",
+            f"runtime/ (runtime.cpp.o): calls the platform's environ {outside}",
+        ])
 
     def test_a_build_without_the_libraries_fails(self):
         with tempfile.TemporaryDirectory() as empty:
