@@ -19,6 +19,7 @@
 #include "library/system_convert.h"
 #include "library/system_files.h"
 #include "library/system_strings.h"
+#include "os/files.h"
 #include "runtime/strings.h"
 #include "runtime/datafile.h"
 #include "runtime/files.h"
@@ -156,6 +157,10 @@ class GeneratedClass {
 
 class GeneratedClassTest : public testing_dbutil::DbutilTest {
  protected:
+  // The class's temporary files go beside the program: in a folder of this test's own, so that
+  // tests run at once never take each other's.
+  GeneratedClassTest() { os::set_executable_path(dir.file("ide")); }
+  ~GeneratedClassTest() override { os::set_executable_path(std::nullopt); }
   TempFolder dir;
 };
 
