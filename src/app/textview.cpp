@@ -153,8 +153,8 @@ void VIEWDIALOG(std::string_view, std::string_view file, std::string_view font_n
   if (!font_name.empty()) rt::SETFONTNAME(w, font_name);
   if (font_size > 0) rt::SETFONTSIZE(w, font_size);
   rt::Value text = rt::Value::string();
-  if (rt::FILESIZE(file) >= 0) SYSTEM::LOADFILE(file, SYSTEM::FILE_TEXT, text);
-  if (rt::check()) return;
+  const bool read = rt::FILESIZE(file) < 0 || SYSTEM::LOADFILE(file, SYSTEM::FILE_TEXT, text);
+  if (rt::check() || !read) return;
   rt::SETTEXT_WINDOW(w, text.as_str().str());
   rt::SHOW(w, 0);
   rt::check();

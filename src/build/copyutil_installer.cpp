@@ -138,8 +138,11 @@ void COPYTOINSTALLER(std::string_view title, std::string_view comments, std::str
   const std::string output_name = SYSTEM::FILEGETFNAME(exe) + "-install";
   const std::string script_file = folder + output_name + ".iss";
   const std::string installer = folder + output_name + ".exe";
-  SYSTEM::SAVEFILE(script_file, SYSTEM::FILE_TEXT, rt::Value::string(script));
-  rt::check();
+  // No installer is made from a script that was not written (an older one may lie there).
+  if (!SYSTEM::SAVEFILE(script_file, SYSTEM::FILE_TEXT, rt::Value::string(script))) {
+    rt::check();
+    return;
+  }
   // Only an installer this run makes may be reported as created.
   rt::DELETEFILE(installer);
   rt::check();

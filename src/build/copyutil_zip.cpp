@@ -120,8 +120,10 @@ std::string archive_listing(const std::string& unzip, const std::string& listing
   out.close();
   if (!ran) return {};
   rt::Value text = rt::Value::string();
-  SYSTEM::LOADFILE(listing, SYSTEM::FILE_TEXT, text);
-  rt::check();
+  if (!SYSTEM::LOADFILE(listing, SYSTEM::FILE_TEXT, text)) {
+    rt::check();
+    return {};
+  }
   return text.kind() == rt::Kind::String ? text.as_str().str() : std::string();
 }
 

@@ -84,7 +84,7 @@ std::string line_of(const std::string& text, int n) {
 
 // Writes the statement file afresh: the old one is removed and the new one created exclusively.
 bool write_statement(const std::string& path, const std::string& text) {
-  os::remove_file(path);
+  static_cast<void>(os::remove_file(path));  // one that stays makes the exclusive create below fail
   os::File file;
   int64_t written = 0;
   return file.create_native(path, 0600) == 0 &&
@@ -220,7 +220,10 @@ void run_statement(const Tsqlconnection& record, std::string_view statement, std
     return;
   }
   // A tool that fails to write must not leave the last statement's result behind.
-  os::remove_file(record.outfile);
+  if (const int err = os::remove_file(record.outfile); err != 0 && !os::is_not_found(err)) {
+    rt::raise(652);
+    return;
+  }
   std::string path = record.tool_path;
   if (path.empty()) {
     std::string looked_in, missing;
@@ -246,9 +249,10 @@ void run_statement(const Tsqlconnection& record, std::string_view statement, std
   }
   int32_t exit_code = 0;
   if (const int32_t error = rt::wait_program(child, rt::LAUNCH_MODAL_WAIT, path, rt::ProgramKind::Tool, exit_code)) {
-    // A tool stopped at its time limit leaves neither the statement nor half an output behind.
-    os::remove_file(record.infile);
-    os::remove_file(record.outfile);
+    // A tool stopped at its time limit leaves neither the statement nor half an output behind
+    // (what cannot be removed is written over or removed before the next statement runs).
+    static_cast<void>(os::remove_file(record.infile));
+    static_cast<void>(os::remove_file(record.outfile));
     rt::raise(error);
     return;
   }
@@ -333,8 +337,9 @@ void SQLOPEN(std::string_view text, Tsqlconnection& record) {
 }
 
 void SQLCLOSE(Tsqlconnection& record) {
-  if (!record.infile.empty()) os::remove_file(record.infile);
-  if (!record.outfile.empty()) os::remove_file(record.outfile);
+  // Closing always succeeds; a statement or output file that cannot be removed is only left over.
+  if (!record.infile.empty()) static_cast<void>(os::remove_file(record.infile));
+  if (!record.outfile.empty()) static_cast<void>(os::remove_file(record.outfile));
   record = {};
 }
 

@@ -115,8 +115,10 @@ bool ISEXAMPLEPROGRAM(std::string_view folder) {
   const std::string readme = std::string(folder) + "readme.txt";
   if (rt::DISKSPACE(folder) < 0 || rt::FILESIZE(readme) <= 0) return false;
   rt::Value info = example_info();
-  SYSTEM::LOADFILE(readme, SYSTEM::FILE_XML, info);
-  rt::check();
+  if (!SYSTEM::LOADFILE(readme, SYSTEM::FILE_XML, info)) {
+    rt::check();
+    return false;
+  }
   return info.component(2)->as_bool();
 }
 
@@ -154,8 +156,11 @@ void SETEXAMPLEFIELDS(const rt::Value& dialog, std::string_view resource_dir, st
   if (index >= 1 && index <= count) {
     const std::string folder = example_folder(rt::GETLIST(list, index));
     const std::string readme = folder + "\\readme.txt";
-    SYSTEM::LOADFILE(readme, SYSTEM::FILE_XML, info);
-    rt::check();
+    // A description that cannot be read is reported, and nothing of it is shown.
+    if (!SYSTEM::LOADFILE(readme, SYSTEM::FILE_XML, info)) {
+      rt::check();
+      info = example_info();
+    }
     const std::string name = SYSTEM::STRTRIM(SYSTEM::STRRTRIMCRLF(component(info, 2)));
     if (name.find_first_of("{<") != std::string::npos)
       picture_file = FILERESOLVEPATHS(name, resource_dir, compiler_dir);

@@ -122,14 +122,14 @@ std::string new_temporary_file(std::string_view folder, std::string_view text) {
     const bool ok = file.write(text.data(), static_cast<int64_t>(text.size()), written) == 0;
     file.close();
     if (ok) return name;
-    os::remove_file(name);
+    static_cast<void>(os::remove_file(name));  // a half-written temporary that stays is only left over
     return {};
   }
   return {};
 }
 
 RemoveOnExit::~RemoveOnExit() {
-  if (!name.empty()) os::remove_file(name);
+  if (!name.empty()) static_cast<void>(os::remove_file(name));  // one that stays is only left over
 }
 
 }  // namespace detail

@@ -130,7 +130,8 @@ void SAVESTRINGLIST(int32_t kind, std::string& target, LineList& lines) {
     line += CRLF;
     joined += line;
   }
-  if (kind == rt::FILE_TEXT) SYSTEM::SAVEFILE(target, rt::FILE_TEXT, rt::Value::string(joined));
+  // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
+  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(target, rt::FILE_TEXT, rt::Value::string(joined)));
   else target = std::move(joined);
 }
 
@@ -333,7 +334,8 @@ void SYMSETCLASSNAME(std::string_view newname, int32_t kind, std::string_view pr
     return;
   }
   text.replace(static_cast<std::size_t>(position - 1), old_name.size(), newname);
-  if (kind == rt::FILE_TEXT) SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text));
+  // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
+  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
   else source = std::move(text);
 }
 

@@ -101,8 +101,7 @@ bool refused(std::string_view file, const std::optional<std::string>& text) {
 // not be read; the error stays pending for the load to report.
 std::optional<std::string> read_text(std::string_view file) {
   rt::Value text = rt::Value::string();
-  SYSTEM::LOADFILE(file, rt::FILE_TEXT, text);
-  if (rt::failed() || !text.is(rt::Kind::String)) return std::nullopt;
+  if (!SYSTEM::LOADFILE(file, rt::FILE_TEXT, text) || !text.is(rt::Kind::String)) return std::nullopt;
   return text.as_str().take();
 }
 
@@ -113,8 +112,8 @@ void load(rt::Value& window, std::string_view file, std::optional<std::string> t
   rt::SETCAPTION(window, file);
   if (!text) {
     rt::Value read = rt::Value::string();
-    SYSTEM::LOADFILE(file, rt::FILE_TEXT, read);
-    rt::check();
+    // A file that cannot be read is reported; the window shows what was read of it.
+    if (!SYSTEM::LOADFILE(file, rt::FILE_TEXT, read)) rt::check();
     text = read.as_str().take();
   }
   rt::SHOW(window, 0);

@@ -146,7 +146,7 @@ void SAVEFILE(std::string_view file, int32_t file_kind, std::string_view text, i
   // existing file as surely as a complete one.
   if (option == FILE_PROMPT && exists(file) && ask_replace(SAVE_TITLE, file, "Replace\nCancel\n") != "Replace")
     return;
-  SAVEFILE(file, file_kind, rt::Value::string(text));
+  static_cast<void>(SAVEFILE(file, file_kind, rt::Value::string(text)));  // a failure stays pending for the caller
 }
 
 bool is_write_error(int32_t number) {

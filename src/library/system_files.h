@@ -35,7 +35,7 @@ namespace SYSTEM {
 //   listed. With FILE_PROMPT an existing target is replaced only on "Yes"; "No" or a closed box
 //   skips the file, "Cancel" ends the copying.
 // - In every other case nothing is copied and no error is reported.
-int32_t FILECOPY(std::string_view source, std::string_view target, int32_t option);
+[[nodiscard]] int32_t FILECOPY(std::string_view source, std::string_view target, int32_t option);
 
 // This system has no shell shortcuts: nothing is written. The result is the shell's status:
 // E_INVALIDARG (0x80070057) for an empty target or shortcut file or a negative show command,
@@ -55,10 +55,10 @@ std::string FILETIME(std::string_view file);
 // through the engine entry of the value's kind (String ... Table; any other kind as the value
 // says), every option at its default. False when an error stopped the load (it is left pending):
 // callers that would write back what they read can tell a failed read from an empty file.
-bool LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value);
+[[nodiscard]] bool LOADFILE(std::string_view file, int32_t file_kind, rt::Value& value);
 // Writes the value to the file the same way, replacing the file whole. False when an error
 // stopped the save (it is left pending; the file is as it was).
-bool SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value);
+[[nodiscard]] bool SAVEFILE(std::string_view file, int32_t file_kind, const rt::Value& value);
 // Writes a text; with FILE_PROMPT an existing file is replaced only on "Replace".
 void SAVEFILE(std::string_view file, int32_t file_kind, std::string_view text, int32_t option);
 

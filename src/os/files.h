@@ -60,7 +60,7 @@ struct FolderEntry {
 };
 
 // Every entry of a folder, "." and ".." included, in the file system's order.
-int list_folder(std::string_view folder, std::vector<FolderEntry>& entries);
+[[nodiscard]] int list_folder(std::string_view folder, std::vector<FolderEntry>& entries);
 
 bool is_not_found(int err);  // the name or a folder on its way does not exist
 bool is_disk_full(int err);  // no room left for the bytes written
@@ -84,14 +84,14 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  int open(std::string_view name, Access access, Share share, Disposition disposition);
+  [[nodiscard]] int open(std::string_view name, Access access, Share share, Disposition disposition);
   // Creates a new file at a POSIX path taken as it is (no drive or "\" mapping), for writing,
   // as an open with Disposition::New and Share::None does (fails when the name exists, a symbolic
   // link included), with the permission bits `mode` less the umask.
-  int create_native(const std::string& path, int mode);
+  [[nodiscard]] int create_native(const std::string& path, int mode);
   // Creates a file without a name, for reading and writing, in the system's folder for temporary
   // files (what a program writes there is read back with read_at); it is gone once closed.
-  int create_unnamed();
+  [[nodiscard]] int create_unnamed();
   bool is_open() const { return fd_ >= 0; }
   // The open descriptor, to be given to a started program as a standard file; -1 when not open.
   int descriptor() const { return fd_; }
@@ -102,18 +102,18 @@ class File {
   int64_t read(void* buf, int64_t n);
   // Writes n bytes at the position and moves past them; `written` gets how many went out.
   // A write that stops short without an error of its own reports ENOSPC.
-  int write(const void* buf, int64_t n, int64_t& written);
+  [[nodiscard]] int write(const void* buf, int64_t n, int64_t& written);
   // The same two at a 0-based offset, in one call each, leaving the position where it is.
   int64_t read_at(void* buf, int64_t n, int64_t offset);
-  int write_at(const void* buf, int64_t n, int64_t offset, int64_t& written);
-  int seek(int64_t offset);  // 0-based from the start
+  [[nodiscard]] int write_at(const void* buf, int64_t n, int64_t offset, int64_t& written);
+  [[nodiscard]] int seek(int64_t offset);  // 0-based from the start
   int64_t position() const;  // -1 when not open
   int64_t size() const;      // -1 when not open
-  int truncate(int64_t size);
-  int sync();
+  [[nodiscard]] int truncate(int64_t size);
+  [[nodiscard]] int sync();
   // For a file kept open between uses: takes the lock an open with `share` takes (never
   // waiting; 0 or the error) and gives it back.
-  int lock(Share share);
+  [[nodiscard]] int lock(Share share);
   void unlock();
   // What the open file is now (exists false when not open).
   FileInfo info() const;
@@ -143,11 +143,11 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   // Creates the temporary, open for reading and writing, in `file`.
-  int begin(std::string_view target, File& file, int mode = KEEP_MODE);
+  [[nodiscard]] int begin(std::string_view target, File& file, int mode = KEEP_MODE);
   // The same for a POSIX path taken as it is (no drive or "\" mapping).
-  int begin_native(std::string path, File& file, int mode = KEEP_MODE);
+  [[nodiscard]] int begin_native(std::string path, File& file, int mode = KEEP_MODE);
   // Syncs and closes `file`, then renames the temporary over the target.
-  int commit(File& file);
+  [[nodiscard]] int commit(File& file);
   // Closes `file` and removes the temporary; the target stays as it was.
   void abandon(File& file);
   bool active() const { return !temp_.empty(); }
@@ -164,13 +164,13 @@ class Replacement {
 // of ending the program with SIGXFSZ. Called once at start-up.
 void ignore_file_size_signal();
 
-int make_folder(std::string_view name);
-int remove_folder(std::string_view name);
-int remove_file(std::string_view name);  // the one entry named; never a pattern
+[[nodiscard]] int make_folder(std::string_view name);
+[[nodiscard]] int remove_folder(std::string_view name);
+[[nodiscard]] int remove_file(std::string_view name);  // the one entry named; never a pattern
 // Renames or moves a file; fails with EEXIST when the new name exists, never replacing it.
 // Across volumes the file is copied to a new file and the old one removed.
-int rename_no_replace(std::string_view from, std::string_view to);
-int set_current_folder(std::string_view name);
+[[nodiscard]] int rename_no_replace(std::string_view from, std::string_view to);
+[[nodiscard]] int set_current_folder(std::string_view name);
 std::string current_folder();   // as the system gives it, without a trailing "/" (but "/")
 std::string executable_path();  // the running program's file; empty when the system cannot tell
 // Tests set the file the program reports as its own, so that the files beside it (settings,
@@ -181,7 +181,7 @@ bool is_executable(const std::string& path);
 // What the symbolic link at a POSIX path (taken as it is) points to; empty when it is no link.
 std::string link_target(const std::string& path);
 // Sets or clears the read-only attribute (every write bit off / the owner's write bit on).
-int set_read_only(std::string_view name, bool read_only);
+[[nodiscard]] int set_read_only(std::string_view name, bool read_only);
 
 // The serial number of the volume that holds a name (its file system id); false when there is
 // no such name. (Free space: os/system_info.h.)

@@ -178,7 +178,9 @@ void PROJECTADDCLASS(std::string_view caption) {
         rt::COPYFILE(rt::Value::string(file), rt::Value::string(main_folder + name_ext));
         // A class without dialogs has no script to go with it.
         if (rt::FILESIZE(rc_file) >= 0)
-          SYSTEM::FILECOPY(rc_file, main_folder + name_with_extension(rc_file), SYSTEM::FILE_PROMPT);
+          // How many were copied does not matter (the programmer may keep the one there); an
+          // error is pending for the checkpoint after the choice.
+          static_cast<void>(SYSTEM::FILECOPY(rc_file, main_folder + name_with_extension(rc_file), SYSTEM::FILE_PROMPT));
         break;
     }
   } else {
@@ -250,7 +252,8 @@ void PROJECTADDRESOURCE(std::string_view caption) {
         }
         add_to_uses(main_file, class_name);
         rt::COPYFILE(rt::Value::string(file), rt::Value::string(rc_copy));
-        SYSTEM::SAVEFILE(class_copy, SYSTEM::FILE_TEXT, rt::Value::string(class_text));
+        // A failed save is pending for the checkpoint after the choice.
+        static_cast<void>(SYSTEM::SAVEFILE(class_copy, SYSTEM::FILE_TEXT, rt::Value::string(class_text)));
         break;
       }
     }

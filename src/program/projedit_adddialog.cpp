@@ -180,8 +180,10 @@ void PROJECTADDDIALOG(std::string_view caption) {
   std::string merged;
   editor.merge_text(target_text, defines + copied, merged);
   if (rt::check() || merged.empty()) return;
-  SYSTEM::SAVEFILE(target_rc, SYSTEM::FILE_TEXT, rt::Value::string(merged));
-  if (rt::check()) return;
+  if (!SYSTEM::SAVEFILE(target_rc, SYSTEM::FILE_TEXT, rt::Value::string(merged))) {
+    rt::check();
+    return;
+  }
 
   const std::string error = detail::add_window_function(target_class, name);
   detail::report_write_failure();

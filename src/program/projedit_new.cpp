@@ -88,12 +88,11 @@ void open_in_code_window(std::string_view file) {
   TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, file, true, 0);
 }
 
-// Writes the text as the file when the name is a complete file name; whether the file then
-// exists.
+// Writes the text as the file when the name is a complete file name; whether it was written (a
+// failed save leaves its error pending, and a file of that name from before is not taken for it).
 bool write_new_file(std::string_view file, std::string_view text) {
   if (text.empty() || SYSTEM::FILECHK(file) != 1) return false;
-  SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(text));
-  return rt::FILESIZE(file) >= 0;
+  return SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(text)) && rt::FILESIZE(file) >= 0;
 }
 
 // Shows the class template's properties and, when they were accepted, checks the name and the
@@ -247,8 +246,10 @@ void PROJECTNEWNONMAIN(const rt::Value& label, std::string_view caption) {
   std::string class_text, class_file, dialog_text, dialog_file;
   NEWCLASSDIALOG(label, caption, default_path, false, 0, class_text, class_file, dialog_text, dialog_file);
   if (class_text.empty() || SYSTEM::FILECHK(class_file) != 1) return;
-  SYSTEM::SAVEFILE(class_file, SYSTEM::FILE_TEXT, rt::Value::string(class_text));
-  if (rt::check()) return;
+  if (!SYSTEM::SAVEFILE(class_file, SYSTEM::FILE_TEXT, rt::Value::string(class_text))) {
+    rt::check();
+    return;
+  }
   open_in_code_window(class_file);
   if (!os::equal_fold(SYSTEM::FILEGETEXT(main), CLASS_EXT)) return;
 

@@ -209,7 +209,8 @@ void PROJECTNEWDIALOG() {
     const std::string body = dialog_body(reusable_dialog, error);
     const std::string text = detail::file_text(reusable);
     if (error.empty() && !body.empty() && text == body) {
-      SYSTEM::SAVEFILE(reusable, SYSTEM::FILE_TEXT, rt::Value::string(text));
+      // A failed save is pending for the checkpoint below.
+      static_cast<void>(SYSTEM::SAVEFILE(reusable, SYSTEM::FILE_TEXT, rt::Value::string(text)));
       rc_file = reusable;
       dialog_name = reusable_dialog;
       written = true;
@@ -222,7 +223,8 @@ void PROJECTNEWDIALOG() {
       SYSTEM::MSGBOX("Cannot create new dialog." + NL + error + NL);
       return show_editor_again();
     }
-    SYSTEM::SAVEFILE(rc_file, SYSTEM::FILE_TEXT, rt::Value::string(detail::file_text(rc_file) + body));
+    static_cast<void>(SYSTEM::SAVEFILE(rc_file, SYSTEM::FILE_TEXT,
+                                       rt::Value::string(detail::file_text(rc_file) + body)));  // checked below
   }
   if (rt::check()) return;
   const std::string attributes = rt::GETFILEATTRIBUTES_TEXT(rt::Value::string(rc_file));

@@ -163,7 +163,7 @@ int32_t file_write_at(const void* buffer, int32_t count, int64_t position, DATAF
 }
 
 void FILESEEK(int64_t position, DATAFILE& file) {
-  if (file.is_open()) file.handle.seek(position - 1);
+  if (file.is_open()) static_cast<void>(file.handle.seek(position - 1));  // not reported, as documented
 }
 
 void FILETRUNCATE(int64_t size, DATAFILE& file) {
@@ -198,7 +198,8 @@ void FILEREADLINE(Str& line, DATAFILE& file) {
   }
   if (!text.empty() && text.back() == '\n') text.pop_back();
   if (!text.empty() && text.back() == '\r') text.pop_back();
-  if (after_line_feed >= 0) file.handle.seek(after_line_feed);
+  // A seek back inside a regular file open for reading does not fail.
+  if (after_line_feed >= 0) static_cast<void>(file.handle.seek(after_line_feed));
   line.assign(text);
 }
 
@@ -309,7 +310,7 @@ int32_t FILESETSIZE(std::string_view name, int32_t size, bool zero_fill) {
   } else {
     os::File f;
     if (f.open(name, os::Access::Write, os::Share::None, os::Disposition::Always) != 0) return ERR_FILE_WRITE;
-    if (size >= 0) f.truncate(size);
+    if (size >= 0) static_cast<void>(f.truncate(size));  // a failure shows as the wrong size below
   }
   int64_t now = -1;
   FILESIZEOF(name, &now);
@@ -386,7 +387,7 @@ void FILEMAKEFOLDER(std::string_view name) {
   PathParts parts = split_path(name_in_limit(name));
   if (parts.folder.empty() || !is_separator(parts.folder[0]) || parts.base.empty()) return;
   std::string folder(without_separator(parts.drive + parts.folder));
-  if (!DIRNORMALIZE(folder)) os::make_folder(folder);
+  if (!DIRNORMALIZE(folder)) static_cast<void>(os::make_folder(folder));  // not reported, as documented
 }
 
 void BRACETEXT(Str& text) { text.assign("{" + text.str() + "}"); }

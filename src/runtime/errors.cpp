@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kesh/kesh.h"
+#include "os/invariant.h"
 #include "os/process.h"
 #include "runtime/error_detail.h"
 
@@ -18,6 +19,10 @@ struct ErrorState {
   int32_t detail_number = 0;
   std::string detail;
   std::vector<Frame> frames;
+  // Checked errors (invariants on): the depth of the call-stack record when the pending error was
+  // raised, and whether anything looked at it since (check, pending, clear, mark_handled).
+  std::size_t raised_depth = 0;
+  bool looked_at = true;
   bool handler_running = false;
   ErrorHandler default_handler = nullptr;
   TraceSink trace = nullptr;
@@ -205,6 +210,8 @@ void raise(int32_t number) {
   ErrorState& s = state();
   if (s.pending != 0 || number == 0) return;
   s.pending = number;
+  s.raised_depth = s.frames.size();
+  s.looked_at = false;
   if (number != s.detail_number) drop_detail();
   s.assertion.clear();
 }
@@ -220,11 +227,16 @@ std::string error_detail() {
   return s.pending != 0 && s.pending == s.detail_number ? s.detail : std::string();
 }
 
-int32_t pending() { return state().pending; }
+int32_t pending() {
+  ErrorState& s = state();
+  s.looked_at = true;
+  return s.pending;
+}
 
 void clear() {
   ErrorState& s = state();
   s.pending = 0;
+  s.looked_at = true;
   drop_detail();
   s.assertion.clear();
 }
@@ -235,6 +247,7 @@ void mark_handled() {
   ErrorState& s = state();
   s.last_handled = s.pending;
   s.pending = 0;
+  s.looked_at = true;
   drop_detail();
   s.assertion.clear();
 }
@@ -258,7 +271,19 @@ Call::Call(const char* class_name, const char* routine, int32_t line, ErrorHandl
 
 Call::~Call() {
   ErrorState& s = state();
-  if (!s.frames.empty()) s.frames.pop_back();
+  if (s.frames.empty()) return;
+  // A routine may leave an error it raised itself to its caller; one that ends while an error
+  // raised in a routine it called is pending and nothing looked at it ignored a failure (the
+  // checked errors of debug builds: a failure flag dropped, a checkpoint left out).
+  if constexpr (os::invariants_on) {
+    if (s.pending != 0 && !s.looked_at && s.raised_depth > s.frames.size()) {
+      const Frame& f = s.frames.back();
+      const std::string what = "error " + std::to_string(s.pending) + ", raised in a routine " + f.class_name +
+                               "." + f.routine + " called, was checked by nothing before it ended";
+      os::invariant_failed(what.c_str(), __FILE__, __LINE__);
+    }
+  }
+  s.frames.pop_back();
 }
 
 int32_t call_depth() { return static_cast<int32_t>(state().frames.size()); }
@@ -349,6 +374,7 @@ void RAISEGUIRTX(int32_t number) { kesh::RaiseGuiRtx(number); }
 
 bool check() {
   ErrorState& s = state();
+  s.looked_at = true;
   if (s.pending == 0) return false;
   if (s.handler_running) return true;
   ErrorHandler h = nullptr;
@@ -389,6 +415,8 @@ void reset_error_state() {
   s.assertion.clear();
   drop_detail();
   s.frames.clear();
+  s.raised_depth = 0;
+  s.looked_at = true;
   s.handler_running = false;
   s.default_handler = nullptr;
   s.trace = nullptr;

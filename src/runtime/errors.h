@@ -61,7 +61,10 @@ struct Frame {
 
 inline constexpr int32_t CALL_RECORD_MAX = 500;
 
-// Announces a routine for as long as it runs.
+// Announces a routine for as long as it runs. With the invariants on (os/invariant.h), a routine
+// that ends while an error raised in a routine it called is pending, and nothing looked at that
+// error (check, pending, failed, clear, mark_handled), stops the program: a failure was ignored.
+// A routine may leave an error it raised itself to its caller.
 class Call {
  public:
   Call(const char* class_name, const char* routine, int32_t line = 0, ErrorHandler handler = nullptr);

@@ -40,7 +40,9 @@ std::string search_folder(const PathParts& parts) {
 
 // Deletes one entry when it is neither a folder nor read-only.
 void delete_entry(const std::string& path, const os::FileInfo& info) {
-  if (info.exists && !info.is_folder && (info.attributes & os::ATTR_READONLY) == 0) os::remove_file(path);
+  // The language's deletions report nothing: a caller looks whether the file is gone.
+  if (info.exists && !info.is_folder && (info.attributes & os::ATTR_READONLY) == 0)
+    static_cast<void>(os::remove_file(path));
 }
 
 void deliver(Value& out, std::string_view text) { out.as_str().assign(text); }
@@ -129,14 +131,18 @@ void SETCURRENTFOLDER(std::string_view name) {
   if (name.empty()) name = "\\";
   bool as_is = name == "\\" || name == "/" ||
                (name.size() >= 3 && name[name.size() - 2] == ':' && is_separator(name.back()));
-  os::set_current_folder(as_is ? name : without_separator(name));
+  // The folder routines report nothing, as the language's do: a caller looks at the outcome
+  // (CURRENTFOLDER, DISKSPACE).
+  static_cast<void>(os::set_current_folder(as_is ? name : without_separator(name)));
 }
 
-void CREATEFOLDER(std::string_view name) { os::make_folder(without_separator(name_in_limit(name))); }
+void CREATEFOLDER(std::string_view name) {
+  static_cast<void>(os::make_folder(without_separator(name_in_limit(name))));  // not reported (above)
+}
 
 void REMOVEFOLDER(std::string_view name) {
   name = name_in_limit(name);
-  if (!name.empty()) os::remove_folder(without_separator(name));
+  if (!name.empty()) static_cast<void>(os::remove_folder(without_separator(name)));  // not reported (above)
 }
 
 // ---- Listing -------------------------------------------------------------------------------
@@ -188,7 +194,8 @@ void RENAMEFILE(const Value& old_name, const Value& new_name) {
     raise(ERR_FILE_NAME);
     return;
   }
-  if (FILESIZE(from) >= 0 && FILESIZE(to) < 0) os::rename_no_replace(from, to);
+  // Not reported, as the language's renaming: a caller looks whether the new name is there.
+  if (FILESIZE(from) >= 0 && FILESIZE(to) < 0) static_cast<void>(os::rename_no_replace(from, to));
 }
 
 void DELETEFILE(const Value& name) {
@@ -310,7 +317,8 @@ std::string GETFILEATTRIBUTES_TEXT(const Value& name) {
 void SETFILEATTRIBUTES(const Value& name, int32_t bits) {
   if (!strings_given({&name})) return;
   std::string_view n = text_of(name);
-  if (!n.empty()) os::set_read_only(n, (bits & os::ATTR_READONLY) != 0);
+  // Not reported, as the language's setting of attributes: a caller reads them back.
+  if (!n.empty()) static_cast<void>(os::set_read_only(n, (bits & os::ATTR_READONLY) != 0));
 }
 
 void SETFILEATTRIBUTES_TEXT(const Value& name, const Value& letters) {

@@ -164,8 +164,11 @@ void LOADDEPLIST(std::string_view main_file, std::string_view option, bool full_
   }
 
   rt::Value text = rt::Value::string();
-  SYSTEM::LOADFILE(output, rt::FILE_TEXT, text);
-  rt::check();
+  // A list that cannot be read is reported, and none is given.
+  if (!SYSTEM::LOADFILE(output, rt::FILE_TEXT, text)) {
+    rt::check();
+    return;
+  }
   if (full_paths) {
     list = text.as_str().str();
     return;

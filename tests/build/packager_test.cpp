@@ -16,6 +16,7 @@
 #include "runtime/items.h"
 #include "runtime/properties.h"
 #include "runtime/windows.h"
+#include "support/immutable_file.h"
 #include "support/look_during_wait.h"
 #include "support/packager_pictures.h"
 
@@ -198,6 +199,27 @@ TEST_F(Packager, TheInstallerConfirmsTheProgramPropertiesFirst) {
   EXPECT_TRUE(shown("msgbox \"Program-Copy EXE File\" " + kesh::quote_text("Created " + base + ".exe"))) << questions();
   EXPECT_NE(ide.read(base + ".iss").find("AppName=Shop\n"), string::npos) << ide.read(base + ".iss");
   EXPECT_NE(ide.read(base + ".iss").find("AppVersion=v1.2.0.0\n"), string::npos) << ide.read(base + ".iss");
+  EXPECT_TRUE(driver.failures().empty()) << driver.failures()[0];
+}
+
+// A script that cannot be written makes no installer: the older script beside the program, which
+// cannot be replaced here, is never compiled into one.
+TEST_F(Packager, NoInstallerIsMadeFromAScriptThatWasNotWritten) {
+  std::filesystem::copy_file(IDE_FIXTURE_BIN "/iscc.exe", ide.tools() + "iscc.exe");
+  ide.write("prog/Main.rc", "VersionInfo1 VERSIONINFO\n    FILEVERSION 1,2,0,0\nBEGIN\nEND\n\n");
+  const string files = item("prog/Main.exe", "program");
+  const string base = ide.file("prog/Main-install");
+  ide.write("prog/Main-install.iss", "; an older script\n");
+  test::ImmutableFile old_script(base + ".iss");
+  ASSERT_TRUE(old_script.ok()) << "this file system keeps no immutable flag";
+  TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, main_, false, 0);
+  driver.queue({act::click("packagerdlg", "bitmapbutton4"), act::click("propertiesdlg", "pushbutton1"),
+                act::answer("OK"), act::click("packagerdlg", "bitmapbutton6")});
+  open(files);
+  EXPECT_TRUE(shown("File(s) were not saved")) << questions();
+  EXPECT_FALSE(shown("Created ")) << questions();
+  EXPECT_FALSE(std::filesystem::exists(base + ".exe"));
+  EXPECT_EQ(ide.read(base + ".iss"), "; an older script\n");
   EXPECT_TRUE(driver.failures().empty()) << driver.failures()[0];
 }
 

@@ -76,7 +76,7 @@ class GeneratedClass {
   void open() {
     if (kind_ == "tab") {
       Value text = Value::string();
-      SYSTEM::LOADFILE(file_, rt::FILE_TEXT, text);
+      static_cast<void>(SYSTEM::LOADFILE(file_, rt::FILE_TEXT, text));  // the test reads the errors
       heading_ = SYSTEM::STRLINES(text.as_str().str(), 1, heading_lines_);
       rt::LOADFILE_TABLE(file_, rt::FILE_QUERYOUTPUT, options(heading_lines_), d_.table);
       int32_t count = 0;
@@ -94,7 +94,7 @@ class GeneratedClass {
         refused_ = true;  // the class says so in a message box
       } else if (save && changed_) {
         const std::string heading_file = DBUTIL::FILETEMPNAME();
-        SYSTEM::SAVEFILE(heading_file, rt::FILE_TEXT, Value::string(heading_));
+        static_cast<void>(SYSTEM::SAVEFILE(heading_file, rt::FILE_TEXT, Value::string(heading_)));  // as above
         const std::string rows_file = DBUTIL::FILETEMPNAME();
         rt::SAVEFILE_TABLE(rows_file, rt::FILE_QUERYOUTPUT, options(0), d_.table);
         const int32_t error = rt::FILECOPYBYTES(rows_file, heading_file, true, 1, -1);

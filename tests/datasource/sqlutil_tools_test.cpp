@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "sqlutil_fixture.h"
+#include "support/immutable_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -176,6 +178,26 @@ TEST_F(SqlTest, TestConnectionShowsTheOutcomeInABox) {
   ASSERT_EQ(boxes().size(), 2u);
   EXPECT_NE(boxes()[0].find("Connection succeded!"), std::string::npos);
   EXPECT_NE(boxes()[1].find("returned no information."), std::string::npos);
+}
+
+// The output of a statement is never an earlier statement's: an output file that cannot be removed
+// before the tool runs (nor written by it) fails the statement instead of being read back.
+TEST_F(SqlTest, AnOutputFileThatCannotBeRemovedIsNeverTakenForTheNextResult) {
+  answers(std::string(HOST_OK));
+  SQLUTIL::Tsqlconnection record;
+  std::string message;
+  SQLUTIL::SQLOPEN("Driver=osql;Server=remote;Uid=a;Pwd=b", record, message);
+  ASSERT_EQ(message, "");
+  ASSERT_NE(testing_support::TempFolder::read(record.outfile), "");
+  {
+    test::ImmutableFile earlier_output(record.outfile);
+    ASSERT_TRUE(earlier_output.ok()) << "this file system keeps no immutable flag";
+    std::string output = "none";
+    SQLUTIL::SQLCOMMAND(record, "Select 1", output);
+    EXPECT_EQ(output, "");
+    EXPECT_TRUE(boxes().empty());
+  }
+  SQLUTIL::SQLCLOSE(record);
 }
 
 TEST_F(SqlTest, FileErrorsAreDroppedAndNamedByTheOpen) {

@@ -197,24 +197,24 @@ TEST_F(SystemFiles, FileTimes) {
 
 TEST_F(SystemFiles, ValuesSavedAndLoadedBack) {
   const string text_file = dir / "a.txt";
-  SYSTEM::SAVEFILE(text_file, SYSTEM::FILE_TEXT, rt::Value::string("one\ntwo\n"));
+  EXPECT_TRUE(SYSTEM::SAVEFILE(text_file, SYSTEM::FILE_TEXT, rt::Value::string("one\ntwo\n")));
   EXPECT_EQ(dir.read(text_file), "one\ntwo\n");
   rt::Value text = rt::Value::string("old");
-  SYSTEM::LOADFILE(text_file, SYSTEM::FILE_TEXT, text);
+  EXPECT_TRUE(SYSTEM::LOADFILE(text_file, SYSTEM::FILE_TEXT, text));
   EXPECT_EQ(text.as_str().str(), "one\ntwo\n");
 
   rt::Value list = rt::Value::list(rt::Value::string());
-  SYSTEM::LOADFILE(text_file, SYSTEM::FILE_TEXT, list);
+  EXPECT_TRUE(SYSTEM::LOADFILE(text_file, SYSTEM::FILE_TEXT, list));
   ASSERT_EQ(list.as_list().items.size(), 2u);
   EXPECT_EQ(list.as_list().items[1].as_str().str(), "two");
-  SYSTEM::SAVEFILE(dir / "b.txt", SYSTEM::FILE_TEXT, list);
+  EXPECT_TRUE(SYSTEM::SAVEFILE(dir / "b.txt", SYSTEM::FILE_TEXT, list));
   EXPECT_EQ(dir.read(dir / "b.txt"), dir.read(text_file));
 
   // A missing file leaves the value empty and raises nothing; so does an empty name.
-  SYSTEM::LOADFILE(dir / "missing.txt", SYSTEM::FILE_TEXT, text);
+  EXPECT_TRUE(SYSTEM::LOADFILE(dir / "missing.txt", SYSTEM::FILE_TEXT, text));
   EXPECT_EQ(text.as_str().str(), "");
   text = rt::Value::string("old");
-  SYSTEM::LOADFILE("", SYSTEM::FILE_TEXT, text);
+  EXPECT_TRUE(SYSTEM::LOADFILE("", SYSTEM::FILE_TEXT, text));
   EXPECT_EQ(text.as_str().str(), "");
   EXPECT_TRUE(handled.empty());
   EXPECT_EQ(rt::pending(), 0);
@@ -285,7 +285,7 @@ TEST_F(SystemFiles, ANameTooLongIsRefusedNeverCut) {
   EXPECT_FALSE(SYSTEM::LOADFILE(too_long, SYSTEM::FILE_TEXT, text));
   EXPECT_EQ(text.as_str().str(), "");
   rt::check();
-  SYSTEM::SAVEFILE(too_long, SYSTEM::FILE_TEXT, rt::Value::string("new"));
+  EXPECT_FALSE(SYSTEM::SAVEFILE(too_long, SYSTEM::FILE_TEXT, rt::Value::string("new")));
   rt::check();
   EXPECT_EQ(handled, (std::vector<int32_t>{657, 657}));
   PROFSTR::PROFILESTRPUT(too_long, "s", "k", "new");
@@ -312,9 +312,9 @@ TEST_F(SystemFiles, ASaveBeyondTheFileSizeLimitIsADiskFullError) {
     ::getrlimit(RLIMIT_FSIZE, &lim);
     lim.rlim_cur = 1000;
     ::setrlimit(RLIMIT_FSIZE, &lim);
-    SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(string(5000, 'x')));
+    const bool saved = SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(string(5000, 'x')));
     rt::check();
-    ::_exit(handled == std::vector<int32_t>{SYSTEM::ERR_DISK_FULL} ? 0 : 1);
+    ::_exit(!saved && handled == std::vector<int32_t>{SYSTEM::ERR_DISK_FULL} ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kesh/recorder.h"
+#include "os/invariant.h"
 #include "runtime/errors.h"
 
 namespace {
@@ -28,6 +29,49 @@ TEST(ErrorText, Table) {
   for (const Case& c : cases) EXPECT_STREQ(rt::ERRORTEXT(c.number), c.text) << c.number;
 }
 
+// An error a routine raised and left pending goes back to its caller, which has to look at it:
+// with the invariants on, a routine that ends with one a routine it called raised, and that
+// nothing looked at, stops the program (a failure flag dropped, a checkpoint left out).
+void raises() {
+  rt::Call call("UNIT", "RAISES");
+  rt::raise(652);
+}
+
+TEST(CheckedErrors, ARoutineThatEndsWithAnErrorItsCalleeRaisedAndNothingLookedAtStops) {
+  const struct {
+    const char* what;
+    void (*look)();
+  } looked[] = {
+      {"checkpoint", [] { rt::check(); }},
+      {"failed", [] { static_cast<void>(rt::failed()); }},
+      {"cleared", [] { rt::clear(); }},
+      {"handled", [] { rt::mark_handled(); }},
+  };
+  rt::set_default_handler([](int32_t) {});  // the checkpoint's handler leaves the error pending
+  for (const auto& l : looked) {
+    {
+      rt::Call caller("UNIT", "CALLER");
+      raises();
+      l.look();
+    }
+    EXPECT_EQ(rt::call_depth(), 0) << l.what;
+    rt::clear();
+  }
+  // A routine may leave an error it raised itself to its caller.
+  raises();
+  EXPECT_EQ(rt::pending(), 652);
+  rt::clear();
+  if constexpr (os::invariants_on) {
+    EXPECT_DEATH(
+        {
+          rt::Call caller("UNIT", "CALLER");
+          raises();
+        },
+        "invariant failed: error 652, raised in a routine UNIT.CALLER called, was checked by nothing");
+  }
+  rt::set_default_handler(nullptr);
+}
+
 TEST(PendingError, FirstErrorWins) {
   rt::raise(702);
   rt::raise(704);
@@ -44,6 +88,7 @@ TEST(ErrorBoxText, PendingErrorWithLocation) {
   rt::Call call("IDE", "DO_LOAD", 40);
   rt::raise(702);
   EXPECT_EQ(rt::ERRORBOXTEXT(), "Window is not loaded\nFile IDE, function DO_LOAD, line 40\n");
+  rt::clear();  // looked at, so that MAIN may end (see CheckedErrors)
 }
 
 TEST(ErrorBoxText, NoLocationWithoutFramesOrBeyondTheRecord) {
