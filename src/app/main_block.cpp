@@ -65,7 +65,8 @@ void run() {
   install_fault_guard();
   // Ended from outside (a logout, a terminal's interrupt, kill), the environment still takes
   // its socket and work folders out of the runtime folder.
-  os::remove_exit_files_on_signals();
+  if (!os::remove_exit_files_on_signals())
+    std::fputs("ide: the runtime folder's entries may stay behind when a signal ends the environment\n", stderr);
   rt::RUNTIMESTART(0);
   // The call-stack record is always kept: every routine opens its frame (rt::Call).
   IDE::IDE_UNITINIT();

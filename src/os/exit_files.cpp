@@ -38,7 +38,8 @@ void on_end_signal(int signal) {
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);
-  ::sigaction(signal, &plain, nullptr);
+  // Without the default action back, raising the signal would only come here again.
+  if (::sigaction(signal, &plain, nullptr) != 0) ::_exit(128 + signal);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal);
@@ -107,17 +108,19 @@ void remove_exit_files() {
   }
 }
 
-void remove_exit_files_on_signals() {
+bool remove_exit_files_on_signals() {
   struct sigaction action {};
   action.sa_handler = on_end_signal;
   sigemptyset(&action.sa_mask);
   for (int s : END_SIGNALS) sigaddset(&action.sa_mask, s);
+  bool installed = true;
   for (int s : END_SIGNALS) {
     // A signal the process was started to ignore (nohup, a background job) stays ignored.
     struct sigaction now {};
     if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
-    ::sigaction(s, &action, nullptr);
+    installed = ::sigaction(s, &action, nullptr) == 0 && installed;
   }
+  return installed;
 }
 
 }  // namespace os

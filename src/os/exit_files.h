@@ -20,8 +20,8 @@ void keep_at_exit(const std::string& path);
 // Removes every listed entry now. Async-signal-safe.
 void remove_exit_files();
 // Has those signals remove the listed entries before they end the process (a signal the process
-// was started to ignore stays ignored).
-void remove_exit_files_on_signals();
+// was started to ignore stays ignored). False when a signal's handler could not be set.
+[[nodiscard]] bool remove_exit_files_on_signals();
 // Removes a folder with the files in it (not its subfolders; a folder that still holds any stays).
 // Async-signal-safe.
 void remove_folder_with_files(const char* path);
