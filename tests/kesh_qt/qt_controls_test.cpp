@@ -100,6 +100,29 @@ TEST_F(QtControlTest, ListsShowTheModelsItemsAndReportThePersonsChoice) {
   EXPECT_EQ(5u, of(CHANGE_EVENT).size());
 }
 
+TEST_F(QtControlTest, TabIntoAListChoosesNoRowAndDownThenChoosesTheFirst) {
+  for (const char* item : {"one", "two"}) {
+    AddItem("dlg", 10, -1, item, nullptr, 0);
+    AddItem("dlg", 11, -1, item, nullptr, 0);
+  }
+  struct Case {
+    const char* from;  // the control the person tabs from
+    const char* list;
+    int32_t id;
+  } cases[] = {{"secret", "list", 10}, {"list", "icons", 11}};
+  for (const Case& c : cases) {
+    events.clear();
+    test::qt_input::key(widget("dlg", c.from), Qt::Key_Tab);
+    settle();
+    QWidget* list = widget("dlg", c.list);
+    ASSERT_TRUE(list->hasFocus()) << c.list;
+    EXPECT_TRUE(events.empty()) << c.list << ": taking the focus chose a row";
+    test::qt_input::key(list, Qt::Key_Down);
+    settle();
+    EXPECT_EQ((std::vector<Event>{{h, CLICK_EVENT, c.id, 1}, {h, CHANGE_EVENT, c.id, 1}}), events) << c.list;
+  }
+}
+
 TEST_F(QtControlTest, ACheckBoxShowsWhatTheModelDecides) {
   auto* check = widget<QCheckBox>("dlg", "check");
   test::qt_input::click(check);
