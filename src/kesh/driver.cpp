@@ -702,6 +702,8 @@ bool Driver::let_person_act(const std::string& mark, const std::string& where) {
     fail(where + "'" + act::person(mark).describe() + "': nobody can be at this display");
     return false;
   }
+  // The windows are shown as they are now before the person looks at them.
+  backend().settle();
   {
     std::ofstream made(mark, std::ios::binary | std::ios::trunc);
     if (!made) {

@@ -1,10 +1,12 @@
 // The back-end "qt": its registration, the application object, the queue of the person's input
 // and waiting for it, the person's mouse clicks and keys, the screen and the clipboard.
 //
-// Mouse and keys are watched by one filter on the whole application. A click (left button
-// pressed and released on the same widget) is reported for the window's client area and for
-// controls that take no input of their own (labels, pictures, group boxes, shapes); a double
-// click and a right click likewise, lists and others taking their double clicks too. Buttons,
+// Mouse and keys are watched by one filter on the whole application, as the widgets get them
+// (the top-level window gets each first and hands it on). A click is reported for the window's
+// client area as the left button goes down there (a drag may follow, which TrackRect tracks),
+// and for controls that take no input of their own (labels, pictures, group boxes, shapes) when
+// the button is let go on the widget it went down on; a double click and a right click likewise,
+// lists and others taking their double clicks too. Buttons,
 // lists, edits and menus report through their own signals. A key is reported to the window's
 // callback when it types no text: function keys and Escape always, keys held with Ctrl or Alt,
 // and the navigation and editing keys the control under the focus does not take itself
@@ -414,9 +416,11 @@ class SettleMark : public QAbstractNativeEventFilter {
 }  // namespace
 
 void QtBackend::settle() {
-  // On an X display: a property of a window of our own is changed, and the events are taken in
-  // until the server's notice of that change arrives; it comes after everything the server
-  // sent before (the person's clicks and keys), which the toolkit has then handed on.
+  // What waits to be shown is drawn and sent. Then, on an X display, a property of a window of
+  // our own is changed, and the events are taken in until the server's notice of that change
+  // arrives: the server has then drawn what it was sent, and the notice comes after everything
+  // it sent before (the person's clicks and keys), which the toolkit has then handed on.
+  QCoreApplication::processEvents();
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection != nullptr) {
