@@ -219,7 +219,7 @@ class PersonSession {
       script += rows[i].before + "\nperson " + mark(i, "act") + "\n" + rows[i].after + "\nperson " +
                 mark(i, "check") + "\n";
     script += end;
-    std::unique_ptr<IdeProgram::Running> running = ide.start(
+    std::unique_ptr<IdeProgram::Started> running = ide.start(
         script, {}, {{"DISPLAY", display_.display.c_str()}, {"QT_QPA_PLATFORM", nullptr}}, {}, "qt");
     size_t read = 0, boxes_read = 0;
     auto more = [&](const std::string& file, size_t& from) {
@@ -265,7 +265,7 @@ class PersonSession {
     return dir.path() + "/person" + std::to_string(row) + "." + what;
   }
   // Waits for the program to hand over at the mark; false (a failure) when it ended first.
-  bool reached(IdeProgram::Running& running, const std::string& file) {
+  bool reached(IdeProgram::Started& running, const std::string& file) {
     const bool handed =
         XInput::until([&] { return std::filesystem::exists(file) || running.child.wait(0) == os::Child::Wait::Ended; },
                       STEP_MS) &&

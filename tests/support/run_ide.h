@@ -54,74 +54,72 @@ class IdeProgram {
   std::string bin() const { return root_ + "/bin/"; }
   std::string ini() const { return root_ + "/bin/ide.ini"; }
 
-  // A run of the program that goes on while the test does something else (start), and its end
-  // (finish).
-  struct Running {
+  // The program started and not waited for: its run's files and the child.
+  struct Started {
     os::Child child;
     std::string out_file, err_file, box_file;
-    int out = -1, err = -1;
   };
 
   // Starts the program with the script's lines, the arguments and the environment given (name,
   // value; a null value removes the variable), in `folder` (the root when empty).
-  std::unique_ptr<Running> start(const std::string& script, const std::vector<std::string>& args = {},
+  std::unique_ptr<Started> start(const std::string& script, const std::vector<std::string>& args = {},
                                  const std::vector<std::pair<const char*, const char*>>& env = {},
                                  const std::string& folder = {}, const char* backend = "headless") const {
     const std::string tag = std::to_string(++runs_);
     const std::string script_file = root_ + "/script" + tag + ".txt";
-    auto running = std::make_unique<Running>();
-    running->box_file = root_ + "/boxes" + tag + ".log";
+    auto started = std::make_unique<Started>();
+    started->box_file = root_ + "/boxes" + tag + ".log";
     write_file(script_file, script);
     ScopedEnv s("KESH_SCRIPT", script_file.c_str());
     ScopedEnv b("KESH_BACKEND", backend);
-    ScopedEnv l("KESH_BOXLOG", running->box_file.c_str());
+    ScopedEnv l("KESH_BOXLOG", started->box_file.c_str());
     ScopedEnv r("XDG_RUNTIME_DIR", (root_ + "/run").c_str());
     ScopedEnv st("IDE_SETTINGS_STORE", (root_ + "/store").c_str());
     std::vector<std::unique_ptr<ScopedEnv>> extra;
     for (const auto& [name, value] : env) extra.push_back(std::make_unique<ScopedEnv>(name, value));
-    running->out_file = root_ + "/out" + tag + ".txt";
-    running->err_file = root_ + "/err" + tag + ".txt";
-    running->out = ::open(running->out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    running->err = ::open(running->err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    started->out_file = root_ + "/out" + tag + ".txt";
+    started->err_file = root_ + "/err" + tag + ".txt";
+    const int out = ::open(started->out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = ::open(started->err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     os::SpawnOptions options;
-    options.output = running->out;
-    options.error = running->err;
+    options.output = out;
+    options.error = err;
     options.folder = folder.empty() ? root_ : folder;
     options.own_group = true;
     std::vector<std::string> argv{"ide"};
     argv.insert(argv.end(), args.begin(), args.end());
-    running->child.start(bin() + "ide", argv, options);
-    return running;
+    started->child.start(bin() + "ide", argv, options);
+    ::close(out);
+    ::close(err);
+    return started;
   }
 
-  // Waits at most `timeout_ms` for a started run to end, then kills it; what it did.
-  IdeRun finish(Running& running, int timeout_ms = 120000) const {
+  // Waits at most `timeout_ms` for a started program to end, then kills it; what it printed and
+  // the boxes it showed.
+  static IdeRun finish(Started& started, int timeout_ms = 120000) {
     IdeRun result;
-    if (running.child.started()) {
-      if (running.child.ended() || running.child.wait(timeout_ms) == os::Child::Wait::Ended) {
-        result.exit_code = running.child.exit_code();
+    if (started.child.started()) {
+      if (started.child.ended() || started.child.wait(timeout_ms) == os::Child::Wait::Ended) {
+        result.exit_code = started.child.exit_code();
       } else {
-        ::kill(-running.child.pid(), SIGKILL);
-        running.child.wait(-1);
+        ::kill(-started.child.pid(), SIGKILL);
+        started.child.wait(-1);
       }
     }
-    for (int* fd : {&running.out, &running.err})
-      if (*fd >= 0) ::close(std::exchange(*fd, -1));
-    result.out = read_file(running.out_file);
-    result.err = read_file(running.err_file);
-    if (std::filesystem::exists(running.box_file)) {
-      std::istringstream lines(read_file(running.box_file));
+    result.out = read_file(started.out_file);
+    result.err = read_file(started.err_file);
+    if (std::filesystem::exists(started.box_file)) {
+      std::istringstream lines(read_file(started.box_file));
       for (std::string line; std::getline(lines, line);) result.boxes.push_back(line);
     }
     return result;
   }
 
-  // Runs the program as start does and waits at most `timeout_ms` for it to end, then kills it.
+  // Runs the program as `start` does and waits at most `timeout_ms` for it to end, then kills it.
   IdeRun run(const std::string& script, const std::vector<std::string>& args = {},
              const std::vector<std::pair<const char*, const char*>>& env = {},
              const std::string& folder = {}, int timeout_ms = 120000, const char* backend = "headless") const {
-    std::unique_ptr<Running> running = start(script, args, env, folder, backend);
-    return finish(*running, timeout_ms);
+    return finish(*start(script, args, env, folder, backend), timeout_ms);
   }
 
  private:
