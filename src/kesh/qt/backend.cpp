@@ -250,6 +250,13 @@ QWidget* QtBackend::active_frame() {
 
 // ---- Presentation ---------------------------------------------------------------------------
 
+void QtBackend::raise_topmost() {
+  for (auto& [handle, view] : windows_) {
+    const Window* w = model().window(handle);
+    if (w != nullptr && w->topmost && view->frame()->isVisible()) view->frame()->raise();
+  }
+}
+
 void QtBackend::window_loaded(const Window& w) {
   windows_[w.self.handle] = std::make_unique<WindowView>(*this, w);
 }

@@ -329,7 +329,8 @@ class WindowView {
   PaintState paint_state_;
   bool in_pass_ = false;
   std::optional<std::pair<QColor, QColor>> held_colours_;
-  std::optional<std::string> shaped_by_;  // the property list the frame's flags were last made from
+  // The property list and topmost flag the frame's flags were last made from.
+  std::optional<std::pair<std::string, bool>> shaped_by_;
   friend class Client;
 };
 
@@ -409,6 +410,8 @@ class QtBackend : public Backend {
   WindowView* view_of(int32_t handle);
   // The frame of the model's active window (the parent of boxes), null when none.
   QWidget* active_frame();
+  // Raises the shown topmost windows above the others.
+  void raise_topmost();
   // Whether a person can be at the display (not on the "offscreen" or "minimal" platform).
   static bool person_at_display();
   // Hands every queued report to kesh::input.
