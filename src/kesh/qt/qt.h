@@ -78,6 +78,8 @@ QImage picture_image(std::string_view bytes);
 // The picture an object shows: its picture bytes, else the file its PICTURE property names
 // (beside its window's resource file when the name has no folder).
 QImage object_picture(const Window& w, const Object& o);
+// The picture in a file (a POSIX path), as picture_image reads its bytes.
+QImage file_picture(const QString& path);
 // The mouse position as an event's value: x in the low, y in the high 16 bits.
 int32_t point_value(int x, int y);
 
