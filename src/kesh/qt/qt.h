@@ -59,6 +59,7 @@ class QSocketNotifier;
 class QTimer;
 class QAbstractScrollArea;
 class QAction;
+class QKeySequence;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -218,6 +219,8 @@ class MenuBar {
   void show(const Window& w);           // shows the window's items as they are now
   void show_item(const Object& item);   // caption, check mark, enabled
   bool choose(int32_t id);              // the person chooses the item
+  // The enabled, visible item whose shortcut is `keys`, 0 when none.
+  int32_t item_for(const QKeySequence& keys) const;
 
  private:
   // An item as the bar shows it: its place in the menus and the toolkit's action for it.
@@ -277,6 +280,7 @@ class WindowView {
   // Lays the menu bar, the client area and the status line out in the frame.
   void lay_out();
   bool act(const Action& action, const Object& o);
+  MenuBar* menu_bar() const { return menu_.get(); }
 
   // The drawing surface: what StartGraph and the drawing routines painted.
   struct Canvas {
@@ -414,6 +418,10 @@ class QtBackend : public Backend {
   QWidget* active_frame();
   // Raises the shown topmost windows above the others.
   void raise_topmost();
+  // A key that the window `window` (one without a menu bar) left to others: the item of another
+  // window's menu bar whose shortcut it is, when the person can reach it there, is chosen. True
+  // when one was.
+  bool menu_shortcut(int32_t window, const QKeySequence& keys);
   // Whether a person can be at the display (not on the "offscreen" or "minimal" platform).
   static bool person_at_display();
   // Hands every queued report to kesh::input.
