@@ -10,27 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/compiler_folder.h"
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The make tool's stand-in in a compiler folder of the program's own (a new program asks it for
-// the program's files).
-void use_tools(const test::IdeProgram& ide) {
-  const std::string tools = ide.root() + "/tools/";
-  fs::create_directories(tools);
-  for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
-    fs::copy_file(std::string(IDE_FIXTURE_BIN) + "/" + tool, tools + tool);
-  std::string ini = test::read_file(ide.ini());
-  const std::string key = "\nEdit3=";
-  const size_t at = ini.find(key);
-  ASSERT_NE(at, std::string::npos);
-  ini.replace(at, ini.find('\n', at + 1) - at, key + tools);
-  test::write_file(ide.ini(), ini);
-}
 
 // The part of a window's picture that a rectangle in dialog units covers, the window's client
 // area being `width` by `height` dialog units.
@@ -61,7 +47,7 @@ bool holds(const QImage& whole, const QImage& piece) {
 TEST(LongFileNames, RowsShowTheEndOfTheirNames) {
   test::TempDir dir;
   test::IdeProgram ide(dir.path() + "/ide");
-  use_tools(ide);
+  test::use_compiler_folder(ide);
   const std::string folder =
       ide.root() + "/projects/orders-and-invoices-of-the-northern-region/sources-of-this-year/second-version";
   fs::create_directories(folder);
