@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/compiler_folder.h"
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
 #include "support/x_display.h"
@@ -48,6 +47,22 @@ std::optional<Place> find(const QImage& screen, const QImage& part) {
   return std::nullopt;
 }
 
+// The program's files and a compiler folder with the make tool's stand-in (a new program asks it
+// for the program's files).
+std::string prepare(const test::IdeProgram& ide) {
+  namespace fs = std::filesystem;
+  const std::string tools = ide.root() + "/tools/";
+  fs::create_directories(tools);
+  for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
+    fs::copy_file(std::string(IDE_FIXTURE_BIN) + "/" + tool, tools + tool);
+  std::string ini = test::read_file(ide.ini());
+  const std::string key = "\nEdit3=";
+  const size_t at = ini.find(key);
+  if (at != std::string::npos) ini.replace(at, ini.find('\n', at + 1) - at, key + tools);
+  test::write_file(ide.ini(), ini);
+  return tools;
+}
+
 // What a person does: a new program (Code, Program and Dialog windows), the toolbox put away,
 // Window - Arrange; then the pictures, and File - Exit.
 const char* const kScript =
@@ -71,7 +86,7 @@ TEST_P(ArrangeOnADisplay, ToolWindowsLieWholeBelowTheMainWindow) {
   test::XDisplay x(dir.path(), managed);
   if (!x.ready()) GTEST_SKIP() << "no X server for this test: " << x.failure;
   test::IdeProgram ide(dir.path() + "/ide");
-  test::use_compiler_folder(ide);
+  prepare(ide);
   const test::IdeRun run = ide.run(kScript, {}, {{"DISPLAY", x.display.c_str()}, {"QT_QPA_PLATFORM", nullptr}}, {},
                                    120000, "qt");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.box_text();

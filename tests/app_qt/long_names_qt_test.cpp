@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/compiler_folder.h"
+#include "app/designer_scripts.h"
+
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
 
@@ -47,7 +48,7 @@ bool holds(const QImage& whole, const QImage& piece) {
 TEST(LongFileNames, RowsShowTheEndOfTheirNames) {
   test::TempDir dir;
   test::IdeProgram ide(dir.path() + "/ide");
-  test::use_compiler_folder(ide);
+  designer_scripts::with_tools(dir, ide);
   const std::string folder =
       ide.root() + "/projects/orders-and-invoices-of-the-northern-region/sources-of-this-year/second-version";
   fs::create_directories(folder);

@@ -54,52 +54,74 @@ class IdeProgram {
   std::string bin() const { return root_ + "/bin/"; }
   std::string ini() const { return root_ + "/bin/ide.ini"; }
 
-  // Runs the program with the script's lines, the arguments and the environment given (name,
-  // value; a null value removes the variable), in `folder` (the root when empty); waits at most
-  // `timeout_ms` for it to end, then kills it.
-  IdeRun run(const std::string& script, const std::vector<std::string>& args = {},
-             const std::vector<std::pair<const char*, const char*>>& env = {},
-             const std::string& folder = {}, int timeout_ms = 120000, const char* backend = "headless") const {
+  // A run of the program that goes on while the test does something else (start), and its end
+  // (finish).
+  struct Running {
+    os::Child child;
+    std::string out_file, err_file, box_file;
+    int out = -1, err = -1;
+  };
+
+  // Starts the program with the script's lines, the arguments and the environment given (name,
+  // value; a null value removes the variable), in `folder` (the root when empty).
+  std::unique_ptr<Running> start(const std::string& script, const std::vector<std::string>& args = {},
+                                 const std::vector<std::pair<const char*, const char*>>& env = {},
+                                 const std::string& folder = {}, const char* backend = "headless") const {
     const std::string tag = std::to_string(++runs_);
     const std::string script_file = root_ + "/script" + tag + ".txt";
-    const std::string box_file = root_ + "/boxes" + tag + ".log";
+    auto running = std::make_unique<Running>();
+    running->box_file = root_ + "/boxes" + tag + ".log";
     write_file(script_file, script);
     ScopedEnv s("KESH_SCRIPT", script_file.c_str());
     ScopedEnv b("KESH_BACKEND", backend);
-    ScopedEnv l("KESH_BOXLOG", box_file.c_str());
+    ScopedEnv l("KESH_BOXLOG", running->box_file.c_str());
     ScopedEnv r("XDG_RUNTIME_DIR", (root_ + "/run").c_str());
     ScopedEnv st("IDE_SETTINGS_STORE", (root_ + "/store").c_str());
     std::vector<std::unique_ptr<ScopedEnv>> extra;
     for (const auto& [name, value] : env) extra.push_back(std::make_unique<ScopedEnv>(name, value));
-    const std::string out_file = root_ + "/out" + tag + ".txt", err_file = root_ + "/err" + tag + ".txt";
-    const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    running->out_file = root_ + "/out" + tag + ".txt";
+    running->err_file = root_ + "/err" + tag + ".txt";
+    running->out = ::open(running->out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    running->err = ::open(running->err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     os::SpawnOptions options;
-    options.output = out;
-    options.error = err;
+    options.output = running->out;
+    options.error = running->err;
     options.folder = folder.empty() ? root_ : folder;
     options.own_group = true;
     std::vector<std::string> argv{"ide"};
     argv.insert(argv.end(), args.begin(), args.end());
+    running->child.start(bin() + "ide", argv, options);
+    return running;
+  }
+
+  // Waits at most `timeout_ms` for a started run to end, then kills it; what it did.
+  IdeRun finish(Running& running, int timeout_ms = 120000) const {
     IdeRun result;
-    os::Child child;
-    if (child.start(bin() + "ide", argv, options) == 0) {
-      if (child.wait(timeout_ms) == os::Child::Wait::Ended) {
-        result.exit_code = child.exit_code();
+    if (running.child.started()) {
+      if (running.child.ended() || running.child.wait(timeout_ms) == os::Child::Wait::Ended) {
+        result.exit_code = running.child.exit_code();
       } else {
-        ::kill(-child.pid(), SIGKILL);
-        child.wait(-1);
+        ::kill(-running.child.pid(), SIGKILL);
+        running.child.wait(-1);
       }
     }
-    ::close(out);
-    ::close(err);
-    result.out = read_file(out_file);
-    result.err = read_file(err_file);
-    if (std::filesystem::exists(box_file)) {
-      std::istringstream lines(read_file(box_file));
+    for (int* fd : {&running.out, &running.err})
+      if (*fd >= 0) ::close(std::exchange(*fd, -1));
+    result.out = read_file(running.out_file);
+    result.err = read_file(running.err_file);
+    if (std::filesystem::exists(running.box_file)) {
+      std::istringstream lines(read_file(running.box_file));
       for (std::string line; std::getline(lines, line);) result.boxes.push_back(line);
     }
     return result;
+  }
+
+  // Runs the program as start does and waits at most `timeout_ms` for it to end, then kills it.
+  IdeRun run(const std::string& script, const std::vector<std::string>& args = {},
+             const std::vector<std::pair<const char*, const char*>>& env = {},
+             const std::string& folder = {}, int timeout_ms = 120000, const char* backend = "headless") const {
+    std::unique_ptr<Running> running = start(script, args, env, folder, backend);
+    return finish(*running, timeout_ms);
   }
 
  private:

@@ -12,15 +12,22 @@
 // button when the callback leaves them (input::dialog_key). Another key the callback of a window
 // without a menu bar leaves is the shortcut of the main window's menu item that shows it
 // (QtBackend::menu_shortcut), but for F1 and the editing keys, which stay the window's own.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
@@ -121,9 +128,17 @@ class QtBackend::Input : public QObject {
  protected:
   bool eventFilter(QObject* object, QEvent* e) override {
     const QEvent::Type type = e->type();
+    if (type == QEvent::MouseMove) {
+      follow_press(static_cast<QMouseEvent*>(e));
+      return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress && type != QEvent::KeyRelease)
       return false;
+    // The window system's events reach the top-level QWindow first, which hands the key event
+    // itself, and a copy of a mouse event, on to the widget: only what a widget gets counts.
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) return false;
     // A key a widget ignored goes on to its parents as the same event, and a mouse event as a
     // copy with the same time: either is taken once, where it arrived.
     const auto* input = static_cast<QInputEvent*>(e);
@@ -135,8 +150,8 @@ class QtBackend::Input : public QObject {
     last_type_ = type;
     last_time_ = input->timestamp();
     last_key_ = code;
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (again || type == QEvent::KeyRelease || widget == nullptr || backend_.applying()) return false;
+    if (again || type == QEvent::KeyRelease || backend_.applying()) return false;
+    if (type == QEvent::MouseButtonRelease) follow_press(static_cast<QMouseEvent*>(e));
     WindowView* window = nullptr;
     for (auto& [handle, view] : backend_.windows_)
       if (view->frame() == widget->window()) window = view.get();
@@ -155,16 +170,19 @@ class QtBackend::Input : public QObject {
     const int32_t value = point_value(at.x(), at.y());
     const bool clicks = view == nullptr || view->reports_clicks();
     const bool doubles = view == nullptr || view->reports_double_clicks();
+    const bool left = mouse->button() == Qt::LeftButton;
     switch (type) {
       case QEvent::MouseButtonPress:
         pressed_ = widget;
         twice_ = false;
+        // A click on the window's own client area is reported as the button goes down, so
+        // that the callback can follow a drag that starts there (TrackRect).
+        if (view == nullptr && left) click_on_press(h, value, mouse->globalPosition().toPoint());
         break;
       case QEvent::MouseButtonDblClick:
         pressed_ = widget;
         twice_ = true;
-        if (doubles && mouse->button() == Qt::LeftButton)
-          backend_.report(h, id, [h, id, value] { input::double_click(h, id, value); });
+        if (doubles && left) backend_.report(h, id, [h, id, value] { input::double_click(h, id, value); });
         break;
       default: {  // release
         const bool same = pressed_ == widget && !twice_;
@@ -172,7 +190,7 @@ class QtBackend::Input : public QObject {
         if (!same) break;
         if (mouse->button() == Qt::RightButton)
           backend_.report(h, id, [h, id, value] { input::right_click(h, id, value); });
-        else if (mouse->button() == Qt::LeftButton && clicks)
+        else if (left && clicks && view != nullptr)
           backend_.report(h, id, [h, id, value] { input::click(h, id, value); });
         break;
       }
@@ -182,6 +200,26 @@ class QtBackend::Input : public QObject {
   }
 
  private:
+  void click_on_press(int32_t h, int32_t value, QPoint at) {
+    QtBackend& b = backend_;
+    const int serial = ++serial_;
+    b.press_ = Press{serial, h, at, at, false};
+    b.report(h, 0, [&b, serial, h, value] {
+      const int outer = b.delivering_press_;
+      b.delivering_press_ = serial;
+      input::click(h, 0, value);
+      b.delivering_press_ = outer;
+    });
+  }
+
+  // The mouse moved, or was let go, after the press that reported a click.
+  void follow_press(const QMouseEvent* mouse) {
+    std::optional<Press>& p = backend_.press_;
+    if (!p || p->released) return;
+    p->last = mouse->globalPosition().toPoint();
+    if (mouse->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) p->released = true;
+  }
+
   void key(QKeyEvent* e, WindowView* window, View* view, int32_t h, int32_t id) {
     const int k = e->key();
     const int32_t code = virtual_key(k);
@@ -224,6 +262,7 @@ class QtBackend::Input : public QObject {
   int last_key_ = 0;
   QPointer<QWidget> pressed_;
   bool twice_ = false;
+  int serial_ = 0;
 };
 
 QtBackend::QtBackend() {
@@ -373,6 +412,73 @@ bool QtBackend::wait(const WaitInfo& info) {
 void QtBackend::poll() {
   QCoreApplication::processEvents();
   deliver_all();
+}
+
+std::optional<QtBackend::Press> QtBackend::take_press(int32_t window) {
+  if (!press_ || press_->serial != delivering_press_ || press_->window != window) return std::nullopt;
+  std::optional<Press> p = std::move(press_);
+  press_.reset();
+  return p;
+}
+
+namespace {
+
+// Sees the change settle() makes to its window's property come back from the X server: every
+// event the server sent before it has been taken in by then.
+class SettleMark : public QAbstractNativeEventFilter {
+ public:
+  SettleMark(xcb_window_t window, xcb_atom_t atom) : window_(window), atom_(atom) {}
+  bool seen = false;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+    if (p->window == window_ && p->atom == atom_) seen = true;
+    return false;
+  }
+
+ private:
+  xcb_window_t window_;
+  xcb_atom_t atom_;
+};
+
+}  // namespace
+
+void QtBackend::settle() {
+  // On an X display: a property of a window of our own is changed, and the events are taken in
+  // until the server's notice of that change arrives; it comes after everything the server
+  // sent before (the person's clicks and keys), which the toolkit has then handed on.
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection != nullptr) {
+    if (!settle_window_) {
+      settle_window_ = std::make_unique<QWindow>();
+      settle_window_->create();
+    }
+    const char name[] = "_KESH_SETTLE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (atom != nullptr) {
+      const auto window = static_cast<xcb_window_t>(settle_window_->winId());
+      SettleMark mark(window, atom->atom);
+      qApp->installNativeEventFilter(&mark);
+      const uint32_t value = 1;
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &value);
+      xcb_flush(connection);
+      // A bounded wait for the server's answer, which a live server gives at once.
+      QDeadlineTimer until(10000);
+      QTimer tick;
+      tick.start(100);
+      while (!mark.seen && !until.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      qApp->removeNativeEventFilter(&mark);
+      std::free(atom);
+    }
+  }
+  // What the toolkit made of the events reaches the widgets, which queue it as reports.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
 }
 
 bool QtBackend::act(const Action& a, int32_t window, int32_t id) {

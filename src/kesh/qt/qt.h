@@ -57,6 +57,7 @@
 class QObject;
 class QSocketNotifier;
 class QTimer;
+class QWindow;
 class QAbstractScrollArea;
 class QAction;
 class QKeySequence;
@@ -355,6 +356,7 @@ class QtBackend : public Backend {
   bool take_input() override;
   bool wait(const WaitInfo& info) override;
   void poll() override;
+  void settle() override;
   bool act(const Action& action, int32_t window, int32_t id) override;
 
   BoxReply box(const BoxRequest& request, const BoxReply* given) override;
@@ -427,6 +429,18 @@ class QtBackend : public Backend {
   // Hands every queued report to kesh::input.
   void deliver_all();
 
+  // A press of the left button on a window's client area that reported a click, and what the
+  // mouse did after it with the button held: a drag that the click's callback may track
+  // (TrackRect), even when the person let go before the callback ran.
+  struct Press {
+    int serial = 0;
+    int32_t window = 0;
+    QPoint at, last;  // on the screen
+    bool released = false;
+  };
+  // The press whose click is being delivered, if it is the last one: taken once.
+  std::optional<Press> take_press(int32_t window);
+
   // Where print jobs to the "PDF" printer are written (a new file each), and the last one.
   std::string pdf_folder;
   std::string last_pdf;
@@ -453,6 +467,9 @@ class QtBackend : public Backend {
   QTimer* timer_ = nullptr;
   QSocketNotifier* notifier_ = nullptr;
   int notifier_fd_ = -1;
+  std::optional<Press> press_;
+  int delivering_press_ = 0;  // the serial of the press whose click is being delivered
+  std::unique_ptr<QWindow> settle_window_;  // an unmapped window whose property settle() changes
   std::optional<Font> metrics_font_;
   std::optional<QFontMetrics> metrics_;
   int metrics_height_ = 0;

@@ -98,6 +98,8 @@ bool is_editor(const Window& w) { return w.self.type == "Editwindow" || w.self.t
 WindowView::WindowView(QtBackend& backend, const Window& w) : backend_(backend), handle_(w.self.handle) {
   QtBackend::Applying applying(backend);
   frame_ = std::make_unique<Frame>(*this);
+  // The window's name is its role on an X display, by which other programs tell it apart.
+  frame_->setWindowRole(qstr(w.self.name));
   client_ = new Client(*this, frame_.get());
   client_->setAutoFillBackground(true);
   if (!w.menu.empty() || !w.menu_name.empty()) {
@@ -328,10 +330,18 @@ bool WindowView::act(const Action& a, const Object& o) {
       frame_->resize(a.numbers.at(0), a.numbers.at(1) + chrome);
       return true;
     }
-    case K::Click: return send_click(client_, false, false);
-    case K::DoubleClick: return send_click(client_, true, false);
-    case K::RightClick: return send_click(client_, false, true);
-    case K::Key: return send_key(client_, a.number);
+    case K::Click:
+    case K::DoubleClick:
+    case K::RightClick: {
+      Window* w = model().window(handle_);
+      if (w == nullptr) return false;
+      const auto [x, y] = window_click_point(*w);
+      return send_click(client_, a.kind == K::DoubleClick, a.kind == K::RightClick, QPoint(x, y));
+    }
+    case K::Key:
+      // A key for the window itself is pressed while no control has the focus.
+      if (QWidget* focused = frame_->focusWidget()) focused->clearFocus();
+      return send_key(client_, a.number);
     case K::Type:
     case K::Fill:
       return editor_ && editor_->act(a, o);
