@@ -11,7 +11,9 @@
 // callback when it types no text: function keys and Escape always, keys held with Ctrl or Alt,
 // and the navigation and editing keys the control under the focus does not take itself
 // (input::control_uses_key); Enter and Escape then press the default push button or the cancel
-// button when the callback leaves them (input::dialog_key).
+// button when the callback leaves them (input::dialog_key). Another key the callback of a window
+// without a menu bar leaves is the shortcut of the main window's menu item that shows it
+// (QtBackend::menu_shortcut), but for F1 and the editing keys, which stay the window's own.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
@@ -262,10 +264,23 @@ class QtBackend::Input : public QObject {
       used = o != nullptr && input::control_uses_key(*o, code);
     }
     if (!function_key(k) && !held && !(navigation_key(k) && !used)) return;
-    if (!held && (enter || k == Qt::Key_Escape))
+    if (!held && (enter || k == Qt::Key_Escape)) {
       backend_.report(h, id, [h, id, code] { input::dialog_key(h, id, code); });
-    else
-      backend_.report(h, id, [h, id, code] { input::key(h, id, code); });
+      return;
+    }
+    // A key the window's callback leaves (answers 0) is the shortcut of the main window's menu
+    // item that shows it, in a window without a menu bar of its own. F1 asks for the help of the
+    // window it is pressed in, and the editing keys edit what has the focus there: they stay the
+    // window's own.
+    const bool own = k == Qt::Key_F1 || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
+                     e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Delete) ||
+                     e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Undo) ||
+                     e->matches(QKeySequence::Redo);
+    const QKeySequence keys(e->keyCombination());
+    backend_.report(h, id, [h, id, code, own, keys] {
+      if (input::key(h, id, code) == 0 && !own)
+        if (QtBackend* b = qt_backend()) b->menu_shortcut(h, keys);
+    });
   }
 
   QtBackend& backend_;
@@ -316,6 +331,24 @@ QWidget* QtBackend::active_frame() {
 }
 
 // ---- Presentation ---------------------------------------------------------------------------
+
+bool QtBackend::menu_shortcut(int32_t window, const QKeySequence& keys) {
+  WindowView* here = view_of(window);
+  if (here == nullptr || here->menu_bar() != nullptr) return false;
+  for (auto& [handle, view] : windows_) {
+    MenuBar* bar = view->menu_bar();
+    const int32_t item = bar != nullptr && handle != window ? bar->item_for(keys) : 0;
+    if (item != 0 && input::reachable(handle, item)) return bar->choose(item);
+  }
+  return false;
+}
+
+void QtBackend::raise_topmost() {
+  for (auto& [handle, view] : windows_) {
+    const Window* w = model().window(handle);
+    if (w != nullptr && w->topmost && view->frame()->isVisible()) view->frame()->raise();
+  }
+}
 
 void QtBackend::window_loaded(const Window& w) {
   windows_[w.self.handle] = std::make_unique<WindowView>(*this, w);

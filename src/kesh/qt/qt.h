@@ -60,6 +60,7 @@ class QTimer;
 class QWindow;
 class QAbstractScrollArea;
 class QAction;
+class QKeySequence;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -79,6 +80,8 @@ QImage picture_image(std::string_view bytes);
 // The picture an object shows: its picture bytes, else the file its PICTURE property names
 // (beside its window's resource file when the name has no folder).
 QImage object_picture(const Window& w, const Object& o);
+// The picture in a file (a POSIX path), as picture_image reads its bytes.
+QImage file_picture(const QString& path);
 // The mouse position as an event's value: x in the low, y in the high 16 bits.
 int32_t point_value(int x, int y);
 
@@ -217,6 +220,8 @@ class MenuBar {
   void show(const Window& w);           // shows the window's items as they are now
   void show_item(const Object& item);   // caption, check mark, enabled
   bool choose(int32_t id);              // the person chooses the item
+  // The enabled, visible item whose shortcut is `keys`, 0 when none.
+  int32_t item_for(const QKeySequence& keys) const;
 
  private:
   // An item as the bar shows it: its place in the menus and the toolkit's action for it.
@@ -276,6 +281,7 @@ class WindowView {
   // Lays the menu bar, the client area and the status line out in the frame.
   void lay_out();
   bool act(const Action& action, const Object& o);
+  MenuBar* menu_bar() const { return menu_.get(); }
 
   // The drawing surface: what StartGraph and the drawing routines painted.
   struct Canvas {
@@ -330,7 +336,8 @@ class WindowView {
   PaintState paint_state_;
   bool in_pass_ = false;
   std::optional<std::pair<QColor, QColor>> held_colours_;
-  std::optional<std::string> shaped_by_;  // the property list the frame's flags were last made from
+  // The property list and topmost flag the frame's flags were last made from.
+  std::optional<std::pair<std::string, bool>> shaped_by_;
   friend class Client;
 };
 
@@ -411,6 +418,12 @@ class QtBackend : public Backend {
   WindowView* view_of(int32_t handle);
   // The frame of the model's active window (the parent of boxes), null when none.
   QWidget* active_frame();
+  // Raises the shown topmost windows above the others.
+  void raise_topmost();
+  // A key that the window `window` (one without a menu bar) left to others: the item of another
+  // window's menu bar whose shortcut it is, when the person can reach it there, is chosen. True
+  // when one was.
+  bool menu_shortcut(int32_t window, const QKeySequence& keys);
   // Whether a person can be at the display (not on the "offscreen" or "minimal" platform).
   static bool person_at_display();
   // Hands every queued report to kesh::input.

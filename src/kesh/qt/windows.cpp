@@ -51,6 +51,9 @@ class Frame : public QWidget {
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    // The window manager raised the window the person activated: the topmost windows go back
+    // above it.
+    if (QtBackend::person_at_display()) view_.backend().raise_topmost();
     const int32_t h = view_.handle();
     view_.backend().report(h, 0, [h] {
       if (model().active != h) input::activate(h);
@@ -191,14 +194,21 @@ bool WindowView::show_frame_look(const Window& w) {
   if (frame_->windowTitle() != title) frame_->setWindowTitle(title);
   // The frame's flags and border follow the property list, which drawing never changes.
   bool reshaped = false;
-  if (shaped_by_ != self.properties) {
-    shaped_by_ = self.properties;
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (!shaped_by_ || shaped_by_->first != self.properties || shaped_by_->second != w.topmost) {
+    shaped_by_.emplace(self.properties, w.topmost);
+    // A topmost window is a tool window of the application: the window manager keeps it above
+    // the application's other windows (not above other programs').
+    Qt::WindowFlags flags = (w.topmost ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (self.property("CLOSEBOX") != "0") flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
     if (self.property("MINBUTTON") == "1") flags |= Qt::WindowMinimizeButtonHint;
     if (self.property("MAXBUTTON") == "1") flags |= Qt::WindowMaximizeButtonHint;
     if (self.property("BORDERSTYLE") == "0") flags |= Qt::FramelessWindowHint;
-    if (frame_->windowFlags() != flags) frame_->setWindowFlags(flags);
+    if (frame_->windowFlags() != flags) {
+      // The toolkit hides a window whose flags change; a shown one is shown again.
+      const bool was_visible = frame_->isVisible();
+      frame_->setWindowFlags(flags);
+      if (was_visible) frame_->show();
+    }
     reshaped = true;
   }
   show_colours(qcolour(self.back_colour >= 0 ? self.back_colour : 0xFFFFFF),
@@ -257,7 +267,11 @@ void WindowView::show_window(const Window& w) {
     frame_->setWindowModality(modality);
   }
   if (!frame_->isVisible()) frame_->show();
-  if (QtBackend::person_at_display()) frame_->raise();
+  if (QtBackend::person_at_display()) {
+    frame_->raise();
+    // Without a window manager nothing else keeps the topmost windows above the one raised.
+    backend_.raise_topmost();
+  }
   frame_->activateWindow();
 }
 
