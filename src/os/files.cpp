@@ -367,24 +367,9 @@ int write_in_place(int target, int source) {
   return err;
 }
 
-// Opens the existing target for writing in place and locks it as an exclusive open does.
+// Opens the existing target for writing in place, as an exclusive open of an existing file does.
 int open_for_writing_in_place(const std::string& path, int& fd_out) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno_or(EIO);
-  struct stat st {};
-  int err = 0;
-  if (::fstat(fd, &st) != 0)
-    err = errno_or(EIO);
-  else if (!S_ISREG(st.st_mode))
-    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-    err = errno_or(EWOULDBLOCK);
-  if (err != 0) {
-    ::close(fd);
-    return err;
-  }
-  fd_out = fd;
-  return 0;
+  return open_native(path, Access::ReadWrite, Share::None, Disposition::OwnExisting, fd_out);
 }
 
 }  // namespace
