@@ -60,11 +60,16 @@ class IdeProgram {
   // make no new file in it. The folders above the root must let the user through.
   void run_as(uid_t uid, gid_t gid) {
     user_ = std::make_pair(uid, gid);
+    launch_through({"/usr/bin/setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
+                    "--clear-groups"});
     std::filesystem::create_directories(root_ + "/home");
     for (const std::string& path : {root_ + "/run", root_ + "/home", ini()}) ::chown(path.c_str(), uid, gid);
   }
   std::string bin() const { return root_ + "/bin/"; }
   std::string ini() const { return root_ + "/bin/ide.ini"; }
+  // Runs the program through a launcher: the launcher's argument vector, followed by the
+  // program's file and its arguments (tests/fixtures/bin/private_tmp, for one).
+  void launch_through(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
 
   // The program started and not waited for: its run's files and the child.
   struct Started {
@@ -106,10 +111,10 @@ class IdeProgram {
     options.own_group = true;
     std::vector<std::string> argv{"ide"};
     std::string program = bin() + "ide";
-    if (user_) {
-      argv = {"setpriv", "--reuid=" + std::to_string(user_->first), "--regid=" + std::to_string(user_->second),
-              "--clear-groups", program};
-      program = "/usr/bin/setpriv";
+    if (!launcher_.empty()) {
+      argv = launcher_;
+      argv.push_back(program);
+      program = launcher_[0];
     }
     argv.insert(argv.end(), args.begin(), args.end());
     started->child.start(program, argv, options);
@@ -148,6 +153,7 @@ class IdeProgram {
 
  private:
   std::string root_;
+  std::vector<std::string> launcher_;
   mutable int runs_ = 0;
   std::optional<std::pair<uid_t, gid_t>> user_;
 };
