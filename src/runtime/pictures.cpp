@@ -7,6 +7,7 @@
 
 #include "kesh/kesh.h"
 #include "runtime/binding.h"
+#include "runtime/datafile.h"
 #include "runtime/device.h"
 #include "runtime/errors.h"
 
@@ -99,16 +100,28 @@ std::string picture_in(const char* buffer, int32_t size) {
 std::string NEWTBITMAP() { return {}; }
 std::string TBITMAP(std::string_view text) { return std::string(text); }
 
+namespace {
+
+// KESH's result of a picture file's load; a file it could not read (651) is named in that error's
+// box.
+int32_t load_result(std::string_view file, int32_t result) {
+  if (result == ERR_FILE_READ) note_unreadable(file);
+  return result;
+}
+
+}  // namespace
+
 void LOADPICTURE(std::string_view file, Str& picture) {
   const std::string name(file);
   PictureBuffer buf;
-  picture.assign_exact(buf.result(kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), 0, buf.data(), buf.size(), TBITMAP_TYPE)));
+  picture.assign_exact(buf.result(
+      load_result(file, kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), 0, buf.data(), buf.size(), TBITMAP_TYPE))));
 }
 
 void LOADPICTURE_CONTROL(std::string_view file, const Value& control) {
   const std::string name(file);
   const Holder h = holder_of(control);
-  kesh_result(kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), h.handle, nullptr, 0, h.type.c_str()));
+  kesh_result(load_result(file, kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), h.handle, nullptr, 0, h.type.c_str())));
 }
 
 void LOADPICTURE_WINDOW(std::string_view file, const Value& window) { LOADPICTURE_CONTROL(file, window); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "os/process.h"
+#include "support/other_user.h"
 #include "support/private_ide.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -51,6 +52,9 @@ class IdeProgram {
     fs::permissions(root_ + "/run", fs::perms::owner_all);
   }
   const std::string& root() const { return root_; }
+  // Later runs run as the other user (other_user.h), through setpriv; the caller gives that user
+  // the folders the run works in (give_to_other_user), this program's folder first.
+  void as_other_user() { other_user_ = true; }
   std::string bin() const { return root_ + "/bin/"; }
   std::string ini() const { return root_ + "/bin/ide.ini"; }
 
@@ -80,10 +84,16 @@ class IdeProgram {
     options.folder = folder.empty() ? root_ : folder;
     options.own_group = true;
     std::vector<std::string> argv{"ide"};
+    std::string program = bin() + "ide";
+    if (other_user_) {
+      argv = {"setpriv", "--reuid=" + std::to_string(OTHER_UID), "--regid=" + std::to_string(OTHER_GID),
+              "--clear-groups", "--", program};
+      program = "/usr/bin/setpriv";
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     IdeRun result;
     os::Child child;
-    if (child.start(bin() + "ide", argv, options) == 0) {
+    if (child.start(program, argv, options) == 0) {
       if (child.wait(timeout_ms) == os::Child::Wait::Ended) {
         result.exit_code = child.exit_code();
       } else {
@@ -105,6 +115,7 @@ class IdeProgram {
  private:
   std::string root_;
   mutable int runs_ = 0;
+  bool other_user_ = false;
 };
 
 }  // namespace test
