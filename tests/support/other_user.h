@@ -18,13 +18,19 @@ inline constexpr uid_t OTHER_UID = 65534;
 inline constexpr gid_t OTHER_GID = 65534;
 
 // Gives the folder and everything below it to the other user, so that the ide run as that user
-// may work there (its settings, its runtime folder, the files of its program).
+// may work there (its settings, its runtime folder, the files of its program). A file linked from
+// elsewhere (the built program, linked in rather than copied) stays its owner's: the other user
+// only runs it.
 inline void give_to_other_user(const std::string& folder) {
   namespace fs = std::filesystem;
+  auto give = [](const fs::path& entry) {
+    struct stat st {};
+    if (::lstat(entry.c_str(), &st) == 0 && !(S_ISREG(st.st_mode) && st.st_nlink > 1))
+      ::lchown(entry.c_str(), OTHER_UID, OTHER_GID);
+  };
+  give(folder);
   std::error_code ec;
-  ::lchown(folder.c_str(), OTHER_UID, OTHER_GID);
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    ::lchown(it->path().c_str(), OTHER_UID, OTHER_GID);
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) give(it->path());
 }
 
 // A file of root's that nobody else may read or write (mode 000), holding the text.
