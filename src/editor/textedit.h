@@ -80,8 +80,9 @@ void EDITWNDSETMAXSIZE(const rt::Value& editor, const rt::Value& main);
 void FLAGSTOSTR(int32_t flags, std::string& text);
 
 // The unit's error handler: a failed write (652, and the other write errors: a full disk, a
-// folder that is not there) is shown and the work goes on; 901 to 992 offer Continue or Halt; any
-// other number is shown and ends the program.
+// folder that is not there) is shown and the work goes on; a failed read (651) shows the box that
+// names the file and the work goes on; 901 to 992 offer Continue or Halt; any other number is
+// shown and ends the program.
 void TEXTEDIT_ERRORHANDLER(int32_t number);
 
 // The file-information window and its bound controls.
