@@ -265,11 +265,19 @@ class Met {
     if (judged_ && root != 0) link_[links_++] = root;
   }
   // Node n was read with the words w: false (and the index marked unsound) when a link of a node
-  // read for the first time is a number met already. A node read again adds nothing.
+  // read for the first time is a number met already. A node read again (one the operation may
+  // have changed since) adds nothing.
   bool meet(int32_t n, const NodeWords& w) {
     if (!judged_) return true;
     for (std::size_t i = 0; i < reads_; ++i)
       if (read_[i] == n) return true;
+    return first_meeting(n, w);
+  }
+  // The same for the next node of the operation's path, which it has not read before.
+  bool meet_on_path(int32_t n, const NodeWords& w) { return !judged_ || first_meeting(n, w); }
+
+ private:
+  bool first_meeting(int32_t n, const NodeWords& w) {
     if (reads_ == read_.size()) return unsound();
     read_[reads_++] = n;
     for (const int32_t child : {w.left, w.right}) {
@@ -280,8 +288,6 @@ class Met {
     }
     return true;
   }
-
- private:
   bool unsound() {
     index_corrupt();
     return false;
@@ -327,13 +333,13 @@ int32_t search_from(SearchOp op, const KEYNODE& probe) {
     if (op == SearchOp::First || op == SearchOp::Last) {
       found = p;
       const NodeWords w = INDEXREADNODE(p);
-      if (!met.meet(p, w)) return 0;
+      if (!met.meet_on_path(p, w)) return 0;
       p = op == SearchOp::First ? w.left : w.right;
       continue;
     }
     const int32_t c = INDEXCOMPARE(probe, p);
     const NodeWords w = INDEXREADNODE(p);
-    if (!met.meet(p, w)) return 0;
+    if (!met.meet_on_path(p, w)) return 0;
     switch (op) {
       case SearchOp::Equal:
         if (c == 0) return p;
@@ -481,7 +487,7 @@ void insert_into(int32_t& p, Insertion& ins, int32_t depth) {
   }
   const Side& a = c < 0 ? LEFT : RIGHT;
   NodeWords w = INDEXREADNODE(p);
-  if (!met.meet(p, w)) {
+  if (!met.meet_on_path(p, w)) {
     ins.error = ERR_INDEX_SIZE;
     return;
   }
@@ -516,7 +522,7 @@ bool remove_max(int32_t& p, int32_t& q, bool& shrunk, int32_t depth) {
     return false;
   }
   NodeWords w = INDEXREADNODE(p);
-  if (!met.meet(p, w)) return false;
+  if (!met.meet_on_path(p, w)) return false;
   if (w.right == 0) {
     q = p;
     p = w.left;
@@ -543,7 +549,7 @@ int32_t delete_from(int32_t& p, const KEYNODE& probe, bool& shrunk, int32_t dept
   }
   const int32_t c = INDEXCOMPARE(probe, p);
   NodeWords w = INDEXREADNODE(p);
-  if (!met.meet(p, w)) return ERR_INDEX_SIZE;
+  if (!met.meet_on_path(p, w)) return ERR_INDEX_SIZE;
   if (c != 0) {
     const Side& a = c < 0 ? LEFT : RIGHT;
     const int32_t before = w.*a.child;

@@ -92,6 +92,13 @@ struct Command {
   std::map<Fault, int> number;
   // The cell's words are in the second start's box log (HandOver).
   std::map<Fault, bool> second_start;
+  // Alone: the file is read at start-up (the cell answers its box first); it is named on the
+  // command line; another file the cell writes first ("{F}" in its text is the fault's file).
+  bool at_start = false;
+  bool named = false;
+  string also, also_text;
+  // The words a box names the file by, below the run's folder, when not the file's whole name.
+  std::function<string(Fault)> named_as;
 };
 
 string expand(string text, const std::map<string, string>& names) {
@@ -113,7 +120,7 @@ const std::vector<Command>& commands() {
       {"FileOpenText", Shape::Each, [](Fault f) { return in_work(".txt", f); }, "notes\n",
        "menu main file_open\nfile {F}\n", {{Fault::Unreadable, kRead}, {Fault::Pipe, kRead}}},
       {"CommandLine", Shape::Alone, [](Fault f) { return in_work(".cls", f); }, class_text("X"), "",
-       {{Fault::Unreadable, kRead}, {Fault::Pipe, kRead}}},
+       {{Fault::Unreadable, kRead}, {Fault::Pipe, kRead}}, false, {}, "", {}, {}, true, true},
       // A second start hands over only a file with bytes in it; for any other it says so itself.
       {"SecondStart", Shape::HandOver, [](Fault f) { return in_work(".cls", f); }, class_text("X"), "",
        {{Fault::Unreadable, kRead},
@@ -137,7 +144,7 @@ const std::vector<Command>& commands() {
         {Fault::Pipe, kRead},
         {Fault::Folder, "Cannot jump to source code."},
         {Fault::Gone, "Cannot jump to source code."}},
-       true},
+       true, {}, "", {}, {}, false, false, "tools/clsmsgs.err", "{F}(1): error 5 broken\n"},
       // The error file itself; a missing one shows an empty Error window.
       {"ViewErrors", Shape::Alone, [](Fault) { return string("tools/clsmsgs.err"); }, "App.cls: 0 errors.\n",
        "menu main view_errors\n", {{Fault::Unreadable, kRead}, {Fault::Pipe, kRead}}, true},
@@ -164,7 +171,9 @@ const std::vector<Command>& commands() {
        "<?xml version=\"1.0\"?>\n<e><title>Locked</title><flag>True</flag><picture></picture>"
        "<files>main.cls*\n</files><more></more></e>\n",
        "menu main file_open_examples\n", {{Fault::Unreadable, kRead}}, false, {},
-       "click openexampledlg pushbutton1(3)\n"},
+       "click openexampledlg pushbutton1(3)\n", {}, {}, false, false, "", "",
+       // The browser names the file by its example folder, "\\" and "readme.txt".
+       [](Fault f) { return "examples/" + name_of(f); }},
       // An empty result ends Insert File without a word.
       {"InsertFile", Shape::Each, [](Fault f) { return in_work(".txt", f); }, "inserted\n",
        "menu main edit_insert_file\nfile {F}\n",
@@ -173,12 +182,12 @@ const std::vector<Command>& commands() {
       {"BitmapToText", Shape::Each, [](Fault f) { return in_work(".bmp", f); }, "BM not really a bitmap",
        "menu main tools_convert_bmp\nfile {F}\n", {{Fault::Unreadable, kRead}}},
       // The settings file at start-up: one failure, one box; a missing one is the check's own box.
-      {"SettingsFile", Shape::Alone, [](Fault) { return string("bin/ide.ini"); }, "", "",
+      {"SettingsFile", Shape::Alone, [](Fault) { return string("bin/ide.ini"); }, "{SETTINGS}", "",
        {{Fault::Unreadable, "It was not possible to read or write the INI file."},
         {Fault::Pipe, "It was not possible to read or write the INI file."},
         {Fault::Folder, "It was not possible to read or write the INI file."},
         {Fault::Gone, "is missing or invalid."}},
-       false, {{Fault::Gone, "answer Continue\n"}}},
+       false, {{Fault::Gone, "answer Continue\n"}}, "", {}, {}, true},
   };
   return table;
 }
@@ -251,10 +260,7 @@ class SurviveReads : public ::testing::TestWithParam<std::size_t> {
     std::error_code ec;
     fs::remove_all(file, ec);
     switch (f) {
-      case Fault::Unreadable:
-        test::make_unreadable_file(file, content);
-        ::chmod(file.c_str(), 0600);
-        break;
+      case Fault::Unreadable: test::make_unreadable_file(file, content); break;
       case Fault::Pipe: test::make_fifo(file); break;
       case Fault::Folder: fs::create_directory(file); break;
       case Fault::Gone: break;
@@ -312,7 +318,7 @@ class SurviveReads : public ::testing::TestWithParam<std::size_t> {
 
   // The fault's box: one box with the command's words that names the file; or no box naming it.
   void expect_box(const test::IdeRun& run, Fault f) const {
-    const string file = command().name == string("ExampleReadme") ? path("examples/" + name_of(f)) : file_of(f);
+    const string file = command().named_as ? path(command().named_as(f)) : file_of(f);
     const auto words = command().box.find(f);
     SCOPED_TRACE(name_of(f));
     if (words == command().box.end()) {
@@ -343,23 +349,15 @@ TEST_P(SurviveReads, TheBoxNamesTheFileAndTheWorkGoesOn) {
     for (Fault f : faults) {
       SCOPED_TRACE(name_of(f));
       const string file = file_of(f);
-      if (c.name == string("SettingsFile")) {
-        fs::remove_all(file);  // the last cell's pipe or folder
-        test::write_file(file, settings_);
-        ::chown(file.c_str(), test::OTHER_UID, test::OTHER_GID);
+      if (!c.also.empty()) {
+        test::write_file(path(c.also), expand(c.also_text, {{"{F}", file}}));
+        ::chown(path(c.also).c_str(), test::OTHER_UID, test::OTHER_GID);
       }
-      if (c.name == string("ErrorWindowJump")) {
-        test::write_file(path("tools/clsmsgs.err"), file + "(1): error 5 broken\n");
-        ::chown(path("tools/clsmsgs.err").c_str(), test::OTHER_UID, test::OTHER_GID);
-      }
-      make(f, file, c.content);
+      make(f, file, expand(c.content, {{"{SETTINGS}", settings_}}));
       const auto before = user_files();
       const string faulty = entry(file);
-      // A file named on the command line is opened at start-up; the settings file is read then.
-      const bool at_start = c.name == string("CommandLine") || c.name == string("SettingsFile");
-      const string script = at_start ? cell(f) + start() + typed() + end() : start() + typed() + cell(f) + end();
-      const test::IdeRun run =
-          ide_.run(script, c.name == string("CommandLine") ? std::vector<string>{file} : args(), {}, path("work"), 60000);
+      const string script = c.at_start ? cell(f) + start() + typed() + end() : start() + typed() + cell(f) + end();
+      const test::IdeRun run = ide_.run(script, c.named ? std::vector<string>{file} : args(), {}, path("work"), 60000);
       expect_survived(run, name_of(f));
       expect_box(run, f);
       // One failure, one box (and File - Exit's question).

@@ -1,6 +1,6 @@
 // Another user for a test that runs as root: files that user may not read or write, and the
-// built ide program run as that user (IdeProgram::as_user). Root may read any file whatever its
-// mode; "nobody" (uid and gid 65534) may not read a file of root's of mode 000, which is how a
+// built ide program run as that user (IdeProgram::as_other_user). Root may read any file whatever
+// its mode; "nobody" (uid and gid 65534) may not read a file of root's of mode 600, which is how a
 // file another user keeps to himself looks to the environment.
 #pragma once
 
@@ -33,7 +33,7 @@ inline void give_to_other_user(const std::string& folder) {
   for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) give(it->path());
 }
 
-// A file of root's that nobody else may read or write (mode 000), holding the text.
+// A file of root's that nobody else may read or write (mode 600), holding the text.
 inline void make_unreadable_file(const std::string& path, const std::string& text) {
   std::filesystem::remove(path);
   {
@@ -41,7 +41,7 @@ inline void make_unreadable_file(const std::string& path, const std::string& tex
     out << text;
   }
   ::chown(path.c_str(), 0, 0);
-  ::chmod(path.c_str(), 0);
+  ::chmod(path.c_str(), 0600);
 }
 
 // A named pipe that nobody writes to: opened for reading and read, it would wait for ever.
