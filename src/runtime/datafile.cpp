@@ -406,8 +406,9 @@ std::string unreadable_file_text(std::string_view name) {
     os::File probe;
     err = probe.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing);
   }
-  const std::string reason = err != 0 ? os::read_failure_reason(err) : "its contents could not be read";
-  return "The file '" + std::string(name) + "' cannot be read: " + reason + ".";
+  std::string reason = err != 0 ? os::read_failure_reason(err) : "its contents could not be read";
+  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+  return "The following file cannot be read:\n\n\t'" + std::string(name) + "'\n\n" + reason + ".";
 }
 
 void note_unreadable(std::string_view name) { note_error_detail(ERR_FILE_READ, unreadable_file_text(name)); }
