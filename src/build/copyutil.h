@@ -91,7 +91,8 @@ std::string GETCOMMANDPROCESSOR();
 // ---- Packaging ---------------------------------------------------------------------------------
 // Floppy disks: drive "A:\\" is the folder named in the settings file, section "Packager", key
 // "FloppyFolder" (a mounted disk's folder), with its trailing separator. Empty when none is set,
-// or when the setting names a root folder ("/", "A:\\"): nothing is ever copied into the root.
+// or when the setting names the root folder, however it is written ("/", "A:\\", "/.", "/tmp/..",
+// a link to "/"): nothing is ever copied into the root.
 std::string FLOPPYFOLDER();
 // The free bytes of the volume of a folder, -1 when they cannot be told: the file system's,
 // replaceable where another measure is wanted.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -319,11 +320,18 @@ void describe_data_file(std::string_view name, const Value& options, std::string
     FILECLOSE(file);
     const int32_t kind = first.str().find('\t') != std::string::npos ? FILE_QUERYOUTPUT : FILE_DELIMITED;
     FileOptions sampling{2, 0, kind == FILE_QUERYOUTPUT ? '\t' : ','};
-    if (options.is(Kind::Record) && options.component_count() > 0) sampling = LOADFILEOPTIONS(options, kind);
+    int32_t rows = DESCRIBE_ROWS;
+    if (options.is(Kind::Record) && options.component_count() > 0) {
+      sampling = LOADFILEOPTIONS(options, kind);
+      // A row limit below 0 (-1: every row) in the options: a description that is to hold every
+      // value of the file samples them all.
+      const Value* limit = options.component(4);
+      if (limit != nullptr && limit->is(Kind::Integer) && limit->as_int() < 0) rows = INT32_MAX;
+    }
     int32_t line = 0;
     int32_t position = 0;
     std::string record;
-    DESCRIBEDELIMITEDFILE(name, sampling.header_lines, sampling.trailer_lines, sampling.separator, DESCRIBE_ROWS,
+    DESCRIBEDELIMITEDFILE(name, sampling.header_lines, sampling.trailer_lines, sampling.separator, rows,
                           TYPE_TEXT_MAX, line, position, message, record);
     TYPETEXTANYTOSTRING(record);
     if (message.empty()) description = table_text(name, record);

@@ -39,8 +39,9 @@ inline constexpr int32_t DESCRIBE_COLUMNS_MAX = 48;    // columns of a delimited
 
 // Recognises and describes a data file (its name's first 255 characters). `options` is a LoadFile
 // options record; one with fields gives a delimited file's header lines and delimiter (as
-// LOADFILEOPTIONS for the kind found), otherwise 2 header lines and the TAB when the first line
-// holds one, else ",". The description (at most 8192 characters) and the message (at most 1024,
+// LOADFILEOPTIONS for the kind found), and its fourth field, when below 0 (-1: all rows), has every
+// row sampled; otherwise 2 header lines, the TAB when the first line holds one, else ",". 100 rows
+// are sampled unless the options ask for all. The description (at most 8192 characters) and the message (at most 1024,
 // empty when the description succeeded) come back; for an Xbase or delimited file a message
 // leaves the description empty.
 //   "File '<name>' cannot be opened, it is currently locked by another application."

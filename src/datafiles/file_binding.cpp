@@ -96,6 +96,16 @@ int32_t write_count(DATAFILE& file, int32_t storage, int32_t count) {
   return FILEWRITE(field, 4, file);
 }
 
+// A record as an Xbase file must hold it: a deletion flag never set (code 0, the empty value of
+// the record's first field) is written as the blank that marks a live record, since other
+// programs reading the file may take any other byte for something else.
+std::string_view with_live_flag(int32_t storage, std::string_view record, std::string& copy) {
+  if (storage != STORAGE_XBASE || record.empty() || record[0] != '\0') return record;
+  copy.assign(record);
+  copy[0] = ' ';
+  return copy;
+}
+
 // The count written into header bytes held in memory.
 void put_count(std::string& header, int32_t storage, int32_t count) {
   auto* p = reinterpret_cast<unsigned char*>(header.data());
@@ -125,6 +135,8 @@ class FileBinding final : public ListBinding {
   int32_t write(int32_t n, std::string_view record) override {
     IDE_INVARIANT(n >= 1 && n <= s_->count);
     IDE_INVARIANT(record.size() == static_cast<std::size_t>(s_->record_size));
+    std::string copy;
+    record = with_live_flag(s_->storage, record, copy);
     DATAFILE file;
     int32_t err = FILEOPEN(s_->name, 'U', file);
     if (err != 0) return err;
@@ -137,6 +149,8 @@ class FileBinding final : public ListBinding {
   int32_t append(std::string_view record) override {
     IDE_INVARIANT(record.size() == static_cast<std::size_t>(s_->record_size));
     if (s_->bounded() && (s_->count >= s_->max || s_->records >= s_->max)) return ERR_FIXED_LIST;
+    std::string copy;
+    record = with_live_flag(s_->storage, record, copy);
     const int32_t r = s_->records + 1;
     DATAFILE file;
     int32_t err = FILEOPEN(s_->name, 'U', file);

@@ -29,7 +29,8 @@
 // removing elements from the end cuts (or, with a maximum, blanks) the records after the new last
 // element, hidden ones among them; LISTPACK and LISTSETCOUNT write the file anew without the
 // hidden records. A record the program itself marks deleted stays an element until LISTPACK or
-// the next bind. The header's count is the number of records, hidden ones included.
+// the next bind. The header's count is the number of records, hidden ones included. A record
+// written or appended with a deletion flag of code 0 (never set) gets the blank of a live record.
 // Whole-list writes (the copies, LISTPACK, a sort, a load) rewrite the data file through a save;
 // single elements are read and written in place.
 //

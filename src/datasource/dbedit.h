@@ -60,19 +60,31 @@ int32_t bound_references();
 // The resource-script text of a Data View (browse buttons 1) or Record View (0) dialog from the
 // template "Template.DataViewDialog.cls": Label i and Edit i the first word of field line i, the
 // key lines joined by "," as PrimaryKey and one Keys i each, DbFile the escaped data source.
+// LabelText i is what label i shows: the column's own name, which the field's line in the
+// declarations (the wizard's, dbedit_detail.h) notes when it differs from the field's name; the
+// labels' width in dialog units (LabelWidth, fitting the longest), the fields down a column
+// (Rows) and the distance between columns (ColumnWidth) place them.
 // Lines end in CR LF; on failure the result is empty and the error says why.
 void CREATERCTEMPLATE(std::string_view caption, std::string_view class_name, std::string_view dialog_name,
                       std::string_view fields, std::string_view data_source, std::string_view keys, int32_t offset,
-                      int32_t browse_buttons, std::string& result, std::string& error);
+                      int32_t browse_buttons, std::string& result, std::string& error,
+                      std::string_view declarations = {});
 // The source text of a class from the named template (a whole section name). Besides the fields,
-// keys and declarations line by line, KeyDeclares i is the declaration of key field i.
+// keys and declarations line by line, KeyDeclares i is the declaration of key field i, and for
+// each declaration line i DbLabels i is its column's own name as a string's text, DbWidths i the
+// characters a text field holds (empty for other fields) and DbDecimals i an Xbase number's
+// decimals (0 for none). FileKind is "xbase", "tab" or "xml" by the data file's extension; for a
+// tab-separated file HeadingLines and TrailerLines are the lines the file has before and after
+// its rows.
 void CREATECLASSTEMPLATE(std::string_view template_name, std::string_view class_name, std::string_view dataview_name,
                          std::string_view dataview_fields, std::string_view recordview_name,
                          std::string_view data_source, std::string_view keys, std::string_view field_names,
                          std::string_view field_types, std::string_view declarations, std::string& result,
                          std::string& error);
 // Type-description lines "name : type" for the columns (entries: name TAB type TAB position),
-// with the Xbase deletion flag first for ".dbf" and ".xbf" files.
+// with the Xbase deletion flag first for ".dbf" and ".xbf" files. Each name becomes an identifier
+// that no other field has and that is no word of the language; an SQL type that the type text does
+// not know becomes one it does (numeric and decimal a fixed or real number, others a string).
 void COLUMNSTOTYPEINFO(std::string_view data_source, const std::vector<std::string>& columns,
                        std::string& declarations);
 // The table declaration of a data source's columns, or empty code after a box telling why.

@@ -8,7 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "datafiles/xbase_header.h"
 #include "datasource/dbedit.h"
+#include "datasource/dbedit_detail.h"
 #include "datasource/dbedit_lists.h"
 #include "datasource/dbutil.h"
 #include "dialogs/dlgutil.h"
@@ -20,6 +22,7 @@
 #include "library/system.h"
 #include "os/atomic_file.h"
 #include "os/files.h"
+#include "os/text.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
@@ -68,6 +71,11 @@ struct Names {
 Names names_of(std::string_view file, std::string_view folder) {
   Names n;
   n.class_name = SYSTEM::STRTOIDENTIFIER(SYSTEM::FILEGETFNAME(file), MAX_NAME_LENGTH, "");
+  // The dialogs' names, the class's followed by "Dlg" and "RecDlg", must be names a resource
+  // script takes (at most 40 characters), and the class's name no word of the language.
+  const std::size_t longest = static_cast<std::size_t>(MAX_NAME_LENGTH) - std::string_view("RecDlg").size();
+  n.class_name.resize(std::min(n.class_name.size(), longest));
+  if (detail::reserved_word(n.class_name)) n.class_name += "1";
   n.rc_file = std::string(folder) + n.class_name + ".rc";
   n.class_file = std::string(folder) + n.class_name + std::string(PRODUCT::SOURCE_EXT);
   return n;
@@ -103,6 +111,53 @@ std::string key_list() { return SYSTEM::STRCHG(rt::GETCAPTION(ctl("lblinfo2")), 
 
 std::string source_line(std::string_view file) { return std::string("\t'") + std::string(file) + "'\n"; }
 
+// The field declarations of a data file, one line per field, as the wizard keeps them
+// (dbedit_detail.h): every field an identifier of its own, the column's own name and an Xbase
+// number's decimals noted; or why the file cannot be added. A tab-separated file is described
+// with the heading and trailing lines it has and from all its rows, so that the declared types and
+// widths hold every value it has; a text field of a tab-separated or XML file is declared with
+// room for longer values than it holds now. A record holds at most 48 fields (an Xbase record's
+// deletion flag among them): a file with more is refused with its real count.
+void find_declarations(const std::string& file, std::string& declarations, std::string& error) {
+  rt::Str ext;
+  rt::STRLOWER(SYSTEM::FILEGETEXT(file), ext);
+  const bool xbase = is_xbase(file), tab = ext.str() == ".tab";
+  rt::Value options;
+  detail::TabLayout layout;
+  if (tab) {
+    layout = detail::tab_layout(file);
+    options = rt::Value::record({rt::Value::integer(layout.heading_lines), rt::Value::integer(layout.trailer_lines),
+                                 rt::Value::integer(TAB), rt::Value::integer(-1)});
+  }
+  std::string lines;
+  DBUTIL::FILETYPEINFOSTRUCTURE(file, options, lines, error);
+  std::vector<detail::Field> fields = detail::fields_of_structure(lines, MAX_NAME_LENGTH);
+  if (!error.empty()) return;
+  const int32_t flag = xbase ? 1 : 0;
+  const int32_t count = std::max(static_cast<int32_t>(fields.size()) - flag, tab ? layout.columns : 0);
+  if (count + flag > rt::MAX_COMPONENTS) {
+    error = "The Data file has " + SYSTEM::STR(count) + " fields.\nA record can hold at most " +
+            SYSTEM::STR(rt::MAX_COMPONENTS - flag) + " fields" + (xbase ? " besides its deletion flag." : ".");
+    return;
+  }
+  if (xbase) {
+    rt::XbaseFieldTable table;
+    if (rt::XBASEREADHEADER(file, table))
+      for (std::size_t i = 0; i < table.fields.size() && i + 1 < fields.size(); ++i)
+        // Decimals that leave no room for a digit and the point are no decimals of a number.
+        if (table.fields[i].type == 'N' && table.fields[i].decimals + 2 <= table.fields[i].width)
+          fields[i + 1].decimals = table.fields[i].decimals;
+    rt::clear();
+  } else {
+    for (detail::Field& f : fields) {
+      const std::string word = f.type.substr(0, f.type.find('['));
+      if (os::equal_fold(word, "string") && detail::text_width(f) < detail::TEXT_FIELD_WIDTH)
+        f.type = "string[" + std::to_string(detail::TEXT_FIELD_WIDTH) + "]";
+    }
+  }
+  declarations = detail::declarations_text(fields);
+}
+
 // ---- Step 1 -----------------------------------------------------------------------------------
 
 void choose_file() {
@@ -121,8 +176,7 @@ void choose_file() {
   const bool clash = !IDECORE::FILELISTFINDFILE(program_files, n.rc_file, SYSTEM::STR_IGNORECASE).empty() ||
                      !IDECORE::FILELISTFINDFILE(program_files, n.class_file, SYSTEM::STR_IGNORECASE).empty();
   std::string declarations, error;
-  DBUTIL::FILETYPEINFOSTRUCTURE(file, rt::Value(), declarations, error);
-  declarations = SYSTEM::TYPEINFOFIXIDENTIFIERS(declarations, MAX_NAME_LENGTH);
+  find_declarations(file, declarations, error);
   if (rt::check()) return;
 
   const std::string head = "The following Data Source:\n\n" + source_line(file) + "\n";
@@ -257,7 +311,7 @@ void lay_out_data_view() {
     const std::string fields = rt::GETLIST_ALL(ctl("listinfo2"));
     std::string error;
     CREATERCTEMPLATE(caption_of(file), class_name, name, fields, file, key_list(), 16 * line_count(fields) + 9, 1,
-                     text, error);
+                     text, error, rt::GETTEXT(ctl("edtdbdeclares1")));
   }
   std::string saved;
   if (lay_out(text, name, saved)) {
@@ -288,7 +342,7 @@ void lay_out_record_view() {
     const bool beside = rt::GETTEXT(ctl("edtmaindir")) == SYSTEM::FILEGETDRIVE(file) + SYSTEM::FILEGETDIR(file);
     std::string error;
     CREATERCTEMPLATE(caption_of(file), class_name, name, fields, beside ? caption_of(file) : file, key_list(),
-                     16 * line_count(fields) + 9, 0, text, error);
+                     16 * line_count(fields) + 9, 0, text, error, rt::GETTEXT(ctl("edtdbdeclares1")));
   }
   std::string saved;
   if (lay_out(text, name, saved)) {

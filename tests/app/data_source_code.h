@@ -42,31 +42,48 @@ inline std::vector<DataFile> data_files() {
   return files;
 }
 
-// An Xbase (dBASE III) file of the declarations' fields and one blank record, byte by byte.
-inline std::string xbase_bytes(const std::vector<std::string>& declares) {
-  std::string fields, blank_record = " ";
-  for (const std::string& d : declares) {
-    const std::string name = d.substr(0, d.find(' '));
-    const char type = d.find("Tnumeric") != std::string::npos  ? 'N'
-                      : d.find("Tdate") != std::string::npos   ? 'D'
-                      : d.find("Tlogical") != std::string::npos ? 'L'
-                                                                : 'C';
-    const int width = std::stoi(d.substr(d.find(':', d.find('[')) + 1));
+// An Xbase field: its name as the header stores it (at most 10 bytes), type letter, width and
+// decimals.
+struct XbaseField {
+  std::string name;
+  char type;
+  int width;
+  int decimals;
+};
+
+// An Xbase (dBASE III) file of the fields and one blank record, byte by byte.
+inline std::string xbase_file(const std::vector<XbaseField>& fields) {
+  std::string descriptors, blank_record = " ";
+  for (const XbaseField& f : fields) {
     std::string descriptor(32, '\0');
-    descriptor.replace(0, name.size(), name);
-    descriptor[11] = type;
-    descriptor[16] = static_cast<char>(width);
-    fields += descriptor;
-    blank_record += std::string(static_cast<std::size_t>(width), type == 'L' ? '?' : ' ');
+    descriptor.replace(0, f.name.size(), f.name);
+    descriptor[11] = f.type;
+    descriptor[16] = static_cast<char>(f.width);
+    descriptor[17] = static_cast<char>(f.decimals);
+    descriptors += descriptor;
+    blank_record += std::string(static_cast<std::size_t>(f.width), f.type == 'L' ? '?' : ' ');
   }
-  const std::size_t header = 32 + fields.size() + 1;
+  const std::size_t header = 32 + descriptors.size() + 1;
   std::string head(32, '\0');
   head[0] = 3;
   head[1] = 124, head[2] = 1, head[3] = 15;  // last written 2024-01-15
   head[4] = 1;                                // one record
   head[8] = static_cast<char>(header & 0xFF), head[9] = static_cast<char>(header >> 8);
   head[10] = static_cast<char>(blank_record.size() & 0xFF), head[11] = static_cast<char>(blank_record.size() >> 8);
-  return head + fields + "\r" + blank_record + "\x1A";
+  return head + descriptors + "\r" + blank_record + "\x1A";
+}
+
+// An Xbase file of the declarations' fields ("NAME : Tnumeric[1:6]"), no decimals.
+inline std::string xbase_bytes(const std::vector<std::string>& declares) {
+  std::vector<XbaseField> fields;
+  for (const std::string& d : declares) {
+    const char type = d.find("Tnumeric") != std::string::npos  ? 'N'
+                      : d.find("Tdate") != std::string::npos   ? 'D'
+                      : d.find("Tlogical") != std::string::npos ? 'L'
+                                                                : 'C';
+    fields.push_back({d.substr(0, d.find(' ')), type, std::stoi(d.substr(d.find(':', d.find('[')) + 1)), 0});
+  }
+  return xbase_file(fields);
 }
 
 // Writes the data files into `folder` (ending in "/").
@@ -141,9 +158,10 @@ inline std::vector<Placed> read_dialog(const std::string& rc, const std::string&
 }
 
 // Every control inside the window's client area, none overlapping another, the window within
-// a screen of 640 by 400 dialog units; each field with its label and edit field.
+// a screen of 640 by 400 dialog units; each field with its label and its edit field "edt" and the
+// name (in a Data View, which takes nothing typed, a read-only field: a label "val" and the name).
 inline void expect_laid_out(const std::vector<Placed>& dialog, const std::vector<std::string>& fields,
-                            const std::string& what) {
+                            const std::string& what, bool data_view = false) {
   ASSERT_FALSE(dialog.empty()) << what;
   const Placed& window = dialog[0];
   EXPECT_LE(window.w, 640) << what;
@@ -166,7 +184,8 @@ inline void expect_laid_out(const std::vector<Placed>& dialog, const std::vector
       });
     };
     EXPECT_TRUE(has("Label", "", field + ":")) << what << ": no label for " << field;
-    EXPECT_TRUE(has("Edit", "edt" + field, "")) << what << ": no edit field for " << field;
+    if (data_view) EXPECT_TRUE(has("Label", "val" + field, "")) << what << ": no field for " << field;
+    else EXPECT_TRUE(has("Edit", "edt" + field, "")) << what << ": no edit field for " << field;
   }
 }
 

@@ -46,7 +46,7 @@ TEST_P(DataSourceCode, TheWizardsDialogsAndClassAreUsable) {
 
   // Both dialogs: every field labelled and editable, all inside, nothing overlapping.
   const std::vector<std::string> fields = names_of(f.declares);
-  expect_laid_out(read_dialog(rc, view), fields, view);
+  expect_laid_out(read_dialog(rc, view), fields, view, true);
   expect_laid_out(read_dialog(rc, record_view), fields, record_view);
   const std::string rc_text = test::read_file(rc);
   EXPECT_TRUE(contains(rc_text, f.class_name + " DBFILE DISCARDABLE \"" + f.name + "\"")) << rc_text;
@@ -56,17 +56,21 @@ TEST_P(DataSourceCode, TheWizardsDialogsAndClassAreUsable) {
   EXPECT_TRUE(contains(text, "Quendrel class " + f.class_name + "\r\n")) << text;
   EXPECT_TRUE(contains(text, "type T" + f.class_name + " = record\r\n")) << text;
   const bool xbase = f.name.substr(f.name.size() - 4) == ".dbf";
-  std::string field_list = xbase ? "delete_flag" : "";
+  // The Browse list's headings: every field's name, one line of the class each.
+  std::string field_list = xbase ? "  names = names + \"\\tdelete_flag\"\r\n" : "";
   for (const std::string& d : f.declares) {
     EXPECT_TRUE(contains(text, "\r\n  " + d + (contains(d, " : ") ? "\r\n" : " : "))) << d << "\n" << text;
-    field_list += (field_list.empty() ? "" : "\\t") + d.substr(0, d.find(' '));
+    field_list += "  names = names + \"\\t" + d.substr(0, d.find(' ')) + "\"\r\n";
   }
-  EXPECT_TRUE(contains(text, "const FIELD_NAMES = \"" + field_list + "\"\r\n")) << text;
+  EXPECT_TRUE(contains(text, "  var names : string\r\n" + field_list + "  return STRSUB(names, 2, SYSTEM.MAXINT)\r\n"))
+      << text;
   EXPECT_TRUE(contains(text, "type T" + f.class_name + "Key = record\r\n  " + fields[0] + " : ")) << text;
   const bool tab = f.name.substr(f.name.size() - 4) == ".tab";
   EXPECT_EQ(contains(text, "DBUTIL.TABOPEN(DATAFILENAME(), rows)"), !tab) << text;
-  EXPECT_EQ(contains(text, "DBUTIL.TABCLOSE(DATAFILENAME(), save, rows)"), !tab) << text;
-  EXPECT_EQ(contains(text, "SYSTEM.LOADFILE(DATAFILENAME(), SYSTEM.FILE_QUERYOUTPUT, rows)"), tab) << text;
+  EXPECT_EQ(contains(text, "DBUTIL.TABCLOSE(DATAFILENAME(), save and changed, rows)"), !tab) << text;
+  EXPECT_EQ(contains(text, "LOADFILE_TABLE(DATAFILENAME(), SYSTEM.FILE_QUERYOUTPUT, FILEOPTIONS(HEADING_LINES), rows)"),
+            tab)
+      << text;
   for (const char* call : {"TABLEFINDKEYTEXT(operation, rows, 1, false, current, found)",
                            "TABLEPUT_FLAG(record, 1, key, rows, found)", "TABLEADD(record, rows)",
                            "TABLEDELETE_FLAG(1, key, rows, found)", "DBUTIL.TABLEVIEWDIALOG("})
@@ -78,7 +82,8 @@ TEST_P(DataSourceCode, TheWizardsDialogsAndClassAreUsable) {
         << field;
     EXPECT_TRUE(contains(text, "FROMTEXT(GETTEXT(CONTROLREF(RECORD_VIEW, \"edt" + field + "\")), record." + field))
         << field;
-    EXPECT_TRUE(contains(text, "SETTEXT(CONTROLREF(DATA_VIEW, \"edt" + field + "\"), SYSTEM.STR(current." + field))
+    EXPECT_TRUE(contains(text, "SETCAPTION(CONTROLREF(DATA_VIEW, \"val" + field + "\"), SYSTEM.STRCHG(SYSTEM.STR(current." +
+                                   field))
         << field;
   }
   EXPECT_FALSE(contains(text, "\"edtdelete_flag\"")) << "the deletion flag has no edit field";

@@ -27,20 +27,16 @@ constexpr const char* EXIT = "menu main file_exit\nanswer &Yes\n";
 constexpr const char* SETTINGS_BOX =
     "msgbox \"Error\" \"Cannot write to file (error 652).\\nIt was not possible to read or write the INI file.";
 
-// A running environment as a second start meets it: the single-instance lock not to be had, and
-// (when `answering`) a window with the environment's class and caption that takes commands,
-// answered from a socket as the environment's own would answer. The lock is refused at once (a
-// link stands in its place, which the lock never follows) rather than held: a scripted run's
-// clock moves only with the script, so the second start would otherwise wait out the lock's
-// time-out for ever.
+// A running environment as a second start meets it: the single-instance lock held (the second
+// start waits for it a second on the real clock), and (when `answering`) a window with the
+// environment's class and caption that takes commands, answered from a socket as the
+// environment's own would answer.
 class RunningEnvironment {
  public:
   RunningEnvironment(const test::IdeProgram& ide, bool answering)
       : runtime_("XDG_RUNTIME_DIR", (ide.root() + "/run").c_str()) {
     const string folder = os::runtime_folder();
-    std::error_code ec;
-    std::filesystem::create_symlink(ide.root() + "/elsewhere.lock", folder + "/IDE.lock", ec);
-    held_ = !folder.empty() && !ec && !os::InstanceLock().acquire("IDE", 0);
+    held_ = !folder.empty() && lock_.acquire("IDE", 0);
     if (answering) listening_ = server_.listen(folder + "/kesh-1.sock");
   }
   bool held() const { return held_ && (listening_ || !server_.listening()); }
@@ -88,6 +84,7 @@ class RunningEnvironment {
   }
 
   test::ScopedEnv runtime_;
+  os::InstanceLock lock_;
   os::LocalServer server_;
   bool held_ = false;
   bool listening_ = false;

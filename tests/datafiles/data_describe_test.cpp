@@ -250,6 +250,27 @@ TEST_F(Describe, DelimitedFilesAreSampled) {
         << c.what;
   }
 
+  // 100 rows are sampled, every row when the options ask for all (-1): a later row's longer text
+  // and a word in a column of numbers then shape the description too.
+  std::string long_file = "id\tname\n";
+  for (int i = 1; i <= 150; ++i) long_file += std::to_string(i) + "\tab\n";
+  long_file += "x7\ta much longer name\n";
+  const std::string all_rows = "\t\tid : string[40]\n\t\tname : string[19]\n";
+  struct Sampled {
+    Value options;
+    const char* columns;
+  } sampled[] = {
+      {Value(), "\t\tid : integer\n\t\tname : string[3]\n"},
+      {Value::record({Value::integer(1), Value::integer(0), Value::integer(9), Value::integer(0)}),
+       "\t\tid : integer\n\t\tname : string[3]\n"},
+      {Value::record({Value::integer(1), Value::integer(0), Value::integer(9), Value::integer(-1)}), all_rows.c_str()},
+  };
+  for (const Sampled& s : sampled) {
+    const Described d = describe_bytes("long.tab", long_file, s.options);
+    EXPECT_EQ(d.message, "");
+    EXPECT_EQ(d.description, std::string("long : table\n\tTlong : record\n") + s.columns + "\tend record\nend table\n");
+  }
+
   std::string wide;
   for (int i = 1; i <= 50; ++i) wide += (i > 1 ? "," : "") + std::to_string(i);
   Described d = describe_bytes("wide.csv", wide + "\n", Value::record({Value::integer(0)}));

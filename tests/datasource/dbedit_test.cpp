@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "datasource/dbedit.h"
+#include "datasource/dbedit_detail.h"
 #include "dbutil_fixture.h"
 #include "kesh/headless/headless.h"
 #include "library/system.h"
@@ -205,30 +206,56 @@ TEST_F(DbeditTest, DialogTemplateProperties) {
   EXPECT_EQ(value(result, "KeyDeclares3"), "");
 }
 
-// The environment's own dialog template places at most 64 fields, 16 to a column, and sizes the
-// window by the Offset for the fields it places: more fields never push it off the screen.
+// The environment's own dialog template places at most 48 fields (what a record holds), 16 to a
+// column, and sizes the window by the Offset for the fields it places: more fields never push it
+// off the screen. A Record View gets an edit field for each field, a Data View a read-only one (a
+// sunken label). Labels are as wide as the longest column name needs; when that would make the
+// columns wider than a screen, a column takes 24 fields.
 TEST_F(DbeditTest, TheDialogTemplateSizesTheWindowByTheFieldsItPlaces) {
   IDECORE::set_ide_ini_file(IDE_FIXTURES "/../../resources/ide.ini");
   struct Case {
     int fields;
     int32_t browse;
+    const char* column;  // each field's column's own name ("" for the field's name), then its number
     const char* position;  // of the window
-    std::size_t edits;
+    const char* label;     // the first label's position
+    std::size_t placed;
   } cases[] = {
-      {1, 0, "20 20 204 46", 1},    {3, 1, "20 20 204 172", 3},  {16, 0, "20 20 204 265", 16},
-      {17, 0, "20 20 340 265", 17}, {30, 1, "20 20 340 265", 30}, {64, 0, "20 20 612 265", 64},
-      {100, 0, "20 20 612 265", 64},
+      {1, 0, "", "20 20 204 46", "7 9 52 8", 1},
+      {3, 1, "", "20 20 204 172", "7 9 52 8", 3},
+      {16, 0, "", "20 20 204 265", "7 9 52 8", 16},
+      {17, 0, "", "20 20 340 265", "7 9 52 8", 17},
+      {30, 1, "", "20 20 340 265", "7 9 52 8", 30},
+      {48, 0, "", "20 20 476 265", "7 9 52 8", 48},
+      {64, 0, "", "20 20 476 265", "7 9 52 8", 48},
+      {100, 0, "", "20 20 476 265", "7 9 52 8", 48},
+      // "Customer delivery address line 3:" takes 109 units, and a label 2 more.
+      {3, 0, "Customer delivery address line ", "20 20 263 57", "7 9 111 8", 3},
+      // Three columns of labels of 115 would not fit a screen of 640: two of 24 fields.
+      {48, 0, "Customer delivery address line ", "20 20 466 393", "7 9 115 8", 48},
   };
   for (const Case& c : cases) {
-    std::string fields;
-    for (int i = 1; i <= c.fields; ++i) fields += "F" + std::to_string(i) + "\n";
+    std::string fields, declarations;
+    for (int i = 1; i <= c.fields; ++i) {
+      fields += "F" + std::to_string(i) + "\n";
+      declarations += "F" + std::to_string(i) + " : string[20]";
+      if (*c.column) declarations += "  // " + std::string(c.column) + std::to_string(i);
+      declarations += "\n";
+    }
     std::string result, error;
-    DBEDIT::CREATERCTEMPLATE("C", "K", "KDlg", fields, "k.xml", "F1\n", 16 * c.fields + 9, c.browse, result, error);
+    DBEDIT::CREATERCTEMPLATE("C", "K", "KDlg", fields, "k.xml", "F1\n", 16 * c.fields + 9, c.browse, result, error,
+                             declarations);
     EXPECT_EQ(error, "");
-    EXPECT_EQ(value(result, "    POSITION"), c.position) << c.fields;
-    std::size_t edits = 0;
+    EXPECT_EQ(value(result, "    POSITION"), c.position) << c.fields << c.column;
+    EXPECT_EQ(value(result.substr(result.find("NAME=label1\r\n")), "        POSITION"), c.label) << c.fields;
+    std::size_t edits = 0, shown = 0;
     for (std::size_t at = 0; (at = result.find("TYPEOF=Edit", at)) != std::string::npos; ++at) ++edits;
-    EXPECT_EQ(edits, c.edits) << c.fields;
+    for (std::size_t at = 0; (at = result.find("NAME=valF", at)) != std::string::npos; ++at) ++shown;
+    EXPECT_EQ(c.browse == 1 ? shown : edits, c.placed) << c.fields;
+    EXPECT_EQ(c.browse == 1 ? edits : shown, 0u) << c.fields;
+    if (*c.column) {
+      EXPECT_NE(result.find("CAPTION=\"" + std::string(c.column) + "1:\""), std::string::npos) << result;
+    }
   }
 }
 
@@ -286,6 +313,34 @@ TEST_F(DbeditTest, ColumnsBecomeDeclarationsAndCode) {
   EXPECT_NE(boxes()[1].find("Cannot determine the table structure of the data source"), std::string::npos)
       << boxes()[1];
   EXPECT_TRUE(errors().empty());
+}
+
+// What a generated class loads and saves of a tab-separated file: the heading lines it has (a
+// second one only when it is the query tool's dashes) and the lines after its rows (the row count,
+// alone or after an empty line), whatever its line ends.
+TEST_F(DbeditTest, TheLinesAroundTheRowsOfATabSeparatedFile) {
+  struct Case {
+    const char* text;
+    int32_t heading, trailer, columns;
+  } cases[] = {
+      {"a\tb\n1\t2\n", 1, 0, 2},
+      {"a\tb\n----\t---\n1\t2\n", 2, 0, 2},
+      {"a\tb\n----\t---\n1\t2\n\n(1 row affected)\n", 2, 2, 2},
+      {"a\tb\r\n----\t---\r\n1\t2\r\n\r\n(12 rows affected)\r\n", 2, 2, 2},
+      {"a\tb\n1\t2\n(1 row affected)", 1, 1, 2},
+      {"a\tb\n-1\t2\n", 1, 0, 2},                 // a negative number is a row
+      {"a\tb\n\t\n1\t2\n", 1, 0, 2},            // so is a row of empty fields
+      {"a\tb\tc\n1\t2\t(2 rows affected)\n", 1, 0, 3},  // a value, not the row count
+      {"a\n", 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string file = ini.path() + "/layout.tab";
+    std::ofstream(file, std::ios::binary) << c.text;
+    const DBEDIT::detail::TabLayout layout = DBEDIT::detail::tab_layout(file);
+    EXPECT_EQ(layout.heading_lines, c.heading) << c.text;
+    EXPECT_EQ(layout.trailer_lines, c.trailer) << c.text;
+    EXPECT_EQ(layout.columns, c.columns) << c.text;
+  }
 }
 
 TEST_F(DbeditTest, DataSourceKinds) {

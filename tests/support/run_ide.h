@@ -57,27 +57,37 @@ class IdeProgram {
   void as_other_user() { other_user_ = true; }
   std::string bin() const { return root_ + "/bin/"; }
   std::string ini() const { return root_ + "/bin/ide.ini"; }
+  // Runs the program through a launcher: the launcher's argument vector, followed by the
+  // program's file and its arguments (tests/fixtures/bin/private_tmp, for one).
+  void launch_through(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
 
-  // Runs the program with the script's lines, the arguments and the environment given (name,
-  // value; a null value removes the variable), in `folder` (the root when empty); waits at most
-  // `timeout_ms` for it to end, then kills it.
-  IdeRun run(const std::string& script, const std::vector<std::string>& args = {},
-             const std::vector<std::pair<const char*, const char*>>& env = {},
-             const std::string& folder = {}, int timeout_ms = 120000, const char* backend = "headless") const {
+  // The program started and not waited for: its run's files and the child.
+  struct Started {
+    os::Child child;
+    std::string out_file, err_file, box_file;
+  };
+
+  // Starts the program with the script's lines, the arguments and the environment given (name,
+  // value; a null value removes the variable), in `folder` (the root when empty).
+  std::unique_ptr<Started> start(const std::string& script, const std::vector<std::string>& args = {},
+                                 const std::vector<std::pair<const char*, const char*>>& env = {},
+                                 const std::string& folder = {}, const char* backend = "headless") const {
     const std::string tag = std::to_string(++runs_);
     const std::string script_file = root_ + "/script" + tag + ".txt";
-    const std::string box_file = root_ + "/boxes" + tag + ".log";
+    auto started = std::make_unique<Started>();
+    started->box_file = root_ + "/boxes" + tag + ".log";
     write_file(script_file, script);
     ScopedEnv s("KESH_SCRIPT", script_file.c_str());
     ScopedEnv b("KESH_BACKEND", backend);
-    ScopedEnv l("KESH_BOXLOG", box_file.c_str());
+    ScopedEnv l("KESH_BOXLOG", started->box_file.c_str());
     ScopedEnv r("XDG_RUNTIME_DIR", (root_ + "/run").c_str());
     ScopedEnv st("IDE_SETTINGS_STORE", (root_ + "/store").c_str());
     std::vector<std::unique_ptr<ScopedEnv>> extra;
     for (const auto& [name, value] : env) extra.push_back(std::make_unique<ScopedEnv>(name, value));
-    const std::string out_file = root_ + "/out" + tag + ".txt", err_file = root_ + "/err" + tag + ".txt";
-    const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    started->out_file = root_ + "/out" + tag + ".txt";
+    started->err_file = root_ + "/err" + tag + ".txt";
+    const int out = ::open(started->out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = ::open(started->err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     os::SpawnOptions options;
     options.output = out;
     options.error = err;
@@ -85,35 +95,56 @@ class IdeProgram {
     options.own_group = true;
     std::vector<std::string> argv{"ide"};
     std::string program = bin() + "ide";
+    if (!launcher_.empty()) {
+      argv = launcher_;
+      argv.push_back(program);
+      program = launcher_[0];
+    }
     if (other_user_) {
-      argv = {"setpriv", "--reuid=" + std::to_string(OTHER_UID), "--regid=" + std::to_string(OTHER_GID),
-              "--clear-groups", "--", program};
+      std::vector<std::string> as_other{"setpriv", "--reuid=" + std::to_string(OTHER_UID),
+                                        "--regid=" + std::to_string(OTHER_GID), "--clear-groups", "--", program};
+      as_other.insert(as_other.end(), argv.begin() + 1, argv.end());
+      argv = std::move(as_other);
       program = "/usr/bin/setpriv";
     }
     argv.insert(argv.end(), args.begin(), args.end());
-    IdeRun result;
-    os::Child child;
-    if (child.start(program, argv, options) == 0) {
-      if (child.wait(timeout_ms) == os::Child::Wait::Ended) {
-        result.exit_code = child.exit_code();
-      } else {
-        ::kill(-child.pid(), SIGKILL);
-        child.wait(-1);
-      }
-    }
+    started->child.start(program, argv, options);
     ::close(out);
     ::close(err);
-    result.out = read_file(out_file);
-    result.err = read_file(err_file);
-    if (std::filesystem::exists(box_file)) {
-      std::istringstream lines(read_file(box_file));
+    return started;
+  }
+
+  // Waits at most `timeout_ms` for a started program to end, then kills it; what it printed and
+  // the boxes it showed.
+  static IdeRun finish(Started& started, int timeout_ms = 120000) {
+    IdeRun result;
+    if (started.child.started()) {
+      if (started.child.wait(timeout_ms) == os::Child::Wait::Ended) {
+        result.exit_code = started.child.exit_code();
+      } else {
+        ::kill(-started.child.pid(), SIGKILL);
+        started.child.wait(-1);
+      }
+    }
+    result.out = read_file(started.out_file);
+    result.err = read_file(started.err_file);
+    if (std::filesystem::exists(started.box_file)) {
+      std::istringstream lines(read_file(started.box_file));
       for (std::string line; std::getline(lines, line);) result.boxes.push_back(line);
     }
     return result;
   }
 
+  // Runs the program as `start` does and waits at most `timeout_ms` for it to end, then kills it.
+  IdeRun run(const std::string& script, const std::vector<std::string>& args = {},
+             const std::vector<std::pair<const char*, const char*>>& env = {},
+             const std::string& folder = {}, int timeout_ms = 120000, const char* backend = "headless") const {
+    return finish(*start(script, args, env, folder, backend), timeout_ms);
+  }
+
  private:
   std::string root_;
+  std::vector<std::string> launcher_;
   mutable int runs_ = 0;
   bool other_user_ = false;
 };

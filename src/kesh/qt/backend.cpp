@@ -12,6 +12,8 @@
 // button when the callback leaves them (input::dialog_key).
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <string>
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
@@ -29,6 +32,28 @@ namespace kesh {
 
 namespace {
 
+// Text is laid out in the advances the font's own hinting gives each glyph at its pixel size, as
+// the desktop the dialogs were designed on laid it out: its TrueType hinting fits glyphs to the
+// pixels across as well as down. FreeType's default interpreter hints down only, and most
+// captions come out a pixel or a few wider than they were designed. The setting is read when
+// the toolkit reads its first font on this thread (the one all text is measured and drawn on);
+// it is made before any other thread runs and put back afterwards, so that the programs the
+// environment starts see the person's own setting. A choice of the person's own stays.
+void use_classic_hinting() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const char* set = std::getenv("FREETYPE_PROPERTIES");
+  const std::string was = set != nullptr ? set : "";
+  if (was.find("interpreter-version") != std::string::npos) return;
+  ::setenv("FREETYPE_PROPERTIES", (was + (was.empty() ? "" : " ") + "truetype:interpreter-version=35").c_str(), 1);
+  (void)QFontMetrics(QFont(QStringLiteral("Liberation Sans"))).horizontalAdvance(QLatin1Char('x'));
+  if (set != nullptr)
+    ::setenv("FREETYPE_PROPERTIES", was.c_str(), 1);
+  else
+    ::unsetenv("FREETYPE_PROPERTIES");
+}
+
 QApplication* application() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
   static int argc = 1;
@@ -36,6 +61,7 @@ QApplication* application() {
   static char* argv[] = {name, nullptr};
   auto* app = new QApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  use_classic_hinting();
   return app;
 }
 

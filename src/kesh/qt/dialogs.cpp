@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QRubberBand>
 #include <QTimer>
+
+#include <memory>
 
 #include "kesh/stand_in.h"
 
@@ -211,6 +214,41 @@ class Tracker : public QObject {
   bool dragging_ = false, sizing_ = false;
 };
 
+// A family chosen in the font dialog shows in the style picked before (regular, bold, italic),
+// whatever that style is called in the new family: the dialog itself keeps a style only by its
+// name and otherwise takes the family's first one, so that going from a "Regular" family to one
+// whose plain style is "Book" would pick its "Oblique".
+void keep_style_across_families(QFontDialog& dialog, bool bold, bool italic) {
+  struct Picked {
+    QString family;
+    bool bold, italic;
+  };
+  auto picked = std::make_shared<Picked>(Picked{dialog.currentFont().family(), bold, italic});
+  auto same = [picked](const QFont& f) {
+    return (f.weight() >= QFont::DemiBold) == picked->bold && (f.style() != QFont::StyleNormal) == picked->italic;
+  };
+  // Queued: the dialog is done with its own lists' change before its font is set again.
+  QObject::connect(
+      &dialog, &QFontDialog::currentFontChanged, &dialog,
+      [&dialog, picked, same](const QFont& font) {
+        if (font.family() == picked->family) {
+          // A style picked within the family.
+          picked->bold = font.weight() >= QFont::DemiBold;
+          picked->italic = font.style() != QFont::StyleNormal;
+          return;
+        }
+        picked->family = font.family();
+        if (same(font)) return;
+        for (const QString& style : QFontDatabase::styles(font.family())) {
+          const QFont styled = QFontDatabase::font(font.family(), style, font.pointSize());
+          if (!same(styled)) continue;
+          dialog.setCurrentFont(styled);
+          return;
+        }
+      },
+      Qt::QueuedConnection);
+}
+
 }  // namespace
 
 BoxReply QtBackend::box(const BoxRequest& r, const BoxReply* given) {
@@ -273,6 +311,7 @@ std::optional<Font> QtBackend::choose_font(const std::string& title, int32_t, co
   if (start.name.empty()) start = default_font();
   QFontDialog dialog(qfont(start), active_frame());
   dialog.setWindowTitle(qstr(title));
+  keep_style_across_families(dialog, start.bold, start.italic);
   return choose<Font>(
       dialog, given,
       [&]() -> std::optional<Font> {

@@ -26,6 +26,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "kesh/driver.h"
@@ -310,20 +311,24 @@ class EditorView : public View {
   }
 
   void show_styles() {
-    auto set_style = [&](int style, const Font& f, int32_t fore, bool bold, bool italic) {
-      const QByteArray family = qstr(f.name).toUtf8();
+    // The family and size every other window shows the font in: a classic name in its
+    // metric-compatible family, the size in whole pixels.
+    const QFont shown = qfont(font_);
+    const QByteArray family = shown.family().toUtf8();
+    const long hundredths = std::lround(shown.pointSizeF() * 100);
+    auto set_style = [&](int style, int32_t fore, bool bold, bool italic) {
       sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, static_cast<uintptr_t>(style), family.constData());
-      sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETSIZE, static_cast<unsigned long>(style), static_cast<long>(f.size > 0 ? f.size : 8));
+      sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(style), hundredths);
       sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, static_cast<unsigned long>(style), static_cast<long>(bold));
       sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETITALIC, static_cast<unsigned long>(style), static_cast<long>(italic));
       sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(style), qcolour(fore));
       sci_->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, static_cast<unsigned long>(style), qcolour(back_));
     };
-    set_style(QsciScintillaBase::STYLE_DEFAULT, font_, fore_, font_.bold, font_.italic);
+    set_style(QsciScintillaBase::STYLE_DEFAULT, fore_, font_.bold, font_.italic);
     sci_->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
     for (std::size_t i = 0; i < tokens_.styles.size(); ++i) {
       const Style& s = tokens_.styles[i];
-      set_style(FIRST_TOKEN_STYLE + static_cast<int>(i), font_, s.colour.value_or(fore_), s.bold || font_.bold,
+      set_style(FIRST_TOKEN_STYLE + static_cast<int>(i), s.colour.value_or(fore_), s.bold || font_.bold,
                 s.italic || font_.italic);
     }
     sci_->SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, qcolour(fore_));
