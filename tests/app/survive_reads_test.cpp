@@ -99,6 +99,8 @@ struct Command {
   string also, also_text;
   // The words a box names the file by, below the run's folder, when not the file's whole name.
   std::function<string(Fault)> named_as;
+  // Boxes the command shows whatever its files are (a question it asks first).
+  std::size_t asks = 0;
 };
 
 string expand(string text, const std::map<string, string>& names) {
@@ -165,7 +167,7 @@ const std::vector<Command>& commands() {
       // A class whose browse file is missing is out of date: the browser asks first.
       {"SymbolBrowser", Shape::Once, [](Fault f) { return in_work(".sym", f); }, symbols_of("Locked"),
        "menu main view_browse_info\nanswer &Yes\n", {{Fault::Unreadable, kRead}, {Fault::Pipe, kRead}, {Fault::Folder, kRead}},
-       true},
+       true, {}, "", {}, {}, false, false, "", "", nullptr, 1},
       // An example folder whose readme.txt is empty or missing is no example.
       {"ExampleReadme", Shape::Once, [](Fault f) { return "examples/" + name_of(f) + "/readme.txt"; },
        "<?xml version=\"1.0\"?>\n<e><title>Locked</title><flag>True</flag><picture></picture>"
@@ -267,11 +269,25 @@ class SurviveReads : public ::testing::TestWithParam<std::size_t> {
     }
   }
 
+  // Whether the fault's box is in the log of the program that runs the command.
+  bool shown_here(Fault f) const {
+    const Command& c = command();
+    return c.box.count(f) && !(c.second_start.count(f) && c.second_start.at(f));
+  }
+  // Every box a run shows: the faults' boxes it shows, the command's questions, the query tool's
+  // box of a run that waits for it, and File - Exit's question; no other (a box about the file's
+  // contents, say).
+  std::size_t boxes_of(const std::vector<Fault>& faults, bool held) const {
+    std::size_t n = command().asks + (held ? 1 : 0) + 1;
+    for (Fault f : faults) n += shown_here(f) ? 1 : 0;
+    return n;
+  }
+
   // The script of one fault's cell: the command and the answer to its box.
   string cell(Fault f) const {
     const Command& c = command();
     string script = expand(c.action, {{"{F}", file_of(f)}, {"{N}", std::to_string(c.number.count(f) ? c.number.at(f) : 0)}});
-    if (!c.box.count(f) || (c.second_start.count(f) && c.second_start.at(f))) return script;
+    if (!shown_here(f)) return script;
     return script + (c.answer.count(f) ? c.answer.at(f) : string("answer OK\n"));
   }
 
@@ -379,9 +395,11 @@ TEST_P(SurviveReads, TheBoxNamesTheFileAndTheWorkGoesOn) {
       for (Fault f : faults) seconds[f] = ide_.run("answer OK\n", {file_of(f)}, {}, path("work"), 60000);
     });
     expect_survived(run, "the running environment");
+    EXPECT_EQ(run.boxes.size(), boxes_of(faults, true)) << run.box_text();
     for (Fault f : faults) {
       SCOPED_TRACE(name_of(f));
       EXPECT_EQ(seconds[f].exit_code, 0) << seconds[f].err << seconds[f].box_text();
+      EXPECT_EQ(seconds[f].boxes.size(), c.second_start.count(f) ? 1u : 0u) << seconds[f].box_text();
       expect_box(c.second_start.count(f) ? seconds[f] : run, f);
       // Each box is in one program's log only: the running one is untouched by what it is not handed.
       EXPECT_EQ((c.second_start.count(f) ? run : seconds[f]).count(file_of(f)), 0) << run.box_text();
@@ -407,12 +425,13 @@ TEST_P(SurviveReads, TheBoxNamesTheFileAndTheWorkGoesOn) {
       // The command reads every file at once: one answer for each box it shows.
       cells = expand(c.action, {});
       for (Fault f : faults)
-        if (c.box.count(f)) cells += "answer OK\n";
+        if (shown_here(f)) cells += "answer OK\n";
     }
     run = ide_.run(start() + typed() + cells + c.after + end(), args(), {}, path("work"), 60000);
   }
   expect_survived(run, c.name);
   for (Fault f : faults) expect_box(run, f);
+  EXPECT_EQ(run.boxes.size(), boxes_of(faults, c.shape == Shape::Listed)) << run.box_text();
   EXPECT_EQ(user_files(), before) << "nothing was written";
 }
 
