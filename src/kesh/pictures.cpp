@@ -41,13 +41,14 @@ std::string_view bytes_of(const char* bytes, int32_t length) {
                                         : std::string_view();
 }
 
-// The picture a size query names: a file when `length` is -1, else the bytes.
+// The picture a size query names: a file when `length` is -1, else the bytes. As for a load, a
+// picture cut short of what its header claims is none: its size is what a load would show.
 PictureInfo info_of(const char* picture, int32_t length) {
   if (length < 0) {
-    auto head = read_file(arg(picture), 65536);
-    return head ? picture_info(*head) : PictureInfo{};
+    auto bytes = read_file(arg(picture), MAX_PICTURE_FILE);
+    return bytes ? whole_picture_info(*bytes) : PictureInfo{};
   }
-  return picture_info(bytes_of(picture, length));
+  return whole_picture_info(bytes_of(picture, length));
 }
 
 int32_t picture_size(int32_t handle, const char* picture, int32_t length, int32_t* out,

@@ -63,15 +63,19 @@ int32_t by_bytes(const Value& ref, Form form, std::string_view picture, int32_t 
 
 // What KESH copies a picture into: room for the largest picture, left unfilled (filling that
 // much for every picture would cost far more than the picture), so that only a call that
-// reports success is read from.
+// reports success is read from. Only the room of a header is cleared: a call that succeeds with
+// no picture at all (a control that holds none) copies nothing, and what the memory held before
+// must not read as a picture.
 class PictureBuffer {
  public:
+  PictureBuffer() { std::fill_n(bytes_.get(), HEADER_ROOM, '\0'); }
   char* data() { return bytes_.get(); }
   int32_t size() const { return PICTURE_BUFFER; }
   // The picture the call put into the buffer, or none when it failed (its error left pending).
   std::string result(int32_t kesh_call) { return kesh_result(kesh_call) == 0 ? picture_in(data(), size()) : std::string(); }
 
  private:
+  static constexpr int32_t HEADER_ROOM = 64;  // more than any picture header the reader knows
   std::unique_ptr<char[]> bytes_{new char[PICTURE_BUFFER]};
 };
 

@@ -26,8 +26,8 @@
     (name, id, buf, size))                                                                       \
   X(int32_t, SetPicture, (const char* name, int32_t id, const char* bytes, int32_t length),      \
     (name, id, bytes, length))                                                                   \
-  /* A picture's height or width in pixels as drawn: `picture` is a file name when `length` is  \
-     -1, else `length` bytes. */                                                                 \
+  /* A picture's height or width in pixels as drawn: `picture` is a file name when `length` is   \
+     -1, else `length` bytes. 0 (and 710) for no whole picture, as GetBitmapInfo reads it. */    \
   X(int32_t, PictureHeight,                                                                      \
     (int32_t handle, const char* picture, int32_t length, int32_t flags, int32_t* height),       \
     (handle, picture, length, flags, height))                                                    \
