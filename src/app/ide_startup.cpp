@@ -244,7 +244,7 @@ void DO_LOAD() {
   COMMDLGS::SPLASHDLG_UNLOAD();
   rt::check();
   if (!command_file.empty()) {
-    FILEMENU::DO_OPEN(command_file, C("programlabel"));
+    if (rt::name_can_be_held(command_file)) FILEMENU::DO_OPEN(command_file, C("programlabel"));
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup1") == "1") {
     FILEMENU::DO_NEW_TEXTFILE(C("codelabel"));
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup2") == "1") {

@@ -153,6 +153,9 @@ class Backend {
   virtual bool wait(const WaitInfo& info) { (void)info; return false; }
   // Reports what is pending without waiting (DoEvents).
   virtual void poll() {}
+  // Shows what waits to be shown, and takes in, and queues as input, everything the window
+  // system sent until now (what the person did before this call), without waiting for more.
+  virtual void settle() {}
   // Does a user action of the test driver (driver.h) through the display's own controls, as a
   // person would, and reports it as such; false leaves it to the driver, which reports it
   // through kesh::input itself. `window` and `id` name the object the action is for.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -39,6 +40,7 @@ constexpr Word WORDS[] = {
     {"cancel", Action::Kind::Cancel},   {"font", Action::Kind::Font},
     {"colour", Action::Kind::Colour},   {"printer", Action::Kind::Printer},
     {"track", Action::Kind::Track},     {"shot", Action::Kind::Shot},
+    {"person", Action::Kind::Person},
 };
 
 const char* word_of(Action::Kind kind) {
@@ -47,8 +49,10 @@ const char* word_of(Action::Kind kind) {
   return "?";
 }
 
-// A text in script form: bare when it is one plain word, else in double quotes.
-std::string quoted(std::string_view text) {
+// A text in script form: bare when it is one plain word, else in double quotes with its line
+// ends, tabs, quotes and backslashes escaped. (Named apart from std::quoted, which a call with a
+// std::string would find instead, and which leaves line ends as they are.)
+std::string script_text(std::string_view text) {
   bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
     return c > ' ' && c != '"' && c != '\\' && c != '#' && static_cast<unsigned char>(c) < 127;
   });
@@ -128,12 +132,19 @@ std::string rect_text(const Rect& r) {
          std::to_string(r.height);
 }
 
-// Where the driver's clicks land: the middle of a control or of the window's client area, as the
-// event's point value (x low, y high 16 bits); none for a menu item.
-int32_t middle_of(const Object& o) {
+int32_t point_value(int32_t x, int32_t y) {
+  return static_cast<int32_t>((static_cast<uint32_t>(y) & 0xFFFFu) << 16 | (static_cast<uint32_t>(x) & 0xFFFFu));
+}
+
+// Where the driver's clicks land: the middle of a control, or the window's own point
+// (window_click_point), as the event's point value (x low, y high 16 bits); none for a menu item.
+int32_t click_value(const Window& w, const Object& o) {
   if (o.role == Role::MenuItem) return 0;
-  const uint32_t x = static_cast<uint32_t>(o.position.width / 2), y = static_cast<uint32_t>(o.position.height / 2);
-  return static_cast<int32_t>((y & 0xFFFFu) << 16 | (x & 0xFFFFu));
+  if (o.role == Role::Window) {
+    const auto [x, y] = window_click_point(w);
+    return point_value(x, y);
+  }
+  return point_value(o.position.width / 2, o.position.height / 2);
 }
 
 void dump_object(std::ostringstream& out, const Object& o, const std::string& label) {
@@ -141,17 +152,17 @@ void dump_object(std::ostringstream& out, const Object& o, const std::string& la
       << " type=" << o.type;
   if (o.array != 0) out << " array=" << o.array;
   if (o.role == Role::MenuItem) out << " level=" << o.level;
-  out << " caption=" << quoted(o.caption);
-  if (o.has_own_text()) out << " text=" << quoted(o.text);
-  if (o.type == "Combobox") out << " combotext=" << quoted(o.combo_text);
+  out << " caption=" << script_text(o.caption);
+  if (o.has_own_text()) out << " text=" << script_text(o.text);
+  if (o.type == "Combobox") out << " combotext=" << script_text(o.combo_text);
   out << " value=" << o.value << " checked=" << o.checked << " enabled=" << o.enabled
       << " visible=" << o.visible;
-  if (o.role != Role::MenuItem) out << " position=" << quoted(rect_text(o.position));
+  if (o.role != Role::MenuItem) out << " position=" << script_text(rect_text(o.position));
   if (o.is_list()) {
     out << " items=";
     std::string items;
     for (std::size_t i = 0; i < o.items.size(); ++i) items += (i ? "|" : "") + o.items[i].text;
-    out << quoted(items) << " index=" << o.list_index;
+    out << script_text(items) << " index=" << o.list_index;
     // The items' pictures by their sizes in bytes (0: none), when any item has one.
     std::string pictures;
     bool pictured = false;
@@ -159,13 +170,13 @@ void dump_object(std::ostringstream& out, const Object& o, const std::string& la
       pictures += (i ? "|" : "") + std::to_string(o.items[i].picture.size());
       pictured = pictured || !o.items[i].picture.empty();
     }
-    if (pictured) out << " pictures=" << quoted(pictures);
+    if (pictured) out << " pictures=" << script_text(pictures);
   }
   if (o.has_own_text())
-    out << " selection=" << quoted(std::to_string(o.sel_start) + " " + std::to_string(o.sel_length))
+    out << " selection=" << script_text(std::to_string(o.sel_start) + " " + std::to_string(o.sel_length))
         << " modified=" << o.modified;
   if (!o.picture.empty()) out << " picture=" << o.picture.size();
-  for (const auto& [k, v] : o.values.entries()) out << " value:" << quoted(k) << "=" << quoted(v);
+  for (const auto& [k, v] : o.values.entries()) out << " value:" << script_text(k) << "=" << script_text(v);
   out << "\n";
 }
 
@@ -173,7 +184,7 @@ void dump_object(std::ostringstream& out, const Object& o, const std::string& la
 
 std::string Action::describe() const {
   std::string out = word_of(kind);
-  auto add = [&](std::string_view w) { out += " " + quoted(w); };
+  auto add = [&](std::string_view w) { out += " " + script_text(w); };
   auto control_word = [&] {
     std::string c = control.empty() ? "." : control;
     if (element != 0) c += "(" + std::to_string(element) + ")";
@@ -200,7 +211,7 @@ std::string Action::describe() const {
       if (!control.empty()) add(control);
       else if (number != 0) out += " " + std::to_string(number);
       break;
-    case Kind::File: add(text); break;
+    case Kind::File: case Kind::Person: add(text); break;
     case Kind::Printer:
       add(text);
       if (number == PRINT_RANGE_SELECTION) out += " selection";
@@ -290,6 +301,11 @@ Action print(std::string window) { return make(Action::Kind::Print, std::move(wi
 Action shot(std::string window, std::string file) {
   Action a = make(Action::Kind::Shot, std::move(window));
   a.text = std::move(file);
+  return a;
+}
+Action person(std::string mark) {
+  Action a = make(Action::Kind::Person);
+  a.text = std::move(mark);
   return a;
 }
 Action answer(std::string caption) {
@@ -447,7 +463,7 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
           if (n >= 3 && !number(2, a.number)) a.control = w[2];
         }
         break;
-      case K::File:
+      case K::File: case K::Person:
         ok = need(2);
         if (ok) a.text = w[1];
         break;
@@ -483,6 +499,26 @@ std::string parse_script(std::string_view text, std::vector<Action>& out) {
     out.push_back(std::move(a));
   }
   return {};
+}
+
+std::pair<int32_t, int32_t> window_click_point(const Window& w) {
+  const int32_t width = w.self.position.width, height = w.self.position.height;
+  const int32_t mx = width / 2, my = height / 2;
+  auto free = [&](int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    for (const Object& c : w.controls) {
+      const Rect& r = c.position;
+      if (c.visible && x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return false;
+    }
+    return true;
+  };
+  // Squares of growing size around the middle, 4 pixels apart.
+  for (int32_t d = 0; d <= std::max(width, height); d += 4)
+    for (int32_t i = -d; i <= d; i += 4)
+      for (const auto& [x, y] : {std::pair{mx + i, my - d}, std::pair{mx + i, my + d}, std::pair{mx - d, my + i},
+                                 std::pair{mx + d, my + i}})
+        if (free(x, y)) return {x, y};
+  return {mx, my};
 }
 
 // ---- The driver -----------------------------------------------------------------------------
@@ -561,6 +597,8 @@ bool Driver::perform(const Action& a) {
     case K::Advance:
       advance(a.number);
       return true;
+    case K::Person:
+      return let_person_act(a.text, where);
     case K::Load: {
       std::string message;
       int32_t handle = 0;
@@ -614,9 +652,9 @@ bool Driver::perform(const Action& a) {
     case K::Unload: Unload(a.window.c_str()); break;
     case K::Close: input::close(h); break;
     case K::Activate: input::activate(h); break;
-    case K::Click: case K::Menu: input::click(h, id, middle_of(*o)); break;
-    case K::DoubleClick: input::double_click(h, id, middle_of(*o)); break;
-    case K::RightClick: input::right_click(h, id, middle_of(*o)); break;
+    case K::Click: case K::Menu: input::click(h, id, click_value(*w, *o)); break;
+    case K::DoubleClick: input::double_click(h, id, click_value(*w, *o)); break;
+    case K::RightClick: input::right_click(h, id, click_value(*w, *o)); break;
     case K::Select: input::select_item(h, id, a.number); break;
     case K::Type: input::type(h, id, a.text); break;
     case K::Fill: input::fill(h, id, a.text); break;
@@ -658,6 +696,44 @@ bool Driver::press_key(std::string_view window, int32_t code) {
   return perform(act::key(std::string(window), code));
 }
 bool Driver::close(std::string_view window) { return perform(act::close(std::string(window))); }
+
+bool Driver::let_person_act(const std::string& mark, const std::string& where) {
+  if (!backend().person_present()) {
+    fail(where + "'" + act::person(mark).describe() + "': nobody can be at this display");
+    return false;
+  }
+  // The windows are shown as they are now before the person looks at them.
+  backend().settle();
+  {
+    std::ofstream made(mark, std::ios::binary | std::ios::trunc);
+    if (!made) {
+      fail(where + "cannot make the file '" + mark + "'");
+      return false;
+    }
+  }
+  // While the person acts, nothing of the script is pending: the event loops of modal shows wait
+  // for the person, and boxes and drags are the person's.
+  person_acting_ = true;
+  Model& m = model();
+  auto marked = [&] {
+    std::error_code error;
+    return std::filesystem::exists(mark, error);
+  };
+  while (marked()) {
+    if (m.dispatch_pending() || backend().take_input()) continue;
+    // The loop looks at the file again a while after the person's last input.
+    WaitInfo info;
+    info.waiting_for = "the person";
+    info.timer_due = os::monotonic_ms() + 20;
+    info.listen_fd = m.listen_fd();
+    if (!backend().wait(info)) break;
+  }
+  backend().settle();
+  while (m.dispatch_pending() || backend().take_input()) {
+  }
+  person_acting_ = false;
+  return true;
+}
 
 void Driver::advance(int64_t ms) {
   const int64_t target = now_ + std::max<int64_t>(ms, 0);
@@ -811,6 +887,8 @@ void Driver::log_box(const BoxRequest& r, const BoxReply& reply) {
   box_log->flush();
 }
 
+void Driver::person_answered(const BoxRequest& request, const BoxReply& reply) { log_box(request, reply); }
+
 void Driver::fatal_box(const std::string& caption, const std::string& text) {
   if (box_log == nullptr) return;
   *box_log << describe_fatal_box(caption, text) << '\n';
@@ -855,19 +933,19 @@ std::optional<Rect> Driver::track() {
 
 std::string Driver::dump(std::string_view name) const {
   Window* w = window(name);
-  if (w == nullptr) return "window " + quoted(name) + " not loaded\n";
+  if (w == nullptr) return "window " + script_text(name) + " not loaded\n";
   std::ostringstream out;
   const char* shown = w->shown == Shown::Modal ? "modal" : w->shown == Shown::Modeless ? "shown" : "hidden";
   out << "window " << w->self.name << " type=" << w->self.type << " handle=" << w->self.handle
-      << " " << shown << " state=" << w->state << " caption=" << quoted(w->self.caption)
-      << " enabled=" << w->self.enabled << " position=" << quoted(rect_text(w->self.position))
+      << " " << shown << " state=" << w->state << " caption=" << script_text(w->self.caption)
+      << " enabled=" << w->self.enabled << " position=" << script_text(rect_text(w->self.position))
       << " back=" << hex_colour(w->self.back_colour) << " fore=" << hex_colour(w->self.fore_colour)
-      << " font=" << quoted(w->self.font.name) << " " << w->self.font.size;
+      << " font=" << script_text(w->self.font.name) << " " << w->self.font.size;
   // Taken from the user for a while (a wait for another program disables the windows).
   if (!w->user_enabled) out << " input=off";
   if (w->self.has_own_text())
-    out << " text=" << quoted(w->self.text) << " modified=" << w->self.modified;
-  for (const auto& [k, v] : w->self.values.entries()) out << " value:" << quoted(k) << "=" << quoted(v);
+    out << " text=" << script_text(w->self.text) << " modified=" << w->self.modified;
+  for (const auto& [k, v] : w->self.values.entries()) out << " value:" << script_text(k) << "=" << script_text(v);
   out << "\n";
   auto label = [&](const Object& o) {
     std::string l = o.name.empty() ? "\"\"" : o.name;

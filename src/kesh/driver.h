@@ -39,6 +39,10 @@
 //   shot WINDOW FILE              save a picture of the shown window as FILE (PNG; real windows only)
 //   shot screen FILE              save a picture of the whole screen, every window as the display
 //                                 shows it, frames included (PNG; a real display only)
+//   person FILE                   a person acts (a real display only): FILE is made, and until it
+//                                 is deleted the windows take the person's own mouse and keys, and
+//                                 boxes, dialogs and drags that open wait for the person; then
+//                                 what the person did before is taken in and the script goes on
 //   answer CAPTION | answer N     press a button of the next box
 //   dismiss                       close the next box without a button
 //   input TEXT [CAPTION|N]        type into the next input box and press OK (or the button)
@@ -57,6 +61,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kesh/backend.h"
@@ -73,7 +78,7 @@ inline constexpr int32_t PRINT_RANGE_ALL = 2;
 struct Action {
   enum class Kind {
     Load, Show, Hide, Unload, Close, Activate, Click, DoubleClick, RightClick, Menu, Select,
-    Type, Fill, Key, Resize, Advance, Print, Shot,
+    Type, Fill, Key, Resize, Advance, Print, Shot, Person,
     // answers to boxes and common dialogs
     Answer, Dismiss, Input, Choose, File, Cancel, Font, Colour, Printer, Track
   };
@@ -112,6 +117,7 @@ Action resize(std::string window, int32_t width, int32_t height);
 Action advance(int32_t ms);
 Action print(std::string window);
 Action shot(std::string window, std::string file);
+Action person(std::string mark);
 Action answer(std::string caption);
 Action answer(int32_t button);
 Action dismiss();
@@ -125,6 +131,11 @@ Action colour(int32_t colour);
 Action printer(std::string name, int32_t range = 0);
 Action track(int32_t x, int32_t y, int32_t width, int32_t height);
 }  // namespace act
+
+// Where the driver clicks a window's own client area: its middle, or, when a shown control lies
+// there, the nearest point that no control covers, as a person clicks the window itself where no
+// control is. A point of the client area (x, y).
+std::pair<int32_t, int32_t> window_click_point(const Window& w);
 
 // Reads a script; on a line it cannot read, the result says which and why.
 std::string parse_script(std::string_view text, std::vector<Action>& out);
@@ -173,7 +184,8 @@ class Driver : public StandIn {
   std::optional<Action> take_if(Action::Kind kind);
 
   // -- Standing in for the person (stand_in.h) ------------------------------------------------
-  std::size_t pending() const override { return script_.size(); }
+  // Nothing is pending while a person acts: then the person answers.
+  std::size_t pending() const override { return person_acting_ ? 0 : script_.size(); }
   // Performs the next action while the event loop waits; false when none is left.
   bool act_next(const std::string& waiting_for) override;
   // The next queued answer that fits the question, each as the person's answer would be (a
@@ -187,6 +199,8 @@ class Driver : public StandIn {
   std::optional<Rect> track() override;
   // Writes the fatal box to the box log (it takes no answer).
   void fatal_box(const std::string& caption, const std::string& text) override;
+  // Writes a box the person answered to the box log.
+  void person_answered(const BoxRequest& request, const BoxReply& reply) override;
 
   // -- Reading ----------------------------------------------------------------------------------
   Window* window(std::string_view name) const;
@@ -200,7 +214,8 @@ class Driver : public StandIn {
   const std::vector<std::string>& failures() const { return failures_; }
   bool exit_on_failure = false;
   std::ostream* output = nullptr;  // where "print" writes (standard output when null)
-  // Where every box the script answers is written, a line each as describe_box gives it
+  // Where every box the script (or, while the script lets a person act, the person) answers is
+  // written, a line each as describe_box gives it
   // (stand_in.h), and every fatal error box as describe_fatal_box gives it; KESH_BOXLOG names
   // the file for the `ide` program.
   std::ostream* box_log = nullptr;
@@ -208,11 +223,14 @@ class Driver : public StandIn {
  private:
   void install_clock();
   void log_box(const BoxRequest& request, const BoxReply& reply);
+  // The person acts until the file `mark` (made here) is deleted.
+  bool let_person_act(const std::string& mark, const std::string& where);
 
   std::deque<Action> script_;
   std::vector<std::string> failures_;
   int64_t now_ = 0;
   Driver* previous_ = nullptr;
+  bool person_acting_ = false;
   StandIn* previous_stand_in_ = nullptr;
 };
 

@@ -136,9 +136,10 @@ int32_t Api::set_window_pos(int32_t handle, int32_t after, int32_t x, int32_t y,
                             int32_t height, int32_t flags) {
   Window* w = model().window(handle);
   if (w == nullptr) return 0;
-  if ((flags & 4) == 0) {
-    if (after == -1) w->topmost = true;
-    if (after == -2) w->topmost = false;
+  if ((flags & 4) == 0 && (after == -1 || after == -2) && w->topmost != (after == -1)) {
+    // Topmost: kept above the application's other windows, which the display shows.
+    w->topmost = after == -1;
+    model().changed(*w, w->self, CHANGE_LOOK);
   }
   Rect r = w->self.position;
   if ((flags & 2) == 0) r.x = x, r.y = y;

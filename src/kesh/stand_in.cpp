@@ -69,9 +69,12 @@ BoxReply box(const BoxRequest& r) {
   const char* kind = r.kind == BoxRequest::Kind::Input  ? "the input box "
                      : r.kind == BoxRequest::Kind::List ? "the list box "
                                                         : "the message box ";
-  return asked<BoxReply>(
+  const bool person = current != nullptr && !stand_in_answers();
+  const BoxReply reply = asked<BoxReply>(
       kind + quote_text(r.title), [&](StandIn& s) { return s.box(r); },
       [&](const BoxReply* given) { return backend().box(r, given); }, BoxReply{});
+  if (person && current != nullptr) current->person_answered(r, reply);
+  return reply;
 }
 
 std::optional<std::string> file(const FileRequest& r) {

@@ -44,6 +44,9 @@ class StandIn {
   // A fatal error box was shown: nobody answers it (it goes with the program), but a stand-in
   // that keeps a log of the boxes writes it there.
   virtual void fatal_box(const std::string& caption, const std::string& text) {}
+  // A box the person answered while the stand-in was there but did not answer (it let the person
+  // act): a stand-in that keeps a log of the boxes writes it there.
+  virtual void person_answered(const BoxRequest& request, const BoxReply& reply) {}
 };
 
 // A text as messages about questions name it: in double quotes, a line feed written \n.

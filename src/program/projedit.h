@@ -266,7 +266,10 @@ void PROGRAMPROPERTIESDIALOG(std::string_view caption, std::string_view main_fil
 // words without regard to case. When the class is open in the Code window the clause is rewritten
 // there and the window saved, so that the programmer's unsaved edits go with it; otherwise the
 // file is rewritten. `changed` is true when the new clause was written to the file. A clause that
-// cannot be rewritten or saved leaves the file as it was and the user is told why.
+// cannot be rewritten or saved leaves the file as it was and the user is told why; `unsaved` is
+// then true when the new clause stands in the Code window, waiting there to be saved.
+void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
+                      bool& changed, bool& unsaved);
 void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
                       bool& changed);
 

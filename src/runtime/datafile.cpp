@@ -450,7 +450,11 @@ SaveFile::~SaveFile() {
 int32_t SaveFile::commit() {
   int32_t err = error_ != 0 ? error_ : file_.write_error;
   if (err == 0 && !replacement_.active()) err = ERR_FILE_WRITE;
-  if (err == 0 && replacement_.commit(file_.handle) != 0) err = ERR_FILE_WRITE;
+  // A file written in place on commit can find its disk full only then.
+  if (err == 0) {
+    const int commit_error = replacement_.commit(file_.handle);
+    if (commit_error != 0) err = write_error_of(commit_error);
+  }
   if (err != 0) abandon();
   file_ = DATAFILE{};
   error_ = err;

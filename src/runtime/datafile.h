@@ -142,9 +142,10 @@ void BRACETEXT(Str& text);
 
 // ---- Saving a whole file --------------------------------------------------------------------
 // A save of a file as a whole. The record (file()) is open for reading and writing on a new
-// temporary file beside the target, position 1; commit() replaces the target with it. Until
-// then, and whenever the save fails, the target stays as it was. A target that exists and is
-// read-only or open elsewhere is refused (652), as is a folder part that is no folder (657).
+// temporary file beside the target (or, for a target that cannot be replaced, in memory: see
+// os::Replacement), position 1; commit() replaces the target with it. Until then, and whenever
+// the save fails, the target stays as it was. A target that exists and is read-only or open
+// elsewhere is refused (652), as is a folder part that is no folder (657).
 //
 //   SaveFile save(name);
 //   if (save.error() == 0) { FILEWRITE(data, n, save.file()); ... }
@@ -159,7 +160,8 @@ class SaveFile {
   int32_t error() const { return error_; }
   DATAFILE& file() { return file_; }
   // Replaces the target when no write failed: 0, or the error that stopped the save (the
-  // first write error, or 652 when the temporary cannot take the target's place).
+  // first write error; else 654 when the target's disk is full, 652 when the new bytes cannot
+  // take the target's place).
   int32_t commit();
   // Gives the save up; the temporary is removed.
   void abandon();

@@ -104,6 +104,26 @@ TEST(OneBox, ASecondStartHandsItsFileOverAndEndsWithoutABox) {
   EXPECT_EQ(run.err.find("Error 807"), string::npos) << run.err;
 }
 
+// A second start whose file's name holds "\" hands nothing over: every routine would read the
+// name as b/x.cls, another file. Its box says so, and the running environment is not asked.
+TEST(OneBox, ASecondStartRefusesANameHoldingABackslash) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  std::filesystem::create_directories(dir.file("b"));
+  test::write_file(dir.file("b/x.cls"), "Quendrel class x\n");
+  test::write_file(dir.file("b\\x.cls"), "Quendrel class other\n");
+  RunningEnvironment running(ide, true);
+  ASSERT_TRUE(running.held());
+  const test::IdeRun run = running.second_start(ide, "answer OK\n", {dir.file("b\\x.cls")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(running.commands.empty()) << running.commands.front();
+  ASSERT_EQ(run.boxes.size(), 1u) << run.box_text();
+  EXPECT_NE(run.boxes[0].find("cannot be used. Its name holds a backslash (\\), which is read here as a folder "
+                              "separator."),
+            string::npos)
+      << run.box_text();
+}
+
 TEST(OneBox, ASecondStartWithNothingToHandOverShows807Once) {
   test::TempDir dir;
   test::IdeProgram ide(dir.path());

@@ -253,7 +253,7 @@ class SurviveReads : public ::testing::TestWithParam<std::size_t> {
     PROFSTR::PROFILESTRPUT(ini, "Tools", "ProgramTimeLimit", "300");
     settings_ = test::read_file(ini);
     test::give_to_other_user(root);
-    ide_.as_other_user();
+    ide_.run_as(test::OTHER_UID, test::OTHER_GID);
   }
 
   // Makes the fault at the file: another user's private file holding the content, a named pipe,

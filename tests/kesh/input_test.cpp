@@ -38,7 +38,9 @@ TEST_F(InputTest, ClicksSendTheEventOfTheControlsKind) {
     int32_t point;  // the middle of the control: x low, y high 16 bits
   } cases[] = {{"ok", COMMAND_EVENT, 1, 0},          {"check", COMMAND_EVENT, 10, 0},
                {"rb", COMMAND_EVENT, 20, 0},         {"file_open", COMMAND_EVENT, 200, 0},
-               {"label", CLICK_EVENT, 60, 8 << 16 | 30}, {"", CLICK_EVENT, 0, 81 << 16 | 150}};
+               {"label", CLICK_EVENT, 60, 8 << 16 | 30},
+               // the window's middle (150, 81) is the list's: the window is clicked beside it
+               {"", CLICK_EVENT, 0, 77 << 16 | 146}};
   for (const Case& c : cases) {
     events.clear();
     driver.click("dlg", c.control);

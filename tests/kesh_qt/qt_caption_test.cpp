@@ -91,5 +91,51 @@ TEST_F(QtCaptionTest, ClassicDialogsKeepTheirLayout) {
   EXPECT_LE(whole->sizeHint().width(), whole->width()) << "the caption fits its check box";
 }
 
+TEST_F(QtCaptionTest, ACaptionThatDoesNotFitIsCutWithoutAddingCharacters) {
+  open_from_file("aboutdlg");
+  auto* label = widget<QLabel>("aboutdlg", "product");
+  ASSERT_NE(nullptr, label);
+  const int32_t id = id_of("aboutdlg", "product");
+  const QString dots(QChar(0x2026));
+  const std::string folders = "/home/user/projects/orders/sources/with/many/folders/below";
+  struct Case {
+    std::string caption;
+    int rows;           // lines of room the label has
+    const char* front;  // what the shown text starts with
+    const char* end;    // and ends with
+  };
+  const Case cases[] = {
+      // A file name keeps its own name at the end and its first folder in front.
+      {folders + "/Main.cls", 1, "/home/\u2026/", "/Main.cls"},
+      {"C:\\Programs\\Orders\\Sources\\With\\Many\\Folders\\Below\\Them\\Main.rcx", 1, "C:\\\u2026\\",
+       "\\Main.rcx"},
+      // On two lines the first shows the name's beginning as laid out, the second its end.
+      {folders + "/and/more/folders/still/further/down/there/Report.cls", 2, "/home/user/", "/Report.cls"},
+      // A file's own name longer than the label shows its end.
+      {"/a/" + std::string(60, 'x') + "Invoice.cls", 1, "\u2026", "Invoice.cls"},
+      // Other text keeps its beginning.
+      {"The quick brown fox jumps over the lazy dog again and again and again", 1, "The quick", "\u2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const int height = c.rows * label->fontMetrics().lineSpacing();
+    ASSERT_EQ(0, SetPosition("aboutdlg", id, 0, 10, 10, 200, height));
+    ASSERT_EQ(0, SetCaption("aboutdlg", id, c.caption.c_str()));
+    settle();
+    const QString shown = label->text();
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.front))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.end))) << shown.toStdString();
+    EXPECT_LE(shown.count(QLatin1Char('\n')) + 1, c.rows) << shown.toStdString();
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+    // Nothing is shown that the caption does not hold, but the ellipsis and the line breaks.
+    QString kept = shown;
+    kept.remove(QLatin1Char('\n'));
+    for (const QString& piece : kept.split(dots, Qt::SkipEmptyParts))
+      EXPECT_TRUE(QString::fromStdString(c.caption).contains(piece)) << piece.toStdString();
+    EXPECT_EQ(label->toolTip().toStdString(), c.caption);
+  }
+}
+
 }  // namespace
 }  // namespace kesh::testing

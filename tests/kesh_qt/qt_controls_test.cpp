@@ -2,7 +2,6 @@
 // person does to them; the model, not the widget, decides.
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,11 +12,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QTest>
 #include <QTreeWidget>
 
 #include "kesh/bitmap.h"
 #include "qt_fixture.h"
+#include "support/qt_input.h"
 
 namespace kesh::testing {
 namespace {
@@ -65,7 +64,7 @@ TEST_F(QtControlTest, ListsShowTheModelsItemsAndReportThePersonsChoice) {
   EXPECT_EQ(2, list->currentRow());
   EXPECT_TRUE(events.empty()) << "the program's selection is no event";
 
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  test::qt_input::click(list->viewport(), Qt::LeftButton, list->visualItemRect(list->item(1)).center());
   settle();
   EXPECT_EQ((std::vector<Event>{{h, CLICK_EVENT, 10, 2}, {h, CHANGE_EVENT, 10, 2}}), events);
   SetList("dlg", 10, WHOLE_LIST, "a\nb\n", -1, "String");
@@ -93,7 +92,7 @@ TEST_F(QtControlTest, ListsShowTheModelsItemsAndReportThePersonsChoice) {
   EXPECT_EQ(QStringLiteral("beta"), combo->currentText());
   events.clear();
   combo->lineEdit()->selectAll();
-  QTest::keyClicks(combo->lineEdit(), "gamma");
+  test::qt_input::type(combo->lineEdit(), QStringLiteral("gamma"));
   settle();
   char typed[32] = {};
   GetCombotext("dlg", 12, typed, sizeof typed);
@@ -101,9 +100,32 @@ TEST_F(QtControlTest, ListsShowTheModelsItemsAndReportThePersonsChoice) {
   EXPECT_EQ(5u, of(CHANGE_EVENT).size());
 }
 
+TEST_F(QtControlTest, TabIntoAListChoosesNoRowAndDownThenChoosesTheFirst) {
+  for (const char* item : {"one", "two"}) {
+    AddItem("dlg", 10, -1, item, nullptr, 0);
+    AddItem("dlg", 11, -1, item, nullptr, 0);
+  }
+  struct Case {
+    const char* from;  // the control the person tabs from
+    const char* list;
+    int32_t id;
+  } cases[] = {{"secret", "list", 10}, {"list", "icons", 11}};
+  for (const Case& c : cases) {
+    events.clear();
+    test::qt_input::key(widget("dlg", c.from), Qt::Key_Tab);
+    settle();
+    QWidget* list = widget("dlg", c.list);
+    ASSERT_TRUE(list->hasFocus()) << c.list;
+    EXPECT_TRUE(events.empty()) << c.list << ": taking the focus chose a row";
+    test::qt_input::key(list, Qt::Key_Down);
+    settle();
+    EXPECT_EQ((std::vector<Event>{{h, CLICK_EVENT, c.id, 1}, {h, CHANGE_EVENT, c.id, 1}}), events) << c.list;
+  }
+}
+
 TEST_F(QtControlTest, ACheckBoxShowsWhatTheModelDecides) {
   auto* check = widget<QCheckBox>("dlg", "check");
-  QTest::mouseClick(check, Qt::LeftButton);
+  test::qt_input::click(check);
   EXPECT_FALSE(check->isChecked()) << "not until the model has taken the click";
   settle();
   EXPECT_TRUE(check->isChecked());
@@ -235,11 +257,8 @@ TEST_F(QtControlTest, AMultiLineEditKeepsTheModelsLineEndsAndBytes) {
   EXPECT_EQ(QStringLiteral("one\ntwo"), memo->toPlainText());
   SetSelection("dlg", 40, 9, 0);  // after the last byte
   EXPECT_EQ(7, memo->textCursor().position());
-  QTest::keyClick(memo, Qt::Key_Return);
-  for (QChar c : QString::fromUtf8("gr\xC3\xBC\xC3\x9F" "e")) {  // "grüße", as a keyboard sends it
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(memo, &press);
-  }
+  test::qt_input::key(memo, Qt::Key_Return);
+  test::qt_input::type(memo, QString::fromUtf8("gr\xC3\xBC\xC3\x9F" "e"));  // "grüße", as a keyboard sends it
   settle();
   EXPECT_EQ("one\r\ntwo\r\ngr\xC3\xBC\xC3\x9F" "e", text(40));
   int32_t start = 0, length = 0;

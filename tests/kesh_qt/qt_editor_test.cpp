@@ -2,9 +2,8 @@
 // the model's text, selection and modified flag.
 #include <Qsci/qsciscintilla.h>
 
-#include <QTest>
-
 #include "qt_fixture.h"
+#include "support/qt_input.h"
 
 namespace kesh::testing {
 namespace {
@@ -142,7 +141,7 @@ TEST_F(QtEditorTest, ThePersonsEditReachesTheModelAndSetsTheModifiedFlag) {
   EXPECT_EQ(0, modified) << "the program's own text";
   SetSelection("sdiedit", 0, 12, 0);  // after "class Hello"
   EXPECT_EQ(11, sci->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
-  QTest::keyClicks(sci, "World");
+  test::qt_input::type(sci, QStringLiteral("World"));
   settle();
   std::string want = SOURCE;
   want.insert(11, "World");
@@ -157,16 +156,16 @@ TEST_F(QtEditorTest, ThePersonsEditReachesTheModelAndSetsTheModifiedFlag) {
 
   // A selection typed over, and undone, go to the model as the editor did them.
   SetSelection("sdiedit", 0, 1, 5);  // "class"
-  QTest::keyClicks(sci, "unit");
+  test::qt_input::type(sci, QStringLiteral("unit"));
   settle();
   EXPECT_EQ("unit" + want.substr(5), text());
-  QTest::keyClick(sci, Qt::Key_Z, Qt::ControlModifier);
-  QTest::keyClick(sci, Qt::Key_Z, Qt::ControlModifier);
+  test::qt_input::key(sci, Qt::Key_Z, Qt::ControlModifier);
+  test::qt_input::key(sci, Qt::Key_Z, Qt::ControlModifier);
   settle();
   EXPECT_EQ(document(), text());
   EXPECT_NE("unit" + want.substr(5), text());
-  QTest::keyClick(sci, Qt::Key_Y, Qt::ControlModifier);
-  QTest::keyClick(sci, Qt::Key_Y, Qt::ControlModifier);
+  test::qt_input::key(sci, Qt::Key_Y, Qt::ControlModifier);
+  test::qt_input::key(sci, Qt::Key_Y, Qt::ControlModifier);
   settle();
   EXPECT_EQ("unit" + want.substr(5), text()) << "the model's catching up is no step to undo";
 }
@@ -181,17 +180,17 @@ TEST_F(QtEditorTest, TheProgramsChangesKeepTheEditorsPlaceAndItsFlagsShow) {
   EXPECT_TRUE(sci->isUndoAvailable()) << "a small change keeps the history";
   SetText("sdiedit", 0, "a new file\n");
   EXPECT_FALSE(sci->isUndoAvailable()) << "a new text starts it again";
-  QTest::keyClicks(sci, "x");
+  test::qt_input::type(sci, QStringLiteral("x"));
   settle();
   EXPECT_TRUE(sci->isUndoAvailable()) << "and the person's edits to it are kept in it";
-  QTest::keyClick(sci, Qt::Key_Z, Qt::ControlModifier);
+  test::qt_input::key(sci, Qt::Key_Z, Qt::ControlModifier);
   settle();
   EXPECT_EQ("a new file\n", text());
 
   SetFlags("sdiedit", 0x80 | 0x1000);  // read-only, line numbers
   EXPECT_TRUE(sci->isReadOnly());
   EXPECT_GT(sci->marginWidth(0), 0);
-  QTest::keyClicks(sci, "x");
+  test::qt_input::type(sci, QStringLiteral("x"));
   settle();
   EXPECT_EQ("a new file\n", text());
   SetFlags("sdiedit", 0);

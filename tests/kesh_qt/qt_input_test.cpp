@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 
 #include "qt_fixture.h"
+#include "support/qt_input.h"
 
 namespace kesh::testing {
 namespace {
@@ -43,12 +43,12 @@ TEST_F(QtInputTest, KeysThatTypeNoTextReachTheCallback) {
   };
   for (const Case& c : cases) {
     events.clear();
-    QTest::keyClick(c.on, c.key, c.held);
+    test::qt_input::key(c.on, c.key, c.held);
     settle();
     EXPECT_EQ(c.want, keys()) << c.key;
   }
   events.clear();
-  QTest::keyClick(edit, Qt::Key_Return);
+  test::qt_input::key(edit, Qt::Key_Return);
   settle();
   EXPECT_EQ((std::vector<Event>{{h, KEY_EVENT, 10, 0x0D}, {h, COMMAND_EVENT, 1, 0}}), events)
       << "Enter reaches the callback, then presses the default button";
@@ -56,14 +56,15 @@ TEST_F(QtInputTest, KeysThatTypeNoTextReachTheCallback) {
 
 TEST_F(QtInputTest, TheMouseOnTheWindowAndOnALabel) {
   QWidget* client = view("dlg").client();
-  QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(150, 100));
-  QTest::mouseClick(widget("dlg", "label"), Qt::RightButton, {}, QPoint(3, 4));
-  QTest::mouseDClick(client, Qt::LeftButton, {}, QPoint(10, 90));
+  test::qt_input::click(client, Qt::LeftButton, QPoint(150, 100));
+  test::qt_input::click(widget("dlg", "label"), Qt::RightButton, QPoint(3, 4));
+  test::qt_input::double_click(client, QPoint(10, 90));
   settle();
-  ASSERT_EQ(3u, events.size());
+  ASSERT_EQ(4u, events.size());
   EXPECT_EQ((Event{h, CLICK_EVENT, 0, 150 | 100 << 16}), events[0]);
   EXPECT_EQ((Event{h, RCLICK_EVENT, 30, 3 | 4 << 16}), events[1]) << "the label's, not the window's too";
-  EXPECT_EQ((Event{h, DBLCLICK_EVENT, 0, 10 | 90 << 16}), events[2]);
+  EXPECT_EQ((Event{h, CLICK_EVENT, 0, 10 | 90 << 16}), events[2]) << "a double click's first click";
+  EXPECT_EQ((Event{h, DBLCLICK_EVENT, 0, 10 | 90 << 16}), events[3]);
 }
 
 TEST_F(QtInputTest, TheFrameIsMovedResizedAndClosedAsTheModelSays) {
@@ -111,8 +112,8 @@ TEST_F(QtInputTest, ACallbackMayUnloadTheWindowWhoseButtonItAnswers) {
     return 0;
   };
   QPointer<QPushButton> ok = widget<QPushButton>("dlg", "ok");
-  QTest::mouseClick(ok, Qt::LeftButton);
-  QTest::mouseClick(ok, Qt::LeftButton);  // a second click while the first waits
+  test::qt_input::click(ok);
+  test::qt_input::click(ok);  // a second click while the first waits
   settle();
   EXPECT_TRUE(ok.isNull());
   EXPECT_EQ(nullptr, driver.window("dlg"));

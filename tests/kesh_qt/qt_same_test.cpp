@@ -1,7 +1,8 @@
 // One script body run on both back-ends gives the same values and the same events: keys do what
 // the standard controls do (Backspace and Delete edit, arrows move a selection, Space presses,
 // Enter the default button, Escape the cancel button, each after the callback saw the key),
-// clicks report their points.
+// clicks report their points. Keys go to controls that take the keyboard's focus (a label takes
+// none), or to the window.
 #include "kesh/kesh_fixture.h"
 #include "kesh/qt/register.h"
 #include "support/temp_dir.h"
@@ -117,7 +118,7 @@ key orderdlg gift 32
 key orderdlg size(2) 32
 key orderdlg ok 32
 key orderdlg . 112
-key orderdlg info 113
+key orderdlg gift 113
 key orderdlg . 37
 click orderdlg info
 dblclick orderdlg info
@@ -204,7 +205,7 @@ TEST(BothBackendsAgree, OneScriptGivesTheSameValuesAndEvents) {
   for (const char* logged : {"key orderdlg colours 40\n  click 1006 1\n  change 1006 1\n",  // none: the first
                              "key orderdlg kind 40\nkey orderdlg kind 38\n",                  // at the end: no move
                              "key orderdlg ok 32\n  command 1009 0\n",                      // Space presses
-                             "key orderdlg info 113\n  key 1008 113\n",                      // F2 to the callback
+                             "key orderdlg gift 113\n  key 1003 113\n",                      // F2 to the callback
                              "key orderdlg name 38\n  key 1001 38\n",                       // a line: Up not used
                              "click orderdlg info\n  click 1008 524333\n",                   // its middle: 45, 8
                              "key orderdlg name 13\n  key 1001 13\n  command 1009 0\n",     // Enter: default

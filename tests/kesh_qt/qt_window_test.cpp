@@ -12,12 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
-#include <QTest>
 #include <QTimer>
 
 #include "kesh/dialog_units.h"
 #include "kesh/qt/register.h"
 #include "qt_fixture.h"
+#include "support/qt_input.h"
 
 namespace kesh::testing {
 namespace {
@@ -137,7 +137,7 @@ TEST_F(QtWindowTest, ModeOneMeasuresTheWholeWindowWithItsMenuBar) {
 }
 
 TEST_F(QtWindowTest, APersonsClickOnAPushButtonReachesTheCallback) {
-  QTest::mouseClick(widget("testdlg", "pushbutton1"), Qt::LeftButton);
+  test::qt_input::click(widget("testdlg", "pushbutton1"));
   EXPECT_TRUE(events.empty()) << "the click waits in the queue until the event loop takes it";
   settle();
   EXPECT_EQ((std::vector<Event>{{h, COMMAND_EVENT, 1001, 0}}), events);
@@ -145,7 +145,7 @@ TEST_F(QtWindowTest, APersonsClickOnAPushButtonReachesTheCallback) {
 
 TEST_F(QtWindowTest, TextThePersonTypesIntoAnEditReadsBack) {
   QLineEdit* edit = widget<QLineEdit>("testdlg", "edit1");
-  QTest::keyClicks(edit, "hello");
+  test::qt_input::type(edit, QStringLiteral("hello"));
   settle();
   char text[64] = {};
   EXPECT_EQ(0, GetText("testdlg", 1002, text, sizeof text));
@@ -160,9 +160,9 @@ TEST_F(QtWindowTest, TextThePersonTypesIntoAnEditReadsBack) {
   EXPECT_EQ(0, length);
 
   // Typing over a selection, and the program's own text never counting as the person's.
-  QTest::keyClick(edit, Qt::Key_Home);
-  QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
-  QTest::keyClicks(edit, "J");
+  test::qt_input::key(edit, Qt::Key_Home);
+  test::qt_input::key(edit, Qt::Key_Right, Qt::ShiftModifier);
+  test::qt_input::type(edit, QStringLiteral("J"));
   settle();
   GetText("testdlg", 1002, text, sizeof text);
   EXPECT_STREQ("Jello", text);

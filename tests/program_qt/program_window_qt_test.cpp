@@ -1,7 +1,6 @@
 // The Program window with a small program in a real window: a picture of it as a person sees it,
 // written under the build tree (build/program_qt/projecteditordlg.png).
 #include <QDir>
-#include <QTest>
 #include <QImage>
 #include <QWidget>
 
@@ -14,6 +13,7 @@
 #include "program/program_session.h"
 #include "runtime/properties.h"
 #include "runtime/windows.h"
+#include "support/qt_input.h"
 
 namespace {
 
@@ -76,16 +76,16 @@ TEST_F(ProgramWindowQt, TheArrowKeysOpenAndCloseGroupsInTheRealList) {
   ASSERT_NE(view, nullptr);
   QWidget* list = view->view(control("iconlist1")->id)->widget();
   list->setFocus();
-  QTest::keyClick(list, Qt::Key_Right);
+  test::qt_input::key(list, Qt::Key_Right);
   DoEvents();
   EXPECT_EQ(rows().size(), 4u) << "the group opened";
-  QTest::keyClick(list, Qt::Key_Right);
+  test::qt_input::key(list, Qt::Key_Right);
   DoEvents();
   EXPECT_EQ(selected(), 3) << "down to its first entry";
-  QTest::keyClick(list, Qt::Key_Left);
+  test::qt_input::key(list, Qt::Key_Left);
   DoEvents();
   EXPECT_EQ(selected(), 2) << "back to the group row";
-  QTest::keyClick(list, Qt::Key_Left);
+  test::qt_input::key(list, Qt::Key_Left);
   DoEvents();
   EXPECT_EQ(rows().size(), 2u) << "the group closed";
   EXPECT_EQ(selected(), 2);

@@ -1,5 +1,5 @@
 // Another user for a test that runs as root: files that user may not read or write, and the
-// built ide program run as that user (IdeProgram::as_other_user). Root may read any file whatever
+// built ide program run as that user (IdeProgram::run_as). Root may read any file whatever
 // its mode; "nobody" (uid and gid 65534) may not read a file of root's of mode 600, which is how a
 // file another user keeps to himself looks to the environment.
 #pragma once

@@ -10,13 +10,13 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "os/process.h"
-#include "support/other_user.h"
 #include "support/private_ide.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -52,9 +52,19 @@ class IdeProgram {
     fs::permissions(root_ + "/run", fs::perms::owner_all);
   }
   const std::string& root() const { return root_; }
-  // Later runs run as the other user (other_user.h), through setpriv; the caller gives that user
-  // the folders the run works in (give_to_other_user), this program's folder first.
-  void as_other_user() { other_user_ = true; }
+
+  // Runs the program from now on as the user `uid` (group `gid`, no other groups) through setpriv,
+  // as a person without the test's privileges runs it. What belongs to each run (the runtime
+  // folder, the settings store and a home in <root>/home, the script, the box log) and the
+  // settings file become that user's; the program's folder stays the test's, so that the user can
+  // make no new file in it. The folders above the root must let the user through.
+  void run_as(uid_t uid, gid_t gid) {
+    user_ = std::make_pair(uid, gid);
+    launch_through({"/usr/bin/setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
+                    "--clear-groups"});
+    std::filesystem::create_directories(root_ + "/home");
+    for (const std::string& path : {root_ + "/run", root_ + "/home", ini()}) ::chown(path.c_str(), uid, gid);
+  }
   std::string bin() const { return root_ + "/bin/"; }
   std::string ini() const { return root_ + "/bin/ide.ini"; }
   // Runs the program through a launcher: the launcher's argument vector, followed by the
@@ -81,7 +91,13 @@ class IdeProgram {
     ScopedEnv b("KESH_BACKEND", backend);
     ScopedEnv l("KESH_BOXLOG", started->box_file.c_str());
     ScopedEnv r("XDG_RUNTIME_DIR", (root_ + "/run").c_str());
-    ScopedEnv st("IDE_SETTINGS_STORE", (root_ + "/store").c_str());
+    ScopedEnv st("IDE_SETTINGS_STORE", (root_ + (user_ ? "/home/store" : "/store")).c_str());
+    std::unique_ptr<ScopedEnv> home;
+    if (user_) {
+      home = std::make_unique<ScopedEnv>("HOME", (root_ + "/home").c_str());
+      write_file(started->box_file, "");
+      for (const std::string& path : {script_file, started->box_file}) ::chown(path.c_str(), user_->first, user_->second);
+    }
     std::vector<std::unique_ptr<ScopedEnv>> extra;
     for (const auto& [name, value] : env) extra.push_back(std::make_unique<ScopedEnv>(name, value));
     started->out_file = root_ + "/out" + tag + ".txt";
@@ -100,13 +116,6 @@ class IdeProgram {
       argv.push_back(program);
       program = launcher_[0];
     }
-    if (other_user_) {
-      std::vector<std::string> as_other{"setpriv", "--reuid=" + std::to_string(OTHER_UID),
-                                        "--regid=" + std::to_string(OTHER_GID), "--clear-groups", "--", program};
-      as_other.insert(as_other.end(), argv.begin() + 1, argv.end());
-      argv = std::move(as_other);
-      program = "/usr/bin/setpriv";
-    }
     argv.insert(argv.end(), args.begin(), args.end());
     started->child.start(program, argv, options);
     ::close(out);
@@ -119,7 +128,7 @@ class IdeProgram {
   static IdeRun finish(Started& started, int timeout_ms = 120000) {
     IdeRun result;
     if (started.child.started()) {
-      if (started.child.wait(timeout_ms) == os::Child::Wait::Ended) {
+      if (started.child.ended() || started.child.wait(timeout_ms) == os::Child::Wait::Ended) {
         result.exit_code = started.child.exit_code();
       } else {
         ::kill(-started.child.pid(), SIGKILL);
@@ -146,7 +155,7 @@ class IdeProgram {
   std::string root_;
   std::vector<std::string> launcher_;
   mutable int runs_ = 0;
-  bool other_user_ = false;
+  std::optional<std::pair<uid_t, gid_t>> user_;
 };
 
 }  // namespace test

@@ -18,7 +18,9 @@ std::string colour(int32_t c) {
   return buf;
 }
 
-std::string quoted(std::string_view text) {
+// A text in double quotes, its line ends, quotes and backslashes escaped. (Named apart from
+// std::quoted, which a call with a std::string would find instead.)
+std::string in_quotes(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '\n') out += "\\n";
@@ -44,16 +46,16 @@ std::string describe(const DrawOp& op) {
       return "shape " + std::to_string(op.shape) + " " + coords(op) + " style=" +
              std::to_string(op.style) + " pen=" + colour(op.pen) + " fill=" + colour(op.fill);
     case DrawOp::Kind::Text: {
-      std::string font = quoted(op.font.name) + " " + std::to_string(op.font.size);
+      std::string font = in_quotes(op.font.name) + " " + std::to_string(op.font.size);
       if (op.font.bold) font += " bold";
       if (op.font.italic) font += " italic";
       return "text " + coords(op) + " flags=" + std::to_string(op.flags) + " pen=" +
-             colour(op.pen) + " font=" + font + " " + quoted(op.text);
+             colour(op.pen) + " font=" + font + " " + in_quotes(op.text);
     }
     case DrawOp::Kind::Picture:
       return "picture " + coords(op) + " flags=" + std::to_string(op.flags) + " colour=" +
              colour(op.colour) +
-             (op.picture.empty() ? " file=" + quoted(op.text)
+             (op.picture.empty() ? " file=" + in_quotes(op.text)
                                  : " bytes=" + std::to_string(op.picture.size()));
     case DrawOp::Kind::Window:
       return "window " + std::to_string(op.shape) + " " + coords(op) + " " + std::to_string(op.flags);

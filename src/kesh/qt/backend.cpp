@@ -1,26 +1,37 @@
 // The back-end "qt": its registration, the application object, the queue of the person's input
 // and waiting for it, the person's mouse clicks and keys, the screen and the clipboard.
 //
-// Mouse and keys are watched by one filter on the whole application. A click (left button
-// pressed and released on the same widget) is reported for the window's client area and for
-// controls that take no input of their own (labels, pictures, group boxes, shapes); a double
-// click and a right click likewise, lists and others taking their double clicks too. Buttons,
+// Mouse and keys are watched by one filter on the whole application, as the widgets get them
+// (the top-level window gets each first and hands it on). A click is reported for the window's
+// client area as the left button goes down there (a drag may follow, which TrackRect tracks),
+// and for controls that take no input of their own (labels, pictures, group boxes, shapes) when
+// the button is let go on the widget it went down on; a double click and a right click likewise,
+// lists and others taking their double clicks too. Buttons,
 // lists, edits and menus report through their own signals. A key is reported to the window's
 // callback when it types no text: function keys and Escape always, keys held with Ctrl or Alt,
 // and the navigation and editing keys the control under the focus does not take itself
 // (input::control_uses_key); Enter and Escape then press the default push button or the cancel
-// button when the callback leaves them (input::dialog_key).
+// button when the callback leaves them (input::dialog_key). Another key the callback of a window
+// without a menu bar leaves is the shortcut of the main window's menu item that shows it
+// (QtBackend::menu_shortcut), but for F1 and the editing keys, which stay the window's own.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "kesh/driver.h"
@@ -145,9 +156,17 @@ class QtBackend::Input : public QObject {
  protected:
   bool eventFilter(QObject* object, QEvent* e) override {
     const QEvent::Type type = e->type();
+    if (type == QEvent::MouseMove) {
+      follow_press(static_cast<QMouseEvent*>(e));
+      return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress && type != QEvent::KeyRelease)
       return false;
+    // The window system's events reach the top-level QWindow first, which hands the key event
+    // itself, and a copy of a mouse event, on to the widget: only what a widget gets counts.
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) return false;
     // A key a widget ignored goes on to its parents as the same event, and a mouse event as a
     // copy with the same time: either is taken once, where it arrived.
     const auto* input = static_cast<QInputEvent*>(e);
@@ -159,8 +178,8 @@ class QtBackend::Input : public QObject {
     last_type_ = type;
     last_time_ = input->timestamp();
     last_key_ = code;
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (again || type == QEvent::KeyRelease || widget == nullptr || backend_.applying()) return false;
+    if (again || type == QEvent::KeyRelease || backend_.applying()) return false;
+    if (type == QEvent::MouseButtonRelease) follow_press(static_cast<QMouseEvent*>(e));
     WindowView* window = nullptr;
     for (auto& [handle, view] : backend_.windows_)
       if (view->frame() == widget->window()) window = view.get();
@@ -179,16 +198,19 @@ class QtBackend::Input : public QObject {
     const int32_t value = point_value(at.x(), at.y());
     const bool clicks = view == nullptr || view->reports_clicks();
     const bool doubles = view == nullptr || view->reports_double_clicks();
+    const bool left = mouse->button() == Qt::LeftButton;
     switch (type) {
       case QEvent::MouseButtonPress:
         pressed_ = widget;
         twice_ = false;
+        // A click on the window's own client area is reported as the button goes down, so
+        // that the callback can follow a drag that starts there (TrackRect).
+        if (view == nullptr && left) click_on_press(h, value, mouse->globalPosition().toPoint());
         break;
       case QEvent::MouseButtonDblClick:
         pressed_ = widget;
         twice_ = true;
-        if (doubles && mouse->button() == Qt::LeftButton)
-          backend_.report(h, id, [h, id, value] { input::double_click(h, id, value); });
+        if (doubles && left) backend_.report(h, id, [h, id, value] { input::double_click(h, id, value); });
         break;
       default: {  // release
         const bool same = pressed_ == widget && !twice_;
@@ -196,7 +218,7 @@ class QtBackend::Input : public QObject {
         if (!same) break;
         if (mouse->button() == Qt::RightButton)
           backend_.report(h, id, [h, id, value] { input::right_click(h, id, value); });
-        else if (mouse->button() == Qt::LeftButton && clicks)
+        else if (left && clicks && view != nullptr)
           backend_.report(h, id, [h, id, value] { input::click(h, id, value); });
         break;
       }
@@ -206,6 +228,26 @@ class QtBackend::Input : public QObject {
   }
 
  private:
+  void click_on_press(int32_t h, int32_t value, QPoint at) {
+    QtBackend& b = backend_;
+    const int serial = ++serial_;
+    b.press_ = Press{serial, h, at, at, false};
+    b.report(h, 0, [&b, serial, h, value] {
+      const int outer = b.delivering_press_;
+      b.delivering_press_ = serial;
+      input::click(h, 0, value);
+      b.delivering_press_ = outer;
+    });
+  }
+
+  // The mouse moved, or was let go, after the press that reported a click.
+  void follow_press(const QMouseEvent* mouse) {
+    std::optional<Press>& p = backend_.press_;
+    if (!p || p->released) return;
+    p->last = mouse->globalPosition().toPoint();
+    if (mouse->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) p->released = true;
+  }
+
   void key(QKeyEvent* e, WindowView* window, View* view, int32_t h, int32_t id) {
     const int k = e->key();
     const int32_t code = virtual_key(k);
@@ -222,10 +264,23 @@ class QtBackend::Input : public QObject {
       used = o != nullptr && input::control_uses_key(*o, code);
     }
     if (!function_key(k) && !held && !(navigation_key(k) && !used)) return;
-    if (!held && (enter || k == Qt::Key_Escape))
+    if (!held && (enter || k == Qt::Key_Escape)) {
       backend_.report(h, id, [h, id, code] { input::dialog_key(h, id, code); });
-    else
-      backend_.report(h, id, [h, id, code] { input::key(h, id, code); });
+      return;
+    }
+    // A key the window's callback leaves (answers 0) is the shortcut of the main window's menu
+    // item that shows it, in a window without a menu bar of its own. F1 asks for the help of the
+    // window it is pressed in, and the editing keys edit what has the focus there: they stay the
+    // window's own.
+    const bool own = k == Qt::Key_F1 || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
+                     e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Delete) ||
+                     e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Undo) ||
+                     e->matches(QKeySequence::Redo);
+    const QKeySequence keys(e->keyCombination());
+    backend_.report(h, id, [h, id, code, own, keys] {
+      if (input::key(h, id, code) == 0 && !own)
+        if (QtBackend* b = qt_backend()) b->menu_shortcut(h, keys);
+    });
   }
 
   QtBackend& backend_;
@@ -235,6 +290,7 @@ class QtBackend::Input : public QObject {
   int last_key_ = 0;
   QPointer<QWidget> pressed_;
   bool twice_ = false;
+  int serial_ = 0;
 };
 
 QtBackend::QtBackend() {
@@ -275,6 +331,24 @@ QWidget* QtBackend::active_frame() {
 }
 
 // ---- Presentation ---------------------------------------------------------------------------
+
+bool QtBackend::menu_shortcut(int32_t window, const QKeySequence& keys) {
+  WindowView* here = view_of(window);
+  if (here == nullptr || here->menu_bar() != nullptr) return false;
+  for (auto& [handle, view] : windows_) {
+    MenuBar* bar = view->menu_bar();
+    const int32_t item = bar != nullptr && handle != window ? bar->item_for(keys) : 0;
+    if (item != 0 && input::reachable(handle, item)) return bar->choose(item);
+  }
+  return false;
+}
+
+void QtBackend::raise_topmost() {
+  for (auto& [handle, view] : windows_) {
+    const Window* w = model().window(handle);
+    if (w != nullptr && w->topmost && view->frame()->isVisible()) view->frame()->raise();
+  }
+}
 
 void QtBackend::window_loaded(const Window& w) {
   windows_[w.self.handle] = std::make_unique<WindowView>(*this, w);
@@ -366,6 +440,75 @@ bool QtBackend::wait(const WaitInfo& info) {
 void QtBackend::poll() {
   QCoreApplication::processEvents();
   deliver_all();
+}
+
+std::optional<QtBackend::Press> QtBackend::take_press(int32_t window) {
+  if (!press_ || press_->serial != delivering_press_ || press_->window != window) return std::nullopt;
+  std::optional<Press> p = std::move(press_);
+  press_.reset();
+  return p;
+}
+
+namespace {
+
+// Sees the change settle() makes to its window's property come back from the X server: every
+// event the server sent before it has been taken in by then.
+class SettleMark : public QAbstractNativeEventFilter {
+ public:
+  SettleMark(xcb_window_t window, xcb_atom_t atom) : window_(window), atom_(atom) {}
+  bool seen = false;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+    if (p->window == window_ && p->atom == atom_) seen = true;
+    return false;
+  }
+
+ private:
+  xcb_window_t window_;
+  xcb_atom_t atom_;
+};
+
+}  // namespace
+
+void QtBackend::settle() {
+  // What waits to be shown is drawn and sent. Then, on an X display, a property of a window of
+  // our own is changed, and the events are taken in until the server's notice of that change
+  // arrives: the server has then drawn what it was sent, and the notice comes after everything
+  // it sent before (the person's clicks and keys), which the toolkit has then handed on.
+  QCoreApplication::processEvents();
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection != nullptr) {
+    if (!settle_window_) {
+      settle_window_ = std::make_unique<QWindow>();
+      settle_window_->create();
+    }
+    const char name[] = "_KESH_SETTLE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (atom != nullptr) {
+      const auto window = static_cast<xcb_window_t>(settle_window_->winId());
+      SettleMark mark(window, atom->atom);
+      qApp->installNativeEventFilter(&mark);
+      const uint32_t value = 1;
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &value);
+      xcb_flush(connection);
+      // A bounded wait for the server's answer, which a live server gives at once.
+      QDeadlineTimer until(10000);
+      QTimer tick;
+      tick.start(100);
+      while (!mark.seen && !until.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      qApp->removeNativeEventFilter(&mark);
+      std::free(atom);
+    }
+  }
+  // What the toolkit made of the events reaches the widgets, which queue it as reports.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
 }
 
 bool QtBackend::act(const Action& a, int32_t window, int32_t id) {

@@ -4,8 +4,8 @@
 // A label wraps its caption at blanks (unless its alignment says one line) within its width and
 // shows as many lines as its height holds; a button, check box, radio button or group box shows
 // its caption on one line beside its box or within its frame, as the style draws it. A label
-// whose caption does not fit shows the lines that fit, the last one ending in an ellipsis, and
-// the whole caption as its tool tip.
+// whose caption does not fit shows the lines that fit, the last one cut with an ellipsis (a file
+// name keeps its end, the file's own name), and the whole caption as its tool tip.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +20,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <vector>
 
 #include "kesh/qt/qt.h"
 #include "kesh/util.h"
@@ -28,25 +29,54 @@ namespace kesh::qt {
 
 namespace {
 
+// One line of a caption as a label lays it out: where it starts in the caption, and its text.
+struct Line {
+  int start;
+  QString text;
+};
+
 // The caption's lines as a label lays them out in `width`: wrapped at blanks when `wrap`, else at
 // its line feeds only.
-QStringList laid_out(const QString& text, const QFont& font, int width, bool wrap) {
+std::vector<Line> laid_out(const QString& text, const QFont& font, int width, bool wrap) {
   QString one = text;
   one.replace(QLatin1Char('\n'), QChar::LineSeparator);
   QTextLayout layout(one, font);
   QTextOption option;
   option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
   layout.setTextOption(option);
-  QStringList lines;
+  std::vector<Line> lines;
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(width);
     QString part = one.mid(line.textStart(), line.textLength());
     while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator)) part.chop(1);
-    lines.append(part);
+    lines.push_back({line.textStart(), part});
   }
   layout.endLayout();
   return lines;
+}
+
+bool is_separator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+
+// A text cut to `width` with an ellipsis where characters are left out. A text that names a file
+// (it holds a folder separator) keeps its end, the file's own name, and loses characters before
+// it, at a separator where it can: "/home/…/prog/Main.cls". Other text keeps its beginning.
+QString cut_to(const QString& text, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  if (std::none_of(text.begin(), text.end(), is_separator)) return metrics.elidedText(text, Qt::ElideRight, width);
+  const QString dots(QChar(0x2026));
+  // The first folder ("/home/", "C:\") stays in front when there is room for it.
+  int first = 0;
+  while (first < text.size() && is_separator(text[first])) ++first;
+  while (first < text.size() && !is_separator(text[first])) ++first;
+  const QString head = text.left(std::min<int>(first + 1, static_cast<int>(text.size())));
+  for (const QString& front : {head, QString()})
+    for (int i = static_cast<int>(head.size()); i < text.size(); ++i) {
+      if (!is_separator(text[i])) continue;
+      const QString shown = front + dots + text.mid(i);
+      if (metrics.horizontalAdvance(shown) <= width) return shown;
+    }
+  return metrics.elidedText(text, Qt::ElideLeft, width);
 }
 
 bool label_fits(const QLabel* label) {
@@ -140,15 +170,19 @@ void CaptionLabel::refit() {
     const QRect room = contentsRect();
     const QFontMetrics metrics(font());
     const int width = std::max(room.width(), 1);
-    const QStringList lines = laid_out(caption_, font(), width, wrap_);
-    const int rows = std::clamp((room.height() + 1) / std::max(metrics.lineSpacing(), 1), 1,
-                                 static_cast<int>(lines.size()));
+    const std::vector<Line> lines = laid_out(caption_, font(), width, wrap_);
+    const int count = static_cast<int>(lines.size());
+    const int rows = std::clamp((room.height() + 1) / std::max(metrics.lineSpacing(), 1), 1, count);
     QStringList out;
     for (int i = 0; i < rows; ++i) {
-      QString line = lines[i];
-      if (i == rows - 1 && rows < lines.size()) line = QStringList(lines.mid(i)).join(QLatin1Char(' '));
-      const QString cut = metrics.elidedText(line, Qt::ElideRight, width);
-      out.append(i == rows - 1 && cut == line && rows < lines.size() ? line + QChar(0x2026) : cut);
+      QString line = lines[static_cast<std::size_t>(i)].text;
+      // The last row holds the rest of the caption as it is written (a line feed in it shows as
+      // a blank): a line broken inside a word is not joined again with a blank.
+      if (i == rows - 1 && rows < count) {
+        line = caption_.mid(lines[static_cast<std::size_t>(i)].start);
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+      }
+      out.append(cut_to(line, metrics, width));
     }
     setWordWrap(false);
     setText(out.join(QLatin1Char('\n')));

@@ -17,6 +17,7 @@
 #include "kesh/bitmap.h"
 #include "kesh/qt/qt.h"
 #include "kesh/util.h"
+#include "os/files.h"
 
 namespace kesh::qt {
 
@@ -226,14 +227,17 @@ QImage object_picture(const Window& w, const Object& o) {
   if (!o.picture.empty()) return picture_image(o.picture);
   std::string name = o.property("PICTURE");
   if (name.empty()) return {};
-  QString path = qstr(name);
-  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QString path = qstr(os::native_path(name));
   QFileInfo info(path);
   if (info.isRelative() && !w.file.empty()) {
     QFileInfo beside(QFileInfo(qstr(w.file)).absolutePath() + QLatin1Char('/') + path);
     if (beside.exists()) info = beside;
   }
-  QFile f(info.filePath());
+  return file_picture(info.filePath());
+}
+
+QImage file_picture(const QString& path) {
+  QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = f.read(4096000);
   return picture_image(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

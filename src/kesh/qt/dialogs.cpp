@@ -150,6 +150,9 @@ QStringList name_filters(const std::string& filter) {
   return out;
 }
 
+// Follows the person's drag of a rectangle in a client area: pressed inside it, the rectangle
+// moves with the mouse, or, pressed at its bottom-right corner, its size follows; letting go
+// ends the drag. A press outside, another button or Escape leaves the rectangle as it was.
 class Tracker : public QObject {
  public:
   Tracker(QWidget* client, QRubberBand& band, QRect rect, QRect bounds, QEventLoop& loop)
@@ -158,39 +161,46 @@ class Tracker : public QObject {
   QRect rect() const { return rect_; }
   bool accepted = false;
 
+  // The drag starts at a point of the client area.
+  void press(QPoint p) {
+    dragging_ = true;
+    start_ = p;
+    start_rect_ = rect_;
+    sizing_ = (rect_.bottomRight() - p).manhattanLength() <= 8;
+  }
+
+  // The mouse is at a point of the client area while the drag goes on.
+  void move_to(QPoint p) {
+    const QPoint d = p - start_;
+    QRect r = start_rect_;
+    if (sizing_)
+      r.setSize(QSize(std::max(r.width() + d.x(), 1), std::max(r.height() + d.y(), 1)));
+    else
+      r.translate(d);
+    r.setWidth(std::min(r.width(), bounds_.width()));
+    r.setHeight(std::min(r.height(), bounds_.height()));
+    r.moveLeft(std::clamp(r.left(), bounds_.left(), bounds_.right() - r.width() + 1));
+    r.moveTop(std::clamp(r.top(), bounds_.top(), bounds_.bottom() - r.height() + 1));
+    rect_ = r;
+    band_.setGeometry(r);
+  }
+
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
     switch (e->type()) {
       case QEvent::MouseButtonPress: {
-        const QPoint p = client_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+        const QPoint p = at(e);
         if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton || !rect_.contains(p)) {
           loop_.quit();
           return true;
         }
-        dragging_ = true;
-        start_ = p;
-        start_rect_ = rect_;
-        sizing_ = (rect_.bottomRight() - p).manhattanLength() <= 8;
+        press(p);
         return true;
       }
-      case QEvent::MouseMove: {
+      case QEvent::MouseMove:
         if (!dragging_) return false;
-        const QPoint d = client_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()) - start_;
-        QRect r = start_rect_;
-        if (sizing_)
-          r.setSize(QSize(std::max(r.width() + d.x(), 1), std::max(r.height() + d.y(), 1)));
-        else
-          r.translate(d);
-        {
-          r.setWidth(std::min(r.width(), bounds_.width()));
-          r.setHeight(std::min(r.height(), bounds_.height()));
-          r.moveLeft(std::clamp(r.left(), bounds_.left(), bounds_.right() - r.width() + 1));
-          r.moveTop(std::clamp(r.top(), bounds_.top(), bounds_.bottom() - r.height() + 1));
-        }
-        rect_ = r;
-        band_.setGeometry(r);
+        move_to(at(e));
         return true;
-      }
       case QEvent::MouseButtonRelease:
         if (!dragging_) return false;
         accepted = true;
@@ -205,6 +215,8 @@ class Tracker : public QObject {
   }
 
  private:
+  QPoint at(QEvent* e) const { return client_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()); }
+
   QWidget* client_;
   QRubberBand& band_;
   QRect rect_, bounds_;
@@ -376,9 +388,18 @@ std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, const Rect& 
   const QRect limits = bounds == Rect{} ? client->rect()
                                         : QRect(QPoint(bounds.x, bounds.y), QPoint(bounds.width, bounds.height)).normalized();
   Tracker tracker(client, band, start, limits, loop);
-  qApp->installEventFilter(&tracker);
-  loop.exec();
-  qApp->removeEventFilter(&tracker);
+  // The press whose click the caller answers starts the drag, and what the mouse did since is
+  // followed: a person who already let go has dragged to where the button went up.
+  if (std::optional<Press> pressed = take_press(w.self.handle)) {
+    tracker.press(client->mapFromGlobal(pressed->at));
+    if (pressed->last != pressed->at) tracker.move_to(client->mapFromGlobal(pressed->last));
+    if (pressed->released) tracker.accepted = true;
+  }
+  if (!tracker.accepted) {
+    qApp->installEventFilter(&tracker);
+    loop.exec();
+    qApp->removeEventFilter(&tracker);
+  }
   if (!tracker.accepted) return std::nullopt;
   const QRect r = tracker.rect();
   return Rect{r.x(), r.y(), r.width(), r.height()};

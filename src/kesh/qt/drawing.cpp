@@ -24,6 +24,7 @@
 
 #include "kesh/bitmap.h"
 #include "kesh/qt/qt.h"
+#include "os/files.h"
 
 namespace kesh::qt {
 
@@ -59,9 +60,8 @@ Qt::Alignment text_alignment(int32_t flags) {
 QImage op_picture(const DrawOp& op) {
   if (!op.picture.empty()) return picture_image(op.picture);
   if (op.text.empty()) return {};
-  QImage image;
-  image.load(qstr(op.text));
-  return image;
+  // A file named as the language names files ("\" or "/" between folders).
+  return file_picture(qstr(os::native_path(op.text)));
 }
 
 // Gives the painter the pen, brush or font unless it holds it already.

@@ -176,6 +176,10 @@ class EditorView : public View {
     sci->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_LF);
     sci->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     sci->setFrameShape(QFrame::NoFrame);
+    // A right click is the window's (its callback's right-click event): the editor shows no
+    // menu of its own, whose undo and clipboard commands would bypass the window.
+    sci->setContextMenuPolicy(Qt::NoContextMenu);
+    sci->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
     // The editor paints every pixel of its view: what lies under it need not be painted first.
     sci->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     set_scroll_bars(sci, parse_int(w.self.property("SCROLLBARS")).value_or(3));

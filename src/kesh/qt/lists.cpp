@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -53,6 +54,23 @@ void set_frame(QAbstractScrollArea* area, const Object& o) {
   set_scroll_bars(area, parse_int(o.property("SCROLLBARS")).value_or(2));
   if (o.property("BORDERSTYLE") == "0") area->setFrameShape(QFrame::NoFrame);
 }
+
+// A list that taking the keyboard's focus leaves as it was: the toolkit makes the first row the
+// current one when a list without one gets the focus (by Tab), which would be reported as the
+// person's choice of that row. Arrow keys then start from no row, as they do without the focus.
+template <typename Widget>
+class FocusedAsIs : public Widget {
+ public:
+  using Widget::Widget;
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    if (this->currentIndex().isValid()) return Widget::focusInEvent(e);
+    const QSignalBlocker quiet(this);
+    Widget::focusInEvent(e);
+    this->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+};
 
 // The driver's double click (on the current row, the first when none is) and choice of a row.
 bool act_on_rows(QAbstractItemView* view, const Action& a) {
@@ -291,9 +309,9 @@ class IconListView : public View {
 
 std::unique_ptr<View> make_list(WindowView& window, const Window&, const Object& o) {
   QWidget* parent = window.client();
-  if (o.type == "Listbox") return std::make_unique<ListView>(window, o, new QListWidget(parent));
+  if (o.type == "Listbox") return std::make_unique<ListView>(window, o, new FocusedAsIs<QListWidget>(parent));
   if (o.type == "Combobox") return std::make_unique<ComboView>(window, o, new QComboBox(parent));
-  if (o.type == "Iconlist") return std::make_unique<IconListView>(window, o, new QTreeWidget(parent));
+  if (o.type == "Iconlist") return std::make_unique<IconListView>(window, o, new FocusedAsIs<QTreeWidget>(parent));
   return nullptr;
 }
 

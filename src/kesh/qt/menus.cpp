@@ -131,6 +131,13 @@ void MenuBar::build(const Window& w) {
   }
 }
 
+int32_t MenuBar::item_for(const QKeySequence& keys) const {
+  for (const auto& [id, action] : actions_)
+    if (action->menu() == nullptr && action->isEnabled() && action->isVisible() && action->shortcut() == keys)
+      return id;
+  return 0;
+}
+
 bool MenuBar::choose(int32_t id) {
   auto it = actions_.find(id);
   if (it == actions_.end() || !it->second->isEnabled()) return false;

@@ -57,8 +57,10 @@
 class QObject;
 class QSocketNotifier;
 class QTimer;
+class QWindow;
 class QAbstractScrollArea;
 class QAction;
+class QKeySequence;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -78,6 +80,8 @@ QImage picture_image(std::string_view bytes);
 // The picture an object shows: its picture bytes, else the file its PICTURE property names
 // (beside its window's resource file when the name has no folder).
 QImage object_picture(const Window& w, const Object& o);
+// The picture in a file (a POSIX path), as picture_image reads its bytes.
+QImage file_picture(const QString& path);
 // The mouse position as an event's value: x in the low, y in the high 16 bits.
 int32_t point_value(int x, int y);
 
@@ -216,6 +220,8 @@ class MenuBar {
   void show(const Window& w);           // shows the window's items as they are now
   void show_item(const Object& item);   // caption, check mark, enabled
   bool choose(int32_t id);              // the person chooses the item
+  // The enabled, visible item whose shortcut is `keys`, 0 when none.
+  int32_t item_for(const QKeySequence& keys) const;
 
  private:
   // An item as the bar shows it: its place in the menus and the toolkit's action for it.
@@ -275,6 +281,7 @@ class WindowView {
   // Lays the menu bar, the client area and the status line out in the frame.
   void lay_out();
   bool act(const Action& action, const Object& o);
+  MenuBar* menu_bar() const { return menu_.get(); }
 
   // The drawing surface: what StartGraph and the drawing routines painted.
   struct Canvas {
@@ -329,7 +336,8 @@ class WindowView {
   PaintState paint_state_;
   bool in_pass_ = false;
   std::optional<std::pair<QColor, QColor>> held_colours_;
-  std::optional<std::string> shaped_by_;  // the property list the frame's flags were last made from
+  // The property list and topmost flag the frame's flags were last made from.
+  std::optional<std::pair<std::string, bool>> shaped_by_;
   friend class Client;
 };
 
@@ -348,6 +356,7 @@ class QtBackend : public Backend {
   bool take_input() override;
   bool wait(const WaitInfo& info) override;
   void poll() override;
+  void settle() override;
   bool act(const Action& action, int32_t window, int32_t id) override;
 
   BoxReply box(const BoxRequest& request, const BoxReply* given) override;
@@ -409,10 +418,28 @@ class QtBackend : public Backend {
   WindowView* view_of(int32_t handle);
   // The frame of the model's active window (the parent of boxes), null when none.
   QWidget* active_frame();
+  // Raises the shown topmost windows above the others.
+  void raise_topmost();
+  // A key that the window `window` (one without a menu bar) left to others: the item of another
+  // window's menu bar whose shortcut it is, when the person can reach it there, is chosen. True
+  // when one was.
+  bool menu_shortcut(int32_t window, const QKeySequence& keys);
   // Whether a person can be at the display (not on the "offscreen" or "minimal" platform).
   static bool person_at_display();
   // Hands every queued report to kesh::input.
   void deliver_all();
+
+  // A press of the left button on a window's client area that reported a click, and what the
+  // mouse did after it with the button held: a drag that the click's callback may track
+  // (TrackRect), even when the person let go before the callback ran.
+  struct Press {
+    int serial = 0;
+    int32_t window = 0;
+    QPoint at, last;  // on the screen
+    bool released = false;
+  };
+  // The press whose click is being delivered, if it is the last one: taken once.
+  std::optional<Press> take_press(int32_t window);
 
   // Where print jobs to the "PDF" printer are written (a new file each), and the last one.
   std::string pdf_folder;
@@ -440,6 +467,9 @@ class QtBackend : public Backend {
   QTimer* timer_ = nullptr;
   QSocketNotifier* notifier_ = nullptr;
   int notifier_fd_ = -1;
+  std::optional<Press> press_;
+  int delivering_press_ = 0;  // the serial of the press whose click is being delivered
+  std::unique_ptr<QWindow> settle_window_;  // an unmapped window whose property settle() changes
   std::optional<Font> metrics_font_;
   std::optional<QFontMetrics> metrics_;
   int metrics_height_ = 0;

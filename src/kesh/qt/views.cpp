@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QWindow>
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
@@ -93,16 +94,22 @@ ulong next_time() {
 }
 }  // namespace
 
+// The driver's input goes where the window system's goes: to the top-level window, which hands
+// it to the widget under the mouse or with the focus, as it does a person's.
 bool send_click(QWidget* target, bool twice, bool right, std::optional<QPoint> at) {
   if (target == nullptr || !target->isEnabled()) return false;
+  QWidget* top = target->window();
+  QWindow* window = top->windowHandle();
+  if (window == nullptr) return false;
   // The middle of the widget in whole pixels, as the driver's clicks without a display are.
-  const QPointF local = at ? QPointF(*at) : QPointF(target->width() / 2, target->height() / 2);
-  const QPointF global = target->mapToGlobal(local);
+  const QPoint local = at ? *at : QPoint(target->width() / 2, target->height() / 2);
+  const QPointF in_window(target->mapTo(top, local));
+  const QPointF global(target->mapToGlobal(local));
   const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
   auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
-    QMouseEvent e(type, local, global, button, held, Qt::NoModifier);
+    QMouseEvent e(type, in_window, in_window, global, button, held, Qt::NoModifier);
     e.setTimestamp(next_time());
-    QApplication::sendEvent(target, &e);
+    QApplication::sendEvent(window, &e);
   };
   // A double click is the second press of a pair: the first one's click is the script's own
   // "click" action.
@@ -114,12 +121,18 @@ bool send_click(QWidget* target, bool twice, bool right, std::optional<QPoint> a
 bool send_key(QWidget* target, int32_t code) {
   const int key = qt_key(code);
   if (target == nullptr || !target->isEnabled() || key == 0) return false;
+  QWidget* top = target->window();
+  QWindow* window = top->windowHandle();
+  if (window == nullptr) return false;
+  // A key for a control is pressed while the control has the focus, as a person's click gives
+  // it; one for the window goes to whatever has the focus there.
+  if (target->focusPolicy() != Qt::NoFocus && !target->hasFocus()) target->setFocus(Qt::MouseFocusReason);
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   press.setTimestamp(next_time());
-  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(window, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
   release.setTimestamp(next_time());
-  QApplication::sendEvent(target, &release);
+  QApplication::sendEvent(window, &release);
   return true;
 }
 

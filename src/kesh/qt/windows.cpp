@@ -51,6 +51,9 @@ class Frame : public QWidget {
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    // The window manager raised the window the person activated: the topmost windows go back
+    // above it.
+    if (QtBackend::person_at_display()) view_.backend().raise_topmost();
     const int32_t h = view_.handle();
     view_.backend().report(h, 0, [h] {
       if (model().active != h) input::activate(h);
@@ -95,6 +98,8 @@ bool is_editor(const Window& w) { return w.self.type == "Editwindow" || w.self.t
 WindowView::WindowView(QtBackend& backend, const Window& w) : backend_(backend), handle_(w.self.handle) {
   QtBackend::Applying applying(backend);
   frame_ = std::make_unique<Frame>(*this);
+  // The window's name is its role on an X display, by which other programs tell it apart.
+  frame_->setWindowRole(qstr(w.self.name));
   client_ = new Client(*this, frame_.get());
   client_->setAutoFillBackground(true);
   if (!w.menu.empty() || !w.menu_name.empty()) {
@@ -189,14 +194,21 @@ bool WindowView::show_frame_look(const Window& w) {
   if (frame_->windowTitle() != title) frame_->setWindowTitle(title);
   // The frame's flags and border follow the property list, which drawing never changes.
   bool reshaped = false;
-  if (shaped_by_ != self.properties) {
-    shaped_by_ = self.properties;
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (!shaped_by_ || shaped_by_->first != self.properties || shaped_by_->second != w.topmost) {
+    shaped_by_.emplace(self.properties, w.topmost);
+    // A topmost window is a tool window of the application: the window manager keeps it above
+    // the application's other windows (not above other programs').
+    Qt::WindowFlags flags = (w.topmost ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (self.property("CLOSEBOX") != "0") flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
     if (self.property("MINBUTTON") == "1") flags |= Qt::WindowMinimizeButtonHint;
     if (self.property("MAXBUTTON") == "1") flags |= Qt::WindowMaximizeButtonHint;
     if (self.property("BORDERSTYLE") == "0") flags |= Qt::FramelessWindowHint;
-    if (frame_->windowFlags() != flags) frame_->setWindowFlags(flags);
+    if (frame_->windowFlags() != flags) {
+      // The toolkit hides a window whose flags change; a shown one is shown again.
+      const bool was_visible = frame_->isVisible();
+      frame_->setWindowFlags(flags);
+      if (was_visible) frame_->show();
+    }
     reshaped = true;
   }
   show_colours(qcolour(self.back_colour >= 0 ? self.back_colour : 0xFFFFFF),
@@ -255,7 +267,11 @@ void WindowView::show_window(const Window& w) {
     frame_->setWindowModality(modality);
   }
   if (!frame_->isVisible()) frame_->show();
-  if (QtBackend::person_at_display()) frame_->raise();
+  if (QtBackend::person_at_display()) {
+    frame_->raise();
+    // Without a window manager nothing else keeps the topmost windows above the one raised.
+    backend_.raise_topmost();
+  }
   frame_->activateWindow();
 }
 
@@ -314,10 +330,18 @@ bool WindowView::act(const Action& a, const Object& o) {
       frame_->resize(a.numbers.at(0), a.numbers.at(1) + chrome);
       return true;
     }
-    case K::Click: return send_click(client_, false, false);
-    case K::DoubleClick: return send_click(client_, true, false);
-    case K::RightClick: return send_click(client_, false, true);
-    case K::Key: return send_key(client_, a.number);
+    case K::Click:
+    case K::DoubleClick:
+    case K::RightClick: {
+      Window* w = model().window(handle_);
+      if (w == nullptr) return false;
+      const auto [x, y] = window_click_point(*w);
+      return send_click(client_, a.kind == K::DoubleClick, a.kind == K::RightClick, QPoint(x, y));
+    }
+    case K::Key:
+      // A key for the window itself is pressed while no control has the focus.
+      if (QWidget* focused = frame_->focusWidget()) focused->clearFocus();
+      return send_key(client_, a.number);
     case K::Type:
     case K::Fill:
       return editor_ && editor_->act(a, o);

@@ -1,0 +1,281 @@
+// The built `ide` on a real X server with a window manager (x_display.h), where a person's own
+// mouse and keys act (x_input.h) in turns with the program's script: a table of rows, each a
+// person's action and what it should have done, run in one start of the program.
+//
+// A row:
+//   before  script lines that bring the program to the row's starting state and print what the
+//           person's action needs to know (`print WINDOW` gives the controls' places);
+//   act     what the person does, through the X server, given the output of `before`
+//           (Person::printed) and the X server (Person::x);
+//   after   script lines that show the effect: `print WINDOW`, or saving a file;
+//   check   looks at the effect: the output of `after`, the boxes shown meanwhile (those the
+//           person answered included) and the program's files.
+// The script's `person FILE` action hands the program over to the person and back
+// (src/kesh/driver.h): the session writes, between the rows' own lines, one hand-over for the
+// act and one for the check, and runs each row's act and check while the program waits for the
+// person. A row should leave the windows as it found them (close the boxes it opened), and
+// clicks of two rows after each other should not fall at one point (x_input.h: a double click).
+//
+// A test file of the suite makes a session, writes its rows and runs them:
+//
+//   test::PersonSession s;
+//   if (!s.ready()) GTEST_SKIP() << s.failure;
+//   s.run(setup_script, rows, end_script);   // end_script quits the program
+//
+// The program is laid out in the session's own folder (`s.ide`, `s.dir`).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_ide.h"
+#include "support/temp_dir.h"
+#include "support/x_display.h"
+#include "support/x_input.h"
+
+namespace test {
+
+// A window as the script's `print WINDOW` shows it: the client area's size and the controls'
+// places in it, in pixels. Window and control names are found in any letter case.
+struct Printed {
+  XRect client;
+  std::map<std::string, XRect> controls;  // by name, in lower case
+  std::map<std::string, std::string> lines;  // each control's printed line, by name
+  bool found = false;
+
+  // A printed field of a control ("caption", "items", "value" ...), empty when it has none.
+  std::string value(const std::string& control, const std::string& name) const {
+    const auto line = lines.find(control);
+    return line == lines.end() ? std::string() : field(line->second, name);
+  }
+  std::string caption(const std::string& control) const { return value(control, "caption"); }
+  // A list's items.
+  std::vector<std::string> items(const std::string& control) const {
+    std::vector<std::string> out;
+    std::istringstream all(value(control, "items"));
+    for (std::string item; std::getline(all, item, '|');) out.push_back(item);
+    return out;
+  }
+
+  // The last print of `window` in `output`.
+  static Printed of(const std::string& output, const std::string& window) {
+    Printed p;
+    std::istringstream lines(output);
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("window ", 0) == 0) {
+        inside = lower(line.substr(0, line.find(' ', 7))) == lower("window " + window);
+        if (inside) {
+          p = Printed{};
+          p.found = true;
+          p.client = rect(field(line, "position"));
+        }
+        continue;
+      }
+      if (!inside || line.rfind("  control ", 0) != 0) continue;
+      const std::string rest = line.substr(10);
+      const std::string name = lower(rest.substr(0, rest.find(' ')));
+      p.controls[name] = rect(field(line, "position"));
+      p.lines[name] = line;
+    }
+    return p;
+  }
+
+  // The value of `name=` in a printed line (without its double quotes).
+  static std::string field(const std::string& line, const std::string& name) {
+    const size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos) return {};
+    size_t from = at + name.size() + 2;
+    if (from < line.size() && line[from] == '"') {
+      std::string value;
+      for (size_t i = from + 1; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+          const char c = line[++i];
+          value += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+        } else {
+          value += line[i];
+        }
+      }
+      return value;
+    }
+    return line.substr(from, line.find(' ', from) - from);
+  }
+
+ private:
+  static std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+  static XRect rect(const std::string& text) {
+    XRect r;
+    std::istringstream(text) >> r.x >> r.y >> r.width >> r.height;
+    return r;
+  }
+};
+
+// The person during a row's act.
+struct Person {
+  XInput& x;
+  std::string printed;  // the output of the row's `before`
+
+  // The shown window whose role is the environment's window name, waiting for it.
+  Window window(const std::string& name) const { return x.wait_role(name); }
+  // The middle of a control (by the `before` output's print of its window) in the X window:
+  // the client area lies at the bottom of the window, below its menu bar.
+  std::pair<int, int> middle(Window w, const std::string& window_name, const std::string& control) const {
+    const Printed p = Printed::of(printed, window_name);
+    const auto c = p.controls.find(control);
+    if (!p.found || c == p.controls.end()) {
+      ADD_FAILURE() << "no print of " << window_name << "." << control << " before the act";
+      return {0, 0};
+    }
+    const int top = x.geometry(w).height - p.client.height;
+    return {c->second.middle_x(), top + c->second.middle_y()};
+  }
+  void click(Window w, const std::string& window_name, const std::string& control) const {
+    const auto [cx, cy] = middle(w, window_name, control);
+    x.click(w, cx, cy);
+  }
+  // Presses a key (or chord) in the window, which is given the focus first.
+  void key(Window w, const std::string& chord) const {
+    EXPECT_TRUE(x.activate(w)) << "the window '" << x.title(w) << "' took no focus";
+    EXPECT_TRUE(x.key(chord)) << chord;
+  }
+  // Does what opens a box or a window (`cause`: a key, a click), waits for the new window and
+  // answers it with a key or chord (a box's Enter presses its default button, Escape closes it).
+  // The new window's title and role; both empty (and a failure) when none showed.
+  std::pair<std::string, std::string> answer_new(const std::function<void()>& cause, const std::string& chord) const {
+    const std::vector<Window> before = x.stacking();
+    cause();
+    Window shown = 0;
+    XInput::until([&] {
+      for (Window w : x.stacking())
+        if (std::find(before.begin(), before.end(), w) == before.end()) shown = w;
+      return shown != 0;
+    });
+    if (shown == 0) {
+      ADD_FAILURE() << "no box or window showed";
+      return {};
+    }
+    const std::pair<std::string, std::string> named{x.title(shown), x.role(shown)};
+    key(shown, chord);
+    EXPECT_TRUE(XInput::until([&] {
+      const std::vector<Window> now = x.stacking();
+      return std::find(now.begin(), now.end(), shown) == now.end();
+    })) << "'" << named.first << "' stayed after " << chord;
+    return named;
+  }
+};
+
+// What a row shows after the act.
+struct Seen {
+  std::string printed;             // the output of the row's `after`
+  std::vector<std::string> boxes;  // the box log's lines written during the row
+  bool has_box(const std::string& part) const {
+    for (const std::string& b : boxes)
+      if (b.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+struct PersonRow {
+  std::string name;
+  std::string before;
+  std::function<void(Person&)> act;
+  std::string after;
+  std::function<void(const Seen&)> check;
+};
+
+class PersonSession {
+ public:
+  // How long the program may take to reach a hand-over (its start included), and to end.
+  static constexpr int STEP_MS = 60000;
+
+  PersonSession() : display_(dir.path(), true), ide(dir.path() + "/ide") {
+    if (!display_.ready()) {
+      failure = "no X server for this test: " + display_.failure;
+      return;
+    }
+    x_ = std::make_unique<XInput>(display_.display);
+    if (!x_->ready()) failure = x_->failure;
+  }
+
+  bool ready() const { return failure.empty(); }
+  XInput& x() { return *x_; }
+
+  // Runs the program with `setup`, the rows and `end` (which should quit it); each row's act and
+  // check run while the program waits for the person. The program's run as it ended.
+  IdeRun run(const std::string& setup, const std::vector<PersonRow>& rows, const std::string& end) {
+    std::string script = setup;
+    for (size_t i = 0; i < rows.size(); ++i)
+      script += rows[i].before + "\nperson " + mark(i, "act") + "\n" + rows[i].after + "\nperson " +
+                mark(i, "check") + "\n";
+    script += end;
+    std::unique_ptr<IdeProgram::Started> running = ide.start(
+        script, {}, {{"DISPLAY", display_.display.c_str()}, {"QT_QPA_PLATFORM", nullptr}}, {}, "qt");
+    size_t read = 0, boxes_read = 0;
+    auto more = [&](const std::string& file, size_t& from) {
+      const std::string all = read_file(file);
+      std::string added = from <= all.size() ? all.substr(from) : std::string();
+      from = all.size();
+      return added;
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const PersonRow& row = rows[i];
+      SCOPED_TRACE("row '" + row.name + "'");
+      if (!reached(*running, mark(i, "act"))) break;
+      Person person{*x_, more(running->out_file, read)};
+      more(running->box_file, boxes_read);
+      if (row.act) row.act(person);
+      EXPECT_TRUE(x_->settle()) << "the mouse stayed held";
+      std::filesystem::remove(mark(i, "act"));
+      if (!reached(*running, mark(i, "check"))) break;
+      Seen seen;
+      seen.printed = more(running->out_file, read);
+      std::istringstream lines(more(running->box_file, boxes_read));
+      for (std::string line; std::getline(lines, line);) seen.boxes.push_back(line);
+      if (row.check) row.check(seen);
+      EXPECT_TRUE(x_->settle()) << "the mouse stayed held";
+      std::filesystem::remove(mark(i, "check"));
+    }
+    IdeRun result = ide.finish(*running, STEP_MS);
+    EXPECT_EQ(result.exit_code, 0) << result.err << result.box_text();
+    return result;
+  }
+
+  TempDir dir;
+  std::string failure;
+
+ private:
+  XDisplay display_;
+
+ public:
+  IdeProgram ide;
+
+ private:
+  std::string mark(size_t row, const char* what) const {
+    return dir.path() + "/person" + std::to_string(row) + "." + what;
+  }
+  // Waits for the program to hand over at the mark; false (a failure) when it ended first.
+  bool reached(IdeProgram::Started& running, const std::string& file) {
+    const bool handed =
+        XInput::until([&] { return std::filesystem::exists(file) || running.child.wait(0) == os::Child::Wait::Ended; },
+                      STEP_MS) &&
+        std::filesystem::exists(file);
+    if (!handed)
+      ADD_FAILURE() << "the program did not hand over at " << file << ":\n" << read_file(running.err_file);
+    return handed;
+  }
+
+  std::unique_ptr<XInput> x_;
+};
+
+}  // namespace test

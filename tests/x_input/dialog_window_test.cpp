@@ -1,0 +1,236 @@
+// The Dialog window by a person's own mouse and keys: a click selects a drawn control, or the
+// window; a drag moves the control, its bottom-right handle sizes it; a right click, F2 and
+// Enter edit its properties; a double click looks for its event handler; F1, F3 and F4 show
+// help, the unit report and the property listing; Delete deletes; Escape clears the selection;
+// the arrow keys move the control by one dialog unit; closing asks to save, and the moves are
+// saved in the resource script. The toolbox beside it goes with Escape.
+//
+// The edited dialog's two shapes are filled in colours of their own, by which the test finds
+// where they are drawn.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/designer_scripts.h"
+#include "support/person_session.h"
+
+namespace {
+
+using namespace designer_scripts;
+using test::Person;
+using test::PersonRow;
+using test::Printed;
+using test::Seen;
+using test::XRect;
+
+constexpr uint32_t MAGENTA = 0xFF00FF, GREEN = 0x00FF00;
+
+// A dialog with a magenta shape (`shape1`), a green one (`shape2`) and a label.
+const char* const kForms =
+    "Probe DIALOG\nBEGIN\n    NAME=Probe\n    TYPEOF=Dialog\n    POSITION=10 10 200 120\n    CAPTION=\"Probe\"\n"
+    "    CONTROL\n    BEGIN\n        NAME=shape1\n        TYPEOF=Shape\n        POSITION=20 20 60 30\n"
+    "        BACKCOLOUR=0xFF00FF\n        FORECOLOUR=0xFF00FF\n    END\n"
+    "    CONTROL\n    BEGIN\n        NAME=shape2\n        TYPEOF=Shape\n        POSITION=120 60 40 30\n"
+    "        BACKCOLOUR=0x00FF00\n        FORECOLOUR=0x00FF00\n    END\n"
+    "    CONTROL\n    BEGIN\n        NAME=label1\n        TYPEOF=Label\n        POSITION=100 20 60 12\n"
+    "        CAPTION=\"Name\"\n    END\nEND\n";
+
+// Where a shape is drawn in the Dialog window, by its colour.
+XRect shape(const Person& p, uint32_t colour) {
+  const std::optional<XRect> r = p.x.find_colour(p.window("dialogdlg"), colour);
+  EXPECT_TRUE(r) << "no shape of colour " << std::hex << colour << " is drawn";
+  return r.value_or(XRect{});
+}
+
+// A point inside a rectangle, at fractions of its width and height from its top-left corner.
+std::pair<int, int> at(const XRect& r, double fx, double fy) {
+  return {r.x + static_cast<int>(r.width * fx), r.y + static_cast<int>(r.height * fy)};
+}
+
+void click(const Person& p, uint32_t colour, double fx, double fy) {
+  const auto [x, y] = at(shape(p, colour), fx, fy);
+  p.x.click(p.window("dialogdlg"), x, y);
+}
+
+// Selects a shape with a click, then presses a key in the Dialog window.
+std::function<void(Person&)> click_then(uint32_t colour, double fx, double fy, std::string chord) {
+  return [=](Person& p) {
+    click(p, colour, fx, fy);
+    p.key(p.window("dialogdlg"), chord);
+  };
+}
+
+// Selects a shape with a click, then does what opens a box or window and answers it with a key;
+// `wanted` is the role of the window that should show, or a part of the box's text (in the log).
+std::function<void(Person&)> click_then_answer(uint32_t colour, double fx, double fy, std::function<void(Person&)> cause,
+                                               std::string chord, std::string role = {}) {
+  return [=](Person& p) {
+    click(p, colour, fx, fy);
+    const auto [title, shown_role] = p.answer_new([&] { cause(p); }, chord);
+    if (!role.empty()) {
+      EXPECT_EQ(shown_role, role) << "the window that showed: " << title;
+    }
+  };
+}
+
+std::function<void(Person&)> press(std::string chord) {
+  return [=](Person& p) { p.key(p.window("dialogdlg"), chord); };
+}
+
+Printed dialog_window(const Seen& s) { return Printed::of(s.printed, "dialogdlg"); }
+
+// A control's property list in the document (the Dialog window's `datalist`), empty when none.
+std::string object(const Seen& s, const std::string& name) {
+  for (const std::string& item : dialog_window(s).items("datalist"))
+    if (item.find("NAME=" + name + "\n") != std::string::npos) return item;
+  return {};
+}
+
+std::vector<int> position(const std::string& list) {
+  std::vector<int> p(4, -1);
+  const size_t at = list.find("POSITION=");
+  if (at != std::string::npos) std::istringstream(list.substr(at + 9)) >> p[0] >> p[1] >> p[2] >> p[3];
+  return p;
+}
+
+std::function<void(const Seen&)> selection_is(std::string wanted) {
+  return [=](const Seen& s) { EXPECT_EQ(dialog_window(s).caption("hilite1"), wanted); };
+}
+
+std::function<void(const Seen&)> shape1_at(std::vector<int> wanted) {
+  return [=](const Seen& s) { EXPECT_EQ(position(object(s, "shape1")), wanted); };
+}
+
+std::function<void(const Seen&)> box_says(std::string part) {
+  return [=](const Seen& s) {
+    std::string all;
+    for (const std::string& b : s.boxes) all += b + "\n";
+    EXPECT_TRUE(s.has_box(part)) << "boxes shown:\n" << all;
+  };
+}
+
+// The shape's place before a drag and after it, saved between the two rows that look.
+std::vector<int> before_drag;
+
+TEST(DialogWindowByHand, MouseAndKeysEditTheDialog) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const std::string rc = s.dir.file("Forms.rc");
+  test::write_file(rc, kForms);
+  with_tools(s.dir, s.ide);
+  const std::string print = "print dialogdlg\n";
+  const std::vector<PersonRow> rows = {
+      {"Escape in the toolbox closes it", "",
+       [](Person& p) { p.key(p.window("toolboxdlg"), "Escape"); }, "",
+       [&](const Seen&) { EXPECT_TRUE(s.x().wait_role_gone("toolboxdlg")); }},
+      {"a click on a control selects it", "", [](Person& p) { click(p, MAGENTA, 0.3, 0.3); }, print,
+       selection_is("2")},
+      {"a click on the dialog's empty area selects the window", "",
+       [](Person& p) {
+         const XRect r = shape(p, MAGENTA);
+         p.x.click(p.window("dialogdlg"), r.x + 4, r.y + r.height + 24);
+       },
+       print, selection_is("1")},
+      {"a click on another control selects that one", "", [](Person& p) { click(p, GREEN, 0.5, 0.5); }, print,
+       selection_is("3")},
+      {"Escape clears the selection", "", click_then(MAGENTA, 0.5, 0.7, "Escape"), print, selection_is("")},
+      {"Right moves the selected control one unit right", "", click_then(MAGENTA, 0.7, 0.3, "Right"), print,
+       shape1_at({21, 20, 60, 30})},
+      {"Down moves it one unit down", "", click_then(MAGENTA, 0.4, 0.5, "Down"), print, shape1_at({21, 21, 60, 30})},
+      {"Left moves it one unit left", "", click_then(MAGENTA, 0.6, 0.6, "Left"), print, shape1_at({20, 21, 60, 30})},
+      {"Up moves it one unit up", "", click_then(MAGENTA, 0.3, 0.6, "Up"), print, shape1_at({20, 20, 60, 30})},
+      {"an arrow key with the window selected moves nothing", "",
+       [](Person& p) {
+         const XRect r = shape(p, MAGENTA);
+         p.x.click(p.window("dialogdlg"), r.x + 30, r.y + r.height + 30);
+         p.key(p.window("dialogdlg"), "Right");
+       },
+       print,
+       [](const Seen& seen) {
+         EXPECT_EQ(dialog_window(seen).caption("hilite1"), "1");
+         EXPECT_EQ(position(object(seen, "shape1")), (std::vector<int>{20, 20, 60, 30}));
+       }},
+      {"a drag moves the control", "",
+       [](Person& p) {
+         const auto [x, y] = at(shape(p, MAGENTA), 0.5, 0.4);
+         p.x.drag(p.window("dialogdlg"), x, y, x + 30, y + 24);
+       },
+       print,
+       [](const Seen& seen) {
+         const std::vector<int> now = position(object(seen, "shape1"));
+         EXPECT_EQ(dialog_window(seen).caption("hilite1"), "2");
+         EXPECT_GT(now[0], 30) << "moved right by some 30 pixels";
+         EXPECT_GT(now[1], 30) << "moved down by some 24 pixels";
+         EXPECT_EQ(now[2], 60);
+         EXPECT_EQ(now[3], 30);
+       }},
+      {"a drag of the bottom-right handle sizes the control", "",
+       [](Person& p) {
+         const XRect r = shape(p, MAGENTA);
+         p.x.drag(p.window("dialogdlg"), r.x + r.width - 3, r.y + r.height - 3, r.x + r.width + 27,
+                  r.y + r.height + 21);
+       },
+       print,
+       [](const Seen& seen) {
+         const std::vector<int> now = position(object(seen, "shape1"));
+         EXPECT_GT(now[0], 30) << "the place stays";
+         EXPECT_GT(now[2], 70) << "wider by some 30 pixels";
+         EXPECT_GT(now[3], 40) << "higher by some 24 pixels";
+       }},
+      {"a right click opens the control's properties", "",
+       [](Person& p) {
+         const auto [title, role] = p.answer_new(
+             [&] {
+               const auto [x, y] = at(shape(p, GREEN), 0.3, 0.3);
+               p.x.right_click(p.window("dialogdlg"), x, y);
+             },
+             "Escape");
+         EXPECT_EQ(role, "propertiesdlg") << title;
+       },
+       print, [](const Seen& seen) { EXPECT_EQ(dialog_window(seen).caption("hilite1"), "2") << "the selection stays"; }},
+      {"F2 opens the selected control's properties", "",
+       click_then_answer(GREEN, 0.7, 0.7, press("F2"), "Escape", "propertiesdlg"), print, selection_is("3")},
+      {"Enter opens them too", "", click_then_answer(GREEN, 0.2, 0.8, press("Return"), "Escape", "propertiesdlg"),
+       print, selection_is("3")},
+      {"F3 reports the selected control's size in units and pixels", "",
+       click_then_answer(MAGENTA, 0.2, 0.2, press("F3"), "Return"), "",
+       box_says("\"shape1:Shape\" \"Size of 4 x 8 RC file units in pixels = ")},
+      {"F4 lists the objects' properties", "", click_then_answer(MAGENTA, 0.8, 0.8, press("F4"), "Escape"), "",
+       box_says("listbox \"Object properties\"")},
+      {"F1 asks for help", "", click_then_answer(MAGENTA, 0.4, 0.2, press("F1"), "Return"), "",
+       box_says("No help file is set.")},
+      {"a double click looks for the control's event handler", "",
+       [](Person& p) {
+         p.answer_new(
+             [&] {
+               const auto [x, y] = at(shape(p, GREEN), 0.5, 0.3);
+               p.x.double_click(p.window("dialogdlg"), x, y);
+             },
+             "Return");
+       },
+       "", box_says("It is not possible to view code for the window object 'Probe'.")},
+      {"Delete deletes the selected control", "", click_then(GREEN, 0.4, 0.6, "Delete"), print,
+       [](const Seen& seen) {
+         EXPECT_EQ(dialog_window(seen).caption("hilite1"), "");
+         EXPECT_EQ(object(seen, "shape2"), "");
+         EXPECT_NE(object(seen, "shape1"), "");
+         before_drag = position(object(seen, "shape1"));
+       }},
+      {"closing asks to save, and Yes saves the dialog as edited", "",
+       [](Person& p) { p.answer_new([&] { p.key(p.window("dialogdlg"), "alt+F4"); }, "Return"); }, "",
+       [&](const Seen& seen) {
+         EXPECT_TRUE(seen.has_box("\"Dialog Editor\" \"Dialog Probe has been edited.")) << seen.boxes.size();
+         EXPECT_TRUE(s.x().wait_role_gone("dialogdlg"));
+         const std::string saved = test::read_file(rc);
+         EXPECT_EQ(saved.find("shape2"), std::string::npos) << saved;
+         const size_t shape1 = saved.find("NAME=shape1");
+         ASSERT_NE(shape1, std::string::npos) << saved;
+         EXPECT_EQ(position(saved.substr(shape1)), before_drag) << saved;
+       }},
+  };
+  s.run(open_dialog(rc, 2), rows, kQuit);
+}
+
+}  // namespace
