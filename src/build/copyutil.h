@@ -139,8 +139,9 @@ bool CREATEISSSCRIPT(std::string_view comments, std::string_view company, std::s
                      std::string_view icon, std::string& script);
 
 // The unit's error handler: 652 and 654 (a file not saved) and 901-907 (an outside program not
-// started) are explained and the program goes on; 704 and 908-992 offer Continue or Halt; any
-// other number ends the program.
+// started) are explained and the program goes on; 704 and 908-992 offer Continue or Halt; 651 (a
+// file that cannot be read) is shown with the file and the program goes on; any other number ends
+// the program.
 void COPYUTIL_ERRORHANDLER(int32_t number);
 
 // Start-up: once; checks the GUI library's version, then starts SYSTEM.

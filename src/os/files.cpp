@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -95,6 +96,19 @@ int list_folder(std::string_view folder, std::vector<FolderEntry>& entries) {
 
 bool is_not_found(int err) { return err == ENOENT || err == ENOTDIR; }
 bool is_disk_full(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+std::string read_failure_reason(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM: return "access to it is denied";
+    case EISDIR: return "it is a folder";
+    case EINVAL: return "it is not an ordinary file (a named pipe, a device or a socket)";
+    case EWOULDBLOCK: return "another program is using it";
+    case ENOENT:
+    case ENOTDIR: return "it does not exist";
+    default: return std::strerror(err);
+  }
+}
 
 // ---- File ------------------------------------------------------------------------------------
 

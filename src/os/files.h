@@ -64,6 +64,10 @@ struct FolderEntry {
 
 bool is_not_found(int err);  // the name or a folder on its way does not exist
 bool is_disk_full(int err);  // no room left for the bytes written
+// Why a file could not be opened for reading, from the error of File::open, as a sentence without
+// its capital and full stop ("access to it is denied", "it is a folder", "it is not an ordinary
+// file ...").
+std::string read_failure_reason(int err);
 
 enum class Access { Read, Write, ReadWrite };
 enum class Share { Read, None };  // others may read / nobody else may open

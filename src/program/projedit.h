@@ -73,8 +73,9 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
 
 // ---- The error handler -------------------------------------------------------------------
 // Reports a pending error of one of the unit's routines: 901-907 and 652 in the unit's own
-// words with "OK" and go on; 684, 685, 687 and 908-992 offer "Continue" and "Halt"; any other
-// number "OK" and the program ends.
+// words with "OK" and go on; 684, 685, 687 and 908-992 offer "Continue" and "Halt"; 651 (a file
+// that cannot be read) the box that names it, and the work goes on; any other number "OK" and
+// the program ends.
 void PROJEDIT_ERRORHANDLER(int32_t number);
 
 // ---- The tree ------------------------------------------------------------------------------
