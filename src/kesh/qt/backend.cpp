@@ -483,6 +483,20 @@ void QtBackend::settle() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection != nullptr) {
+    // A window manager maps a shown window in its own time, and the toolkit asks it to make the
+    // window active only then: every shown window is first mapped, so that no such request
+    // comes after the person has chosen a window (bounded, as the window manager answers at once).
+    const auto unmapped = [] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        const QWindow* h = w->windowHandle();
+        if (w->isVisible() && !w->isMinimized() && h != nullptr && !h->isExposed()) return true;
+      }
+      return false;
+    };
+    QDeadlineTimer mapped(10000);
+    QTimer tick;  // wakes the waits below now and then to look at the time
+    tick.start(20);
+    while (unmapped() && !mapped.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!settle_window_) {
       settle_window_ = std::make_unique<QWindow>();
       settle_window_->create();
@@ -499,8 +513,6 @@ void QtBackend::settle() {
       xcb_flush(connection);
       // A bounded wait for the server's answer, which a live server gives at once.
       QDeadlineTimer until(10000);
-      QTimer tick;
-      tick.start(100);
       while (!mark.seen && !until.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       qApp->removeNativeEventFilter(&mark);
       std::free(atom);
