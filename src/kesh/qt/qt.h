@@ -426,6 +426,10 @@ class QtBackend : public Backend {
   bool menu_shortcut(int32_t window, const QKeySequence& keys);
   // Whether a person can be at the display (not on the "offscreen" or "minimal" platform).
   static bool person_at_display();
+  // Waits until the window manager has mapped the shown window `frame` (a top-level widget), or
+  // every shown window when none is named; bounded, as a window manager answers at once. Where
+  // a window goes and how big its frame is are known only then.
+  static void wait_mapped(const QWidget* frame = nullptr);
   // Hands every queued report to kesh::input.
   void deliver_all();
 
