@@ -261,7 +261,9 @@ void DO_INSERT_FILE() {
     return;
   }
   const std::string& text = loaded.as_str().str();
-  if (text.empty()) return;
+  // A file holding a NUL is refused whole, as File - Open refuses it: the Code window's text would
+  // end at the NUL and the rest of the file would be lost without a word.
+  if (text.empty() || TEXTEDIT::refused_for_nul(chosen.str(), text)) return;
   const std::string current = rt::GETTEXT_WINDOW(code());
   if (rt::check()) return;
   int32_t limit = 0;

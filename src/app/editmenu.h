@@ -96,7 +96,8 @@ void paste_text(std::string_view text);
 
 // ---- Unit ----------------------------------------------------------------------------------
 // 652 (and 654, a full disk): the box about files that were not saved, then the program goes on;
-// 804: cleared without a word; 901-992: Continue or Halt; any other number: OK, then the end.
+// 804: cleared without a word; 651 (a file that cannot be read): the box that names it, then the
+// program goes on; 901-992: Continue or Halt; any other number: OK, then the end.
 void EDITMENU_ERRORHANDLER(int32_t number);
 void EDITMENU_UNITINIT();
 void EDITMENU_UNITFINAL();

@@ -80,6 +80,15 @@ void toggle_details() {
   rt::SETVISIBLE(b.lblmoredetails, show);
 }
 
+// Whether the backup can serve as a restore point: an ordinary file this user may read. A named
+// pipe, a folder or another user's file could not be copied in, after the file had been renamed
+// and its text in the Code window closed.
+bool usable_restore_point(std::string_view backup) {
+  if (rt::FILESIZE(backup) < 0) return false;
+  rt::DATAFILE file;
+  return rt::FILEOPEN(backup, 'R', file) == 0;
+}
+
 // Step 9 of a confirmed restore: the file is closed in the Code window (which may ask to save
 // it), renamed to `keep`, replaced by the backup and opened again.
 void replace_with_backup(std::string_view file, std::string_view backup, std::string_view keep) {
@@ -152,7 +161,7 @@ void DO_UNDO(std::string_view caption, std::string_view backup, rt::Value& autob
                    "'\n\nis missing or invalid. No restore points are available for this file.\n");
     return;
   }
-  if (rt::FILESIZE(backup) < 0) {
+  if (!usable_restore_point(backup)) {
     SYSTEM::MSGBOX("The following backup file:\n\n\t'" + std::string(backup) +
                    "'\n\nis missing or invalid. The file cannot be used as a restore point.\n");
     return;

@@ -22,6 +22,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
+#include "runtime/path.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/strings.h"
@@ -183,7 +184,8 @@ void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel) {
   rt::Call call(CLASS, "DO_OPEN_EXAMPLES");
   const std::string folder = IDECORE::GETEXAMPLEDIR();
   const std::string main_file = PROJEDIT::PROJECTGETMAINFILE(PROJEDIT::projecteditordlg());
-  if (rt::DISKSPACE(folder) < 0) {
+  // An examples folder left empty names no folder (not the root, where every folder would be an example).
+  if (rt::is_unset_folder(folder) || rt::DISKSPACE(folder) < 0) {
     SYSTEM::MSGBOX("Can't open examples, the path to the example files cannot be found.\nThe following path is "
                    "invalid:\n\n" +
                    TAB + "'" + folder + "'\n\nUse Tools-Options-Paths to set up the paths correctly.");

@@ -171,6 +171,11 @@ void find_running_window(std::string_view program_file, std::string_view caption
 // A second start: its command line's file goes to the running environment's File - Open.
 void hand_over() {
   const std::string file = IDECORE::GETCOMMANDLINEFILE();
+  // A name the environment cannot hold is refused here; the running environment is not asked.
+  if (!rt::name_can_be_held(file)) {
+    rt::HALTPROGRAM();
+    return;
+  }
   rt::SETCAPTION_WINDOW(main_window(), "");
   const std::string program = rt::PROGRAMFOLDER() + rt::PROGRAMNAME() + ".exe";
   int32_t handle = 0, id = 0;
@@ -317,7 +322,11 @@ const std::vector<Row>& table() {
                     plain([] { FILEMENU::DO_NEW_PROGRAM(C("programlabel"), C("codelabel")); }),
                     {LABEL("programlabel"), LABEL("codelabel")}));
     t.push_back(row("file_open", "btnfile_open", "FILEMENU.DO_OPEN",
-                    [](const rt::Value&, int32_t value) { FILEMENU::DO_OPEN(command_file(value), C("programlabel")); },
+                    [](const rt::Value&, int32_t value) {
+                      // A name handed over by a second start is checked as the chooser checks its own.
+                      const std::string file = command_file(value);
+                      if (value == 0 || rt::name_can_be_held(file)) FILEMENU::DO_OPEN(file, C("programlabel"));
+                    },
                     {LABEL("programlabel")}));
     t.push_back(row("file_open_examples", "", "FILEMENU.DO_OPEN_EXAMPLES",
                     plain([] { FILEMENU::DO_OPEN_EXAMPLES("Examples and Tutorials", C("programlabel")); }),

@@ -120,7 +120,8 @@ void REACTIVATELASTWINDOW();
 
 // ---- Errors --------------------------------------------------------------------------------
 // The IDE unit's error handler: 807 hands the command line's file to the running environment;
-// 687, 727 and 901-992 offer Continue or Halt; any other number shows "OK" and ends the program.
+// 687, 727 and 901-992 offer Continue or Halt; 651 (a file that cannot be read) shows the box
+// that names it and the work goes on; any other number shows "OK" and ends the program.
 void IDE_ERRORHANDLER(int32_t number);
 
 }  // namespace IDE

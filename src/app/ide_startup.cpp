@@ -70,7 +70,8 @@ void new_program() { PROJEDIT::PROJECTNEWMAIN(C("programlabel"), C("codelabel"),
 bool check_settings_file(const std::string& ini) {
   std::string missing;
   CHECKINIFILE(ini, missing);
-  if (missing.empty()) return true;
+  // A file that could not be read lacks nothing that is known: the read's own box named it.
+  if (missing.empty() || PROFSTR::read_failed(ini)) return true;
   if (rt::STRLINECOUNT(missing) > MISSING_SHOWN_WHOLE)
     missing = SYSTEM::STRLINES(missing, 1, MISSING_SHOWN_WHOLE - 1) + "...(more)...\n";
   const std::string backup = rt::CHANGEEXTENSION(ini, ".bak");
@@ -243,7 +244,7 @@ void DO_LOAD() {
   COMMDLGS::SPLASHDLG_UNLOAD();
   rt::check();
   if (!command_file.empty()) {
-    FILEMENU::DO_OPEN(command_file, C("programlabel"));
+    if (rt::name_can_be_held(command_file)) FILEMENU::DO_OPEN(command_file, C("programlabel"));
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup1") == "1") {
     FILEMENU::DO_NEW_TEXTFILE(C("codelabel"));
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup2") == "1") {

@@ -5,6 +5,7 @@
 
 #include "app/ide.h"
 #include "kesh/kesh.h"
+#include "os/exit_files.h"
 #include "os/process.h"
 #include "runtime/errors.h"
 #include "runtime/reference.h"
@@ -57,6 +58,9 @@ void install_fault_guard() { os::on_processor_fault(on_fault); }
 
 void run() {
   install_fault_guard();
+  // Ended from outside (a logout, a terminal's interrupt, kill), the environment still takes
+  // its socket and work folders out of the runtime folder.
+  os::remove_exit_files_on_signals();
   rt::RUNTIMESTART(0);
   // The call-stack record is always kept: every routine opens its frame (rt::Call).
   IDE::IDE_UNITINIT();

@@ -91,7 +91,8 @@ std::string GETCOMMANDPROCESSOR();
 // ---- Packaging ---------------------------------------------------------------------------------
 // Floppy disks: drive "A:\\" is the folder named in the settings file, section "Packager", key
 // "FloppyFolder" (a mounted disk's folder), with its trailing separator. Empty when none is set,
-// or when the setting names a root folder ("/", "A:\\"): nothing is ever copied into the root.
+// or when the setting names the root folder, however it is written ("/", "A:\\", "/.", "/tmp/..",
+// a link to "/"): nothing is ever copied into the root.
 std::string FLOPPYFOLDER();
 // The free bytes of the volume of a folder, -1 when they cannot be told: the file system's,
 // replaceable where another measure is wanted.
@@ -138,8 +139,9 @@ bool CREATEISSSCRIPT(std::string_view comments, std::string_view company, std::s
                      std::string_view icon, std::string& script);
 
 // The unit's error handler: 652 and 654 (a file not saved) and 901-907 (an outside program not
-// started) are explained and the program goes on; 704 and 908-992 offer Continue or Halt; any
-// other number ends the program.
+// started) are explained and the program goes on; 704 and 908-992 offer Continue or Halt; 651 (a
+// file that cannot be read) is shown with the file and the program goes on; any other number ends
+// the program.
 void COPYUTIL_ERRORHANDLER(int32_t number);
 
 // Start-up: once; checks the GUI library's version, then starts SYSTEM.

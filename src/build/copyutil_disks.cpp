@@ -54,10 +54,13 @@ std::string name_and_ext(const std::string& path) { return SYSTEM::FILEGETFNAME(
 std::string FLOPPYFOLDER() {
   const std::string folder = PROFSTR::PROFILESTRGET(IDECORE::GETIDEINIFILE(), "Packager", "FloppyFolder");
   // A drive's root ("A:\\") or the root folder is no floppy disk here: copying there would fill
-  // the file system's root with the program's files.
+  // the file system's root with the program's files. The folder is judged by what it is, so that
+  // "/.", "/tmp/.." or a link to the root are refused as "/" is.
   std::string_view rest = folder;
   if (os::has_drive(rest)) rest.remove_prefix(2);
   if (rest.find_first_not_of("/\\") == std::string_view::npos) return {};
+  const os::FileInfo named = os::file_info(folder), root = os::file_info("/");
+  if (named.exists && named.device == root.device && named.inode == root.inode) return {};
   return rt::with_separator(folder);
 }
 

@@ -143,12 +143,14 @@ void COPYTOINSTALLER(std::string_view title, std::string_view comments, std::str
   // Only an installer this run makes may be reported as created.
   rt::DELETEFILE(installer);
   rt::check();
-  rt::RUNPROGRAM(iscc,
-                 "/O" + SYSTEM::STRADDQUOTES(folder) + " /F" + SYSTEM::STRADDQUOTES(output_name) + " " +
-                     SYSTEM::STRADDQUOTES(script_file),
-                 SYSTEM::SW_SHOWNORMAL | SYSTEM::EXEC_WAIT);
-  rt::check();
-  const std::string text = (rt::FILESIZE(installer) >= 1 ? "Created " : "Could not create ") + installer;
+  const std::string arguments = "/O" + SYSTEM::STRADDQUOTES(folder) + " /F" + SYSTEM::STRADDQUOTES(output_name) +
+                                " " + SYSTEM::STRADDQUOTES(script_file);
+  rt::ProgramEnd end;
+  rt::raise(rt::RUNPROCESS(iscc.c_str(), arguments.c_str(), SYSTEM::SW_SHOWNORMAL | SYSTEM::EXEC_WAIT, end));
+  if (rt::check()) end = rt::ProgramEnd{};
+  // What a compiler that failed or crashed left behind is no installer.
+  std::string text = (!end.failed() && rt::FILESIZE(installer) >= 1 ? "Created " : "Could not create ") + installer;
+  if (end.failed()) text += "\nThe installer compiler '" + iscc + "' " + rt::program_end_text(end) + ".";
   rt::Str answer(rt::UNBOUNDED);
   rt::MSGBOX_RT(title, text, "Close\nShow Script", answer);
   if (answer.str() != "Show Script") return;

@@ -11,7 +11,8 @@ inline constexpr std::string_view UNTITLED = "<untitled>";
 inline constexpr std::string_view TAB = "\t";
 
 // The class handler of RUNMENU and RUNEXE: 901-907 "message (error n)." and the unit's own line,
-// then on; 908-992 Continue or Halt; any other number ends the program.
+// then on; 908-992 Continue or Halt; 651 the box that names the file, then on; any other number
+// ends the program.
 void class_errorhandler(int32_t number, std::string_view start_failure);
 
 // The defaults of the hooks (see Hooks).

@@ -18,7 +18,8 @@ namespace RUNEXE {
 void RUNEXEFILE(std::string_view exe_file, int32_t trace_level, bool single_step);
 
 // A failed start (901-907) is reported with what to do about it and the work goes on; 908-992
-// offer Continue or Halt; any other number ends the program after its box.
+// offer Continue or Halt; 651 (a file that cannot be read) is shown with the file and the work goes
+// on; any other number ends the program after its box.
 void RUNEXE_ERRORHANDLER(int32_t number);
 
 void RUNEXE_UNITINIT();

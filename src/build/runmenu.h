@@ -64,7 +64,8 @@ int32_t RUNINFODLG(int32_t event, int32_t id, int32_t value);
 
 // ---- The unit ------------------------------------------------------------------------------
 // Reports a failed start of an outside program (901-907) and goes on; 908-992 offer Continue
-// or Halt; any other number ends the program after its box.
+// or Halt; 651 (a file that cannot be read) is shown with the file and the work goes on; any other
+// number ends the program after its box.
 void RUNMENU_ERRORHANDLER(int32_t number);
 
 // What this unit asks of the units above it (an empty one: the default below).

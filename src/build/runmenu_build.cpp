@@ -3,8 +3,9 @@
 //
 // The error file "clsmsgs.err" in the compiler folder is deleted (that one name) before a tool
 // runs. Afterwards: a tool that could not start gives no verdict at all (its failure has been
-// reported); a tool that ended with a failing exit code without writing the file has failed;
-// otherwise the file decides (UPDATEERRORWINDOW).
+// reported); a tool that a signal ended has failed, and so has one that ended with a failing
+// exit code while the file reports no errors (missing, empty or ": 0 errors."); otherwise the
+// file decides (UPDATEERRORWINDOW).
 #include <string>
 
 #include "build/run_detail.h"
@@ -46,26 +47,40 @@ const std::string NL(SYSTEM::NEWLINE);
 std::string quoted_line(std::string_view name) { return std::string(detail::TAB) + "'" + std::string(name) + "'"; }
 
 
+// The error file's text; empty when it is missing.
+std::string error_file_text(const std::string& file) {
+  rt::Value loaded = rt::Value::string();
+  if (rt::FILESIZE(file) >= 0) rt::LOADFILE_STRING(file, rt::FILE_TEXT, rt::Value(), loaded);
+  return loaded.kind() == rt::Kind::String ? loaded.as_str().str() : std::string();
+}
+
 // Runs a tool, modally, after deleting the error file it will write. False when it could not
-// start (reported by the handler) or ended with a failing exit code without writing the file
-// (reported here).
+// start (reported by the handler), when a signal ended it, or when it ended with a failing exit
+// code while the error file reports no errors (both reported here): a failed tool is never taken
+// for a build without errors.
 bool run_tool(const std::string& tool, const std::string& arguments, const std::string& error_file) {
   rt::DELETEFILE(error_file);
   if (rt::check()) return false;
-  int32_t exit_code = 0;
+  rt::ProgramEnd end;
   const rt::BuildToolWaits build_limit;
-  const int32_t error = rt::RUNPROCESS(tool.c_str(), arguments.c_str(), EXEC_WAIT_SHOWNORMAL, exit_code);
+  const int32_t error = rt::RUNPROCESS(tool.c_str(), arguments.c_str(), EXEC_WAIT_SHOWNORMAL, end);
   if (error != 0) {
     rt::raise(error);
     rt::check();
     return false;
   }
-  if (exit_code != 0 && rt::FILESIZE(error_file) < 0) {
-    SYSTEM::MSGBOX("The following program ended with exit code " + std::to_string(exit_code) +
-                   " without reporting its errors:" + NL + NL + quoted_line(tool) + NL);
+  if (end.signal != 0) {
+    SYSTEM::MSGBOX("The following program " + rt::program_end_text(end) + " before it finished:" + NL + NL +
+                   quoted_line(tool) + NL);
     return false;
   }
-  return true;
+  if (!end.failed()) return true;
+  const std::string text = error_file_text(error_file);
+  if (rt::check()) return false;
+  if (!reports_success(text)) return true;  // the Error window shows what went wrong
+  SYSTEM::MSGBOX("The following program " + rt::program_end_text(end) + " without reporting its errors:" + NL + NL +
+                 quoted_line(tool) + NL);
+  return false;
 }
 
 // What follows the first word of a command line (a word in double quotes runs to its closing
@@ -181,10 +196,8 @@ void UPDATEERRORWINDOW(std::string_view folder, bool& success) {
   rt::Call call(CLASS, "UPDATEERRORWINDOW", 0, RUNMENU_ERRORHANDLER);
   success = false;
   const std::string file = std::string(folder) + std::string(IDECORE::COMPILER_ERRFILE);
-  rt::Value loaded = rt::Value::string();
-  if (rt::FILESIZE(file) >= 0) rt::LOADFILE_STRING(file, rt::FILE_TEXT, rt::Value(), loaded);
+  const std::string text = error_file_text(file);
   if (rt::check()) return;
-  const std::string text = loaded.as_str().str();
   if (reports_success(text)) {
     success = true;
     rt::Value open;

@@ -249,22 +249,59 @@ namespace {
 // No AVL tree that fits in 2^31 nodes is this deep; a descent that goes deeper is going round.
 constexpr int32_t MAX_DEPTH = 64;
 
-// The nodes of the descent under way, from the root (depth 0) to the node at hand.
-std::array<int32_t, MAX_DEPTH + 1> descent{};
-
-// Node p, met at the depth given, has links no sound tree has: it is both children of its
-// parent, or links back to itself or to a node above it. The index is then marked unsound, so
-// the operation gives its empty result and writes nothing.
-bool unsound_links(int32_t p, const NodeWords& w, int32_t depth) {
-  descent[static_cast<std::size_t>(depth)] = p;
-  bool unsound = w.left != 0 && w.left == w.right;
-  for (int32_t d = 0; d <= depth && !unsound; ++d) {
-    const int32_t above = descent[static_cast<std::size_t>(d)];
-    unsound = w.left == above || w.right == above;
+// What one operation on an index file has met: the root, and the links of every node it read
+// (the nodes of its path and those its rotations read). In a sound tree every node has one
+// parent, so no number is met twice; a number met again (two links to one node, a link back up
+// the path or round to a node beside it) makes the index unsound: the operation gives its empty
+// result and the close writes nothing, as it does for a descent that never ends. The index file
+// may come from anywhere; a tree in memory is written by this engine alone and is not judged.
+class Met {
+ public:
+  // Starts an operation at the root.
+  void start(int32_t root) {
+    judged_ = index_in_file();
+    links_ = 0;
+    reads_ = 0;
+    if (judged_ && root != 0) link_[links_++] = root;
   }
-  if (unsound) index_corrupt();
-  return unsound;
-}
+  // Node n was read with the words w: false (and the index marked unsound) when a link of a node
+  // read for the first time is a number met already. A node read again (one the operation may
+  // have changed since) adds nothing.
+  bool meet(int32_t n, const NodeWords& w) {
+    if (!judged_) return true;
+    for (std::size_t i = 0; i < reads_; ++i)
+      if (read_[i] == n) return true;
+    return first_meeting(n, w);
+  }
+  // The same for the next node of the operation's path, which it has not read before.
+  bool meet_on_path(int32_t n, const NodeWords& w) { return !judged_ || first_meeting(n, w); }
+
+ private:
+  bool first_meeting(int32_t n, const NodeWords& w) {
+    if (reads_ == read_.size()) return unsound();
+    read_[reads_++] = n;
+    for (const int32_t child : {w.left, w.right}) {
+      if (child == 0) continue;
+      for (std::size_t i = 0; i < links_; ++i)
+        if (link_[i] == child) return unsound();
+      link_[links_++] = child;
+    }
+    return true;
+  }
+  bool unsound() {
+    index_corrupt();
+    return false;
+  }
+  // A path of at most MAX_DEPTH + 1 nodes and two nodes of a rotation beside each of them.
+  static constexpr std::size_t MAX_READ = 3 * (MAX_DEPTH + 1);
+  bool judged_ = false;
+  std::array<int32_t, MAX_READ> read_{};
+  std::size_t reads_ = 0;
+  std::array<int32_t, 2 * MAX_READ + 1> link_{};
+  std::size_t links_ = 0;
+};
+
+Met met;
 
 // Opens the index for one operation; the operation's result comes from `work` when the open
 // succeeded. The error of the open, else of the work or the close. A work that leaves nothing
@@ -286,6 +323,7 @@ int32_t operation(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe
 
 int32_t search_from(SearchOp op, const KEYNODE& probe) {
   int32_t p = INDEXREADROOT();
+  met.start(p);
   int32_t found = 0;
   for (int32_t depth = 0; p != 0; ++depth) {
     if (depth > MAX_DEPTH) {
@@ -295,13 +333,13 @@ int32_t search_from(SearchOp op, const KEYNODE& probe) {
     if (op == SearchOp::First || op == SearchOp::Last) {
       found = p;
       const NodeWords w = INDEXREADNODE(p);
-      if (unsound_links(p, w, depth)) return 0;
+      if (!met.meet_on_path(p, w)) return 0;
       p = op == SearchOp::First ? w.left : w.right;
       continue;
     }
     const int32_t c = INDEXCOMPARE(probe, p);
     const NodeWords w = INDEXREADNODE(p);
-    if (unsound_links(p, w, depth)) return 0;
+    if (!met.meet_on_path(p, w)) return 0;
     switch (op) {
       case SearchOp::Equal:
         if (c == 0) return p;
@@ -356,10 +394,11 @@ void single_rotation(int32_t& p, NodeWords& w, const Side& a, int32_t sn, NodeWo
 }
 
 // g, the child of s (p's child on side a) on the other side, takes p's place with s on side a
-// and p on the other side.
-void double_rotation(int32_t& p, NodeWords& w, const Side& a, int32_t sn, NodeWords& s) {
+// and p on the other side. False, and nothing written, when g's links make the index unsound.
+bool double_rotation(int32_t& p, NodeWords& w, const Side& a, int32_t sn, NodeWords& s) {
   const int32_t gn = s.*a.other;
   NodeWords g = INDEXREADNODE(gn);
+  if (!met.meet(gn, g)) return false;
   s.*a.other = g.*a.child;
   g.*a.child = sn;
   w.*a.child = g.*a.other;
@@ -371,42 +410,44 @@ void double_rotation(int32_t& p, NodeWords& w, const Side& a, int32_t sn, NodeWo
   INDEXWRITENODE(s, sn);
   INDEXWRITENODE(g, gn);
   p = gn;
+  return true;
 }
 
 // p's subtree on side a grew two levels higher than the other: one single or double rotation.
-void rotate_after_growth(int32_t& p, NodeWords& w, const Side& a) {
+// False when a node it reads makes the index unsound.
+bool rotate_after_growth(int32_t& p, NodeWords& w, const Side& a) {
   const int32_t sn = w.*a.child;
   NodeWords s = INDEXREADNODE(sn);
+  if (!met.meet(sn, s)) return false;
   if (s.balance == a.lean) {
     w.balance = s.balance = 0;
     single_rotation(p, w, a, sn, s);
-  } else {
-    double_rotation(p, w, a, sn, s);
+    return true;
   }
+  return double_rotation(p, w, a, sn, s);
 }
 
 // p's subtree on side a became one level lower; p may change; `shrunk` tells whether p's whole
-// subtree did.
-void rebalance_after_shrink(int32_t& p, bool& shrunk, const Side& a) {
+// subtree did. False when a node it reads makes the index unsound.
+bool rebalance_after_shrink(int32_t& p, bool& shrunk, const Side& a) {
   NodeWords w = INDEXREADNODE(p);
+  if (!met.meet(p, w)) return false;
   if (w.balance == a.lean) {
     w.balance = 0;
     INDEXWRITENODE(w, p);
-    return;
+    return true;
   }
   const Side& b = opposite(a);
   if (w.balance == 0) {
     w.balance = b.lean;
     shrunk = false;
     INDEXWRITENODE(w, p);
-    return;
+    return true;
   }
   const int32_t sn = w.*b.child;
   NodeWords s = INDEXREADNODE(sn);
-  if (s.balance == a.lean) {
-    double_rotation(p, w, b, sn, s);
-    return;
-  }
+  if (!met.meet(sn, s)) return false;
+  if (s.balance == a.lean) return double_rotation(p, w, b, sn, s);
   if (s.balance == b.lean) {
     w.balance = s.balance = 0;
   } else {
@@ -415,6 +456,7 @@ void rebalance_after_shrink(int32_t& p, bool& shrunk, const Side& a) {
     shrunk = false;
   }
   single_rotation(p, w, b, sn, s);
+  return true;
 }
 
 // ---- Insertion ----
@@ -445,16 +487,17 @@ void insert_into(int32_t& p, Insertion& ins, int32_t depth) {
   }
   const Side& a = c < 0 ? LEFT : RIGHT;
   NodeWords w = INDEXREADNODE(p);
-  if (unsound_links(p, w, depth)) {
+  if (!met.meet_on_path(p, w)) {
     ins.error = ERR_INDEX_SIZE;
     return;
   }
   const int32_t before = w.*a.child;
   insert_into(w.*a.child, ins, depth + 1);
+  if (ins.error != 0) return;
   bool changed = w.*a.child != before;
   if (ins.grown) {
     if (w.balance == a.lean) {
-      rotate_after_growth(p, w, a);
+      if (!rotate_after_growth(p, w, a)) ins.error = ERR_INDEX_SIZE;
       ins.grown = false;
       return;
     }
@@ -479,7 +522,7 @@ bool remove_max(int32_t& p, int32_t& q, bool& shrunk, int32_t depth) {
     return false;
   }
   NodeWords w = INDEXREADNODE(p);
-  if (unsound_links(p, w, depth)) return false;
+  if (!met.meet_on_path(p, w)) return false;
   if (w.right == 0) {
     q = p;
     p = w.left;
@@ -492,8 +535,7 @@ bool remove_max(int32_t& p, int32_t& q, bool& shrunk, int32_t depth) {
     w.right = right;
     INDEXWRITENODE(w, p);
   }
-  if (shrunk) rebalance_after_shrink(p, shrunk, RIGHT);
-  return true;
+  return !shrunk || rebalance_after_shrink(p, shrunk, RIGHT);
 }
 
 int32_t delete_from(int32_t& p, const KEYNODE& probe, bool& shrunk, int32_t depth) {
@@ -507,13 +549,14 @@ int32_t delete_from(int32_t& p, const KEYNODE& probe, bool& shrunk, int32_t dept
   }
   const int32_t c = INDEXCOMPARE(probe, p);
   NodeWords w = INDEXREADNODE(p);
-  if (unsound_links(p, w, depth)) return ERR_INDEX_SIZE;
+  if (!met.meet_on_path(p, w)) return ERR_INDEX_SIZE;
   if (c != 0) {
     const Side& a = c < 0 ? LEFT : RIGHT;
     const int32_t before = w.*a.child;
     const int32_t err = delete_from(w.*a.child, probe, shrunk, depth + 1);
+    if (err == ERR_INDEX_SIZE) return err;
     if (w.*a.child != before) INDEXWRITENODE(w, p);
-    if (shrunk) rebalance_after_shrink(p, shrunk, a);
+    if (shrunk && !rebalance_after_shrink(p, shrunk, a)) return ERR_INDEX_SIZE;
     return err;
   }
   int32_t gone = p;
@@ -528,7 +571,7 @@ int32_t delete_from(int32_t& p, const KEYNODE& probe, bool& shrunk, int32_t dept
     qw.right = w.right;
     INDEXWRITENODE(qw, q);
     p = q;
-    if (shrunk) rebalance_after_shrink(p, shrunk, LEFT);
+    if (shrunk && !rebalance_after_shrink(p, shrunk, LEFT)) return ERR_INDEX_SIZE;
   } else {
     p = w.left != 0 ? w.left : w.right;
     shrunk = true;
@@ -770,6 +813,7 @@ int32_t index_insert(KeyTree* root, const INDEXHANDLE& handle, KEYNODE& probe, i
     probe.words = NodeWords{record, 0, 0, 0, 0, 0};
     Insertion ins{probe};
     int32_t r = INDEXREADROOT();
+    met.start(r);
     const int32_t before = r;
     insert_into(r, ins, 0);
     if (r != before) INDEXWRITEROOT(r);
@@ -785,6 +829,7 @@ void INDEXINSERT(KeyTree* root, const INDEXHANDLE& handle, KEYNODE& probe, int32
 int32_t index_delete(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe) {
   return operation(root, handle, &probe, true, [&] {
     int32_t r = INDEXREADROOT();
+    met.start(r);
     const int32_t before = r;
     bool shrunk = false;
     const int32_t err = delete_from(r, probe, shrunk, 0);

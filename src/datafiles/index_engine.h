@@ -12,7 +12,10 @@
 // 0, no change, INDEXCHECK -1) with the open's error raised. An index file whose tree cannot be
 // walked (a descent deeper than any AVL tree holds, a node met twice or links that loop, a link
 // to a node the file does not hold) gives 656 and is left as it was; one whose
-// node cannot be read gives 651 and is left as it was too.
+// node cannot be read gives 651 and is left as it was too. A search, insertion or deletion judges
+// what it meets on its way: every link of every node it reads (those of its path and those its
+// rotations read) must lead to a node it has not met yet, as in a tree where each node has one
+// parent; only a walk of the whole tree (INDEXCHECK, the counts) sees damage off that way.
 //
 // Key order (INDEXCOMPARE), field by field in key order, the first difference deciding: Boolean
 // and Enum as unsigned bytes, Integer and Fixed signed, Real as doubles (a NaN on either side

@@ -648,6 +648,8 @@ void index_files_release() {
 
 void index_corrupt() { fail(ERR_INDEX_SIZE); }
 
+bool index_in_file() { return g.open && !g.in_memory; }
+
 int32_t index_node_slots() {
   if (g.in_memory) return g.tree != nullptr ? g.tree->slots() : 0;
   return g.slots;

@@ -219,6 +219,9 @@ void index_corrupt();
 
 // The number of node slots, live or free, of the open index: no walk of a sound tree meets more.
 int32_t index_node_slots();
+// Whether the open index is a file, whose links anyone may have written, rather than a tree in
+// memory, which this engine alone writes.
+bool index_in_file();
 // The words of node n (a number outside the index reads as zero words). In an index file a
 // number outside it fails the operation (656: a link to a node the file lacks), and a node whose
 // read fails reads as zero words too and fails the operation (651); the close writes nothing.

@@ -87,7 +87,10 @@ void load_entry(std::string_view name, int32_t file_kind, const Value& options, 
   LOADFILE_DISPATCH(name, file_kind, options, &target, kind, position, error);
   // An empty name or a missing file loads nothing without an error; a name too long to take is
   // refused with the error.
-  if ((error != ERR_FILE_NAME && error != ERR_FILE_DISAPPEARED) || name_too_long(name)) raise(error);
+  if ((error != ERR_FILE_NAME && error != ERR_FILE_DISAPPEARED) || name_too_long(name)) {
+    if (error == ERR_FILE_READ) note_unreadable(name);  // its box names the file and why
+    raise(error);
+  }
 }
 
 void save_entry(std::string_view name, int32_t file_kind, const Value& options, const Value& source, Kind kind) {

@@ -465,6 +465,15 @@ void LOADXMLFILE(std::string_view name, Value& target, int32_t& error, int32_t& 
     clear_value(target);
     return;
   }
+  // A file that cannot be opened is the file layer's failure (651: another user's file, one held
+  // by another program), not a form error of the text the reader never saw.
+  {
+    DATAFILE file;
+    if (const int32_t err = FILEOPEN(name, 'R', file); err != 0) {
+      error = err;
+      return;
+    }
+  }
   XmlValueBinding binding;
   std::string message;
   XMLREAD(name, error, line, position, message, XML_MESSAGE_BUFFER, &target, kind_code(target.kind()), &binding,

@@ -146,7 +146,8 @@ void DATASOURCEMODIFYDLG(std::string_view file, const std::vector<std::string>& 
 
 // ---- The unit ----------------------------------------------------------------------------
 // 757 and 762 are shown with the index-structure line and the program goes on; 901 to 992 may
-// be continued; every other error ends the program.
+// be continued; 651 (a file that cannot be read) is shown with the file and the program goes on;
+// every other error ends the program.
 void DBEDIT_ERRORHANDLER(int32_t number);
 extern rt::UnitState unit;
 void DBEDIT_UNITINIT();

@@ -11,6 +11,7 @@
 #include "dialogs/commdlgs.h"
 #include "library/system.h"
 #include "runtime/errors.h"
+#include "runtime/path.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/strings.h"
@@ -47,7 +48,8 @@ std::string FILEUNRESOLVEPATHS(std::string_view name, std::string_view resource_
   const Folder resource{resource_dir, "<RESOURCEDIR>\\"}, compiler{compiler_dir, "<COMPILERDIR>\\"};
   const bool resource_first = resource_dir.size() > compiler_dir.size();
   for (const Folder& f : {resource_first ? resource : compiler, resource_first ? compiler : resource})
-    if (STRSTARTSWITH(name, f.path)) return SYSTEM::STRCHG(name, f.path, f.macro, 1, 1, true);
+    if (!rt::is_unset_folder(f.path) && STRSTARTSWITH(name, f.path))
+      return SYSTEM::STRCHG(name, f.path, f.macro, 1, 1, true);
   return std::string(name);
 }
 

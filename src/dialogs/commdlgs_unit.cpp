@@ -157,28 +157,19 @@ void COMMDLGS_UNITFINAL() {
 void COMMDLGS_ERRORHANDLER(int32_t number) {
   // The flag stays set while a box is up, so an error raised inside it shows no second box.
   if (!SYSTEM::enter_errorhandler()) return;
-  rt::PLAYSOUND("");
   const std::string nl(SYSTEM::NEWLINE);
   if (number >= SYSTEM::ERR_BOOLEAN_CONVERSION && number <= SYSTEM::ERR_LAST_CONVERSION) {
+    rt::PLAYSOUND("");
     SYSTEM::MSGBOX("Error",
                    std::string(rt::ERRORTEXT(number)) + " (error " + std::to_string(number) + ")." + nl +
                        "One of the \"readme.txt\" XML example files is invalid." + nl +
                        "Either fix the file or delete it.",
                    "OK\n");
   } else {
-    const std::string title = "Error " + std::to_string(number);
-    const bool continuable = number == SYSTEM::ERR_RESOURCE_FILE_MISSING || SYSTEM::is_continuable(number);
-    if (!continuable) {
-      SYSTEM::MSGBOX(title, rt::ERRORBOXTEXT(), "OK\n");
-      rt::HALTPROGRAM();
-      return;
-    }
-    rt::Str answer;
-    rt::MSGBOX_RT(title, rt::ERRORBOXTEXT(), "Continue\nHalt\n", answer);
-    if (answer.str() != "Continue") {
-      rt::HALTPROGRAM();
-      return;
-    }
+    // Continue or Halt for 704 and the run-time's continuable numbers, the box of a failed read,
+    // else the end of the program.
+    SYSTEM::ERRORBOX_DECIDE(number, number == SYSTEM::ERR_RESOURCE_FILE_MISSING || SYSTEM::is_continuable(number));
+    return;
   }
   SYSTEM::reset_errorhandler();
   rt::mark_handled();

@@ -26,6 +26,7 @@
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/launch.h"
+#include "runtime/path.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/strings.h"
@@ -259,7 +260,7 @@ void EDITWNDDELETEBACKUPS(std::string_view caption) {
   }
   std::vector<std::string> found;
   for (const std::string& folder : folders) {
-    if (folder.empty() || folder == "/" || folder == "\\") continue;
+    if (rt::is_unset_folder(folder)) continue;
     const std::string list = rt::FILELIST_FLAGS(folder + "*" + std::string(kBackupExt),
                                                 rt::FILELIST_NORMAL + rt::FILELIST_FULLPATH + rt::FILELIST_RECURSE);
     // Only automatic backups: a user's own ".bak" files are none of this command's business.

@@ -93,7 +93,8 @@ void TESTTEMPLATE(std::string_view file, std::string_view section, std::string_v
 // ---- The unit ------------------------------------------------------------------------------
 // Every routine of the unit runs under this handler. Error 615 (a text cut to its fixed size) is
 // cleared silently and the routine goes on with the cut text; any other error goes to the
-// standard handler (901 to 992 may be continued, anything else ends the program).
+// standard handler (901 to 992 may be continued, a failed read (651) is shown and the work goes
+// on, anything else ends the program).
 void CODEWIZ_ERRORHANDLER(int32_t number);
 // Start-up: once; the GUI library's version check, then SYSTEM, PROFSTR and PRODUCT.
 void CODEWIZ_UNITINIT();

@@ -83,18 +83,18 @@ bool select_line(const rt::Value& window, int32_t line, int32_t* lines = nullptr
   return true;
 }
 
-// Reads the file into the window (its caption already set) and shows it.
-// Whether the file cannot be shown whole, told in a box: the Code window's text ends at a NUL
-// byte, so a file holding one would show cut, and saving it would write the cut text over the
-// whole. Such a file is not opened at all.
-// `text` is the file as read for the open (nullopt when it could not be read: the load reports
-// that).
+// Whether the file is not to be opened, told in a box: it could not be read (`text` is nullopt;
+// the box of the read's error names it), or it holds a NUL byte. The Code window's text ends at a
+// NUL, so such a file would show cut, and saving it would write the cut text over the whole.
+// Either way the window keeps what it holds.
 bool refused(std::string_view file, const std::optional<std::string>& text) {
-  if (!text || text->find('\0') == std::string::npos) return false;
-  SYSTEM::MSGBOX("The following file cannot be opened in the Code window:\n\n\t" + std::string(file) +
-                 "\n\nIt holds NUL characters (code 0), which the Code window cannot show. The file was not "
-                 "opened, so that none of its bytes can be lost.");
-  return true;
+  if (!text) {
+    // The file cannot be read (another user's file, a named pipe): the box names it, and the
+    // window keeps what it holds.
+    rt::check();
+    return true;
+  }
+  return refused_for_nul(file, *text);
 }
 
 // The file's text for the open: read once, for the NUL check and the load. Nullopt when it could
@@ -136,6 +136,14 @@ bool close_and_load(rt::Value& window, std::string_view file, std::optional<std:
 }
 
 }  // namespace
+
+bool refused_for_nul(std::string_view file, std::string_view text) {
+  if (text.find('\0') == std::string_view::npos) return false;
+  SYSTEM::MSGBOX("The following file cannot be opened in the Code window:\n\n\t" + std::string(file) +
+                 "\n\nIt holds NUL characters (code 0), which the Code window cannot show. The file was not "
+                 "opened, so that none of its bytes can be lost.");
+  return true;
+}
 
 void EDITWNDGETFILENAME(const rt::Value& window, std::string& name) {
   name.clear();

@@ -53,8 +53,13 @@ void GETMODIFYPRIVATE(const rt::Value& window, bool& modified);
 void SETMODIFYPRIVATE(const rt::Value& window, bool modified);
 // Empties the window: no file.
 void INITFILE(const rt::Value& window);
-// Loads the file and shows the window (or shows it unchanged); line 0 selects no line.
+// Loads the file and shows the window (or shows it unchanged); line 0 selects no line. A file
+// that cannot be read, or holds a NUL byte, is refused with a box; the window keeps what it holds.
 void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_changed, int32_t line);
+// Whether the file's text holds a NUL byte, which the Code window cannot show (its text ends
+// there): a box names the file and says it was not opened. The caller then leaves the window as
+// it is, so that no byte of the file is lost.
+bool refused_for_nul(std::string_view file, std::string_view text);
 void EDITWNDGETMAXLENGTH(const rt::Value& window, int32_t& limit);
 // Saves the text, asking for a name for an untitled text or when save_as is true.
 void EDITWNDSAVE(rt::Value& window, bool save_as);
@@ -75,8 +80,9 @@ void EDITWNDSETMAXSIZE(const rt::Value& editor, const rt::Value& main);
 void FLAGSTOSTR(int32_t flags, std::string& text);
 
 // The unit's error handler: a failed write (652, and the other write errors: a full disk, a
-// folder that is not there) is shown and the work goes on; 901 to 992 offer Continue or Halt; any
-// other number is shown and ends the program.
+// folder that is not there) is shown and the work goes on; a failed read (651) shows the box that
+// names the file and the work goes on; 901 to 992 offer Continue or Halt; any other number is
+// shown and ends the program.
 void TEXTEDIT_ERRORHANDLER(int32_t number);
 
 // The file-information window and its bound controls.

@@ -97,10 +97,12 @@ PictureInfo icon(std::string_view b) {
 
 }  // namespace
 
-bool whole_picture(std::string_view bytes) {
+PictureInfo whole_picture_info(std::string_view bytes) {
   const PictureInfo info = picture_info(bytes);
-  return info.size != 0 && static_cast<std::size_t>(info.size) <= bytes.size();
+  return info.size != 0 && static_cast<std::size_t>(info.size) <= bytes.size() ? info : PictureInfo{};
 }
+
+bool whole_picture(std::string_view bytes) { return whole_picture_info(bytes).size != 0; }
 
 PictureInfo picture_info(std::string_view bytes) {
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {

@@ -21,9 +21,11 @@ struct PictureInfo {
 // What the header at the start of `bytes` says; size 0 when the bytes are no picture (also
 // when the header itself does not fit in them).
 PictureInfo picture_info(std::string_view bytes);
-// Whether the bytes hold a whole picture: its header read and every byte the header counts
-// there. A picture shorter than its header says is no picture (its missing bytes are never
-// made up).
+// What the header says of the picture the bytes hold whole: its header read and every byte the
+// header counts there; for anything else every field 0 (size 0: no picture). A picture shorter
+// than its header says is no picture (its missing bytes are never made up).
+PictureInfo whole_picture_info(std::string_view bytes);
+// Whether the bytes hold a whole picture (whole_picture_info gives a size).
 bool whole_picture(std::string_view bytes);
 
 // A bitmap without its file header (as picture_info reads one) with the 14-byte file header put

@@ -1,11 +1,9 @@
 // Windows of other processes: FindWindowHandle and Command reach the windows of another process
 // of the same user through a Unix socket per process in the user's runtime folder
-// ("kesh-<pid>.sock"). A request is its fields, each ended by NUL; the reply is a decimal number.
+// ("kesh-<pid>.sock", gone when the process ends; a socket a killed process left is removed by
+// the next look-up). A request is its fields, each ended by NUL; the reply is a decimal number.
 // What a command carries is data: copied, at most 1,024 bytes, and named for the receiver by a
 // small number (command_text), never by an address.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -43,24 +41,11 @@ std::string request(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
-std::string own_socket_name() { return "kesh-" + std::to_string(::getpid()) + ".sock"; }
+constexpr std::string_view SOCKET_PREFIX = "kesh-";
+constexpr std::string_view SOCKET_SUFFIX = ".sock";
 
 // The sockets of the other processes of this user.
-std::vector<std::string> peer_sockets() {
-  std::vector<std::string> out;
-  std::string folder = os::runtime_folder();
-  if (folder.empty()) return out;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return out;
-  const std::string own = own_socket_name();
-  while (dirent* e = ::readdir(dir)) {
-    std::string_view n = e->d_name;
-    if (n.size() > 10 && n.substr(0, 5) == "kesh-" && n.substr(n.size() - 5) == ".sock" && n != own)
-      out.push_back(folder + "/" + std::string(n));
-  }
-  ::closedir(dir);
-  return out;
-}
+std::vector<std::string> peer_sockets() { return os::process_sockets(SOCKET_PREFIX, SOCKET_SUFFIX); }
 
 bool matches(std::string_view a, std::string_view b, int32_t mode) {
   return mode == 0 ? a == b : equal_fold(a, b);
@@ -101,10 +86,10 @@ Model::~Model() = default;
 
 bool Model::listen() {
   if (listening()) return true;
-  std::string folder = os::runtime_folder();
-  if (folder.empty()) return false;
+  const std::string path = os::process_socket(SOCKET_PREFIX, SOCKET_SUFFIX);
+  if (path.empty()) return false;
   auto ipc = std::make_unique<Ipc>();
-  if (!ipc->server.listen(folder + "/" + own_socket_name())) return false;
+  if (!ipc->server.listen(path)) return false;
   ipc_ = std::move(ipc);
   return true;
 }

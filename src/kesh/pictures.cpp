@@ -41,13 +41,14 @@ std::string_view bytes_of(const char* bytes, int32_t length) {
                                         : std::string_view();
 }
 
-// The picture a size query names: a file when `length` is -1, else the bytes.
+// The picture a size query names: a file when `length` is -1, else the bytes. As for a load, a
+// picture cut short of what its header claims is none: its size is what a load would show.
 PictureInfo info_of(const char* picture, int32_t length) {
   if (length < 0) {
-    auto head = read_file(arg(picture), 65536);
-    return head ? picture_info(*head) : PictureInfo{};
+    auto bytes = read_file(arg(picture), MAX_PICTURE_FILE);
+    return bytes ? whole_picture_info(*bytes) : PictureInfo{};
   }
-  return picture_info(bytes_of(picture, length));
+  return whole_picture_info(bytes_of(picture, length));
 }
 
 int32_t picture_size(int32_t handle, const char* picture, int32_t length, int32_t* out,
@@ -64,13 +65,15 @@ int32_t picture_size(int32_t handle, const char* picture, int32_t length, int32_
 
 int32_t Api::GetBitmapInfo(const char* bytes, int32_t length, int32_t* width, int32_t* height,
                            int32_t* bits, int32_t* size, int32_t* colours) {
-  PictureInfo info = picture_info(bytes_of(bytes, length));
+  // One reading for every result: bytes that hold no whole picture (a picture cut short among
+  // them) report size 0 with the error, never the size their header claims.
+  const PictureInfo info = whole_picture_info(bytes_of(bytes, length));
   if (width != nullptr) *width = info.width;
   if (height != nullptr) *height = info.height;
   if (bits != nullptr) *bits = info.bits;
   if (size != nullptr) *size = info.size;
   if (colours != nullptr) *colours = info.colours;
-  return whole_picture(bytes_of(bytes, length)) ? 0 : err::BITMAP_INVALID;
+  return info.size != 0 ? 0 : err::BITMAP_INVALID;
 }
 
 int32_t Api::LoadPicture(int32_t, const char* file, int32_t handle, char* buf, int32_t size,

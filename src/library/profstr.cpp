@@ -9,6 +9,7 @@
 #include "library/system.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
+#include "runtime/error_detail.h"
 #include "runtime/errors.h"
 #include "runtime/launch.h"
 #include "runtime/path.h"
@@ -150,6 +151,14 @@ constexpr int32_t SETTINGS_FILE_MAX = rt::MAX_TEXT;
 // The whole file into `text`; false when the read failed. The standard class's file routines
 // leave a failed read (651) or write (652) pending, and this unit's own checkpoint reports it
 // (PROFSTR_ERRORHANDLER): a settings file that cannot be read or written never ends the program.
+// The settings file whose read failed and was reported. A run reads its settings file some forty
+// times on the way to its main window alone: one failure gives one box, and the reads of that file
+// that fail after it give none, until one of them succeeds.
+std::string& unreadable() {
+  static std::string name;
+  return name;
+}
+
 bool load(std::string_view name, std::string& text) {
   text.clear();
   if (rt::FILESIZE(name) > SETTINGS_FILE_MAX) {
@@ -159,6 +168,12 @@ bool load(std::string_view name, std::string& text) {
   }
   rt::Value v = rt::Value::string();
   const bool ok = SYSTEM::LOADFILE(name, SYSTEM::FILE_TEXT, v);
+  if (ok) {
+    if (unreadable() == name) unreadable().clear();
+  } else if (rt::pending() == SYSTEM::ERR_FILE_READ) {
+    if (unreadable() == name) rt::mark_handled();  // reported already
+    unreadable() = name;
+  }
   rt::check();
   text = v.as_str().take();
   return ok;
@@ -412,18 +427,23 @@ void PROFSTR_ERRORHANDLER(int32_t number) {
   SYSTEM::enter_errorhandler();
   rt::PLAYSOUND("");
   const std::string nl(SYSTEM::NEWLINE);
+  // The file and why it could not be read, when the read said so, follow the unit's own words.
+  const std::string detail = rt::error_detail();
   SYSTEM::MSGBOX("Error",
                  std::string(rt::ERRORTEXT(number)) + " (error " + std::to_string(number) + ")." + nl +
                      "It was not possible to read or write the INI file. The file is currently" + nl +
                      "being used by another application or by another instance of this application." + nl +
-                     "Close the other application then re-try the operation.",
+                     "Close the other application then re-try the operation." + (detail.empty() ? "" : nl + detail),
                  "OK\n");
   SYSTEM::reset_errorhandler();
   rt::mark_handled();
 }
 
+bool read_failed(std::string_view file) { return !unreadable().empty() && unreadable() == settings_name(file); }
+
 void PROFSTR_UNITINIT() {
   if (!rt::unit_start(unit)) return;
+  unreadable().clear();
   SYSTEM::SYSTEM_UNITINIT();
 }
 

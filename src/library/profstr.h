@@ -30,7 +30,8 @@
 // cannot be read (651) or written (652) leaves its error pending in SYSTEM.LOADFILE or
 // SYSTEM.SAVEFILE, and the checkpoint after them, in this unit, reports it with its own box; the
 // program goes on. A put or delete whose read failed writes nothing; a dialog's settings stop at
-// the first put that failed, so one failure gives one box.
+// the first put that failed, and a file that cannot be read is reported at its first failed read
+// only (read_failed), so one failure gives one box.
 #pragma once
 
 #include <array>
@@ -174,6 +175,11 @@ std::string FIXINDEFINITEPART(std::string_view phrase, std::string_view next_wor
 // Appends the word to the text: after a blank while the last line stays shorter than the width,
 // else on a new line.
 void ADDWORD(std::string_view word, int32_t width, std::string& text);
+
+// Whether the last read of the settings file failed (651), so that what it seemed to lack is
+// unknown; its box was shown at the first read that failed, and later failed reads of the same
+// file show none until a read of it succeeds.
+bool read_failed(std::string_view file);
 
 // ---- The unit ----------------------------------------------------------------------------
 // For errors 651, 652 and 654 (a full disk) pending at one of PROFSTR's statements: a beep and a

@@ -1,6 +1,7 @@
 #include "library/system_errorhandler.h"
 
 #include "library/system_constants.h"
+#include "library/system_files.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/system_services.h"
@@ -34,6 +35,14 @@ void SYSTEM_ERRORHANDLER(int32_t number) {
 
 void ERRORBOX_DECIDE(int32_t number, bool continuable) {
   rt::PLAYSOUND("");
+  if (is_read_error(number)) {
+    // A file that cannot be read ends the command that wanted it, not the program: the box names
+    // the file and why, and the work in every window goes on.
+    MSGBOX("Error", read_failure_text(number), "OK\n");
+    running = false;
+    rt::mark_handled();
+    return;
+  }
   const std::string title = "Error " + std::to_string(number);
   const std::string text = rt::ERRORBOXTEXT();
   if (!continuable) {

@@ -8,6 +8,7 @@
 #include "datafiles/load_save.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
+#include "runtime/error_detail.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/path.h"
@@ -159,6 +160,14 @@ std::string not_saved_text(int32_t number) {
   return std::string(rt::ERRORTEXT(number)) + " (error " + STR(number) + ")." + nl +
          "File(s) were not saved, anther program is using the file, " + nl +
          "or the file or disk is read-only or the directory is full." + nl + "Save to a different file or disk instead.";
+}
+
+bool is_read_error(int32_t number) { return number == ERR_FILE_READ; }
+
+std::string read_failure_text(int32_t number) {
+  const std::string detail = rt::error_detail();
+  return std::string(rt::ERRORTEXT(number)) + " (error " + STR(number) + ")." + std::string(NEWLINE) +
+         (detail.empty() ? std::string("A file could not be read.") : detail) + std::string(NEWLINE);
 }
 
 bool report_not_saved(std::string_view file) {

@@ -69,6 +69,15 @@ bool is_write_error(int32_t number);
 // The text of the box about files that were not saved: the error's message and number, then why
 // a write fails and what to do.
 std::string not_saved_text(int32_t number);
+// ---- Failed reads --------------------------------------------------------------------------
+// Whether the error is the one a read that failed leaves: 651 (a file another user keeps to
+// himself, a named pipe, a folder, a file held by another program). No reason to end the program:
+// every handler that has no box of its own for it shows read_failure_text and goes on.
+bool is_read_error(int32_t number);
+// The text of the box about a file that could not be read: the error's message and number, then
+// the file and why (the detail noted with the error, runtime/datafile.h note_unreadable).
+std::string read_failure_text(int32_t number);
+
 // For a unit whose handler has no box of its own for a failed write: when a write error is
 // pending, shows a box titled "Error" that names the file and the failure, lets the work go on
 // (the error becomes the last handled one) and gives true. Any other pending error is left for

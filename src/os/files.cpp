@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,8 +11,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <random>
+#include <string>
 
 namespace os {
 
@@ -93,6 +96,19 @@ int list_folder(std::string_view folder, std::vector<FolderEntry>& entries) {
 
 bool is_not_found(int err) { return err == ENOENT || err == ENOTDIR; }
 bool is_disk_full(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+std::string read_failure_reason(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM: return "access to it is denied";
+    case EISDIR: return "it is a folder";
+    case EINVAL: return "it is not an ordinary file (a named pipe, a device or a socket)";
+    case EWOULDBLOCK: return "another program is using it";
+    case ENOENT:
+    case ENOTDIR: return "it does not exist";
+    default: return std::strerror(err);
+  }
+}
 
 // ---- File ------------------------------------------------------------------------------------
 
@@ -304,30 +320,114 @@ void remove_stale_in(const std::string& folder, std::string_view base) {
   ::closedir(dir);
 }
 
+// Whether an existing target must be written in place: a temporary beside it could not take its
+// place without splitting it from its other names, or at all when it is a mount point (it lies on
+// another volume than its folder).
+bool needs_writing_in_place(const struct stat& target, const std::string& folder) {
+  if (target.st_nlink > 1) return true;
+  struct stat dir {};
+  return ::stat(folder.empty() ? "." : folder.c_str(), &dir) == 0 && dir.st_dev != target.st_dev;
+}
+
+// Reads the whole file from its start: 0 or the error.
+int read_from_start(int fd, std::string& out) {
+  out.clear();
+  char chunk[65536];
+  for (int64_t at = 0;;) {
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno_or(EIO);
+    if (n == 0) return 0;
+    out.append(chunk, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+// Makes the file `size` bytes long and syncs it: 0 or the error.
+int end_and_sync(int fd, int64_t size) {
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return errno_or(EIO);
+  return ::fsync(fd) != 0 ? errno_or(EIO) : 0;
+}
+
+// Writes `count` bytes at the 0-based offset: 0 or the error.
+int write_at_offset(int fd, const char* bytes, int64_t count, int64_t offset) {
+  int64_t written = 0;
+  return write_all(bytes, count, written, [fd, offset](const char* p, std::size_t n, int64_t done) {
+    return ::pwrite(fd, p, n, static_cast<off_t>(offset + done));
+  });
+}
+
+// Writes the whole of `source` over the target in place. The target's old bytes are kept until
+// the new ones are written and synced; when that fails they are written back.
+int write_in_place(int target, int source) {
+  std::string old_bytes;
+  if (int err = read_from_start(target, old_bytes); err != 0) return err;
+  int err = 0;
+  int64_t at = 0;
+  char chunk[65536];
+  while (err == 0) {
+    const ssize_t n = ::pread(source, chunk, sizeof chunk, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) err = errno_or(EIO);
+      break;
+    }
+    err = write_at_offset(target, chunk, n, at);
+    at += n;
+  }
+  if (err == 0) err = end_and_sync(target, at);
+  if (err != 0 && write_at_offset(target, old_bytes.data(), static_cast<int64_t>(old_bytes.size()), 0) == 0)
+    end_and_sync(target, static_cast<int64_t>(old_bytes.size()));
+  return err;
+}
+
+// Opens the existing target for writing in place, as an exclusive open of an existing file does.
+int open_for_writing_in_place(const std::string& path, int& fd_out) {
+  return open_native(path, Access::ReadWrite, Share::None, Disposition::OwnExisting, fd_out);
+}
+
 }  // namespace
 
 void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 Replacement::~Replacement() {
-  if (active()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) ::unlink(temp_.c_str());
   release();
 }
 
 void Replacement::release() {
   if (lock_fd_ >= 0) ::close(lock_fd_);
   lock_fd_ = -1;
+  if (target_fd_ >= 0) ::close(target_fd_);
+  target_fd_ = -1;
 }
 
 int Replacement::begin(std::string_view target, File& file, int mode) {
   return begin_native(native_path(target), file, mode);
 }
 
+int Replacement::begin_in_place(File& file) {
+  if (int err = open_for_writing_in_place(target_, target_fd_); err != 0) return err;
+  if (mode_ >= 0) ::fchmod(target_fd_, static_cast<mode_t>(mode_) & 07777);  // kept as it is when not ours
+  const int scratch = ::memfd_create("replacement", MFD_CLOEXEC);
+  if (scratch < 0) {
+    const int err = errno_or(ENOMEM);
+    release();
+    return err;
+  }
+  File f;
+  f.fd_ = scratch;
+  file = std::move(f);
+  return 0;
+}
+
 int Replacement::begin_native(std::string path, File& file, int mode) {
   file.close();
-  if (active()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) ::unlink(temp_.c_str());
   release();
   temp_.clear();
   target_ = std::move(path);
+  mode_ = mode;
   struct stat st {};
   if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = ::realpath(target_.c_str(), nullptr)) {
@@ -340,10 +440,13 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
   std::string folder = target_.substr(0, target_.size() - base.size());
   bool set_mode = mode >= 0;
   mode_t final_mode = set_mode ? static_cast<mode_t>(mode) & 07777 : 0;
-  if (::stat(target_.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!set_mode) final_mode = st.st_mode & 07777;
+  struct stat target {};
+  const bool exists = ::stat(target_.c_str(), &target) == 0;
+  if (exists) {
+    if (S_ISDIR(target.st_mode)) return EISDIR;
+    if (!set_mode) final_mode = target.st_mode & 07777;
     set_mode = true;
+    if (S_ISREG(target.st_mode) && needs_writing_in_place(target, folder)) return begin_in_place(file);
   }
   remove_stale_in(folder, base);
   thread_local std::mt19937_64 random{std::random_device{}()};
@@ -354,7 +457,9 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
     int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, set_mode ? 0600 : 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return errno_or(EIO);
+      const int err = errno_or(EIO);
+      // A folder that takes no new file may still let its file be written.
+      return exists && S_ISREG(target.st_mode) ? begin_in_place(file) : err;
     }
     // Locked through a second descriptor, so that closing the file before the rename keeps the
     // temporary marked as in use.
@@ -365,6 +470,16 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
       ::close(fd);
       ::unlink(temp.c_str());
       return err;
+    }
+    // The owner and group first: a change of owner clears the set-id bits the mode then gives.
+    struct stat made {};
+    if (exists && (::fstat(fd, &made) != 0 ||
+                   ((made.st_uid != target.st_uid || made.st_gid != target.st_gid) &&
+                    ::fchown(fd, target.st_uid, target.st_gid) != 0))) {
+      release();
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return S_ISREG(target.st_mode) ? begin_in_place(file) : EPERM;
     }
     if (set_mode && ::fchmod(fd, final_mode) != 0) {
       int err = errno_or(EIO);
@@ -384,11 +499,23 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
 
 int Replacement::commit(File& file) {
   if (!active()) return EINVAL;
-  int err = file.is_open() ? file.sync() : 0;
+  int err = 0;
+  if (target_fd_ >= 0) {
+    err = file.is_open() ? write_in_place(target_fd_, file.fd_) : EBADF;
+  } else {
+    err = file.is_open() ? file.sync() : 0;
+    if (err == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+      err = errno_or(EIO);
+      // A target that cannot be replaced (a mount point, a folder that refuses the rename) is
+      // written in place from the temporary.
+      if (file.is_open() && open_for_writing_in_place(target_, target_fd_) == 0)
+        err = write_in_place(target_fd_, file.fd_);
+      ::unlink(temp_.c_str());
+    }
+  }
   if (file.fd_ >= 0 && ::close(file.fd_) != 0 && err == 0) err = errno_or(EIO);
   file.fd_ = -1;
-  if (err == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno_or(EIO);
-  if (err != 0) ::unlink(temp_.c_str());
+  if (err != 0 && !temp_.empty()) ::unlink(temp_.c_str());
   release();
   temp_.clear();
   return err;
@@ -396,7 +523,7 @@ int Replacement::commit(File& file) {
 
 void Replacement::abandon(File& file) {
   file.close();
-  if (active()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) ::unlink(temp_.c_str());
   release();
   temp_.clear();
 }

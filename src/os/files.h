@@ -64,6 +64,10 @@ int list_folder(std::string_view folder, std::vector<FolderEntry>& entries);
 
 bool is_not_found(int err);  // the name or a folder on its way does not exist
 bool is_disk_full(int err);  // no room left for the bytes written
+// Why a file could not be opened for reading, from the error of File::open, as a sentence without
+// its capital and full stop ("access to it is denied", "it is a folder", "it is not an ordinary
+// file ...").
+std::string read_failure_reason(int err);
 
 enum class Access { Read, Write, ReadWrite };
 enum class Share { Read, None };  // others may read / nobody else may open
@@ -127,11 +131,18 @@ inline constexpr int KEEP_MODE = -1;
 // A new file beside a target that takes the target's place only when committed: the way every
 // save replaces a file whole. The temporary is created exclusively in the target's folder. It
 // gets the permission bits `mode`, or with KEEP_MODE the target's, and is readable by the owner
-// alone until it has them; a new target with KEEP_MODE gets what creating a file gives. A target
-// that is a symbolic link keeps the link, and the file it points to is replaced.
+// alone until it has them; a new target with KEEP_MODE gets what creating a file gives. An
+// existing target keeps its owner and group. A target that is a symbolic link keeps the link,
+// and the file it points to is replaced.
 // A running replacement holds its temporary locked. When one begins, the temporaries of earlier
 // replacements of the same target that nobody holds (their program ended half-way) are removed:
 // files of this naming beside the target, owned by this user.
+// Where an existing target cannot be replaced by another file (its folder refuses the temporary
+// or the rename, it is a mount point, it has other names, or the temporary cannot be given its
+// owner), the replacement writes the target itself in place: the new bytes are gathered in memory
+// and written over the old ones only on commit, and when that write fails the old bytes, kept
+// in memory until then, are written back. The target is held locked (as an exclusive open) from
+// `begin` on; its mode and owner stay as they are (a `mode` given is set when this user may).
 class Replacement {
  public:
   Replacement() = default;
@@ -143,18 +154,24 @@ class Replacement {
   int begin(std::string_view target, File& file, int mode = KEEP_MODE);
   // The same for a POSIX path taken as it is (no drive or "\" mapping).
   int begin_native(std::string path, File& file, int mode = KEEP_MODE);
-  // Syncs and closes `file`, then renames the temporary over the target.
+  // Syncs `file` and lets it take the target's place (or writes it over the target in place),
+  // then closes it.
   int commit(File& file);
   // Closes `file` and removes the temporary; the target stays as it was.
   void abandon(File& file);
-  bool active() const { return !temp_.empty(); }
+  bool active() const { return !temp_.empty() || target_fd_ >= 0; }
 
  private:
   void release();
+  // Opens and locks the existing target for writing in place and gives `file` a scratch file in
+  // memory for the new bytes.
+  int begin_in_place(File& file);
 
   std::string temp_;
   std::string target_;
-  int lock_fd_ = -1;  // holds the temporary's lock until it has taken the target's place or is gone
+  int mode_ = KEEP_MODE;
+  int lock_fd_ = -1;    // holds the temporary's lock until it has taken the target's place or is gone
+  int target_fd_ = -1;  // the target, open and locked, when it is written in place
 };
 
 // Writes beyond the process's file-size limit fail with EFBIG (reported like a full disk) instead

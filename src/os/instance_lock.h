@@ -26,9 +26,14 @@ class InstanceLock {
   bool acquire(std::string_view name, int timeout_ms);
   void release();
   bool held() const { return fd_ >= 0; }
+  // After a failed acquire: why the lock could not be had when it was not for another holder
+  // (the runtime folder or the lock file cannot be used), as a sentence naming the folder or
+  // file; empty when another process holds the lock.
+  const std::string& problem() const { return problem_; }
 
  private:
   int fd_ = -1;
+  std::string problem_;
 };
 
 }  // namespace os

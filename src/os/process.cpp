@@ -12,10 +12,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
+#include "os/exit_files.h"
 #include "os/files.h"
 #include "os/process_end.h"
 #include "os/text.h"
@@ -26,11 +32,15 @@ extern char** environ;
 namespace os {
 
 void exit_process(int code) {
+  remove_exit_files();
   std::fflush(nullptr);
   std::_Exit(code);
 }
 
-void exit_at_once(int code) { ::_exit(code); }
+void exit_at_once(int code) {
+  remove_exit_files();
+  ::_exit(code);
+}
 
 Fault fault_of(int signal, int code) {
   if (signal == SIGSEGV) return Fault::AccessViolation;
@@ -141,9 +151,58 @@ std::string find_program(std::string_view name, const std::vector<std::string>& 
 
 namespace {
 
-std::vector<pid_t>& released() {
-  static std::vector<pid_t> pids;
-  return pids;
+// Programs let run on their own. Each has a watcher, a thread of its own that waits for the
+// program's end and collects it at once, so that an ended program never lingers as a zombie while
+// this process runs on; a program whose watcher could not be started is collected at the next
+// start instead. A watcher waits without collecting first, so that a program still listed has not
+// been collected and its id is still its own (end_program may signal it).
+struct Released {
+  std::mutex lock;
+  std::condition_variable gone;  // a watcher collected its program
+  struct Program {
+    pid_t pid;
+    bool watched;
+  };
+  std::vector<Program> programs;
+};
+
+Released& released() {
+  static Released* state = new Released;  // never destroyed: watchers may outlive static objects
+  return *state;
+}
+
+void forget(Released& r, pid_t pid) {
+  std::erase_if(r.programs, [pid](const Released::Program& p) { return p.pid == pid; });
+}
+
+void watch_end(pid_t pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  Released& r = released();
+  std::lock_guard<std::mutex> hold(r.lock);
+  int status = 0;
+  ::waitpid(pid, &status, WNOHANG);  // it has ended (or was collected by someone else)
+  forget(r, pid);
+  r.gone.notify_all();
+}
+
+// Lists a program let run on its own and starts its watcher, which takes no signal meant for
+// this process.
+void watch(pid_t pid) {
+  Released& r = released();
+  std::lock_guard<std::mutex> hold(r.lock);
+  sigset_t all, kept;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &kept);
+  bool watched = true;
+  try {
+    std::thread(watch_end, pid).detach();
+  } catch (const std::system_error&) {
+    watched = false;
+  }
+  pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+  r.programs.push_back({pid, watched});
 }
 
 int32_t code_of(int status) {
@@ -227,27 +286,44 @@ int32_t run_with_input(const std::string& path, const std::vector<std::string>& 
 }
 
 void reap_released() {
-  std::erase_if(released(), [](pid_t pid) {
+  Released& r = released();
+  std::lock_guard<std::mutex> hold(r.lock);
+  std::erase_if(r.programs, [](const Released::Program& p) {
+    if (p.watched) return false;
     int status = 0;
-    pid_t r = ::waitpid(pid, &status, WNOHANG);
-    return r == pid || (r < 0 && errno == ECHILD);
+    pid_t ended = ::waitpid(p.pid, &status, WNOHANG);
+    return ended == p.pid || (ended < 0 && errno == ECHILD);
   });
 }
 
 std::vector<pid_t> released_programs() {
   reap_released();
-  return released();
+  Released& r = released();
+  std::lock_guard<std::mutex> hold(r.lock);
+  std::vector<pid_t> out;
+  for (const Released::Program& p : r.programs) out.push_back(p.pid);
+  return out;
 }
 
 void end_program(pid_t pid) {
-  auto& pids = released();
-  auto it = std::find(pids.begin(), pids.end(), pid);
-  if (it == pids.end()) return;
+  Released& r = released();
+  std::unique_lock<std::mutex> hold(r.lock);
+  auto listed = [&r, pid] {
+    return std::any_of(r.programs.begin(), r.programs.end(), [pid](const Released::Program& p) { return p.pid == pid; });
+  };
+  if (!listed()) return;
   ::kill(pid, SIGKILL);
+  const bool watched =
+      std::find_if(r.programs.begin(), r.programs.end(), [pid](const Released::Program& p) { return p.pid == pid; })
+          ->watched;
+  if (watched) {
+    r.gone.wait(hold, [&] { return !listed(); });
+    return;
+  }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  pids.erase(it);
+  forget(r, pid);
 }
 
 // ---- Child -----------------------------------------------------------------------------------
@@ -264,6 +340,7 @@ Child& Child::operator=(Child&& other) noexcept {
     pidfd_ = other.pidfd_;
     ended_ = other.ended_;
     code_ = other.code_;
+    signal_ = other.signal_;
     other.pid_ = -1;
     other.pidfd_ = -1;
   }
@@ -280,6 +357,7 @@ int Child::start(const std::string& path, const std::vector<std::string>& argv, 
   release();
   ended_ = false;
   code_ = 0;
+  signal_ = 0;
   reap_released();
 
   std::vector<char*> args;
@@ -325,6 +403,7 @@ bool Child::collect(int options) {
   if (r != pid_) return false;
   ended_ = true;
   code_ = code_of(status);
+  signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   reset();
   return true;
 }
@@ -353,8 +432,13 @@ Child::Wait Child::wait(int timeout_ms) {
 }
 
 void Child::release() {
-  if (pid_ > 0 && !ended_ && !collect(WNOHANG)) released().push_back(pid_);
+  if (pid_ > 0 && !ended_ && !collect(WNOHANG)) watch(pid_);
   reset();
+}
+
+std::string signal_name(int signal) {
+  const char* name = ::strsignal(signal);
+  return name != nullptr ? std::string(name) : "signal " + std::to_string(signal);
 }
 
 // ---- Ending a program with its group --------------------------------------------------------

@@ -18,8 +18,10 @@ namespace os {
 
 // Flushes the standard streams and ends the process with the given code at once:
 // no static destructors, no atexit handlers (the language's program exit does its own clean-up).
+// What the process listed in its runtime folder goes first (os/exit_files.h).
 [[noreturn]] void exit_process(int code);
-// Ends the process at once without flushing anything: safe inside a signal handler.
+// Ends the process at once without flushing anything: safe inside a signal handler. What the
+// process listed in its runtime folder goes first.
 [[noreturn]] void exit_at_once(int code);
 
 // Processor faults, by what the program did.
@@ -95,9 +97,12 @@ class Child {
   // The program's exit code once it ended (a program ended by a signal: 128 + the signal's
   // number), else STILL_ACTIVE.
   int32_t exit_code() const { return ended_ ? code_ : STILL_ACTIVE; }
+  // The signal that ended the program, 0 when it exited by itself or has not ended.
+  int end_signal() const { return ended_ ? signal_ : 0; }
 
   // Lets the program run on on its own: it is no longer waited for here, and its end is
-  // collected later (reap_released) so that it leaves no trace among the processes.
+  // collected as soon as it comes (by a thread that waits for it), so that it leaves no trace
+  // among the processes.
   void release();
 
  private:
@@ -108,7 +113,11 @@ class Child {
   int pidfd_ = -1;
   bool ended_ = false;
   int32_t code_ = 0;
+  int signal_ = 0;
 };
+
+// A signal's name as the system words it ("Segmentation fault").
+std::string signal_name(int signal);
 
 // Runs a program with `input` on its standard input, waits for it to end and gives its standard
 // output; the exit code, or -1 when it could not be started. The input is written whole before
@@ -117,7 +126,8 @@ class Child {
 int32_t run_with_input(const std::string& path, const std::vector<std::string>& argv, std::string_view input,
                        std::string& output);
 
-// Collects the ends of released programs that have ended. Every start calls it.
+// Collects the ends of released programs that have ended and that no thread waits for (one
+// could not be started). Every start calls it.
 void reap_released();
 // The released programs not yet collected (tests end them with end_program).
 std::vector<pid_t> released_programs();

@@ -73,8 +73,9 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
 
 // ---- The error handler -------------------------------------------------------------------
 // Reports a pending error of one of the unit's routines: 901-907 and 652 in the unit's own
-// words with "OK" and go on; 684, 685, 687 and 908-992 offer "Continue" and "Halt"; any other
-// number "OK" and the program ends.
+// words with "OK" and go on; 684, 685, 687 and 908-992 offer "Continue" and "Halt"; 651 (a file
+// that cannot be read) the box that names it, and the work goes on; any other number "OK" and
+// the program ends.
 void PROJEDIT_ERRORHANDLER(int32_t number);
 
 // ---- The tree ------------------------------------------------------------------------------
@@ -265,7 +266,10 @@ void PROGRAMPROPERTIESDIALOG(std::string_view caption, std::string_view main_fil
 // words without regard to case. When the class is open in the Code window the clause is rewritten
 // there and the window saved, so that the programmer's unsaved edits go with it; otherwise the
 // file is rewritten. `changed` is true when the new clause was written to the file. A clause that
-// cannot be rewritten or saved leaves the file as it was and the user is told why.
+// cannot be rewritten or saved leaves the file as it was and the user is told why; `unsaved` is
+// then true when the new clause stands in the Code window, waiting there to be saved.
+void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
+                      bool& changed, bool& unsaved);
 void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
                       bool& changed);
 

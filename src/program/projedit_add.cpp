@@ -3,6 +3,7 @@
 // class joins the main class's Uses clause, and its file must lie in one of the inherited class
 // folders or in the main program's folder: when it lies elsewhere, the programmer adds its folder
 // to the inherited folders or copies it into the main folder.
+#include <algorithm>
 #include <string>
 
 #include "dialogs/propedit.h"
@@ -10,7 +11,9 @@
 #include "editor/outline.h"
 #include "editor/symbols.h"
 #include "library/product.h"
+#include "library/profstr.h"
 #include "library/system.h"
+#include "os/text.h"
 #include "program/projedit.h"
 #include "program/projedit_detail.h"
 #include "runtime/dialogs.h"
@@ -129,8 +132,19 @@ std::string file_frame(std::string_view file) {
   return "The following file:" + NL + NL + "\t'" + std::string(file) + "'" + NL + NL;
 }
 
+bool is_keyword(std::string_view name) {
+  const std::string list = PROFSTR::PROFILESTRGET(IDECORE::GETIDEINIFILE(),
+                                                  "Hilite" + std::string(PRODUCT::SOURCE_EXT), "KeywordsList");
+  for (std::size_t start = 0; start < list.size();) {
+    const std::size_t end = std::min(list.find_first_of(" \t", start), list.size());
+    if (end > start && os::equal_fold(std::string_view(list).substr(start, end - start), name)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 bool is_class_name(std::string_view name) {
-  return !name.empty() && SYSTEM::STRTOIDENTIFIER(name, 40, "") == name;
+  return !name.empty() && SYSTEM::STRTOIDENTIFIER(name, 40, "") == name && !is_keyword(name);
 }
 
 }  // namespace detail
@@ -146,6 +160,9 @@ void PROJECTADDCLASS(std::string_view caption) {
   const std::string name_ext = name_with_extension(file);
   const std::string class_name = SYSTEM::FILEGETFNAME(file);
 
+  if (!detail::is_class_name(class_name))
+    return SYSTEM::MSGBOX(detail::file_frame(file) +
+                          "cannot be added to the program, as its filename is not a valid class name.");
   if (!SYMBOLS::SYMISCLASS(SYSTEM::FILE_TEXT, file, PRODUCT::PRODUCT_NAME, "CLASS")) {
     rt::clear();
     return SYSTEM::MSGBOX(detail::file_frame(file) + "cannot be added because it is not a class." + NL +

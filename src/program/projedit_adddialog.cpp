@@ -71,6 +71,9 @@ std::string refusal(const std::string& name, std::string_view target_rc, const s
     return "Dialog " + name + " cannot be added, as the name is not a valid identifier." + NL +
            "It must start with a letter, and contain only letters, numbers or an underscore." + NL +
            "Choose another name for the dialog being added." + NL;
+  if (detail::is_keyword(name))
+    return "Dialog " + name + " cannot be added, as the name is a keyword of the language." + NL +
+           "Choose another name for the dialog being added." + NL;
   if (IDECORE::ISINNAMELIST(dialogs, name) || has_routine(routines, name))
     return "Dialog " + name + " cannot be added. The following file (or its class file):" + NL + NL + "\t'" +
            std::string(target_rc) + "'" + NL + NL + "already contains a dialog or function called '" + name +

@@ -2,7 +2,6 @@
 // the main program's folder and used by the main class; a picture, icon, program, text, XML or
 // sound file entered into the current resource script as a BITMAP or INCFILE entry, so that it is
 // included with the program (the file itself is neither copied nor changed).
-#include <algorithm>
 #include <string>
 
 #include "dialogs/commdlgs.h"
@@ -126,12 +125,13 @@ void PROJECTADDFILE(std::string_view caption) {
   if (file.empty()) return;
 
   const std::string frame = "The following file:" + NL + NL + "\t" + file + NL + NL;
-  // The entry's line holds the name in double quotes: a quote or a line end in the name would
-  // end it early and make the rest another field or line.
-  if (file.find('"') != std::string::npos ||
-      std::any_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))
-    return SYSTEM::MSGBOX(frame + "cannot be added. Its name holds a double quote (\") or a control character, " +
-                          "which a resource file cannot hold." + NL + "Rename the file and try again.");
+  // The entry is read back, edited and removed as a complete file name (SYSTEM.FILECHK): a name
+  // that check refuses (a double quote or a line end would also end the entry's quoted field
+  // early) would give an entry that can be neither used nor removed.
+  if (SYSTEM::FILECHK(file) != 1)
+    return SYSTEM::MSGBOX(frame + "cannot be added. Its name holds one of the characters \" * < > ? | or a " +
+                          "control character, which the file names of a program cannot hold." + NL +
+                          "Rename the file and try again.");
   const std::string kind = entry_kind(file);
   if (kind.empty())
     return SYSTEM::MSGBOX(frame + "cannot be added. Only files of type .bmp .ico .exe .txt .xml .wav can be added " +

@@ -80,8 +80,12 @@ void report_write_failure();
 // The head of a refusal about one file: "The following file:", an empty line, a tab and the
 // file in single quotes, an empty line.
 std::string file_frame(std::string_view file);
-// Whether the name is a class name: not empty and kept whole as an identifier of at most 40
-// characters.
+// Whether the name is one of the language's keywords (the settings' KeywordsList of the class
+// sources' colouring section, compared without regard to case): no class, dialog or routine may
+// take it.
+bool is_keyword(std::string_view name);
+// Whether the name is a class name: not empty, kept whole as an identifier of at most 40
+// characters, and no keyword.
 bool is_class_name(std::string_view name);
 
 // A code template of the settings file with its placeholders: the text and the three parallel

@@ -260,9 +260,12 @@ void PROJECTITEMDELETE(rt::Value& window) {
     PROJECTGETLIST(window, files);
     dialogs::each_line(files, [&](std::string_view line) {
       const std::string file = SYSTEM::STRRTRIMCRLF(line);
-      bool changed = false;
-      UPDATEUSESCLAUSE(file, "DEL", s.name, changed);
+      bool changed = false, unsaved = false;
+      UPDATEUSESCLAUSE(file, "DEL", s.name, changed, unsaved);
       if (changed) report += "Removed class '" + s.name + "' from Uses clause of '" + file + "'" + NL;
+      if (unsaved)
+        report += "Removed class '" + s.name + "' from Uses clause of '" + file +
+                  "' in the Code window only: the file could not be saved." + NL;
       return true;
     });
     if (report.empty()) report = "Class '" + s.name + "' is not in the Uses clause of any other classes." + NL;

@@ -63,6 +63,7 @@ std::string template_error(const Template& class_template, const Template& dialo
 // when it is not.
 std::string library_clash(std::string_view folder, std::string_view name) {
   const std::string library = IDECORE::GETINHERITEDLIBPATH();
+  if (rt::is_unset_folder(library)) return {};
   const std::string file = std::string(name) + std::string(CLASS_EXT);
   const std::string listing = rt::FILELIST(rt::with_separator(library) + "*" + std::string(CLASS_EXT));
   if (IDECORE::FILELISTFINDFILE(listing, file, rt::STR_IGNORECASE).empty()) return {};
@@ -75,11 +76,15 @@ std::string library_clash(std::string_view folder, std::string_view name) {
 // The refusal when the class name is no name the language accepts (its file name and the Uses
 // clause that lists it would name something else); empty when it is one.
 std::string name_refusal(std::string_view folder, std::string_view name) {
-  if (PROPEDIT::ISSYMBOLSTR(name)) return {};
-  return "'" + std::string(folder) + std::string(name) + std::string(CLASS_EXT) + "'" + NL +
-         "The new class cannot be created, the name is not a valid identifier." + NL +
-         "It must start with a letter, and contain only letters, numbers or an underscore." + NL +
-         "Choose a different name for the new class." + NL;
+  const std::string head = "'" + std::string(folder) + std::string(name) + std::string(CLASS_EXT) + "'" + NL;
+  if (!PROPEDIT::ISSYMBOLSTR(name))
+    return head + "The new class cannot be created, the name is not a valid identifier." + NL +
+           "It must start with a letter, and contain only letters, numbers or an underscore." + NL +
+           "Choose a different name for the new class." + NL;
+  if (detail::is_keyword(name))
+    return head + "The new class cannot be created, the name is a keyword of the language." + NL +
+           "Choose a different name for the new class." + NL;
+  return {};
 }
 
 // Opens the file in the Code window, loading the window first when it is not.
@@ -124,7 +129,7 @@ void ask_for_class(std::string_view caption, std::string_view default_path, bool
   dialog_template.set("Program Icon",
                       COMMDLGS::FILEUNRESOLVEPATHS(icon, IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR()));
   const std::string dialog_result = dialog_template.expand();
-  if (!accepted || directory.empty()) return;
+  if (!accepted || directory.empty() || !rt::name_can_be_held(directory, "folder")) return;
 
   const std::string stem = directory + name;
   std::string refusal = name_refusal(directory, name);

@@ -43,24 +43,18 @@ bool continuable(int32_t n) {
 
 void PROJEDIT_ERRORHANDLER(int32_t number) {
   if (!SYSTEM::enter_errorhandler()) return;
-  rt::PLAYSOUND("");
   const std::string nl(SYSTEM::NEWLINE);
-  const std::string n = SYSTEM::STR(number);
-  const std::string message = std::string(rt::ERRORTEXT(number)) + " (error " + n + ")." + nl;
+  const std::string message = std::string(rt::ERRORTEXT(number)) + " (error " + SYSTEM::STR(number) + ")." + nl;
   if (SYSTEM::is_failed_start(number)) {
+    rt::PLAYSOUND("");
     SYSTEM::MSGBOX("Error", message + "Cannot run EXE file. The file is invalid or does not exist." + nl, "OK\n");
   } else if (SYSTEM::is_write_error(number)) {  // a full disk or a missing folder is no reason to end either
+    rt::PLAYSOUND("");
     SYSTEM::MSGBOX("Error", SYSTEM::not_saved_text(number), "OK\n");
-  } else if (continuable(number)) {
-    rt::Str answer;
-    rt::MSGBOX_RT("Error " + n, rt::ERRORBOXTEXT(), "Continue\nHalt\n", answer);
-    if (answer.str() != "Continue") {
-      rt::HALTPROGRAM();
-      return;
-    }
   } else {
-    SYSTEM::MSGBOX("Error " + n, rt::ERRORBOXTEXT(), "OK\n");
-    rt::HALTPROGRAM();
+    // Continue or Halt for the numbers one may go on after, the box of a failed read, else the
+    // end of the program.
+    SYSTEM::ERRORBOX_DECIDE(number, continuable(number));
     return;
   }
   SYSTEM::reset_errorhandler();

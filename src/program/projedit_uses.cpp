@@ -51,8 +51,15 @@ void show_refusal(std::string_view file, std::string_view reason) {
 
 void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
                       bool& changed) {
+  bool unsaved = false;
+  UPDATEUSESCLAUSE(class_file, operation, class_name, changed, unsaved);
+}
+
+void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
+                      bool& changed, bool& unsaved) {
   rt::Call call(CLASS, "UPDATEUSESCLAUSE", 0, PROJEDIT_ERRORHANDLER);
   changed = false;
+  unsaved = false;
   if (os::fold(SYSTEM::FILEGETEXT(class_file)) != ".CLS") return;
 
   // The same file when the names are equal: this file system tells names that differ only in
@@ -90,6 +97,7 @@ void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, s
     bool modified = true;
     rt::GETMODIFY_WINDOW(editor, modified);
     changed = !modified;
+    unsaved = modified;
   } else {
     rt::SAVEFILE_STRING(class_file, rt::FILE_TEXT, rt::Value(), rt::Value::string(text));
     changed = !rt::check();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "runtime/error_detail.h"
 #include "runtime/path.h"
 #include "runtime/strings.h"
 
@@ -15,6 +16,17 @@ namespace {
 constexpr int64_t SIZE32_MAX = std::numeric_limits<int32_t>::max();
 constexpr int64_t COPY_BLOCK = 4096;
 constexpr std::size_t FIRST_LINE_MAX = 255;
+
+// The last open for reading that failed with 651: the name and the system's error. It tells the
+// box that reports the failure why the file could not be read.
+struct ReadFailure {
+  std::string name;
+  int err = 0;
+};
+ReadFailure& last_read_failure() {
+  static ReadFailure failure;
+  return failure;
+}
 
 int32_t write_error_of(int err) { return os::is_disk_full(err) ? ERR_DISK_FULL : ERR_FILE_WRITE; }
 
@@ -88,6 +100,7 @@ int32_t FILEOPEN(std::string_view name, char mode, DATAFILE& file) {
     case 'R':
       err = file.handle.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing);
       if (err != 0) result = os::is_not_found(err) ? ERR_FILE_DISAPPEARED : ERR_FILE_READ;
+      if (result == ERR_FILE_READ) last_read_failure() = {std::string(name), err};
       break;
     case 'U':
       err = file.handle.open(name, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing);
@@ -382,6 +395,24 @@ int32_t FILECOPYRANGE(std::string_view source, std::string_view target, int32_t 
   return err;
 }
 
+std::string unreadable_file_text(std::string_view name) {
+  name = name_in_limit(name);
+  const ReadFailure& last = last_read_failure();
+  int err = 0;
+  if (last.name == name) {
+    err = last.err;
+  } else {
+    // No open of this name failed here: what an open of it gives now.
+    os::File probe;
+    err = probe.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing);
+  }
+  std::string reason = err != 0 ? os::read_failure_reason(err) : "its contents could not be read";
+  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+  return "The following file cannot be read:\n\n\t'" + std::string(name) + "'\n\n" + reason + ".";
+}
+
+void note_unreadable(std::string_view name) { note_error_detail(ERR_FILE_READ, unreadable_file_text(name)); }
+
 void FILEMAKEFOLDER(std::string_view name) {
   PathParts parts = split_path(name_in_limit(name));
   if (parts.folder.empty() || !is_separator(parts.folder[0]) || parts.base.empty()) return;
@@ -419,7 +450,11 @@ SaveFile::~SaveFile() {
 int32_t SaveFile::commit() {
   int32_t err = error_ != 0 ? error_ : file_.write_error;
   if (err == 0 && !replacement_.active()) err = ERR_FILE_WRITE;
-  if (err == 0 && replacement_.commit(file_.handle) != 0) err = ERR_FILE_WRITE;
+  // A file written in place on commit can find its disk full only then.
+  if (err == 0) {
+    const int commit_error = replacement_.commit(file_.handle);
+    if (commit_error != 0) err = write_error_of(commit_error);
+  }
   if (err != 0) abandon();
   file_ = DATAFILE{};
   error_ = err;

@@ -124,6 +124,16 @@ int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool app
 // source_start; the range must lie inside both files. Errors 657 / 659 / 651 / 652 / 654.
 int32_t FILECOPYRANGE(std::string_view source, std::string_view target, int32_t source_start, int32_t count,
                       int32_t target_start);
+// ---- Files that cannot be read ---------------------------------------------------------------
+// What a box about a failed read (651) says of the file: "The following file cannot be read:",
+// an empty line, the name in single quotes after a TAB, an empty line, and why ("Access to it is
+// denied.", "It is a folder." ...). The reason is that of the last failed open for reading of that
+// very name, or, when there was none, what an open of it gives now.
+std::string unreadable_file_text(std::string_view name);
+// Notes that sentence with 651 (error_detail.h): the 651 made pending next names the file in its
+// box. Routines that raise 651 for a file they name call it just before.
+void note_unreadable(std::string_view name);
+
 // Creates the folder of a file name (its last level only) when the folder part begins with a
 // separator and the base name is not empty; a failure is not reported.
 void FILEMAKEFOLDER(std::string_view name);
@@ -132,9 +142,10 @@ void BRACETEXT(Str& text);
 
 // ---- Saving a whole file --------------------------------------------------------------------
 // A save of a file as a whole. The record (file()) is open for reading and writing on a new
-// temporary file beside the target, position 1; commit() replaces the target with it. Until
-// then, and whenever the save fails, the target stays as it was. A target that exists and is
-// read-only or open elsewhere is refused (652), as is a folder part that is no folder (657).
+// temporary file beside the target (or, for a target that cannot be replaced, in memory: see
+// os::Replacement), position 1; commit() replaces the target with it. Until then, and whenever
+// the save fails, the target stays as it was. A target that exists and is read-only or open
+// elsewhere is refused (652), as is a folder part that is no folder (657).
 //
 //   SaveFile save(name);
 //   if (save.error() == 0) { FILEWRITE(data, n, save.file()); ... }
@@ -149,7 +160,8 @@ class SaveFile {
   int32_t error() const { return error_; }
   DATAFILE& file() { return file_; }
   // Replaces the target when no write failed: 0, or the error that stopped the save (the
-  // first write error, or 652 when the temporary cannot take the target's place).
+  // first write error; else 654 when the target's disk is full, 652 when the new bytes cannot
+  // take the target's place).
   int32_t commit();
   // Gives the save up; the temporary is removed.
   void abandon();

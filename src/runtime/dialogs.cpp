@@ -1,5 +1,6 @@
 #include "runtime/dialogs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kesh/kesh.h"
@@ -35,7 +36,15 @@ void file_dialog(FileDialog routine, std::string_view title, int32_t flags, std:
   const std::string f = filter != nullptr ? kesh_title(*filter) : std::string();
   KeshBuffer buf(size);
   routine(t.c_str(), flags, p.c_str(), filter != nullptr ? f.c_str() : nullptr, buf.data(), buf.size());
-  file.assign(buf.text());
+  // Several files come one a line (each line ended); a name that cannot be held is dropped.
+  std::string chosen = buf.text(), kept;
+  for (std::size_t start = 0; start < chosen.size();) {
+    const std::size_t end = std::min(chosen.find('\n', start), chosen.size());
+    const std::string_view name = std::string_view(chosen).substr(start, end - start);
+    if (name_can_be_held(name)) kept += std::string(name) + (end < chosen.size() ? "\n" : "");
+    start = end + 1;
+  }
+  file.assign(kept);
 }
 
 std::size_t open_buffer(int32_t flags) { return (flags & OFN_MULTISELECT) != 0 ? MULTI_NAME_BUFFER : NAME_BUFFER; }
@@ -44,6 +53,15 @@ std::size_t open_buffer(int32_t flags) { return (flags & OFN_MULTISELECT) != 0 ?
 bool accepted(int32_t result) { return result == 1 || result == FIRST_BUTTON; }
 
 }  // namespace
+
+bool name_can_be_held(std::string_view name, std::string_view what) {
+  if (name.find('\\') == std::string_view::npos) return true;
+  MSGBOXEX("The following " + std::string(what) + ":\n\n\t'" + std::string(name) +
+               "'\n\ncannot be used. Its name holds a backslash (\\), which is read here as a folder "
+               "separator.\nRename it and try again.",
+           0, "", "", "", 0);
+  return false;
+}
 
 void OPENFILEDIALOG(std::string_view title, int32_t flags, std::string_view pattern, Str& file) {
   file_dialog(kesh::OpenFileDialog, title, flags, pattern, nullptr, open_buffer(flags), file);
@@ -59,7 +77,8 @@ void OPENFOLDERDIALOG(std::string_view title, int32_t flags, std::string_view fo
   const std::string f = kesh_title(folder);
   KeshBuffer buf(NAME_BUFFER);
   kesh::OpenFolderDialog(t.c_str(), flags, f.c_str(), buf.data(), buf.size());
-  chosen.assign(buf.text());
+  const std::string answer = buf.text();
+  chosen.assign(name_can_be_held(answer, "folder") ? answer : std::string());
 }
 
 void SAVEASDIALOG(std::string_view title, int32_t flags, std::string_view pattern, Str& file) {

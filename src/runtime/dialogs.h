@@ -19,7 +19,14 @@ namespace rt {
 // characters instead of 256.
 inline constexpr int32_t OFN_MULTISELECT = 0x10;
 
-// The chosen name, empty when cancelled. A filter list holds pairs "description|pattern|".
+// A name from the file system or the user that holds "\" cannot be held: every routine reads "\"
+// as a folder separator, so the name would reach another file. Such a name is refused with a box
+// naming it (`what` says what it names: "file", "folder"); true when the name can be held.
+bool name_can_be_held(std::string_view name, std::string_view what = "file");
+
+// The chosen name, empty when cancelled. A filter list holds pairs "description|pattern|". A
+// chosen name that cannot be held (name_can_be_held) is refused: with several files chosen, the
+// others are kept.
 void OPENFILEDIALOG(std::string_view title, int32_t flags, std::string_view pattern, Str& file);
 void OPENFILEDIALOG_FILTER(std::string_view title, int32_t flags, std::string_view pattern,
                            std::string_view filter, Str& file);

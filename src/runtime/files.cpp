@@ -173,11 +173,11 @@ std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags) {
 void COPYFILE(const Value& source, const Value& target) {
   if (!strings_given({&source, &target})) return;
   // A source that is no file (missing, a folder) cannot be read: the copy fails, it is not empty.
-  if (!text_of(source).empty() && FILESIZE(text_of(source)) < 0) {
-    raise(ERR_FILE_READ);
-    return;
-  }
-  raise(FILECOPYBYTES(text_of(source), text_of(target), false, 1, -1));
+  int32_t err = !text_of(source).empty() && FILESIZE(text_of(source)) < 0
+                    ? ERR_FILE_READ
+                    : FILECOPYBYTES(text_of(source), text_of(target), false, 1, -1);
+  if (err == ERR_FILE_READ) note_unreadable(text_of(source));  // its box names the source and why
+  raise(err);
 }
 
 void RENAMEFILE(const Value& old_name, const Value& new_name) {

@@ -129,8 +129,9 @@ std::vector<std::string> program_folders() {
 }
 
 // The command processor's "/c" step: the command's program started directly with its
-// redirections. Returns the error number; `exit_code` as the command processor's would be.
-int32_t run_processor_command(std::string_view command_text, int32_t mode, int32_t& exit_code) {
+// redirections. Returns the error number; `end` as the command processor's would be.
+int32_t run_processor_command(std::string_view command_text, int32_t mode, ProgramEnd& end) {
+  int32_t& exit_code = end.exit_code;
   ProcessorCommand command;
   if (!parse_processor_command(command_text, command)) return ERR_COMMAND_LINE;
   std::vector<std::string> argv = os::split_command_line(command.command);
@@ -165,6 +166,7 @@ int32_t run_processor_command(std::string_view command_text, int32_t mode, int32
       result = start_error(err);
     } else {
       result = wait_program(child, mode, path, kind_now(), exit_code);
+      end.signal = child.end_signal();
     }
   }
   for (int fd : opened) os::close_descriptor(fd);
@@ -192,7 +194,22 @@ std::string launch_command_line(std::string_view name, std::string_view argument
 }
 
 int32_t RUNPROCESS(const char* name, const char* arguments, int32_t mode, int32_t& exit_code) {
-  exit_code = 0;
+  ProgramEnd end;
+  const int32_t error = RUNPROCESS(name, arguments, mode, end);
+  exit_code = end.exit_code;
+  return error;
+}
+
+bool ProgramEnd::failed() const { return signal != 0 || (exit_code != 0 && exit_code != os::STILL_ACTIVE); }
+
+std::string program_end_text(const ProgramEnd& end) {
+  if (end.signal != 0)
+    return "was ended by signal " + std::to_string(end.signal) + " (" + os::signal_name(end.signal) + ")";
+  return "ended with exit code " + std::to_string(end.exit_code);
+}
+
+int32_t RUNPROCESS(const char* name, const char* arguments, int32_t mode, ProgramEnd& end) {
+  end = ProgramEnd{};
   if (name == nullptr || arguments == nullptr) return ERR_STRING_TYPE;
   const std::string_view program(name), args(arguments);
   if (!fits(program, args)) return ERR_COMMAND_LINE;
@@ -202,7 +219,7 @@ int32_t RUNPROCESS(const char* name, const char* arguments, int32_t mode, int32_
   if (is_command_processor(argv[0])) {
     std::string_view command;
     if (!processor_command_text(args, command)) return ERR_COMMAND_LINE;
-    return run_processor_command(command, mode, exit_code);
+    return run_processor_command(command, mode, end);
   }
 
   std::string path = os::find_program(argv[0], program_folders());
@@ -212,7 +229,9 @@ int32_t RUNPROCESS(const char* name, const char* arguments, int32_t mode, int32_
   os::SpawnOptions options;
   options.own_group = true;
   if (int err = child.start(path, argv, options)) return start_error(err);
-  return wait_program(child, mode, path, kind_now(), exit_code);
+  const int32_t error = wait_program(child, mode, path, kind_now(), end.exit_code);
+  end.signal = child.end_signal();
+  return error;
 }
 
 void set_time_limits(std::function<int32_t(ProgramKind)> seconds) { limit_source() = std::move(seconds); }

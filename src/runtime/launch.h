@@ -73,6 +73,20 @@ void RUNPROGRAM(std::string_view name, std::string_view arguments, int32_t mode)
 // program's exit code (STILL_ACTIVE when it was not waited for), 0 when nothing started.
 int32_t RUNPROCESS(const char* name, const char* arguments, int32_t mode, int32_t& exit_code);
 
+// How a program ended: its exit code (128 + the signal's number for a program a signal ended;
+// STILL_ACTIVE when it was not waited for) and the signal that ended it (0 when it exited).
+struct ProgramEnd {
+  int32_t exit_code = 0;
+  int32_t signal = 0;
+  // A signal ended it, or it exited with a code other than 0.
+  bool failed() const;
+};
+// RUNPROCESS giving how the program ended.
+int32_t RUNPROCESS(const char* name, const char* arguments, int32_t mode, ProgramEnd& end);
+// How a failed program ended, for a box: "ended with exit code 3", or "was ended by signal 11
+// (Segmentation fault)".
+std::string program_end_text(const ProgramEnd& end);
+
 // The command line RUNPROCESS builds from a name and arguments (at most COMMAND_LINE_MAX).
 std::string launch_command_line(std::string_view name, std::string_view arguments);
 

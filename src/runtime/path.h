@@ -29,6 +29,12 @@ inline std::size_t last_separator(std::string_view name) {
     if (is_separator(name[i - 1])) return i - 1;
   return std::string_view::npos;
 }
+// Whether a folder setting is left empty: empty, or the lone separator an empty setting becomes
+// once a separator is added. It stands for no folder and matches no name (the root would match
+// every complete name).
+inline bool is_unset_folder(std::string_view folder) {
+  return folder.empty() || (folder.size() == 1 && is_separator(folder[0]));
+}
 // The separator to add to a name: the last one it holds, "/" when it holds none.
 char separator_of(std::string_view name);
 // The name with its separator added unless it already ends with one.

@@ -7,6 +7,7 @@
 
 #include "kesh/kesh.h"
 #include "runtime/binding.h"
+#include "runtime/datafile.h"
 #include "runtime/device.h"
 #include "runtime/errors.h"
 
@@ -62,15 +63,19 @@ int32_t by_bytes(const Value& ref, Form form, std::string_view picture, int32_t 
 
 // What KESH copies a picture into: room for the largest picture, left unfilled (filling that
 // much for every picture would cost far more than the picture), so that only a call that
-// reports success is read from.
+// reports success is read from. Only the room of a header is cleared: a call that succeeds with
+// no picture at all (a control that holds none) copies nothing, and what the memory held before
+// must not read as a picture.
 class PictureBuffer {
  public:
+  PictureBuffer() { std::fill_n(bytes_.get(), HEADER_ROOM, '\0'); }
   char* data() { return bytes_.get(); }
   int32_t size() const { return PICTURE_BUFFER; }
   // The picture the call put into the buffer, or none when it failed (its error left pending).
   std::string result(int32_t kesh_call) { return kesh_result(kesh_call) == 0 ? picture_in(data(), size()) : std::string(); }
 
  private:
+  static constexpr int32_t HEADER_ROOM = 64;  // more than any picture header the reader knows
   std::unique_ptr<char[]> bytes_{new char[PICTURE_BUFFER]};
 };
 
@@ -99,16 +104,28 @@ std::string picture_in(const char* buffer, int32_t size) {
 std::string NEWTBITMAP() { return {}; }
 std::string TBITMAP(std::string_view text) { return std::string(text); }
 
+namespace {
+
+// KESH's result of a picture file's load; a file it could not read (651) is named in that error's
+// box.
+int32_t load_result(std::string_view file, int32_t result) {
+  if (result == ERR_FILE_READ) note_unreadable(file);
+  return result;
+}
+
+}  // namespace
+
 void LOADPICTURE(std::string_view file, Str& picture) {
   const std::string name(file);
   PictureBuffer buf;
-  picture.assign_exact(buf.result(kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), 0, buf.data(), buf.size(), TBITMAP_TYPE)));
+  picture.assign_exact(buf.result(
+      load_result(file, kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), 0, buf.data(), buf.size(), TBITMAP_TYPE))));
 }
 
 void LOADPICTURE_CONTROL(std::string_view file, const Value& control) {
   const std::string name(file);
   const Holder h = holder_of(control);
-  kesh_result(kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), h.handle, nullptr, 0, h.type.c_str()));
+  kesh_result(load_result(file, kesh::LoadPicture(INSTANCE_HANDLE, name.c_str(), h.handle, nullptr, 0, h.type.c_str())));
 }
 
 void LOADPICTURE_WINDOW(std::string_view file, const Value& window) { LOADPICTURE_CONTROL(file, window); }

@@ -7,6 +7,7 @@
 #include "os/files.h"
 #include "os/instance_lock.h"
 #include "os/system_info.h"
+#include "runtime/error_detail.h"
 #include "runtime/errors.h"
 #include "runtime/random.h"
 #include "runtime/system_services.h"
@@ -59,7 +60,15 @@ void RUNTIMESTART(int32_t /*heap_check: no guard bytes and no leak report here*/
 
 void CHECKSINGLEINSTANCE() {
   const std::string name = instance_name(os::executable_path());
-  if (!instance_lock().acquire(name, INSTANCE_WAIT_MS)) raise(ERR_ALREADY_RUNNING);
+  if (instance_lock().acquire(name, INSTANCE_WAIT_MS)) return;
+  // Only another instance holding the lock is 807; a lock that cannot be had at all says why.
+  const std::string& problem = instance_lock().problem();
+  if (problem.empty()) {
+    raise(ERR_ALREADY_RUNNING);
+    return;
+  }
+  note_error_detail(ERR_CANNOT_INITIALIZE, problem);
+  raise(ERR_CANNOT_INITIALIZE);
 }
 
 void CHECKWINDOWSVERSION() {

@@ -27,7 +27,8 @@ std::string instance_name(std::string_view module_file);
 // dropped (every run yields the same sequence). The heap-checking switch is kept and not used.
 void RUNTIMESTART(int32_t heap_check);
 // Takes the lock named after the running program, waiting at most INSTANCE_WAIT_MS; leaves 807
-// pending when another instance holds it (or the lock cannot be had).
+// pending when another instance holds it, and 805 with a line for the error box that names the
+// folder or file and the reason when the lock cannot be had at all (no private runtime folder).
 void CHECKSINGLEINSTANCE();
 // Leaves 805 pending when the system's major version is below 4.
 void CHECKWINDOWSVERSION();

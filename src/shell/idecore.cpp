@@ -333,7 +333,9 @@ std::string FOLDERLISTFINDFILE(std::string_view folders, std::string_view file) 
 
 bool ISLIBRARYFILE(std::string_view file) {
   rt::Call call(CLASS, "ISLIBRARYFILE");
-  std::string pattern = rt::with_separator(GETINHERITEDLIBPATH()) + "*" + std::string(PRODUCT::SOURCE_EXT);
+  const std::string library = GETINHERITEDLIBPATH();
+  if (rt::is_unset_folder(library)) return false;
+  std::string pattern = rt::with_separator(library) + "*" + std::string(PRODUCT::SOURCE_EXT);
   return !FILELISTFINDFILE(rt::FILELIST(pattern), file, rt::STR_IGNORECASE).empty();
 }
 

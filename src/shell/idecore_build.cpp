@@ -145,13 +145,21 @@ void LOADDEPLIST(std::string_view main_file, std::string_view option, bool full_
   }
   if (!error.empty()) return;
 
+  rt::ProgramEnd ended;
   {
     const rt::BuildToolWaits build_limit;
-    rt::RUNPROGRAM(tessel, make_tool_arguments(option, main_file, inherited, output, true), EXEC_WAIT_SHOWNORMAL);
+    const std::string arguments = make_tool_arguments(option, main_file, inherited, output, true);
+    rt::raise(rt::RUNPROCESS(tessel.c_str(), arguments.c_str(), EXEC_WAIT_SHOWNORMAL, ended));
   }
-  rt::check();  // a failed start: the handler's box; after "Continue" no list is found
+  if (rt::check()) ended = rt::ProgramEnd{};  // a failed start: the handler's box; after "Continue" no list is found
   if (rt::FILESIZE(output) < 0) {
     error = "The make tool '" + tessel + "' gave no answer to the query '" + std::string(option) + "'.";
+    return;
+  }
+  // A list left by a tool that failed or crashed is no answer either, empty or not.
+  if (ended.failed()) {
+    error = "The make tool '" + tessel + "' " + rt::program_end_text(ended) + " while answering the query '" +
+            std::string(option) + "'.";
     return;
   }
 

@@ -63,9 +63,10 @@ std::string make_tool_arguments(std::string_view option, std::string_view main_f
 // classes, "/fq" classes to recompile) on a main file and reads the list it writes to
 // "tessel.err" in the compiler folder (deleted first, whatever the checks find). The error text is
 // empty on success; otherwise it says why, and the list is empty. A make tool that could not
-// start or ended without writing its list gave no answer: that is an error, never an empty list
-// (which would say, for "/fq", that nothing is out of date). Without `full_paths` each line is
-// reduced to the file's bare name.
+// start or ended without writing its list gave no answer, and one that a signal ended or that
+// ended with a failing exit code failed, whatever list it left: both are errors, never an empty
+// list (which would say, for "/fq", that nothing is out of date). Without `full_paths` each line
+// is reduced to the file's bare name.
 void LOADDEPLIST(std::string_view main_file, std::string_view option, bool full_paths, std::string& list,
                  std::string& error);
 // The same as an array of Strings, one element per line (a new growable array from 1); an empty

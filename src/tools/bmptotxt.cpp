@@ -6,6 +6,7 @@
 
 #include "library/system.h"
 #include "runtime/datafile.h"
+#include "runtime/error_detail.h"
 #include "runtime/errors.h"
 #include "runtime/pictures.h"
 #include "runtime/strings.h"
@@ -134,10 +135,13 @@ std::string BMPFILETOTEXT(std::string_view file) {
   rt::Str loaded;
   rt::LOADPICTURE(file, loaded);
   if (rt::failed()) {
-    // A file the picture reader cannot take is reported and refused; the program goes on.
+    // A file the picture reader cannot take is reported and refused, by name (and for a file it
+    // could not read, why); the program goes on.
     const int32_t number = rt::pending();
+    const std::string detail = rt::error_detail();
     rt::mark_handled();
     SYSTEM::MSGBOX(std::string(rt::ERRORTEXT(number)) + " (error " + std::to_string(number) + ").\n" +
+                   (detail.empty() ? "The following bitmap file:\n\n\t'" + std::string(file) + "'\n\n" : detail + "\n") +
                    "The bitmap file could not be properly converted.");
     return {};
   }

@@ -33,8 +33,9 @@ inline constexpr char DIGIT_0 = 48;
 inline constexpr char DIGIT_9 = 57;
 
 // The bitmap text of a picture file of 1 to 7500 bytes, checked by reading it back; empty, after
-// a message box saying why, when the file is missing, empty, too large, no picture, or its text
-// would reach 50,000 characters or does not read back to the same picture.
+// a message box saying why, when the file is missing, empty, too large, cannot be read or is no
+// picture (the box names the file), or its text would reach 50,000 characters or does not read
+// back to the same picture.
 std::string BMPFILETOTEXT(std::string_view file);
 // The bytes a bitmap text stands for. Blanks, TABs and line ends between pieces, and "+" signs,
 // carry no bytes. A number token that is no integer leaves 983, one outside 0 to 255 684; both go

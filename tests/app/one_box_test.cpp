@@ -27,20 +27,16 @@ constexpr const char* EXIT = "menu main file_exit\nanswer &Yes\n";
 constexpr const char* SETTINGS_BOX =
     "msgbox \"Error\" \"Cannot write to file (error 652).\\nIt was not possible to read or write the INI file.";
 
-// A running environment as a second start meets it: the single-instance lock not to be had, and
-// (when `answering`) a window with the environment's class and caption that takes commands,
-// answered from a socket as the environment's own would answer. The lock is refused at once (a
-// link stands in its place, which the lock never follows) rather than held: a scripted run's
-// clock moves only with the script, so the second start would otherwise wait out the lock's
-// time-out for ever.
+// A running environment as a second start meets it: the single-instance lock held (the second
+// start waits for it a second on the real clock), and (when `answering`) a window with the
+// environment's class and caption that takes commands, answered from a socket as the
+// environment's own would answer.
 class RunningEnvironment {
  public:
   RunningEnvironment(const test::IdeProgram& ide, bool answering)
       : runtime_("XDG_RUNTIME_DIR", (ide.root() + "/run").c_str()) {
     const string folder = os::runtime_folder();
-    std::error_code ec;
-    std::filesystem::create_symlink(ide.root() + "/elsewhere.lock", folder + "/IDE.lock", ec);
-    held_ = !folder.empty() && !ec && !os::InstanceLock().acquire("IDE", 0);
+    held_ = !folder.empty() && lock_.acquire("IDE", 0);
     if (answering) listening_ = server_.listen(folder + "/kesh-1.sock");
   }
   bool held() const { return held_ && (listening_ || !server_.listening()); }
@@ -88,6 +84,7 @@ class RunningEnvironment {
   }
 
   test::ScopedEnv runtime_;
+  os::InstanceLock lock_;
   os::LocalServer server_;
   bool held_ = false;
   bool listening_ = false;
@@ -105,6 +102,26 @@ TEST(OneBox, ASecondStartHandsItsFileOverAndEndsWithoutABox) {
   EXPECT_EQ(running.commands, std::vector<string>{file});
   EXPECT_TRUE(run.boxes.empty()) << run.box_text();
   EXPECT_EQ(run.err.find("Error 807"), string::npos) << run.err;
+}
+
+// A second start whose file's name holds "\" hands nothing over: every routine would read the
+// name as b/x.cls, another file. Its box says so, and the running environment is not asked.
+TEST(OneBox, ASecondStartRefusesANameHoldingABackslash) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  std::filesystem::create_directories(dir.file("b"));
+  test::write_file(dir.file("b/x.cls"), "Quendrel class x\n");
+  test::write_file(dir.file("b\\x.cls"), "Quendrel class other\n");
+  RunningEnvironment running(ide, true);
+  ASSERT_TRUE(running.held());
+  const test::IdeRun run = running.second_start(ide, "answer OK\n", {dir.file("b\\x.cls")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(running.commands.empty()) << running.commands.front();
+  ASSERT_EQ(run.boxes.size(), 1u) << run.box_text();
+  EXPECT_NE(run.boxes[0].find("cannot be used. Its name holds a backslash (\\), which is read here as a folder "
+                              "separator."),
+            string::npos)
+      << run.box_text();
 }
 
 TEST(OneBox, ASecondStartWithNothingToHandOverShows807Once) {

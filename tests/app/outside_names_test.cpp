@@ -273,13 +273,156 @@ TEST_F(OutsideFiles, AddFileRefusesANameHoldingADoubleQuote) {
   const test::IdeRun run = with_open(main, "menu main program_add_file\nfile \"" + dir.path() + "/files/a\\\"b.bmp\"\n"
                                            "answer OK\nmenu main program_add_file\nfile \"" + plain + "\"\nanswer OK\n");
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
-  EXPECT_EQ(run.count("\\n\\ncannot be added. Its name holds a double quote (\") or a control character, which a "
-                      "resource file cannot hold.\\nRename the file and try again."),
+  EXPECT_EQ(run.count("\\n\\ncannot be added. Its name holds one of the characters \" * < > ? | or a control "
+                      "character, which the file names of a program cannot hold.\\nRename the file and try again."),
             1)
       << run.box_text();
   EXPECT_EQ(run.count("Added " + plain), 1) << run.box_text();
   EXPECT_EQ(read(rc).find("a\"b"), std::string::npos) << read(rc);
   EXPECT_NE(read(rc).find("ok.bmp"), std::string::npos) << read(rc);
+}
+
+// Every routine reads "\" as a folder separator, so a file named b\x.txt would be read as b/x.txt:
+// at every door such a name comes through it is refused with a box naming it, and the other file
+// is neither shown nor written.
+TEST_F(OutsideFiles, ANameHoldingABackslashIsRefusedAtEveryDoor) {
+  const std::string files = dir.path() + "/files/";
+  const std::string main = put("Shop.cls", "class Shop\nUses System\nfunction main\nend function\nend\n");
+  const std::string rc = put("Shop.rc", "Main DIALOG\nBEGIN\n    NAME=Main\n    TYPEOF=Dialog\nEND\n\n");
+  const std::string plain = put("plain.txt", "plain\n");
+  for (const char* name : {"b/x.txt", "b/x.bmp", "b/x.cls"}) put(name, "the other file\n");
+  for (const char* name : {"b\\x.txt", "b\\x.bmp", "b\\x.cls"}) put(name, "named with a backslash\n");
+  // A name in a script's double quotes: the backslash doubled.
+  const auto in_script = [&](const char* ext) { return "\"" + files + "b\\\\x" + ext + "\""; };
+  struct Door {
+    const char* name;
+    std::string script;
+    std::vector<std::string> args;
+  };
+  const Door doors[] = {
+      {"FileOpen", "menu main file_open\nfile " + in_script(".txt") + "\nanswer OK\n"},
+      {"SaveAs", "menu main file_open\nfile \"" + plain + "\"\ntype sdiedit . changed\nmenu main file_save_as\nfile " +
+                     in_script(".txt") + "\nanswer OK\n"},
+      {"AddFile", "menu main file_open\nfile \"" + main + "\"\nmenu main program_add_file\nfile " + in_script(".bmp") +
+                      "\nanswer OK\n"},
+      {"AddClass", "menu main file_open\nfile \"" + main + "\"\nmenu main program_add_class\nfile " +
+                       in_script(".cls") + "\nanswer OK\n"},
+      {"NewClassFolder", "menu main file_new_class\nfill propertiesdlg edit1(1) \"" + files +
+                             "b\\\\\"\nfill propertiesdlg edit1(3) Made\nclick propertiesdlg pushbutton1\nanswer OK\n"},
+      {"CommandLine", "answer OK\n", {files + "b\\x.txt"}},
+  };
+  for (const Door& door : doors) {
+    SCOPED_TRACE(door.name);
+    const test::IdeRun run = ide.run(door.script + "menu main file_exit\nanswer &Yes\n", door.args);
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    EXPECT_EQ(run.count("cannot be used. Its name holds a backslash (\\), which is read here as a folder separator."), 1)
+        << run.box_text();
+    for (const char* name : {"b/x.txt", "b/x.bmp", "b/x.cls"}) EXPECT_EQ(read(files + name), "the other file\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(files + "b"), fs::directory_iterator()), 3) << "nothing was made";
+    EXPECT_EQ(read(main), "class Shop\nUses System\nfunction main\nend function\nend\n");
+    EXPECT_EQ(read(rc), "Main DIALOG\nBEGIN\n    NAME=Main\n    TYPEOF=Dialog\nEND\n\n");
+    EXPECT_EQ(read(plain), "plain\n");
+  }
+}
+
+// Program - Add File: a name the program's file names can hold is added, read back whole (its row
+// names it) and removed with its file; a name they cannot hold is refused before anything is
+// written.
+TEST_F(OutsideFiles, AddFileTakesOnlyNamesThatReadBackWholeAndCanBeRemoved) {
+  const std::string main = put("Shop.cls", "class Shop\nfunction main\nend function\nend\n");
+  const std::string script = "Main DIALOG\nBEGIN\n    NAME=Main\n    TYPEOF=Dialog\nEND\n\n";
+  const std::string refused =
+      "cannot be added. Its name holds one of the characters \" * < > ? | or a control character, which the file "
+      "names of a program cannot hold.";
+  struct Case {
+    std::string name;
+    bool added;
+  };
+  const Case cases[] = {
+      {"a|b.bmp", false}, {"a<b.bmp", false}, {"a>b.bmp", false},  {"a#b.bmp", true},
+      {"a'b.bmp", true},  {"a%b.bmp", true},  {"a=b.bmp", true},   {"a;b.bmp", true},
+      {"a b.bmp", true},  {" lead and trail .bmp", true},           {"caf\xC3\xA9 \xE2\x82\xAC.bmp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string rc = put("Shop.rc", script);
+    const std::string file = put(c.name, "BM");
+    // Added, its group opened, its row (the fourth) removed with "Also delete file(s)".
+    const test::IdeRun run = with_open(
+        main, "menu main program_add_file\nfile \"" + file + "\"\nanswer OK\n" +
+                  (c.added ? "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
+                             "print projecteditordlg\nselect projecteditordlg iconlist1 4\n"
+                             "menu main program_remove_file\nclick confirmremovedlg checkbox2\n"
+                             "click confirmremovedlg pushbutton2\nanswer OK\n"
+                           : ""));
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    if (!c.added) {
+      EXPECT_EQ(run.count(refused), 1) << run.box_text();
+      EXPECT_EQ(read(rc), script);
+      EXPECT_TRUE(fs::exists(file));
+      continue;
+    }
+    EXPECT_EQ(run.count("Added " + file + " to '" + rc + "'"), 1) << run.box_text();
+    EXPECT_NE(run.out.find("(" + c.name + ")\""), std::string::npos) << run.out.substr(0, 3000);
+    EXPECT_EQ(run.count("Deleted file '" + file + "'"), 1) << run.box_text();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(read(rc).find("BITMAP"), std::string::npos) << "the entry is gone\n" << read(rc);
+  }
+}
+
+// A folder setting left empty (the shipped Resource folder) names no folder: an added file is
+// entered under its own complete name, which names the same file once a Resource folder is set.
+// A file in the Resource folder is entered through the folder's macro.
+TEST_F(OutsideFiles, AnEmptyResourceFolderMatchesNoFile) {
+  const std::string main = put("Shop.cls", "class Shop\nfunction main\nend function\nend\n");
+  const std::string rc = put("Shop.rc", "Main DIALOG\nBEGIN\n    NAME=Main\n    TYPEOF=Dialog\nEND\n\n");
+  const std::string logo = put("logo.bmp", "BM"), icon = put("res/pics/icon.ico", "ICO");
+  ASSERT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "PathsOptionsDlg", "Edit5"), "");
+  test::IdeRun run = with_open(main, "menu main program_add_file\nfile \"" + logo + "\"\nanswer OK\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_NE(read(rc).find("logo_bmp BITMAP \"" + logo + "\"\n"), std::string::npos) << read(rc);
+  EXPECT_EQ(read(rc).find("RESOURCEDIR"), std::string::npos) << read(rc);
+
+  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit5", dir.path() + "/files/res/");
+  run = with_open(main, "menu main program_add_file\nfile \"" + icon + "\"\nanswer OK\n"
+                        "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
+                        "print projecteditordlg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_NE(read(rc).find("icon_ico BITMAP \"<RESOURCEDIR>\\\\pics/icon.ico\"\n"), std::string::npos) << read(rc);
+  // Both rows name their files, the first as it was entered.
+  EXPECT_NE(run.out.find("BITMAP \x02logo_bmp\x02 (logo.bmp)|BITMAP \x02icon_ico\x02 (icon.ico)\""), std::string::npos)
+      << run.out.substr(0, 3000);
+  run = with_open(main, "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
+                        "select projecteditordlg iconlist1 4\nmenu main program_remove_file\n"
+                        "click confirmremovedlg checkbox2\nclick confirmremovedlg pushbutton2\nanswer OK\n");
+  EXPECT_EQ(run.count("Deleted file '" + logo + "'"), 1) << run.box_text();
+  EXPECT_FALSE(fs::exists(logo));
+}
+
+// A keyword of the language is no name for a class: New Class refuses it (in any letter case)
+// before anything is written, and the main class's Uses clause stays as it was; Add Class refuses
+// a class file named like one.
+TEST_F(OutsideFiles, AKeywordIsNoClassName) {
+  const std::string folder = dir.path() + "/files/";
+  const std::string uses = "class Shop\nUses System\nfunction main\nend function\nend\n";
+  const std::string main = put("Shop.cls", uses);
+  const std::string keyword_class = put("other/End.cls", "class End\nend\n");
+  for (const std::string name : {"End", "class", "WHILE"}) {
+    SCOPED_TRACE(name);
+    const test::IdeRun run = with_open(main, "menu main file_new_class\nfill propertiesdlg edit1(3) " + name +
+                                                 "\nclick propertiesdlg pushbutton1\nanswer OK\n");
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    EXPECT_EQ(run.count("The new class cannot be created, the name is a keyword of the language."), 1)
+        << run.box_text();
+    EXPECT_FALSE(fs::exists(folder + name + ".cls"));
+    EXPECT_EQ(read(main), uses);
+  }
+  const test::IdeRun run =
+      with_open(main, "menu main program_add_class\nfile \"" + keyword_class + "\"\nanswer OK\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count("cannot be added to the program, as its filename is not a valid class name."), 1)
+      << run.box_text();
+  EXPECT_EQ(read(main), uses);
 }
 
 // A picture shorter than its header says is refused: no bytes are made up for it.

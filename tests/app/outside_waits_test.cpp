@@ -14,6 +14,7 @@
 
 #include "library/profstr.h"
 #include "os/process.h"
+#include "app/sql_login_script.h"
 #include "support/processes.h"
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
@@ -41,16 +42,6 @@ class OutsideWaits : public ::testing::Test {
   test::IdeProgram ide_;
   const string hold_ = dir_.file("hold");  // never made: the stand-ins never end by themselves
 };
-
-// Tools - Explore Data Source, a SQL Server login on the query tool, and its Test button.
-#define SQL_LOGIN_TEST                                \
-  "menu main tools_explore_db\n"                      \
-  "select choosedatasourcedlg cbotypeofdata 5\n"      \
-  "click choosedatasourcedlg btnchoose\n"             \
-  "select odbc driver 3\n"                            \
-  "fill odbc server remote\n"                         \
-  "fill odbc uid sa\n"                                \
-  "click odbc btntest\n"
 
 TEST_F(OutsideWaits, AQueryToolThatNeverEndsIsStoppedAtTheLimit) {
   fs::copy_file(IDE_FIXTURE_BIN "/sqltool", ide_.bin() + "tabsql.exe");
@@ -133,6 +124,57 @@ TEST_F(OutsideWaits, AZipToolThatNeverEndsIsStoppedAtTheLimit) {
 }  // namespace
 
 namespace {
+
+// A program started with Run - Start, and not waited for, leaves no trace among the processes
+// once it ends: its end is collected at once, while the environment runs on (here: waits for a
+// query tool held until the test lets it go).
+TEST_F(OutsideWaits, AStartedProgramThatEndsLeavesNoEndedChildBehind) {
+  PROFSTR::PROFILESTRPUT(ide_.ini(), "Tools", "ProgramTimeLimit", "300");
+  fs::copy_file(IDE_FIXTURE_BIN "/sqltool", ide_.bin() + "tabsql.exe");
+  const string root = ide_.root(), tools = root + "/tools/";
+  fs::create_directories(tools);
+  fs::create_directories(root + "/app");
+  for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
+    fs::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, tools + tool);
+  PROFSTR::PROFILESTRPUT(ide_.ini(), "PathsOptionsDlg", "Edit3", tools);
+  const string main = root + "/app/Main.cls";
+  test::write_file(main, "class Main\nfunction main\nend function\nend\n");
+  fs::last_write_time(main, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  // Built as an earlier session would have left it.
+  os::Child built;
+  ASSERT_EQ(built.start(tools + "tessel.exe", {"tessel.exe", "-fm" + main, "-i", "-o" + tools + "tessel.err"}), 0);
+  built.wait(-1);
+  ASSERT_TRUE(fs::exists(root + "/app/Main.exe"));
+
+  const string program_hold = dir_.file("program-hold");
+  auto started = ide_.start("menu main file_open\nfile " + main + "\nmenu main run_start\n" SQL_LOGIN_TEST
+                            "answer OK\nclick odbc btncancel\nclick choosedatasourcedlg idcancel\nmenu main file_exit\n"
+                            "answer &Yes\n",
+                            {},
+                            {{"STANDIN_HOLD", hold_.c_str()},
+                             {"PROGRAM_HOLD", program_hold.c_str()},
+                             {"SQLTOOL_DIR", dir_.path().c_str()}});
+  const string environment = std::to_string(started->child.pid());
+  // The started program and the query tool both run; the environment waits for the tool.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((holders().size() < 2 || test::lines_of(program_hold + ".pid").size() < 2) &&
+         std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::vector<string> program = test::lines_of(program_hold + ".pid");
+  // The started program ends.
+  test::write_file(program_hold, "");
+  for (const string& pid : program) EXPECT_TRUE(test::process_ends(pid)) << pid;
+  const auto collected = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!test::ended_children(environment).empty() && std::chrono::steady_clock::now() < collected)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::vector<string> left = test::ended_children(environment);
+  test::write_file(hold_, "");  // the tool ends, and the script goes on to File - Exit
+  const test::IdeRun run = test::IdeProgram::finish(*started);
+  ASSERT_EQ(program.size(), 2u) << "the program and its helper ran: " << run.err << run.box_text();
+  EXPECT_TRUE(left.empty()) << "ended children of the environment: " << left.size();
+  EXPECT_TRUE(fs::exists(root + "/app/Main.exe.ran"));
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+}
 
 // The first program waits for a query tool (held until the test lets it go) while a second
 // start hands it a file; the first then opens the file and ends normally.

@@ -7,7 +7,6 @@
 // was added, and where the Code window held unsaved text, the text is still there and is then
 // saved elsewhere.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "library/profstr.h"
+#include "support/mount.h"
 #include "support/run_ide.h"
 
 // The tables below name only the fields a row needs; the others keep their defaults.
@@ -27,6 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::string;
+using test::Mount;
+using test::fill_up;
 
 enum class Fault { Missing, ReadOnly, Full };
 
@@ -37,45 +39,6 @@ const char* fault_name(Fault f) {
     case Fault::Full: return "DiskFull";
   }
   return "";
-}
-
-// A mount made for the test and taken away when it ends, also when it fails.
-class Mount {
- public:
-  // A tmpfs of `bytes` on `folder`.
-  static bool tmpfs(Mount& m, const string& folder, std::size_t bytes) {
-    const string options = "size=" + std::to_string(bytes);
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
-    m.path_ = folder;
-    return true;
-  }
-  // `folder` again on itself, read-only.
-  static bool read_only(Mount& m, const string& folder) {
-    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
-    m.path_ = folder;
-    return ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-  }
-  Mount() = default;
-  Mount(const Mount&) = delete;
-  Mount& operator=(const Mount&) = delete;
-  ~Mount() {
-    if (!path_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
-  }
-
- private:
-  string path_;
-};
-
-// Fills the file system of `folder` until a write fails for want of space.
-void fill_up(const string& folder) {
-  std::ofstream out(folder + "/filler", std::ios::binary);
-  const string block(4096, 'f');
-  while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
-  }
-  out.close();
-  std::ofstream small(folder + "/filler2", std::ios::binary);
-  while (small.put('f') && small.flush()) {
-  }
 }
 
 // Every file below the folder with its bytes.
@@ -184,6 +147,19 @@ void compiler_moves_folder(const string& tools, const string& work) {
   fs::permissions(compiler, fs::perms::owner_all);
 }
 
+// The folders of a run beside the program: the library, the tool chain's stand-ins and the
+// program folder "work", the current folder at start.
+void configure(const test::IdeProgram& ide, const string& root) {
+  for (const char* sub : {"work", "parts", "elsewhere", "lib", "tools", "res"}) fs::create_directories(root + "/" + sub);
+  for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
+    fs::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, root + "/tools/" + tool);
+  test::write_file(root + "/lib/System.cls", "Quendrel class System\r\n\r\nEnd class\r\n");
+  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit1", root + "/lib");
+  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", root + "/tools/");
+  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit5", root + "/res/");
+  PROFSTR::PROFILESTRPUT(ide.ini(), "Main", "LastPath", "\"" + root + "/work\"");
+}
+
 class SurviveWrites : public ::testing::TestWithParam<std::tuple<std::size_t, Fault>> {
  protected:
   // A program made by the environment itself (File - New Program), shared by every case.
@@ -200,18 +176,6 @@ class SurviveWrites : public ::testing::TestWithParam<std::tuple<std::size_t, Fa
   static std::map<string, string>& program() {
     static std::map<string, string> files;
     return files;
-  }
-  // The folders of a run beside the program: the library, the tool chain's stand-ins and the
-  // program folder "work", the current folder at start.
-  static void configure(const test::IdeProgram& ide, const string& root) {
-    for (const char* sub : {"work", "parts", "elsewhere", "lib", "tools", "res"}) fs::create_directories(root + "/" + sub);
-    for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
-      fs::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, root + "/tools/" + tool);
-    test::write_file(root + "/lib/System.cls", "Quendrel class System\r\n\r\nEnd class\r\n");
-    PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit1", root + "/lib");
-    PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", root + "/tools/");
-    PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit5", root + "/res/");
-    PROFSTR::PROFILESTRPUT(ide.ini(), "Main", "LastPath", "\"" + root + "/work\"");
   }
 };
 
@@ -276,5 +240,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<std::size_t, Fault>>& param_info) {
       return string(commands()[std::get<0>(param_info.param)].name) + "_" + fault_name(std::get<1>(param_info.param));
     });
+
+// Program - Remove File of a class on a full disk, its main class open in the Code window: the
+// main class's Uses clause changes in the Code window, whose save fails with its box. The report
+// says that the clause changed there only, and the file keeps it.
+TEST(SurviveWritesReport, RemoveFileOnAFullDiskSaysWhereTheUsesClauseChanged) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  configure(ide, dir.path());
+  const string work = dir.path() + "/work", main = work + "/App1.cls";
+  Mount mount;
+  ASSERT_TRUE(Mount::tmpfs(mount, work, 256 * 1024)) << std::strerror(errno);
+  const string main_text =
+      "Quendrel class App1\r\n\r\nUses System Helper\r\n\r\nfunction main()\r\nend function\r\n\r\nEnd class\r\n";
+  test::write_file(main, main_text);
+  test::write_file(work + "/Helper.cls", kHelper);
+  fill_up(work);
+  const test::IdeRun run = ide.run(
+      "print projecteditordlg\nselect projecteditordlg iconlist1 3\nmenu main program_remove_file\n"
+      "click confirmremovedlg pushbutton2\nanswer OK\nanswer OK\nmenu main file_exit\nanswer &Yes\n",
+      {main}, {}, work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_NE(run.out.find("items=\"Main Class \x02" "App1\x02 (App1.cls)|Class \x02System\x02 (System.cls)|"
+                         "Class \x02Helper\x02 (Helper.cls)\""),
+            string::npos)
+      << run.out.substr(0, 3000);
+  EXPECT_EQ(run.count("Disk drive full up"), 1) << run.box_text();
+  EXPECT_EQ(run.count("\"Removed class 'Helper' from Uses clause of '" + main +
+                      "' in the Code window only: the file could not be saved.\\n\""),
+            1)
+      << run.box_text();
+  EXPECT_EQ(run.count("is not in the Uses clause of any other classes"), 0) << run.box_text();
+  EXPECT_EQ(test::read_file(main), main_text);
+}
 
 }  // namespace

@@ -225,7 +225,8 @@ TEST_F(ToolsMenu, ConvertBmpPutsTheTextOnTheClipboardWithCrLfAndSaysSo) {
       {"zero bytes", kesh::act::file(write("empty.bmp", "")), "before", ""},
       {"converted", kesh::act::file(good), crlf, "'" + good + "'\nwas successfully converted."},
       {"no picture", kesh::act::file(write("notes.bmp", "This is no picture.\n")), "",
-       "Bitmap is invalid (error 710).\nThe bitmap file could not be properly converted."},
+       "Bitmap is invalid (error 710).\nThe following bitmap file:\n\n\t'" + file("notes.bmp") +
+           "'\n\nThe bitmap file could not be properly converted."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

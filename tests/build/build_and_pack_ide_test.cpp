@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/profstr.h"
 #include "os/process.h"
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
@@ -197,6 +198,91 @@ TEST_F(InIde, TwoFilesOfOneNameAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(r.boxes[1], "msgbox \"Ide\" \"Cannot copy files.\\nA floppy disk cannot hold two files of the same name "
                         "(the files go there without their folders):" + files);
   EXPECT_FALSE(fs::exists(app("Main.zip")));
+}
+
+TEST_F(InIde, CopyToFloppyRefusesTheRootFolderHoweverItIsNamed) {
+  // A name of this run's own, so that a copy into the root (the fault) is known and removed.
+  const string name = "FloppyRoot" + std::to_string(::getpid());
+  const string main = write(name + ".cls", MAIN_CLASS);
+  build(main);
+  fs::create_directory_symlink("/", dir.file("to-root"));
+  for (const string& setting : {string("/."), string("/tmp/.."), string("//tmp/../."), dir.file("to-root"),
+                                dir.file("to-root") + "/tmp/.."}) {
+    PROFSTR::PROFILESTRPUT(ide.ini(), "Packager", "FloppyFolder", setting);
+    const test::IdeRun r = run(
+        main, "menu main program_copy_exe\nclick packagerdlg bitmapbutton1\nanswer OK\nclick packagerdlg bitmapbutton6\n");
+    std::error_code ignored;
+    EXPECT_FALSE(fs::remove("/" + name + ".exe", ignored)) << setting << ": the program was copied into the root";
+    EXPECT_EQ(r.exit_code, 0) << setting << "\n" << r.err << r.box_text();
+    ASSERT_EQ(r.boxes.size(), 2u) << setting << "\n" << r.box_text();
+    EXPECT_EQ(r.boxes[0],
+              "msgbox \"Ide\" \"Cannot copy files.\\nNo floppy disk folder is set, and this computer has no drive A:.\\n"
+              "Set FloppyFolder in section [Packager] of the settings file\\n'" +
+                  ide.ini() + "'\\nto the folder of the floppy disk (the root folder cannot be used).\\n\" [OK] -> 1")
+        << setting;
+  }
+}
+
+// A tool of the tool chain that crashes or fails after leaving its files empty: the command says
+// which tool ended how, and nothing is taken for built, up to date, listed or created.
+TEST_F(InIde, AToolThatCrashesOrFailsIsNeverTakenForOneThatSucceeded) {
+  fs::copy_file(string(IDE_FIXTURE_BIN) + "/iscc.exe", tools() + "iscc.exe");
+  const string tessel = tools() + "tessel.exe", signal = "was ended by signal 11 (Segmentation fault)";
+  const string copy_exe = "menu main program_copy_exe\n";
+  struct Case {
+    string broken;   // STANDIN_BREAK: how, and the call that breaks
+    string actions;  // after File - Open of the program
+    string box;      // the box that says so (empty: none)
+    bool changed = false;  // the class changed since it was built, and no longer compiles
+    std::size_t boxes = 0;  // the boxes shown, File - Exit's question included (0: it and `box`)
+  };
+  const std::vector<Case> cases = {
+      {"signal tessel-fm", "menu main run_quickbuild\nanswer OK\n",
+       "The following program " + signal + " before it finished:\\n\\n\t'" + tessel + "'\\n\""},
+      {"status tessel-fa", "menu main run_rebuild\nanswer OK\n",
+       "The following program ended with exit code 3 without reporting its errors:\\n\\n\t'" + tessel + "'\\n\""},
+      {"signal clsbuild", "menu main run_compile\nanswer OK\n",
+       "The following program " + signal + " before it finished:\\n\\n\t'" + tools() + "clsbuild.exe'\\n\""},
+      {"status tessel/fs", "answer OK\n",
+       "The Program Window cannot be opened or updated.\\nThe make tool '" + tessel +
+           "' ended with exit code 3 while answering the query '/fs'.\""},
+      {"signal tessel/ft", copy_exe + "answer OK\n",
+       "It is not possible to copy the EXE file.\\nThe make tool '" + tessel + "' " + signal +
+           " while answering the query '/ft'.\""},
+      {"status tessel/fq", copy_exe + "answer OK\n",
+       "It is not possible to copy the EXE file.\\nThe make tool '" + tessel +
+           "' ended with exit code 3 while answering the query '/fq'.\"",
+       true},
+      // Run - Start asks whether the program is up to date; without an answer it builds first.
+      {"signal tessel/fq", "menu main run_start\n", "", true},
+      // The properties window's OK is a change, which is built before the installer is made.
+      {"signal iscc",
+       copy_exe + "click packagerdlg bitmapbutton4\nclick propertiesdlg pushbutton1\nanswer OK\nanswer Close\n"
+                  "click packagerdlg bitmapbutton6\n",
+       "Could not create " + app("Main-install.exe") + "\\nThe installer compiler '" + tools() + "iscc.exe' " + signal +
+           ".\"",
+       false, 3},
+  };
+  for (const Case& c : cases) {
+    const string main = write("Main.cls", MAIN_CLASS);
+    build(main);
+    if (c.changed) {
+      write("Main.cls", "class Main\nfunction main\n@error 12 changed and broken\nend function\nend\n");
+      fs::last_write_time(main, fs::file_time_type::clock::now());
+    }
+    // Starting a program hands the trace level over in the settings file first.
+    PROFSTR::PROFILESTRPUT(ide.ini(), "debug", "TraceProgram", "");
+    const test::IdeRun r = run(main, c.actions, {{"STANDIN_BREAK", c.broken.c_str()}});
+    EXPECT_EQ(r.exit_code, 0) << c.broken << "\n" << r.err << r.box_text();
+    EXPECT_EQ(r.count("rebuilt with no errors"), 0) << c.broken << "\n" << r.box_text();
+    EXPECT_EQ(r.count("Created "), 0) << c.broken << "\n" << r.box_text();
+    if (!c.box.empty()) {
+      EXPECT_EQ(r.count(c.box), 1) << c.broken << "\n" << r.box_text();
+    }
+    EXPECT_EQ(r.boxes.size(), c.boxes != 0 ? c.boxes : c.box.empty() ? 1u : 2u) << c.broken << "\n" << r.box_text();
+    EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "debug", "TraceProgram"), "")
+        << c.broken << ": a program not known to be up to date was started";
+  }
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(Copying, ADiskThatIsNotBlankIsAskedForAgain) {
 TEST_F(Copying, WithoutAFloppyFolderOrWithARootNothingIsAskedOrCopied) {
   const string list = item("app/prog.exe", 3000);
   // The drive is never measured: the fixture's measure would fail on any other folder.
-  for (const string setting : {"", "A:\\", "A:", "a:/", "/", "\\", "//"}) {
+  for (const string setting : {"", "A:\\", "A:", "a:/", "/", "\\", "//", "/.", "/tmp/..", "A:\\tmp\\..\\."}) {
     screen().questions.clear();
     PROFSTR::PROFILESTRPUT(IDECORE::GETIDEINIFILE(), "Packager", "FloppyFolder", setting);
     EXPECT_EQ(COPYUTIL::FLOPPYFOLDER(), "") << setting;

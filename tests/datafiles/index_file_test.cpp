@@ -493,6 +493,50 @@ TEST(IndexFile, SharedOrLoopingLinksAreAnUnsoundIndex) {
   }
 }
 
+TEST(IndexFile, AnInsertionOrDeletionThatMeetsANodeTwiceWritesNothing) {
+  // Damage an operation meets on its way without walking round it: a link of a node it reads
+  // leads to a node it met already as another node's link. Walked on, the insertion would hang
+  // its new node below two parents and the deletion would link the freed node back in.
+  struct Change {
+    int32_t node;
+    int word;  // 4: left, 5: right
+    int32_t value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int32_t> keys;  // inserted in order: node n holds the n-th key
+    std::vector<Change> damage;
+    bool insert;  // else delete
+    int32_t key;
+  };
+  // Keys 1, 2, 3: node 2 is the root, 1 and 3 its leaves.
+  const Case cases[] = {
+      {"two leaves each other's left child, an insertion beside them", {1, 2, 3}, {{1, 4, 3}, {3, 4, 1}}, true, 4},
+      {"two leaves each other's left child, a deletion of one", {1, 2, 3}, {{1, 4, 3}, {3, 4, 1}}, false, 3},
+      {"two leaves each other's right child, an insertion beside them", {1, 2, 3}, {{1, 5, 3}, {3, 5, 1}}, true, 0},
+      {"two leaves each other's right child, a deletion of one", {1, 2, 3}, {{1, 5, 3}, {3, 5, 1}}, false, 1},
+      // Keys 1 to 4: 2(1, 3(-, 4)). Deleting 1 rotates node 3 into the root's place; node 3's left
+      // link leads to the node deleted.
+      {"the node a rotation lifts links to the node deleted", {1, 2, 3, 4}, {{3, 4, 1}}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestIndex index(true);
+    for (int32_t k : c.keys) index.insert(k);
+    ASSERT_EQ(index.check(), 0);
+    std::string damaged = test::read_file(index.file());
+    for (const Change& d : c.damage)
+      os::bytes::put_be32(reinterpret_cast<unsigned char*>(damaged.data()) + 1104 + (d.node - 1) * 28 + 4 * d.word,
+                          d.value);
+    test::write_file(index.file(), damaged);
+    EXPECT_NE(index.check(), 0);
+    rt::clear();
+    EXPECT_EQ(c.insert ? index.insert(c.key) : index.erase(c.key), rt::ERR_INDEX_SIZE);
+    EXPECT_TRUE(test::read_file(index.file()) == damaged) << "the damaged index was written";
+    EXPECT_EQ(rt::pending(), 0);
+  }
+}
+
 TEST(IndexFile, DamagedIndexFilesNeverHangOrGrowWithoutBound) {
   // Each run damages a few bytes of a sound index file of 40 nodes at random and runs every
   // operation on it: each must end, and the tree picture stays a short text.

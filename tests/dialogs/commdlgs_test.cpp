@@ -497,7 +497,7 @@ TEST(CommDlgsPaths, ResolveAndUnresolve) {
       {"C:\\Q\\res\\a.bmp", "C:\\Q\\", "C:\\Q\\res\\", "<COMPILERDIR>\\a.bmp"},
       {"C:\\Q\\a.bmp", "C:\\Q\\", "C:\\Q\\res\\", "<RESOURCEDIR>\\a.bmp"},
       {"C:\\A\\x.bmp", "C:\\A\\", "C:\\A\\", "<COMPILERDIR>\\x.bmp"},  // a tie: the compiler folder
-      {"\\x\\a.bmp", "\\", "\\", "<COMPILERDIR>\\x\\a.bmp"},           // both settings empty
+      {"\\x\\a.bmp", "\\", "\\", "\\x\\a.bmp"},  // both settings empty: they match no name
       {"D:\\copy\\C:\\res\\a.bmp", "C:\\res\\", "C:\\Q\\", "D:\\copy\\C:\\res\\a.bmp"},
   };
   for (const Unresolve& u : unresolves)

@@ -345,13 +345,15 @@ TEST_F(Profstr, APutAfterALastLineWithoutLineEnd) {
   EXPECT_TRUE(handled.empty());
 }
 
+// A settings file that cannot be read is reported at its first failed read: the reads after it
+// fail without a box of their own (a start-up reads the file some forty times).
 TEST_F(Profstr, AFolderNamedAsTheFileIsReportedAndKeptAsItIs) {
   dir.make_folder("s.ini");
   dir.write("s.ini/inside.txt", "x");
-  answer_boxes(2);
+  answer_boxes(1);
   PROFSTR::PROFILESTRDEL(dir / "s.ini", "S", "");
   PROFSTR::PROFILESTRDEL(dir / "s.ini", "S", "A");
-  EXPECT_EQ(reported(), (std::vector<int32_t>{SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_READ}));
+  EXPECT_EQ(reported(), (std::vector<int32_t>{SYSTEM::ERR_FILE_READ}));
   EXPECT_TRUE(handled.empty());
   EXPECT_EQ(dir.read(dir / "s.ini/inside.txt"), "x");
 }
@@ -360,15 +362,22 @@ TEST_F(Profstr, AFailedReadWritesNothing) {
   const string file = ini("[S]\nA=1\n");
   rt::DATAFILE holder;
   ASSERT_EQ(rt::FILEOPEN(file, 'U', holder), 0);  // another program holds the file
-  answer_boxes(2);
+  answer_boxes(1);
   EXPECT_FALSE(PROFSTR::PROFILESTRPUT(file, "S", "B", "2"));
   PROFSTR::PROFILESTRDEL(file, "S", "A");
   rt::FILECLOSE(holder);
-  // Each read failed, reported by the unit's own box; neither tried to write (that would have
-  // failed with 652).
-  EXPECT_EQ(reported(), (std::vector<int32_t>{SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_READ}));
+  // Each read failed, the first reported by the unit's own box; neither tried to write (that
+  // would have failed with 652).
+  EXPECT_EQ(reported(), (std::vector<int32_t>{SYSTEM::ERR_FILE_READ}));
   EXPECT_TRUE(handled.empty());
   EXPECT_EQ(dir.read(file), "[S]\nA=1\n");
+  // Once a read of it succeeds, the next failure is reported again.
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(file, "S", "A"), "1");
+  ASSERT_EQ(rt::FILEOPEN(file, 'U', holder), 0);
+  answer_boxes(1);
+  PROFSTR::PROFILESTRDEL(file, "S", "A");
+  rt::FILECLOSE(holder);
+  EXPECT_EQ(reported(), (std::vector<int32_t>{SYSTEM::ERR_FILE_READ, SYSTEM::ERR_FILE_READ}));
 }
 
 // A settings file in a folder that refuses writes: the unit's own box reports each put that had

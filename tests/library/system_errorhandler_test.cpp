@@ -76,9 +76,9 @@ TEST_F(ErrorHandlerTest, ARunningHandlerShowsNoSecondBox) {
   SYSTEM::SYSTEM_ERRORHANDLER(905);
   SYSTEM::reset_errorhandler();
   driver.queue(kesh::act::answer("OK"));
-  rt::raise(651);
-  SYSTEM::SYSTEM_ERRORHANDLER(651);  // the program "ended": the flag stays set
-  SYSTEM::SYSTEM_ERRORHANDLER(651);
+  rt::raise(684);
+  SYSTEM::SYSTEM_ERRORHANDLER(684);  // the program "ended": the flag stays set
+  SYSTEM::SYSTEM_ERRORHANDLER(684);
   EXPECT_EQ(boxes().size(), 2u);
 }
 

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "os/atomic_file.h"
+#include "support/mount.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -158,6 +160,65 @@ TEST(ReplaceFile, KeepsLinksAndSetsPermissions) {
   tmp.make_folder("folder");
   EXPECT_EQ(os::replace_file(tmp / "folder", "y"), EISDIR);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.dir()), std::filesystem::directory_iterator()), 3);
+}
+
+// A target that another file cannot replace is written in place: its other names and its mount
+// stay with it, its inode, owner and mode are kept, and no file is left beside it. An owner the
+// temporary can be given is given to it, so the safe replacement stays where it can be done.
+TEST(ReplaceFile, WritesInPlaceWhereTheTargetCannotBeReplaced) {
+  TempFolder tmp;
+  const auto stat_of = [](const std::string& name) {
+    struct stat st {};
+    EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
+    return st;
+  };
+  const auto entries = [](const std::string& folder) {
+    return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+  };
+  // Two names of one file.
+  const std::string linked = tmp.write("links/a", "old");
+  ASSERT_EQ(::link(linked.c_str(), (tmp / "links/b").c_str()), 0);
+  ASSERT_EQ(::chmod(linked.c_str(), 0604), 0);
+  const ino_t inode = stat_of(linked).st_ino;
+  EXPECT_EQ(os::replace_file(linked, "new and longer"), 0);
+  EXPECT_EQ(TempFolder::read(tmp / "links/b"), "new and longer");
+  EXPECT_EQ(stat_of(linked).st_ino, inode);
+  EXPECT_EQ(stat_of(linked).st_mode & 07777, 0604u);
+  EXPECT_EQ(os::replace_file(linked, "s"), 0);
+  EXPECT_EQ(TempFolder::read(tmp / "links/b"), "s") << "a shorter text leaves nothing of the longer one";
+  EXPECT_EQ(entries(tmp / "links"), 2);
+
+  // A file bound onto another: the name is a mount point, the bound file gets the bytes.
+  const std::string source = tmp.write("source/f", "old");
+  const std::string mounted = tmp.write("mounted/f", "");
+  test::Mount mount;
+  ASSERT_TRUE(test::Mount::bind(mount, source, mounted)) << std::strerror(errno);
+  EXPECT_EQ(os::replace_file(mounted, "new"), 0);
+  EXPECT_EQ(TempFolder::read(source), "new");
+  EXPECT_EQ(entries(tmp / "mounted"), 1);
+
+  // Another user's file in a folder this one may write: replaced, and still that user's.
+  const std::string owned = tmp.write("owned/f", "old");
+  ASSERT_EQ(::chown(owned.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(os::replace_file(owned, "new"), 0);
+  EXPECT_EQ(TempFolder::read(owned), "new");
+  EXPECT_EQ(stat_of(owned).st_uid, 65534u);
+  EXPECT_EQ(stat_of(owned).st_gid, 65534u);
+}
+
+// A write in place that fails for want of room writes the old bytes back.
+TEST(ReplaceFile, AFailedWriteInPlaceLeavesTheOldBytes) {
+  TempFolder tmp;
+  const std::string folder = tmp.make_folder("full");
+  test::Mount mount;
+  ASSERT_TRUE(test::Mount::tmpfs(mount, folder, 64 * 1024)) << std::strerror(errno);
+  const std::string old_bytes = std::string(100, 'o');
+  const std::string target = tmp.write("full/f", old_bytes);
+  ASSERT_EQ(::link(target.c_str(), (tmp / "full/g").c_str()), 0);
+  test::fill_up(folder);
+  EXPECT_TRUE(os::is_disk_full(os::replace_file(target, std::string(20000, 'n'))));
+  EXPECT_EQ(TempFolder::read(target), old_bytes);
+  EXPECT_EQ(TempFolder::read(tmp / "full/g"), old_bytes);
 }
 
 TEST(FolderListing, EntriesAndAttributes) {

@@ -23,8 +23,10 @@ class FakeDebugger {
       : class_(std::move(window_class)), title_(std::move(title)) {
     ::mkdir(runtime_folder.c_str(), 0700);
     ::chmod(runtime_folder.c_str(), 0700);
-    // A process id no process of the test has: the lookup takes every other socket for a peer.
-    server_.listen(runtime_folder + "/kesh-999999999.sock");
+    // The id of a process that runs as long as the system does (the first one), and is never the
+    // one that looks: the lookup takes the socket for a running peer's (one of a process that is
+    // gone it would remove).
+    server_.listen(runtime_folder + "/kesh-1.sock");
     thread_ = std::thread([this] {
       while (!stop_) server_.serve_one(50, [this](std::string_view request) { return answer(request); });
     });

@@ -1,9 +1,12 @@
-// Looking at processes a test's program started: whether one is gone, and the lines of the file
-// the outside programs' stand-ins write their ids to (tests/fixtures/bin/hold.h).
+// Looking at processes a test's program started: whether one is gone, the ended children a
+// process has not collected, and the lines of the file the outside programs' stand-ins write their
+// ids to (tests/fixtures/bin/hold.h).
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +30,23 @@ inline bool process_ends(const std::string& pid) {
   while (!process_gone(pid) && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return process_gone(pid);
+}
+
+// The children of a process that have ended and wait for it to collect their end.
+inline std::vector<std::string> ended_children(const std::string& parent) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text)) continue;
+    // After the name in parentheses: the state, then the parent's id.
+    std::istringstream rest(text.substr(text.rfind(')') + 1));
+    std::string state, ppid;
+    if (rest >> state >> ppid && state == "Z" && ppid == parent) out.push_back(pid);
+  }
+  return out;
 }
 
 inline std::vector<std::string> lines_of(const std::string& file) {

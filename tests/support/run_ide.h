@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -51,8 +52,24 @@ class IdeProgram {
     fs::permissions(root_ + "/run", fs::perms::owner_all);
   }
   const std::string& root() const { return root_; }
+
+  // Runs the program from now on as the user `uid` (group `gid`, no other groups) through setpriv,
+  // as a person without the test's privileges runs it. What belongs to each run (the runtime
+  // folder, the settings store and a home in <root>/home, the script, the box log) and the
+  // settings file become that user's; the program's folder stays the test's, so that the user can
+  // make no new file in it. The folders above the root must let the user through.
+  void run_as(uid_t uid, gid_t gid) {
+    user_ = std::make_pair(uid, gid);
+    launch_through({"/usr/bin/setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
+                    "--clear-groups"});
+    std::filesystem::create_directories(root_ + "/home");
+    for (const std::string& path : {root_ + "/run", root_ + "/home", ini()}) ::chown(path.c_str(), uid, gid);
+  }
   std::string bin() const { return root_ + "/bin/"; }
   std::string ini() const { return root_ + "/bin/ide.ini"; }
+  // Runs the program through a launcher: the launcher's argument vector, followed by the
+  // program's file and its arguments (tests/fixtures/bin/private_tmp, for one).
+  void launch_through(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
 
   // The program started and not waited for: its run's files and the child.
   struct Started {
@@ -74,7 +91,13 @@ class IdeProgram {
     ScopedEnv b("KESH_BACKEND", backend);
     ScopedEnv l("KESH_BOXLOG", started->box_file.c_str());
     ScopedEnv r("XDG_RUNTIME_DIR", (root_ + "/run").c_str());
-    ScopedEnv st("IDE_SETTINGS_STORE", (root_ + "/store").c_str());
+    ScopedEnv st("IDE_SETTINGS_STORE", (root_ + (user_ ? "/home/store" : "/store")).c_str());
+    std::unique_ptr<ScopedEnv> home;
+    if (user_) {
+      home = std::make_unique<ScopedEnv>("HOME", (root_ + "/home").c_str());
+      write_file(started->box_file, "");
+      for (const std::string& path : {script_file, started->box_file}) ::chown(path.c_str(), user_->first, user_->second);
+    }
     std::vector<std::unique_ptr<ScopedEnv>> extra;
     for (const auto& [name, value] : env) extra.push_back(std::make_unique<ScopedEnv>(name, value));
     started->out_file = root_ + "/out" + tag + ".txt";
@@ -87,8 +110,14 @@ class IdeProgram {
     options.folder = folder.empty() ? root_ : folder;
     options.own_group = true;
     std::vector<std::string> argv{"ide"};
+    std::string program = bin() + "ide";
+    if (!launcher_.empty()) {
+      argv = launcher_;
+      argv.push_back(program);
+      program = launcher_[0];
+    }
     argv.insert(argv.end(), args.begin(), args.end());
-    started->child.start(bin() + "ide", argv, options);
+    started->child.start(program, argv, options);
     ::close(out);
     ::close(err);
     return started;
@@ -124,7 +153,9 @@ class IdeProgram {
 
  private:
   std::string root_;
+  std::vector<std::string> launcher_;
   mutable int runs_ = 0;
+  std::optional<std::pair<uid_t, gid_t>> user_;
 };
 
 }  // namespace test

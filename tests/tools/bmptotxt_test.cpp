@@ -147,10 +147,11 @@ TEST_F(BitmapFile, LimitsAndMessages) {
 }
 
 TEST_F(BitmapFile, AFileThatIsNoPictureIsReportedAndTheProgramGoesOn) {
-  const std::string text = BMPTOTXT::BMPFILETOTEXT(file("notes.bmp", "This is no picture at all.\r\n"));
+  const std::string notes = file("notes.bmp", "This is no picture at all.\r\n");
+  const std::string text = BMPTOTXT::BMPFILETOTEXT(notes);
   EXPECT_EQ(text, "");
-  EXPECT_EQ(person.log,
-            "box " + kProgram + " | Bitmap is invalid (error 710).\nThe bitmap file could not be properly converted.\n");
+  EXPECT_EQ(person.log, "box " + kProgram + " | Bitmap is invalid (error 710).\nThe following bitmap file:\n\n\t'" + notes +
+                            "'\n\nThe bitmap file could not be properly converted.\n");
   EXPECT_EQ(halts, 0);
   EXPECT_EQ(rt::pending(), 0);
 }

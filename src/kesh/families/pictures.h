@@ -4,8 +4,8 @@
 
 #define KESH_PICTURE_ROUTINES(X)                                                                 \
   /* Reads the header of the `length` bytes: width, height, bits per pixel, the size in bytes   \
-     the picture claims, and its palette's colour count. Size 0 (and 710) for bytes that are no  \
-     picture; no byte beyond `length` is read. */                                                \
+     the picture claims, and its palette's colour count. Every result 0 (and 710) for bytes that \
+     hold no whole picture (a picture cut short too); no byte beyond `length` is read. */        \
   X(int32_t, GetBitmapInfo,                                                                      \
     (const char* bytes, int32_t length, int32_t* width, int32_t* height, int32_t* bits,          \
      int32_t* size, int32_t* colours),                                                           \
@@ -26,8 +26,8 @@
     (name, id, buf, size))                                                                       \
   X(int32_t, SetPicture, (const char* name, int32_t id, const char* bytes, int32_t length),      \
     (name, id, bytes, length))                                                                   \
-  /* A picture's height or width in pixels as drawn: `picture` is a file name when `length` is  \
-     -1, else `length` bytes. */                                                                 \
+  /* A picture's height or width in pixels as drawn: `picture` is a file name when `length` is   \
+     -1, else `length` bytes. 0 (and 710) for no whole picture, as GetBitmapInfo reads it. */    \
   X(int32_t, PictureHeight,                                                                      \
     (int32_t handle, const char* picture, int32_t length, int32_t flags, int32_t* height),       \
     (handle, picture, length, flags, height))                                                    \

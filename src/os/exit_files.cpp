@@ -1,0 +1,123 @@
+// The entries removed when the process ends (see exit_files.h).
+#include "os/exit_files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace os {
+
+namespace {
+
+constexpr std::size_t SLOTS = 16;
+constexpr std::size_t PATH_SIZE = 4096;
+
+enum SlotState : int { FREE = 0, WRITING = 1, LISTED = 2 };
+
+// The signals that end a program from outside, and the abort of a broken one.
+constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
+
+struct Slot {
+  std::atomic<int> state{FREE};
+  pid_t owner = 0;
+  bool folder = false;
+  char path[PATH_SIZE] = {};
+};
+
+Slot slots[SLOTS];
+
+void on_end_signal(int signal) {
+  remove_exit_files();
+  // Then the signal ends the process as it would have without this handler.
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(signal, &plain, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
+}
+
+}  // namespace
+
+// With system calls alone, so that a signal handler may use it.
+void remove_folder_with_files(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    // Each record: inode (8 bytes), offset (8), record length (2), type (1), name.
+    constexpr std::size_t LENGTH_AT = 16, NAME_AT = 19;
+    alignas(8) char buffer[4096];
+    for (;;) {
+      const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (long at = 0; at < n;) {
+        uint16_t length = 0;
+        std::memcpy(&length, buffer + at + LENGTH_AT, sizeof length);
+        if (length == 0) break;
+        const char* name = buffer + at + NAME_AT;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) ::unlinkat(fd, name, 0);
+        at += length;
+      }
+    }
+    ::close(fd);
+  }
+  ::rmdir(path);
+}
+
+void remove_at_exit(const std::string& path, bool folder) {
+  if (path.empty() || path.size() >= PATH_SIZE) return;
+  for (Slot& slot : slots) {
+    int expected = FREE;
+    if (!slot.state.compare_exchange_strong(expected, WRITING)) continue;
+    slot.owner = ::getpid();
+    slot.folder = folder;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.state.store(LISTED);
+    return;
+  }
+}
+
+void keep_at_exit(const std::string& path) {
+  for (Slot& slot : slots) {
+    int expected = LISTED;
+    if (slot.owner != ::getpid() || path != slot.path) continue;
+    if (slot.state.compare_exchange_strong(expected, WRITING)) slot.state.store(FREE);
+  }
+}
+
+void remove_exit_files() {
+  const pid_t self = ::getpid();
+  for (Slot& slot : slots) {
+    int expected = LISTED;
+    if (slot.owner != self || !slot.state.compare_exchange_strong(expected, WRITING)) continue;
+    if (slot.folder)
+      remove_folder_with_files(slot.path);
+    else
+      ::unlink(slot.path);
+    slot.state.store(FREE);
+  }
+}
+
+void remove_exit_files_on_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_end_signal;
+  sigemptyset(&action.sa_mask);
+  for (int s : END_SIGNALS) sigaddset(&action.sa_mask, s);
+  for (int s : END_SIGNALS) {
+    // A signal the process was started to ignore (nohup, a background job) stays ignored.
+    struct sigaction now {};
+    if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+    ::sigaction(s, &action, nullptr);
+  }
+}
+
+}  // namespace os
