@@ -180,8 +180,9 @@ class Backend {
                                                     const std::optional<PrintChoice>* given) = 0;
   // The rectangle the person dragged or sized (x, y, width and height, starting from `rect`)
   // within `bounds` (whose fields hold its left, top, right and bottom edges); nothing leaves it
-  // as it was.
-  virtual std::optional<Rect> track_rect(const Window& w, int32_t mode, const Rect& rect,
+  // as it was. `handle` is the side of the sizing handles drawn inside the rectangle's corners
+  // and the middles of its sides, from which a drag sizes it.
+  virtual std::optional<Rect> track_rect(const Window& w, int32_t mode, int32_t handle, const Rect& rect,
                                          const Rect& bounds) = 0;
 
   // -- Drawing and measuring ----------------------------------------------------------------

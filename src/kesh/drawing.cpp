@@ -200,7 +200,7 @@ int32_t Api::EndGraph(const char* name) {
   return model().window(arg(name)) != nullptr ? 0 : err::WINDOW_NOT_LOADED;
 }
 
-int32_t Api::TrackRect(const char* name, int32_t mode, int32_t, int32_t, int32_t, int32_t,
+int32_t Api::TrackRect(const char* name, int32_t mode, int32_t handle, int32_t, int32_t, int32_t,
                        int32_t b1, int32_t b2, int32_t b3, int32_t b4, int32_t* x1, int32_t* y1,
                        int32_t* x2, int32_t* y2) {
   Window* w = model().window(arg(name));
@@ -210,7 +210,7 @@ int32_t Api::TrackRect(const char* name, int32_t mode, int32_t, int32_t, int32_t
   int32_t* fields[] = {&r.x, &r.y, &r.width, &r.height};
   for (int i = 0; i < 4; ++i)
     if (outs[i] != nullptr) *fields[i] = *outs[i];
-  if (auto tracked = ask::track(*w, mode, r, Rect{b1, b2, b3, b4})) {
+  if (auto tracked = ask::track(*w, mode, handle, r, Rect{b1, b2, b3, b4})) {
     const int32_t values[] = {tracked->x, tracked->y, tracked->width, tracked->height};
     for (int i = 0; i < 4; ++i)
       if (outs[i] != nullptr) *outs[i] = values[i];

@@ -1091,6 +1091,12 @@ void move(int32_t window, int32_t x, int32_t y) {
   if (!(r == w->self.position)) m.set_position(*w, w->self, r);
 }
 
+void place(int32_t window, const Rect& r) {
+  Model& m = model();
+  Window* w = m.window(window);
+  if (w != nullptr && !(r == w->self.position)) m.set_position(*w, w->self, r);
+}
+
 void activate(int32_t window) { model().activate(window); }
 
 bool close(int32_t window) { return model().close(window); }

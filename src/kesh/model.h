@@ -449,6 +449,9 @@ bool control_uses_key(const Object& o, int32_t virtual_key);
 bool reachable(int32_t window, int32_t id);
 int32_t resize(int32_t window, int32_t width, int32_t height);
 void move(int32_t window, int32_t x, int32_t y);  // the user dragged the window (no event)
+// The user moved or sized the window: its place and size at once, a resize event when the size
+// changed.
+void place(int32_t window, const Rect& r);
 void activate(int32_t window);
 bool close(int32_t window);  // the frame's close button
 }  // namespace input

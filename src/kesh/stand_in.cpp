@@ -106,11 +106,11 @@ std::optional<PrintChoice> printer(const std::string& title, int32_t flags, cons
       [&](const T* given) { return backend().choose_printer(title, flags, initial, given); }, std::nullopt);
 }
 
-std::optional<Rect> track(const Window& w, int32_t mode, const Rect& rect, const Rect& bounds) {
+std::optional<Rect> track(const Window& w, int32_t mode, int32_t handle, const Rect& rect, const Rect& bounds) {
   // A drag the script does not make leaves the rectangle; nobody drags where nobody is.
   if (stand_in_answers()) return current->track();
   if (!backend().person_present()) return std::nullopt;
-  return backend().track_rect(w, mode, rect, bounds);
+  return backend().track_rect(w, mode, handle, rect, bounds);
 }
 
 }  // namespace ask

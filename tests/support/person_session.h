@@ -144,8 +144,11 @@ struct Person {
     const auto [cx, cy] = middle(w, window_name, control);
     x.click(w, cx, cy);
   }
-  // Presses a key (or chord) in the window, which is given the focus first.
+  // Presses a key (or chord) in the window, which is given the focus first. A click just made
+  // reaches the program first: a window manager holds a click until it has looked at it, while
+  // a key goes straight on.
   void key(Window w, const std::string& chord) const {
+    EXPECT_TRUE(x.settle()) << "the mouse stayed held";
     EXPECT_TRUE(x.activate(w)) << "the window '" << x.title(w) << "' took no focus";
     EXPECT_TRUE(x.key(chord)) << chord;
   }

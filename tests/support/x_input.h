@@ -114,6 +114,17 @@ class XInput {
     XTranslateCoordinates(display_, w, root_, 0, 0, &x, &y, &child);
     return XRect{x, y, a.width, a.height};
   }
+  // The shown windows no window manager manages, which programs put over all others: drop-down
+  // and pop-up menus, tips; bottom to top.
+  std::vector<Window> popups() const {
+    std::vector<Window> out;
+    for (Window top : children(root_)) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(display_, top, &a) && a.map_state == IsViewable && a.override_redirect)
+        out.push_back(top);
+    }
+    return out;
+  }
   // The shown top-level window holding the keyboard focus, 0 when none does.
   Window focus() const {
     Window f = 0;
@@ -139,6 +150,28 @@ class XInput {
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(display_, False);
     return until([&] { return focus() == w; });
+  }
+  // Gives the window a new size, as a person does through the window manager (asking it as a
+  // pager does on the person's behalf), and waits until the window's size has changed; false
+  // when it did not.
+  bool resize(Window w, int width, int height) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "_NET_MOVERESIZE_WINDOW", False);
+    e.xclient.format = 32;
+    // Width and height given (bits 10 and 11), asked by the person (source 2, bit 13), the
+    // window's own gravity.
+    e.xclient.data.l[0] = (1 << 10) | (1 << 11) | (2 << 12);
+    e.xclient.data.l[3] = width;
+    e.xclient.data.l[4] = height;
+    const XRect was = geometry(w);
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+    return until([&] {
+      const XRect now = geometry(w);
+      return now.width != was.width || now.height != was.height;
+    });
   }
   // The bounding rectangle of the window's pixels of one colour (0xRRGGBB), from its top-left
   // corner; nothing when it has none.

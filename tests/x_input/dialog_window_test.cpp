@@ -1,14 +1,16 @@
 // The Dialog window by a person's own mouse and keys: a click selects a drawn control, or the
-// window; a drag moves the control, its bottom-right handle sizes it; a right click, F2 and
-// Enter edit its properties; a double click looks for its event handler; F1, F3 and F4 show
-// help, the unit report and the property listing; Delete deletes; Escape clears the selection;
-// the arrow keys move the control by one dialog unit; closing asks to save, and the moves are
-// saved in the resource script. The toolbox beside it goes with Escape.
+// window; a drag moves the control, and a drag of any of its eight sizing handles moves the
+// edges that handle holds; a right click, F2 and Enter edit its properties; a double click looks
+// for its event handler; F1, F3 and F4 show help, the unit report and the property listing;
+// Delete deletes; Escape clears the selection; the arrow keys move the control by one dialog
+// unit; sizing the Dialog window sizes the dialog; closing asks to save, and the
+// moves are saved in the resource script. The toolbox beside it goes with Escape.
 //
 // The edited dialog's two shapes are filled in colours of their own, by which the test finds
 // where they are drawn.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ using test::PersonRow;
 using test::Printed;
 using test::Seen;
 using test::XRect;
+using test::XInput;
 
 constexpr uint32_t MAGENTA = 0xFF00FF, GREEN = 0x00FF00;
 
@@ -81,12 +84,29 @@ std::function<void(Person&)> press(std::string chord) {
 
 Printed dialog_window(const Seen& s) { return Printed::of(s.printed, "dialogdlg"); }
 
-// A control's property list in the document (the Dialog window's `datalist`), empty when none.
-std::string object(const Seen& s, const std::string& name) {
-  for (const std::string& item : dialog_window(s).items("datalist"))
+// An object's property list in the document (the Dialog window's `datalist`), empty when none.
+std::string object(const Printed& window, const std::string& name) {
+  for (const std::string& item : window.items("datalist"))
     if (item.find("NAME=" + name + "\n") != std::string::npos) return item;
   return {};
 }
+std::string object(const Seen& s, const std::string& name) { return object(dialog_window(s), name); }
+
+int sign(int n) { return (n > 0) - (n < 0); }
+
+// A sizing handle of the selected control: where it lies (fractions of the control's width and
+// height: 0 the left or top edge, 1 the right or bottom one), and how a drag of it right and down
+// changes x, y, width and height of the control's place (1 more, -1 less, 0 the same).
+struct Handle {
+  const char* name;
+  double fx, fy;
+  int x, y, width, height;
+};
+const Handle kHandles[] = {
+    {"top-left", 0, 0, 1, 1, -1, -1},   {"top", 0.5, 0, 0, 1, 0, -1},      {"top-right", 1, 0, 0, 1, 1, -1},
+    {"left", 0, 0.5, 1, 0, -1, 0},      {"right", 1, 0.5, 0, 0, 1, 0},     {"bottom-left", 0, 1, 1, 0, -1, 1},
+    {"bottom", 0.5, 1, 0, 0, 0, 1},     {"bottom-right", 1, 1, 0, 0, 1, 1},
+};
 
 std::vector<int> position(const std::string& list) {
   std::vector<int> p(4, -1);
@@ -111,8 +131,8 @@ std::function<void(const Seen&)> box_says(std::string part) {
   };
 }
 
-// The shape's place before a drag and after it, saved between the two rows that look.
-std::vector<int> before_drag;
+// The shape's place as last edited, before the dialog is saved.
+std::vector<int> edited;
 
 TEST(DialogWindowByHand, MouseAndKeysEditTheDialog) {
   test::PersonSession s;
@@ -121,7 +141,7 @@ TEST(DialogWindowByHand, MouseAndKeysEditTheDialog) {
   test::write_file(rc, kForms);
   with_tools(s.dir, s.ide);
   const std::string print = "print dialogdlg\n";
-  const std::vector<PersonRow> rows = {
+  std::vector<PersonRow> rows = {
       {"Escape in the toolbox closes it", "",
        [](Person& p) { p.key(p.window("toolboxdlg"), "Escape"); }, "",
        [&](const Seen&) { EXPECT_TRUE(s.x().wait_role_gone("toolboxdlg")); }},
@@ -166,19 +186,6 @@ TEST(DialogWindowByHand, MouseAndKeysEditTheDialog) {
          EXPECT_EQ(now[2], 60);
          EXPECT_EQ(now[3], 30);
        }},
-      {"a drag of the bottom-right handle sizes the control", "",
-       [](Person& p) {
-         const XRect r = shape(p, MAGENTA);
-         p.x.drag(p.window("dialogdlg"), r.x + r.width - 3, r.y + r.height - 3, r.x + r.width + 27,
-                  r.y + r.height + 21);
-       },
-       print,
-       [](const Seen& seen) {
-         const std::vector<int> now = position(object(seen, "shape1"));
-         EXPECT_GT(now[0], 30) << "the place stays";
-         EXPECT_GT(now[2], 70) << "wider by some 30 pixels";
-         EXPECT_GT(now[3], 40) << "higher by some 24 pixels";
-       }},
       {"a right click opens the control's properties", "",
        [](Person& p) {
          const auto [title, role] = p.answer_new(
@@ -216,7 +223,41 @@ TEST(DialogWindowByHand, MouseAndKeysEditTheDialog) {
          EXPECT_EQ(dialog_window(seen).caption("hilite1"), "");
          EXPECT_EQ(object(seen, "shape2"), "");
          EXPECT_NE(object(seen, "shape1"), "");
-         before_drag = position(object(seen, "shape1"));
+       }},
+  };
+  // Each of the control's sizing handles, dragged right and down: the edges it holds follow.
+  for (const Handle& h : kHandles) {
+    auto was = std::make_shared<std::vector<int>>();
+    rows.push_back({std::string("a drag of the ") + h.name + " handle sizes the control", print,
+                    [h, was](Person& p) {
+                      *was = position(object(Printed::of(p.printed, "dialogdlg"), "shape1"));
+                      const XRect r = shape(p, MAGENTA);
+                      const int x = h.fx == 0 ? r.x + 1 : h.fx == 1 ? r.x + r.width - 2 : r.x + r.width / 2;
+                      const int y = h.fy == 0 ? r.y + 1 : h.fy == 1 ? r.y + r.height - 2 : r.y + r.height / 2;
+                      p.x.drag(p.window("dialogdlg"), x, y, x + 15, y + 8);
+                    },
+                    print,
+                    [h, was](const Seen& seen) {
+                      const std::vector<int> now = position(object(dialog_window(seen), "shape1"));
+                      const int wanted[] = {h.x, h.y, h.width, h.height};
+                      for (size_t i = 0; i < 4; ++i)
+                        EXPECT_EQ(sign(now[i] - (*was)[i]), wanted[i])
+                            << "field " << i << " of POSITION: " << (*was)[i] << " -> " << now[i];
+                      edited = now;
+                    }});
+  }
+  rows.insert(rows.end(), {
+      {"sizing the Dialog window sizes the dialog", "",
+       [](Person& p) {
+         const Window w = p.window("dialogdlg");
+         const XRect g = p.x.geometry(w);
+         EXPECT_TRUE(p.x.resize(w, g.width + 45, g.height + 30)) << "the window manager did not size the window";
+       },
+       print,
+       [](const Seen& seen) {
+         const std::vector<int> now = position(object(seen, "Probe"));
+         EXPECT_GT(now[2], 200) << "wider by some 45 pixels";
+         EXPECT_GT(now[3], 120) << "higher by some 30 pixels";
        }},
       {"closing asks to save, and Yes saves the dialog as edited", "",
        [](Person& p) { p.answer_new([&] { p.key(p.window("dialogdlg"), "alt+F4"); }, "Return"); }, "",
@@ -227,9 +268,9 @@ TEST(DialogWindowByHand, MouseAndKeysEditTheDialog) {
          EXPECT_EQ(saved.find("shape2"), std::string::npos) << saved;
          const size_t shape1 = saved.find("NAME=shape1");
          ASSERT_NE(shape1, std::string::npos) << saved;
-         EXPECT_EQ(position(saved.substr(shape1)), before_drag) << saved;
+         EXPECT_EQ(position(saved.substr(shape1)), edited) << saved;
        }},
-  };
+  });
   s.run(open_dialog(rc, 2), rows, kQuit);
 }
 

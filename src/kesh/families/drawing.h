@@ -47,6 +47,7 @@
     (name, x, y, width, height, a, b))                                                           \
   X(int32_t, EndGraph, (const char* name), (name))                                               \
   /* Lets the user drag or size a rectangle within the bounds; the out integers hold the result. \
+     p1 is the side of the sizing handles inside its corners and the middles of its sides.       \
      */                                                                                          \
   X(int32_t, TrackRect,                                                                          \
     (const char* name, int32_t mode, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t b1,  \

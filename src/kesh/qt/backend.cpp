@@ -30,9 +30,13 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
@@ -451,8 +455,8 @@ std::optional<QtBackend::Press> QtBackend::take_press(int32_t window) {
 
 namespace {
 
-// Sees the change settle() makes to its window's property come back from the X server: every
-// event the server sent before it has been taken in by then.
+// Sees a property of a window of our own change, as the X server tells: every event the server
+// sent before has been taken in by then.
 class SettleMark : public QAbstractNativeEventFilter {
  public:
   SettleMark(xcb_window_t window, xcb_atom_t atom) : window_(window), atom_(atom) {}
@@ -472,39 +476,111 @@ class SettleMark : public QAbstractNativeEventFilter {
   xcb_atom_t atom_;
 };
 
+xcb_atom_t intern(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = r != nullptr ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(r);
+  return atom;
+}
+
+// The 32-bit values of a window's property, none when it has none.
+std::vector<uint32_t> property_values(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
+  std::vector<uint32_t> values;
+  xcb_get_property_reply_t* r =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 4096), nullptr);
+  if (r != nullptr && r->format == 32) {
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+    values.assign(v, v + xcb_get_property_value_length(r) / 4);
+  }
+  std::free(r);
+  return values;
+}
+
+// Whether a window manager runs (its check window names itself) that says it answers a request
+// for a window's frame extents.
+bool manager_tells_extents(xcb_connection_t* c, xcb_window_t root, xcb_atom_t request) {
+  const xcb_atom_t check = intern(c, "_NET_SUPPORTING_WM_CHECK");
+  const std::vector<uint32_t> manager = property_values(c, root, check);
+  if (manager.empty() || property_values(c, manager.front(), check) != manager) return false;
+  const std::vector<uint32_t> supported = property_values(c, root, intern(c, "_NET_SUPPORTED"));
+  return std::find(supported.begin(), supported.end(), request) != supported.end();
+}
+
 }  // namespace
 
+void QtBackend::wait_mapped(const QWidget* frame) {
+  const auto unmapped = [frame] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      const QWindow* h = w->windowHandle();
+      if ((frame == nullptr || w == frame) && w->isVisible() && !w->isMinimized() && h != nullptr && !h->isExposed())
+        return true;
+    }
+    return false;
+  };
+  if (!person_at_display() || !unmapped()) return;
+  QDeadlineTimer mapped(10000);
+  QTimer tick;  // wakes the wait now and then to look at the time
+  tick.start(20);
+  while (unmapped() && !mapped.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void QtBackend::settle() {
-  // What waits to be shown is drawn and sent. Then, on an X display, a property of a window of
-  // our own is changed, and the events are taken in until the server's notice of that change
-  // arrives: the server has then drawn what it was sent, and the notice comes after everything
-  // it sent before (the person's clicks and keys), which the toolkit has then handed on.
+  // What waits to be shown is drawn and sent; then, on an X display, every shown window is
+  // mapped, the window manager has done what it was asked and the server has drawn it, and the
+  // events the server sent until then (the person's clicks and keys) are taken in.
   QCoreApplication::processEvents();
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection != nullptr) {
+    // A window manager maps a shown window in its own time, and the toolkit asks it to make the
+    // window active only then: every shown window is first mapped, so that no such request
+    // comes after the person has chosen a window. The waits are bounded, as the window manager
+    // and the server answer at once.
+    wait_mapped();
+    QTimer tick;  // wakes the waits below now and then to look at the time
+    tick.start(20);
     if (!settle_window_) {
       settle_window_ = std::make_unique<QWindow>();
       settle_window_->create();
     }
-    const char name[] = "_KESH_SETTLE";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    if (atom != nullptr) {
-      const auto window = static_cast<xcb_window_t>(settle_window_->winId());
-      SettleMark mark(window, atom->atom);
+    const auto own = static_cast<xcb_window_t>(settle_window_->winId());
+    // Does `ask` and waits for the property of our own window to change.
+    const auto answered = [&](xcb_atom_t property, const std::function<void()>& ask) {
+      SettleMark mark(own, property);
       qApp->installNativeEventFilter(&mark);
-      const uint32_t value = 1;
-      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &value);
+      ask();
       xcb_flush(connection);
-      // A bounded wait for the server's answer, which a live server gives at once.
       QDeadlineTimer until(10000);
-      QTimer tick;
-      tick.start(100);
       while (!mark.seen && !until.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       qApp->removeNativeEventFilter(&mark);
-      std::free(atom);
+    };
+    // The window manager answers a request for our window's frame extents by setting them on it,
+    // once it has done what it was asked before: where the windows go, which one is active.
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, own), nullptr);
+    const xcb_window_t root = tree != nullptr ? tree->root : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(tree);
+    const xcb_atom_t request = intern(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (root != XCB_WINDOW_NONE && request != XCB_ATOM_NONE && manager_tells_extents(connection, root, request)) {
+      answered(intern(connection, "_NET_FRAME_EXTENTS"), [&] {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = own;
+        e.type = request;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+      });
     }
+    // The server's notice of a change of our own property comes after everything it drew and
+    // sent before.
+    const xcb_atom_t mark = intern(connection, "_KESH_SETTLE");
+    if (mark != XCB_ATOM_NONE)
+      answered(mark, [&] {
+        const uint32_t value = 1;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, own, mark, XCB_ATOM_CARDINAL, 32, 1, &value);
+      });
   }
   // What the toolkit made of the events reaches the widgets, which queue it as reports.
   QCoreApplication::processEvents();

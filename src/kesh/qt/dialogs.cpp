@@ -151,12 +151,14 @@ QStringList name_filters(const std::string& filter) {
 }
 
 // Follows the person's drag of a rectangle in a client area: pressed inside it, the rectangle
-// moves with the mouse, or, pressed at its bottom-right corner, its size follows; letting go
-// ends the drag. A press outside, another button or Escape leaves the rectangle as it was.
+// moves with the mouse, or, pressed on one of the eight sizing handles (squares of `handle`
+// pixels inside its corners and the middles of its sides), the edges of that handle follow it;
+// letting go ends the drag. A press outside, another button or Escape leaves the rectangle as it
+// was.
 class Tracker : public QObject {
  public:
-  Tracker(QWidget* client, QRubberBand& band, QRect rect, QRect bounds, QEventLoop& loop)
-      : client_(client), band_(band), rect_(rect), bounds_(bounds), loop_(loop) {}
+  Tracker(QWidget* client, QRubberBand& band, QRect rect, QRect bounds, int handle, QEventLoop& loop)
+      : client_(client), band_(band), rect_(rect), bounds_(bounds), handle_(std::max(handle, 1)), loop_(loop) {}
 
   QRect rect() const { return rect_; }
   bool accepted = false;
@@ -166,21 +168,28 @@ class Tracker : public QObject {
     dragging_ = true;
     start_ = p;
     start_rect_ = rect_;
-    sizing_ = (rect_.bottomRight() - p).manhattanLength() <= 8;
+    edges_ = handle_at(p);
   }
 
   // The mouse is at a point of the client area while the drag goes on.
   void move_to(QPoint p) {
     const QPoint d = p - start_;
     QRect r = start_rect_;
-    if (sizing_)
-      r.setSize(QSize(std::max(r.width() + d.x(), 1), std::max(r.height() + d.y(), 1)));
-    else
+    if (edges_ != 0) {
+      // The dragged edges stay within the bounds and never cross the edges across from them.
+      int left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
+      if (edges_ & LEFT) left = std::min(std::max(left + d.x(), bounds_.left()), right);
+      if (edges_ & RIGHT) right = std::max(std::min(right + d.x(), bounds_.right()), left);
+      if (edges_ & TOP) top = std::min(std::max(top + d.y(), bounds_.top()), bottom);
+      if (edges_ & BOTTOM) bottom = std::max(std::min(bottom + d.y(), bounds_.bottom()), top);
+      r = QRect(QPoint(left, top), QPoint(right, bottom));
+    } else {
       r.translate(d);
-    r.setWidth(std::min(r.width(), bounds_.width()));
-    r.setHeight(std::min(r.height(), bounds_.height()));
-    r.moveLeft(std::clamp(r.left(), bounds_.left(), bounds_.right() - r.width() + 1));
-    r.moveTop(std::clamp(r.top(), bounds_.top(), bounds_.bottom() - r.height() + 1));
+      r.setWidth(std::min(r.width(), bounds_.width()));
+      r.setHeight(std::min(r.height(), bounds_.height()));
+      r.moveLeft(std::clamp(r.left(), bounds_.left(), bounds_.right() - r.width() + 1));
+      r.moveTop(std::clamp(r.top(), bounds_.top(), bounds_.bottom() - r.height() + 1));
+    }
     rect_ = r;
     band_.setGeometry(r);
   }
@@ -217,13 +226,52 @@ class Tracker : public QObject {
  private:
   QPoint at(QEvent* e) const { return client_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()); }
 
+  enum Edge { LEFT = 1, RIGHT = 2, TOP = 4, BOTTOM = 8 };
+
+  // The edges the handle at `p` sizes, 0 when `p` is on no handle. A handle is hit a pixel or two
+  // around its square too, as a person aims at so small a mark; where handles of a small
+  // rectangle overlap, the one whose middle is nearest wins.
+  int handle_at(QPoint p) const {
+    const QRect r = rect_;
+    const int s = handle_, hs = s / 2, x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
+    const int hx = x1 + r.width() / 2, hy = y1 + r.height() / 2;
+    struct Handle {
+      int edges;
+      QRect square;
+    };
+    const auto square = [&](int left, int top, int right, int bottom) {
+      return QRect(QPoint(left, top), QPoint(std::max(left, right), std::max(top, bottom)));
+    };
+    // The columns (left, middle, right) and rows (top, middle, bottom) the handles lie in, each
+    // clipped into the rectangle.
+    const int lright = std::min(x1 + s - 1, x2), mleft = std::max(hx - hs, x1), mright = std::min(hx + hs - 1, x2);
+    const int rleft = std::max(x2 - s + 1, x1), tbottom = std::min(y1 + s - 1, y2);
+    const int mtop = std::max(hy - hs, y1), mbottom = std::min(hy + hs - 1, y2), btop = std::max(y2 - s + 1, y1);
+    const Handle handles[] = {
+        {LEFT | TOP, square(x1, y1, lright, tbottom)},      {TOP, square(mleft, y1, mright, tbottom)},
+        {RIGHT | TOP, square(rleft, y1, x2, tbottom)},      {LEFT, square(x1, mtop, lright, mbottom)},
+        {RIGHT, square(rleft, mtop, x2, mbottom)},          {LEFT | BOTTOM, square(x1, btop, lright, y2)},
+        {BOTTOM, square(mleft, btop, mright, y2)},          {RIGHT | BOTTOM, square(rleft, btop, x2, y2)},
+    };
+    constexpr int AROUND = 2;
+    int edges = 0, nearest = 0;
+    for (const Handle& h : handles) {
+      if (!h.square.adjusted(-AROUND, -AROUND, AROUND, AROUND).contains(p)) continue;
+      const int distance = (h.square.center() - p).manhattanLength();
+      if (edges == 0 || distance < nearest) edges = h.edges, nearest = distance;
+    }
+    return edges;
+  }
+
   QWidget* client_;
   QRubberBand& band_;
   QRect rect_, bounds_;
+  int handle_;
   QEventLoop& loop_;
   QPoint start_;
   QRect start_rect_;
-  bool dragging_ = false, sizing_ = false;
+  bool dragging_ = false;
+  int edges_ = 0;
 };
 
 // A family chosen in the font dialog shows in the style picked before (regular, bold, italic),
@@ -375,7 +423,8 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
       });
 }
 
-std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, const Rect& rect, const Rect& bounds) {
+std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, int32_t handle, const Rect& rect,
+                                          const Rect& bounds) {
   WindowView* view = view_of(w.self.handle);
   if (view == nullptr || !view->frame()->isVisible()) return std::nullopt;
   QWidget* client = view->client();
@@ -387,7 +436,7 @@ std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, const Rect& 
   // The bounds' fields hold its edges; none at all leaves the whole client area.
   const QRect limits = bounds == Rect{} ? client->rect()
                                         : QRect(QPoint(bounds.x, bounds.y), QPoint(bounds.width, bounds.height)).normalized();
-  Tracker tracker(client, band, start, limits, loop);
+  Tracker tracker(client, band, start, limits, handle, loop);
   // The press whose click the caller answers starts the drag, and what the mouse did since is
   // followed: a person who already let go has dragged to where the button went up.
   if (std::optional<Press> pressed = take_press(w.self.handle)) {

@@ -12,11 +12,9 @@
 // text and centre for a picture). Shapes:
 // 3 an ellipse, 2 a rectangle with round corners, anything else a rectangle; style 0 draws
 // without an edge (as lines of style 0 draw nothing).
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -31,8 +29,6 @@ namespace kesh::qt {
 namespace {
 
 constexpr int32_t PICTURE_CENTRED = 0x200;
-// How long a picture of the screen waits for the window manager.
-constexpr int SCREEN_SETTLE_MS = 500;
 
 QRect corners(const DrawOp& op) { return QRect(QPoint(op.x1, op.y1), QPoint(op.x2, op.y2)).normalized(); }
 
@@ -214,11 +210,9 @@ bool QtBackend::save_picture(const Window& w, const std::string& file) {
 bool QtBackend::save_screen(const std::string& file) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!person_at_display() || screen == nullptr) return false;
-  // The window manager frames, moves and paints the windows in its own time: the events of a
-  // short while are taken before the picture.
-  QEventLoop settle;
-  QTimer::singleShot(SCREEN_SETTLE_MS, &settle, &QEventLoop::quit);
-  settle.exec();
+  // The window manager frames, moves and paints the windows in its own time: it has done what
+  // it was asked, and the windows have drawn what follows, before the picture.
+  settle();
   deliver_all();
   return screen->grabWindow(0).toImage().save(QString::fromStdString(file), "PNG");
 }

@@ -369,7 +369,7 @@ class QtBackend : public Backend {
                                        const std::optional<int32_t>* given) override;
   std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags, const PrintChoice& initial,
                                             const std::optional<PrintChoice>* given) override;
-  std::optional<Rect> track_rect(const Window& w, int32_t mode, const Rect& rect,
+  std::optional<Rect> track_rect(const Window& w, int32_t mode, int32_t handle, const Rect& rect,
                                  const Rect& bounds) override;
 
   Size measure(const Font& font, std::string_view line) override;
@@ -426,6 +426,10 @@ class QtBackend : public Backend {
   bool menu_shortcut(int32_t window, const QKeySequence& keys);
   // Whether a person can be at the display (not on the "offscreen" or "minimal" platform).
   static bool person_at_display();
+  // Waits until the window manager has mapped the shown window `frame` (a top-level widget), or
+  // every shown window when none is named; bounded, as a window manager answers at once. Where
+  // a window goes and how big its frame is are known only then.
+  static void wait_mapped(const QWidget* frame = nullptr);
   // Hands every queued report to kesh::input.
   void deliver_all();
 

@@ -32,20 +32,12 @@ class Frame : public QWidget {
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     view_.lay_out();
-    if (!isVisible()) return;
-    const int32_t h = view_.handle();
-    const int32_t width = view_.client()->width(), height = view_.client()->height();
-    view_.backend().report(h, 0, [h, width, height] {
-      if (Window* w = model().window(h))
-        if (w->self.position.width != width || w->self.position.height != height) input::resize(h, width, height);
-    });
+    report_place();
   }
 
   void moveEvent(QMoveEvent* e) override {
     QWidget::moveEvent(e);
-    if (!isVisible()) return;
-    const int32_t h = view_.handle(), x = pos().x(), y = pos().y();
-    view_.backend().report(h, 0, [h, x, y] { input::move(h, x, y); });
+    report_place();
   }
 
   void changeEvent(QEvent* e) override {
@@ -61,6 +53,20 @@ class Frame : public QWidget {
   }
 
  private:
+  // The window's place and size are reported together, as they are when the report is
+  // delivered: the program may have placed the window since (Window - Arrange right after the
+  // window manager placed a new window), which a report of the place before would undo, and a
+  // report of only one of the two would put the other back as the model had it.
+  void report_place() {
+    if (!isVisible()) return;
+    const int32_t h = view_.handle();
+    QtBackend& b = view_.backend();
+    b.report(h, 0, [h, &b] {
+      if (const WindowView* v = b.view_of(h))
+        input::place(h, Rect{v->frame()->x(), v->frame()->y(), v->client()->width(), v->client()->height()});
+    });
+  }
+
   WindowView& view_;
 };
 
@@ -150,7 +156,8 @@ View* WindowView::view_of(QWidget* widget) {
 
 Size WindowView::frame_extra() const {
   // The frame's geometry without the window manager's part is the frame widget's; with it, the
-  // frame geometry (the same until the window manager has framed the shown window).
+  // frame geometry, known once the window manager has framed the shown window.
+  QtBackend::wait_mapped(frame_.get());
   const QRect whole = frame_->frameGeometry();
   return Size{whole.width() - client_->width(), whole.height() - client_->height()};
 }
@@ -238,6 +245,9 @@ void WindowView::apply_colours(const QColor& back, const QColor& fore) {
 }
 
 void WindowView::show_geometry(const Window& w) {
+  // A window shown a moment ago is placed once the window manager has taken it: asked before,
+  // the window manager places it by its own rules, and its frame is not yet known.
+  QtBackend::wait_mapped(frame_.get());
   const Rect& r = w.self.position;
   int chrome = 0;
   if (menu_) chrome += menu_->widget()->sizeHint().height();
