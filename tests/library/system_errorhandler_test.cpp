@@ -87,8 +87,8 @@ TEST_F(ErrorHandlerTest, ARunningHandlerShowsNoSecondBox) {
 // rest of the unit's state, so that the next test's errors show their boxes.
 TEST_F(ErrorHandlerTest, TheOneResetClearsTheFlagOfAHandlerThatEndedTheProgram) {
   driver.queue(kesh::act::answer("OK"));
-  rt::raise(651);
-  SYSTEM::SYSTEM_ERRORHANDLER(651);
+  rt::raise(684);
+  SYSTEM::SYSTEM_ERRORHANDLER(684);
   ASSERT_TRUE(SYSTEM::errorhandler_running());
   rt::reset_started_units();
   EXPECT_FALSE(SYSTEM::errorhandler_running());
