@@ -313,47 +313,48 @@ struct OpenIndex {
   int32_t error = 0;
 };
 
-OpenIndex g;
+OpenIndex open_state;  // the index file open now, and what reading it has met
 
 // The open state as at program start; the buffers keep their room for the next operation.
 void reset() {
-  FILECLOSE(g.file);
-  g.kept = nullptr;
-  g.wrote = false;
-  g.open = false;
-  g.in_memory = true;
-  g.tree = nullptr;
-  g.node_size = g.key_size = g.slots = g.slots_at_open = 0;
-  std::memset(g.state, 0, sizeof g.state);
-  g.root = g.free_head = 0;
-  g.writing = false;
-  g.unverified = g.stale = false;
-  g.nodes.clear();
-  g.last.n = 0;
-  g.last.has_key = false;
-  g.error = 0;
+  FILECLOSE(open_state.file);
+  open_state.kept = nullptr;
+  open_state.wrote = false;
+  open_state.open = false;
+  open_state.in_memory = true;
+  open_state.tree = nullptr;
+  open_state.node_size = open_state.key_size = open_state.slots = open_state.slots_at_open = 0;
+  std::memset(open_state.state, 0, sizeof open_state.state);
+  open_state.root = open_state.free_head = 0;
+  open_state.writing = false;
+  open_state.unverified = open_state.stale = false;
+  open_state.nodes.clear();
+  open_state.last.n = 0;
+  open_state.last.has_key = false;
+  open_state.error = 0;
 }
 
 void fail(int32_t error) {
-  if (g.error == 0) g.error = error;
+  if (open_state.error == 0) open_state.error = error;
 }
 
-bool in_file(int32_t n) { return n >= 1 && n <= g.slots; }
+bool in_file(int32_t n) { return n >= 1 && n <= open_state.slots; }
 
 // The node kept by the operation, looked for from the one met last: a descent asks for the node
 // it has just read, and the way back up for the nodes read last.
 std::deque<FileNode>::reverse_iterator find_cached(int32_t n) {
-  return std::find_if(g.nodes.rbegin(), g.nodes.rend(), [n](const FileNode& node) { return node.n == n; });
+  return std::find_if(open_state.nodes.rbegin(), open_state.nodes.rend(),
+                      [n](const FileNode& node) { return node.n == n; });
 }
 
 FileNode* cached(int32_t n) {
   auto it = find_cached(n);
-  return it != g.nodes.rend() ? &*it : nullptr;
+  return it != open_state.nodes.rend() ? &*it : nullptr;
 }
 
 void forget(int32_t n) {
   auto it = find_cached(n);
-  if (it != g.nodes.rend()) g.nodes.erase(std::next(it).base());
+  if (it != open_state.nodes.rend()) open_state.nodes.erase(std::next(it).base());
 }
 
 // What a kept file must still be under its name to be used: the same file, a file and not
@@ -368,13 +369,14 @@ bool same_file(const os::FileInfo& info, const KeptIndex& k) {
 // nodes were kept. Otherwise what the operation did rests on nodes that may not hold: every read
 // fails from here on and the close writes nothing and asks for the operation to run again.
 bool still_kept() {
-  g.unverified = false;
-  const os::FileInfo info = os::file_info(g.file.name);
-  if (same_file(info, *g.kept) && info.size == g.kept->size && info.changed_ns == g.kept->changed) {
-    g.now = info;
+  open_state.unverified = false;
+  const os::FileInfo info = os::file_info(open_state.file.name);
+  if (same_file(info, *open_state.kept) && info.size == open_state.kept->size &&
+      info.changed_ns == open_state.kept->changed) {
+    open_state.now = info;
     return true;
   }
-  g.stale = true;
+  open_state.stale = true;
   fail(ERR_FILE_READ);
   return false;
 }
@@ -385,66 +387,75 @@ bool still_kept() {
 // to the file as an empty node.
 void read_node(int32_t n, bool with_key, FileNode& node) {
   const unsigned char* p = nullptr;
-  if (g.kept != nullptr && g.kept->has(n)) {
-    p = g.kept->node(n);
+  if (open_state.kept != nullptr && open_state.kept->has(n)) {
+    p = open_state.kept->node(n);
     with_key = true;
   } else {
     // The whole node, kept for later operations.
-    const int32_t size = g.kept != nullptr ? g.node_size : with_key ? g.node_size : NODE_WORDS;
-    g.buffer.resize(static_cast<std::size_t>(size));
-    if (g.stale || (g.unverified && !still_kept())) std::fill(g.buffer.begin(), g.buffer.end(), '\0');
-    else if (!file_read_at(g.buffer.data(), size, node_position(n, g.node_size), g.file)) fail(ERR_FILE_READ);
-    else if (g.kept != nullptr) g.kept->keep(n, g.buffer.data(), 0, static_cast<std::size_t>(size));
-    p = reinterpret_cast<const unsigned char*>(g.buffer.data());
-    with_key = with_key || size == g.node_size;
+    const int32_t size = open_state.kept != nullptr ? open_state.node_size
+                         : with_key                 ? open_state.node_size
+                                                    : NODE_WORDS;
+    open_state.buffer.resize(static_cast<std::size_t>(size));
+    if (open_state.stale || (open_state.unverified && !still_kept()))
+      std::fill(open_state.buffer.begin(), open_state.buffer.end(), '\0');
+    else if (!file_read_at(open_state.buffer.data(), size, node_position(n, open_state.node_size), open_state.file))
+      fail(ERR_FILE_READ);
+    else if (open_state.kept != nullptr)
+      open_state.kept->keep(n, open_state.buffer.data(), 0, static_cast<std::size_t>(size));
+    p = reinterpret_cast<const unsigned char*>(open_state.buffer.data());
+    with_key = with_key || size == open_state.node_size;
   }
   node.n = n;
   node.words = node.stored = get_words(p);
   node.fresh = false;
   node.has_key = with_key;
-  if (with_key) node.key.assign(reinterpret_cast<const char*>(p) + NODE_WORDS, static_cast<std::size_t>(g.key_size));
+  if (with_key)
+    node.key.assign(reinterpret_cast<const char*>(p) + NODE_WORDS, static_cast<std::size_t>(open_state.key_size));
 }
 
 // Node n of the open file; nullptr for a number outside it. A tree or free chain that links to
 // a node the file does not hold is unsound: taken as an empty node it would end a search without
 // finding, so it fails the operation (656).
 FileNode* file_node(int32_t n, bool with_key) {
-  if (g.writing) {
+  if (open_state.writing) {
     if (FileNode* node = cached(n)) return node;
   }
   if (!in_file(n)) {
     fail(ERR_INDEX_SIZE);
     return nullptr;
   }
-  if (g.writing) {
-    FileNode& node = g.nodes.emplace_back();
+  if (open_state.writing) {
+    FileNode& node = open_state.nodes.emplace_back();
     read_node(n, true, node);
     return &node;
   }
-  if (g.last.n != n || (with_key && !g.last.has_key)) read_node(n, with_key, g.last);
-  return &g.last;
+  if (open_state.last.n != n || (with_key && !open_state.last.has_key)) read_node(n, with_key, open_state.last);
+  return &open_state.last;
 }
 
 // From here on the operation changes the tree: every node is kept until the close.
 void start_writing() {
-  if (g.writing) return;
-  g.writing = true;
-  g.last = FileNode();
+  if (open_state.writing) return;
+  open_state.writing = true;
+  open_state.last = FileNode();
 }
 
 void write_file_node(const FileNode& node) {
-  int32_t size = node.fresh ? g.node_size : NODE_WORDS;
-  g.buffer.assign(static_cast<std::size_t>(size), '\0');
-  auto* p = reinterpret_cast<unsigned char*>(g.buffer.data());
+  int32_t size = node.fresh ? open_state.node_size : NODE_WORDS;
+  open_state.buffer.assign(static_cast<std::size_t>(size), '\0');
+  auto* p = reinterpret_cast<unsigned char*>(open_state.buffer.data());
   put_words(p, node.words);
-  if (node.fresh) std::memcpy(p + NODE_WORDS, node.key.data(), std::min<std::size_t>(node.key.size(), static_cast<std::size_t>(g.key_size)));
-  g.wrote = true;
-  if (file_write_at(g.buffer.data(), size, node_position(node.n, g.node_size), g.file) == 0 && g.kept != nullptr)
-    g.kept->keep(node.n, g.buffer.data(), 0, static_cast<std::size_t>(size));
+  if (node.fresh)
+    std::memcpy(p + NODE_WORDS, node.key.data(),
+                std::min<std::size_t>(node.key.size(), static_cast<std::size_t>(open_state.key_size)));
+  open_state.wrote = true;
+  const int64_t at = node_position(node.n, open_state.node_size);
+  if (file_write_at(open_state.buffer.data(), size, at, open_state.file) == 0 && open_state.kept != nullptr)
+    open_state.kept->keep(node.n, open_state.buffer.data(), 0, static_cast<std::size_t>(size));
 }
 
 // The size of the open file when it holds `slots` nodes.
-int64_t file_size_of(int32_t slots) { return node_position(slots + 1, g.node_size) - 1; }
+int64_t file_size_of(int32_t slots) { return node_position(slots + 1, open_state.node_size) - 1; }
 
 // Writes what the operation changed, so that a failed write leaves no link to a node the file
 // lacks: first the nodes appended past the old end; when they cannot all be written (a full
@@ -454,34 +465,36 @@ int64_t file_size_of(int32_t slots) { return node_position(slots + 1, g.node_siz
 // unlinked before they go.
 void flush_file() {
   std::vector<const FileNode*> changed;
-  for (const FileNode& node : g.nodes)
+  for (const FileNode& node : open_state.nodes)
     if (in_file(node.n) && (node.fresh || node.words != node.stored)) changed.push_back(&node);
   std::sort(changed.begin(), changed.end(), [](const FileNode* a, const FileNode* b) { return a->n < b->n; });
   const auto appended = std::partition_point(changed.begin(), changed.end(),
-                                             [](const FileNode* node) { return node->n <= g.slots_at_open; });
-  for (auto it = appended; it != changed.end() && g.file.write_error == 0; ++it) write_file_node(**it);
-  if (g.file.write_error != 0) {
-    g.wrote = true;
-    FILETRUNCATE(file_size_of(g.slots_at_open), g.file);
+                                             [](const FileNode* node) { return node->n <= open_state.slots_at_open; });
+  for (auto it = appended; it != changed.end() && open_state.file.write_error == 0; ++it) write_file_node(**it);
+  if (open_state.file.write_error != 0) {
+    open_state.wrote = true;
+    FILETRUNCATE(file_size_of(open_state.slots_at_open), open_state.file);
     return;
   }
-  for (auto it = changed.begin(); it != appended && g.file.write_error == 0; ++it) write_file_node(**it);
-  if (g.file.write_error == 0 && (g.root != os::bytes::get_be32(g.state + 8) || g.free_head != os::bytes::get_be32(g.state + 12))) {
-    os::bytes::put_be32(g.state + 8, g.root);
-    os::bytes::put_be32(g.state + 12, g.free_head);
-    g.wrote = true;
-    if (file_write_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file) == 0 && g.kept != nullptr)
-      std::memcpy(g.kept->state, g.state, sizeof g.state);
+  for (auto it = changed.begin(); it != appended && open_state.file.write_error == 0; ++it) write_file_node(**it);
+  if (open_state.file.write_error == 0 && (open_state.root != os::bytes::get_be32(open_state.state + 8) ||
+                                           open_state.free_head != os::bytes::get_be32(open_state.state + 12))) {
+    os::bytes::put_be32(open_state.state + 8, open_state.root);
+    os::bytes::put_be32(open_state.state + 12, open_state.free_head);
+    open_state.wrote = true;
+    if (file_write_at(open_state.state, NODE_WORDS, STATE_OFFSET + 1, open_state.file) == 0 &&
+        open_state.kept != nullptr)
+      std::memcpy(open_state.kept->state, open_state.state, sizeof open_state.state);
   }
-  if (g.file.write_error == 0 && g.slots < g.slots_at_open) {
-    g.wrote = true;
-    FILETRUNCATE(file_size_of(g.slots), g.file);
-    if (g.kept != nullptr) g.kept->cut(g.slots + 1);
+  if (open_state.file.write_error == 0 && open_state.slots < open_state.slots_at_open) {
+    open_state.wrote = true;
+    FILETRUNCATE(file_size_of(open_state.slots), open_state.file);
+    if (open_state.kept != nullptr) open_state.kept->cut(open_state.slots + 1);
   }
 }
 
 // Opens the index file for the operation, locked as an open for reading and writing by nobody
-// else locks it, into g.file: the descriptor kept from an earlier operation when the name still
+// else locks it, into open_state.file: the descriptor kept from an earlier operation when the name still
 // names that file, else a new one. `size` gets the file's size. The kept nodes and state words
 // are forgotten when the file changed since they were read. With `trust`, a kept file that holds
 // its state words is taken under its lock as it was kept, and still_kept() looks at it later.
@@ -489,8 +502,8 @@ int32_t open_index_file(std::string_view name, bool trust, int64_t& size) {
   KeptIndex* k = find_kept(name);
   if (k != nullptr) {
     const bool locked = k->file.lock(os::Share::None) == 0;
-    if (locked && trust && k->have_state && k->node_size == g.node_size) {
-      g.unverified = true;
+    if (locked && trust && k->have_state && k->node_size == open_state.node_size) {
+      open_state.unverified = true;
     } else {
       os::FileInfo info;
       if (locked) info = os::file_info(name);
@@ -498,32 +511,32 @@ int32_t open_index_file(std::string_view name, bool trust, int64_t& size) {
         drop_kept(k);  // another file under the name, or the lock not taken: opened afresh
         k = nullptr;
       } else {
-        if (info.size != k->size || info.changed_ns != k->changed || k->node_size != g.node_size) k->forget();
+        if (info.size != k->size || info.changed_ns != k->changed || k->node_size != open_state.node_size) k->forget();
         k->stamp(info);
-        k->node_size = g.node_size;
+        k->node_size = open_state.node_size;
       }
     }
     if (k != nullptr) {
-      g.file.handle = std::move(k->file);
-      g.file.state = DATAFILE::State::ReadWrite;
-      g.file.record_size = 1;
-      g.file.name = std::string(name);
-      g.kept = k;
+      open_state.file.handle = std::move(k->file);
+      open_state.file.state = DATAFILE::State::ReadWrite;
+      open_state.file.record_size = 1;
+      open_state.file.name = std::string(name);
+      open_state.kept = k;
       size = k->size;
       return 0;
     }
   }
-  int32_t err = FILEOPEN(name, 'U', g.file);
+  int32_t err = FILEOPEN(name, 'U', open_state.file);
   if (err != 0) return err;
-  const os::FileInfo info = g.file.handle.info();
-  size = info.exists ? info.size : g.file.handle.size();
+  const os::FileInfo info = open_state.file.handle.info();
+  size = info.exists ? info.size : open_state.file.handle.size();
   if (!info.exists) return 0;
   k = add_kept(name);
   k->device = info.device;
   k->inode = info.inode;
-  k->node_size = g.node_size;
+  k->node_size = open_state.node_size;
   k->stamp(info);
-  g.kept = k;
+  open_state.kept = k;
   return 0;
 }
 
@@ -531,28 +544,29 @@ int32_t open_index_file(std::string_view name, bool trust, int64_t& size) {
 // (its size or change time is no longer the one the operation started from): what was read may
 // not hold, and nothing may be written.
 bool changed_meanwhile() {
-  if (g.kept == nullptr) return false;
-  g.now = g.file.handle.info();
-  return !g.now.exists || g.now.size != g.kept->size || g.now.changed_ns != g.kept->changed;
+  if (open_state.kept == nullptr) return false;
+  open_state.now = open_state.file.handle.info();
+  return !open_state.now.exists || open_state.now.size != open_state.kept->size ||
+         open_state.now.changed_ns != open_state.kept->changed;
 }
 
 // The descriptor goes back to its kept state without the lock.
 void give_back(KeptIndex* k) {
-  k->file = std::move(g.file.handle);
+  k->file = std::move(open_state.file.handle);
   k->file.unlock();
-  FILECLOSE(g.file);
+  FILECLOSE(open_state.file);
 }
 
 // Ends the operation on the file: the descriptor goes back to its kept state without the lock,
 // which stands for the file as it is now; after a failure nothing is kept.
 void close_index_file() {
-  KeptIndex* k = g.kept;
-  g.kept = nullptr;
-  if (k == nullptr) return FILECLOSE(g.file);
-  if (g.wrote) g.now = g.file.handle.info();
-  const os::FileInfo& now = g.now;
-  if (g.error != 0 || g.file.write_error != 0 || !now.exists) {
-    FILECLOSE(g.file);
+  KeptIndex* k = open_state.kept;
+  open_state.kept = nullptr;
+  if (k == nullptr) return FILECLOSE(open_state.file);
+  if (open_state.wrote) open_state.now = open_state.file.handle.info();
+  const os::FileInfo& now = open_state.now;
+  if (open_state.error != 0 || open_state.file.write_error != 0 || !now.exists) {
+    FILECLOSE(open_state.file);
     drop_kept(k);
     return;
   }
@@ -563,42 +577,46 @@ void close_index_file() {
 int32_t open_index(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe, bool writing, bool trust) {
   reset();
   if (root == nullptr || probe == nullptr) return ERR_INDEX_TYPE;
-  g.key_size = probe->shape.key_size;
-  g.zero_key.assign(static_cast<std::size_t>(g.key_size), '\0');
+  open_state.key_size = probe->shape.key_size;
+  open_state.zero_key.assign(static_cast<std::size_t>(open_state.key_size), '\0');
   if (handle.in_memory()) {
-    if (!root->empty() && root->key_size() != g.key_size) return ERR_INDEX_TYPE;
-    g.tree = root;
-    g.open = true;
+    if (!root->empty() && root->key_size() != open_state.key_size) return ERR_INDEX_TYPE;
+    open_state.tree = root;
+    open_state.open = true;
     return 0;
   }
-  if (handle.node_size != NODE_WORDS + g.key_size) return ERR_INDEX_TYPE;
-  g.in_memory = false;
-  g.node_size = handle.node_size;
-  g.writing = writing;
+  if (handle.node_size != NODE_WORDS + open_state.key_size) return ERR_INDEX_TYPE;
+  open_state.in_memory = false;
+  open_state.node_size = handle.node_size;
+  open_state.writing = writing;
   // 'U': the index file must exist; a missing one is an index that cannot be read, not an
   // empty tree.
   int64_t size = -1;
   int32_t err = open_index_file(name_in_limit(handle.file_name), trust, size);
   if (err == ERR_FILE_DISAPPEARED) err = ERR_INDEX_SIZE;
-  if (err == 0 && (size < INDEX_HEADER || (size - INDEX_HEADER) % g.node_size != 0)) err = ERR_INDEX_SIZE;
+  if (err == 0 && (size < INDEX_HEADER || (size - INDEX_HEADER) % open_state.node_size != 0)) err = ERR_INDEX_SIZE;
   // State words that cannot be read are no empty tree either.
-  if (err == 0 && g.kept != nullptr && g.kept->have_state) {
-    std::memcpy(g.state, g.kept->state, sizeof g.state);
+  if (err == 0 && open_state.kept != nullptr && open_state.kept->have_state) {
+    std::memcpy(open_state.state, open_state.kept->state, sizeof open_state.state);
   } else if (err == 0) {
-    if (!file_read_at(g.state, NODE_WORDS, STATE_OFFSET + 1, g.file)) err = ERR_FILE_READ;
-    else if (g.kept != nullptr) std::memcpy(g.kept->state, g.state, sizeof g.state), g.kept->have_state = true;
+    if (!file_read_at(open_state.state, NODE_WORDS, STATE_OFFSET + 1, open_state.file))
+      err = ERR_FILE_READ;
+    else if (open_state.kept != nullptr) {
+      std::memcpy(open_state.kept->state, open_state.state, sizeof open_state.state);
+      open_state.kept->have_state = true;
+    }
   }
   if (err != 0) {
     fail(err);
-    if (g.file.is_open()) close_index_file();
-    FILECLOSE(g.file);
+    if (open_state.file.is_open()) close_index_file();
+    FILECLOSE(open_state.file);
     reset();
     return err;
   }
-  g.slots = g.slots_at_open = static_cast<int32_t>((size - INDEX_HEADER) / g.node_size);
-  g.root = os::bytes::get_be32(g.state + 8);
-  g.free_head = os::bytes::get_be32(g.state + 12);
-  g.open = true;
+  open_state.slots = open_state.slots_at_open = static_cast<int32_t>((size - INDEX_HEADER) / open_state.node_size);
+  open_state.root = os::bytes::get_be32(open_state.state + 8);
+  open_state.free_head = os::bytes::get_be32(open_state.state + 12);
+  open_state.open = true;
   return 0;
 }
 
@@ -619,51 +637,55 @@ bool INDEXOPEN(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE* probe) {
 }
 
 int32_t index_close() {
-  if (!g.open) return 0;
-  if (!g.in_memory) {
-    if (g.unverified) still_kept();
-    else if (g.error == 0 && changed_meanwhile()) fail(ERR_FILE_READ);
-    if (g.stale) {
+  if (!open_state.open) return 0;
+  if (!open_state.in_memory) {
+    if (open_state.unverified)
+      still_kept();
+    else if (open_state.error == 0 && changed_meanwhile())
+      fail(ERR_FILE_READ);
+    if (open_state.stale) {
       // Nothing written; the kept state stays for the next open to look at.
-      give_back(g.kept);
+      give_back(open_state.kept);
       reset();
       return INDEX_STALE;
     }
-    if (g.error == 0) flush_file();
-    if (g.error == 0) g.error = g.file.write_error;
+    if (open_state.error == 0) flush_file();
+    if (open_state.error == 0) open_state.error = open_state.file.write_error;
     close_index_file();
   }
-  int32_t err = g.error;
+  int32_t err = open_state.error;
   reset();
   return err;
 }
 
 void INDEXCLOSE() { raise(index_close()); }
 
-bool index_is_open() { return g.open; }
+bool index_is_open() { return open_state.open; }
 
 void index_files_release() {
-  if (!g.open) kept_files.clear();
+  if (!open_state.open) kept_files.clear();
 }
 
 void index_corrupt() { fail(ERR_INDEX_SIZE); }
 
-bool index_in_file() { return g.open && !g.in_memory; }
+bool index_in_file() { return open_state.open && !open_state.in_memory; }
 
 int32_t index_node_slots() {
-  if (g.in_memory) return g.tree != nullptr ? g.tree->slots() : 0;
-  return g.slots;
+  if (open_state.in_memory) return open_state.tree != nullptr ? open_state.tree->slots() : 0;
+  return open_state.slots;
 }
 
 NodeWords INDEXREADNODE(int32_t n) {
-  if (g.in_memory) return g.tree != nullptr && n >= 1 && n <= g.tree->slots() ? g.tree->words(n) : NodeWords{};
+  if (open_state.in_memory)
+    return open_state.tree != nullptr && n >= 1 && n <= open_state.tree->slots() ? open_state.tree->words(n)
+                                                                                 : NodeWords{};
   const FileNode* node = file_node(n, false);
   return node != nullptr ? node->words : NodeWords{};
 }
 
 void INDEXWRITENODE(const NodeWords& words, int32_t n) {
-  if (g.in_memory) {
-    if (g.tree != nullptr && n >= 1 && n <= g.tree->slots()) g.tree->words(n) = words;
+  if (open_state.in_memory) {
+    if (open_state.tree != nullptr && n >= 1 && n <= open_state.tree->slots()) open_state.tree->words(n) = words;
     return;
   }
   start_writing();
@@ -672,41 +694,41 @@ void INDEXWRITENODE(const NodeWords& words, int32_t n) {
 }
 
 const unsigned char* index_node_key(int32_t n) {
-  if (g.in_memory) {
-    if (g.tree != nullptr && n >= 1 && n <= g.tree->slots()) return g.tree->key(n);
+  if (open_state.in_memory) {
+    if (open_state.tree != nullptr && n >= 1 && n <= open_state.tree->slots()) return open_state.tree->key(n);
   } else if (const FileNode* node = file_node(n, true)) {
     return reinterpret_cast<const unsigned char*>(node->key.data());
   }
-  return reinterpret_cast<const unsigned char*>(g.zero_key.data());
+  return reinterpret_cast<const unsigned char*>(open_state.zero_key.data());
 }
 
 int32_t INDEXREADROOT() {
-  if (g.in_memory) return g.tree != nullptr ? g.tree->root() : 0;
-  return g.root;
+  if (open_state.in_memory) return open_state.tree != nullptr ? open_state.tree->root() : 0;
+  return open_state.root;
 }
 
 void INDEXWRITEROOT(int32_t n) {
-  if (g.in_memory) {
-    if (g.tree != nullptr) g.tree->set_root(n);
+  if (open_state.in_memory) {
+    if (open_state.tree != nullptr) open_state.tree->set_root(n);
     return;
   }
-  g.root = n;
+  open_state.root = n;
 }
 
-int32_t INDEXREADFREEHEAD() { return g.in_memory ? 0 : g.free_head; }
+int32_t INDEXREADFREEHEAD() { return open_state.in_memory ? 0 : open_state.free_head; }
 
 void INDEXWRITEFREEHEAD(int32_t n) {
-  if (!g.in_memory) g.free_head = n;
+  if (!open_state.in_memory) open_state.free_head = n;
 }
 
 void INDEXNEWNODE(const KEYNODE& probe, int32_t& n) {
   NodeWords words{probe.words.record, probe.words.balance, probe.words.column, probe.words.link, 0, 0};
-  if (g.in_memory) {
-    n = g.tree != nullptr ? g.tree->add(words, probe.key) : 0;
+  if (open_state.in_memory) {
+    n = open_state.tree != nullptr ? open_state.tree->add(words, probe.key) : 0;
     return;
   }
   start_writing();
-  const int32_t h = g.free_head;
+  const int32_t h = open_state.free_head;
   FileNode* node = nullptr;
   if (h != 0) {
     node = file_node(h, true);
@@ -720,11 +742,11 @@ void INDEXNEWNODE(const KEYNODE& probe, int32_t& n) {
       // Adding to the deque leaves `node` where it is.
       if (FileNode* x = file_node(next, true)) x->words.left = 0;
     }
-    g.free_head = next;
+    open_state.free_head = next;
     n = h;
   } else {
-    n = ++g.slots;
-    node = &g.nodes.emplace_back();
+    n = ++open_state.slots;
+    node = &open_state.nodes.emplace_back();
     node->n = n;
   }
   node->words = words;
@@ -734,8 +756,8 @@ void INDEXNEWNODE(const KEYNODE& probe, int32_t& n) {
 }
 
 void INDEXFREENODE(int32_t& n) {
-  if (g.in_memory) {
-    if (g.tree != nullptr) g.tree->release(n);
+  if (open_state.in_memory) {
+    if (open_state.tree != nullptr) open_state.tree->release(n);
     n = 0;
     return;
   }
@@ -745,12 +767,12 @@ void INDEXFREENODE(int32_t& n) {
     n = 0;
     return;
   }
-  if (n == g.slots) {
+  if (n == open_state.slots) {
     forget(n);
-    --g.slots;
+    --open_state.slots;
     // Free nodes that now end the file go too.
-    while (g.slots > 0) {
-      FileNode* last = file_node(g.slots, true);
+    while (open_state.slots > 0) {
+      FileNode* last = file_node(open_state.slots, true);
       if (last == nullptr || last->words.balance != FREE_BALANCE) break;
       const int32_t prev = last->words.left;
       const int32_t next = last->words.right;
@@ -759,15 +781,15 @@ void INDEXFREENODE(int32_t& n) {
       if (prev != 0) {
         if (FileNode* x = file_node(prev, true)) x->words.right = next;
       } else {
-        g.free_head = next;
+        open_state.free_head = next;
       }
-      forget(g.slots);
-      --g.slots;
+      forget(open_state.slots);
+      --open_state.slots;
     }
   } else {
-    const int32_t h = g.free_head;
+    const int32_t h = open_state.free_head;
     if (FileNode* node = file_node(n, true)) node->words = NodeWords{0, FREE_BALANCE, 0, 0, 0, h};
-    g.free_head = n;
+    open_state.free_head = n;
     if (h != 0)
       if (FileNode* x = file_node(h, true)) x->words.left = n;
   }

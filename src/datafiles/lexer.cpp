@@ -94,15 +94,15 @@ struct State {
   bool drop_blanks = false;   // blanks have code 0
 };
 
-State lex;
+State scan_state;  // the one scan in progress
 
-Text& current_text() { return *lex.text; }
-Text& previous_text() { return *lex.prev; }
-Text& scanned_text() { return *lex.next; }
+Text& current_text() { return *scan_state.text; }
+Text& previous_text() { return *scan_state.prev; }
+Text& scanned_text() { return *scan_state.next; }
 
 // Clears the state and the symbol texts.
 void clear_state() {
-  lex = State{};
+  scan_state = State{};
   current_code = 0;
   for (Text& t : texts) t.clear();
 }
@@ -120,17 +120,18 @@ inline void take_to(int32_t from, int32_t to) {
   const std::size_t n = static_cast<std::size_t>(to - from);
   // Most symbols are short: a copy of a fixed 16 bytes (the line and the text have room for
   // them) is cheaper than one of the exact length.
-  if (n <= 16 && t.size + 16 <= static_cast<std::size_t>(LEX_TEXT_MAX) && static_cast<std::size_t>(from) + 16 <= sizeof lex.line) {
-    std::memcpy(t.data + t.size, lex.line + from, 16);
+  if (n <= 16 && t.size + 16 <= static_cast<std::size_t>(LEX_TEXT_MAX) &&
+      static_cast<std::size_t>(from) + 16 <= sizeof scan_state.line) {
+    std::memcpy(t.data + t.size, scan_state.line + from, 16);
     t.size += n;
   } else {
-    t.append(std::string_view(lex.line + from, n));
+    t.append(std::string_view(scan_state.line + from, n));
   }
-  lex.pos = to;
+  scan_state.pos = to;
 }
 
 int32_t skip(int32_t at, uint8_t classes) {
-  while (has(lex.line[at], classes)) ++at;
+  while (has(scan_state.line[at], classes)) ++at;
   return at;
 }
 
@@ -144,7 +145,7 @@ int32_t text_run_end(int32_t at, char stop) {
   // to the LF).
   const __m128i max_control = _mm_set1_epi8(31);
   for (;;) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lex.line + at));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan_state.line + at));
     const __m128i control = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, max_control), v),
                                          _mm_cmpeq_epi8(v, _mm_set1_epi8(127)));
     const __m128i ends = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), control),
@@ -154,7 +155,7 @@ int32_t text_run_end(int32_t at, char stop) {
     at += 16;
   }
 #else
-  const char* s = lex.line;
+  const char* s = scan_state.line;
   while (has(s[at], BLANK) || (!has(s[at], CONTROL) && s[at] != stop)) ++at;
   return at;
 #endif
@@ -163,46 +164,46 @@ int32_t text_run_end(int32_t at, char stop) {
 // ---- Reading lines -----------------------------------------------------------------------------
 
 bool refill() {
-  int64_t n = lex.file.is_open() ? lex.file.handle.read(lex.block.get(), READ_BLOCK) : 0;
-  lex.block_begin = 0;
-  lex.block_end = n > 0 ? static_cast<std::size_t>(n) : 0;
+  int64_t n = scan_state.file.is_open() ? scan_state.file.handle.read(scan_state.block.get(), READ_BLOCK) : 0;
+  scan_state.block_begin = 0;
+  scan_state.block_end = n > 0 ? static_cast<std::size_t>(n) : 0;
   return n > 0;
 }
 
 // Ends the line buffer after the first `length` characters.
 inline void end_line(std::size_t length) {
-  lex.line[length] = '\n';
-  lex.line[length + 1] = 0;
-  lex.line[length + 2] = 0;
-  lex.line_length = static_cast<int32_t>(length + 1);
+  scan_state.line[length] = '\n';
+  scan_state.line[length + 1] = 0;
+  scan_state.line[length + 2] = 0;
+  scan_state.line_length = static_cast<int32_t>(length + 1);
 }
 
 // The next line into the line buffer, position 0. A line ends at LF, without the LF and one CR
 // before it; a line of LEX_LINE_MAX characters or more keeps LEX_LINE_MAX - 1 (status 2). At
 // the end of the file the buffer becomes END_MARK and the line number stays.
 void read_line(int32_t& status) {
-  lex.pos = 0;
-  if (lex.block_begin == lex.block_end && !refill()) {
-    lex.line[0] = END_MARK;
-    lex.line[1] = 0;
-    lex.line_length = 1;
+  scan_state.pos = 0;
+  if (scan_state.block_begin == scan_state.block_end && !refill()) {
+    scan_state.line[0] = END_MARK;
+    scan_state.line[1] = 0;
+    scan_state.line_length = 1;
     return;
   }
-  ++lex.line_number;
+  ++scan_state.line_number;
 #if defined(__SSE2__)
   {
     // Most lines end inside the block read: copied 16 bytes at a time while the LF is looked
     // for; a line that does not, or is long, goes the general way.
-    const char* b = lex.block.get() + lex.block_begin;
-    const std::size_t avail = lex.block_end - lex.block_begin;
+    const char* b = scan_state.block.get() + scan_state.block_begin;
+    const std::size_t avail = scan_state.block_end - scan_state.block_begin;
     for (std::size_t i = 0; i + 16 <= avail && i + 16 <= static_cast<std::size_t>(LEX_LINE_MAX); i += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(lex.line + i), v);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(scan_state.line + i), v);
       const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
       if (mask != 0) {
         const std::size_t raw = i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        lex.block_begin += raw + 1;
-        end_line(raw > 0 && lex.line[raw - 1] == '\r' ? raw - 1 : raw);
+        scan_state.block_begin += raw + 1;
+        end_line(raw > 0 && scan_state.line[raw - 1] == '\r' ? raw - 1 : raw);
         return;
       }
     }
@@ -212,15 +213,15 @@ void read_line(int32_t& status) {
   std::size_t raw = 0;
   char last = 0;
   for (;;) {
-    if (lex.block_begin == lex.block_end && !refill()) break;
-    const char* s = lex.block.get() + lex.block_begin;
-    std::size_t avail = lex.block_end - lex.block_begin;
+    if (scan_state.block_begin == scan_state.block_end && !refill()) break;
+    const char* s = scan_state.block.get() + scan_state.block_begin;
+    std::size_t avail = scan_state.block_end - scan_state.block_begin;
     const char* lf = static_cast<const char*>(std::memchr(s, '\n', avail));
     std::size_t n = lf != nullptr ? static_cast<std::size_t>(lf - s) : avail;
-    if (raw < keep) std::memcpy(lex.line + raw, s, std::min(n, keep - raw));
+    if (raw < keep) std::memcpy(scan_state.line + raw, s, std::min(n, keep - raw));
     if (n > 0) last = s[n - 1];
     raw += n;
-    lex.block_begin += n + (lf != nullptr ? 1 : 0);
+    scan_state.block_begin += n + (lf != nullptr ? 1 : 0);
     if (lf != nullptr) break;
   }
   std::size_t length = raw - (raw > 0 && last == '\r' ? 1 : 0);
@@ -242,36 +243,40 @@ struct Where {
 };
 constexpr int32_t AT_END_MARK = INT32_MAX;
 
-Where where_now() { return {lex.line_number, lex.line[lex.pos] == END_MARK ? AT_END_MARK : lex.pos}; }
+Where where_now() {
+  return {scan_state.line_number, scan_state.line[scan_state.pos] == END_MARK ? AT_END_MARK : scan_state.pos};
+}
 
 // The scanning state as a whole: three distinct symbol texts within their size, and while a file
 // is open a line buffer that ends in its LF and two zeros (or is the end mark), a position inside
 // it and a read-ahead block within its bounds.
 void check_state() {
-  IDE_INVARIANT(lex.text != lex.prev && lex.prev != lex.next && lex.next != lex.text);
+  IDE_INVARIANT(scan_state.text != scan_state.prev && scan_state.prev != scan_state.next &&
+                scan_state.next != scan_state.text);
   for (const Text& t : texts) IDE_INVARIANT(t.size <= static_cast<std::size_t>(LEX_TEXT_MAX));
-  if (!lex.file.is_open()) return;
-  IDE_INVARIANT(lex.line_length >= 1 && lex.line_length <= LEX_LINE_MAX);
-  IDE_INVARIANT(lex.pos >= 0 && lex.pos < lex.line_length);
-  const bool end_of_file = lex.line_length == 1 && lex.line[0] == END_MARK;
-  IDE_INVARIANT(end_of_file || lex.line[lex.line_length - 1] == '\n');
-  IDE_INVARIANT(lex.line[lex.line_length] == 0 && (end_of_file || lex.line[lex.line_length + 1] == 0));
-  IDE_INVARIANT(lex.block_begin <= lex.block_end && lex.block_end <= READ_BLOCK);
-  IDE_INVARIANT(lex.symbol_line >= 0 && lex.symbol_line <= lex.line_number);
+  if (!scan_state.file.is_open()) return;
+  IDE_INVARIANT(scan_state.line_length >= 1 && scan_state.line_length <= LEX_LINE_MAX);
+  IDE_INVARIANT(scan_state.pos >= 0 && scan_state.pos < scan_state.line_length);
+  const bool end_of_file = scan_state.line_length == 1 && scan_state.line[0] == END_MARK;
+  IDE_INVARIANT(end_of_file || scan_state.line[scan_state.line_length - 1] == '\n');
+  IDE_INVARIANT(scan_state.line[scan_state.line_length] == 0 &&
+                (end_of_file || scan_state.line[scan_state.line_length + 1] == 0));
+  IDE_INVARIANT(scan_state.block_begin <= scan_state.block_end && scan_state.block_end <= READ_BLOCK);
+  IDE_INVARIANT(scan_state.symbol_line >= 0 && scan_state.symbol_line <= scan_state.line_number);
 }
 
 // After a step of the scan that began at `before`: the state is whole, and the scan has moved on
 // unless it stood on an end mark (so that no reader can loop without reaching the end).
 void check_step(Where before) {
   check_state();
-  if (lex.file.is_open()) IDE_INVARIANT(before < where_now() || before.pos == AT_END_MARK);
+  if (scan_state.file.is_open()) IDE_INVARIANT(before < where_now() || before.pos == AT_END_MARK);
 }
 
 // ---- The rules -----------------------------------------------------------------------------------
 
 // Takes name characters after the first `from` characters of the symbol; the code.
 int32_t take_name(int32_t from, uint8_t classes, int32_t code) {
-  take_to(lex.pos, skip(from, classes));
+  take_to(scan_state.pos, skip(from, classes));
   return code;
 }
 
@@ -280,9 +285,9 @@ int32_t take_name(int32_t from, uint8_t classes, int32_t code) {
 inline int32_t hex_end(int32_t p, TokenClass& cls) {
   int32_t q = p + 2;
   cls = CLASS_NONE;
-  if (has(lex.line[q], HEX_DIGIT)) {
+  if (has(scan_state.line[q], HEX_DIGIT)) {
     q = skip(q, HEX_DIGIT);
-    if (lex.line[q] == 'L') ++q;
+    if (scan_state.line[q] == 'L') ++q;
     cls = CLASS_HEXCONST;
   }
   return q;
@@ -290,7 +295,7 @@ inline int32_t hex_end(int32_t p, TokenClass& cls) {
 
 // The end of a number at `p` (a digit, or "." before a digit) and its class.
 inline int32_t number_end(int32_t p, TokenClass& cls) {
-  const char* s = lex.line;
+  const char* s = scan_state.line;
   int32_t q = skip(p, DIGIT);
   cls = CLASS_UINT;
   if (s[q] == '.' && has(s[q + 1], DIGIT)) {
@@ -310,14 +315,14 @@ inline int32_t number_end(int32_t p, TokenClass& cls) {
 
 // The end of a hexadecimal constant or a number at `p` and its class.
 inline int32_t numeral_end(int32_t p, TokenClass& cls) {
-  const char* s = lex.line;
+  const char* s = scan_state.line;
   return s[p] == '0' && (s[p + 1] == 'x' || s[p + 1] == 'X') ? hex_end(p, cls) : number_end(p, cls);
 }
 
 // A number or hexadecimal constant at the position into the symbol; its class.
 TokenClass scan_number() {
   TokenClass cls;
-  take_to(lex.pos, numeral_end(lex.pos, cls));
+  take_to(scan_state.pos, numeral_end(scan_state.pos, cls));
   return cls;
 }
 
@@ -325,14 +330,14 @@ TokenClass scan_number() {
 // end of the file gets its closing quote added (status 3); so does one cut by a control
 // character (no status).
 TokenClass scan_string(int32_t& status) {
-  const char quote = lex.line[lex.pos];
+  const char quote = scan_state.line[scan_state.pos];
   const bool single = quote == '\'';
-  const bool multi_line = (single ? lex.mlsq : lex.mldq) != LEX_UNKNOWN;
-  take_to(lex.pos, lex.pos + 1);
+  const bool multi_line = (single ? scan_state.mlsq : scan_state.mldq) != LEX_UNKNOWN;
+  take_to(scan_state.pos, scan_state.pos + 1);
   for (;;) {
-    const char* s = lex.line;
-    const int32_t r = text_run_end(lex.pos, quote);
-    take_to(lex.pos, r);
+    const char* s = scan_state.line;
+    const int32_t r = text_run_end(scan_state.pos, quote);
+    take_to(scan_state.pos, r);
     if (s[r] == quote) {
       take_to(r, r + 1);
       if (s[r + 1] != quote) break;
@@ -355,7 +360,7 @@ TokenClass scan_string(int32_t& status) {
 // True when the whole terminator stands at `at` in the line (never across its LF or the end).
 bool LEXMATCHTEXT(int32_t at, std::string_view terminator) {
   for (std::size_t i = 0; i < terminator.size(); ++i) {
-    char c = lex.line[static_cast<std::size_t>(at) + i];
+    char c = scan_state.line[static_cast<std::size_t>(at) + i];
     if (c == '\n' || c == END_MARK || c != terminator[i]) return false;
   }
   return true;
@@ -368,17 +373,17 @@ int32_t scan_delimited(const LEXTABLE* table, int32_t start_length, std::string_
                        int32_t& status) {
   // The start name, for looking its code up when the case is ignored (the line may change).
   char start[LEX_NAME_MAX + 1];
-  if (lex.case_flag) {
-    std::memcpy(start, lex.line + lex.pos, static_cast<std::size_t>(start_length));
+  if (scan_state.case_flag) {
+    std::memcpy(start, scan_state.line + scan_state.pos, static_cast<std::size_t>(start_length));
     start[start_length] = 0;
   }
   const bool to_line_end = terminator == "##EOL";
   const char first = to_line_end ? 0 : terminator[0];
-  take_to(lex.pos, lex.pos + start_length);
+  take_to(scan_state.pos, scan_state.pos + start_length);
   for (;;) {
-    const char* s = lex.line;
-    const int32_t r = text_run_end(lex.pos, first);
-    take_to(lex.pos, r);
+    const char* s = scan_state.line;
+    const int32_t r = text_run_end(scan_state.pos, first);
+    take_to(scan_state.pos, r);
     const char c = s[r];
     if (c == '\n') {
       if (to_line_end) break;
@@ -402,20 +407,20 @@ int32_t scan_delimited(const LEXTABLE* table, int32_t start_length, std::string_
     take_to(r, r + 1);
   }
   // The code of the start name (the matched entry's own, unless the case is ignored).
-  return lex.case_flag ? LEXSYMBOLCODE(table, true, start) : code;
+  return scan_state.case_flag ? LEXSYMBOLCODE(table, true, start) : code;
 }
 
 // The fixed rules, given the first `taken` characters of the symbol that a name of the table
 // began with (an identifier-like start text, or the characters of a failed match).
 int32_t scan_fixed_rules(const MatchIndex& ix, int32_t taken, int32_t& status) {
-  const int32_t p = lex.pos;
+  const int32_t p = scan_state.pos;
   const int32_t q = p + taken;
-  const std::string_view so_far(lex.line + p, static_cast<std::size_t>(taken));
-  const char c = lex.line[q];
+  const std::string_view so_far(scan_state.line + p, static_cast<std::size_t>(taken));
+  const char c = scan_state.line[q];
   if (taken > 0 ? is_xml_name(so_far) : has(c, XML_START)) {
-    if (lex.id != LEX_UNKNOWN && (taken > 0 ? is_identifier(so_far) : has(c, ID_START)))
-      return take_name(q, ID_CHAR, lex.id);
-    if (lex.xmlid != LEX_UNKNOWN) return take_name(q, XML_CHAR, lex.xmlid);
+    if (scan_state.id != LEX_UNKNOWN && (taken > 0 ? is_identifier(so_far) : has(c, ID_START)))
+      return take_name(q, ID_CHAR, scan_state.id);
+    if (scan_state.xmlid != LEX_UNKNOWN) return take_name(q, XML_CHAR, scan_state.xmlid);
     take_to(p, taken > 0 ? q : q + 1);
     return LEX_UNKNOWN;
   }
@@ -427,12 +432,12 @@ int32_t scan_fixed_rules(const MatchIndex& ix, int32_t taken, int32_t& status) {
   if (c == '\'' || c == '"') return ix.class_code[scan_string(status)];
   if (has(c, BLANK)) {
     take_to(p, skip(p, BLANK));
-    return lex.whitespace;
+    return scan_state.whitespace;
   }
   if (c == '\n') {
     add("\\n");
     read_line(status);
-    return lex.eol;
+    return scan_state.eol;
   }
   if (c == END_MARK) {
     add(END_TEXT);
@@ -443,7 +448,7 @@ int32_t scan_fixed_rules(const MatchIndex& ix, int32_t taken, int32_t& status) {
     const unsigned char u = static_cast<unsigned char>(c);
     const char text[4] = {'\\', 'x', hex[u >> 4], hex[u & 15]};
     add(std::string_view(text, 4));
-    ++lex.pos;
+    ++scan_state.pos;
     return LEX_UNKNOWN;
   }
   take_to(p, p + 1);
@@ -453,48 +458,51 @@ int32_t scan_fixed_rules(const MatchIndex& ix, int32_t taken, int32_t& status) {
 // The fixed rules after a match that found no entry; an identifier that the characters read
 // begin is taken at once (an identifier is an XML name too, so the fixed rules would take it).
 inline int32_t scan_unlisted(const MatchIndex& ix, const Match& m, int32_t& status) {
-  if (m.length > 0 && m.identifier && lex.id != LEX_UNKNOWN) return take_name(lex.pos + m.length, ID_CHAR, lex.id);
+  if (m.length > 0 && m.identifier && scan_state.id != LEX_UNKNOWN)
+    return take_name(scan_state.pos + m.length, ID_CHAR, scan_state.id);
   return scan_fixed_rules(ix, m.length, status);
 }
 
 // The rules from the longest match on, for a symbol that is no number and no identifier whose
 // first character begins no name.
 int32_t scan_listed(const MatchIndex& ix, const LEXTABLE* table, int32_t& status, bool& delimited) {
-  const char* s = lex.line;
-  const int32_t p = lex.pos;
-  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
+  const char* s = scan_state.line;
+  const int32_t p = scan_state.pos;
+  const Match m = LEXMATCHSYMBOL(ix, s + p, scan_state.case_flag);
   if (m.entry == 0) return scan_unlisted(ix, m, status);
   const std::string_view matched(s + p, static_cast<std::size_t>(m.length));
   const char after = s[p + m.length];
-  const bool identifier_goes_on = lex.id != LEX_UNKNOWN && m.identifier && has(after, ID_CHAR);
+  const bool identifier_goes_on = scan_state.id != LEX_UNKNOWN && m.identifier && has(after, ID_CHAR);
   if (m.delimited) {
     if (identifier_goes_on) return scan_fixed_rules(ix, m.length, status);
     delimited = true;
     return scan_delimited(table, m.length, table->entry(m.entry).terminator, m.code, status);
   }
   // A keyword that an identifier goes on from is the start of that identifier.
-  if (identifier_goes_on) return take_name(p + m.length, ID_CHAR, lex.id);
-  if (lex.xmlid != LEX_UNKNOWN && m.xml_name && has(after, XML_CHAR)) return take_name(p + m.length, XML_CHAR, lex.xmlid);
+  if (identifier_goes_on) return take_name(p + m.length, ID_CHAR, scan_state.id);
+  if (scan_state.xmlid != LEX_UNKNOWN && m.xml_name && has(after, XML_CHAR))
+    return take_name(p + m.length, XML_CHAR, scan_state.xmlid);
   take_to(p, p + m.length);
   // Class names in the input never act as symbols.
-  if (matched.starts_with("##") && LEXISCLASSNAME(matched, lex.case_flag)) return LEX_UNKNOWN;
+  if (matched.starts_with("##") && LEXISCLASSNAME(matched, scan_state.case_flag)) return LEX_UNKNOWN;
   return m.code;
 }
 
 // One symbol at the position into the scanned text; its code. `delimited` tells a delimited
 // construct.
 int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status, bool& delimited) {
-  const char* s = lex.line;
-  const int32_t p = lex.pos;
+  const char* s = scan_state.line;
+  const int32_t p = scan_state.pos;
   if (has(s[p], DIGIT) || (s[p] == '.' && has(s[p + 1], DIGIT))) return ix.class_code[scan_number()];
   // An identifier whose first character begins no name of the table (the most common symbol).
-  if (has(s[p], ID_START) && lex.id != LEX_UNKNOWN && ix.root[upper_if(lex.case_flag, s[p])] == 0)
-    return take_name(p + 1, ID_CHAR, lex.id);
+  if (has(s[p], ID_START) && scan_state.id != LEX_UNKNOWN && ix.root[upper_if(scan_state.case_flag, s[p])] == 0)
+    return take_name(p + 1, ID_CHAR, scan_state.id);
   // Likewise an XML name (where identifiers do not take it) or a quoted string: the fixed rules
   // would take them just so.
-  if (ix.root[upper_if(lex.case_flag, s[p])] == 0) {
-    if (has(s[p], XML_START) && lex.xmlid != LEX_UNKNOWN && !(lex.id != LEX_UNKNOWN && has(s[p], ID_START)))
-      return take_name(p + 1, XML_CHAR, lex.xmlid);
+  if (ix.root[upper_if(scan_state.case_flag, s[p])] == 0) {
+    if (has(s[p], XML_START) && scan_state.xmlid != LEX_UNKNOWN &&
+        !(scan_state.id != LEX_UNKNOWN && has(s[p], ID_START)))
+      return take_name(p + 1, XML_CHAR, scan_state.xmlid);
     if (s[p] == '\'' || s[p] == '"') return ix.class_code[scan_string(status)];
   }
   return scan_listed(ix, table, status, delimited);
@@ -503,16 +511,16 @@ int32_t scan_symbol(const MatchIndex& ix, const LEXTABLE* table, int32_t& status
 // The position after the blanks at `p` when blanks have code 0 (they would be scanned only to
 // be dropped); `p` otherwise.
 inline int32_t after_dropped_blanks(int32_t p) {
-  if (!lex.drop_blanks) return p;
-  const char* q = lex.line + p;
+  if (!scan_state.drop_blanks) return p;
+  const char* q = scan_state.line + p;
   while (has(*q, BLANK)) ++q;
-  return static_cast<int32_t>(q - lex.line);
+  return static_cast<int32_t>(q - scan_state.line);
 }
 
 // Steps over blanks and line ends whose class code is 0 from `p`, which it moves; the rule of
 // the character it stops at.
 inline uint8_t skip_dropped(const uint8_t* rules, int32_t& p, int32_t& status) {
-  const char* s = lex.line;
+  const char* s = scan_state.line;
   for (;;) {
     p = after_dropped_blanks(p);
     const uint8_t rule = rules[static_cast<unsigned char>(s[p])];
@@ -524,8 +532,9 @@ inline uint8_t skip_dropped(const uint8_t* rules, int32_t& p, int32_t& status) {
 
 // The start table variant of the state: case folded, line ends dropped, identifiers on.
 uint8_t start_variant() {
-  return static_cast<uint8_t>((lex.case_flag ? START_FOLD : 0) | (lex.eol == 0 ? START_DROP_LINE_ENDS : 0) |
-                              (lex.id != LEX_UNKNOWN ? START_IDENTIFIERS : 0));
+  return static_cast<uint8_t>((scan_state.case_flag ? START_FOLD : 0) |
+                              (scan_state.eol == 0 ? START_DROP_LINE_ENDS : 0) |
+                              (scan_state.id != LEX_UNKNOWN ? START_IDENTIFIERS : 0));
 }
 
 std::string plain(std::string_view text) { return std::string(text.substr(0, PLAIN_MAX)); }
@@ -537,36 +546,36 @@ int32_t copy_out(std::string_view text, char* buffer, int32_t size) {
   return static_cast<int32_t>(std::min(text.size(), static_cast<std::size_t>(size - 1)));
 }
 
-std::string_view line_view() { return {lex.line, static_cast<std::size_t>(lex.line_length)}; }
+std::string_view line_view() { return {scan_state.line, static_cast<std::size_t>(scan_state.line_length)}; }
 
 std::string_view remainder_view() {
-  if (lex.pos < 0 || lex.pos > LEX_LINE_MAX) return {};
-  return line_view().substr(std::min(static_cast<std::size_t>(lex.pos), line_view().size()));
+  if (scan_state.pos < 0 || scan_state.pos > LEX_LINE_MAX) return {};
+  return line_view().substr(std::min(static_cast<std::size_t>(scan_state.pos), line_view().size()));
 }
 
 char char_at(int32_t offset) {
-  int32_t at = lex.pos + offset;
-  return at >= 0 && at < static_cast<int32_t>(sizeof lex.line) ? lex.line[at] : 0;
+  int32_t at = scan_state.pos + offset;
+  return at >= 0 && at < static_cast<int32_t>(sizeof scan_state.line) ? scan_state.line[at] : 0;
 }
 
 // Makes the scanned symbol the current one; the current one becomes the previous symbol unless
 // it is white space, a line end, unknown or a delimited construct (`delimited` tells the latter).
 inline void hand_on(int32_t code, bool delimited) {
   // Chosen without branches: which symbol stays previous depends on the input.
-  const bool significant = (current_code != LEX_UNKNOWN) & (current_code != lex.whitespace) &
-                           (current_code != lex.eol) & !delimited;
-  Text* const text = lex.text;
-  Text* const prev = lex.prev;
-  lex.prev = significant ? text : prev;
-  lex.text = lex.next;
-  lex.next = significant ? prev : text;
+  const bool significant = (current_code != LEX_UNKNOWN) & (current_code != scan_state.whitespace) &
+                           (current_code != scan_state.eol) & !delimited;
+  Text* const text = scan_state.text;
+  Text* const prev = scan_state.prev;
+  scan_state.prev = significant ? text : prev;
+  scan_state.text = scan_state.next;
+  scan_state.next = significant ? prev : text;
   current_code = code;
 }
 
 // Ends a LEXNEXT called on `start_line`: a line end read on the way is reported, and the scanned
 // symbol becomes the current one.
 inline void finish_next(int32_t code, bool delimited, int32_t start_line, int32_t& status) {
-  if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+  if (scan_state.line_number != start_line) report(status, LEX_NEWLINE);
   hand_on(code, delimited);
 }
 
@@ -575,15 +584,15 @@ inline void finish_next(int32_t code, bool delimited, int32_t start_line, int32_
   Text& scanned = scanned_text();
   int32_t code = LEX_EOF;
   bool delimited = false;
-  if (!lex.file.is_open()) {
-    lex.symbol_line = lex.line_number;
+  if (!scan_state.file.is_open()) {
+    scan_state.symbol_line = scan_state.line_number;
     scanned.assign(END_TEXT);
   } else {
     const MatchIndex& ix = index_of(table);
-    const uint8_t* rules = ix.start[lex.start_variant].data();
+    const uint8_t* rules = ix.start[scan_state.start_variant].data();
     do {
-      skip_dropped(rules, lex.pos, status);
-      lex.symbol_line = lex.line_number;
+      skip_dropped(rules, scan_state.pos, status);
+      scan_state.symbol_line = scan_state.line_number;
       scanned.clear();
       delimited = false;
       code = scan_symbol(ix, table, status, delimited);
@@ -595,17 +604,17 @@ inline void finish_next(int32_t code, bool delimited, int32_t start_line, int32_
 // Makes the characters of the line from `p` up to `end` the current symbol, of the code, and
 // moves the position to `end`.
 inline void take_symbol(int32_t p, int32_t end, int32_t code) {
-  lex.symbol_line = lex.line_number;
+  scan_state.symbol_line = scan_state.line_number;
   // The text in whole blocks of 16 bytes: the line and the text have room for the last one.
   Text& t = scanned_text();
   const int32_t n = end - p;
   int32_t i = 0;
   do {
-    std::memcpy(t.data + i, lex.line + p + i, 16);
+    std::memcpy(t.data + i, scan_state.line + p + i, 16);
     i += 16;
   } while (i < n);
   t.size = static_cast<std::size_t>(n);
-  lex.pos = end;
+  scan_state.pos = end;
   hand_on(code, false);
 }
 
@@ -613,28 +622,28 @@ inline void take_symbol(int32_t p, int32_t end, int32_t code) {
 // identifier that a name begins, or a delimited construct; all else (names beginning with "#",
 // XML names going on from a name, symbols of code 0) through every rule.
 [[gnu::noinline]] void next_name(const MatchIndex& ix, const LEXTABLE* table, int32_t p, int32_t& status) {
-  const char* s = lex.line;
-  const Match m = LEXMATCHSYMBOL(ix, s + p, lex.case_flag);
-  const bool id = lex.id != LEX_UNKNOWN;
+  const char* s = scan_state.line;
+  const Match m = LEXMATCHSYMBOL(ix, s + p, scan_state.case_flag);
+  const bool id = scan_state.id != LEX_UNKNOWN;
   int32_t end = 0;
   int32_t code = 0;
   if (m.entry == 0) {
     // The start of an identifier that no entry is.
     if (m.length > 0 && m.identifier && id) {
       end = skip(p + m.length, ID_CHAR);
-      code = lex.id;
+      code = scan_state.id;
     }
   } else if (s[p] != '#') {
     const char after = s[p + m.length];
     if (id && m.identifier && has(after, ID_CHAR)) {
       // A name of the table that an identifier goes on from.
       end = skip(p + m.length, ID_CHAR);
-      code = lex.id;
+      code = scan_state.id;
     } else if (m.delimited) {
       // Read to its terminator here; one of code 0 is dropped and the scan goes on.
-      const int32_t start_line = lex.line_number;
-      lex.pos = p;
-      lex.symbol_line = start_line;
+      const int32_t start_line = scan_state.line_number;
+      scan_state.pos = p;
+      scan_state.symbol_line = start_line;
       scanned_text().clear();
       code = scan_delimited(table, m.length, table->entry(m.entry).terminator, m.code, status);
       if (code != 0 && !scanned_text().empty()) {
@@ -643,7 +652,7 @@ inline void take_symbol(int32_t p, int32_t end, int32_t code) {
       }
       next_symbol(table, status, start_line);
       return;
-    } else if (!(lex.xmlid != LEX_UNKNOWN && m.xml_name && has(after, XML_CHAR))) {
+    } else if (!(scan_state.xmlid != LEX_UNKNOWN && m.xml_name && has(after, XML_CHAR))) {
       end = p + m.length;
       code = m.code;
     }
@@ -652,20 +661,20 @@ inline void take_symbol(int32_t p, int32_t end, int32_t code) {
     take_symbol(p, end, code);
     return;
   }
-  lex.pos = p;
-  next_symbol(table, status, lex.line_number);
+  scan_state.pos = p;
+  next_symbol(table, status, scan_state.line_number);
 }
 
 // LEXNEXT from the LF at the position, which is dropped: the lines are read up to the first
 // character that is neither a dropped blank nor a dropped line end, the symbol is scanned
 // there, and the line end is reported.
 [[gnu::noinline]] void next_after_line_end(const LEXTABLE* table, int32_t& status) {
-  const int32_t start_line = lex.line_number;
-  skip_dropped(table->built_index()->start[lex.start_variant].data(), lex.pos, status);
+  const int32_t start_line = scan_state.line_number;
+  skip_dropped(table->built_index()->start[scan_state.start_variant].data(), scan_state.pos, status);
   int32_t rest = LEX_OK;
   LEXNEXT(table, rest);
   report(status, rest);
-  if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+  if (scan_state.line_number != start_line) report(status, LEX_NEWLINE);
 }
 
 }  // namespace
@@ -674,24 +683,24 @@ inline void take_symbol(int32_t p, int32_t end, int32_t code) {
 
 void LEXOPEN(std::string_view file_name, const LEXTABLE* table, bool case_flag, int32_t& status) {
   status = LEX_OK;
-  if (lex.file.is_open() || file_name.empty() || table == nullptr || table->count() == 0) return;
+  if (scan_state.file.is_open() || file_name.empty() || table == nullptr || table->count() == 0) return;
   clear_state();
-  lex.block = std::make_unique<char[]>(READ_BLOCK);
-  if (FILEOPEN(file_name, 'R', lex.file) != 0) {
+  scan_state.block = std::make_unique<char[]>(READ_BLOCK);
+  if (FILEOPEN(file_name, 'R', scan_state.file) != 0) {
     clear_state();
     return;
   }
   const MatchIndex& ix = table->match_index();
-  lex.id = ix.class_code[CLASS_ID];
-  lex.xmlid = ix.class_code[CLASS_XMLID];
-  lex.mlsq = ix.class_code[CLASS_MLSQSTR];
-  lex.mldq = ix.class_code[CLASS_MLDQSTR];
-  lex.whitespace = ix.class_code[CLASS_WHITESPACE];
-  lex.eol = ix.class_code[CLASS_EOL];
-  lex.name = std::string(file_name.substr(0, PLAIN_MAX));
-  lex.case_flag = case_flag;
-  lex.start_variant = start_variant();
-  lex.drop_blanks = lex.whitespace == 0;
+  scan_state.id = ix.class_code[CLASS_ID];
+  scan_state.xmlid = ix.class_code[CLASS_XMLID];
+  scan_state.mlsq = ix.class_code[CLASS_MLSQSTR];
+  scan_state.mldq = ix.class_code[CLASS_MLDQSTR];
+  scan_state.whitespace = ix.class_code[CLASS_WHITESPACE];
+  scan_state.eol = ix.class_code[CLASS_EOL];
+  scan_state.name = std::string(file_name.substr(0, PLAIN_MAX));
+  scan_state.case_flag = case_flag;
+  scan_state.start_variant = start_variant();
+  scan_state.drop_blanks = scan_state.whitespace == 0;
   int32_t first_line = LEX_OK;
   read_line(first_line);
   LEXNEXT(table, status);
@@ -699,7 +708,7 @@ void LEXOPEN(std::string_view file_name, const LEXTABLE* table, bool case_flag, 
 }
 
 void LEXCLOSE() {
-  FILECLOSE(lex.file);
+  FILECLOSE(scan_state.file);
   clear_state();
   if constexpr (os::invariants_on) check_state();
 }
@@ -712,39 +721,39 @@ void next_step(const LEXTABLE* table, int32_t& status) {
   // character leads to, with nothing called on the way; names, line ends and all other
   // symbols, and those of code 0, go on in functions of their own.
   const MatchIndex* const ix = table != nullptr ? table->built_index() : nullptr;
-  if (ix == nullptr || !lex.file.is_open()) {
-    next_symbol(table, status, lex.line_number);
+  if (ix == nullptr || !scan_state.file.is_open()) {
+    next_symbol(table, status, scan_state.line_number);
     return;
   }
-  const char* const s = lex.line;
-  const int32_t p = after_dropped_blanks(lex.pos);
-  const uint8_t rule = ix->start[lex.start_variant][static_cast<unsigned char>(s[p])];
+  const char* const s = scan_state.line;
+  const int32_t p = after_dropped_blanks(scan_state.pos);
+  const uint8_t rule = ix->start[scan_state.start_variant][static_cast<unsigned char>(s[p])];
   int32_t end = 0;
   int32_t code = 0;
   TokenClass cls = CLASS_NONE;
   switch (rule) {
     case START_MARK:
       end = p + 1;
-      code = ix->mark_code[lex.case_flag ? 1 : 0][static_cast<unsigned char>(s[p])];
+      code = ix->mark_code[scan_state.case_flag ? 1 : 0][static_cast<unsigned char>(s[p])];
       break;
     case START_WORD:
       end = skip(p + 1, ID_CHAR);
-      code = lex.id;
+      code = scan_state.id;
       break;
     case START_KEYWORD:
       // An identifier, unless a name of its length begins with its first character.
       end = skip(p + 1, ID_CHAR);
-      if (end - p <= LEX_NAME_MAX && ((ix->name_lengths[upper_if(lex.case_flag, s[p])] >> (end - p)) & 1) != 0) {
+      if (end - p <= LEX_NAME_MAX && ((ix->name_lengths[upper_if(scan_state.case_flag, s[p])] >> (end - p)) & 1) != 0) {
         next_name(*ix, table, p, status);
         return;
       }
-      code = lex.id;
+      code = scan_state.id;
       break;
     case START_NAME:
       next_name(*ix, table, p, status);
       return;
     case START_PAIR: {
-      const std::size_t fold = lex.case_flag ? 1 : 0;
+      const std::size_t fold = scan_state.case_flag ? 1 : 0;
       const std::size_t at = ix->pair_slot[static_cast<unsigned char>(s[p])] * 256u + static_cast<unsigned char>(s[p + 1]);
       const uint8_t length = ix->pair_length[fold][at];
       if (length == 0) {
@@ -764,7 +773,7 @@ void next_step(const LEXTABLE* table, int32_t& status) {
       code = ix->class_code[cls];
       break;
     case START_SKIP_LINE_END:
-      lex.pos = p;
+      scan_state.pos = p;
       next_after_line_end(table, status);
       return;
     default:
@@ -772,8 +781,8 @@ void next_step(const LEXTABLE* table, int32_t& status) {
   }
   if (code == 0) {
     // Every other symbol through every rule.
-    lex.pos = p;
-    next_symbol(table, status, lex.line_number);
+    scan_state.pos = p;
+    next_symbol(table, status, scan_state.line_number);
     return;
   }
   take_symbol(p, end, code);
@@ -794,25 +803,27 @@ void LEXNEXT(const LEXTABLE* table, int32_t& status) {
 void LEXSKIPCHAR(const LEXTABLE*, int32_t& status) {
   status = LEX_OK;
   [[maybe_unused]] const Where before = where_now();
-  const int32_t start_line = lex.line_number;
-  if (lex.file.is_open() && lex.line[lex.pos] != END_MARK) {
-    if (lex.line[lex.pos] == '\n') read_line(status);
-    else ++lex.pos;
+  const int32_t start_line = scan_state.line_number;
+  if (scan_state.file.is_open() && scan_state.line[scan_state.pos] != END_MARK) {
+    if (scan_state.line[scan_state.pos] == '\n')
+      read_line(status);
+    else
+      ++scan_state.pos;
   }
-  if (lex.line_number != start_line) report(status, LEX_NEWLINE);
+  if (scan_state.line_number != start_line) report(status, LEX_NEWLINE);
   current_code = 0;
   current_text().clear();
   if constexpr (os::invariants_on) check_step(before);
 }
 
 std::string_view LEXLINEREST() {
-  if (lex.pos < 0 || lex.pos >= lex.line_length) return {};
-  return {lex.line + lex.pos, static_cast<std::size_t>(lex.line_length - 1 - lex.pos)};
+  if (scan_state.pos < 0 || scan_state.pos >= scan_state.line_length) return {};
+  return {scan_state.line + scan_state.pos, static_cast<std::size_t>(scan_state.line_length - 1 - scan_state.pos)};
 }
 
 void LEXSKIPCHARS(int32_t n) {
   if (n < 1) return;
-  lex.pos += std::min(n, static_cast<int32_t>(LEXLINEREST().size()));
+  scan_state.pos += std::min(n, static_cast<int32_t>(LEXLINEREST().size()));
   current_code = 0;
   current_text().clear();
   if constexpr (os::invariants_on) check_state();
@@ -823,14 +834,14 @@ void LEXSYMBOLTEXT_BUF(char* buffer, int32_t size) { copy_out(current_text().vie
 std::string_view LEXSYMBOLVIEW() { return current_text().view(); }
 std::string LEXPREVTEXT() { return plain(previous_text().view()); }
 void LEXPREVTEXT_BUF(char* buffer, int32_t size) { copy_out(previous_text().view(), buffer, size); }
-int32_t LEXPOS() { return lex.pos; }
-int32_t LEXLINENUMBER() { return lex.line_number; }
-int32_t LEXSYMBOLLINE() { return lex.symbol_line; }
+int32_t LEXPOS() { return scan_state.pos; }
+int32_t LEXLINENUMBER() { return scan_state.line_number; }
+int32_t LEXSYMBOLLINE() { return scan_state.symbol_line; }
 std::string LEXLINETEXT() { return plain(line_view()); }
 int32_t LEXLINETEXT_BUF(char* buffer, int32_t size) { return copy_out(line_view(), buffer, size); }
 std::string LEXREMAINDER() { return plain(remainder_view()); }
 int32_t LEXREMAINDER_BUF(char* buffer, int32_t size) { return copy_out(remainder_view(), buffer, size); }
-std::string LEXFILENAME() { return lex.name; }
+std::string LEXFILENAME() { return scan_state.name; }
 char LEXCHAR() { return char_at(0); }
 char LEXNEXTCHAR() { return char_at(1); }
 
@@ -858,8 +869,8 @@ void LEXSTATETEXT(char* buffer, int32_t size) {
   const char after = LEXNEXTCHAR();
   item("Char = ", character(here));
   item("ExtraChar = ", character(after));
-  item("InputFilename = ", lex.name);
-  item("LineNumber = ", std::to_string(lex.line_number));
+  item("InputFilename = ", scan_state.name);
+  item("LineNumber = ", std::to_string(scan_state.line_number));
   item("LineStr = ", escaped(line_view()));
   item("LineRemainder = ", escaped(remainder_view()));
   item("PreviousSymbolStr = ", previous_text().view());

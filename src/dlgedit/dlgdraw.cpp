@@ -17,9 +17,6 @@ using rt::Value;
 using namespace SYSTEM;
 
 rt::UnitState unit;
-int32_t HSCROLL_ARROW_WIDTH = 0, HSCROLL_HEIGHT = 0, VSCROLL_WIDTH = 0, VSCROLL_ARROW_HEIGHT = 0, FIELD_HEIGHT = 0,
-        SMALL_ICON_SIZE = 0;
-std::string UP_ARROW, DOWN_ARROW, LEFT_ARROW, RIGHT_ARROW;
 
 namespace {
 
@@ -74,27 +71,20 @@ void arrow_button(const Value& w, int32_t x1, int32_t y1, int32_t x2, int32_t y2
 
 }  // namespace
 
+const std::string UP_ARROW = arrow_bitmap({"    #    ", "   ###   ", "  #####  ", " ####### ", "#########", "         "});
+const std::string DOWN_ARROW = arrow_bitmap({"         ", "#########", " ####### ", "  #####  ", "   ###   ", "    #    "});
+const std::string LEFT_ARROW =
+    arrow_bitmap({"    # ", "   ## ", "  ### ", " #### ", "##### ", " #### ", "  ### ", "   ## ", "    # "});
+const std::string RIGHT_ARROW =
+    arrow_bitmap({" #    ", " ##   ", " ###  ", " #### ", " #####", " #### ", " ###  ", " ##   ", " #    "});
+
 void DLGDRAW_UNITINIT() {
   if (!rt::unit_start(unit)) return;
   SYSTEM::SYSTEM_UNITINIT();
-  UP_ARROW = arrow_bitmap({"    #    ", "   ###   ", "  #####  ", " ####### ", "#########", "         "});
-  DOWN_ARROW = arrow_bitmap({"         ", "#########", " ####### ", "  #####  ", "   ###   ", "    #    "});
-  LEFT_ARROW = arrow_bitmap({"    # ", "   ## ", "  ### ", " #### ", "##### ", " #### ", "  ### ", "   ## ", "    # "});
-  RIGHT_ARROW = arrow_bitmap({" #    ", " ##   ", " ###  ", " #### ", " #####", " #### ", " ###  ", " ##   ", " #    "});
-  HSCROLL_ARROW_WIDTH = 16;
-  HSCROLL_HEIGHT = 16;
-  VSCROLL_WIDTH = 16;
-  VSCROLL_ARROW_HEIGHT = 16;
-  FIELD_HEIGHT = 20;
-  SMALL_ICON_SIZE = 12;
 }
 
 void DLGDRAW_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
-  UP_ARROW.clear();
-  DOWN_ARROW.clear();
-  LEFT_ARROW.clear();
-  RIGHT_ARROW.clear();
   SYSTEM::SYSTEM_UNITFINAL();
 }
 

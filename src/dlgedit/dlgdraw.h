@@ -24,11 +24,11 @@ struct TRECT {
   friend bool operator==(const TRECT&, const TRECT&) = default;
 };
 
-// Sizes of the scroll bars, combo box field and icon list header, set by the start-up.
-extern int32_t HSCROLL_ARROW_WIDTH, HSCROLL_HEIGHT, VSCROLL_WIDTH, VSCROLL_ARROW_HEIGHT, FIELD_HEIGHT,
-    SMALL_ICON_SIZE;
+// Sizes of the scroll bars, combo box field and icon list header.
+inline constexpr int32_t HSCROLL_ARROW_WIDTH = 16, HSCROLL_HEIGHT = 16, VSCROLL_WIDTH = 16, VSCROLL_ARROW_HEIGHT = 16,
+                         FIELD_HEIGHT = 20, SMALL_ICON_SIZE = 12;
 // Arrow glyphs as 16-colour headerless device-independent bitmaps (9x6 up/down, 6x9 left/right).
-extern std::string UP_ARROW, DOWN_ARROW, LEFT_ARROW, RIGHT_ARROW;
+extern const std::string UP_ARROW, DOWN_ARROW, LEFT_ARROW, RIGHT_ARROW;
 
 void DLGDRAW_UNITINIT();
 void DLGDRAW_UNITFINAL();
