@@ -32,6 +32,7 @@ import sys
 
 FOLDERS_FILE = "folders.txt"
 PLATFORM_FOLDERS = {"os", "kesh"}
+PLATFORM_PLACES = " and ".join(f + "/" for f in sorted(PLATFORM_FOLDERS))  # "kesh/ and os/"
 
 # By name, for the sources' view: POSIX and Linux headers, and Qt's (every Qt header begins with
 # "Q": QWidget, QtCore/..., Qsci/...).
@@ -109,8 +110,7 @@ def folder_rule(shown, number, spelled, top, target, allowed):
 
 def platform_rule(shown, number, delimiter, spelled):
     closing = ">" if delimiter == "<" else '"'
-    places = " and ".join(f + "/" for f in sorted(PLATFORM_FOLDERS))
-    return f"{shown}:{number}: includes the platform header {delimiter}{spelled}{closing} outside {places}"
+    return f"{shown}:{number}: includes the platform header {delimiter}{spelled}{closing} outside {PLATFORM_PLACES}"
 
 
 @functools.lru_cache(maxsize=None)
@@ -144,8 +144,9 @@ def real_path(path):
 
 # ---- The sources' view ----------------------------------------------------------------------
 
-def source_violations(src, order, allowed):
+def source_violations(src, allowed):
     found = []
+    real_src = os.path.realpath(src)
     for top in sorted(os.listdir(src)):
         top_path = os.path.join(src, top)
         if not os.path.isdir(top_path):
@@ -164,8 +165,9 @@ def source_violations(src, order, allowed):
                 for number, delimiter, header in includes_of(path):
                     # A quoted name is first looked for beside the file, as the compiler does.
                     beside = os.path.realpath(os.path.join(folder, header)) if delimiter == '"' else None
-                    if beside and os.path.isfile(beside) and folder_of(beside, os.path.realpath(src)) is not None:
-                        target = folder_of(beside, os.path.realpath(src))
+                    beside_folder = folder_of(beside, real_src) if beside and os.path.isfile(beside) else None
+                    if beside_folder is not None:
+                        target = beside_folder
                     elif "/" in header and header.split("/", 1)[0] in allowed:
                         target = header.split("/", 1)[0]
                     else:
@@ -331,7 +333,7 @@ def violations(src, build=None):
     of the compiler's view as well."""
     order, below, problems = read_folders(os.path.join(src, FOLDERS_FILE))
     allowed = standing(order, below)
-    found = set(problems) | set(source_violations(src, order, allowed))
+    found = set(problems) | set(source_violations(src, allowed))
     if build is not None:
         found |= compiler_violations(src, build, allowed)
     return sorted(found)

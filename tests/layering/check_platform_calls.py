@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_layers import FOLDERS_FILE, PLATFORM_FOLDERS, read_folders  # noqa: E402
+from check_layers import FOLDERS_FILE, PLATFORM_FOLDERS, PLATFORM_PLACES, read_folders  # noqa: E402
 
 # The mangled names of std::filesystem's routines (both string ABIs), reported as one.
 FILESYSTEM = ("_ZNSt10filesystem", "_ZNKSt10filesystem")
@@ -109,11 +109,10 @@ def findings(build, src):
         for symbol, members in sorted(symbols.items()):
             if allowed_above(symbol):
                 continue
-            places = " and ".join(f + "/" for f in sorted(PLATFORM_FOLDERS))
             found.append(f"{folder}/ ({', '.join(sorted(set(members)))}): calls the platform's {symbol} "
-                         f"outside {places}")
+                         f"outside {PLATFORM_PLACES}")
     if read == 0:
-        found.append(f"{build}: no library of a folder above {' and '.join(sorted(PLATFORM_FOLDERS))} to read")
+        found.append(f"{build}: no library of a folder above {PLATFORM_PLACES} to read")
     return found
 
 
