@@ -3,12 +3,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kesh {
+
+// The most bytes of a picture file that are read; a longer file is taken as cut there.
+inline constexpr std::size_t MAX_PICTURE_FILE = 4096000;
 
 struct PictureInfo {
   int32_t width = 0;

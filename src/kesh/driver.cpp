@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "kesh/util.h"
 #include "kesh/wait_look.h"
 #include "os/clock.h"
+#include "os/files.h"
 #include "os/process.h"
 
 namespace kesh {
@@ -715,10 +715,7 @@ bool Driver::let_person_act(const std::string& mark, const std::string& where) {
   // for the person, and boxes and drags are the person's.
   person_acting_ = true;
   Model& m = model();
-  auto marked = [&] {
-    std::error_code error;
-    return std::filesystem::exists(mark, error);
-  };
+  auto marked = [&] { return os::file_info(mark).exists; };
   while (marked()) {
     if (m.dispatch_pending() || backend().take_input()) continue;
     // The loop looks at the file again a while after the person's last input.

@@ -1081,20 +1081,19 @@ int32_t resize(int32_t window, int32_t width, int32_t height) {
   return 0;
 }
 
-void move(int32_t window, int32_t x, int32_t y) {
-  Model& m = model();
-  Window* w = m.window(window);
-  if (w == nullptr) return;
-  Rect r = w->self.position;
-  r.x = x;
-  r.y = y;
-  if (!(r == w->self.position)) m.set_position(*w, w->self, r);
-}
-
 void place(int32_t window, const Rect& r) {
   Model& m = model();
   Window* w = m.window(window);
   if (w != nullptr && !(r == w->self.position)) m.set_position(*w, w->self, r);
+}
+
+void move(int32_t window, int32_t x, int32_t y) {
+  const Window* w = model().window(window);
+  if (w == nullptr) return;
+  Rect r = w->self.position;
+  r.x = x;
+  r.y = y;
+  place(window, r);
 }
 
 void activate(int32_t window) { model().activate(window); }

@@ -13,8 +13,6 @@ namespace kesh {
 
 namespace {
 
-constexpr std::size_t MAX_PICTURE_FILE = 4096000;
-
 // At most `limit` bytes of a file; nothing when it cannot be read.
 std::optional<std::string> read_file(std::string_view name, std::size_t limit) {
   os::File f;

@@ -79,29 +79,18 @@ class XInput {
     }
     return out;
   }
-  // The shown window with this title, or with this role (in any letter case, as the environment
-  // compares window names); 0 when none is.
-  Window by_title(const std::string& t) const {
-    return find([&](Window w) { return title(w) == t; });
-  }
+  // The shown window with this role (in any letter case, as the environment compares window
+  // names); 0 when none is.
   Window by_role(const std::string& r) const {
     return find([&](Window w) { return same_text(role(w), r); });
   }
   // The same, waiting for it to show.
-  Window wait_title(const std::string& t) const {
-    Window w = 0;
-    until([&] { return (w = by_title(t)) != 0; });
-    return w;
-  }
   Window wait_role(const std::string& r) const {
     Window w = 0;
     until([&] { return (w = by_role(r)) != 0; });
     return w;
   }
-  // Waits for the shown windows with this title (role) to be gone; true when none is left.
-  bool wait_title_gone(const std::string& t) const {
-    return until([&] { return by_title(t) == 0; });
-  }
+  // Waits for the shown windows with this role to be gone; true when none is left.
   bool wait_role_gone(const std::string& r) const {
     return until([&] { return by_role(r) == 0; });
   }

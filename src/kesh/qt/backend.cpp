@@ -510,13 +510,14 @@ bool manager_tells_extents(xcb_connection_t* c, xcb_window_t root, xcb_atom_t re
 }  // namespace
 
 void QtBackend::wait_mapped(const QWidget* frame) {
-  const auto unmapped = [frame] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      const QWindow* h = w->windowHandle();
-      if ((frame == nullptr || w == frame) && w->isVisible() && !w->isMinimized() && h != nullptr && !h->isExposed())
-        return true;
-    }
-    return false;
+  const auto waits = [](const QWidget* w) {
+    const QWindow* h = w->windowHandle();
+    return w->isVisible() && !w->isMinimized() && h != nullptr && !h->isExposed();
+  };
+  const auto unmapped = [frame, &waits] {
+    if (frame != nullptr) return waits(frame);
+    const QWidgetList shown = QApplication::topLevelWidgets();
+    return std::any_of(shown.begin(), shown.end(), waits);
   };
   if (!person_at_display() || !unmapped()) return;
   QDeadlineTimer mapped(10000);

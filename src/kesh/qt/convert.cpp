@@ -239,7 +239,7 @@ QImage object_picture(const Window& w, const Object& o) {
 QImage file_picture(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = f.read(4096000);
+  const QByteArray bytes = f.read(static_cast<qint64>(MAX_PICTURE_FILE));
   return picture_image(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
