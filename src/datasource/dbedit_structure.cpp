@@ -285,7 +285,7 @@ void DATASOURCEMODIFYDLG(std::string_view file, const std::vector<std::string>& 
   rt::Call call("DBEDIT", "DATASOURCEMODIFYDLG", 0, DBEDIT_ERRORHANDLER);
   // Nothing that is already there is written over: an existing file, and also a folder or a
   // link of that name, for which the size reads -1.
-  if (rt::FILESIZE(file) != -1 || (!file.empty() && os::file_info(file).exists)) {
+  if (!file.empty() && os::file_info(file).exists) {
     rt::Value list = rt::Value::array(1, static_cast<int32_t>(columns.size()), rt::Value::string());
     for (std::size_t i = 0; i < columns.size(); ++i) list.as_array().elements[i] = rt::Value::string(columns[i]);
     SYSTEM::MSGBOX(SYSTEM::STR(list), SYSTEM::MB_OK, std::string(file) + " (modify)");

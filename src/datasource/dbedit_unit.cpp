@@ -146,13 +146,10 @@ void DBEDIT_ERRORHANDLER(int32_t number) {
 }
 
 void DBEDIT_UNITINIT() {
+  // This unit may start again after its clean-up.
   if (unit.started) return;
-  unit = {};
-  unit.started = true;
-  // Known to the tests' one reset, like every unit started through rt::unit_start (this one may
-  // start again after its clean-up).
-  rt::record_started_unit(unit);
-  rt::check_gui_version();
+  unit.finished = false;
+  rt::unit_start(unit);
   SYSTEM::SYSTEM_UNITINIT();
   SYMBOLS::SYMBOLS_UNITINIT();
   PRODUCT::PRODUCT_UNITINIT();

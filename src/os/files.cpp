@@ -175,12 +175,8 @@ int File::create_native(const std::string& path, int mode) {
 
 int File::create_unnamed() {
   close();
-  std::FILE* temp = std::tmpfile();
-  if (temp == nullptr) return errno_or(EIO);
-  fd_ = ::fcntl(::fileno(temp), F_DUPFD_CLOEXEC, 0);
-  const int err = fd_ < 0 ? errno_or(EMFILE) : 0;
-  std::fclose(temp);
-  return err;
+  fd_ = ::memfd_create("unnamed", MFD_CLOEXEC);
+  return fd_ < 0 ? errno_or(ENOMEM) : 0;
 }
 
 void File::close() {
@@ -419,16 +415,9 @@ int Replacement::begin(std::string_view target, File& file, int mode) {
 int Replacement::begin_in_place(File& file) {
   if (int err = open_for_writing_in_place(target_, target_fd_); err != 0) return err;
   if (mode_ >= 0) ::fchmod(target_fd_, static_cast<mode_t>(mode_) & 07777);  // kept as it is when not ours
-  const int scratch = ::memfd_create("replacement", MFD_CLOEXEC);
-  if (scratch < 0) {
-    const int err = errno_or(ENOMEM);
-    release();
-    return err;
-  }
-  File f;
-  f.fd_ = scratch;
-  file = std::move(f);
-  return 0;
+  const int err = file.create_unnamed();
+  if (err != 0) release();
+  return err;
 }
 
 int Replacement::begin_native(std::string path, File& file, int mode) {
@@ -518,8 +507,10 @@ int Replacement::commit(File& file) {
       err = errno_or(EIO);
       // A target that cannot be replaced (a mount point, a folder that refuses the rename) is
       // written in place from the temporary.
-      if (file.is_open() && open_for_writing_in_place(target_, target_fd_) == 0)
+      if (file.is_open() && open_for_writing_in_place(target_, target_fd_) == 0) {
+        if (mode_ >= 0) ::fchmod(target_fd_, static_cast<mode_t>(mode_) & 07777);  // as begin_in_place
         err = write_in_place(target_fd_, file.fd_);
+      }
       ::unlink(temp_.c_str());
     }
   }

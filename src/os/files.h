@@ -93,8 +93,8 @@ class File {
   // as an open with Disposition::New and Share::None does (fails when the name exists, a symbolic
   // link included), with the permission bits `mode` less the umask.
   [[nodiscard]] int create_native(const std::string& path, int mode);
-  // Creates a file without a name, for reading and writing, in the system's folder for temporary
-  // files (what a program writes there is read back with read_at); it is gone once closed.
+  // Creates a file without a name, in memory, for reading and writing (what a program given its
+  // descriptor writes there is read back with read_at); it is gone once closed.
   [[nodiscard]] int create_unnamed();
   bool is_open() const { return fd_ >= 0; }
   // The open descriptor, to be given to a started program as a standard file; -1 when not open.

@@ -135,12 +135,9 @@ std::string file_frame(std::string_view file) {
 bool is_keyword(std::string_view name) {
   const std::string list = PROFSTR::PROFILESTRGET(IDECORE::GETIDEINIFILE(),
                                                   "Hilite" + std::string(PRODUCT::SOURCE_EXT), "KeywordsList");
-  for (std::size_t start = 0; start < list.size();) {
-    const std::size_t end = std::min(list.find_first_of(" \t", start), list.size());
-    if (end > start && os::equal_fold(std::string_view(list).substr(start, end - start), name)) return true;
-    start = end + 1;
-  }
-  return false;
+  bool found = false;
+  PROFSTR::for_each_word(list, [&](std::string_view word) { found = found || os::equal_fold(word, name); });
+  return found;
 }
 
 bool is_class_name(std::string_view name) {

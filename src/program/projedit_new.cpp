@@ -62,11 +62,9 @@ std::string template_error(const Template& class_template, const Template& dialo
 // The refusal when the class name is a library class's file name (letter case ignored); empty
 // when it is not.
 std::string library_clash(std::string_view folder, std::string_view name) {
-  const std::string library = IDECORE::GETINHERITEDLIBPATH();
-  if (rt::is_unset_folder(library)) return {};
   const std::string file = std::string(name) + std::string(CLASS_EXT);
-  const std::string listing = rt::FILELIST(rt::with_separator(library) + "*" + std::string(CLASS_EXT));
-  if (IDECORE::FILELISTFINDFILE(listing, file, rt::STR_IGNORECASE).empty()) return {};
+  if (!IDECORE::ISLIBRARYFILE(file)) return {};
+  const std::string library = IDECORE::GETINHERITEDLIBPATH();
   return "'" + std::string(folder) + file + "'" + NL +
          "The new class cannot be created, it conflicts with a library file of the same name." + NL +
          "The existing library file is: " + rt::with_separator(library) + file + NL +

@@ -210,8 +210,10 @@ void raise(int32_t number) {
   ErrorState& s = state();
   if (s.pending != 0 || number == 0) return;
   s.pending = number;
-  s.raised_depth = s.frames.size();
-  s.looked_at = false;
+  if constexpr (os::invariants_on) {
+    s.raised_depth = s.frames.size();
+    s.looked_at = false;
+  }
   if (number != s.detail_number) drop_detail();
   s.assertion.clear();
 }
@@ -229,14 +231,14 @@ std::string error_detail() {
 
 int32_t pending() {
   ErrorState& s = state();
-  s.looked_at = true;
+  if constexpr (os::invariants_on) s.looked_at = true;
   return s.pending;
 }
 
 void clear() {
   ErrorState& s = state();
   s.pending = 0;
-  s.looked_at = true;
+  if constexpr (os::invariants_on) s.looked_at = true;
   drop_detail();
   s.assertion.clear();
 }
@@ -247,7 +249,7 @@ void mark_handled() {
   ErrorState& s = state();
   s.last_handled = s.pending;
   s.pending = 0;
-  s.looked_at = true;
+  if constexpr (os::invariants_on) s.looked_at = true;
   drop_detail();
   s.assertion.clear();
 }
@@ -374,7 +376,7 @@ void RAISEGUIRTX(int32_t number) { kesh::RaiseGuiRtx(number); }
 
 bool check() {
   ErrorState& s = state();
-  s.looked_at = true;
+  if constexpr (os::invariants_on) s.looked_at = true;
   if (s.pending == 0) return false;
   if (s.handler_running) return true;
   ErrorHandler h = nullptr;
