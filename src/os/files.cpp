@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -326,13 +328,25 @@ void remove_stale_in(const std::string& folder, std::string_view base) {
   ::closedir(dir);
 }
 
+// Whether the folder takes new entries but lets none be renamed or removed (append-only): a
+// temporary made there could neither take the target's place nor be taken away.
+bool append_only_folder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool append_only = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+  ::close(fd);
+  return append_only;
+}
+
 // Whether an existing target must be written in place: a temporary beside it could not take its
 // place without splitting it from its other names, or at all when it is a mount point (it lies on
-// another volume than its folder).
+// another volume than its folder) or its folder is append-only.
 bool needs_writing_in_place(const struct stat& target, const std::string& folder) {
   if (target.st_nlink > 1) return true;
   struct stat dir {};
-  return ::stat(folder.empty() ? "." : folder.c_str(), &dir) == 0 && dir.st_dev != target.st_dev;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &dir) == 0 && dir.st_dev != target.st_dev) return true;
+  return append_only_folder(folder);
 }
 
 // Reads the whole file from its start: 0 or the error.

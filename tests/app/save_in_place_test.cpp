@@ -1,6 +1,7 @@
 // Saving a file that may be written but not replaced, through the real ide program run as a user
 // without the test's privileges: a file in a folder the user may not write in (the settings file
-// beside the program is one), a file with a second name, and a file that is a mount point. Each
+// beside the program is one), a file with a second name, a file that is a mount point, and a file
+// in a folder that lets nothing in it be renamed or removed (append-only). Each
 // gets the new text in place under every name it has, keeps its owner and mode, and no file is
 // added beside it. A write in place that fails (a full disk) leaves the old text whole.
 #include <grp.h>
@@ -13,9 +14,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "library/profstr.h"
+#include "support/immutable_file.h"
 #include "support/mount.h"
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
@@ -90,22 +93,27 @@ class SaveInPlace : public testing::Test {
 // Code window's save goes in place. Where the program's folder is the test's, the settings
 // file's write of the recent-file list goes in place too.
 TEST_F(SaveInPlace, AFileThatCannotBeReplacedIsWrittenInPlaceUnderAllItsNames) {
+  // What a case holds for as long as it runs.
+  struct Held {
+    test::Mount mount;
+    std::unique_ptr<test::ImmutableFile> flag;
+  };
   struct Case {
     const char* name;
     // Makes the file holding `text`; returns its name and sets `other` to its other name.
-    std::function<string(const string& text, string& other, test::Mount& mount)> lay_out;
+    std::function<string(const string& text, string& other, Held& held)> lay_out;
     // Whether the user may make files in the program's folder (the settings file's folder).
     bool program_folder_writable = true;
   };
   const Case cases[] = {
       {"FolderNotWritable",
-       [&](const string& text, string& other, test::Mount&) {
+       [&](const string& text, string& other, Held&) {
          other.clear();
          return user_file(test_folder("locked") + "/Note.txt", text);
        },
        false},
       {"HardLink",
-       [&](const string& text, string& other, test::Mount&) {
+       [&](const string& text, string& other, Held&) {
          const string folder = user_folder("linked");
          const string file = user_file(folder + "/Note.txt", text);
          other = folder + "/Same.txt";
@@ -113,18 +121,27 @@ TEST_F(SaveInPlace, AFileThatCannotBeReplacedIsWrittenInPlaceUnderAllItsNames) {
          return file;
        }},
       {"MountPoint",
-       [&](const string& text, string& other, test::Mount& mount) {
+       [&](const string& text, string& other, Held& held) {
          other = user_file(user_folder("source") + "/Note.txt", text);
          const string file = user_file(user_folder("mounted") + "/Note.txt", "");
-         EXPECT_TRUE(test::Mount::bind(mount, other, file)) << std::strerror(errno);
+         EXPECT_TRUE(test::Mount::bind(held.mount, other, file)) << std::strerror(errno);
+         return file;
+       }},
+      {"AppendOnlyFolder",
+       [&](const string& text, string& other, Held& held) {
+         other.clear();
+         const string folder = user_folder("appending");
+         const string file = user_file(folder + "/Note.txt", text);
+         held.flag = std::make_unique<test::ImmutableFile>(folder, FS_APPEND_FL);
+         EXPECT_TRUE(held.flag->ok()) << "the folder cannot be made append-only";
          return file;
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     string other;
-    test::Mount mount;
-    const string file = c.lay_out("old text\n", other, mount);
+    Held held;
+    const string file = c.lay_out("old text\n", other, held);
     ASSERT_EQ(::chown(ide.bin().c_str(), c.program_folder_writable ? user.uid : 0, 0), 0);
     const struct stat before = stat_of(file);
     const int entries = entries_in(fs::path(file).parent_path().string());

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "os/atomic_file.h"
+#include "support/immutable_file.h"
 #include "support/mount.h"
 #include "support/temp_folder.h"
 
@@ -204,6 +205,19 @@ TEST(ReplaceFile, WritesInPlaceWhereTheTargetCannotBeReplaced) {
   EXPECT_EQ(TempFolder::read(owned), "new");
   EXPECT_EQ(stat_of(owned).st_uid, 65534u);
   EXPECT_EQ(stat_of(owned).st_gid, 65534u);
+
+  // A folder that takes new entries but lets none be renamed or removed: every save would leave
+  // a temporary it could not take away.
+  const std::string appended = tmp.write("append-only/f", "old");
+  {
+    test::ImmutableFile append_only(tmp / "append-only", FS_APPEND_FL);
+    if (append_only.ok()) {
+      EXPECT_EQ(os::replace_file(appended, "new"), 0);
+      EXPECT_EQ(os::replace_file(appended, "newer"), 0);
+      EXPECT_EQ(TempFolder::read(appended), "newer");
+      EXPECT_EQ(entries(tmp / "append-only"), 1);
+    }
+  }
 }
 
 // A write in place that fails for want of room writes the old bytes back.
