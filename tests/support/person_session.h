@@ -6,10 +6,12 @@
 //   before  script lines that bring the program to the row's starting state and print what the
 //           person's action needs to know (`print WINDOW` gives the controls' places);
 //   act     what the person does, through the X server, given the output of `before`
-//           (Person::printed) and the X server (Person::x);
+//           (Person::printed) and the X server (Person::x); the program's input log tells it
+//           where the keyboard focus goes and which commands the controls send (Person::next);
 //   after   script lines that show the effect: `print WINDOW`, or saving a file;
 //   check   looks at the effect: the output of `after`, the boxes shown meanwhile (those the
-//           person answered included) and the program's files.
+//           person answered included), the input log's lines since the act and the program's
+//           files.
 // The script's `person FILE` action hands the program over to the person and back
 // (src/kesh/driver.h): the session writes, between the rows' own lines, one hand-over for the
 // act and one for the check, and runs each row's act and check while the program waits for the
@@ -32,8 +34,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_ide.h"
@@ -125,6 +129,45 @@ struct Printed {
 struct Person {
   XInput& x;
   std::string printed;  // the output of the row's `before`
+  // The program's input log (run_ide.h: "focus WINDOW CONTROL", "command WINDOW CONTROL"), how
+  // much of it has been read, and where the focus is as the log read so far says ("WINDOW
+  // CONTROL", the control "." for the window itself; empty while no line said).
+  std::string input_log;
+  size_t input_read = 0;
+  std::string focused;
+
+  // The input log's next line, none when it has no more yet (the focus follows it).
+  std::optional<std::string> next_line() {
+    const std::string all = read_file(input_log);
+    const size_t end = all.find('\n', input_read);
+    if (end == std::string::npos) return std::nullopt;
+    std::string line = all.substr(input_read, end - input_read);
+    input_read = end + 1;
+    if (line.rfind("focus ", 0) == 0) focused = line.substr(6);
+    return line;
+  }
+  // The input log's lines written since it was last read, without waiting.
+  std::vector<std::string> catch_up() {
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = next_line()) lines.push_back(*line);
+    return lines;
+  }
+  // Waits for the input log's next line of a kind ("focus", "command"), passing over lines of
+  // other kinds; the rest of the line ("WINDOW CONTROL"), empty when none came within `ms`.
+  std::string next(const std::string& kind, int ms = XInput::WAIT_MS) {
+    std::string found;
+    XInput::until(
+        [&] {
+          while (std::optional<std::string> line = next_line())
+            if (line->rfind(kind + " ", 0) == 0) {
+              found = line->substr(kind.size() + 1);
+              return true;
+            }
+          return false;
+        },
+        ms);
+    return found;
+  }
 
   // The shown window whose role is the environment's window name, waiting for it.
   Window window(const std::string& name) const { return x.wait_role(name); }
@@ -182,6 +225,7 @@ struct Person {
 struct Seen {
   std::string printed;             // the output of the row's `after`
   std::vector<std::string> boxes;  // the box log's lines written during the row
+  std::vector<std::string> inputs;  // the input log's lines written during the act and `after`
   bool has_box(const std::string& part) const {
     for (const std::string& b : boxes)
       if (b.find(part) != std::string::npos) return true;
@@ -214,17 +258,22 @@ class PersonSession {
   bool ready() const { return failure.empty(); }
   XInput& x() { return *x_; }
 
-  // Runs the program with `setup`, the rows and `end` (which should quit it); each row's act and
-  // check run while the program waits for the person. The program's run as it ended.
-  IdeRun run(const std::string& setup, const std::vector<PersonRow>& rows, const std::string& end) {
+  // Runs the program with `setup`, the rows and `end` (which should quit it), and the environment
+  // variables given (name, value) besides the display's; each row's act and check run while the
+  // program waits for the person. The program's run as it ended.
+  IdeRun run(const std::string& setup, const std::vector<PersonRow>& rows, const std::string& end,
+             const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     std::string script = setup;
     for (size_t i = 0; i < rows.size(); ++i)
       script += rows[i].before + "\nperson " + mark(i, "act") + "\n" + rows[i].after + "\nperson " +
                 mark(i, "check") + "\n";
     script += end;
-    std::unique_ptr<IdeProgram::Started> running = ide.start(
-        script, {}, {{"DISPLAY", display_.display.c_str()}, {"QT_QPA_PLATFORM", nullptr}}, {}, "qt");
-    size_t read = 0, boxes_read = 0;
+    std::vector<std::pair<const char*, const char*>> env{{"DISPLAY", display_.display.c_str()},
+                                                         {"QT_QPA_PLATFORM", nullptr}};
+    for (const auto& [name, value] : environment) env.emplace_back(name.c_str(), value.c_str());
+    std::unique_ptr<IdeProgram::Started> running = ide.start(script, {}, env, {}, "qt");
+    size_t read = 0, boxes_read = 0, inputs_read = 0;
+    std::string focused;  // as the input log said last
     auto more = [&](const std::string& file, size_t& from) {
       const std::string all = read_file(file);
       std::string added = from <= all.size() ? all.substr(from) : std::string();
@@ -235,8 +284,11 @@ class PersonSession {
       const PersonRow& row = rows[i];
       SCOPED_TRACE("row '" + row.name + "'");
       if (!reached(*running, mark(i, "act"))) break;
-      Person person{*x_, more(running->out_file, read)};
+      Person person{*x_, more(running->out_file, read), running->input_file, inputs_read, focused};
       more(running->box_file, boxes_read);
+      // The focus as the rows before and this row's `before` left it.
+      person.catch_up();
+      Person since_act = person;
       if (row.act) row.act(person);
       EXPECT_TRUE(x_->settle()) << "the mouse stayed held";
       std::filesystem::remove(mark(i, "act"));
@@ -245,6 +297,9 @@ class PersonSession {
       seen.printed = more(running->out_file, read);
       std::istringstream lines(more(running->box_file, boxes_read));
       for (std::string line; std::getline(lines, line);) seen.boxes.push_back(line);
+      seen.inputs = since_act.catch_up();
+      inputs_read = since_act.input_read;
+      focused = since_act.focused;
       if (row.check) row.check(seen);
       EXPECT_TRUE(x_->settle()) << "the mouse stayed held";
       std::filesystem::remove(mark(i, "check"));

@@ -1,6 +1,7 @@
 // The built `ide` program run as a user runs it: laid out in a folder of its own (place_ide), on
 // the headless back-end (or the one given), driven by a script, with every box it shows written
-// to a box log (KESH_BOXLOG) and its standard output and error kept in files. The runtime folder
+// to a box log (KESH_BOXLOG), every move of the keyboard focus and every command to an input log
+// (KESH_INPUTLOG), and its standard output and error kept in files. The runtime folder
 // (locks, sockets) and the settings store are the run's own, so runs side by side never meet.
 #pragma once
 
@@ -75,6 +76,7 @@ class IdeProgram {
   struct Started {
     os::Child child;
     std::string out_file, err_file, box_file;
+    std::string input_file;  // the input log (KESH_INPUTLOG): moves of the focus and commands
   };
 
   // Starts the program with the script's lines, the arguments and the environment given (name,
@@ -86,17 +88,21 @@ class IdeProgram {
     const std::string script_file = root_ + "/script" + tag + ".txt";
     auto started = std::make_unique<Started>();
     started->box_file = root_ + "/boxes" + tag + ".log";
+    started->input_file = root_ + "/input" + tag + ".log";
     write_file(script_file, script);
     ScopedEnv s("KESH_SCRIPT", script_file.c_str());
     ScopedEnv b("KESH_BACKEND", backend);
     ScopedEnv l("KESH_BOXLOG", started->box_file.c_str());
+    ScopedEnv i("KESH_INPUTLOG", started->input_file.c_str());
     ScopedEnv r("XDG_RUNTIME_DIR", (root_ + "/run").c_str());
     ScopedEnv st("IDE_SETTINGS_STORE", (root_ + (user_ ? "/home/store" : "/store")).c_str());
     std::unique_ptr<ScopedEnv> home;
     if (user_) {
       home = std::make_unique<ScopedEnv>("HOME", (root_ + "/home").c_str());
       write_file(started->box_file, "");
-      for (const std::string& path : {script_file, started->box_file}) ::chown(path.c_str(), user_->first, user_->second);
+      write_file(started->input_file, "");
+      for (const std::string& path : {script_file, started->box_file, started->input_file})
+        ::chown(path.c_str(), user_->first, user_->second);
     }
     std::vector<std::unique_ptr<ScopedEnv>> extra;
     for (const auto& [name, value] : env) extra.push_back(std::make_unique<ScopedEnv>(name, value));

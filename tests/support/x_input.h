@@ -182,6 +182,23 @@ class XInput {
     return XRect{left, top, right - left + 1, bottom - top + 1};
   }
 
+  // The colours (0xRRGGBB) of the window's pixels in a rectangle (from its top-left corner), row by
+  // row; empty when the rectangle is not in the window.
+  std::vector<uint32_t> pixels(Window w, const XRect& r) const {
+    const XRect g = geometry(w);
+    if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x + r.width > g.width || r.y + r.height > g.height)
+      return {};
+    XImage* image = XGetImage(display_, w, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    std::vector<uint32_t> out;
+    out.reserve(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
+    for (int y = 0; y < r.height; ++y)
+      for (int x = 0; x < r.width; ++x) out.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return out;
+  }
+
   // -- Mouse: at a point of a window -------------------------------------------------------------
   void move(Window w, int x, int y) {
     const XRect g = geometry(w);
