@@ -147,8 +147,9 @@ class Backend {
   // Hands one input the person made earlier to kesh::input, looking for new input without
   // waiting; false when there was none.
   virtual bool take_input() { return false; }
-  // Waits for the person's next action or an outside event and reports it (kesh::input, or by
-  // making a timer due or a request readable). Called only while a person is present and no
+  // Waits for the person's next action or an outside event: the action is then there for
+  // take_input to hand on (or a timer is due, or a request readable), so that the caller knows
+  // when it has handled all the person's input. Called only while a person is present and no
   // script acts. False when no more input can ever come.
   virtual bool wait(const WaitInfo& info) { (void)info; return false; }
   // Reports what is pending without waiting (DoEvents).

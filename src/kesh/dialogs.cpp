@@ -126,14 +126,16 @@ int32_t Api::MsgBoxEx(int32_t, const char* text, int32_t flags, const char* titl
     const char* caption;
     int32_t id;
   };
+  // The standard boxes' buttons with the platform's access keys: a box answers the letter of
+  // each (OK, Cancel and Help have none; Enter and Escape press them).
   static const std::vector<Button> SETS[] = {
       {{"OK", 1}},
       {{"OK", 1}, {"Cancel", 2}},
-      {{"Abort", 3}, {"Retry", 4}, {"Ignore", 5}},
-      {{"Yes", 6}, {"No", 7}, {"Cancel", 2}},
-      {{"Yes", 6}, {"No", 7}},
-      {{"Retry", 4}, {"Cancel", 2}},
-      {{"Cancel", 2}, {"Try Again", 10}, {"Continue", 11}},
+      {{"&Abort", 3}, {"&Retry", 4}, {"&Ignore", 5}},
+      {{"&Yes", 6}, {"&No", 7}, {"Cancel", 2}},
+      {{"&Yes", 6}, {"&No", 7}},
+      {{"&Retry", 4}, {"Cancel", 2}},
+      {{"Cancel", 2}, {"&Try Again", 10}, {"&Continue", 11}},
   };
   const int32_t set = flags & 0xF;
   std::vector<Button> buttons = set < 7 ? SETS[set] : SETS[0];

@@ -147,6 +147,26 @@ int32_t click_value(const Window& w, const Object& o) {
   return point_value(o.position.width / 2, o.position.height / 2);
 }
 
+// An object as the script names it: its name ("" when it has none), "name(n)" for element n
+// of a control array, "." for the window itself.
+std::string object_label(const Window& w, const Object& o) {
+  if (o.role == Role::Window) return ".";
+  std::string l = o.name.empty() ? "\"\"" : o.name;
+  if (o.array != 0) {
+    // Its place among the array's members: the controls', then the menu items'.
+    int32_t n = 0;
+    bool found = false;
+    for (const std::vector<Object>* list : {&w.controls, &w.menu})
+      for (const Object& m : *list)
+        if (!found && m.array == o.array) {
+          ++n;
+          found = &m == &o;
+        }
+    l += "(" + std::to_string(n) + ")";
+  }
+  return l;
+}
+
 void dump_object(std::ostringstream& out, const Object& o, const std::string& label) {
   out << "  " << (o.role == Role::MenuItem ? "menuitem " : "control ") << label << " id=" << o.id
       << " type=" << o.type;
@@ -716,8 +736,19 @@ bool Driver::let_person_act(const std::string& mark, const std::string& where) {
   person_acting_ = true;
   Model& m = model();
   auto marked = [&] { return os::file_info(mark).exists; };
+  bool busy = false;
   while (marked()) {
-    if (m.dispatch_pending() || backend().take_input()) continue;
+    if (m.dispatch_pending() || backend().take_input()) {
+      busy = true;
+      continue;
+    }
+    // All the person's input so far has been handled, boxes and dialogs it opened closed again:
+    // the input log says so.
+    if (busy && input_log != nullptr) {
+      *input_log << "idle\n";
+      input_log->flush();
+    }
+    busy = false;
     // The loop looks at the file again a while after the person's last input.
     WaitInfo info;
     info.waiting_for = "the person";
@@ -886,6 +917,12 @@ void Driver::log_box(const BoxRequest& r, const BoxReply& reply) {
 
 void Driver::person_answered(const BoxRequest& request, const BoxReply& reply) { log_box(request, reply); }
 
+void Driver::input_noticed(std::string_view what, const Window& w, const Object& o) {
+  if (input_log == nullptr) return;
+  *input_log << what << ' ' << w.self.name << ' ' << object_label(w, o) << '\n';
+  input_log->flush();
+}
+
 void Driver::fatal_box(const std::string& caption, const std::string& text) {
   if (box_log == nullptr) return;
   *box_log << describe_fatal_box(caption, text) << '\n';
@@ -944,17 +981,8 @@ std::string Driver::dump(std::string_view name) const {
     out << " text=" << script_text(w->self.text) << " modified=" << w->self.modified;
   for (const auto& [k, v] : w->self.values.entries()) out << " value:" << script_text(k) << "=" << script_text(v);
   out << "\n";
-  auto label = [&](const Object& o) {
-    std::string l = o.name.empty() ? "\"\"" : o.name;
-    if (o.array != 0) {
-      auto members = w->array_members(o.array);
-      auto at = std::find(members.begin(), members.end(), &o);
-      l += "(" + std::to_string(at - members.begin() + 1) + ")";
-    }
-    return l;
-  };
-  for (const Object& c : w->controls) dump_object(out, c, label(c));
-  for (const Object& m : w->menu) dump_object(out, m, label(m));
+  for (const Object& c : w->controls) dump_object(out, c, object_label(*w, c));
+  for (const Object& m : w->menu) dump_object(out, m, object_label(*w, m));
   return out.str();
 }
 

@@ -42,7 +42,9 @@
 //   person FILE                   a person acts (a real display only): FILE is made, and until it
 //                                 is deleted the windows take the person's own mouse and keys, and
 //                                 boxes, dialogs and drags that open wait for the person; then
-//                                 what the person did before is taken in and the script goes on
+//                                 what the person did before is taken in and the script goes on.
+//                                 A box or dialog that opens while this is the next action (the
+//                                 command the person's last act ended goes on) is the person's too
 //   answer CAPTION | answer N     press a button of the next box
 //   dismiss                       close the next box without a button
 //   input TEXT [CAPTION|N]        type into the next input box and press OK (or the button)
@@ -186,6 +188,8 @@ class Driver : public StandIn {
   // -- Standing in for the person (stand_in.h) ------------------------------------------------
   // Nothing is pending while a person acts: then the person answers.
   std::size_t pending() const override { return person_acting_ ? 0 : script_.size(); }
+  // The next action is `person`: a box or dialog that opens before it is the person's.
+  bool hands_over_next() const override { return !script_.empty() && script_.front().kind == Action::Kind::Person; }
   // Performs the next action while the event loop waits; false when none is left.
   bool act_next(const std::string& waiting_for) override;
   // The next queued answer that fits the question, each as the person's answer would be (a
@@ -201,6 +205,9 @@ class Driver : public StandIn {
   void fatal_box(const std::string& caption, const std::string& text) override;
   // Writes a box the person answered to the box log.
   void person_answered(const BoxRequest& request, const BoxReply& reply) override;
+  // Writes a move of the focus or a command to the input log: "focus WINDOW CONTROL" or
+  // "command WINDOW CONTROL", the control named as the script names it ("." the window itself).
+  void input_noticed(std::string_view what, const Window& w, const Object& o) override;
 
   // -- Reading ----------------------------------------------------------------------------------
   Window* window(std::string_view name) const;
@@ -219,6 +226,10 @@ class Driver : public StandIn {
   // (stand_in.h), and every fatal error box as describe_fatal_box gives it; KESH_BOXLOG names
   // the file for the `ide` program.
   std::ostream* box_log = nullptr;
+  // Where every move of the keyboard focus and every command sent is written, a line each (see
+  // input_noticed), and, while a person acts, "idle" whenever the program has handled all the
+  // person's input so far and waits for more; KESH_INPUTLOG names the file for the `ide` program.
+  std::ostream* input_log = nullptr;
 
  private:
   void install_clock();

@@ -752,6 +752,8 @@ int32_t Model::send(int32_t window_handle, int32_t event, int32_t id, int32_t va
 int32_t Model::send_command(int32_t window_handle, int32_t id, int32_t value) {
   Window* w = window(window_handle);
   if (w == nullptr) return 0;
+  if (StandIn* s = stand_in(); s != nullptr && id != 0)
+    if (const Object* o = w->object(id)) s->input_noticed("command", *w, *o);
   int32_t before = w->command_id;
   w->command_id = id;
   int32_t answer = send(window_handle, COMMAND_EVENT, id, value);
@@ -919,6 +921,8 @@ Object* reachable_object(Window* w, int32_t id) {
   return o;
 }
 
+bool is_push_button(const Object& o) { return o.type == "Pushbutton" || o.type == "Bitmapbutton"; }
+
 bool sends_command(const Object& o) {
   return o.type == "Pushbutton" || o.type == "Bitmapbutton" || o.type == "Checkbox" ||
          o.type == "Radiobutton" || o.type == "Menuitem" || o.role == Role::MenuItem;
@@ -1045,11 +1049,41 @@ int32_t dialog_key(int32_t window, int32_t id, int32_t virtual_key) {
   const int32_t answer = key(window, id, virtual_key);
   Window* w = model().window(window);
   if (answer != 0 || w == nullptr || w->shown == Shown::Hidden) return answer;
-  const Object* button = virtual_key == RETURN ? w->default_button()
-                         : virtual_key == ESCAPE ? w->cancel_button()
-                                                 : nullptr;
+  const Object* button = nullptr;
+  if (virtual_key == RETURN) {
+    // A push button with the focus is the one Enter presses, as it shows while it has the focus.
+    const Object* focused = id != 0 ? reachable_object(w, id) : nullptr;
+    button = focused != nullptr && is_push_button(*focused) ? focused : w->default_button();
+  } else if (virtual_key == ESCAPE) {
+    button = w->cancel_button();
+  }
   if (button != nullptr) click(window, button->id);
   return answer;
+}
+
+int32_t next_in_group(int32_t window, int32_t id, bool forward) {
+  Model& m = model();
+  Window* w = m.window(window);
+  Object* o = reachable_object(w, id);
+  if (o == nullptr || o->type != "Radiobutton") return 0;
+  const std::vector<Object*> group = m.radio_group(*w, *o);
+  const auto at = std::find(group.begin(), group.end(), o);
+  if (at == group.end()) return 0;
+  const std::size_t n = group.size(), here = static_cast<std::size_t>(at - group.begin());
+  for (std::size_t step = 1; step < n; ++step) {
+    const Object* next = group[(here + (forward ? step : n - step)) % n];
+    if (next->type == "Radiobutton" && reachable_object(w, next->id) != nullptr) return next->id;
+  }
+  return 0;
+}
+
+void focus(int32_t window, int32_t id) {
+  Model& m = model();
+  Window* w = m.window(window);
+  const Object* o = w != nullptr ? w->object(id) : nullptr;
+  if (o == nullptr || o->role == Role::MenuItem || m.focus == o->handle) return;
+  m.focus = o->handle;
+  if (StandIn* s = stand_in()) s->input_noticed("focus", *w, *o);
 }
 
 bool control_uses_key(const Object& o, int32_t k) {
@@ -1067,6 +1101,7 @@ bool control_uses_key(const Object& o, int32_t k) {
   if (o.type == "Listbox") return moves || k == LEFT || k == RIGHT;
   if (o.type == "Combobox") return moves || (o.combo_style != 2 ? caret : k == LEFT || k == RIGHT);
   if (o.type == "Scrollbar") return moves || k == LEFT || k == RIGHT;
+  if (o.type == "Radiobutton") return k == UP || k == DOWN || k == LEFT || k == RIGHT;
   return false;
 }
 

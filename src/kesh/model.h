@@ -432,17 +432,29 @@ void select_text(int32_t window, int32_t id, int32_t start, int32_t length);
 // The user moved a scroll bar: its value, then the change event with the value.
 int32_t scroll(int32_t window, int32_t id, int32_t value);
 int32_t key(int32_t window, int32_t id, int32_t virtual_key);
-// Enter or Escape that no control took: the key event first; when the callback leaves the key
-// (answers 0) and the window is still shown, Enter then presses the window's default push button
-// and Escape its cancel button, as in dialogs. A callback that closes or hides the window on the
-// key (a test window, a dialog whose Escape cancels) is thus not followed by a button press.
+// Enter or Escape that no control took, pressed while the control `id` (0: the window itself)
+// has the focus: the key event first; when the callback leaves the key (answers 0) and the
+// window is still shown, Enter then presses the push button that has the focus, or, when none
+// has, the window's default push button, and Escape the cancel button, as in dialogs. A callback
+// that closes or hides the window on the key (a test window, a dialog whose Escape cancels) is
+// thus not followed by a button press.
 int32_t dialog_key(int32_t window, int32_t id, int32_t virtual_key);
 // Whether a control takes a navigation or editing key itself (then the key reaches the window's
 // callback only through what the control does with it), as the standard controls do: an edit
 // its caret and deletion keys (a multi-line one every such key), a list or combo box the keys
 // that move its selection (an editable combo box also its text's keys), a scroll bar the
-// arrows, page keys, Home and End. The same for every back-end.
+// arrows, page keys, Home and End, a radio button the arrows (which choose within its group,
+// next_in_group). The same for every back-end.
 bool control_uses_key(const Object& o, int32_t virtual_key);
+// The radio button an arrow key pressed on the radio button `id` goes to: the next member of its
+// group the user can reach (the previous one when not `forward`), round from the last to the
+// first; 0 when `id` is no radio button or no other member can be reached. The back-end gives it
+// the focus and clicks it, so that the arrows move and choose within the group.
+int32_t next_in_group(int32_t window, int32_t id, bool forward);
+// The keyboard focus moved to the control `id` of the window (0: the window itself, or no
+// control of it): the model's focus follows (Api::get_focus), and a stand-in that keeps a log of
+// the user's input is told (no event is sent).
+void focus(int32_t window, int32_t id);
 // Whether the user can reach the control: the window is loaded and enabled, not behind a modal
 // show of another window, and the control is enabled and visible (and no separator). (The test
 // driver also refuses windows that are not shown.)

@@ -19,7 +19,7 @@ void nobody_answers(const std::string& what) {
 // Asks the stand-in when it answers (the back-end shows its answer), else the person, else no one.
 template <typename T, typename Script, typename Show>
 T asked(const std::string& what, Script script, Show show, T unanswered) {
-  if (stand_in_answers()) {
+  if (stand_in_answers_question()) {
     const T given = script(*current);
     return show(&given);
   }
@@ -63,13 +63,17 @@ bool stand_in_answers() {
   return current != nullptr && (current->pending() > 0 || !backend().person_present());
 }
 
+bool stand_in_answers_question() {
+  return stand_in_answers() && !(current->hands_over_next() && backend().person_present());
+}
+
 namespace ask {
 
 BoxReply box(const BoxRequest& r) {
   const char* kind = r.kind == BoxRequest::Kind::Input  ? "the input box "
                      : r.kind == BoxRequest::Kind::List ? "the list box "
                                                         : "the message box ";
-  const bool person = current != nullptr && !stand_in_answers();
+  const bool person = current != nullptr && !stand_in_answers_question();
   const BoxReply reply = asked<BoxReply>(
       kind + quote_text(r.title), [&](StandIn& s) { return s.box(r); },
       [&](const BoxReply* given) { return backend().box(r, given); }, BoxReply{});
@@ -108,7 +112,7 @@ std::optional<PrintChoice> printer(const std::string& title, int32_t flags, cons
 
 std::optional<Rect> track(const Window& w, int32_t mode, int32_t handle, const Rect& rect, const Rect& bounds) {
   // A drag the script does not make leaves the rectangle; nobody drags where nobody is.
-  if (stand_in_answers()) return current->track();
+  if (stand_in_answers_question()) return current->track();
   if (!backend().person_present()) return std::nullopt;
   return backend().track_rect(w, mode, handle, rect, bounds);
 }

@@ -28,6 +28,9 @@ class StandIn {
   virtual ~StandIn();
   // The actions and answers still queued.
   virtual std::size_t pending() const = 0;
+  // Whether the stand-in's next action hands over to the person: a question asked now, before
+  // it, is the person's to answer (the command the person's act ended goes on, and asks).
+  virtual bool hands_over_next() const { return false; }
   // Performs the next action while the event loop waits for `waiting_for`; false (reported)
   // when none is left.
   virtual bool act_next(const std::string& waiting_for) = 0;
@@ -47,6 +50,10 @@ class StandIn {
   // A box the person answered while the stand-in was there but did not answer (it let the person
   // act): a stand-in that keeps a log of the boxes writes it there.
   virtual void person_answered(const BoxRequest& request, const BoxReply& reply) {}
+  // What the user's input (or the program) did that no box shows: the keyboard focus moved to a
+  // control or a window ("focus"), a control or menu item sent its command ("command"). A
+  // stand-in that keeps a log of the input writes it there.
+  virtual void input_noticed(std::string_view what, const Window& w, const Object& o) {}
 };
 
 // A text as messages about questions name it: in double quotes, a line feed written \n.
@@ -66,6 +73,9 @@ void set_stand_in(StandIn* stand_in);
 // Whether the stand-in acts and answers now: it has something queued, or nobody can be at the
 // display.
 bool stand_in_answers();
+// Whether the stand-in answers a question asked now: it acts, and its next action does not hand
+// over to the person who is at the display.
+bool stand_in_answers_question();
 
 namespace ask {
 // The questions of the routines, asked of the stand-in or the person (see above).

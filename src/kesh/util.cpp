@@ -87,6 +87,15 @@ std::string strip_access_keys(std::string_view caption) {
   return out;
 }
 
+char access_key(std::string_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i)
+    if (caption[i] == '&') {
+      if (caption[i + 1] != '&') return caption[i + 1];
+      ++i;
+    }
+  return 0;
+}
+
 std::string unescape_caption(std::string_view stored) {
   // Most captions hold neither; a plain loop finds that sooner than a search for either of two
   // characters, which looks each character up in the set.

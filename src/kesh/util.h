@@ -45,6 +45,9 @@ bool standard_reference_name(std::string_view name);
 
 // An ampersand marks a caption's access key: "&Yes" shows as "Yes".
 std::string strip_access_keys(std::string_view caption);
+// The access key of a caption: the character after its first single ampersand ("&Yes" gives
+// 'Y'); 0 when it has none ("Fish && chips", "").
+char access_key(std::string_view caption);
 
 // A caption as resource scripts store it ("Line one\nLine two", "&Open\tCtrl+O") as it is
 // shown: \n, \t, \\ and \" stand for a line feed, a TAB, a backslash and a double quote, and

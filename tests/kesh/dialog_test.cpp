@@ -57,7 +57,7 @@ TEST_F(DialogTest, TheBoxLogHasALinePerBoxAnsweredOrNot) {
   EXPECT_EQ(101, InputBox(0, "Title", "Name:", "&OK\n&Cancel", 0, buf, sizeof buf));
   EXPECT_EQ(2, MsgBox(0, "Error 652", "File(s) were not saved", "OK", 0));
   EXPECT_EQ(
-      "msgbox \"Any unsaved\\nchanges\" \"Exit now?\" [Yes|No] -> 2\n"
+      "msgbox \"Any unsaved\\nchanges\" \"Exit now?\" [&Yes|&No] -> 2\n"
       "inputbox \"Title\" \"Name:\" [&OK|&Cancel] -> 1 \"typed\"\n"
       "msgbox \"Error 652\" \"File(s) were not saved\" [OK] -> 0\n",
       log.str());

@@ -1,4 +1,6 @@
 // What the user does: clicks, typing, list selection, keys, resizing, and timers on the clock.
+#include <sstream>
+
 #include "kesh_fixture.h"
 
 namespace kesh::testing {
@@ -89,6 +91,50 @@ TEST_F(InputTest, CheckBoxesToggleAndRadioButtonsClearTheirGroup) {
   EXPECT_EQ(1, value(30));
   EXPECT_EQ(0, value(31));
   EXPECT_EQ(1, value(20)) << "another group is left alone";
+}
+
+TEST_F(InputTest, ArrowsMoveAndChooseWithinARadioGroupAsTheInputLogTells) {
+  std::ostringstream log;
+  driver.input_log = &log;
+  const struct Case {
+    const char* on;
+    int32_t key;
+    int32_t chosen;
+  } cases[] = {{"rb(2)", 40, 20},  // Down from the last member goes round to the first
+               {"rb(1)", 39, 21},  {"rb(2)", 38, 20}, {"loose1", 38, 31}, {"loose2", 40, 30}};
+  for (const Case& c : cases) {
+    events.clear();
+    ASSERT_TRUE(driver.perform(act::key("dlg", c.key, c.on))) << c.on;
+    EXPECT_EQ((std::vector<Event>{{h, COMMAND_EVENT, c.chosen, 0}}), events) << c.on << " " << c.key;
+    EXPECT_EQ(1, value(c.chosen)) << c.on << " " << c.key;
+  }
+  EXPECT_EQ(0, value(21));
+  EXPECT_EQ(0, value(31));
+  EXPECT_EQ(log.str(),
+            "focus dlg rb(2)\nfocus dlg rb(1)\ncommand dlg rb(1)\n"
+            "focus dlg rb(2)\ncommand dlg rb(2)\n"
+            "focus dlg rb(1)\ncommand dlg rb(1)\n"
+            "focus dlg loose1\nfocus dlg loose2\ncommand dlg loose2\n"
+            "focus dlg loose1\ncommand dlg loose1\n");
+  driver.input_log = nullptr;
+}
+
+TEST_F(InputTest, EnterPressesThePushButtonWithTheFocusElseTheDefaultOne) {
+  define("NAME=ask;TYPEOF=Dialog;POSITION=0 0 200 100",
+         {"NAME=name;TYPEOF=Edit;POSITION=0 0 60 12;ID=50", "NAME=yes;TYPEOF=Pushbutton;POSITION=0 20 40 14;ID=6;DEFAULT=1",
+          "NAME=no;TYPEOF=Pushbutton;POSITION=50 20 40 14;ID=7",
+          "NAME=off;TYPEOF=Pushbutton;POSITION=100 20 40 14;ID=8;ENABLED=0"});
+  const int32_t ask = open("ask");
+  const struct Case {
+    const char* on;
+    int32_t pressed;
+  } cases[] = {{"no", 7}, {"yes", 6}, {"name", 6}, {"", 6}};
+  for (const Case& c : cases) {
+    events.clear();
+    ASSERT_TRUE(driver.perform(act::key("ask", 13, c.on))) << c.on;
+    ASSERT_FALSE(events.empty()) << c.on;
+    EXPECT_EQ((Event{ask, COMMAND_EVENT, c.pressed, 0}), events.back()) << "Enter on '" << c.on << "'";
+  }
 }
 
 TEST_F(InputTest, SelectingAListItemSendsTheClickBeforeTheChange) {

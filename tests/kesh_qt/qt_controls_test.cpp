@@ -208,8 +208,13 @@ TEST_F(QtControlTest, MenuItemsTakenOutLeaveTheRestWorking) {
 
 TEST_F(QtControlTest, LooksAndStatesFollowTheModel) {
   auto* label = widget<QLabel>("dlg", "label");
-  EXPECT_EQ(QStringLiteral("Name:"), label->text()) << "the access key's mark is not shown";
+  EXPECT_EQ(QStringLiteral("&Name:"), label->text()) << "the access key's mark is drawn as its underline";
+  EXPECT_NE(nullptr, label->buddy()) << "a label whose caption has an access key takes the key";
   EXPECT_EQ(QColor(0, 0, 255), label->palette().color(QPalette::WindowText)) << "0xFF0000 is blue";
+  EXPECT_EQ(QColor(0x80, 0x80, 0x80), label->palette().color(QPalette::Disabled, QPalette::WindowText))
+      << "its own colour is its enabled look";
+  EXPECT_EQ(QColor(0x80, 0x80, 0x80), widget("dlg", "check")->palette().color(QPalette::Disabled, QPalette::WindowText))
+      << "the window's text colour is that of enabled controls";
   SetFontBold(GetHandle("dlg", 30, 0), 1);
   EXPECT_TRUE(label->font().bold());
   SetVisible("dlg", 30, 0);

@@ -1,6 +1,7 @@
 // One script body run on both back-ends gives the same values and the same events: keys do what
-// the standard controls do (Backspace and Delete edit, arrows move a selection, Space presses,
-// Enter the default button, Escape the cancel button, each after the callback saw the key),
+// the standard controls do (Backspace and Delete edit, arrows move a selection and choose within
+// a radio group, Space presses, Enter the push button with the focus or else the default button,
+// Escape the cancel button, each after the callback saw the key),
 // clicks report their points. Keys go to controls that take the keyboard's focus (a label takes
 // none), or to the window.
 #include "kesh/kesh_fixture.h"
@@ -116,6 +117,8 @@ key orderdlg kind 40
 key orderdlg kind 38
 key orderdlg gift 32
 key orderdlg size(2) 32
+key orderdlg size(2) 38
+key orderdlg size 40
 key orderdlg ok 32
 key orderdlg . 112
 key orderdlg gift 113
@@ -124,6 +127,8 @@ click orderdlg info
 dblclick orderdlg info
 rclick orderdlg gift
 dblclick orderdlg
+key orderdlg idcancel 13
+key orderdlg ok 13
 key orderdlg name 13
 key orderdlg colours 13
 key orderdlg notes 27
@@ -208,6 +213,10 @@ TEST(BothBackendsAgree, OneScriptGivesTheSameValuesAndEvents) {
                              "key orderdlg gift 113\n  key 1003 113\n",                      // F2 to the callback
                              "key orderdlg name 38\n  key 1001 38\n",                       // a line: Up not used
                              "click orderdlg info\n  click 1008 524333\n",                   // its middle: 45, 8
+                             "key orderdlg size(2) 38\n  command 1004 0\n",                // Up: the one before
+                             "key orderdlg size 40\n  command 1005 0\n",                   // Down: the one after
+                             "key orderdlg idcancel 13\n  key 2 13\n  command 2 0\nkey",   // Enter: the focused
+                             "key orderdlg ok 13\n  key 1009 13\n  command 1009 0\nkey",   // once
                              "key orderdlg name 13\n  key 1001 13\n  command 1009 0\n",     // Enter: default
                              "key orderdlg notes 27\n  key 1002 27\n  command 2 0\n"})      // Escape: cancel
     EXPECT_NE(std::string::npos, headless.log.find(logged)) << logged << "\n" << headless.log;

@@ -7,8 +7,10 @@
 // not take itself (input::control_uses_key). Edits take Backspace, Delete, Left, Right, Home and
 // End (a multi-line edit the other arrows and Enter too); lists and combo boxes move their
 // selection with the arrows, Home, End and the page keys; Space presses a button, check box or
-// radio button; Enter that no control took, and Escape, reach the callback and then press the
-// default push button or the cancel button (input::dialog_key).
+// radio button; the arrows move and choose within a radio group (input::next_in_group); Enter
+// that no control took, and Escape, reach the callback and then press the focused push button or
+// the default one, or the cancel button (input::dialog_key). A key is pressed on a control that
+// has the focus: the model's focus moves there first.
 #include <algorithm>
 
 #include "kesh/driver.h"
@@ -177,6 +179,7 @@ bool HeadlessBackend::act(const Action& a, int32_t window, int32_t id) {
   Object* o = w != nullptr ? w->object(id) : nullptr;
   if (o == nullptr) return false;
   const int32_t k = a.number;
+  input::focus(window, id);
   const bool to_callback = function_key(k) || (navigation_key(k) && !input::control_uses_key(*o, k));
   if (to_callback && (k == VK_RETURN || k == VK_ESCAPE)) {
     input::dialog_key(window, id, k);
@@ -191,6 +194,11 @@ bool HeadlessBackend::act(const Action& a, int32_t window, int32_t id) {
     else if (o->type == "Listbox" || o->type == "Iconlist") list_key(window, *o, k);
     else if (o->type == "Scrollbar") scroll_key(window, *o, k);
     else if (is_button(*o) && k == VK_SPACE) input::click(window, id);
+    else if (o->type == "Radiobutton" && (k == VK_LEFT || k == VK_UP || k == VK_RIGHT || k == VK_DOWN))
+      if (const int32_t next = input::next_in_group(window, id, k == VK_RIGHT || k == VK_DOWN)) {
+        input::focus(window, next);
+        input::click(window, next);
+      }
   }
   return true;
 }

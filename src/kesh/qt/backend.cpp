@@ -10,8 +10,8 @@
 // lists, edits and menus report through their own signals. A key is reported to the window's
 // callback when it types no text: function keys and Escape always, keys held with Ctrl or Alt,
 // and the navigation and editing keys the control under the focus does not take itself
-// (input::control_uses_key); Enter and Escape then press the default push button or the cancel
-// button when the callback leaves them (input::dialog_key). Another key the callback of a window
+// (input::control_uses_key); Enter and Escape then press the focused or the default push button,
+// or the cancel button, when the callback leaves them (input::dialog_key). Another key the callback of a window
 // without a menu bar leaves is the shortcut of the main window's menu item that shows it
 // (QtBackend::menu_shortcut), but for F1 and the editing keys, which stay the window's own.
 #include <QAbstractNativeEventFilter>
@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -191,10 +192,7 @@ class QtBackend::Input : public QObject {
     const bool in_client = widget == window->client() || window->client()->isAncestorOf(widget);
     View* view = window->view_of(widget);
     const int32_t h = window->handle(), id = view != nullptr ? view->id() : 0;
-    if (type == QEvent::KeyPress) {
-      key(static_cast<QKeyEvent*>(e), window, view, h, id);
-      return false;
-    }
+    if (type == QEvent::KeyPress) return key(static_cast<QKeyEvent*>(e), widget, window, view, h, id);
     if (!in_client) return false;
     auto* mouse = static_cast<QMouseEvent*>(e);
     QWidget* area = view != nullptr ? view->widget() : window->client();
@@ -252,10 +250,11 @@ class QtBackend::Input : public QObject {
     if (mouse->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) p->released = true;
   }
 
-  void key(QKeyEvent* e, WindowView* window, View* view, int32_t h, int32_t id) {
+  // Reports a key; true when it is taken here, so that the widget does not act on it too.
+  bool key(QKeyEvent* e, QWidget* widget, WindowView* window, View* view, int32_t h, int32_t id) {
     const int k = e->key();
     const int32_t code = virtual_key(k);
-    if (code == 0 || k == Qt::Key_Tab) return;
+    if (code == 0 || k == Qt::Key_Tab) return false;
     const bool held = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
     // The editor window's editor takes every such key; a control those the standard control takes.
@@ -267,10 +266,12 @@ class QtBackend::Input : public QObject {
       const Object* o = w != nullptr ? w->object(id) : nullptr;
       used = o != nullptr && input::control_uses_key(*o, code);
     }
-    if (!function_key(k) && !held && !(navigation_key(k) && !used)) return;
+    if (!function_key(k) && !held && !(navigation_key(k) && !used)) return false;
     if (!held && (enter || k == Qt::Key_Escape)) {
       backend_.report(h, id, [h, id, code] { input::dialog_key(h, id, code); });
-      return;
+      // The model presses the button Enter stands for: a push button with the focus does not
+      // press itself as well.
+      return enter && qobject_cast<QPushButton*>(widget) != nullptr;
     }
     // A key the window's callback leaves (answers 0) is the shortcut of the main window's menu
     // item that shows it, in a window without a menu bar of its own. F1 asks for the help of the
@@ -285,6 +286,7 @@ class QtBackend::Input : public QObject {
       if (input::key(h, id, code) == 0 && !own)
         if (QtBackend* b = qt_backend()) b->menu_shortcut(h, keys);
     });
+    return false;
   }
 
   QtBackend& backend_;
@@ -303,6 +305,11 @@ QtBackend::QtBackend() {
   current = this;
   input_ = std::make_unique<Input>(*this);
   qApp->installEventFilter(input_.get());
+  // The model's focus follows the person's, and the toolkit's own moves of it (away from a
+  // control being disabled), once the toolkit has done what moved it.
+  QObject::connect(qApp, &QApplication::focusChanged, input_.get(), [this] {
+    QMetaObject::invokeMethod(input_.get(), [this] { follow_focus(); }, Qt::QueuedConnection);
+  });
   timer_ = new QTimer();
   timer_->setSingleShot(true);
   QObject::connect(timer_, &QTimer::timeout, [this] { woken_ = true; });
@@ -352,6 +359,17 @@ void QtBackend::raise_topmost() {
     const Window* w = model().window(handle);
     if (w != nullptr && w->topmost && view->frame()->isVisible()) view->frame()->raise();
   }
+}
+
+void QtBackend::follow_focus() {
+  QWidget* now = QApplication::focusWidget();
+  if (now == nullptr) return;
+  for (auto& [handle, view] : windows_)
+    if (view->frame() == now->window()) {
+      const View* control = view->view_of(now);
+      input::focus(handle, control != nullptr ? control->id() : 0);
+      return;
+    }
 }
 
 void QtBackend::window_loaded(const Window& w) {
@@ -418,7 +436,10 @@ bool QtBackend::take_input() {
 }
 
 bool QtBackend::wait(const WaitInfo& info) {
-  if (take_input()) return true;
+  // The person's input is left in the queue for the caller to take (take_input), so that the
+  // caller knows when it has handled all of it.
+  QCoreApplication::processEvents();
+  if (!queue_.empty()) return true;
   if (info.timer_due) {
     const int64_t delay = std::max<int64_t>(*info.timer_due - os::monotonic_ms(), 0);
     timer_->start(static_cast<int>(std::min<int64_t>(delay, 1 << 30)));
@@ -437,7 +458,6 @@ bool QtBackend::wait(const WaitInfo& info) {
   while (queue_.empty() && !woken_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   timer_->stop();
   if (notifier_ != nullptr) notifier_->setEnabled(false);
-  deliver_one();
   return true;
 }
 

@@ -2,11 +2,17 @@
 //
 // A check box or radio button shows the model's value and never changes it itself: the person's
 // click is reported, the model toggles the box or clears the radio group, and the views show
-// what the model then holds.
+// what the model then holds. In a radio group the arrow keys move to the next member and choose
+// it (input::next_in_group), and the group is one stop of the Tab key, as in dialogs: only its
+// chosen member, or while none is chosen its first one the person can reach, takes the focus by
+// Tab; any member takes it by a click.
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
@@ -23,6 +29,22 @@ class ModelButton : public Base {
 
  protected:
   void nextCheckState() override {}
+};
+
+// A radio button that leaves its arrow keys to its view, which moves within the group.
+class RadioButton : public ModelButton<QRadioButton> {
+ public:
+  using ModelButton::ModelButton;
+  std::function<void(bool forward)> on_arrow;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const int k = e->key();
+    const bool arrow = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+    const Qt::KeyboardModifiers held = e->modifiers() & ~Qt::KeypadModifier;
+    if (!arrow || held != Qt::NoModifier || !on_arrow) return ModelButton::keyPressEvent(e);
+    on_arrow(k == Qt::Key_Down || k == Qt::Key_Right);
+  }
 };
 
 class ButtonView : public View {
@@ -80,6 +102,48 @@ class PushButtonView : public ButtonView {
   bool pictured_;
 };
 
+class RadioView : public ButtonView {
+ public:
+  RadioView(WindowView& window, const Object& o, RadioButton* radio) : ButtonView(window, o, radio) {
+    radio->on_arrow = [this](bool forward) {
+      const int32_t h = handle(), next = input::next_in_group(h, id(), forward);
+      View* to = next != 0 ? this->window().view(next) : nullptr;
+      if (to == nullptr) return;
+      to->widget()->setFocus(Qt::TabFocusReason);
+      backend().report(h, next, [h, next] { input::click(h, next); });
+    };
+  }
+
+ protected:
+  void show_value(const Object& o) override {
+    ButtonView::show_value(o);
+    mark_tab_stop();
+  }
+  void show_state(const Object& o) override {
+    ButtonView::show_state(o);
+    mark_tab_stop();
+  }
+
+ private:
+  // Gives the Tab key's stop of the group to its chosen member the person can reach, else to its
+  // first one the person can reach.
+  void mark_tab_stop() {
+    Window* w = model().window(handle());
+    Object* self = w != nullptr ? w->object(id()) : nullptr;
+    if (self == nullptr) return;
+    const std::vector<Object*> group = model().radio_group(*w, *self);
+    const Object* stop = nullptr;
+    for (const Object* m : group)
+      if (m->type == "Radiobutton" && m->enabled && m->visible && (stop == nullptr || (m->value != 0 && stop->value == 0)))
+        stop = m;
+    for (const Object* m : group) {
+      // The window registers a view once it is shown whole: this one may not be yet.
+      View* v = m == self ? this : window().view(m->id);
+      if (v != nullptr) v->widget()->setFocusPolicy(m == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+  }
+};
+
 class GroupBoxView : public View {
  public:
   GroupBoxView(WindowView& window, const Object& o, QGroupBox* box) : View(window, o, box), box_(box) {}
@@ -101,17 +165,14 @@ std::unique_ptr<View> make_button(WindowView& window, const Window&, const Objec
     return std::make_unique<PushButtonView>(window, o, button, o.type == "Bitmapbutton");
   }
   if (o.type == "Checkbox" || o.type == "Radiobutton") {
-    QAbstractButton* button = nullptr;
-    if (o.type == "Checkbox") {
-      button = new ModelButton<QCheckBox>(parent);
-    } else {
-      auto* radio = new ModelButton<QRadioButton>(parent);
-      radio->setAutoExclusive(false);
-      button = radio;
-    }
+    // The model clears a radio group, not the toolkit.
+    RadioButton* radio = o.type == "Radiobutton" ? new RadioButton(parent) : nullptr;
+    if (radio != nullptr) radio->setAutoExclusive(false);
+    QAbstractButton* button = radio != nullptr ? static_cast<QAbstractButton*>(radio) : new ModelButton<QCheckBox>(parent);
     button->setCheckable(true);
     // ALIGNMENT 0 puts the box to the right of the caption.
     if (o.property("ALIGNMENT") == "0") button->setLayoutDirection(Qt::RightToLeft);
+    if (radio != nullptr) return std::make_unique<RadioView>(window, o, radio);
     return std::make_unique<ButtonView>(window, o, button);
   }
   if (o.type == "Groupbox") return std::make_unique<GroupBoxView>(window, o, new QGroupBox(parent));

@@ -132,9 +132,31 @@ void use_classic_metrics() {
 
 CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {}
 
-void CaptionLabel::set_caption(const QString& caption) {
-  caption_ = caption;
+// A label that names itself as its field is told of its own end by the toolkit, too late: it lets
+// go of itself first.
+CaptionLabel::~CaptionLabel() { setBuddy(nullptr); }
+
+void CaptionLabel::set_caption(const QString& caption, bool access_keys) {
+  const bool marked = access_keys && access_key(bytes_of(caption)) != 0;
+  marked_ = marked ? caption : QString();
+  caption_ = marked ? qstr(strip_access_keys(bytes_of(caption))) : caption;
+  // The toolkit shows and takes a label's access key only when the label names a field; which
+  // field is decided when the key is pressed (event).
+  setBuddy(marked ? this : nullptr);
   refit();
+}
+
+bool CaptionLabel::event(QEvent* e) {
+  if (e->type() != QEvent::Shortcut || marked_.isEmpty()) return QLabel::event(e);
+  // The next control after the label, in the window's order, that the Tab key stops at.
+  QWidget* top = window();
+  for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain())
+    if (w->window() == top && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() &&
+        w->isVisibleTo(top)) {
+      w->setFocus(Qt::ShortcutFocusReason);
+      break;
+    }
+  return true;
 }
 
 void CaptionLabel::set_wrapping(bool wrap) {
@@ -161,7 +183,7 @@ void CaptionLabel::refit() {
   if (refitting_) return;
   refitting_ = true;
   setWordWrap(wrap_);
-  setText(caption_);
+  setText(marked_.isEmpty() ? caption_ : marked_);
   setToolTip(QString());
   // Hidden labels (many hold a window's state) keep their captions as they are until shown.
   const bool shown = !isHidden() && !contentsRect().isEmpty();
@@ -185,7 +207,10 @@ void CaptionLabel::refit() {
       out.append(cut_to(line, metrics, width));
     }
     setWordWrap(false);
-    setText(out.join(QLatin1Char('\n')));
+    QString text = out.join(QLatin1Char('\n'));
+    // A cut caption shows no access key: an ampersand of its own text shows as itself.
+    if (!marked_.isEmpty()) text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    setText(text);
     setToolTip(caption_);
   }
   refitting_ = false;

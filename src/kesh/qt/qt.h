@@ -13,14 +13,14 @@
 // show it.
 //
 // Input: what the person does to a widget is queued as a report (a click, typing, a selection,
-// a key, a move, a resize, a close) and handed to kesh::input only by wait(), poll() and act(),
+// a key, a move, a resize, a close) and handed to kesh::input only by take_input(), poll() and act(),
 // never from inside a toolkit handler. So a callback may unload the window whose button it
 // answers, run a modal show or open a box, and no widget is deleted while its own handler runs.
 // What the back-end changes itself to show the model is never reported: an Applying guard is
 // held while it does.
 //
 // Waiting: take_input() delivers one queued report; wait() runs the toolkit's event loop until
-// the person acts, a timer is due or another process's request arrives. Nobody is present on
+// the person acts (the report left queued), a timer is due or another process's request arrives. Nobody is present on
 // the "offscreen" and "minimal" platforms. Whether a script acts instead is decided above
 // (stand_in.h). Boxes and common dialogs are the toolkit's own; a scripted answer is given to
 // the real dialog as the person would give it.
@@ -130,6 +130,8 @@ class View {
   virtual void show_value(const Object&) {}
   virtual void show_items(const Object&) {}
   virtual void align_items(const Object&) {}
+  // Shows whether the object is enabled and visible.
+  virtual void show_state(const Object& o);
   virtual void show_look(const Window& w, const Object& o);
   // Puts the widget at the object's position in the client area.
   virtual void place(const Rect& r);
@@ -192,15 +194,21 @@ bool caption_shows_whole(const QWidget* widget);
 void use_classic_metrics();
 
 // A label's widget (captions.cpp): its caption wrapped at blanks (or not), and, when it does not
-// fit, the lines that fit with an ellipsis at the end and the whole caption as the tool tip.
+// fit, the lines that fit with an ellipsis at the end and the whole caption as the tool tip. A
+// label with access keys shows its key underlined, and the key (with Alt) moves the focus to the
+// next control after the label that the Tab key stops at: the field the label names.
 class CaptionLabel : public QLabel {
  public:
   explicit CaptionLabel(QWidget* parent);
-  void set_caption(const QString& caption);
+  ~CaptionLabel() override;
+  // The caption as shown; with `access_keys`, an ampersand marks its access key ("&&" shows one).
+  void set_caption(const QString& caption, bool access_keys = false);
   void set_wrapping(bool wrap);
+  // The caption as shown, without the marks of an access key.
   const QString& caption() const { return caption_; }
 
  protected:
+  bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
@@ -208,6 +216,7 @@ class CaptionLabel : public QLabel {
  private:
   void refit();
   QString caption_;
+  QString marked_;  // the caption with its access key's mark; empty when it has none
   bool wrap_ = true;
   bool refitting_ = false;
 };
@@ -460,6 +469,8 @@ class QtBackend : public Backend {
   };
   bool deliver_one();
   void deliver(Report& r);
+  // Tells the model which control (or window) has the keyboard focus now.
+  void follow_focus();
   void draw_on_page(const DrawOp& op);
 
   class Input;

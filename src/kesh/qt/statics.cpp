@@ -15,7 +15,10 @@ namespace {
 
 class LabelView : public View {
  public:
-  LabelView(WindowView& window, const Object& o, CaptionLabel* label) : View(window, o, label), label_(label) {
+  // A label whose caption in the resource script marks an access key has access keys; the others
+  // (most of them show what the program puts there) take no key.
+  LabelView(WindowView& window, const Object& o, CaptionLabel* label)
+      : View(window, o, label), label_(label), access_keys_(access_key(o.property("CAPTION")) != 0) {
     label->setTextFormat(Qt::PlainText);
     const std::string alignment = o.property("ALIGNMENT");
     Qt::Alignment across = alignment == "1" ? Qt::AlignHCenter : alignment == "2" ? Qt::AlignRight : Qt::AlignLeft;
@@ -25,10 +28,13 @@ class LabelView : public View {
   }
 
  protected:
-  void show_caption(const Object& o) override { label_->set_caption(qstr(strip_access_keys(o.caption))); }
+  void show_caption(const Object& o) override {
+    label_->set_caption(qstr(access_keys_ ? o.caption : strip_access_keys(o.caption)), access_keys_);
+  }
 
  private:
   CaptionLabel* label_;
+  bool access_keys_;
 };
 
 // An icon or an image: the picture at its own size from the top left corner.

@@ -47,14 +47,16 @@ void View::show(const Window& w, const Object& o, Change what) {
     case CHANGE_ITEMS: show_items(o); break;
     case CHANGE_ALIGN: align_items(o); break;
     case CHANGE_LOOK: show_look(w, o); break;
-    case CHANGE_STATE:
-      widget_->setEnabled(o.enabled);
-      widget_->setVisible(o.visible);
-      break;
+    case CHANGE_STATE: show_state(o); break;
     case CHANGE_GEOMETRY: place(o.position); break;
     default:
       break;
   }
+}
+
+void View::show_state(const Object& o) {
+  widget_->setEnabled(o.enabled);
+  widget_->setVisible(o.visible);
 }
 
 void View::show_look(const Window& w, const Object& o) {
@@ -74,9 +76,11 @@ void View::show_look(const Window& w, const Object& o) {
       p.setColor(has_field() ? QPalette::Base : QPalette::Window, qcolour(o.back_colour));
       if (!has_field()) widget_->setAutoFillBackground(true);
     }
+    // A control's own text colour is its enabled look: disabled, it keeps the window's grey.
     if (fore)
-      for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(role, qcolour(o.fore_colour));
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+          p.setColor(group, role, qcolour(o.fore_colour));
     widget_->setPalette(p);
     own_palette_ = true;
   } else if (own_palette_) {

@@ -91,6 +91,9 @@ class Client : public QWidget {
 
 namespace {
 
+// The grey of the text of a control the person cannot use, as the dialogs' own desktop draws it.
+const QColor GREY_TEXT(0x80, 0x80, 0x80);
+
 std::unique_ptr<View> make_view(WindowView& window, const Window& w, const Object& o) {
   for (auto make : {make_button, make_edit, make_list, make_static})
     if (auto view = make(window, w, o)) return view;
@@ -237,9 +240,15 @@ void WindowView::show_colours(const QColor& back, const QColor& fore) {
 
 void WindowView::apply_colours(const QColor& back, const QColor& fore) {
   QPalette p = client_->palette();
-  if (p.color(QPalette::Window) != back || p.color(QPalette::WindowText) != fore) {
+  if (p.color(QPalette::Window) != back || p.color(QPalette::Active, QPalette::WindowText) != fore ||
+      p.color(QPalette::Disabled, QPalette::WindowText) != GREY_TEXT) {
     p.setColor(QPalette::Window, back);
-    p.setColor(QPalette::WindowText, fore);
+    // The window's text colour is that of the controls the person can use; one the person cannot
+    // use shows its caption and text in the grey of disabled text, whatever the window's colours.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      p.setColor(group, QPalette::WindowText, fore);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      p.setColor(QPalette::Disabled, role, GREY_TEXT);
     client_->setPalette(p);
   }
 }
