@@ -17,6 +17,9 @@
 // act and one for the check, and runs each row's act and check while the program waits for the
 // person. A row should leave the windows as it found them (close the boxes it opened), and
 // clicks of two rows after each other should not fall at one point (x_input.h: a double click).
+// A box that the program shows between an act and the next hand-over (the command that opened a
+// window the act closed goes on) is the person's: the session closes it (Escape, else Enter) and
+// the box log of the row shows it.
 //
 // A test file of the suite makes a session, writes its rows and runs them:
 //
@@ -192,7 +195,11 @@ struct Person {
   // a key goes straight on.
   void key(Window w, const std::string& chord) const {
     EXPECT_TRUE(x.settle()) << "the mouse stayed held";
-    EXPECT_TRUE(x.activate(w)) << "the window '" << x.title(w) << "' took no focus";
+    EXPECT_TRUE(x.activate(w)) << "the window '" << x.title(w) << "' took no focus" << [&] {
+      std::string t = "; the focus is on '" + x.title(x.focus()) + "'; shown:";
+      for (Window s : x.stacking()) t += " '" + x.title(s) + "'";
+      return t;
+    }();
     EXPECT_TRUE(x.key(chord)) << chord;
   }
   // Does what opens a box or a window (`cause`: a key, a click), waits for the new window and
@@ -283,7 +290,7 @@ class PersonSession {
     for (size_t i = 0; i < rows.size(); ++i) {
       const PersonRow& row = rows[i];
       SCOPED_TRACE("row '" + row.name + "'");
-      if (!reached(*running, mark(i, "act"))) break;
+      if (!reached(*running, mark(i, "act"), i > 0)) break;
       Person person{*x_, more(running->out_file, read), running->input_file, inputs_read, focused};
       more(running->box_file, boxes_read);
       // The focus as the rows before and this row's `before` left it.
@@ -292,7 +299,7 @@ class PersonSession {
       if (row.act) row.act(person);
       EXPECT_TRUE(x_->settle()) << "the mouse stayed held";
       std::filesystem::remove(mark(i, "act"));
-      if (!reached(*running, mark(i, "check"))) break;
+      if (!reached(*running, mark(i, "check"), true)) break;
       Seen seen;
       seen.printed = more(running->out_file, read);
       std::istringstream lines(more(running->box_file, boxes_read));
@@ -322,12 +329,23 @@ class PersonSession {
   std::string mark(size_t row, const char* what) const {
     return dir.path() + "/person" + std::to_string(row) + "." + what;
   }
-  // Waits for the program to hand over at the mark; false (a failure) when it ended first.
-  bool reached(IdeProgram::Started& running, const std::string& file) {
-    const bool handed =
-        XInput::until([&] { return std::filesystem::exists(file) || running.child.wait(0) == os::Child::Wait::Ended; },
-                      STEP_MS) &&
-        std::filesystem::exists(file);
+  // Waits for the program to hand over at the mark; false (a failure) when it ended first. A box
+  // or dialog that shows meanwhile waits for the person (the command a row's act ended may go on
+  // and ask, driver.h): it is closed, with Escape or else Enter; the box log shows it.
+  bool reached(IdeProgram::Started& running, const std::string& file, bool after_act) {
+    std::map<Window, int> tries;
+    const bool handed = XInput::until(
+                            [&] {
+                              // A box has a title and no role (the environment's windows have
+                              // their names as roles).
+                              for (Window w : after_act ? x_->stacking() : std::vector<Window>())
+                                if (x_->role(w).empty() && !x_->title(w).empty() && tries[w]++ % 50 == 0 &&
+                                    x_->activate(w))
+                                  x_->key(tries[w] > 50 ? "Return" : "Escape");
+                              return std::filesystem::exists(file) || running.child.wait(0) == os::Child::Wait::Ended;
+                            },
+                            STEP_MS) &&
+                        std::filesystem::exists(file);
     if (!handed)
       ADD_FAILURE() << "the program did not hand over at " << file << ":\n" << read_file(running.err_file);
     return handed;

@@ -15,10 +15,11 @@
 //   const every_window::Opening& w = *every_window::opening("genoptionsdlg");
 //   const every_window::Stage& stage = *every_window::stage(w.stage);
 //   stage.prepare(s.dir, s.ide);
-//   s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit, stage.env(s.dir));
+//   s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit,
+//         stage.environment ? stage.environment(s.dir) : {});
 //
-// with rows whose `before` holds in_dir(w.open, s.dir) and which leave the window closed or
-// close it with in_dir(w.close, s.dir).
+// with rows whose `before` holds in_dir(w.open, s.dir) and whose `after` holds in_dir(w.close,
+// s.dir) when the window is still shown then, and in_dir(w.back, s.dir) in any case.
 #pragma once
 
 #include <filesystem>
@@ -102,10 +103,9 @@ inline std::string symbols_of(const std::string& name) {
          name + "\",0,0,0,0,0,0,\"\",\"\",0,0,\"-d0\"\n";
 }
 
-// A dialog of a resource script with a control of each kind a person works, and a menu.
+// A dialog of a resource script with a control of each kind a person works.
 inline const char* const FORMS =
     "Probe DIALOG\nBEGIN\n    NAME=Probe\n    TYPEOF=Dialog\n    POSITION=10 10 200 120\n    CAPTION=\"Probe\"\n"
-    "    MENU=probemenu\n"
     "    CONTROL\n    BEGIN\n        NAME=label1\n        TYPEOF=Label\n        POSITION=8 8 40 10\n"
     "        CAPTION=\"&Name\"\n    END\n"
     "    CONTROL\n    BEGIN\n        NAME=edit1\n        TYPEOF=Edit\n        POSITION=50 8 100 12\n    END\n"
@@ -114,10 +114,7 @@ inline const char* const FORMS =
     "    CONTROL\n    BEGIN\n        NAME=idok\n        TYPEOF=Pushbutton\n        POSITION=8 100 50 14\n"
     "        CAPTION=\"OK\"\n        DEFAULT=1\n    END\n"
     "    CONTROL\n    BEGIN\n        NAME=idcancel\n        TYPEOF=Pushbutton\n        POSITION=64 100 50 14\n"
-    "        CAPTION=\"Cancel\"\n    END\nEND\n"
-    "probemenu MENU\nBEGIN\n    NAME=probemenu\n    POSITION=0\n"
-    "    MENUITEM\n    BEGIN\n        NAME=mnufile\n        CAPTION=\"&File\"\n        POSITION=1\n    END\n"
-    "    MENUITEM\n    BEGIN\n        NAME=file_open\n        CAPTION=\"&Open\"\n        POSITION=2\n    END\nEND\n";
+    "        CAPTION=\"Cancel\"\n    END\nEND\n";
 
 // The classes of the stage "program" that can be removed from it, each one once.
 inline constexpr int REMOVABLE = 12;
@@ -127,7 +124,7 @@ inline constexpr int REMOVABLE = 12;
 inline const std::vector<Stage>& stages() {
   using namespace detail;
   static const std::vector<Stage> all = {
-      // An untitled text in the Code window; two examples in the examples folder.
+      // An untitled text in the Code window; two examples (built) in the examples folder.
       {"text",
        [](const test::TempDir& dir, const test::IdeProgram& ide) {
          tools(dir, ide);
@@ -136,11 +133,13 @@ inline const std::vector<Stage>& stages() {
                  std::string("<?xml version=\"1.0\"?>\n<e><title>") + name +
                      "</title><flag>True</flag><picture></picture><files>main.cls*\n</files><more></more></e>\n");
            write(dir, std::string("examples/") + name + "/main.cls", class_text("main", "", true));
+           // Its built program, which the browser's Run starts.
+           std::filesystem::copy_file(IDE_FIXTURE_BIN "/program.bin", dir.file(std::string("examples/") + name + "/main.exe"));
          }
          put(ide, "PathsOptionsDlg", "Edit4", dir.file("examples/"));
          write(dir, "Forms.rc", FORMS);
        },
-       "menu main file_new_textfile\n"},
+       "menu main file_new_textfile\n", false, nullptr},
       // The program App (work/App.cls, with a dialog in App.rc and classes it uses) open in the
       // Code window and the Program window, its browse files and a restore point of App.cls
       // beside it, the compiler's error file naming it, and a tab-separated data file.
@@ -161,14 +160,14 @@ inline const std::vector<Stage>& stages() {
          write(dir, "tools/clsmsgs.err", dir.file("work/App.cls") + "(5): error 5 broken\n");
          write(dir, "data/Sales.tab", "REGION\tMONTH\tTOTAL\nNorth\t1\t100\nSouth\t2\t200\n");
        },
-       "menu main file_open\nfile \"{DIR}/work/App.cls\"\n"},
+       "menu main file_open\nfile \"{DIR}/work/App.cls\"\n", false, nullptr},
       // The dialog Probe of Forms.rc open in the Dialog window with the toolbox.
       {"designer",
        [](const test::TempDir& dir, const test::IdeProgram& ide) {
          tools(dir, ide);
          write(dir, "Forms.rc", FORMS);
        },
-       designer_scripts::open_dialog("{DIR}/Forms.rc", 2)},
+       designer_scripts::open_dialog("{DIR}/Forms.rc", 2), false, nullptr},
       // Tools - Explore Data Source, with a data file and the SQL query tool's stand-in that
       // lists one table.
       {"data",
@@ -200,7 +199,7 @@ inline const std::vector<Stage>& stages() {
          put(ide, "GenOptionsDlg", "rbStartup0", "0");
          put(ide, "GenOptionsDlg", "rbStartup3", "1");
        },
-       "", true},
+       "", true, nullptr},
   };
   return all;
 }
@@ -229,12 +228,13 @@ inline const std::vector<Opening>& openings() {
        "menu main view_browse_info\nselect browseinfodlg iconlist1 1\nclick browseinfodlg pushbutton1\n",
        "key moreinfodlg . 27\n", "key browseinfodlg . 27\n", "the details of a class in the Browser"},
       {"menueditdlg", K::Modal, "designer", "click toolboxdlg menuitem_ctl\nkey dialogdlg 113\n",
-       "key menueditdlg . 27\n", "", "the menu editor, on a new menu bar of the edited dialog"},
-      {"exclusiveboxdlg", K::Modal, "designer", "click dialogdlg\nkey dialogdlg 113\nclick propertiesdlg push1(3)\n",
+       "key menueditdlg . 27\n", "key dialogdlg 46\n",
+       "the menu editor, on a new menu bar of the edited dialog (deleted again when the editor is closed)"},
+      {"exclusiveboxdlg", K::Modal, "designer", "click dialogdlg\nkey dialogdlg 113\nclick propertiesdlg push1(5)\n",
        "key exclusiveboxdlg . 27\n", "key propertiesdlg . 27\n",
        "the option box of the edited dialog's BORDERSTYLE, from its properties"},
-      {"testdlg", K::Modal, "designer", designer_scripts::test_dialog("{DIR}/Forms.rc", "Probe"), "key testdlg . 27\n",
-       "", "Tools - Test Dialog on the dialog Probe"},
+      {"testdlg", K::Modal, "designer", "menu main tools_test_dialog\n", "key testdlg . 27\n", "",
+       "Tools - Test Dialog on the dialog in the Dialog window (Probe of Forms.rc)"},
       {"compoptionsdlg", K::Modal, "text", "menu main tools_options_comp\n", "key compoptionsdlg . 27\n", "", ""},
       {"debugoptionsdlg", K::Modal, "text", "menu main tools_options_debug\n", "key debugoptionsdlg . 27\n", "", ""},
       {"editoroptionsdlg", K::Modal, "text", "menu main tools_options_editor\n", "key editoroptionsdlg . 27\n", "",
@@ -258,7 +258,8 @@ inline const std::vector<Opening>& openings() {
       {"chooseitemsdlg", K::Modal, "program",
        wizard + "click createdatasourcedlg pushbutton1\nfile \"{DIR}/data/Sales.tab\"\nclick createdatasourcedlg pushbutton2\n",
        "key chooseitemsdlg . 27\n", "key createdatasourcedlg . 27\n", "the field chooser of the wizard's second step"},
-      {"packagerdlg", K::Modal, "program", "menu main program_copy_exe\n", "key packagerdlg . 27\n", "", ""},
+      {"packagerdlg", K::Modal, "program", "menu main program_copy_exe\nanswer No\n", "key packagerdlg . 27\n", "",
+       "Program - Copy EXE File, the program left as it is"},
       {"runinfodlg", K::Modal, "program", "menu main run_info\n", "key runinfodlg . 27\n", "", ""},
       {"gotofuncdlg", K::Modal, "program", "menu main view_function_list\n", "key gotofuncdlg . 27\n", "", ""},
       {"fileinfodlg", K::Modal, "program", "menu main edit_properties\n", "key fileinfodlg . 27\n", "", ""},

@@ -1,0 +1,675 @@
+// The rows every window of the environment passes by a person's own keys, on a real X server:
+// each window of the resource scripts (every_window.h says how each is opened) is opened as a
+// person meets it and worked with the keys its controls show:
+//   - disabled controls look disabled: the enabled look draws a caption in the window's text
+//     colour, and a disabled caption shows no pixel near as dark (it is drawn in grey);
+//   - Tab goes round every enabled control that takes the focus, in the window's order, and only
+//     those (a radio group is one stop: its chosen member); Shift+Tab goes round the other way;
+//   - the arrow keys move through a radio group and choose each member they reach;
+//   - the access key of a caption reaches its control: a label's moves the focus to the next
+//     control that Tab stops at (the field the label names), a check box's ticks or clears it, a
+//     radio button's chooses it, a push button's presses it (a key two controls share is left to
+//     the windows' own rows);
+//   - Escape closes a modal window, and the tool windows whose Escape closes them;
+//   - Enter presses the push button that has the focus, and the default button when no push
+//     button has it.
+// The tool windows, which stay beside the others and refresh themselves as they are activated,
+// pass the rows that keep them shown but Tab's (their own rows follow Tab), and Escape where it
+// closes them. What the keys did is read from the program's input log: where the focus went,
+// which control sent its command, when the program had done it (person_session.h). The windows
+// of a stage are shared out among a few starts of the program, which run side by side; a window
+// that shows only as the program starts gets a start for each row that closes it.
+//
+// Every window of the resource scripts must have its opening in every_window.h, or say why the
+// environment never shows it: a new window cannot go untested. EVERY_WINDOW=name in the
+// environment runs the rows of that window only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/designer_scripts.h"
+#include "kesh/rc/resources.h"
+#include "kesh/rc/script.h"
+#include "support/person_session.h"
+#include "x_input/every_window.h"
+
+namespace {
+
+using every_window::Kind;
+using every_window::Opening;
+using every_window::Stage;
+using test::Person;
+using test::PersonRow;
+using test::Printed;
+using test::Seen;
+using test::XInput;
+using test::XRect;
+
+const std::string kRcx = IDE_BUILD_DIR "/bin/ide.rcx";
+
+// How long a key may take to move the focus or send a command; a key that does neither (a
+// failure) is waited for this long, shorter than the X suite's other waits.
+constexpr int KEY_MS = 5000;
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The access key of a caption: the character after its first single "&", 0 when none.
+char key_of(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i)
+    if (caption[i] == '&') {
+      if (caption[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+      ++i;
+    }
+  return 0;
+}
+
+// A control of a shown window: what `print` says of it and what its resource script gives it.
+struct Control {
+  std::string label;    // as the script and the input log name it ("checkbox1", "push1(3)")
+  std::string type;
+  std::string caption;  // as the program holds it now
+  std::string stored;   // the caption in the resource script
+  bool enabled = true, visible = true, is_default = false, group_start = false, multiline = false;
+  bool own_colour = false;  // it has a text colour of its own
+  int value = 0;
+  std::string name;  // the members of a control array share it
+  XRect rect;        // in the client area
+
+  bool reachable() const { return enabled && visible; }
+  bool push() const { return type == "Pushbutton" || type == "Bitmapbutton"; }
+  bool cancel() const {
+    return push() && (lower(label) == "idcancel" || lower(caption) == "cancel" || lower(caption) == "close");
+  }
+};
+
+struct Shown {
+  std::string window;
+  XRect client;
+  uint32_t fore = 0;  // the window's text colour (0xBBGGRR)
+  std::vector<Control> controls;
+
+  const Control* find(const std::string& label) const {
+    for (const Control& c : controls)
+      if (c.label == label) return &c;
+    return nullptr;
+  }
+  // The members of the radio group of the control at `at`: a control array's, or the radio
+  // buttons in a row up to the next that starts a group.
+  std::vector<size_t> group_of(size_t at) const {
+    std::vector<size_t> group;
+    const Control& c = controls[at];
+    size_t same = 0;
+    for (const Control& o : controls) same += o.name == c.name ? 1 : 0;
+    if (same > 1) {
+      for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].name == c.name) group.push_back(i);
+      return group;
+    }
+    size_t first = at;
+    while (!controls[first].group_start && first > 0 && controls[first - 1].type == "Radiobutton") --first;
+    for (size_t i = first; i < controls.size() && controls[i].type == "Radiobutton"; ++i) {
+      if (i != first && controls[i].group_start) break;
+      group.push_back(i);
+    }
+    return group;
+  }
+  // The controls the Tab key stops at, in order: every reachable control that takes the focus,
+  // a radio group once (its chosen reachable member, else its first reachable one).
+  std::vector<size_t> stops() const {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const Control& c = controls[i];
+      static const std::set<std::string> focusable = {"Pushbutton", "Bitmapbutton", "Checkbox", "Radiobutton",
+                                                      "Edit",       "Combobox",     "Listbox",  "Iconlist"};
+      if (!c.reachable() || focusable.count(c.type) == 0) continue;
+      if (c.type == "Radiobutton") {
+        size_t stop = SIZE_MAX;
+        for (size_t m : group_of(i))
+          if (controls[m].reachable() && (stop == SIZE_MAX || (controls[m].value != 0 && controls[stop].value == 0)))
+            stop = m;
+        if (stop != i) continue;
+      }
+      out.push_back(i);
+    }
+    return out;
+  }
+  std::string focus_name(size_t i) const { return window + " " + controls[i].label; }
+};
+
+// The controls of a window's definition as the script names them: a control array's members
+// (a name several controls share, or one given an INDEX) with their places in it, "name(2)".
+std::vector<std::string> labels_of(const kesh::rc::WindowDefinition& def) {
+  std::map<std::string, int> count, seen;
+  for (size_t i = 1; i < def.objects.size(); ++i) {
+    const std::string name = lower(kesh::rc::property(def.objects[i], "NAME"));
+    count[name] += kesh::rc::property(def.objects[i], "INDEX").empty() ? 1 : 2;
+  }
+  std::vector<std::string> out;
+  for (size_t i = 1; i < def.objects.size(); ++i) {
+    const std::string stored = kesh::rc::property(def.objects[i], "NAME");
+    const std::string name = lower(stored);
+    out.push_back(count[name] > 1 ? stored + "(" + std::to_string(++seen[name]) + ")" : stored);
+  }
+  return out;
+}
+
+// Where a window's controls are defined: the environment's resource file, but for the tested
+// window, which the window tester builds from the dialog it tests.
+struct Definition {
+  std::string file, name;
+};
+Definition definition_of(const std::string& window, const test::TempDir& dir) {
+  if (window == "testdlg") return {dir.file("Forms.rc"), "Probe"};
+  return {kRcx, window};
+}
+
+// The window as the last print of it in `printed` shows it, with what its definition gives.
+Shown shown_of(const std::string& printed, const std::string& window, const Definition& defined) {
+  Shown s;
+  s.window = window;
+  kesh::rc::WindowDefinition def;
+  const std::string failure = kesh::rc::read_window(defined.file, defined.name, def);
+  EXPECT_EQ(failure, "") << window;
+  std::istringstream lines(printed);
+  std::vector<std::string> found;
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("window ", 0) == 0) {
+      const std::string name = line.substr(7, line.find(' ', 7) - 7);
+      inside = lower(name) == lower(window);
+      if (inside) {
+        // As the program names it (the input log too).
+        s.window = name;
+        s.fore = static_cast<uint32_t>(std::stoul(Printed::field(line, "fore"), nullptr, 16));
+        found.clear();
+        std::istringstream(Printed::field(line, "position")) >> s.client.x >> s.client.y >> s.client.width >>
+            s.client.height;
+      }
+    } else if (inside && line.rfind("  control ", 0) == 0) {
+      found.push_back(line);
+    }
+  }
+  EXPECT_EQ(found.size() + 1, def.objects.size()) << "the print of " << window << " and its resource script";
+  for (size_t i = 0; i < found.size() && i + 1 < def.objects.size(); ++i) {
+    const std::string& line = found[i];
+    const std::string& list = def.objects[i + 1];
+    Control c;
+    c.label = line.substr(10, line.find(' ', 10) - 10);
+    c.type = Printed::field(line, "type");
+    c.caption = Printed::field(line, "caption");
+    c.enabled = Printed::field(line, "enabled") == "1";
+    c.visible = Printed::field(line, "visible") == "1";
+    c.value = std::atoi(Printed::field(line, "value").c_str());
+    std::istringstream(Printed::field(line, "position")) >> c.rect.x >> c.rect.y >> c.rect.width >> c.rect.height;
+    c.name = lower(kesh::rc::property(list, "NAME"));
+    c.stored = kesh::rc::property(list, "CAPTION");
+    c.is_default = kesh::rc::property(list, "DEFAULT") == "1";
+    c.group_start = kesh::rc::property(list, "GROUP") == "1";
+    c.multiline = kesh::rc::property(list, "MULTILINE") == "1";
+    c.own_colour = !kesh::rc::property(list, "FORECOLOUR").empty() || !kesh::rc::property(list, "FORECOLOR").empty();
+    s.controls.push_back(c);
+  }
+  return s;
+}
+
+// The access keys of the window's shown controls that only one control has.
+std::map<char, size_t> own_keys(const Shown& s) {
+  std::map<char, int> count;
+  std::map<char, size_t> at;
+  for (size_t i = 0; i < s.controls.size(); ++i) {
+    const Control& c = s.controls[i];
+    // A label takes the key its resource script gives it; other controls, the one they show.
+    const char k = key_of(c.type == "Label" ? c.stored : c.caption);
+    if (k == 0 || !c.visible) continue;
+    ++count[k];
+    at[k] = i;
+  }
+  std::map<char, size_t> out;
+  for (const auto& [k, i] : at)
+    if (count[k] == 1) out[k] = i;
+  return out;
+}
+
+// The window's frame on the X server, and where a control lies in it.
+XRect on_screen(const Person& p, Window w, const Shown& s, const Control& c) {
+  const int top = p.x.geometry(w).height - s.client.height;
+  return XRect{c.rect.x, top + c.rect.y, c.rect.width, c.rect.height};
+}
+
+// Waits until the focus, as the input log tells, is on `want` ("WINDOW CONTROL").
+bool focus_is(Person& p, const std::string& want, int ms = KEY_MS) {
+  return XInput::until(
+      [&] {
+        p.catch_up();
+        return p.focused == want;
+      },
+      ms);
+}
+
+// Presses a key in the window and waits for the focus to move; where it went, the focus as
+// before when it did not move.
+std::string focus_after(Person& p, Window w, const std::string& chord) {
+  const std::string before = p.focused;
+  p.key(w, chord);
+  XInput::until(
+      [&] {
+        p.catch_up();
+        return p.focused != before;
+      },
+      KEY_MS);
+  return p.focused;
+}
+
+// Presses Tab until the focus is on the control at `target`; false when it never comes.
+bool tab_to(Person& p, Window w, const Shown& s, size_t target) {
+  const std::string want = s.focus_name(target);
+  for (size_t i = 0; i <= s.controls.size() && p.focused != want; ++i) focus_after(p, w, "Tab");
+  return p.focused == want;
+}
+
+// The windows shown now other than those in `before`.
+std::vector<Window> new_windows(const XInput& x, const std::vector<Window>& before) {
+  std::vector<Window> out;
+  for (Window w : x.stacking())
+    if (std::find(before.begin(), before.end(), w) == before.end()) out.push_back(w);
+  return out;
+}
+
+// Whether the window is still shown.
+bool shown(const XInput& x, Window w) {
+  const std::vector<Window> now = x.stacking();
+  return std::find(now.begin(), now.end(), w) != now.end();
+}
+
+// Presses a key in a window without expecting it to take the focus first: a window that shows
+// over it meanwhile takes the key instead, which the caller looks for.
+void press_in(XInput& x, Window w, const std::string& chord) {
+  x.settle();
+  x.activate(w);
+  x.key(chord);
+}
+
+// Closes the window when it is still shown: Escape, else its frame's close button.
+void close_window(Person& p, const std::string& window) {
+  for (const char* chord : {"Escape", "alt+F4"}) {
+    const Window w = p.x.by_role(window);
+    if (w == 0) return;
+    press_in(p.x, w, chord);
+    if (p.x.wait_role_gone(window)) return;
+  }
+  ADD_FAILURE() << window << " stayed after Escape and its frame's close button";
+}
+
+// After a key: waits until the program has done what the key asked (the input log says "idle")
+// or has opened a window for the person (a box, a dialog, a file chooser), closes each window it
+// opened with Escape, and at last the window itself when it is still shown.
+void clean_up(Person& p, const std::vector<Window>& before, const std::string& window) {
+  for (int round = 0; round < 6; ++round) {
+    std::vector<Window> opened;
+    bool idle = false;
+    XInput::until([&] {
+      while (std::optional<std::string> line = p.next_line()) idle = idle || *line == "idle";
+      opened = new_windows(p.x, before);
+      return idle || !opened.empty();
+    });
+    if (opened.empty()) break;
+    const Window top = opened.back();
+    press_in(p.x, top, "Escape");
+    EXPECT_TRUE(XInput::until([&] { return !shown(p.x, top); })) << "'" << p.x.title(top) << "' stayed after Escape";
+  }
+  close_window(p, window);
+}
+
+// -- The checks ------------------------------------------------------------------------------
+
+// Disabled controls that show a caption: the enabled look draws it in the window's text colour
+// (black), which enabled controls of the same kind show; a disabled one shows no pixel near as
+// dark: it is drawn in grey.
+void disabled_look(Person& p, Window w, const Shown& s) {
+  if (s.fore != 0) return;
+  // The darkest pixel of the control, as its lightest channel.
+  auto darkest = [&](const Control& c) {
+    uint32_t dark = 0xFF;
+    for (uint32_t px : p.x.pixels(w, on_screen(p, w, s, c)))
+      dark = std::min(dark, std::max({px >> 16 & 0xFF, px >> 8 & 0xFF, px & 0xFF}));
+    return dark;
+  };
+  auto shows_text = [](const Control& c) {
+    return c.type == "Label" || c.type == "Checkbox" || c.type == "Radiobutton" || c.type == "Pushbutton" ||
+           c.type == "Groupbox";
+  };
+  for (const Control& c : s.controls) {
+    if (!c.visible || !shows_text(c) || c.caption.empty() || c.own_colour || c.rect.width <= 0) continue;
+    if (c.enabled) {
+      EXPECT_LT(darkest(c), 0x50u) << s.window << "." << c.label << " (enabled) shows its caption in no dark pixel";
+    } else {
+      EXPECT_GE(darkest(c), 0x60u) << s.window << "." << c.label << " is disabled but looks enabled";
+    }
+  }
+}
+
+// Tab round the window and back with Shift+Tab, from the stop the first Tab goes to.
+void tab_round(Person& p, Window w, const Shown& s) {
+  const std::vector<size_t> stops = s.stops();
+  if (stops.size() < 2) return;
+  std::vector<std::string> names;
+  for (size_t i : stops) names.push_back(s.focus_name(i));
+  const std::string first = focus_after(p, w, "Tab");
+  const auto at = std::find(names.begin(), names.end(), first);
+  ASSERT_NE(at, names.end()) << "Tab in " << s.window << " went to " << first << ", no control Tab stops at";
+  const size_t n = names.size(), from = static_cast<size_t>(at - names.begin());
+  std::vector<std::string> want_forward, want_back, forward, back;
+  for (size_t i = 1; i <= n; ++i) {
+    want_forward.push_back(names[(from + i) % n]);
+    forward.push_back(focus_after(p, w, "Tab"));
+  }
+  for (size_t i = 1; i <= n; ++i) {
+    want_back.push_back(names[(from + n - i) % n]);
+    back.push_back(focus_after(p, w, "shift+Tab"));
+  }
+  EXPECT_EQ(forward, want_forward) << "Tab in " << s.window;
+  EXPECT_EQ(back, want_back) << "Shift+Tab in " << s.window;
+}
+
+// In each radio group of two or more reachable members: Down goes round the group choosing each
+// member, Up goes back round it.
+void radio_arrows(Person& p, Window w, const Shown& s) {
+  std::set<size_t> done;
+  for (size_t i = 0; i < s.controls.size(); ++i) {
+    if (s.controls[i].type != "Radiobutton" || done.count(i) != 0) continue;
+    std::vector<size_t> members;
+    for (size_t m : s.group_of(i)) {
+      done.insert(m);
+      if (s.controls[m].reachable()) members.push_back(m);
+    }
+    if (members.size() < 2) continue;
+    const std::vector<size_t> stops = s.stops();
+    size_t stop = members[0];
+    for (size_t m : members)
+      if (std::find(stops.begin(), stops.end(), m) != stops.end()) stop = m;
+    ASSERT_TRUE(tab_to(p, w, s, stop)) << "Tab never reaches " << s.focus_name(stop) << " (the focus is on "
+                                       << p.focused << ")";
+    const size_t n = members.size();
+    size_t at = static_cast<size_t>(std::find(members.begin(), members.end(), stop) - members.begin());
+    for (const char* arrow : {"Down", "Up"})
+      for (size_t k = 1; k <= n; ++k) {
+        at = std::string(arrow) == "Down" ? (at + 1) % n : (at + n - 1) % n;
+        const std::string want = s.focus_name(members[at]);
+        p.key(w, arrow);
+        EXPECT_EQ(p.next("command", KEY_MS), want) << arrow << " in the radio group of " << s.focus_name(stop);
+        EXPECT_TRUE(focus_is(p, want)) << arrow << ": the focus is on " << p.focused << ", not " << want;
+      }
+  }
+}
+
+// The access keys of labels, check boxes and radio buttons that only one control has.
+void access_keys(Person& p, Window w, const Shown& s) {
+  const std::vector<size_t> stops = s.stops();
+  for (const auto& [k, i] : own_keys(s)) {
+    const Control& c = s.controls[i];
+    if (!c.reachable() || c.push()) continue;
+    const std::string chord = std::string("alt+") + k;
+    if (c.type == "Label" || c.type == "Groupbox") {
+      // The next stop after the label, round to the first.
+      const auto next = std::find_if(stops.begin(), stops.end(), [&](size_t at) { return at > i; });
+      const size_t to = next != stops.end() ? *next : stops.empty() ? i : stops.front();
+      if (to == i) continue;
+      const std::string want = s.focus_name(to);
+      if (p.focused == want) focus_after(p, w, "Tab");
+      p.key(w, chord);
+      EXPECT_TRUE(focus_is(p, want)) << chord << " (" << s.focus_name(i) << " \"" << c.stored << "\"): the focus is on "
+                                     << p.focused << ", not " << want;
+    } else if (c.type == "Checkbox" || c.type == "Radiobutton") {
+      for (int twice = 0; twice < (c.type == "Checkbox" ? 2 : 1); ++twice) {
+        p.key(w, chord);
+        EXPECT_EQ(p.next("command", KEY_MS), s.focus_name(i)) << chord << " (\"" << c.caption << "\")";
+      }
+      EXPECT_TRUE(focus_is(p, s.focus_name(i))) << chord << ": the focus is on " << p.focused;
+    }
+  }
+}
+
+// -- The rows --------------------------------------------------------------------------------
+
+struct Part {
+  const Stage* stage;
+  std::vector<const Opening*> windows;
+  std::string name;
+};
+
+// The tool windows that Escape closes and the rows open again (the toolbox's Escape is the Dialog
+// window's rows').
+const std::set<std::string> kEscapeClosesTool = {"viewdlg", "browseinfodlg"};
+// Push buttons whose press goes on to another window (a wizard's page), which the windows' own
+// rows follow: their access keys are left to those rows.
+const std::set<std::string> kGoesOn = {"datasourcestructuredlg idretry"};
+// The windows that take Enter themselves and close on it, whatever has the focus (the window
+// tester, the option box).
+const std::set<std::string> kEnterIsTheWindows = {"testdlg", "exclusiveboxdlg"};
+
+std::string print(const Opening& o) { return "print " + std::string(o.window) + "\n"; }
+
+// The rows of one window, those that leave it shown first; with `closing`, those that close it
+// (each of which opens it again), else the others.
+std::vector<PersonRow> rows_of(const Opening& o, const test::TempDir& dir, bool closing) {
+  const std::string name = o.window;
+  const std::string open = every_window::in_dir(o.open, dir) + print(o);
+  const std::string close = every_window::in_dir(o.close, dir) + every_window::in_dir(o.back, dir);
+  const std::string back = every_window::in_dir(o.back, dir);
+  const Definition defined = definition_of(name, dir);
+  std::vector<PersonRow> rows;
+  // A row that closes the window. The command that opened it goes on then, and may ask: that is
+  // the person's (the session answers it) before `back` closes what the opening opened first.
+  auto closing_row = [&](const std::string& row, std::function<void(Person&)> act) {
+    rows.push_back({row, open, std::move(act), "", nullptr});
+    if (!back.empty()) rows.push_back({row + ", then what opened it closed", "", nullptr, back, nullptr});
+  };
+  if (!closing) {
+    const bool modal = o.kind == Kind::Modal;
+    rows.push_back({name + ": its look and its keys", open,
+                    [name, defined, modal](Person& p) {
+                      const Window w = p.window(name);
+                      ASSERT_NE(w, 0u) << name << " did not show";
+                      const Shown s = shown_of(p.printed, name, defined);
+                      disabled_look(p, w, s);
+                      if (modal) tab_round(p, w, s);
+                      radio_arrows(p, w, s);
+                      access_keys(p, w, s);
+                    },
+                    close, nullptr});
+    return rows;
+  }
+  // Escape.
+  if (o.kind == Kind::Modal || kEscapeClosesTool.count(name) != 0)
+    closing_row(name + ": Escape closes it",
+                    [name, defined](Person& p) {
+                      const Window w = p.window(name);
+                      ASSERT_NE(w, 0u) << name << " did not show";
+                      const std::vector<Window> before = p.x.stacking();
+                      p.key(w, "Escape");
+                      EXPECT_TRUE(p.x.wait_role_gone(name)) << name << " stayed after Escape";
+                      clean_up(p, before, name);
+                    });
+  if (o.kind != Kind::Modal) return rows;
+  // Enter on a push button with the focus: the cancel button's, which closes without a change.
+  closing_row(name + ": Enter presses the push button that has the focus",
+                  [name, defined](Person& p) {
+                    const Window w = p.window(name);
+                    ASSERT_NE(w, 0u) << name << " did not show";
+                    const Shown s = shown_of(p.printed, name, defined);
+                    const std::vector<size_t> stops = s.stops();
+                    const auto cancel = std::find_if(stops.begin(), stops.end(), [&](size_t i) {
+                      return s.controls[i].cancel() && !s.controls[i].is_default;
+                    });
+                    const std::vector<Window> before = p.x.stacking();
+                    if (cancel != stops.end()) {
+                      ASSERT_TRUE(tab_to(p, w, s, *cancel)) << "Tab never reaches " << s.focus_name(*cancel);
+                      p.key(w, "Return");
+                      if (kEnterIsTheWindows.count(name) != 0) {
+                        EXPECT_TRUE(p.x.wait_role_gone(name)) << name << " stayed after Enter";
+                      } else {
+                        EXPECT_EQ(p.next("command", KEY_MS), s.focus_name(*cancel)) << "Enter on " << s.focus_name(*cancel);
+                      }
+                      clean_up(p, before, name);
+                    }
+                    close_window(p, name);
+                  });
+  // Enter with the focus on a control that is no push button (and takes no Enter itself).
+  closing_row(name + ": Enter presses the default button when no push button has the focus",
+                  [name, defined](Person& p) {
+                    const Window w = p.window(name);
+                    ASSERT_NE(w, 0u) << name << " did not show";
+                    const Shown s = shown_of(p.printed, name, defined);
+                    const std::vector<size_t> stops = s.stops();
+                    const auto other = std::find_if(stops.begin(), stops.end(), [&](size_t i) {
+                      return !s.controls[i].push() && !s.controls[i].multiline;
+                    });
+                    const auto button = std::find_if(s.controls.begin(), s.controls.end(), [](const Control& c) {
+                      return c.is_default && c.reachable() && c.type == "Pushbutton";
+                    });
+                    const std::vector<Window> before = p.x.stacking();
+                    if (other != stops.end()) {
+                      ASSERT_TRUE(tab_to(p, w, s, *other)) << "Tab never reaches " << s.focus_name(*other);
+                      p.key(w, "Return");
+                      if (kEnterIsTheWindows.count(name) != 0) {
+                        EXPECT_TRUE(p.x.wait_role_gone(name)) << name << " stayed after Enter";
+                      } else if (button != s.controls.end()) {
+                        EXPECT_EQ(p.next("command", KEY_MS), s.window + " " + button->label)
+                            << "Enter on " << s.focus_name(*other);
+                      }
+                      clean_up(p, before, name);
+                    }
+                    close_window(p, name);
+                  });
+  // The access keys of push buttons: each pressed in a row of its own, as it may close the
+  // window or open another. The buttons whose resource captions give them a key, and those the
+  // program names itself (their stored captions only hold their places).
+  kesh::rc::WindowDefinition def;
+  kesh::rc::read_window(defined.file, defined.name, def);
+  const std::vector<std::string> labels = labels_of(def);
+  for (size_t i = 1; i < def.objects.size(); ++i) {
+    const std::string& list = def.objects[i];
+    const std::string stored = kesh::rc::property(list, "CAPTION");
+    if (kesh::rc::property(list, "TYPEOF") != "Pushbutton" || kesh::rc::property(list, "VISIBLE") == "0" ||
+        (key_of(stored) == 0 && stored.rfind("Button", 0) != 0))
+      continue;
+    const std::string label = labels[i - 1];
+    if (kGoesOn.count(name + " " + label) != 0) continue;
+    closing_row(name + ": the access key of " + label + " presses it",
+                    [name, label, defined](Person& p) {
+                      const Window w = p.window(name);
+                      ASSERT_NE(w, 0u) << name << " did not show";
+                      const Shown s = shown_of(p.printed, name, defined);
+                      const std::map<char, size_t> keys = own_keys(s);
+                      const std::vector<Window> before = p.x.stacking();
+                      for (const auto& [k, at] : keys)
+                        if (s.controls[at].label == label && s.controls[at].reachable()) {
+                          p.key(w, std::string("alt+") + k);
+                          EXPECT_EQ(p.next("command", KEY_MS), s.window + " " + label)
+                              << "alt+" << k << " (\"" << s.controls[at].caption << "\")";
+                          clean_up(p, before, name);
+                        }
+                      close_window(p, name);
+                    });
+  }
+  return rows;
+}
+
+void PrintTo(const Part& part, std::ostream* out) { *out << part.name; }
+
+std::vector<Part> parts() {
+  std::vector<Part> out;
+  for (const Stage& stage : every_window::stages()) {
+    std::vector<const Opening*> of_stage;
+    for (const Opening& o : every_window::openings())
+      if (o.kind != Kind::Never && stage.name == std::string(o.stage) &&
+          (std::getenv("EVERY_WINDOW") == nullptr || std::string(std::getenv("EVERY_WINDOW")) == o.window))
+        of_stage.push_back(&o);
+    // A few windows to a start of the program, so that the starts run side by side.
+    constexpr size_t PER_START = 4;
+    for (size_t from = 0; from < of_stage.size(); from += PER_START) {
+      Part part{&stage, {}, std::string(stage.name) + std::to_string(from / PER_START + 1)};
+      for (size_t i = from; i < std::min(of_stage.size(), from + PER_START); ++i) part.windows.push_back(of_stage[i]);
+      out.push_back(part);
+    }
+  }
+  return out;
+}
+
+void run_part(const Part& part) {
+  const Stage& stage = *part.stage;
+  // The rows of a stage whose windows show only at the start each get a start of their own.
+  std::vector<std::vector<PersonRow>> starts(1);
+  auto add = [&](std::vector<PersonRow> rows) {
+    for (PersonRow& row : rows) {
+      if (stage.once && !starts.back().empty()) starts.emplace_back();
+      starts.back().push_back(std::move(row));
+    }
+  };
+  // Each start needs its own folder: the rows are made for it.
+  for (size_t start = 0;; ++start) {
+    test::PersonSession s;
+    if (!s.ready()) GTEST_SKIP() << s.failure;
+    stage.prepare(s.dir, s.ide);
+    starts.assign(1, {});
+    for (const Opening* o : part.windows) add(rows_of(*o, s.dir, false));
+    for (const Opening* o : part.windows) add(rows_of(*o, s.dir, true));
+    if (start >= starts.size()) break;
+    SCOPED_TRACE("start " + std::to_string(start + 1) + " of " + std::to_string(starts.size()));
+    std::vector<std::pair<std::string, std::string>> env;
+    if (stage.environment) env = stage.environment(s.dir);
+    s.run(every_window::in_dir(stage.setup, s.dir), starts[start], designer_scripts::kQuit, env);
+    if (!stage.once) break;
+  }
+}
+
+class EveryWindow : public testing::TestWithParam<Part> {};
+
+TEST_P(EveryWindow, PassesTheRowsEveryWindowPasses) { run_part(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Stages, EveryWindow, testing::ValuesIn(parts()),
+                         [](const testing::TestParamInfo<Part>& part) { return part.param.name; });
+
+// Every window of the resource scripts has its opening, or says why the environment never shows
+// it; every opening names a window of them and a stage that exists.
+TEST(EveryWindowOfTheResources, IsOpenedByTheRowsOrSaysWhyNot) {
+  const std::string text = test::read_file(kRcx);
+  kesh::rc::Script script;
+  const auto failure = kesh::rc::parse_script(text, kRcx, script);
+  ASSERT_FALSE(failure) << failure.message;
+  std::set<std::string> windows;
+  for (const kesh::rc::Entry& e : script.entries)
+    if (e.kind == kesh::rc::Kind::Dialog) windows.insert(lower(e.name));
+  ASSERT_GT(windows.size(), 30u);
+  for (const std::string& w : windows) {
+    const Opening* o = every_window::opening(w);
+    EXPECT_NE(o, nullptr) << "the window " << w << " has no row: give it its opening in every_window.h";
+    if (o == nullptr) continue;
+    if (o->kind == Kind::Never) {
+      EXPECT_NE(std::string(o->why), "") << w << " is never shown: say why";
+    } else {
+      EXPECT_NE(every_window::stage(o->stage), nullptr) << w << " names the stage '" << o->stage << "'";
+    }
+  }
+  for (const Opening& o : every_window::openings())
+    EXPECT_EQ(windows.count(lower(o.window)), 1u) << "every_window.h opens " << o.window << ", which is no window";
+  // And every window that shows is in a part of the rows.
+  std::set<std::string> covered;
+  for (const Part& part : parts())
+    for (const Opening* o : part.windows) covered.insert(o->window);
+  for (const Opening& o : every_window::openings())
+    if (o.kind != Kind::Never) {
+      EXPECT_EQ(covered.count(o.window), 1u) << o.window;
+    }
+}
+
+}  // namespace
