@@ -80,6 +80,7 @@ struct Control {
   std::string stored;   // the caption in the resource script
   bool enabled = true, visible = true, is_default = false, group_start = false, multiline = false;
   bool own_colour = false;  // it has a text colour of its own
+  bool content = false;     // an edit's text, a list's items: it shows some
   int value = 0;
   std::string name;  // the members of a control array share it
   XRect rect;        // in the client area
@@ -209,6 +210,8 @@ Shown shown_of(const std::string& printed, const std::string& window, const Defi
     c.enabled = Printed::field(line, "enabled") == "1";
     c.visible = Printed::field(line, "visible") == "1";
     c.value = std::atoi(Printed::field(line, "value").c_str());
+    c.content = !Printed::field(line, c.type == "Combobox" ? "combotext" : "text").empty() ||
+                !Printed::field(line, "items").empty();
     std::istringstream(Printed::field(line, "position")) >> c.rect.x >> c.rect.y >> c.rect.width >> c.rect.height;
     c.name = lower(kesh::rc::property(list, "NAME"));
     c.stored = kesh::rc::property(list, "CAPTION");
@@ -331,9 +334,9 @@ void clean_up(Person& p, const std::vector<Window>& before, const std::string& w
 
 // -- The checks ------------------------------------------------------------------------------
 
-// Disabled controls that show a caption: the enabled look draws it in the window's text colour
-// (black), which enabled controls of the same kind show; a disabled one shows no pixel near as
-// dark: it is drawn in grey.
+// Disabled controls that show a caption, a text or items: the enabled look draws them in the
+// window's text colour (black), as enabled controls of the same kind show; a disabled one shows
+// no pixel near as dark: it is drawn in grey.
 void disabled_look(Person& p, Window w, const Shown& s) {
   if (s.fore != 0) return;
   // The darkest pixel of the control, as its lightest channel.
@@ -344,11 +347,25 @@ void disabled_look(Person& p, Window w, const Shown& s) {
     return dark;
   };
   auto shows_text = [](const Control& c) {
-    return c.type == "Label" || c.type == "Checkbox" || c.type == "Radiobutton" || c.type == "Pushbutton" ||
-           c.type == "Groupbox";
+    if (c.type == "Edit" || c.type == "Combobox" || c.type == "Listbox") return c.content;
+    return !c.caption.empty() && (c.type == "Label" || c.type == "Checkbox" || c.type == "Radiobutton" ||
+                                  c.type == "Pushbutton" || c.type == "Groupbox");
   };
+  // An edit's field (a row across its middle, inside its frame): white in the enabled look, never
+  // in the disabled one.
   for (const Control& c : s.controls) {
-    if (!c.visible || !shows_text(c) || c.caption.empty() || c.own_colour || c.rect.width <= 0) continue;
+    if (!c.visible || c.type != "Edit" || c.multiline || c.rect.width < 12 || c.rect.height < 4) continue;
+    const XRect r = on_screen(p, w, s, c);
+    const std::vector<uint32_t> row = p.x.pixels(w, XRect{r.x + 3, r.y + r.height / 2, r.width - 6, 1});
+    const bool white = std::count(row.begin(), row.end(), 0xFFFFFFu) > 0;
+    if (c.enabled) {
+      EXPECT_TRUE(white) << s.window << "." << c.label << " (enabled): its field is not white";
+    } else {
+      EXPECT_FALSE(white) << s.window << "." << c.label << " is disabled but its field looks enabled";
+    }
+  }
+  for (const Control& c : s.controls) {
+    if (!c.visible || !shows_text(c) || c.own_colour || c.rect.width <= 0) continue;
     if (c.enabled) {
       EXPECT_LT(darkest(c), 0x50u) << s.window << "." << c.label << " (enabled) shows its caption in no dark pixel";
     } else {
