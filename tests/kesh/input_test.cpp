@@ -121,7 +121,8 @@ TEST_F(InputTest, ArrowsMoveAndChooseWithinARadioGroupAsTheInputLogTells) {
 
 TEST_F(InputTest, EnterPressesThePushButtonWithTheFocusElseTheDefaultOne) {
   define("NAME=ask;TYPEOF=Dialog;POSITION=0 0 200 100",
-         {"NAME=name;TYPEOF=Edit;POSITION=0 0 60 12;ID=50", "NAME=yes;TYPEOF=Pushbutton;POSITION=0 20 40 14;ID=6;DEFAULT=1",
+         {"NAME=name;TYPEOF=Edit;POSITION=0 0 60 12;ID=50",
+          "NAME=yes;TYPEOF=Pushbutton;POSITION=0 20 40 14;ID=6;DEFAULT=1",
           "NAME=no;TYPEOF=Pushbutton;POSITION=50 20 40 14;ID=7",
           "NAME=off;TYPEOF=Pushbutton;POSITION=100 20 40 14;ID=8;ENABLED=0"});
   const int32_t ask = open("ask");

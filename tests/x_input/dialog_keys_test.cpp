@@ -79,7 +79,7 @@ TEST(DialogKeys, EnterPressesTheFocusedButtonNotTheDefault) {
          EXPECT_TRUE(p.x.wait_role_gone("undodlg"));
        },
        "print sdiedit\n", [](const Seen& seen) {
-         EXPECT_NE(seen.printed.find("Uses System, Part1"), std::string::npos)
+         EXPECT_NE(seen.printed.find("Uses System Part1"), std::string::npos)
              << "the Code window's text was restored from the backup:\n" << seen.printed;
        }},
   };

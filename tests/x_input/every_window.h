@@ -147,7 +147,7 @@ inline const std::vector<Stage>& stages() {
        [](const test::TempDir& dir, const test::IdeProgram& ide) {
          tools(dir, ide);
          std::string uses;
-         for (int i = 1; i <= REMOVABLE; ++i) uses += ", Part" + std::to_string(i);
+         for (int i = 1; i <= REMOVABLE; ++i) uses += " Part" + std::to_string(i);
          write(dir, "work/App.cls", class_text("App", uses, true));
          write(dir, "work/App.sym", symbols_of("App"));
          write(dir, "work/App.cls (2026-01-02 03-04-05).bak", class_text("App", "", true));

@@ -133,9 +133,10 @@ class RadioView : public ButtonView {
     if (self == nullptr) return;
     const std::vector<Object*> group = model().radio_group(*w, *self);
     const Object* stop = nullptr;
-    for (const Object* m : group)
-      if (m->type == "Radiobutton" && m->enabled && m->visible && (stop == nullptr || (m->value != 0 && stop->value == 0)))
-        stop = m;
+    for (const Object* m : group) {
+      const bool reachable = m->type == "Radiobutton" && m->enabled && m->visible;
+      if (reachable && (stop == nullptr || (m->value != 0 && stop->value == 0))) stop = m;
+    }
     for (const Object* m : group) {
       // The window registers a view once it is shown whole: this one may not be yet.
       View* v = m == self ? this : window().view(m->id);
@@ -168,7 +169,8 @@ std::unique_ptr<View> make_button(WindowView& window, const Window&, const Objec
     // The model clears a radio group, not the toolkit.
     RadioButton* radio = o.type == "Radiobutton" ? new RadioButton(parent) : nullptr;
     if (radio != nullptr) radio->setAutoExclusive(false);
-    QAbstractButton* button = radio != nullptr ? static_cast<QAbstractButton*>(radio) : new ModelButton<QCheckBox>(parent);
+    QAbstractButton* button =
+        radio != nullptr ? static_cast<QAbstractButton*>(radio) : new ModelButton<QCheckBox>(parent);
     button->setCheckable(true);
     // ALIGNMENT 0 puts the box to the right of the caption.
     if (o.property("ALIGNMENT") == "0") button->setLayoutDirection(Qt::RightToLeft);
