@@ -1,0 +1,207 @@
+// The windows of a program by a person's own mouse and keys, each with what its callback gives
+// the mouse and keys: the start-up dialog stores the choice ticked to be kept, its last-program
+// choice disabled without a recent program; the Properties dialog steps a row's option at Down
+// and opens the row's picker at its button, whose option box takes an option at Enter or a
+// double click, flag box a ticked flag, and colour box the colour clicked; Run - Arguments keeps
+// what OK confirms; Remove File's question leaves its disabled box unticked and deletes the file
+// its ticked box names.
+//
+// The pickers other than the option box belong to template fields: a template of the settings
+// file with a flag field and a palette colour field shows them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/designer_scripts.h"
+#include "library/profstr.h"
+#include "support/person_session.h"
+
+namespace {
+
+using namespace designer_scripts;
+using test::Person;
+using test::PersonRow;
+using test::Printed;
+using test::Seen;
+using test::XInput;
+
+// The window should have gone after what the person did; one that stayed is closed with Escape.
+void gone(Person& p, const std::string& window, const std::string& after) {
+  if (p.x.wait_role_gone(window)) return;
+  ADD_FAILURE() << window << " stayed after " << after;
+  p.key(p.window(window), "Escape");
+  p.x.wait_role_gone(window);
+}
+
+// The element (from 1) of the Properties dialog's rows whose name is `name`, 0 when none is.
+int row_of(const Printed& d, const std::string& name) {
+  for (int k = 1; k <= 40; ++k)
+    if (d.caption("label1(" + std::to_string(k) + ")") == name) return k;
+  ADD_FAILURE() << "no row " << name;
+  return 0;
+}
+
+std::string element(const char* array, int k) { return std::string(array) + "(" + std::to_string(k) + ")"; }
+
+// Opens the picker of the named row with its button; the picker's window.
+Window open_picker(Person& p, const std::string& row, const std::string& picker) {
+  const Printed d = Printed::of(p.printed, "propertiesdlg");
+  const int k = row_of(d, row);
+  EXPECT_EQ(d.value(element("push1", k), "visible"), "1") << "the row " << row << " has no picker";
+  p.click(p.window("propertiesdlg"), "propertiesdlg", element("push1", k));
+  const Window w = p.window(picker);
+  EXPECT_NE(w, 0u) << picker << " did not open";
+  return w;
+}
+
+// The value of the named row after the act, read by the `after` print.
+std::function<void(const Seen&)> row_value(std::string row, std::vector<std::string> wanted) {
+  return [=](const Seen& seen) {
+    const Printed d = Printed::of(seen.printed, "propertiesdlg");
+    const std::string value = d.value(element("edit1", row_of(d, row)), "text");
+    EXPECT_NE(std::find(wanted.begin(), wanted.end(), value), wanted.end()) << row << " = " << value;
+  };
+}
+
+const std::string kNewProgram = "menu main file_new_program\nprint propertiesdlg\n";
+const std::string kCancelProperties = "print propertiesdlg\nclick propertiesdlg pushbutton2\n";
+
+TEST(ProgramWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  with_tools(s.dir, s.ide);
+  const std::string ini = s.ide.ini();
+  // A new main class's template with a flag field and a palette colour field.
+  PROFSTR::PROFILESTRPUT(ini, "Template.NewMainClass.cls", "2",
+                         "#// $Directory=FOLDER$ $Program Icon=FILENAME(ico)$ $Flags=INTEGER{1-One,2-Two,4-Four}$ "
+                         "$Colour=COLOUR(0:15)$");
+  // A program with a resource script, into which the rows add a picture.
+  const std::string shop = s.dir.file("Shop.cls");
+  test::write_file(shop, "class Shop\nfunction main\nend function\nend\n");
+  test::write_file(s.dir.file("Shop.rc"), "Main DIALOG\nBEGIN\n    NAME=Main\n    TYPEOF=Dialog\nEND\n\n");
+  const std::string picture = s.dir.file("pic.bmp");
+  test::write_file(picture, "BM");
+
+  const std::vector<PersonRow> rows = {
+      // -- The Properties dialog and its pickers ---------------------------------------------
+      // The template gives Program Type its last option, 1-Program.
+      {"Properties: Down in an option row steps to its next option, from the last to the first", kNewProgram,
+       [](Person& p) {
+         const Printed d = Printed::of(p.printed, "propertiesdlg");
+         const int k = row_of(d, "Program Type");
+         EXPECT_EQ(d.value(element("edit1", k), "text"), "1-Program");
+         p.click(p.window("propertiesdlg"), "propertiesdlg", element("edit1", k));
+         p.key(p.window("propertiesdlg"), "Down");
+       },
+       kCancelProperties, row_value("Program Type", {"0-Class"})},
+      {"Properties: the option box takes the option Home and Enter choose", kNewProgram,
+       [](Person& p) {
+         const Window box = open_picker(p, "Program Type", "exclusiveboxdlg");
+         p.key(box, "Home");
+         p.key(box, "Return");
+         gone(p, "exclusiveboxdlg", "Enter");
+       },
+       kCancelProperties, row_value("Program Type", {"0-Class"})},
+      {"Properties: a double click on an option of the option box takes it", kNewProgram,
+       [](Person& p) {
+         const Window box = open_picker(p, "Program Type", "exclusiveboxdlg");
+         p.x.double_click(box, 20, 8);
+         gone(p, "exclusiveboxdlg", "a double click");
+       },
+       kCancelProperties, row_value("Program Type", {"0-Class"})},
+      {"Properties: the flag box takes the flag clicked at Enter", kNewProgram,
+       [](Person& p) {
+         const Window box = open_picker(p, "Flags", "inclusiveboxdlg");
+         // Three flags stacked from the top: the middle one is 2-Two.
+         p.x.click(box, 24, p.x.geometry(box).height / 2);
+         p.key(box, "Return");
+         gone(p, "inclusiveboxdlg", "Enter");
+       },
+       kCancelProperties, row_value("Flags", {"2", "0x00000002"})},
+      {"Properties: the colour box takes the colour clicked", kNewProgram,
+       [](Person& p) {
+         const Window box = open_picker(p, "Colour", "colorboxdlg");
+         // Four rows of four colours: the second of the first row is dark blue.
+         const test::XRect g = p.x.geometry(box);
+         p.x.click(box, g.width * 3 / 8, g.height / 8);
+         gone(p, "colorboxdlg", "a click on a colour");
+       },
+       kCancelProperties, row_value("Colour", {"8388608", "0x800000"})},
+
+      // -- Run - Arguments ----------------------------------------------------------------------
+      {"Arguments: OK keeps the arguments typed", "menu main run_arguments\nprint argumentsdlg\n",
+       [](Person& p) {
+         const Window w = p.window("argumentsdlg");
+         p.click(w, "argumentsdlg", "edit1");
+         p.key(w, "ctrl+a");
+         EXPECT_TRUE(p.x.type("one two"));
+         p.click(w, "argumentsdlg", "pushbutton1");
+         gone(p, "argumentsdlg", "OK");
+       },
+       "", [&](const Seen&) { EXPECT_EQ(PROFSTR::PROFILESTRGET(ini, "Argumentsdlg", "Edit1"), "one two"); }},
+
+      // -- Program - Remove File ----------------------------------------------------------------
+      {"Remove File: the disabled box stays unticked, and Remove with 'Also delete file(s)' deletes the file",
+       "menu main file_open\nfile " + quoted(shop) + "\nmenu main program_add_file\nfile " + quoted(picture) +
+           "\nanswer OK\nselect projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
+           "select projecteditordlg iconlist1 4\nmenu main program_remove_file\nprint confirmremovedlg\n",
+       [](Person& p) {
+         const Window w = p.window("confirmremovedlg");
+         const Printed d = Printed::of(p.printed, "confirmremovedlg");
+         EXPECT_EQ(d.value("checkbox1", "enabled"), "0");
+         p.click(w, "confirmremovedlg", "checkbox1");
+         p.click(w, "confirmremovedlg", "checkbox2");
+         p.click(w, "confirmremovedlg", "pushbutton2");
+         gone(p, "confirmremovedlg", "Remove");
+       },
+       // What was removed is told once the question has closed, the person's turn over.
+       "answer OK\n",
+       [&](const Seen& seen) {
+         EXPECT_TRUE(seen.has_box("Deleted file '" + picture + "'")) << seen.boxes.size();
+         EXPECT_FALSE(std::filesystem::exists(picture));
+         EXPECT_EQ(PROFSTR::PROFILESTRGET(ini, "Confirmremovedlg", "Checkbox1"), "0") << "the disabled box was ticked";
+       }},
+  };
+  s.run("", rows, kQuit);
+}
+
+// The start-up dialog, shown at start-up as the general options ask, with no recent program.
+TEST(ProgramWindowsByHand, TheStartUpDialogKeepsTheChoiceTickedToBeKept) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const std::string ini = s.ide.ini();
+  PROFSTR::PROFILESTRPUT(ini, "Genoptionsdlg", "rbStartup0", "0");
+  PROFSTR::PROFILESTRPUT(ini, "Genoptionsdlg", "rbStartup3", "1");
+  const std::vector<PersonRow> rows = {
+      {"'Always do this' and OK keep the choice and open nothing; a click on the disabled last program does nothing",
+       "print startupdlg\n",
+       [](Person& p) {
+         const Window w = p.window("startupdlg");
+         ASSERT_NE(w, 0u) << "no start-up dialog";
+         // The first window of the run: placed by the window manager once it has the focus.
+         EXPECT_TRUE(p.x.activate(w));
+         EXPECT_EQ(Printed::of(p.printed, "startupdlg").value("rblastprogram", "enabled"), "0");
+         p.click(w, "startupdlg", "rbnewprogram");
+         p.click(w, "startupdlg", "checkbox1");
+         p.click(w, "startupdlg", "rblastprogram");
+         p.click(w, "startupdlg", "pushbutton1");
+         gone(p, "startupdlg", "OK");
+       },
+       "print main\n",
+       [&](const Seen& seen) {
+         const Printed main = Printed::of(seen.printed, "main");
+         EXPECT_EQ(main.caption("programlabel"), "");
+         EXPECT_EQ(main.caption("codelabel"), "");
+         std::string keys;
+         for (const char* key : {"rbStartup0", "rbStartup1", "rbStartup2", "rbStartup3"})
+           keys += PROFSTR::PROFILESTRGET(ini, "Genoptionsdlg", key);
+         EXPECT_EQ(keys, "0010");
+       }},
+  };
+  s.run("", rows, kQuit);
+}
+
+}  // namespace
