@@ -181,12 +181,17 @@ TEST(ProgramWindowsByHand, TheStartUpDialogKeepsTheChoiceTickedToBeKept) {
        [](Person& p) {
          const Window w = p.window("startupdlg");
          ASSERT_NE(w, 0u) << "no start-up dialog";
-         // The first window of the run: placed by the window manager once it has the focus.
+         // The first window of the run: clicked once it has the focus.
          EXPECT_TRUE(p.x.activate(w));
          EXPECT_EQ(Printed::of(p.printed, "startupdlg").value("rblastprogram", "enabled"), "0");
+         // Each click is let go by the window manager before the next: at start-up it holds a
+         // click of this first window for a while.
          p.click(w, "startupdlg", "rbnewprogram");
+         EXPECT_TRUE(p.x.settle());
          p.click(w, "startupdlg", "checkbox1");
+         EXPECT_TRUE(p.x.settle());
          p.click(w, "startupdlg", "rblastprogram");
+         EXPECT_TRUE(p.x.settle());
          p.click(w, "startupdlg", "pushbutton1");
          gone(p, "startupdlg", "OK");
        },
