@@ -140,9 +140,12 @@ struct Person {
     const int top = x.geometry(w).height - p.client.height;
     return {c->second.middle_x(), top + c->second.middle_y()};
   }
+  // Clicks a control, and waits until the window manager has let the click go on to the program:
+  // a click sent while the window manager still holds the one before may never arrive.
   void click(Window w, const std::string& window_name, const std::string& control) const {
     const auto [cx, cy] = middle(w, window_name, control);
     x.click(w, cx, cy);
+    EXPECT_TRUE(x.settle()) << "the mouse stayed held";
   }
   // Presses a key (or chord) in the window, which is given the focus first. A click just made
   // reaches the program first: a window manager holds a click until it has looked at it, while

@@ -184,14 +184,9 @@ TEST(ProgramWindowsByHand, TheStartUpDialogKeepsTheChoiceTickedToBeKept) {
          // The first window of the run: clicked once it has the focus.
          EXPECT_TRUE(p.x.activate(w));
          EXPECT_EQ(Printed::of(p.printed, "startupdlg").value("rblastprogram", "enabled"), "0");
-         // Each click is let go by the window manager before the next: at start-up it holds a
-         // click of this first window for a while.
          p.click(w, "startupdlg", "rbnewprogram");
-         EXPECT_TRUE(p.x.settle());
          p.click(w, "startupdlg", "checkbox1");
-         EXPECT_TRUE(p.x.settle());
          p.click(w, "startupdlg", "rblastprogram");
-         EXPECT_TRUE(p.x.settle());
          p.click(w, "startupdlg", "pushbutton1");
          gone(p, "startupdlg", "OK");
        },
