@@ -4,14 +4,18 @@
 // and opens the row's picker at its button, whose option box takes an option at Enter or a
 // double click, flag box a ticked flag, and colour box the colour clicked; Run - Arguments keeps
 // what OK confirms; Remove File's question leaves its disabled box unticked and deletes the file
-// its ticked box names.
+// its ticked box names; the symbol browser opens a symbol's source at a double click, shows its
+// details at More Info... and stretches its list as the person sizes it, as the packager does,
+// which its Close button closes.
 //
 // The pickers other than the option box belong to template fields: a template of the settings
 // file with a flag field and a palette colour field shows them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -202,6 +206,76 @@ TEST(ProgramWindowsByHand, TheStartUpDialogKeepsTheChoiceTickedToBeKept) {
        }},
   };
   s.run("", rows, kQuit);
+}
+
+// The symbol browser of a compiled program, its details window, and the packager.
+TEST(ProgramWindowsByHand, TheSymbolBrowserAndThePackager) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  with_tools(s.dir, s.ide);
+  const std::string shop = s.dir.file("Shop.cls");
+  test::write_file(shop, "class Shop\nfunction main\nend function\nend\n");
+  // Its browse file, newer than the class: the browser lists main (line 2) and asks nothing.
+  const std::string symbols = s.dir.file("Shop.sym");
+  test::write_file(symbols,
+                   "\"main\",1,\"main()\",\"function\",2,2,0,\"Shop\",0,0,0,0,0,0,\"\",\"\",0,0,\"\"\n"
+                   "\"Shop\",1,\"\",\"class\",1,0,0,\"Shop\",0,0,0,0,0,0,\"\",\"\",0,0,\"\"\n"
+                   "\"program\",1,\"\",\"program\",1,0,0,\"Shop\",0,0,0,0,0,0,\"\",\"\",0,0,\"-d0\"\n");
+  std::filesystem::last_write_time(symbols, std::filesystem::last_write_time(shop) + std::chrono::seconds(10));
+  auto width_of = [](const Seen& seen, const char* window) {
+    return Printed::of(seen.printed, window).controls["iconlist1"].width;
+  };
+  auto was = std::make_shared<int>(0);
+  const std::vector<PersonRow> rows = {
+      {"Browser: a double click on a symbol opens its source at its line", "menu main view_browse_info\nprint browseinfodlg\n",
+       [](Person& p) {
+         const Window w = p.window("browseinfodlg");
+         const Printed d = Printed::of(p.printed, "browseinfodlg");
+         ASSERT_FALSE(d.items("iconlist1").empty());
+         EXPECT_EQ(d.items("iconlist1").front().rfind("main", 0), 0u) << d.items("iconlist1").front();
+         // The first row, below the list's headings.
+         const auto [x, y] = p.middle(w, "browseinfodlg", "iconlist1");
+         const test::XRect r = d.controls.at("iconlist1");
+         p.x.double_click(w, x - r.width / 4, y - r.height / 2 + 26);
+       },
+       "type sdiedit . \"@\"\nprint sdiedit\n",
+       [](const Seen& seen) {
+         EXPECT_NE(seen.printed.find("window sdiedit ") , std::string::npos);
+         EXPECT_NE(seen.printed.find("text=\"class Shop\\n@"), std::string::npos) << seen.printed.substr(0, 400);
+       }},
+      // The details window opens modal from the person's click: the person closes it too.
+      {"Browser: More Info... shows the selected symbol's details", "print browseinfodlg\n",
+       [](Person& p) {
+         const auto [title, role] = p.answer_new(
+             [&] { p.click(p.window("browseinfodlg"), "browseinfodlg", "pushbutton1(1)"); }, "Return");
+         EXPECT_EQ(role, "moreinfodlg") << title;
+       },
+       "", nullptr},
+      {"Browser: sizing it stretches the list", "print browseinfodlg\n",
+       [was](Person& p) {
+         const Window w = p.window("browseinfodlg");
+         *was = Printed::of(p.printed, "browseinfodlg").controls.at("iconlist1").width;
+         const test::XRect g = p.x.geometry(w);
+         EXPECT_TRUE(p.x.resize(w, g.width + 80, g.height + 40));
+       },
+       "print browseinfodlg\nunload browseinfodlg\n",
+       [was, width_of](const Seen& seen) { EXPECT_GT(width_of(seen, "browseinfodlg"), *was + 40); }},
+      {"Packager: sizing it stretches the list", "menu main program_copy_exe\nprint packagerdlg\n",
+       [was](Person& p) {
+         const Window w = p.window("packagerdlg");
+         *was = Printed::of(p.printed, "packagerdlg").controls.at("iconlist1").width;
+         const test::XRect g = p.x.geometry(w);
+         EXPECT_TRUE(p.x.resize(w, g.width + 80, g.height + 40));
+       },
+       "print packagerdlg\n", [was, width_of](const Seen& seen) { EXPECT_GT(width_of(seen, "packagerdlg"), *was + 40); }},
+      {"Packager: its Close button closes it", "print packagerdlg\n",
+       [](Person& p) {
+         p.click(p.window("packagerdlg"), "packagerdlg", "bitmapbutton6");
+         gone(p, "packagerdlg", "Close");
+       },
+       "", nullptr},
+  };
+  s.run("menu main file_open\nfile " + quoted(shop) + "\n", rows, kQuit);
 }
 
 }  // namespace
