@@ -34,6 +34,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_ide.h"
@@ -221,12 +222,14 @@ class PersonSession {
   // check run while the program waits for the person. The program's run as it ended.
   IdeRun run(const std::string& setup, const std::vector<PersonRow>& rows, const std::string& end) {
     std::string script = setup;
+    std::vector<std::pair<const char*, const char*>> env = {{"DISPLAY", display_.display.c_str()},
+                                                            {"QT_QPA_PLATFORM", nullptr}};
+    for (const auto& [name, value] : environment) env.emplace_back(name.c_str(), value.c_str());
     for (size_t i = 0; i < rows.size(); ++i)
       script += rows[i].before + "\nperson " + mark(i, "act") + "\n" + rows[i].after + "\nperson " +
                 mark(i, "check") + "\n";
     script += end;
-    std::unique_ptr<IdeProgram::Started> running = ide.start(
-        script, {}, {{"DISPLAY", display_.display.c_str()}, {"QT_QPA_PLATFORM", nullptr}}, {}, "qt");
+    std::unique_ptr<IdeProgram::Started> running = ide.start(script, {}, env, {}, "qt");
     size_t read = 0, boxes_read = 0;
     auto more = [&](const std::string& file, size_t& from) {
       const std::string all = read_file(file);
@@ -259,6 +262,8 @@ class PersonSession {
 
   TempDir dir;
   std::string failure;
+  // More of the program's environment, by name and value (the outside programs' stand-ins).
+  std::vector<std::pair<std::string, std::string>> environment;
 
  private:
   XDisplay display_;

@@ -4,7 +4,7 @@
 // chosen fields and one on a chosen field makes it a key; in the explorer Choose... opens the
 // file chooser of the kind chosen and shows the file picked, the structure page shows the entry
 // the arrow keys move to, and in the SQL login the authentication chosen disables or enables the
-// user name and the password.
+// user name and the password, and a double click on a table of the server's list takes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,7 +112,34 @@ TEST(DataSourceWindowsByHand, TheExplorerItsPagesAndTheSqlLogin) {
   with_tools(s.dir, s.ide);
   const std::string orders = s.dir.file("orders.csv");
   test::write_file(orders, kOrders);
+  // The query tool's stand-in, which lists one table of the server.
+  const std::string server = s.dir.file("Microsoft SQL Server/Binn/");
+  std::filesystem::create_directories(server);
+  std::filesystem::copy_file(IDE_FIXTURE_BIN "/sqltool", server + "sqlcmd.exe");
+  test::write_file(s.dir.file("answers.txt"),
+                   "@@ Select Len(Host_Name()) as Host\nHost\n----\n4\n\n(1 rows affected)\n"
+                   "@@ select * from (\nDatabase\tType\tSchema\tName\n--------\t----\t------\t----\n"
+                   "Sales\tTABLE\tdbo\tPrices\n\n(1 rows affected)\n");
+  s.environment = {{"PATH", "/usr/bin:/bin:" + server.substr(0, server.size() - 1)}, {"SQLTOOL_DIR", s.dir.path()}};
   const std::vector<PersonRow> rows = {
+      {"Table view: a double click on a table takes it, as OK does",
+       "select choosedatasourcedlg cbotypeofdata 5\n"
+       "fill choosedatasourcedlg edtdatasource \"Driver=sqlcmd;Server=dbhost;Database=Sales;Uid=sa;Pwd=s3cret;\"\n"
+       "click choosedatasourcedlg btnchoose\nclick odbc btnok\nprint tableviewdlg\n",
+       [](Person& p) {
+         const Window w = p.window("tableviewdlg");
+         const Printed d = Printed::of(p.printed, "tableviewdlg");
+         ASSERT_EQ(d.items("iconlist1").size(), 1u);
+         // The list's first row, below its headings.
+         const auto [x, y] = p.middle(w, "tableviewdlg", "iconlist1");
+         const test::XRect r = d.controls.at("iconlist1");
+         p.x.double_click(w, x - r.width / 4, y - r.height / 2 + 26);
+       },
+       "print choosedatasourcedlg\n",
+       [](const Seen& seen) {
+         const std::string source = Printed::of(seen.printed, "choosedatasourcedlg").value("edtdatasource", "text");
+         EXPECT_NE(source.find("Dataschema=dbo.Prices;"), std::string::npos) << source;
+       }},
       {"SQL login: Windows authentication disables the user name and the password",
        "select choosedatasourcedlg cbotypeofdata 5\nclick choosedatasourcedlg btnchoose\nprint odbc\n",
        [](Person& p) {

@@ -6,7 +6,7 @@
 // what OK confirms; Remove File's question leaves its disabled box unticked and deletes the file
 // its ticked box names; the symbol browser opens a symbol's source at a double click, shows its
 // details at More Info... and stretches its list as the person sizes it, as the packager does,
-// which its Close button closes.
+// which its Close button closes; Run - Information asks for its help at F1.
 //
 // The pickers other than the option box belong to template fields: a template of the settings
 // file with a flag field and a palette colour field shows them.
@@ -274,6 +274,14 @@ TEST(ProgramWindowsByHand, TheSymbolBrowserAndThePackager) {
          gone(p, "packagerdlg", "Close");
        },
        "", nullptr},
+      {"Run Information: F1 asks for its help, and Close closes it", "menu main run_info\nprint runinfodlg\n",
+       [](Person& p) {
+         const auto [title, role] = p.answer_new([&] { p.key(p.window("runinfodlg"), "F1"); }, "Return");
+         EXPECT_NE(p.x.by_role("runinfodlg"), 0u) << "the window went at F1";
+         p.click(p.window("runinfodlg"), "runinfodlg", "pushbutton1");
+         gone(p, "runinfodlg", "Close");
+       },
+       "", [](const Seen& seen) { EXPECT_TRUE(seen.has_box("MultiHelp")) << seen.boxes.size(); }},
   };
   s.run("menu main file_open\nfile " + quoted(shop) + "\n", rows, kQuit);
 }
