@@ -3,7 +3,8 @@
 // choice disabled without a recent program; the Properties dialog steps a row's option at Down
 // and opens the row's picker at its button, whose option box takes an option at Enter or a
 // double click, flag box a ticked flag, and colour box the colour clicked; Run - Arguments keeps
-// what OK confirms; Remove File's question leaves its disabled box unticked and deletes the file
+// what OK confirms; Del in the Program window asks to remove the row's item, and F1 there asks for
+// its help; Remove File's question leaves its disabled box unticked and deletes the file
 // its ticked box names; the symbol browser opens a symbol's source at a double click, shows its
 // details at More Info... and stretches its list as the person sizes it, as the packager does,
 // which its Close button closes; Run - Information asks for its help at F1.
@@ -148,10 +149,22 @@ TEST(ProgramWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
        "", [&](const Seen&) { EXPECT_EQ(PROFSTR::PROFILESTRGET(ini, "Argumentsdlg", "Edit1"), "one two"); }},
 
       // -- Program - Remove File ----------------------------------------------------------------
-      {"Remove File: the disabled box stays unticked, and Remove with 'Also delete file(s)' deletes the file",
+      // -- The Program window's keys and Program - Remove File -------------------------------------
+      {"Program window: Del on a row asks whether to remove its item",
        "menu main file_open\nfile " + quoted(shop) + "\nmenu main program_add_file\nfile " + quoted(picture) +
            "\nanswer OK\nselect projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
-           "select projecteditordlg iconlist1 4\nmenu main program_remove_file\nprint confirmremovedlg\n",
+           "select projecteditordlg iconlist1 4\n",
+       [](Person& p) {
+         const auto [title, role] =
+             p.answer_new([&] { p.key(p.window("projecteditordlg"), "Delete"); }, "Escape");
+         EXPECT_EQ(role, "confirmremovedlg") << title;
+       },
+       "", [&](const Seen&) { EXPECT_TRUE(std::filesystem::exists(picture)); }},
+      {"Program window: F1 asks for its help", "",
+       [](Person& p) { p.answer_new([&] { p.key(p.window("projecteditordlg"), "F1"); }, "Return"); }, "",
+       [](const Seen& seen) { EXPECT_TRUE(seen.has_box("MultiHelp")) << seen.boxes.size(); }},
+      {"Remove File: the disabled box stays unticked, and Remove with 'Also delete file(s)' deletes the file",
+       "select projecteditordlg iconlist1 4\nmenu main program_remove_file\nprint confirmremovedlg\n",
        [](Person& p) {
          const Window w = p.window("confirmremovedlg");
          const Printed d = Printed::of(p.printed, "confirmremovedlg");
