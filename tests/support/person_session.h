@@ -148,6 +148,17 @@ struct Person {
     x.click(w, cx, cy);
     EXPECT_TRUE(x.settle()) << "the mouse stayed held";
   }
+  // Types into an edit of the shown window over what it holds, as a person does: a click on it,
+  // Ctrl+A and the text (an empty text clears it with Delete).
+  void fill(const std::string& window_name, const std::string& edit, const std::string& text) const {
+    const Window w = window(window_name);
+    click(w, window_name, edit);
+    key(w, "ctrl+a");
+    if (text.empty())
+      key(w, "Delete");
+    else
+      EXPECT_TRUE(x.type(text)) << text;
+  }
   // Presses a key (or chord) in the window, which is given the focus first. A click just made
   // reaches the program first: a window manager holds a click until it has looked at it, while
   // a key goes straight on.
@@ -157,9 +168,11 @@ struct Person {
     EXPECT_TRUE(x.key(chord)) << chord;
   }
   // Does what opens a box or a window (`cause`: a key, a click), waits for the new window and
-  // answers it with a key or chord (a box's Enter presses its default button, Escape closes it).
+  // answers it with a key or chord (a box's Enter presses its default button, Escape closes it),
+  // after typing `typed` into it when that is given (an input box's text, a file chooser's name).
   // The new window's title and role; both empty (and a failure) when none showed.
-  std::pair<std::string, std::string> answer_new(const std::function<void()>& cause, const std::string& chord) const {
+  std::pair<std::string, std::string> answer_new(const std::function<void()>& cause, const std::string& chord,
+                                                 const std::string& typed = {}) const {
     const std::vector<Window> before = x.stacking();
     cause();
     Window shown = 0;
@@ -173,12 +186,31 @@ struct Person {
       return {};
     }
     const std::pair<std::string, std::string> named{x.title(shown), x.role(shown)};
+    if (!typed.empty()) {
+      EXPECT_TRUE(x.activate(shown)) << "the window '" << named.first << "' took no focus";
+      EXPECT_TRUE(x.type(typed)) << typed;
+    }
     key(shown, chord);
     EXPECT_TRUE(XInput::until([&] {
       const std::vector<Window> now = x.stacking();
       return std::find(now.begin(), now.end(), shown) == now.end();
     })) << "'" << named.first << "' stayed after " << chord;
     return named;
+  }
+  // The same, when the window `stays` should still be shown after the answer (a refusal, help).
+  std::pair<std::string, std::string> answer_new_in(const std::string& stays, const std::function<void()>& cause,
+                                                    const std::string& chord) const {
+    const auto named = answer_new(cause, chord);
+    EXPECT_NE(x.by_role(stays), 0u) << stays << " went after '" << named.first << "'";
+    return named;
+  }
+  // Waits for the window whose role is `name` to go after what the person did (`after`, for the
+  // message); one that stays is closed with Escape, so that the rows after it start as they should.
+  void gone(const std::string& name, const std::string& after) const {
+    if (x.wait_role_gone(name)) return;
+    ADD_FAILURE() << name << " stayed after " << after;
+    key(window(name), "Escape");
+    x.wait_role_gone(name);
   }
 };
 
@@ -192,6 +224,15 @@ struct Seen {
     return false;
   }
 };
+
+// A row's check: a box whose text holds `part` was shown during the row.
+inline std::function<void(const Seen&)> box_shown(std::string part) {
+  return [part](const Seen& seen) {
+    std::string all;
+    for (const std::string& b : seen.boxes) all += b + "\n";
+    EXPECT_TRUE(seen.has_box(part)) << "boxes shown:\n" << all;
+  };
+}
 
 struct PersonRow {
   std::string name;

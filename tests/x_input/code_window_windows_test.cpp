@@ -1,10 +1,10 @@
 // The windows of the Code window by a person's own mouse and keys, each with what its callback
 // gives the mouse and keys: Find searches the typed text from where the person chose and beeps
-// at an empty one, staying open; Replace replaces every occurrence at Replace All and asks at
-// each one with Confirm each (Alt+R, its access key, pressing Replace); Go to Line puts the caret
-// at the start of the typed line and takes six digits at most; the function list goes to a
-// routine at a double click, or at Enter on the row the arrows chose, and lists event entries
-// only while their box is ticked; the restore dialog shows and hides its steps; the Error window
+// at an empty one, staying open; Replace replaces every occurrence at Replace All and asks at the
+// first with Confirm each (Alt+R, its access key, pressing Replace); Go to Line puts the caret at
+// the start of the typed line and takes six digits at most; the function list goes to a routine
+// at a double click, or at Enter on the row the arrows chose, and lists event entries only while
+// their box is ticked; the restore dialog shows its steps at Details...; the Error window
 // opens the source at the line of a double-clicked error, asks for help on its number at F1 and
 // goes with Escape; the About box copies its information, sends the person to the web site and
 // closes with its buttons; File Information and the others ask for their help at F1.
@@ -29,6 +29,7 @@ using test::Person;
 using test::PersonRow;
 using test::Printed;
 using test::Seen;
+using test::box_shown;
 using test::XInput;
 
 // A class whose routines the function list shows: one, an event entry of two, and two.
@@ -80,44 +81,13 @@ std::string marked(const std::string& text, bool over) {
   return over ? out.replace(out.find(text), text.size(), "@") : out.insert(out.find(text), "@");
 }
 
-// Types into an edit of a shown window over what it holds (an empty text clears it).
-void set_field(Person& p, const std::string& window, const std::string& edit, const std::string& text) {
-  const Window w = p.window(window);
-  p.click(w, window, edit);
-  p.key(w, "ctrl+a");
-  if (text.empty())
-    p.key(w, "Delete");
-  else
-    EXPECT_TRUE(p.x.type(text)) << text;
-}
-
-// The window should have gone after what the person did; one that stayed is closed with Escape.
-void gone(Person& p, const std::string& window, const std::string& after) {
-  if (p.x.wait_role_gone(window)) return;
-  ADD_FAILURE() << window << " stayed after " << after;
-  p.key(p.window(window), "Escape");
-  p.x.wait_role_gone(window);
-}
-
-// A row's act: a key in a window opens a box (help), which the person answers with Enter; the
-// window stays and is closed with Escape when `close` is set.
-std::function<void(Person&)> help_key(std::string window, bool close = true) {
+// A row's act: F1 in a window opens a box (help), which the person answers with Enter; the
+// window stays and is closed with Escape.
+std::function<void(Person&)> help_key(std::string window) {
   return [=](Person& p) {
-    const Window w = p.window(window);
-    const auto [title, role] = p.answer_new([&] { p.key(w, "F1"); }, "Return");
-    EXPECT_NE(p.x.by_role(window), 0u) << window << " went at F1";
-    if (close) {
-      p.key(p.window(window), "Escape");
-      gone(p, window, "Escape");
-    }
-  };
-}
-
-std::function<void(const Seen&)> box_shown(std::string part) {
-  return [=](const Seen& seen) {
-    std::string all;
-    for (const std::string& b : seen.boxes) all += b + "\n";
-    EXPECT_TRUE(seen.has_box(part)) << "boxes shown:\n" << all;
+    p.answer_new_in(window, [&] { p.key(p.window(window), "F1"); }, "Return");
+    p.key(p.window(window), "Escape");
+    p.gone(window, "Escape");
   };
 }
 
@@ -143,26 +113,25 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
   std::string errors;
   for (int i = 0; i < 6; ++i) errors += "Alpha.cls(8): error 123 Unknown name\n";
   test::write_file(s.dir.file("tools/clsmsgs.err"), errors);
-  std::string clipboard_seen;
 
   const std::vector<PersonRow> rows = {
       // -- Edit - Find --------------------------------------------------------------------
       {"Find: Enter searches the typed text from the start the person chose", kReset + "menu main edit_find\nprint finddlg\n",
        [](Person& p) {
-         set_field(p, "finddlg", "edit1", "two");
+         p.fill("finddlg", "edit1", "two");
          p.click(p.window("finddlg"), "finddlg", "radio1");
          p.key(p.window("finddlg"), "Return");
-         gone(p, "finddlg", "Enter");
+         p.gone("finddlg", "Enter");
        },
        kMark, [](const Seen& seen) { EXPECT_EQ(code_text(seen), marked("two", true)); }},
       {"Find: the Find button with no text beeps and the dialog stays", kReset + "menu main edit_find\nprint finddlg\n",
        [](Person& p) {
-         set_field(p, "finddlg", "edit1", "");
+         p.fill("finddlg", "edit1", "");
          p.click(p.window("finddlg"), "finddlg", "pushbutton1");
          EXPECT_TRUE(p.x.settle());
          EXPECT_NE(p.x.by_role("finddlg"), 0u) << "the dialog went at an empty search";
          p.key(p.window("finddlg"), "Escape");
-         gone(p, "finddlg", "Escape");
+         p.gone("finddlg", "Escape");
        },
        "", [](const Seen& seen) { EXPECT_FALSE(seen.has_box("Cannot find search string")); }},
       {"Find: F1 asks for the help", kReset + "menu main edit_find\n", help_key("finddlg"), "", box_shown("MultiHelp")},
@@ -171,13 +140,13 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
       {"Replace: Replace All without Confirm each replaces every occurrence and says how many",
        kReset + "menu main edit_replace\nprint replacedlg\n",
        [](Person& p) {
-         set_field(p, "replacedlg", "edit1", "end function");
-         set_field(p, "replacedlg", "edit2", "stop");
+         p.fill("replacedlg", "edit1", "end function");
+         p.fill("replacedlg", "edit2", "stop");
          const Printed d = Printed::of(p.printed, "replacedlg");
          if (d.value("check3", "value") == "1") p.click(p.window("replacedlg"), "replacedlg", "check3");
          p.click(p.window("replacedlg"), "replacedlg", "radio1");
          p.click(p.window("replacedlg"), "replacedlg", "pushbutton2");
-         gone(p, "replacedlg", "Replace All");
+         p.gone("replacedlg", "Replace All");
        },
        // The count is told once the dialog has closed, the person's turn over.
        "answer OK\nprint sdiedit\n",
@@ -190,13 +159,13 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
       {"Replace: with Confirm each, Alt+R presses Replace, which asks at the first occurrence",
        kReset + "menu main edit_replace\nprint replacedlg\n",
        [](Person& p) {
-         set_field(p, "replacedlg", "edit1", "one");
-         set_field(p, "replacedlg", "edit2", "uno");
+         p.fill("replacedlg", "edit1", "one");
+         p.fill("replacedlg", "edit2", "uno");
          const Printed d = Printed::of(p.printed, "replacedlg");
          if (d.value("check3", "value") != "1") p.click(p.window("replacedlg"), "replacedlg", "check3");
          p.click(p.window("replacedlg"), "replacedlg", "radio1");
          p.key(p.window("replacedlg"), "alt+r");
-         gone(p, "replacedlg", "Alt+R");
+         p.gone("replacedlg", "Alt+R");
        },
        // The question comes once the dialog has closed, the person's turn over.
        "answer &Yes\nprint sdiedit\n",
@@ -211,13 +180,13 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
       {"Go to Line: a number and Enter put the caret at the start of that line",
        kReset + "menu main view_line\nprint gotolinedlg\n",
        [](Person& p) {
-         set_field(p, "gotolinedlg", "edit1", "3");
+         p.fill("gotolinedlg", "edit1", "3");
          p.key(p.window("gotolinedlg"), "Return");
-         gone(p, "gotolinedlg", "Enter");
+         p.gone("gotolinedlg", "Enter");
        },
        kMark, [](const Seen& seen) { EXPECT_EQ(code_text(seen), marked("  x = 1", false)); }},
       {"Go to Line: the field takes six digits at most", kReset + "menu main view_line\nprint gotolinedlg\n",
-       [](Person& p) { set_field(p, "gotolinedlg", "edit1", "12345678"); },
+       [](Person& p) { p.fill("gotolinedlg", "edit1", "12345678"); },
        "print gotolinedlg\nclick gotolinedlg pushbutton2\n",
        [](const Seen& seen) { EXPECT_EQ(Printed::of(seen.printed, "gotolinedlg").value("edit1", "text"), "123456"); }},
       {"Go to Line: F1 asks for the help", kReset + "menu main view_line\n", help_key("gotolinedlg"), "",
@@ -230,7 +199,7 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
          EXPECT_EQ(Printed::of(p.printed, "gotofuncdlg").items("listbox1").at(0).rfind("one", 0), 0u);
          const auto [x, y] = list_row(p, w, 0);
          p.x.double_click(w, x, y);
-         gone(p, "gotofuncdlg", "a double click");
+         p.gone("gotofuncdlg", "a double click");
        },
        kMark, [](const Seen& seen) { EXPECT_EQ(code_text(seen), marked_line(2)); }},
       {"Function List: Down and Enter go to the routine of the next row",
@@ -241,7 +210,7 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
          p.x.click(w, x, y);
          p.key(w, "Down");
          p.key(w, "Return");
-         gone(p, "gotofuncdlg", "Enter");
+         p.gone("gotofuncdlg", "Enter");
        },
        kMark,
        // The second row is the event entry of two, on line 7.
@@ -310,7 +279,7 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
       {"Error window: Escape closes it", "",
        [](Person& p) {
          p.key(p.window("viewdlg"), "Escape");
-         gone(p, "viewdlg", "Escape");
+         p.gone("viewdlg", "Escape");
        },
        "", nullptr},
 
@@ -326,7 +295,7 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
        [](Person& p) {
          p.answer_new([&] { p.click(p.window("aboutdlg"), "aboutdlg", "pushbutton1(2)"); }, "Return");
          p.click(p.window("aboutdlg"), "aboutdlg", "pushbutton1(1)");
-         gone(p, "aboutdlg", "Close");
+         p.gone("aboutdlg", "Close");
        },
        "", box_shown("It is not possible to visit the following website")},
       {"About: F1 asks for the help", "menu main help_about\n", help_key("aboutdlg"), "", box_shown("MultiHelp")},

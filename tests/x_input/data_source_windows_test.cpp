@@ -7,7 +7,6 @@
 // user name and the password, and a double click on a table of the server's list takes it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,7 +21,6 @@ using test::Person;
 using test::PersonRow;
 using test::Printed;
 using test::Seen;
-using test::XInput;
 
 // A point on a row (from 1 or 2) of an icon list without headings: a row is some 14 pixels high
 // without a picture and some 18 with one.
@@ -31,26 +29,6 @@ std::pair<int, int> list_row(const Person& p, Window w, const std::string& windo
   const auto [x, y] = p.middle(w, window, list);
   const test::XRect r = Printed::of(p.printed, window).controls.at(list);
   return {x - r.width / 4 + dx, y - r.height / 2 + (row == 1 ? 9 : 24)};
-}
-
-// Picks a file in the file chooser that `cause` opens, typing its name.
-void pick_file(Person& p, const std::function<void()>& cause, const std::string& file) {
-  const std::vector<Window> before = p.x.stacking();
-  cause();
-  Window chooser = 0;
-  XInput::until([&] {
-    for (Window b : p.x.stacking())
-      if (std::find(before.begin(), before.end(), b) == before.end()) chooser = b;
-    return chooser != 0;
-  });
-  ASSERT_NE(chooser, 0u) << "no file chooser";
-  EXPECT_TRUE(p.x.activate(chooser));
-  EXPECT_TRUE(p.x.type(file));
-  p.key(chooser, "Return");
-  EXPECT_TRUE(XInput::until([&] {
-    const std::vector<Window> now = p.x.stacking();
-    return std::find(now.begin(), now.end(), chooser) == now.end();
-  })) << "the file chooser stayed";
 }
 
 const char* const kOrders = "id,name,qty\n1,tea,3\n2,milk,1\n";
@@ -165,7 +143,8 @@ TEST(DataSourceWindowsByHand, TheExplorerItsPagesAndTheSqlLogin) {
       {"Choose Data Source: Choose... opens the file chooser of the kind and shows the file picked",
        "select choosedatasourcedlg cbotypeofdata 4\nprint choosedatasourcedlg\n",
        [&](Person& p) {
-         pick_file(p, [&] { p.click(p.window("choosedatasourcedlg"), "choosedatasourcedlg", "btnchoose"); }, orders);
+         p.answer_new([&] { p.click(p.window("choosedatasourcedlg"), "choosedatasourcedlg", "btnchoose"); }, "Return",
+                      orders);
        },
        "print choosedatasourcedlg\n",
        [&](const Seen& seen) {

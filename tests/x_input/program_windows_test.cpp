@@ -31,15 +31,6 @@ using test::Person;
 using test::PersonRow;
 using test::Printed;
 using test::Seen;
-using test::XInput;
-
-// The window should have gone after what the person did; one that stayed is closed with Escape.
-void gone(Person& p, const std::string& window, const std::string& after) {
-  if (p.x.wait_role_gone(window)) return;
-  ADD_FAILURE() << window << " stayed after " << after;
-  p.key(p.window(window), "Escape");
-  p.x.wait_role_gone(window);
-}
 
 // The element (from 1) of the Properties dialog's rows whose name is `name`, 0 when none is.
 int row_of(const Printed& d, const std::string& name) {
@@ -107,14 +98,14 @@ TEST(ProgramWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
          const Window box = open_picker(p, "Program Type", "exclusiveboxdlg");
          p.key(box, "Home");
          p.key(box, "Return");
-         gone(p, "exclusiveboxdlg", "Enter");
+         p.gone("exclusiveboxdlg", "Enter");
        },
        kCancelProperties, row_value("Program Type", {"0-Class"})},
       {"Properties: a double click on an option of the option box takes it", kNewProgram,
        [](Person& p) {
          const Window box = open_picker(p, "Program Type", "exclusiveboxdlg");
          p.x.double_click(box, 20, 8);
-         gone(p, "exclusiveboxdlg", "a double click");
+         p.gone("exclusiveboxdlg", "a double click");
        },
        kCancelProperties, row_value("Program Type", {"0-Class"})},
       {"Properties: the flag box takes the flag clicked at Enter", kNewProgram,
@@ -123,7 +114,7 @@ TEST(ProgramWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
          // Three flags stacked from the top: the middle one is 2-Two.
          p.x.click(box, 24, p.x.geometry(box).height / 2);
          p.key(box, "Return");
-         gone(p, "inclusiveboxdlg", "Enter");
+         p.gone("inclusiveboxdlg", "Enter");
        },
        kCancelProperties, row_value("Flags", {"2", "0x00000002"})},
       {"Properties: the colour box takes the colour clicked", kNewProgram,
@@ -132,19 +123,16 @@ TEST(ProgramWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
          // Four rows of four colours: the second of the first row is dark blue.
          const test::XRect g = p.x.geometry(box);
          p.x.click(box, g.width * 3 / 8, g.height / 8);
-         gone(p, "colorboxdlg", "a click on a colour");
+         p.gone("colorboxdlg", "a click on a colour");
        },
        kCancelProperties, row_value("Colour", {"8388608", "0x800000"})},
 
       // -- Run - Arguments ----------------------------------------------------------------------
       {"Arguments: OK keeps the arguments typed", "menu main run_arguments\nprint argumentsdlg\n",
        [](Person& p) {
-         const Window w = p.window("argumentsdlg");
-         p.click(w, "argumentsdlg", "edit1");
-         p.key(w, "ctrl+a");
-         EXPECT_TRUE(p.x.type("one two"));
-         p.click(w, "argumentsdlg", "pushbutton1");
-         gone(p, "argumentsdlg", "OK");
+         p.fill("argumentsdlg", "edit1", "one two");
+         p.click(p.window("argumentsdlg"), "argumentsdlg", "pushbutton1");
+         p.gone("argumentsdlg", "OK");
        },
        "", [&](const Seen&) { EXPECT_EQ(PROFSTR::PROFILESTRGET(ini, "Argumentsdlg", "Edit1"), "one two"); }},
 
@@ -172,7 +160,7 @@ TEST(ProgramWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
          p.click(w, "confirmremovedlg", "checkbox1");
          p.click(w, "confirmremovedlg", "checkbox2");
          p.click(w, "confirmremovedlg", "pushbutton2");
-         gone(p, "confirmremovedlg", "Remove");
+         p.gone("confirmremovedlg", "Remove");
        },
        // What was removed is told once the question has closed, the person's turn over.
        "answer OK\n",
@@ -205,7 +193,7 @@ TEST(ProgramWindowsByHand, TheStartUpDialogKeepsTheChoiceTickedToBeKept) {
          p.click(w, "startupdlg", "checkbox1");
          p.click(w, "startupdlg", "rblastprogram");
          p.click(w, "startupdlg", "pushbutton1");
-         gone(p, "startupdlg", "OK");
+         p.gone("startupdlg", "OK");
        },
        "print main\n",
        [&](const Seen& seen) {
@@ -284,7 +272,7 @@ TEST(ProgramWindowsByHand, TheSymbolBrowserAndThePackager) {
       {"Packager: its Close button closes it", "print packagerdlg\n",
        [](Person& p) {
          p.click(p.window("packagerdlg"), "packagerdlg", "bitmapbutton6");
-         gone(p, "packagerdlg", "Close");
+         p.gone("packagerdlg", "Close");
        },
        "", nullptr},
       {"Run Information: F1 asks for its help, and Close closes it", "menu main run_info\nprint runinfodlg\n",
@@ -292,7 +280,7 @@ TEST(ProgramWindowsByHand, TheSymbolBrowserAndThePackager) {
          const auto [title, role] = p.answer_new([&] { p.key(p.window("runinfodlg"), "F1"); }, "Return");
          EXPECT_NE(p.x.by_role("runinfodlg"), 0u) << "the window went at F1";
          p.click(p.window("runinfodlg"), "runinfodlg", "pushbutton1");
-         gone(p, "runinfodlg", "Close");
+         p.gone("runinfodlg", "Close");
        },
        "", [](const Seen& seen) { EXPECT_TRUE(seen.has_box("MultiHelp")) << seen.boxes.size(); }},
   };

@@ -8,7 +8,6 @@
 // indents and adds items at its buttons.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,40 +21,15 @@ using test::Person;
 using test::PersonRow;
 using test::Printed;
 using test::Seen;
-using test::XInput;
-
-// The window should have gone after what the person did; one that stayed is closed with Escape.
-void gone(Person& p, const std::string& window, const std::string& after) {
-  if (p.x.wait_role_gone(window)) return;
-  ADD_FAILURE() << window << " stayed after " << after;
-  p.key(p.window(window), "Escape");
-  p.x.wait_role_gone(window);
-}
-
-// Types into an edit of a shown window over what it holds.
-void set_field(Person& p, const std::string& window, const std::string& edit, const std::string& text) {
-  const Window w = p.window(window);
-  p.click(w, window, edit);
-  p.key(w, "ctrl+a");
-  EXPECT_TRUE(p.x.type(text)) << text;
-}
+using test::box_shown;
 
 // Presses a button that opens a box, answers it with Enter, and finds the window still open; it
 // is then closed with Escape.
 std::function<void(Person&)> refused_at(std::string window, std::string button) {
   return [=](Person& p) {
-    p.answer_new([&] { p.click(p.window(window), window, button); }, "Return");
-    EXPECT_NE(p.x.by_role(window), 0u) << window << " went after its refusal";
+    p.answer_new_in(window, [&] { p.click(p.window(window), window, button); }, "Return");
     p.key(p.window(window), "Escape");
-    gone(p, window, "Escape");
-  };
-}
-
-std::function<void(const Seen&)> box_shown(std::string part) {
-  return [=](const Seen& seen) {
-    std::string all;
-    for (const std::string& b : seen.boxes) all += b + "\n";
-    EXPECT_TRUE(seen.has_box(part)) << "boxes shown:\n" << all;
+    p.gone(window, "Escape");
   };
 }
 
@@ -86,41 +60,26 @@ TEST(ToolOptionWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
        "print compoptionsdlg\nclick compoptionsdlg pushbutton2\n",
        [&](const Seen& seen) { EXPECT_NE(preview(seen).find(" /d2 "), std::string::npos) << preview(seen); }},
       {"Compiler: what is typed in Extra switches goes into the command line", compiler,
-       [](Person& p) { set_field(p, "compoptionsdlg", "extra", "-Zq"); },
+       [](Person& p) { p.fill("compoptionsdlg", "extra", "-Zq"); },
        "print compoptionsdlg\nclick compoptionsdlg pushbutton2\n",
        [&](const Seen& seen) { EXPECT_NE(preview(seen).find("-Zq"), std::string::npos) << preview(seen); }},
       {"Compiler: OK with a symbol count out of range says so and stays open", compiler,
        [](Person& p) {
-         set_field(p, "compoptionsdlg", "symbols", "12");
+         p.fill("compoptionsdlg", "symbols", "12");
          refused_at("compoptionsdlg", "pushbutton1")(p);
        },
        "", box_shown("Maximum symbols (MAX_SYMBOLS)")},
 
       // -- Tools - Options - Debugger -------------------------------------------------------------
       {"Debugger: a letter typed in a trace level turns it into 0", debugger,
-       [](Person& p) { set_field(p, "debugoptionsdlg", "traceide", "x"); },
+       [](Person& p) { p.fill("debugoptionsdlg", "traceide", "x"); },
        "print debugoptionsdlg\nclick debugoptionsdlg pushbutton2\n",
        [](const Seen& seen) { EXPECT_EQ(Printed::of(seen.printed, "debugoptionsdlg").value("traceide", "text"), "0"); }},
-      {"Debugger: New... adds the breakpoint typed, Remove removes the selected one", debugger,
+      {"Debugger: New... adds the breakpoint typed", debugger,
        [](Person& p) {
-         const Window w = p.window("debugoptionsdlg");
-         const std::vector<Window> before = p.x.stacking();
-         p.click(w, "debugoptionsdlg", "newbreakpoint");
-         Window box = 0;
-         XInput::until([&] {
-           for (Window b : p.x.stacking())
-             if (std::find(before.begin(), before.end(), b) == before.end()) box = b;
-           return box != 0;
-         });
-         ASSERT_NE(box, 0u) << "no input box";
-         EXPECT_TRUE(p.x.activate(box));
-         p.key(box, "ctrl+a");
-         EXPECT_TRUE(p.x.type("Alpha 12"));
-         p.key(box, "Return");
-         EXPECT_TRUE(XInput::until([&] {
-           const std::vector<Window> now = p.x.stacking();
-           return std::find(now.begin(), now.end(), box) == now.end();
-         }));
+         // The input box proposes no breakpoint: nothing is open in the Code window.
+         p.answer_new([&] { p.click(p.window("debugoptionsdlg"), "debugoptionsdlg", "newbreakpoint"); }, "Return",
+                      "Alpha 12");
        },
        "print debugoptionsdlg\n",
        [](const Seen& seen) {
@@ -154,7 +113,7 @@ TEST(ToolOptionWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
        }},
       {"Editor: OK with a backup interval out of range says so and stays open", editor,
        [](Person& p) {
-         set_field(p, "editoroptionsdlg", "autobackupinterval", "99");
+         p.fill("editoroptionsdlg", "autobackupinterval", "99");
          refused_at("editoroptionsdlg", "pushbutton1")(p);
        },
        "", box_shown("should be between 0 and 60.")},
@@ -163,23 +122,7 @@ TEST(ToolOptionWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
       {"Resource file tester: Files... lists the file chosen",
        "menu main tools_test_rcfile\nprint rcfiletestdlg\n",
        [&](Person& p) {
-         const Window w = p.window("rcfiletestdlg");
-         const std::vector<Window> before = p.x.stacking();
-         p.click(w, "rcfiletestdlg", "pushbutton1");
-         Window chooser = 0;
-         XInput::until([&] {
-           for (Window b : p.x.stacking())
-             if (std::find(before.begin(), before.end(), b) == before.end()) chooser = b;
-           return chooser != 0;
-         });
-         ASSERT_NE(chooser, 0u) << "no file chooser";
-         EXPECT_TRUE(p.x.activate(chooser));
-         EXPECT_TRUE(p.x.type(rc));
-         p.key(chooser, "Return");
-         EXPECT_TRUE(XInput::until([&] {
-           const std::vector<Window> now = p.x.stacking();
-           return std::find(now.begin(), now.end(), chooser) == now.end();
-         })) << "the file chooser stayed";
+         p.answer_new([&] { p.click(p.window("rcfiletestdlg"), "rcfiletestdlg", "pushbutton1"); }, "Return", rc);
        },
        "print rcfiletestdlg\n",
        [&](const Seen& seen) {
@@ -206,13 +149,13 @@ TEST(ToolOptionWindowsByHand, TheMenuEditorTakesItsButtonsAndDigits) {
   const std::string open_editor = "click toolboxdlg menuitem_ctl\nkey dialogdlg 113\nprint menueditdlg\n";
   const std::vector<PersonRow> rows = {
       {"a letter typed in Checked turns it into 0", open_editor,
-       [](Person& p) { set_field(p, "menueditdlg", "edit2", "x"); },
+       [](Person& p) { p.fill("menueditdlg", "edit2", "x"); },
        "print menueditdlg\n",
        [](const Seen& seen) { EXPECT_EQ(Printed::of(seen.printed, "menueditdlg").value("edit2", "text"), "0"); }},
       {"Add adds the item the fields describe", "print menueditdlg\n",
        [](Person& p) {
-         set_field(p, "menueditdlg", "edit1", "Open");
-         set_field(p, "menueditdlg", "edit4", "fileopen");
+         p.fill("menueditdlg", "edit1", "Open");
+         p.fill("menueditdlg", "edit4", "fileopen");
          p.click(p.window("menueditdlg"), "menueditdlg", "addbutton");
        },
        "print menueditdlg\n",
