@@ -220,26 +220,35 @@ class MenuBar {
   void show(const Window& w);           // shows the window's items as they are now
   void show_item(const Object& item);   // caption, check mark, enabled
   bool choose(int32_t id);              // the person chooses the item
+  // Opens the menu of a title of the bar as a click on it does (a title without a menu is
+  // chosen); false when the title is not on the bar or is disabled.
+  bool open_title(int32_t id);
   // The enabled, visible item whose shortcut is `keys`, 0 when none.
   int32_t item_for(const QKeySequence& keys) const;
+  // The enabled, visible title of the bar that `keys` reaches: Alt and the letter its caption
+  // marks, or F10 (the first title that opens a menu); 0 when none.
+  int32_t title_for(const QKeySequence& keys) const;
 
  private:
-  // An item as the bar shows it: its place in the menus and the toolkit's action for it.
+  // An item as the bar shows it: its place in the menus, the toolkit's action for it and the
+  // menu it opens.
   struct Shown {
     int32_t id;
     int32_t level;
     bool separator;
     bool opens;
+    int32_t parent;  // the item whose menu holds it, 0 for the bar
     QAction* action;
+    QMenu* menu;
   };
   static std::vector<Shown> layout_of(const Window& w);
-  void build(const Window& w);
-  bool remove_gone(const Window& w, const std::vector<Shown>& now);
+  // Makes the widget (the bar or a menu) hold these actions in this order, moving and adding
+  // only what is not in its place.
+  static void place(QWidget* in, const std::vector<QAction*>& actions);
 
   WindowView& window_;
   QMenuBar* bar_;
-  std::vector<QMenu*> menus_;
-  std::unordered_map<int32_t, QAction*> actions_;
+  std::unordered_map<int32_t, QAction*> actions_;  // by item, separators left out
   std::vector<Shown> shown_;
 };
 
