@@ -193,8 +193,9 @@ class EditorView : public View {
     QObject::connect(sci, &QsciScintillaBase::SCN_STYLENEEDED, sci, [this](int end) { style_to(end); });
   }
 
+  // The editor takes the clicks (the caret follows the mouse). A double click selects the word
+  // there and is reported to the window too (the Error window's callback jumps to the error).
   bool reports_clicks() const override { return false; }
-  bool reports_double_clicks() const override { return false; }
   bool uses_keys() const override { return true; }
 
   bool act(const Action& a, const Object& o) override {
