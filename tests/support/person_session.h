@@ -50,7 +50,11 @@ struct Printed {
   XRect client;
   std::map<std::string, XRect> controls;  // by name, in lower case
   std::map<std::string, std::string> lines;  // each control's printed line, by name
+  std::string window_line;                   // the window's own line
   bool found = false;
+
+  // A printed field of the window itself ("caption", "text", "modified" ...), empty when none.
+  std::string own(const std::string& name) const { return field(window_line, name); }
 
   // A printed field of a control ("caption", "items", "value" ...), empty when it has none.
   std::string value(const std::string& control, const std::string& name) const {
@@ -78,6 +82,7 @@ struct Printed {
           p = Printed{};
           p.found = true;
           p.client = rect(field(line, "position"));
+          p.window_line = line;
         }
         continue;
       }
@@ -240,6 +245,9 @@ struct PersonRow {
   std::function<void(Person&)> act;
   std::string after;
   std::function<void(const Seen&)> check;
+  // The act leaves a menu open, which holds the mouse, for the check to look at once the
+  // program has taken in what the act did (the check closes it).
+  bool menu_stays = false;
 };
 
 class PersonSession {
@@ -285,7 +293,9 @@ class PersonSession {
       Person person{*x_, more(running->out_file, read)};
       more(running->box_file, boxes_read);
       if (row.act) row.act(person);
-      EXPECT_TRUE(x_->settle()) << "the mouse stayed held";
+      if (!row.menu_stays) {
+        EXPECT_TRUE(x_->settle()) << "the mouse stayed held";
+      }
       std::filesystem::remove(mark(i, "act"));
       if (!reached(*running, mark(i, "check"))) break;
       Seen seen;

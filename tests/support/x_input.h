@@ -125,10 +125,19 @@ class XInput {
         if (s == w) return w;
     return 0;
   }
+  // Whether the keyboard focus is in the window (or in a window inside it).
+  bool focused(Window w) const {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &f, &revert);
+    for (; f != 0 && f != root_ && f != PointerRoot; f = parent(f))
+      if (f == w) return true;
+    return false;
+  }
   // Brings the window to the front with the keyboard focus, as a click on its title bar does
   // (asking the window manager), and waits until it has the focus.
   bool activate(Window w) {
-    if (focus() == w) return true;
+    if (focused(w)) return true;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
@@ -138,7 +147,7 @@ class XInput {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(display_, False);
-    return until([&] { return focus() == w; });
+    return until([&] { return focused(w); });
   }
   // Gives the window a new size, as a person does through the window manager (asking it as a
   // pager does on the person's behalf), and waits until the window's size has changed; false
