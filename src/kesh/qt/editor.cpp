@@ -178,6 +178,15 @@ class EditorView : public View {
     sci->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_LF);
     sci->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     sci->setFrameShape(QFrame::NoFrame);
+    // Scintilla measures a line with its own fonts as they are, piece by piece (a long line in
+    // pieces of about a hundred characters, each placed where the ones before it were measured
+    // to end), and draws each piece with those fonts completed from the widget's font. The
+    // window's font holds whole-pixel hinting, which would draw a piece wider than it was
+    // measured and the next one over its end: the editor's own font leaves the hinting as
+    // Scintilla's fonts have it.
+    QFont unhinted = sci->font();
+    unhinted.setHintingPreference(QFont::PreferDefaultHinting);
+    sci->setFont(unhinted);
     // A right click is the window's (its callback's right-click event): the editor shows no
     // menu of its own, whose undo and clipboard commands would bypass the window.
     sci->setContextMenuPolicy(Qt::NoContextMenu);
