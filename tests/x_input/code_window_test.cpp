@@ -16,11 +16,12 @@ using test::Person;
 using test::PersonRow;
 using test::XInput;
 
-// The rows of the window's pixels that cross a line of bars, and on each the steps between the
-// bars' left edges, where they are not all one step (give or take the pixel a fractional
-// advance rounds to): "row y: steps".
+// Of the rows of the window's pixels that cross a line of bars, those where the steps between
+// the bars' left edges are not all one step (give or take the pixel a fractional advance rounds
+// to): how many, and the first with its steps.
 std::string uneven_bars(const XInput::Pixels& p, int& rows_with_bars) {
   std::string uneven;
+  int uneven_rows = 0;
   rows_with_bars = 0;
   // Left of 60 lie the frame and the line numbers; the right end holds the scroll bar.
   for (int y = 0; y < p.height; ++y) {
@@ -41,11 +42,11 @@ std::string uneven_bars(const XInput::Pixels& p, int& rows_with_bars) {
     if (step < 10) continue;  // letters (the status line), not bars
     ++rows_with_bars;
     if (std::all_of(steps.begin(), steps.end(), [&](int s) { return std::abs(s - step) <= 1; })) continue;
-    uneven += "row " + std::to_string(y) + ":";
+    if (uneven_rows++ > 0) continue;
+    uneven = "row " + std::to_string(y) + ":";
     for (int s : steps) uneven += " " + std::to_string(s);
-    uneven += "\n";
   }
-  return uneven;
+  return uneven_rows == 0 ? std::string() : std::to_string(uneven_rows) + " rows, the first " + uneven;
 }
 
 TEST(CodeWindow, LongLinesScrolledSidewaysAndArrangedAreDrawnInOnePiece) {
