@@ -171,22 +171,39 @@ class XInput {
       return now.width != was.width || now.height != was.height;
     });
   }
+  // The window's pixels as the server shows them (0xRRGGBB, row by row), `width` by `height`;
+  // empty when they cannot be read.
+  struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+  };
+  Pixels pixels(Window w) const {
+    const XRect g = geometry(w);
+    Pixels p;
+    if (g.width <= 0 || g.height <= 0) return p;
+    XImage* image = XGetImage(display_, w, 0, 0, static_cast<unsigned>(g.width), static_cast<unsigned>(g.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return p;
+    p.width = g.width;
+    p.height = g.height;
+    p.rgb.reserve(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) p.rgb.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return p;
+  }
   // The bounding rectangle of the window's pixels of one colour (0xRRGGBB), from its top-left
   // corner; nothing when it has none.
   std::optional<XRect> find_colour(Window w, uint32_t rgb) const {
-    const XRect g = geometry(w);
-    if (g.width <= 0 || g.height <= 0) return std::nullopt;
-    XImage* image = XGetImage(display_, w, 0, 0, static_cast<unsigned>(g.width), static_cast<unsigned>(g.height),
-                              AllPlanes, ZPixmap);
-    if (image == nullptr) return std::nullopt;
-    int left = g.width, top = g.height, right = -1, bottom = -1;
-    for (int y = 0; y < g.height; ++y)
-      for (int x = 0; x < g.width; ++x)
-        if ((XGetPixel(image, x, y) & 0xFFFFFF) == rgb) {
+    const Pixels p = pixels(w);
+    int left = p.width, top = p.height, right = -1, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (p.at(x, y) == rgb) {
           left = std::min(left, x), right = std::max(right, x);
           top = std::min(top, y), bottom = std::max(bottom, y);
         }
-    XDestroyImage(image);
     if (right < 0) return std::nullopt;
     return XRect{left, top, right - left + 1, bottom - top + 1};
   }
