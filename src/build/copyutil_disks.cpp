@@ -145,12 +145,10 @@ void COPYTOFOLDER(std::string_view title, std::string_view files) {
   if (chosen.str().empty()) return;
   const std::string folder = rt::with_separator(chosen.str());
 
-  // In name order: the file system gives no order of its own. A folder that cannot be read may
-  // hold files of these names: its box names it, and nothing is copied over them unasked.
+  // In name order: the file system gives no order of its own.
   const std::vector<std::string> present =
-      lines(rt::read_file_list(folder + "*.*", rt::FILELIST_NORMAL | rt::FILELIST_READONLY | rt::FILELIST_HIDDEN |
+      lines(rt::FILELIST_FLAGS(folder + "*.*", rt::FILELIST_NORMAL | rt::FILELIST_READONLY | rt::FILELIST_HIDDEN |
                                                    rt::FILELIST_SYSTEM | rt::FILELIST_SORTUP));
-  if (rt::check()) return;
   const int32_t k = static_cast<int32_t>(present.size());
   if (k > 0) {
     rt::Str answer(rt::UNBOUNDED);

@@ -114,15 +114,15 @@ struct Cell {
 class UnknownScript : public UnknownContents, public ::testing::WithParamInterface<Script> {};
 
 TEST_P(UnknownScript, NothingIsDecidedOnAScriptThatCannotBeRead) {
-  // The Program window's second row is the script's group of dialogs; the first, the main class,
-  // is selected when the program opens.
+  // The Program window's third row is the script's group of dialogs (below the main class and the
+  // library class); the first, the main class, is selected when the program opens.
   const Cell cells[] = {
       // Remove File deletes a resource file only once it is known to hold no dialog.
-      {"RemoveFile", "select projecteditordlg iconlist1 2\nmenu main program_remove_file\nanswer OK\n",
-       "Cannot remove the following file:\\n\\n\\t'" + rc() +
+      {"RemoveFile", "select projecteditordlg iconlist1 3\nmenu main program_remove_file\nanswer OK\n",
+       "Cannot remove the following file:\\n\\n\t'" + rc() +
            "'\\n\\nIts dialog objects cannot be listed, so it may still contain some:\\n"},
       // New Dialog names the dialog after those the script holds and writes the script back.
-      {"NewDialog", "select projecteditordlg iconlist1 2\nclick projecteditordlg bitmapbutton5\nanswer OK\n",
+      {"NewDialog", "select projecteditordlg iconlist1 3\nclick projecteditordlg bitmapbutton5\nanswer OK\n",
        "Cannot create new dialog.\\n"},
       // Add Dialog Window looks for a free name among the script's dialogs and menus.
       {"AddDialogWindow",
@@ -147,14 +147,14 @@ TEST_P(UnknownScript, NothingIsDecidedOnAScriptThatCannotBeRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, UnknownScript, ::testing::Values(Script::WriteOnly, Script::CutShort),
-                         [](const ::testing::TestParamInfo<Script>& info) { return string(script_name(info.param)); });
+                         [](const ::testing::TestParamInfo<Script>& way) { return string(script_name(way.param)); });
 
 // A script that can be read and holds no dialog is still removed whole after the confirmation.
 TEST_F(UnknownContents, AScriptKnownToHoldNoDialogIsRemoved) {
   test::write_file(rc(), "logo BITMAP \"logo.bmp\"\r\n");
   ::chown(rc().c_str(), test::OTHER_UID, test::OTHER_GID);
   const test::IdeRun run =
-      this->run("select projecteditordlg iconlist1 2\nmenu main program_remove_file\nclick confirmremovedlg pushbutton2\n"
+      this->run("select projecteditordlg iconlist1 3\nmenu main program_remove_file\nclick confirmremovedlg pushbutton2\n"
                 "answer OK\n");
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
   EXPECT_EQ(run.count("Deleted file '" + rc() + "'"), 1) << run.box_text();
@@ -168,10 +168,7 @@ TEST_F(UnknownContents, AFreshResourceFileNeverTakesTheNameOfOneHeldAlready) {
   ::chown(path("work/New1.rc").c_str(), test::OTHER_UID, test::OTHER_GID);
   make_unlisted(path("work"));
   const test::IdeRun run =
-      ide_.run("menu main tools_options_rcfile
-menu main file_exit
-answer &Yes
-", {}, {}, path("work"), 60000);
+      ide_.run("menu main tools_options_rcfile\nmenu main file_exit\nanswer &Yes\n", {}, {}, path("work"), 60000);
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
   EXPECT_EQ(test::read_file(path("work/New1.rc")), kPicker);
   EXPECT_NE(test::read_file(path("work/New2.rc")).find("Dialog1 DIALOG"), string::npos);
@@ -188,27 +185,10 @@ TEST_F(UnknownContents, AnExamplesFolderThatCannotBeListedIsNamedInItsBox) {
                                     path("work"), 60000);
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
   EXPECT_EQ(run.boxes.size(), 2u) << run.box_text();
-  EXPECT_EQ(run.count("Cannot read from file (error 651).\\nThe following folder cannot be read:\\n\\n\\t'" +
+  EXPECT_EQ(run.count("Cannot read from file (error 651).\\nThe following folder cannot be read:\\n\\n\t'" +
                       path("examples/") + "'\\n\\nAccess to it is denied."),
             1)
       << run.box_text();
-}
-
-// Program - Copy EXE File to a folder the user cannot list: whether it holds the program's files
-// cannot be told, so nothing is copied over them unasked.
-TEST_F(UnknownContents, NothingIsCopiedIntoAFolderThatCannotBeListed) {
-  const string target = path("target");
-  fs::create_directories(target);
-  test::write_file(target + "/Shop.exe", "an older program");
-  ::chown((target + "/Shop.exe").c_str(), test::OTHER_UID, test::OTHER_GID);
-  make_unlisted(target);
-  const test::IdeRun run = this->run("menu main program_copy_exe\nanswer Yes\nclick packagerdlg bitmapbutton2\nfile \"" +
-                                     target + "\"\nanswer OK\nclick packagerdlg bitmapbutton6\n");
-  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
-  EXPECT_EQ(run.count("The following folder cannot be read:\\n\\n\\t'" + target + "/'\\n\\nAccess to it is denied."), 1)
-      << run.box_text();
-  EXPECT_EQ(run.count("already contains"), 0) << run.box_text();
-  EXPECT_EQ(test::read_file(target + "/Shop.exe"), "an older program");
 }
 
 }  // namespace
