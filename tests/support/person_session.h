@@ -317,11 +317,9 @@ class PersonSession {
   bool ready() const { return failure.empty(); }
   XInput& x() { return *x_; }
 
-  // Runs the program with `setup`, the rows and `end` (which should quit it), and the environment
-  // variables given (name, value) besides the display's; each row's act and check run while the
-  // program waits for the person. The program's run as it ended.
-  IdeRun run(const std::string& setup, const std::vector<PersonRow>& rows, const std::string& end,
-             const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+  // Runs the program with `setup`, the rows and `end` (which should quit it); each row's act and
+  // check run while the program waits for the person. The program's run as it ended.
+  IdeRun run(const std::string& setup, const std::vector<PersonRow>& rows, const std::string& end) {
     std::string script = setup;
     std::vector<std::pair<const char*, const char*>> env = {{"DISPLAY", display_.display.c_str()},
                                                             {"QT_QPA_PLATFORM", nullptr}};

@@ -15,8 +15,8 @@
 //   const every_window::Opening& w = *every_window::opening("genoptionsdlg");
 //   const every_window::Stage& stage = *every_window::stage(w.stage);
 //   stage.prepare(s.dir, s.ide);
-//   s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit,
-//         stage.environment ? stage.environment(s.dir) : {});
+//   if (stage.environment) s.environment = stage.environment(s.dir);
+//   s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
 //
 // with rows whose `before` holds in_dir(w.open, s.dir) and whose `after` holds in_dir(w.close,
 // s.dir) when the window is still shown then, and in_dir(w.back, s.dir) in any case.
@@ -124,7 +124,8 @@ inline constexpr int REMOVABLE = 12;
 inline const std::vector<Stage>& stages() {
   using namespace detail;
   static const std::vector<Stage> all = {
-      // An untitled text in the Code window; two examples (built) in the examples folder.
+      // An untitled text in the Code window; two examples (built) in the examples folder; a template
+  // for a new program's main class with fields of each kind of picker.
       {"text",
        [](const test::TempDir& dir, const test::IdeProgram& ide) {
          tools(dir, ide);
@@ -138,6 +139,10 @@ inline const std::vector<Stage>& stages() {
          }
          put(ide, "PathsOptionsDlg", "Edit4", dir.file("examples/"));
          write(dir, "Forms.rc", FORMS);
+         // A new main class's template with a flag field and a palette colour field, whose
+         // pickers the new program's properties show.
+         put(ide, "Template.NewMainClass.cls", "2",
+             "#// $Directory=FOLDER$ $Flags=INTEGER{1-One,2-Two,4-Four}$ $Colour=COLOUR(0:15)$");
        },
        "menu main file_new_textfile\n", false, nullptr},
       // The program App (work/App.cls, with a dialog in App.rc and classes it uses) open in the
@@ -233,6 +238,12 @@ inline const std::vector<Opening>& openings() {
       {"exclusiveboxdlg", K::Modal, "designer", "click dialogdlg\nkey dialogdlg 113\nclick propertiesdlg push1(5)\n",
        "key exclusiveboxdlg . 27\n", "key propertiesdlg . 27\n",
        "the option box of the edited dialog's BORDERSTYLE, from its properties"},
+      {"inclusiveboxdlg", K::Modal, "text", "menu main file_new_program\nclick propertiesdlg push1(2)\n",
+       "key inclusiveboxdlg . 27\n", "click propertiesdlg pushbutton2\n",
+       "the flag box of the template's Flags field, from a new program's properties (cancelled)"},
+      {"colorboxdlg", K::Modal, "text", "menu main file_new_program\nclick propertiesdlg push1(3)\n",
+       "key colorboxdlg . 27\n", "click propertiesdlg pushbutton2\n",
+       "the colour box of the template's Colour field, from a new program's properties (cancelled)"},
       {"testdlg", K::Modal, "designer", "menu main tools_test_dialog\n", "key testdlg . 27\n", "",
        "Tools - Test Dialog on the dialog in the Dialog window (Probe of Forms.rc)"},
       {"compoptionsdlg", K::Modal, "text", "menu main tools_options_comp\n", "key compoptionsdlg . 27\n", "", ""},
@@ -277,12 +288,55 @@ inline const std::vector<Opening>& openings() {
       // The windows never shown.
       {"splashdlg", K::Never, "", "", "", "",
        "shown only while the environment starts, before it takes any input, and gone when it has started"},
-      {"colorboxdlg", K::Never, "", "", "", "",
-       "the colour box of a COLOUR(0:15) property, which no property the environment edits has"},
-      {"inclusiveboxdlg", K::Never, "", "", "", "",
-       "the flag box of an INTEGER{...} property, which no property the environment edits has"},
       {"unuseddialog", K::Never, "", "", "", "", "loaded hidden to learn a window's type, never shown"},
       {"createlabeledbuttondialog", K::Never, "", "", "", "", "loaded hidden to draw labelled button pictures on"},
+  };
+  return all;
+}
+
+// The file of the X suite (tests/x_input/) that holds each shown window's own rows: its mouse and
+// keys as its callback gives them. The rows every window passes are every_window_test.cpp's.
+inline const std::vector<std::pair<const char*, const char*>>& own_rows() {
+  static const std::vector<std::pair<const char*, const char*>> all = {
+      {"main", "main_menu_test.cpp"},
+      {"sdiedit", "code_window_test.cpp"},
+      {"projecteditordlg", "program_window_test.cpp"},
+      {"viewdlg", "error_window_test.cpp"},
+      {"browseinfodlg", "program_windows_test.cpp"},
+      {"dialogdlg", "dialog_window_test.cpp"},
+      {"toolboxdlg", "dialog_window_test.cpp"},
+      {"moreinfodlg", "program_windows_test.cpp"},
+      {"menueditdlg", "tool_option_windows_test.cpp"},
+      {"exclusiveboxdlg", "program_windows_test.cpp"},
+      {"colorboxdlg", "program_windows_test.cpp"},
+      {"inclusiveboxdlg", "program_windows_test.cpp"},
+      {"testdlg", "modal_windows_test.cpp"},
+      {"compoptionsdlg", "tool_option_windows_test.cpp"},
+      {"debugoptionsdlg", "tool_option_windows_test.cpp"},
+      {"editoroptionsdlg", "tool_option_windows_test.cpp"},
+      {"genoptionsdlg", "modal_windows_test.cpp"},
+      {"pathsoptionsdlg", "modal_windows_test.cpp"},
+      {"aboutdlg", "code_window_windows_test.cpp"},
+      {"openexampledlg", "modal_windows_test.cpp"},
+      {"rcfiletestdlg", "tool_option_windows_test.cpp"},
+      {"finddlg", "code_window_windows_test.cpp"},
+      {"replacedlg", "code_window_windows_test.cpp"},
+      {"gotolinedlg", "code_window_windows_test.cpp"},
+      {"argumentsdlg", "program_windows_test.cpp"},
+      {"propertiesdlg", "program_windows_test.cpp"},
+      {"confirmremovedlg", "program_windows_test.cpp"},
+      {"createdatasourcedlg", "data_source_windows_test.cpp"},
+      {"chooseitemsdlg", "data_source_windows_test.cpp"},
+      {"packagerdlg", "program_windows_test.cpp"},
+      {"runinfodlg", "program_windows_test.cpp"},
+      {"gotofuncdlg", "code_window_windows_test.cpp"},
+      {"fileinfodlg", "code_window_windows_test.cpp"},
+      {"undodlg", "code_window_windows_test.cpp"},
+      {"choosedatasourcedlg", "data_source_windows_test.cpp"},
+      {"odbc", "data_source_windows_test.cpp"},
+      {"tableviewdlg", "data_source_windows_test.cpp"},
+      {"datasourcestructuredlg", "data_source_windows_test.cpp"},
+      {"startupdlg", "program_windows_test.cpp"},
   };
   return all;
 }

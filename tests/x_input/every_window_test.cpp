@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -642,9 +643,8 @@ void run_part(const Part& part) {
     for (const Opening* o : part.windows) add(rows_of(*o, s.dir, true));
     if (start >= starts.size()) break;
     SCOPED_TRACE("start " + std::to_string(start + 1) + " of " + std::to_string(starts.size()));
-    std::vector<std::pair<std::string, std::string>> env;
-    if (stage.environment) env = stage.environment(s.dir);
-    s.run(every_window::in_dir(stage.setup, s.dir), starts[start], designer_scripts::kQuit, env);
+    if (stage.environment) s.environment = stage.environment(s.dir);
+    s.run(every_window::in_dir(stage.setup, s.dir), starts[start], designer_scripts::kQuit);
     if (!stage.once) break;
   }
 }
@@ -656,8 +656,17 @@ TEST_P(EveryWindow, PassesTheRowsEveryWindowPasses) { run_part(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Stages, EveryWindow, testing::ValuesIn(parts()),
                          [](const testing::TestParamInfo<Part>& part) { return part.param.name; });
 
-// Every window of the resource scripts has its opening, or says why the environment never shows
-// it; every opening names a window of them and a stage that exists.
+// Whether the text names the window: its name stands as a word of its own.
+bool names(const std::string& text, const std::string& window) {
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  for (size_t at = text.find(window); at != std::string::npos; at = text.find(window, at + 1))
+    if ((at == 0 || !word(text[at - 1])) && (at + window.size() == text.size() || !word(text[at + window.size()])))
+      return true;
+  return false;
+}
+
+// Every window of the resource scripts has its opening and its own rows, or says why the
+// environment never shows it; every opening names a window of them and a stage that exists.
 TEST(EveryWindowOfTheResources, IsOpenedByTheRowsOrSaysWhyNot) {
   const std::string text = test::read_file(kRcx);
   kesh::rc::Script script;
@@ -675,7 +684,23 @@ TEST(EveryWindowOfTheResources, IsOpenedByTheRowsOrSaysWhyNot) {
       EXPECT_NE(std::string(o->why), "") << w << " is never shown: say why";
     } else {
       EXPECT_NE(every_window::stage(o->stage), nullptr) << w << " names the stage '" << o->stage << "'";
+      // Its own rows: in the file the table names, which works the window by its name.
+      const auto own = std::find_if(every_window::own_rows().begin(), every_window::own_rows().end(),
+                                    [&](const auto& row) { return w == row.first; });
+      if (own == every_window::own_rows().end()) {
+        ADD_FAILURE() << "the window " << w << " has no own rows: name their file in every_window.h";
+        continue;
+      }
+      const std::string file = IDE_FIXTURES "/../x_input/" + std::string(own->second);
+      EXPECT_TRUE(std::filesystem::exists(file)) << w << ": " << file;
+      if (std::filesystem::exists(file)) {
+        EXPECT_TRUE(names(test::read_file(file), w)) << own->second << " holds no row of " << w;
+      }
     }
+  }
+  for (const auto& [window, file] : every_window::own_rows()) {
+    const Opening* o = every_window::opening(window);
+    EXPECT_TRUE(o != nullptr && o->kind != Kind::Never) << window << " has own rows in " << file << " but no opening";
   }
   for (const Opening& o : every_window::openings())
     EXPECT_EQ(windows.count(lower(o.window)), 1u) << "every_window.h opens " << o.window << ", which is no window";
