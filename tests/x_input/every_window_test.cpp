@@ -243,10 +243,13 @@ std::map<char, size_t> own_keys(const Shown& s) {
   return out;
 }
 
-// The window's frame on the X server, and where a control lies in it.
+// The window's frame on the X server, and where a control lies in it: the part of it the window
+// shows (a control may reach past the window's edge).
 XRect on_screen(const Person& p, Window w, const Shown& s, const Control& c) {
-  const int top = p.x.geometry(w).height - s.client.height;
-  return XRect{c.rect.x, top + c.rect.y, c.rect.width, c.rect.height};
+  const XRect g = p.x.geometry(w);
+  const int top = g.height - s.client.height;
+  const int x = std::max(c.rect.x, 0), y = std::max(top + c.rect.y, 0);
+  return XRect{x, y, std::min(c.rect.x + c.rect.width, g.width) - x, std::min(top + c.rect.y + c.rect.height, g.height) - y};
 }
 
 // Waits until the focus, as the input log tells, is on `want` ("WINDOW CONTROL").
@@ -429,10 +432,15 @@ void radio_arrows(Person& p, Window w, const Shown& s) {
   }
 }
 
-// The access keys of labels, check boxes and radio buttons that only one control has.
+// The access keys of labels, check boxes and radio buttons that only one control has. The
+// labels' first: a radio button chosen may enable or disable the fields they lead to.
 void access_keys(Person& p, Window w, const Shown& s) {
   const std::vector<size_t> stops = s.stops();
-  for (const auto& [k, i] : own_keys(s)) {
+  std::vector<std::pair<char, size_t>> keys;
+  for (const bool labels : {true, false})
+    for (const auto& [k, i] : own_keys(s))
+      if ((s.controls[i].type == "Label" || s.controls[i].type == "Groupbox") == labels) keys.emplace_back(k, i);
+  for (const auto& [k, i] : keys) {
     const Control& c = s.controls[i];
     if (!c.reachable() || c.push()) continue;
     const std::string chord = std::string("alt+") + k;
