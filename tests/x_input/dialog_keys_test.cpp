@@ -2,11 +2,16 @@
 // push button that has the focus, not the default one (Program - Remove File with "Also delete
 // file(s)" ticked and the focus moved to Cancel removes and deletes nothing; Edit - Undo's restore
 // dialog, which opens with the focus on Cancel, restores nothing); the wizard's last step leaves
-// the focus on a button Enter presses (Close); the standard Yes/No boxes answer the letters of
-// their buttons (File - Exit's question, the Code window's class-name question).
+// the focus on a button Enter presses (Close); the menus' disabled items look disabled; the
+// standard Yes/No boxes answer the letters of their buttons (File - Exit's question, the Code
+// window's class-name question).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +122,116 @@ TEST(DialogKeys, TheWizardsLastStepLeavesEnterToClose) {
        },
        "", nullptr},
   };
+  s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
+}
+
+// The items of a menu of the main window's bar as `print main` shows them: (shown with text,
+// enabled) for each visible item of the title whose caption is `title`, separators left out.
+std::vector<bool> menu_items(const std::string& printed, const std::string& title) {
+  std::vector<bool> enabled;
+  std::istringstream lines(printed);
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  menuitem ", 0) != 0) continue;
+    const std::string level = test::Printed::field(line, "level");
+    if (level == "1") {
+      inside = test::Printed::field(line, "caption") == title;
+    } else if (inside && level == "2" && test::Printed::field(line, "visible") == "1" &&
+               !test::Printed::field(line, "caption").empty() && test::Printed::field(line, "caption") != "-") {
+      enabled.push_back(test::Printed::field(line, "enabled") == "1");
+    }
+  }
+  return enabled;
+}
+
+// The rows of a shown menu's pixels that hold an item's text, top to bottom: for each, the darkest
+// pixel as its lightest channel, and whether the row is the highlighted item (its background not
+// the menu's). A separator's thin line is no row of text.
+struct TextRow {
+  uint32_t darkest;
+  bool highlighted;
+};
+std::vector<TextRow> text_rows(const test::XInput& x, Window menu) {
+  const test::XInput::Pixels px = x.pixels(menu);
+  std::vector<TextRow> rows;
+  if (px.width < 10 || px.height < 10) return rows;
+  // The menu's background: its most frequent colour.
+  std::map<uint32_t, size_t> count;
+  for (uint32_t c : px.rgb) ++count[c];
+  const uint32_t back =
+      std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  auto lightest = [](uint32_t c) { return std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}); };
+  int from = -1;
+  uint32_t dark = 0xFF;
+  size_t other = 0, all = 0;
+  // Inside the frame: a few pixels in from each edge; the last row, past them, ends a row of text.
+  for (int y = 3; y <= px.height - 3; ++y) {
+    const bool inside = y < px.height - 3;
+    size_t differ = 0;
+    uint32_t row_dark = 0xFF;
+    for (int across = 4; inside && across < px.width - 4; ++across) {
+      const uint32_t c = px.at(across, y);
+      differ += c != back ? 1 : 0;
+      row_dark = std::min(row_dark, lightest(c));
+    }
+    const bool filled = inside && differ * 2 >= static_cast<size_t>(px.width);
+    const bool inked = inside && differ > 0 && !filled;
+    if ((inked || filled) && from < 0) {
+      from = y;
+      dark = 0xFF;
+      other = all = 0;
+    }
+    if (inked || filled) {
+      if (inked) dark = std::min(dark, row_dark);
+      other += filled ? 1 : 0;
+      ++all;
+    } else if (from >= 0) {
+      if (y - from >= 5) rows.push_back({dark, other * 2 >= all});
+      from = -1;
+    }
+  }
+  return rows;
+}
+
+// Each menu of the main window's bar, opened by its Alt key: its enabled items show their text in
+// dark pixels, its disabled ones (Run - Quick Build ... with no program open) in grey only.
+TEST(DialogKeys, DisabledMenuItemsLookDisabled) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const every_window::Stage& stage = *every_window::stage("text");
+  stage.prepare(s.dir, s.ide);
+  std::vector<PersonRow> rows;
+  for (const std::string title : {"&File", "&Edit", "&View", "&Program", "&Run", "&Tools", "&Window", "&Help"})
+    rows.push_back(
+        {"the menu " + title, "print main\n",
+         [title](Person& p) {
+           const std::vector<bool> items = menu_items(p.printed, title);
+           ASSERT_FALSE(items.empty()) << title;
+           const std::string chord = "alt+" + std::string(1, static_cast<char>(std::tolower(title[1])));
+           p.key(p.window("main"), chord);
+           Window menu = 0;
+           XInput::until([&] {
+             for (Window m : p.x.popups())
+               if (p.x.geometry(m).width >= 40 && p.x.geometry(m).height >= 30) menu = m;
+             return menu != 0;
+           });
+           ASSERT_NE(menu, 0u) << chord << " opened no menu";
+           // Once drawn: as many rows of text as items.
+           std::vector<TextRow> shown;
+           XInput::until([&] { return (shown = text_rows(p.x, menu)).size() == items.size(); });
+           EXPECT_EQ(shown.size(), items.size()) << title << ": rows of text and items";
+           for (size_t i = 0; i < std::min(shown.size(), items.size()); ++i) {
+             if (shown[i].highlighted) continue;
+             if (items[i]) {
+               EXPECT_LT(shown[i].darkest, 0x50u) << title << " item " << i + 1 << " (enabled) shows no dark text";
+             } else {
+               EXPECT_GE(shown[i].darkest, 0x60u) << title << " item " << i + 1 << " is disabled but looks enabled";
+             }
+           }
+           p.x.key("Escape");
+           XInput::until([&] { return p.x.popups().empty(); });
+         },
+         "", nullptr});
   s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
 }
 
