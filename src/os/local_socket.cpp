@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -144,6 +145,15 @@ bool refused(const SocketName& name) {
     return false;
   }
   return errno == ECONNREFUSED;
+}
+
+// Whether the id of a name (own_name: digits, perhaps "-" and a number) is the id of a process in
+// this process-id namespace.
+bool process_runs_here(std::string_view id) {
+  id = id.substr(0, id.find('-'));
+  if (id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const long pid = std::strtol(std::string(id).c_str(), nullptr, 10);
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
 // This process's work folders (process_folder), by prefix. Each is held locked (shared) through a
@@ -291,7 +301,10 @@ std::vector<std::string> process_sockets(std::string_view prefix, std::string_vi
   if (base.empty()) return out;
   for (const std::string& path : entries_named(base, prefix, suffix)) {
     if (path == own || !own_entry(path, S_IFSOCK)) continue;
-    if (refused(SocketName(path)))
+    // The id in its name is only a hint: a socket whose id is no process here is looked at, and
+    // removed only when it refuses the connection.
+    const std::string_view name = std::string_view(path).substr(base.size() + 1 + prefix.size());
+    if (!process_runs_here(name.substr(0, name.size() - suffix.size())) && refused(SocketName(path)))
       ::unlink(path.c_str());
     else
       out.push_back(path);
@@ -373,7 +386,11 @@ bool LocalServer::serve_one(int timeout_ms,
 std::optional<std::string> local_request(const std::string& path, std::string_view request,
                                          int timeout_ms) {
   const int fd = connect_to(SocketName(path));
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    // A socket file that refuses connections was left by a process that is gone.
+    if (errno == ECONNREFUSED && own_entry(path, S_IFSOCK)) ::unlink(path.c_str());
+    return std::nullopt;
+  }
   std::optional<std::string> reply;
   if (same_user(fd) && request.size() <= MAX_MESSAGE && write_all(fd, request, timeout_ms) &&
       ::shutdown(fd, SHUT_WR) == 0)

@@ -18,9 +18,9 @@
 //
 // What a process makes there for itself (its socket, process_folder) goes when it ends
 // (os/exit_files.h); what a process that was killed left behind is removed by the next process
-// that looks: a socket that refuses connections, a work folder nobody holds locked. A process id
-// alone never tells, since processes of other process-id namespaces (containers) may share the
-// folder.
+// that looks: a socket that refuses a request's connection, a work folder nobody holds locked.
+// A process id alone never tells, since processes of other process-id namespaces (containers)
+// may share the folder.
 #pragma once
 
 #include <cstddef>
@@ -49,8 +49,8 @@ std::string runtime_socket_problem();
 // no process holds are removed.
 std::string process_folder(std::string_view prefix);
 // The sockets of the processes of this user in the runtime folder named `prefix`, something and
-// `suffix`, but `own`; a socket that refuses connections was left by a process that is gone, and
-// is removed and not listed.
+// `suffix`, but `own`. One whose id is no process here is connected to: when that is refused, it
+// was left by a process that is gone, and is removed and not listed.
 std::vector<std::string> process_sockets(std::string_view prefix, std::string_view suffix, const std::string& own);
 
 class LocalServer {
@@ -87,7 +87,8 @@ class LocalServer {
 };
 
 // Sends `request` to the server at `path` and returns its reply; nothing when the server does
-// not exist, belongs to another user or does not answer within `timeout_ms`.
+// not exist, belongs to another user or does not answer within `timeout_ms`. A socket file of
+// this user that refuses the connection was left by a process that is gone: it is removed.
 std::optional<std::string> local_request(const std::string& path, std::string_view request,
                                          int timeout_ms);
 

@@ -12,7 +12,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -71,6 +70,11 @@ TEST_F(RuntimeFolder, OnlyASocketThatRefusesConnectionsIsLeftOver) {
   EXPECT_EQ(os::process_sockets("kesh-", ".sock", own.path()), std::vector<string>{live.path()});
   EXPECT_TRUE(fs::exists(fs::symlink_status(live.path())));
   EXPECT_FALSE(fs::exists(fs::symlink_status(left)));
+  // One left under the id of a process that runs here is removed by the request it refuses.
+  const string reused = folder() + "/kesh-1.sock";
+  leave_socket(reused);
+  EXPECT_EQ(os::local_request(reused, "x", 0), std::nullopt);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(reused)));
 }
 
 // Another namespace's process of this process's id listens on the first name: this one takes the
