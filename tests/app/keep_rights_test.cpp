@@ -4,9 +4,7 @@
 // a file system that keeps neither (ramfs) the save goes on as ever. A file with an attribute the
 // user may read but not give to a new file is written in place, attribute and all. A folder whose
 // default ACL would give a new file more than the old one had gives the saved file nothing.
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "app/save_session.h"
 #include "support/access_rights.h"
 #include "support/mount.h"
 #include "support/run_ide.h"
@@ -29,55 +28,14 @@ using std::string;
 // The named user of the ACLs: an id no account of the system has.
 constexpr const char* NAMED_USER = "4242";
 
-struct User {
-  uid_t uid = 0;
-  gid_t gid = 0;
-};
+using test::entries_in;
+using test::stat_of;
 
-User nobody() {
-  const passwd* pw = ::getpwnam("nobody");
-  const group* gr = ::getgrnam("nogroup");
-  return {pw != nullptr ? pw->pw_uid : 65534, gr != nullptr ? gr->gr_gid : 65534};
-}
-
-struct stat stat_of(const string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path << ": " << std::strerror(errno);
-  return st;
-}
-
-int entries_in(const string& folder) {
-  return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
-
-class KeepRights : public testing::Test {
+class KeepRights : public test::SaveSession {
  protected:
-  KeepRights() {
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    ide.run_as(user.uid, user.gid);
-    // The user may make files beside the settings file, so that its write replaces it too.
-    EXPECT_EQ(::chown(ide.bin().c_str(), user.uid, user.gid), 0);
-  }
+  // The user may make files beside the settings file, so that its write replaces it too.
+  KeepRights() { EXPECT_EQ(::chown(ide.bin().c_str(), user.uid, user.gid), 0); }
 
-  // A folder of the user's (with `mount` on it when given).
-  string user_folder(const string& name, const std::function<bool(const string&)>& mount = {}) {
-    const string folder = dir.path() + "/" + name;
-    fs::create_directories(folder);
-    if (mount) {
-      EXPECT_TRUE(mount(folder)) << std::strerror(errno);
-    }
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-    EXPECT_EQ(::chown(folder.c_str(), user.uid, user.gid), 0);
-    return folder;
-  }
-  // A file of the user's with the mode given.
-  string user_file(const string& path, const string& text, mode_t mode) {
-    test::write_file(path, text);
-    EXPECT_EQ(::chown(path.c_str(), user.uid, user.gid), 0);
-    EXPECT_EQ(::chmod(path.c_str(), mode), 0);
-    return path;
-  }
   // Opens the file, types at its start, saves it and leaves: File - Exit's question is the one box.
   void edit(const string& file) {
     const test::IdeRun run = ide.run("menu main file_open\nfile \"" + file +
@@ -86,10 +44,6 @@ class KeepRights : public testing::Test {
     EXPECT_EQ(run.boxes.size(), 1u) << run.box_text();
     EXPECT_EQ(test::read_file(file), "new old text\n");
   }
-
-  User user = nobody();
-  test::TempDir dir;
-  test::IdeProgram ide{dir.path() + "/ide"};
 };
 
 // With an ACL the group bits of the mode are the ACL's mask: a save that kept the mode alone
@@ -109,8 +63,11 @@ TEST_F(KeepRights, AnAclAndExtendedAttributesOutliveTheSaveOnEveryFileSystem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::Mount mount;
-    const string folder = user_folder(c.name, c.mount ? [&](const string& f) { return c.mount(mount, f); }
-                                                      : std::function<bool(const string&)>());
+    fs::create_directories(dir.path() + "/" + c.name);
+    if (c.mount) {
+      ASSERT_TRUE(c.mount(mount, dir.path() + "/" + c.name)) << std::strerror(errno);
+    }
+    const string folder = user_folder(c.name);
     const string file = user_file(folder + "/Note.txt", "old text\n", 0644);
     const bool given = test::set_acl(file, string("u:") + NAMED_USER + ":rw-,g::r--,m::rw-") &&
                        test::set_attribute(file, "user.origin", "kept");
