@@ -234,7 +234,7 @@ std::string runtime_folder(std::string& problem) {
   problem.clear();
   std::string base, why;
   if (const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-      absolute(xdg) && check_private_folder(xdg, Privacy::Closed, why) == 0) {
+      absolute(xdg) && check_private_folder(xdg, why) == 0) {
     base = std::string(xdg) + "/quendrel";
   } else {
     std::string cache;
@@ -249,7 +249,7 @@ std::string runtime_folder(std::string& problem) {
     }
     base = cache + "/quendrel-ide/" + fallback_leaf();
   }
-  const int err = make_private_folder(base, Privacy::Closed, why);
+  const int err = make_private_folder(base, why);
   if (err == 0) return base;
   if (!why.empty())
     problem = "The runtime folder '" + base + "' cannot be used: " + why + ".";

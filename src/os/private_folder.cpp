@@ -71,16 +71,15 @@ int check_upwards(std::string real, const std::string& stop, std::string& why) {
 }
 
 // Why the private folder itself cannot be trusted; empty when it can.
-std::string unsafe_itself(const struct stat& st, Privacy privacy) {
+std::string unsafe_itself(const struct stat& st) {
   if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
   if (!S_ISDIR(st.st_mode)) return "it is not a folder";
   if (st.st_uid != ::geteuid()) return "it belongs to another user";
-  if (privacy == Privacy::Closed && (st.st_mode & 077) != 0) return "other users may open it";
-  if ((st.st_mode & 022) != 0) return "other users may write in it";
+  if ((st.st_mode & 077) != 0) return "other users may open it";
   return {};
 }
 
-int private_folder(const std::string& path, Privacy privacy, bool make, std::string& why) {
+int private_folder(const std::string& path, bool make, std::string& why) {
   why.clear();
   const std::vector<std::string> folders = absolute(path.c_str()) ? folders_of(path) : std::vector<std::string>{};
   if (folders.empty()) return ENOENT;
@@ -105,7 +104,7 @@ int private_folder(const std::string& path, Privacy privacy, bool make, std::str
       if (::lstat(folder.c_str(), &st) != 0) return errno;
     }
     if (i + 1 == folders.size()) {
-      why = unsafe_itself(st, privacy);
+      why = unsafe_itself(st);
       return why.empty() ? 0 : EACCES;
     }
     if (i < first) continue;
@@ -136,12 +135,12 @@ std::string home_folder() {
   return {};
 }
 
-int make_private_folder(const std::string& path, Privacy privacy, std::string& why) {
-  return private_folder(path, privacy, true, why);
+int make_private_folder(const std::string& path, std::string& why) {
+  return private_folder(path, true, why);
 }
 
-int check_private_folder(const std::string& path, Privacy privacy, std::string& why) {
-  return private_folder(path, privacy, false, why);
+int check_private_folder(const std::string& path, std::string& why) {
+  return private_folder(path, false, why);
 }
 
 }  // namespace os

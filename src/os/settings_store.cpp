@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "os/atomic_file.h"
-#include "os/private_folder.h"
 #include "os/system_errors.h"
 #include "os/text.h"
 
@@ -67,7 +66,6 @@ struct Key {
 struct Document {
   std::vector<Key> keys;
   bool damaged = false;  // unreadable or not in the store's layout: read as empty, never written
-  bool untrusted = false;  // in a folder another user may change: read as empty, never written
 
   Key* find(const std::string& folded) {
     for (Key& k : keys)
@@ -209,24 +207,10 @@ std::string serialize(const Document& doc) {
   return out;
 }
 
-// The folder a file lies in.
-std::string folder_of(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 Document load(const std::string& path) {
   Document doc;
-  std::string text, why;
-  // A store is read only from a private folder: another user who could put a file of his own in
-  // its place would choose what the program reads.
-  if (const int trust = path.empty() ? ENOENT : check_private_folder(folder_of(path), Privacy::Unwritable, why);
-      trust != 0) {
-    doc.untrusted = trust != ENOENT;
-    return doc;
-  }
-  int error = read_whole_file(path, FILE_LIMIT, text);
+  std::string text;
+  int error = path.empty() ? ENOENT : read_whole_file(path, FILE_LIMIT, text);
   if (error == ENOENT) return doc;
   if (error != 0 || !parse(text, doc)) {
     doc.keys.clear();
@@ -235,6 +219,11 @@ Document load(const std::string& path) {
   return doc;
 }
 
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 // Holds an exclusive lock of the store's folder while a change reads and rewrites the file.
 class FolderLock {
@@ -267,13 +256,11 @@ class FolderLock {
 template <typename Change>
 int32_t change_file(const std::string& path, Change change) {
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
-  std::string folder = folder_of(path), why;
-  if (int e = make_private_folder(folder, Privacy::Unwritable, why))
-    return why.empty() ? system_error_from_errno(e) : ERROR_ACCESS_DENIED;
+  std::string folder = folder_of(path);
+  if (int e = make_folders(folder, 0700)) return system_error_from_errno(e);
   FolderLock lock(folder);
   if (lock.error() != 0) return system_error_from_errno(lock.error());
   Document doc = load(path);
-  if (doc.untrusted) return ERROR_ACCESS_DENIED;
   if (doc.damaged) return ERROR_BADDB;
   if (int32_t result = change(doc)) return result;
   std::string text = serialize(doc);

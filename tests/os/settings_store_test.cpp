@@ -231,44 +231,6 @@ TEST_F(Store, APipeOrDeviceAtThePathIsRefusedNeverWaitedOn) {
   EXPECT_TRUE(std::filesystem::is_symlink(file));
 }
 
-// Another user who may rename entries in a folder on the way (here the folder above the store's,
-// his own) could put a store of his choosing in its place: such a store is neither read nor
-// written, and nothing is made in his folder.
-TEST_F(Store, AStoreBelowAFolderAnotherUserRulesIsNeitherReadNorWritten) {
-  namespace fs = std::filesystem;
-  constexpr uid_t OTHER_USER = 65534;
-  ASSERT_EQ(store.save(HKEY_CURRENT_USER, "S", "v", text("1")), 0);
-  const std::string outer = dir.file("outer"), planted = outer + "/cfg/settings-store";
-  fs::create_directories(outer + "/cfg");
-  fs::permissions(outer + "/cfg", fs::perms::owner_all);
-  fs::copy_file(file, planted);
-  struct Case {
-    const char* name;
-    uid_t owner;
-    fs::perms perms;
-  };
-  const Case cases[] = {
-      {"another user's folder", OTHER_USER, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec},
-      {"a folder all may write in", 0, fs::perms::all},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(::chown(outer.c_str(), c.owner, c.owner), 0);
-    fs::permissions(outer, c.perms);
-    SettingsStore planted_store(planted);
-    EXPECT_FALSE(planted_store.key_exists(HKEY_CURRENT_USER, "S"));
-    EXPECT_FALSE(planted_store.value(HKEY_CURRENT_USER, "S", "v"));
-    EXPECT_EQ(planted_store.save(HKEY_CURRENT_USER, "S", "w", text("2")), os::ERROR_ACCESS_DENIED);
-    SettingsStore new_store(outer + "/new/settings-store");
-    EXPECT_EQ(new_store.save(HKEY_CURRENT_USER, "S", "w", text("2")), os::ERROR_ACCESS_DENIED);
-    EXPECT_FALSE(fs::exists(outer + "/new"));
-  }
-  // In the user's own folder, the same file is the store.
-  ASSERT_EQ(::chown(outer.c_str(), 0, 0), 0);
-  fs::permissions(outer, fs::perms::owner_all);
-  EXPECT_TRUE(SettingsStore(planted).value(HKEY_CURRENT_USER, "S", "v"));
-}
-
 TEST(StoreLocation, EnvironmentOverrideThenConfigurationFolderThenHome) {
   {
     test::ScopedEnv store("IDE_SETTINGS_STORE", "/tmp/x/store");
