@@ -174,7 +174,8 @@ TEST_F(WithoutRuntimeFolder, TheProgramUsesAFolderOfItsUsersOwnOrSaysWhyItCannot
       EXPECT_EQ(fs::status(c.folder).permissions(), fs::perms::owner_all);
       continue;
     }
-    ASSERT_EQ(r.boxes.size(), 1u) << r.box_text();
+    EXPECT_EQ(r.boxes.size(), 1u) << r.box_text();
+    if (r.boxes.empty()) continue;  // the other cases are still tried
     if (c.before == Before::Nothing) {
       EXPECT_FALSE(fs::exists(c.folder)) << "nothing is made in a folder that cannot be trusted";
     }
