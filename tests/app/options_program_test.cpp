@@ -106,7 +106,8 @@ TEST_F(OptionsProgram, EditorOptionsGreyOutExactlyTheColourControlsAndKeepEveryC
       << r.box_text();
   EXPECT_EQ(r.count("msgbox \"Ide\" \"Backups kept per file should be between 0 and 99.\" [OK] -> 1"), 1)
       << r.box_text();
-  EXPECT_EQ(r.count("&"), 0) << r.box_text();
+  // No box's text shows an access key's mark (the buttons of a standard box have theirs).
+  for (const std::string& box : r.boxes) EXPECT_EQ(box.substr(0, box.rfind(" [")).find('&'), std::string::npos) << box;
 
   EXPECT_EQ(get("Hilite.cls", "Keywords"), "0x000000") << "black, as chosen";
   EXPECT_EQ(get("EditorOptionsDlg", "FullScreenOn"), "1");

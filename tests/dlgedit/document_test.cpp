@@ -144,7 +144,7 @@ TEST_F(Document, ACaseOnlyRenameRenamesNothingAndARealRenameOffersTheWindowFunct
   ASSERT_EQ(questions().size(), 1u);
   EXPECT_NE(questions()[0].find("msgbox \"Rename Function\" \"You changed the dialog name from MAIN to Other.\\n"
                                 "The window function for MAIN is in file '" + cls +
-                                "'.\\nDo you also want to rename the window function to Other?\" [&Yes|&No] -> 1"),
+                                "'.\\nDo you also want to rename the window function to Other?\" [Yes|No] -> 1"),
             string::npos)
       << questions()[0];
   EXPECT_EQ(dialogs(rc), "Other, DIALOG\n");
