@@ -333,14 +333,17 @@ struct TableFill::Keys {
   std::vector<Key> keys;
 };
 
-TableFill::TableFill(Value& table) : table_(table), keys_(std::make_unique<Keys>()) {
+TableFill::TableFill(Value& table, int32_t expected) : table_(table), keys_(std::make_unique<Keys>()) {
   // A table bound to a data file, or one whose every change is checked whole, gets TABLEINSERT.
   direct_ = is_typed_table(table) && binding_of(table) == nullptr && !consistency_checks();
   if (!direct_) return;
+  const auto room = static_cast<std::size_t>(list_count(table)) + static_cast<std::size_t>(std::max(expected, 0));
+  table.as_table().rows.reserve(room);
   for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) {
     KEYNODE probe;
     make_key_node(table, k, nullptr, probe);
     Key& key = keys_->keys.emplace_back(key_of(table, k, probe));
+    key.root->reserve(room, probe.shape.key_size);
     key.ascending.emplace(*key.root);
   }
 }

@@ -83,9 +83,10 @@ void TABLEINSERT(const Value& record, Value& table);
 // table in memory a record is moved in where a copy would come out the same, and a record whose
 // key comes after every key of its tree (records in key order, as a file sorted on the key gives
 // them) gets its entry without a search. Nothing else may change the table while it is filled.
+// `expected`: the number of records that will probably come, for which room is made at once.
 class TableFill {
  public:
-  explicit TableFill(Value& table);
+  explicit TableFill(Value& table, int32_t expected = 0);
   ~TableFill();
   TableFill(const TableFill&) = delete;
   TableFill& operator=(const TableFill&) = delete;
