@@ -216,17 +216,22 @@ def verdict(spread, target):
     return " (over)" if low > target else " (unsure)"
 
 
-def wide(spread, target):
-    """Whether a row's ratios need more runs: its middle half is wider than WIDE of its median,
-    or holds its target."""
+def wide(spread, target, longest_ms):
+    """Whether a row's ratios need more runs: its middle half holds its target, or is wider than
+    WIDE of its median while each run is short (a run of a second or more is already an average
+    over a long time, and more of them would take minutes)."""
     if spread is None:
         return False
     middle, low, high = spread
-    return high - low > WIDE * middle or (target is not None and low <= target < high)
+    if target is not None and low <= target < high:
+        return True
+    return high - low > WIDE * middle and longest_ms < LONG_RUN_MS
 
 
 # A middle half of ratios wider than this part of their median asks for more runs.
 WIDE = 0.2
+# Runs of this many milliseconds or more get no more runs for a wide middle half alone.
+LONG_RUN_MS = 1000
 
 
 def rows(results, more=None):
@@ -273,7 +278,7 @@ def rows(results, more=None):
                 if time_limit is not None:
                     aim = (aim + ", " if aim else "") + f"ours <= {time_limit:g} ms"
                     aim += "" if t_ours is not None and t_ours <= time_limit else " (over)"
-                if more is not None and wide(spread, target):
+                if more is not None and wide(spread, target, max(t_ours or 0, t_peer or 0)):
                     more.setdefault(program, set()).update("/".join((name,) + args) for name in (ours, peer))
                 runs_count = f"{len(r_ours)}/{len(r_peer)}"
                 out.append([label, f"{arg_value(args[0]):,} {unit}", fmt_ms(t_ours), fmt_ms(t_peer), ratio, middle,
