@@ -224,7 +224,7 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
   rt::Call call(CLASS, "MAKEPROJECTLIST", 0, PROJEDIT_ERRORHANDLER);
   items = rt::Value::array(1, 1, rt::Value::string(), true);
   IDECORE::ProgramFolders read = IDECORE::program_folders();
-  Folders folders{std::move(read.library), std::move(read.resources), std::move(read.compiler), {}};
+  Folders folders{std::move(read.library), std::move(read.resources), std::move(read.compiler), {}, {}};
   rt::check();
   if (!files.is(rt::Kind::Array)) return;
 
