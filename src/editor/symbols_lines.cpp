@@ -131,8 +131,8 @@ void SAVESTRINGLIST(int32_t kind, std::string& target, LineList& lines) {
     joined += line;
   }
   // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(target, rt::FILE_TEXT, rt::Value::string(joined)));
-  else target = std::move(joined);
+  if (kind != rt::FILE_TEXT) target = std::move(joined);
+  else if (!SYSTEM::SAVEFILE(target, rt::FILE_TEXT, rt::Value::string(joined))) rt::hand_up();
 }
 
 void ISDECLARATIONSYMBOL(std::string_view word, bool& result) {
@@ -335,8 +335,8 @@ void SYMSETCLASSNAME(std::string_view newname, int32_t kind, std::string_view pr
   }
   text.replace(static_cast<std::size_t>(position - 1), old_name.size(), newname);
   // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
-  else source = std::move(text);
+  if (kind != rt::FILE_TEXT) source = std::move(text);
+  else if (!SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text))) rt::hand_up();
 }
 
 namespace detail {
