@@ -72,6 +72,8 @@ bool source_text(int32_t kind, std::string_view source, std::string& text) {
   rt::Value value = rt::Value::string();
   const bool ok = SYSTEM::LOADFILE(source, rt::FILE_TEXT, value);
   text = ok ? value.as_str().take() : std::string();
+  // A failed read stays pending for the caller's checkpoint, as every error of these routines does.
+  if (!ok) rt::hand_up();
   return ok;
 }
 
