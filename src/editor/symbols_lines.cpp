@@ -72,8 +72,6 @@ bool source_text(int32_t kind, std::string_view source, std::string& text) {
   rt::Value value = rt::Value::string();
   const bool ok = SYSTEM::LOADFILE(source, rt::FILE_TEXT, value);
   text = ok ? value.as_str().take() : std::string();
-  // A failed read stays pending for the caller's checkpoint, as every error of these routines does.
-  if (!ok) rt::hand_up();
   return ok;
 }
 
@@ -116,6 +114,7 @@ using detail::TokenScan;
 
 void LOADSTRINGLIST(int32_t kind, std::string_view source, LineList& lines, bool& toomany, bool& toolong) {
   rt::Call call(CLASS, "LOADSTRINGLIST");
+  rt::HandsUp errors_to_caller;
   detail::load_lines(kind, source, lines, toomany, toolong);
 }
 
@@ -126,6 +125,7 @@ void LOADSTRINGLIST(int32_t kind, std::string_view source, LineList& lines, bool
 
 void SAVESTRINGLIST(int32_t kind, std::string& target, LineList& lines) {
   rt::Call call(CLASS, "SAVESTRINGLIST");
+  rt::HandsUp errors_to_caller;
   std::string joined;
   for (std::string& line : lines) {
     line.resize(content_length(line));
@@ -133,8 +133,8 @@ void SAVESTRINGLIST(int32_t kind, std::string& target, LineList& lines) {
     joined += line;
   }
   // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-  if (kind != rt::FILE_TEXT) target = std::move(joined);
-  else if (!SYSTEM::SAVEFILE(target, rt::FILE_TEXT, rt::Value::string(joined))) rt::hand_up();
+  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(target, rt::FILE_TEXT, rt::Value::string(joined)));
+  else target = std::move(joined);
 }
 
 void ISDECLARATIONSYMBOL(std::string_view word, bool& result) {
@@ -150,6 +150,7 @@ bool ISDECLARATIONSYMBOL(std::string_view word) {
 
 std::string SYMGETUSES(int32_t kind, std::string_view source) {
   rt::Call call(CLASS, "SYMGETUSES");
+  rt::HandsUp errors_to_caller;
   std::string text;
   if (!detail::source_text(kind, source, text)) return {};
   std::string names;
@@ -174,6 +175,7 @@ std::string SYMGETUSES(int32_t kind, std::string_view source) {
 
 void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::string& message) {
   rt::Call call(CLASS, "SYMSETUSES");
+  rt::HandsUp errors_to_caller;
   message.clear();
   LineList lines;
   bool toomany = false;
@@ -256,6 +258,7 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
 
 bool SYMISCLASS(int32_t kind, std::string_view source, std::string_view word1, std::string_view word2) {
   rt::Call call(CLASS, "SYMISCLASS");
+  rt::HandsUp errors_to_caller;
   if (!detail::source_ok(kind, source)) return false;
   std::string text;
   if (!detail::source_text(kind, source, text)) return false;
@@ -310,6 +313,7 @@ void FINDCLASSNAMEPOS(std::string_view text, std::string_view product, std::stri
 
 std::string SYMGETCLASSNAME(int32_t kind, std::string_view source, std::string_view product) {
   rt::Call call(CLASS, "SYMGETCLASSNAME");
+  rt::HandsUp errors_to_caller;
   std::string name;
   std::string text;
   if (!detail::source_ok(kind, source) || !detail::source_text(kind, source, text)) return name;
@@ -321,6 +325,7 @@ std::string SYMGETCLASSNAME(int32_t kind, std::string_view source, std::string_v
 void SYMSETCLASSNAME(std::string_view newname, int32_t kind, std::string_view product, std::string& source,
                      std::string& message) {
   rt::Call call(CLASS, "SYMSETCLASSNAME");
+  rt::HandsUp errors_to_caller;
   message.clear();
   std::string text;
   if (newname.empty() || !detail::source_ok(kind, source)) {
@@ -337,8 +342,8 @@ void SYMSETCLASSNAME(std::string_view newname, int32_t kind, std::string_view pr
   }
   text.replace(static_cast<std::size_t>(position - 1), old_name.size(), newname);
   // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-  if (kind != rt::FILE_TEXT) source = std::move(text);
-  else if (!SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text))) rt::hand_up();
+  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
+  else source = std::move(text);
 }
 
 namespace detail {
@@ -375,6 +380,7 @@ bool delete_lines(int32_t first, int32_t last, int32_t isfile, std::string& sour
 
 void DELETELINES(int32_t first, int32_t last, int32_t isfile, std::string& source) {
   rt::Call call(CLASS, "DELETELINES");
+  rt::HandsUp errors_to_caller;
   detail::delete_lines(first, last, isfile, source);
 }
 

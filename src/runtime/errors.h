@@ -82,6 +82,15 @@ void at_line(int32_t line);      // the current statement's line in the routine 
 // The routine entered last leaves the pending error to its caller on purpose, as if it had
 // raised it itself: the caller has to look at it (see Call).
 void hand_up();
+// Declared just after the Call of a routine whose every error goes to its caller on purpose: the
+// error pending when the routine ends is handed up (hand_up).
+class HandsUp {
+ public:
+  HandsUp() = default;
+  ~HandsUp() { hand_up(); }
+  HandsUp(const HandsUp&) = delete;
+  HandsUp& operator=(const HandsUp&) = delete;
+};
 
 // Trace of routine entries; set by the trace level routines.
 using TraceSink = void (*)(const Frame& frame);

@@ -271,7 +271,7 @@ TEST_F(SystemFiles, ACallerThatDropsTheCheckpointAfterAFailedLoadSaveOrCopyIsSto
        }},
       {"SAVEFILE", rt::ERR_FILE_NAME,
        [&] { static_cast<void>(SYSTEM::SAVEFILE(nowhere, SYSTEM::FILE_TEXT, rt::Value::string("x"))); }},
-      {"FILECOPY", rt::ERR_FILE_NAME, [&] { static_cast<void>(SYSTEM::FILECOPY(file, nowhere, 0)); }},
+      {"FILECOPY", SYSTEM::ERR_FILE_WRITE, [&] { static_cast<void>(SYSTEM::FILECOPY(file, nowhere, 0)); }},
   };
   for (const auto& d : dropped) {
     {
