@@ -277,6 +277,8 @@ void DO_MRU(rt::Value& first, rt::Value& item, std::string_view file, rt::Value&
     rt::PLAYSOUND("");
     return;
   }
+  // A stored name holding "\" would be read as another file: refused before it is looked for.
+  if (!rt::name_can_be_held(name)) return;
   if (rt::FILESIZE(name) < 0) {
     SYSTEM::MSGBOX("File '" + name + "' was not found.");
     const std::string ini = IDECORE::GETIDEINIFILE();

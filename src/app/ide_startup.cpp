@@ -236,7 +236,9 @@ void DO_LOAD() {
   const std::string command_file = IDECORE::GETCOMMANDLINEFILE();
   // Stored between double quotes (a folder may hold blanks); the pair is not part of the name.
   const std::string last_path = SYSTEM::STRREMOVEQUOTES(PROFSTR::PROFILESTRGET(ini, "Main", "LastPath"));
-  if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "SavePath") == "1" && !last_path.empty())
+  // The folder was the current one at the last end; one named with "\" would be read as another.
+  if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "SavePath") == "1" && !last_path.empty() &&
+      rt::name_can_be_held(last_path, "folder"))
     rt::SETCURRENTFOLDER(last_path);
   rt::check();
   rt::SHOW(main_window(), 0);

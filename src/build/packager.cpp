@@ -148,8 +148,8 @@ void create_installer(const std::string& title, const std::string& items) {
     RUNMENU::DO_QUICKBUILD(false, built);
   }
   DLGUTIL::VersionFields f;
-  DLGUTIL::LOADVERSIONINFO(main_file, version_entry(main_file), f);
-  if (rt::check()) return;
+  const bool known = DLGUTIL::LOADVERSIONINFO(main_file, version_entry(main_file), f);
+  if (rt::check() || !known) return;
   // The block's reader gives the version as four numbers separated by blanks; the installer
   // shows it as the program's version, "1.2.0.0".
   const std::string version = SYSTEM::STRCHG(f.version, " ", ".");

@@ -9,10 +9,12 @@
 #include "library/system.h"
 #include "runtime/drawing.h"
 #include "runtime/arrays.h"
+#include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/fonts.h"
 #include "runtime/items.h"
+#include "runtime/path.h"
 #include "runtime/pictures.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
@@ -155,7 +157,7 @@ void SETEXAMPLEFIELDS(const rt::Value& dialog, std::string_view resource_dir, st
   rt::GETLISTCOUNT(list, count);
   if (index >= 1 && index <= count) {
     const std::string folder = example_folder(rt::GETLIST(list, index));
-    const std::string readme = folder + "\\readme.txt";
+    const std::string readme = rt::with_separator(folder) + "readme.txt";
     // A description that cannot be read is reported, and nothing of it is shown.
     if (!SYSTEM::LOADFILE(readme, SYSTEM::FILE_XML, info)) {
       rt::check();
@@ -183,25 +185,29 @@ void OPENEXAMPLEDIALOG(std::string_view caption, bool show_count, std::string_vi
   const std::string current_dir = SYSTEM::FILEGETDRIVE(current_file) + SYSTEM::FILEGETDIR(current_file);
   const std::string item_picture = picture(PICTURE_ITEM), selected_picture = picture(PICTURE_SELECTED);
   int32_t preselected = 1;
+  // An examples folder that cannot be read holds no known examples: its box names it, and no
+  // browser is shown.
+  std::string listing;
+  if (rt::DISKSPACE(examples_dir) >= 0) {
+    listing = rt::read_file_list(std::string(examples_dir) + "*.*", rt::FILELIST_FOLDERS + rt::FILELIST_SORTUP);
+    if (rt::check()) return;
+  }
   rt::LOAD(d.window);
   if (rt::failed()) return;
   rt::SETCAPTION(d.examplesdir, examples_dir);
 
-  bool listed_any = false;
-  if (rt::DISKSPACE(examples_dir) >= 0) {
-    const std::string listing =
-        rt::FILELIST_FLAGS(std::string(examples_dir) + "*.*",
-                           rt::FILELIST_FOLDERS + rt::FILELIST_FULLPATH + rt::FILELIST_SORTUP);
-    const int32_t lines = rt::STRLINECOUNT(listing);
-    listed_any = lines > 0;
-    for (int32_t i = 1; i <= lines; ++i) {
-      const std::string path = line_of(listing, i);
-      if (SYSTEM::FILEGETEXT(path) == ".") continue;
-      if (!ISEXAMPLEPROGRAM(path + "\\")) continue;
-      rt::ADDITEM_BITMAP(d.iconlist1, marked(folder_name(path)), item_picture);
-      // Names differ by case on this file system, so the folders are compared exactly.
-      if (current_dir == path + "\\" || current_dir == path + "/") rt::GETLISTCOUNT(d.iconlist1, preselected);
-    }
+  const int32_t lines = rt::STRLINECOUNT(listing);
+  const bool listed_any = lines > 0;
+  for (int32_t i = 1; i <= lines; ++i) {
+    const std::string name = line_of(listing, i);
+    const std::string path = std::string(examples_dir) + name;
+    if (SYSTEM::FILEGETEXT(path) == ".") continue;
+    // A folder named with "\" would be read as another folder: refused with its box.
+    const bool held = name.find('\\') == std::string::npos || rt::name_can_be_held(path, "folder");
+    if (!held || !ISEXAMPLEPROGRAM(rt::with_separator(path))) continue;
+    rt::ADDITEM_BITMAP(d.iconlist1, marked(folder_name(path)), item_picture);
+    // Names differ by case on this file system, so the folders are compared exactly.
+    if (current_dir == path + "\\" || current_dir == path + "/") rt::GETLISTCOUNT(d.iconlist1, preselected);
   }
   int32_t count = 0;
   rt::GETLISTCOUNT(d.iconlist1, count);
@@ -251,7 +257,7 @@ void OPENEXAMPLEDIALOG(std::string_view caption, bool show_count, std::string_vi
     // A readme naming a file outside its example folder is not handed on to be opened or run.
     if (main_file_inside(main)) {
       button = last;
-      file = example_folder(item) + "\\" + main;
+      file = rt::with_separator(example_folder(item)) + main;
     }
   }
   rt::UNLOAD(d.window);

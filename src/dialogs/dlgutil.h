@@ -80,8 +80,10 @@ void REMOVETRAILINGNULL(std::string_view text, std::string& result);
 // The fields read from a VERSIONINFO block; the version as four numbers separated by blanks.
 void VERSIONINFOTOFIELDS(std::string_view block, VersionFields& fields);
 // The fields of the program's VERSIONINFO entry `resource` in the main file's ".rc" script;
-// empty when the script is missing or empty, after a shown message when the load failed.
-void LOADVERSIONINFO(std::string_view main_file, std::string_view resource, VersionFields& fields);
+// empty when the script is missing or empty, after a shown message when the load failed. False
+// (after its message) when the script exists but cannot be read or understood: what version
+// information it holds is unknown, and none may be made or written for it.
+bool LOADVERSIONINFO(std::string_view main_file, std::string_view resource, VersionFields& fields);
 // The complete VERSIONINFO block; the version may separate its numbers by points, commas or
 // blanks, missing ones are 0. Texts are written escaped so that the script stays valid.
 // Precondition: the resource name is not empty.

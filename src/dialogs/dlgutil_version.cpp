@@ -158,20 +158,25 @@ void VERSIONINFOTOFIELDS(std::string_view block, VersionFields& fields) {
   });
 }
 
-void LOADVERSIONINFO(std::string_view main_file, std::string_view resource, VersionFields& fields) {
+bool LOADVERSIONINFO(std::string_view main_file, std::string_view resource, VersionFields& fields) {
   rt::Call call(CLASS, "LOADVERSIONINFO");
   fields = VersionFields();
-  if (!have_main_file(main_file, "The Program Properties are not available because there is no main file.")) return;
+  if (!have_main_file(main_file, "The Program Properties are not available because there is no main file.")) return true;
   const std::string rc_file = rt::CHANGEEXTENSION(main_file, SYSTEM::EXT_RC);
-  if (rt::FILESIZE(rc_file) <= 0 || resource.empty()) return;
+  if (rt::FILESIZE(rc_file) <= 0) return true;
+  // The script is read even with no entry named: one that cannot be read or understood may hold
+  // version information all the same.
   rt::Str text, message;
-  rt::RESOURCEINFO(rc_file, "VERSIONINFO", resource, 0, text, message);
+  rt::RESOURCEINFO(rc_file, "VERSIONINFO", "*", 0, text, message);
+  const bool readable = message.empty();
+  if (readable && !resource.empty()) rt::RESOURCEINFO(rc_file, "VERSIONINFO", resource, 0, text, message);
   if (!message.empty()) {
     SYSTEM::MSGBOX("Cannot load the Program Properties. The following error occurred:" +
                    std::string(SYSTEM::NEWLINE) + message.str());
-    return;
+    return readable;
   }
-  if (!text.empty()) VERSIONINFOTOFIELDS(text.str(), fields);
+  if (!resource.empty() && !text.empty()) VERSIONINFOTOFIELDS(text.str(), fields);
+  return true;
 }
 
 void FIELDSTOVERSIONINFO(std::string_view resource, const VersionFields& fields, std::string_view internal_name,

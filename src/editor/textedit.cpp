@@ -259,15 +259,10 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
     rt::Str answer(rt::UNBOUNDED);
     answer = proposed;
     rt::SAVEASDIALOG("Save File", 0, proposed, answer);
-    if (answer.str().empty()) {
+    if (answer.str().empty())
       cancelled = true;
-    } else {
+    else
       name = answer.str();
-      rt::SETCAPTION(window, name);
-      int32_t level = 0;
-      GETTOKENLEVEL(level);
-      EDITWNDSETTOKENS(window, level);
-    }
   }
   if (!cancelled && lower(extension_of(name)) == ".cls") {
     std::string drive, folder, base, ext;
@@ -289,18 +284,21 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
     }
   }
   if (!cancelled) {
-    // Written in this routine's frame so that a failure reaches this unit's handler. A write
-    // that failed leaves the text marked changed, so that closing still offers to save, and
-    // under the name it had: a name that could not be written names no file of this text.
+    // Written in this routine's frame so that a failure reaches this unit's handler. The window
+    // takes the new name only once the text is there: a save cancelled at the class-name
+    // question, or a write that failed, leaves the window under the name it had with its change
+    // mark as it was (a changed text is still offered for saving on close). A name nothing was
+    // written to names no file of this text.
     rt::SAVEFILE_STRING(name, rt::FILE_TEXT, rt::Value(), rt::Value::string(rt::GETTEXT(window)));
     if (!rt::check()) {
+      if (name != old_name) {
+        rt::SETCAPTION(window, name);
+        int32_t level = 0;
+        GETTOKENLEVEL(level);
+        EDITWNDSETTOKENS(window, level);
+      }
       rt::SETMODIFY(window, false);
       SETMODIFYPRIVATE(window, false);
-    } else if (name != old_name) {
-      rt::SETCAPTION(window, old_name);
-      int32_t level = 0;
-      GETTOKENLEVEL(level);
-      EDITWNDSETTOKENS(window, level);
     }
   }
   DRAWMODIFYINDICATOR(window);

@@ -1,5 +1,6 @@
 #include "library/dbutil.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "datafiles/text_chars.h"
@@ -296,6 +297,9 @@ void FILETEMPNAME(std::string_view folder, std::string_view name, std::string_vi
   }
   current = base + (number != 0 ? std::to_string(number) : std::string()) + "." + e;
   next = base + std::to_string(static_cast<int32_t>(static_cast<uint32_t>(number) + 1u)) + "." + e;
+  // A folder that cannot be listed hides the names it holds: the next name is never one taken.
+  for (int32_t n = number; rt::FILESIZE(std::string(folder) + next) >= 0 && n < INT32_MAX - 1;)
+    next = base + std::to_string(++n + 1) + "." + e;
 }
 
 }  // namespace DBUTIL

@@ -69,7 +69,8 @@ std::string FILETEMPNAME(std::string_view folder);
 // and its trailing digits, the number the highest of those digits and of the digits after the
 // base in the folder's files base*.ext (the base compared without regard to case). current is
 // the base, the number unless 0, "." and the extension; next the base, the number + 1, "." and
-// the extension (the extension given with or without its point). Nothing is made.
+// the extension (the extension given with or without its point), or a higher number when that
+// name is taken all the same (the folder could not be listed). Nothing is made.
 void FILETEMPNAME(std::string_view folder, std::string_view name, std::string_view ext, std::string& current,
                   std::string& next);
 

@@ -87,7 +87,7 @@ std::string new_class_text(std::string_view rc_file, std::string& error) {
   class_template.set("Directory", folder_of(rc_file));
   std::string text = class_template.expand();
   // One window function per dialog, in the order the script lists them.
-  dialogs::each_line(resource_listing(rc_file, "DIALOG"), [&](std::string_view line) {
+  dialogs::each_line(resource_listing(rc_file, "DIALOG").entries, [&](std::string_view line) {
     const std::string dialog = dialogs::first_token(line);
     if (dialog.empty()) return true;
     std::string routine_error;

@@ -126,9 +126,6 @@ void PROJECTADDDIALOG(std::string_view caption) {
   std::string target_rc, ignored;
   GETCURRENTRESOURCE(target_rc, ignored);
   const std::string target_class = target_rc.empty() ? std::string() : rt::CHANGEEXTENSION(target_rc, ".cls");
-  const std::string dialogs = detail::resource_listing(target_rc, "DIALOG");
-  const std::string menus = detail::resource_listing(target_rc, "MENU");
-  const std::string routines = routines_of(target_class);
   rt::clear();
   if (source.empty() || dlg_name.empty()) return;
 
@@ -141,6 +138,17 @@ void PROJECTADDDIALOG(std::string_view caption) {
   if (target_rc.empty())
     return SYSTEM::MSGBOX(frame + "cannot be added. You have not specified where the dialog is added to." + NL +
                           "Choose a resource file in the program window and try again.");
+  // What the target holds decides the free name and is written back with the copy: a script that
+  // cannot be read or understood, or a class that cannot be read, tells nothing of it.
+  const detail::ResourceListing dialog_listing = detail::resource_listing(target_rc, "DIALOG");
+  const detail::ResourceListing menu_listing = detail::resource_listing(target_rc, "MENU");
+  const std::string& unlisted = !dialog_listing.failure.empty() ? dialog_listing.failure : menu_listing.failure;
+  if (!unlisted.empty())
+    return SYSTEM::MSGBOX(frame + "cannot be added to the program, because of the following error:" + NL + unlisted);
+  const std::string& dialogs = dialog_listing.entries;
+  const std::string& menus = menu_listing.entries;
+  const std::string routines = routines_of(target_class);
+  if (rt::check()) return;
 
   // A free name: only a free name or Cancel leaves the question.
   std::string name = dlg_name;
@@ -168,7 +176,7 @@ void PROJECTADDDIALOG(std::string_view caption) {
   editor.repair_copy(guard.file, name, menus);
   // A menu the repair renamed stays in the copy under its old name too; the target already holds
   // a menu of that name, so it must not travel with the dialog.
-  dialogs::each_line(detail::resource_listing(guard.file, "MENU"), [&](std::string_view line) {
+  dialogs::each_line(detail::resource_listing(guard.file, "MENU").entries, [&](std::string_view line) {
     const std::string menu = dialogs::first_token(line);
     rt::Str report(rt::UNBOUNDED);
     if (IDECORE::ISINNAMELIST(menus, menu)) rt::RESOURCEDELETE(guard.file, menu, report);

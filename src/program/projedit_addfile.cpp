@@ -113,7 +113,7 @@ void PROJECTADDFILE(std::string_view caption) {
   const std::string compiler_dir = IDECORE::GETCOMPILERDIR();
   std::string target, ignored;
   GETCURRENTRESOURCE(target, ignored);
-  const std::string entries = detail::resource_listing(target, "*");
+  const std::string entries = detail::resource_listing(target, "*").entries;
 
   rt::Str chosen;
   rt::OPENFILEDIALOG_FILTER(caption, 0, "*.*",

@@ -64,8 +64,12 @@ std::string name_with_extension(std::string_view file);
 // The whole text of a file; empty when it cannot be read.
 std::string file_text(std::string_view file);
 // The entries of one kind ("*" every kind) of a resource file, one line each, the name first;
-// empty when the file is missing or cannot be read.
-std::string resource_listing(std::string_view rc_file, std::string_view kind);
+// none when the file is missing. A file that cannot be read or understood tells nothing of what
+// it holds: its listing is empty and `failure` says why (naming the file).
+struct ResourceListing {
+  std::string entries, failure;
+};
+ResourceListing resource_listing(std::string_view rc_file, std::string_view kind);
 // The window function of a dialog from the FunctionBody template, its header re-indented; an
 // error text when there is none.
 std::string window_function(std::string_view name, std::string& error);

@@ -219,11 +219,15 @@ void PROJECTITEMDELETE(rt::Value& window) {
   std::string report;
   bool check1 = false, check2 = false;
   if (ext == ".RC" && s.entry == 0 && s.kind != "VERSIONINFO") {
-    // A resource file as a whole: only once it holds no dialog.
-    rt::Str dialogs, message;
-    rt::RESOURCEINFO(s.file, "DIALOG", "*", 0, dialogs, message);
-    rt::clear();
-    if (!dialogs.str().empty()) {
+    // A resource file as a whole: only once it holds no dialog. A script that cannot be read or
+    // understood tells nothing of its dialogs, so it is not deleted either.
+    const detail::ResourceListing dialogs = detail::resource_listing(s.file, "DIALOG");
+    if (!dialogs.failure.empty()) {
+      return file_message(cannot_remove, s.file,
+                          "Its dialog objects cannot be listed, so it may still contain some:" + NL + dialogs.failure,
+                          true);
+    }
+    if (!dialogs.entries.empty()) {
       return file_message(cannot_remove, s.file, "It contains one or more dialog objects, which must be removed first.",
                           true);
     }

@@ -34,8 +34,8 @@ const std::string NL(SYSTEM::NEWLINE);
 
 using detail::has_ext;
 
-// Every entry of a resource file, one line each ("Name, KIND"); empty when it cannot be read.
-std::string entries_of(std::string_view rc_file) { return detail::resource_listing(rc_file, "*"); }
+// Every entry of a resource file, one line each ("Name, KIND").
+detail::ResourceListing entries_of(std::string_view rc_file) { return detail::resource_listing(rc_file, "*"); }
 
 // The name of the only entry of the listing when it is a DIALOG; empty otherwise.
 std::string only_dialog(std::string listing) {
@@ -86,11 +86,12 @@ std::string file_text(std::string_view file) {
   return text.as_str().str();
 }
 
-std::string resource_listing(std::string_view rc_file, std::string_view kind) {
+ResourceListing resource_listing(std::string_view rc_file, std::string_view kind) {
   if (rt::FILESIZE(rc_file) < 0) return {};
   rt::Str listing(rt::UNBOUNDED), message(rt::UNBOUNDED);
   rt::RESOURCEINFO(rc_file, kind, "*", 0, listing, message);
-  return message.str().empty() ? listing.str() : std::string();
+  if (!message.str().empty()) return {{}, message.str()};
+  return {listing.str(), {}};
 }
 
 std::string window_function(std::string_view name, std::string& error) {
@@ -170,13 +171,20 @@ void PROJECTNEWDIALOG() {
     rc_file = here + next;
     if (rt::FILESIZE(here + last) > 0) {
       reusable = here + last;
-      reusable_dialog = only_dialog(entries_of(reusable));
+      reusable_dialog = only_dialog(entries_of(reusable).entries);
     }
   }
 
   const std::string main_file = PROJECTGETMAINFILE(window);
   const bool class_program = has_ext(main_file, ".cls");
-  std::string names;
+  // The scripts' entries decide the new name, and the target's text is written back with the
+  // dialog added: a script that cannot be read or understood tells nothing of what it holds.
+  std::string names, unlisted;
+  const auto add_entries = [&](std::string_view script, bool named) {
+    const detail::ResourceListing listing = entries_of(script);
+    if (named) names += listing.entries;
+    if (unlisted.empty()) unlisted = listing.failure;
+  };
   if (class_program) {
     std::string files;
     PROJECTGETLIST(window, files);
@@ -185,11 +193,14 @@ void PROJECTNEWDIALOG() {
       std::size_t end = files.find('\n', start);
       if (end == std::string::npos) end = files.size();
       const std::string listed = files.substr(start, end - start);
-      if (has_ext(listed, ".rc")) names += entries_of(listed);
+      if (has_ext(listed, ".rc")) add_entries(listed, true);
       start = end + 1;
     }
-  } else {
-    names = entries_of(rc_file);
+  }
+  add_entries(rc_file, !class_program);
+  if (!unlisted.empty()) {
+    SYSTEM::MSGBOX("Cannot create new dialog." + NL + unlisted + NL);
+    return show_editor_again();
   }
   std::string dialog_name = PROPEDIT::GETNEXTNAME(names, "Dialog");
 

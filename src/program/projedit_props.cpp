@@ -58,8 +58,8 @@ void PROGRAMPROPERTIESDIALOG(std::string_view caption, std::string_view main_fil
   rt::Call call(CLASS, "PROGRAMPROPERTIESDIALOG", 0, PROJEDIT_ERRORHANDLER);
   result = "CANCEL";
   DLGUTIL::VersionFields fields;
-  DLGUTIL::LOADVERSIONINFO(main_file, entry, fields);
-  if (rt::check()) return;
+  const bool known = DLGUTIL::LOADVERSIONINFO(main_file, entry, fields);
+  if (rt::check() || !known) return;
   std::string name(entry);
   // The values as loaded (all empty for a missing entry): only an answer that differs is written.
   const DLGUTIL::VersionFields loaded = fields;

@@ -396,6 +396,17 @@ int32_t FILECOPYRANGE(std::string_view source, std::string_view target, int32_t 
   return err;
 }
 
+namespace {
+
+// "The following <what> cannot be read:", the name, and why (the system's error; 0: unknown).
+std::string unreadable_text(std::string_view what, std::string_view name, int err) {
+  std::string reason = err != 0 ? os::read_failure_reason(err) : "its contents could not be read";
+  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+  return "The following " + std::string(what) + " cannot be read:\n\n\t'" + std::string(name) + "'\n\n" + reason + ".";
+}
+
+}  // namespace
+
 std::string unreadable_file_text(std::string_view name) {
   name = name_in_limit(name);
   const ReadFailure& last = last_read_failure();
@@ -407,12 +418,14 @@ std::string unreadable_file_text(std::string_view name) {
     os::File probe;
     err = probe.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing);
   }
-  std::string reason = err != 0 ? os::read_failure_reason(err) : "its contents could not be read";
-  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
-  return "The following file cannot be read:\n\n\t'" + std::string(name) + "'\n\n" + reason + ".";
+  return unreadable_text("file", name, err);
 }
 
 void note_unreadable(std::string_view name) { note_error_detail(ERR_FILE_READ, unreadable_file_text(name)); }
+
+void note_unreadable_folder(std::string_view folder, int err) {
+  note_error_detail(ERR_FILE_READ, unreadable_text("folder", folder, err));
+}
 
 void FILEMAKEFOLDER(std::string_view name) {
   PathParts parts = split_path(name_in_limit(name));

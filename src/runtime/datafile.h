@@ -133,6 +133,9 @@ std::string unreadable_file_text(std::string_view name);
 // Notes that sentence with 651 (error_detail.h): the 651 made pending next names the file in its
 // box. Routines that raise 651 for a file they name call it just before.
 void note_unreadable(std::string_view name);
+// The same for a folder whose listing failed with the system's error `err`: "The following folder
+// cannot be read:", the folder, why.
+void note_unreadable_folder(std::string_view folder, int err);
 
 // Creates the folder of a file name (its last level only) when the folder part begins with a
 // separator and the base name is not empty; a failure is not reported.

@@ -52,13 +52,22 @@ void deliver(Value& out, std::string_view text) { out.as_str().assign(text); }
 // The folders a recursive listing has entered, by device and inode.
 using Entered = std::set<std::pair<uint64_t, uint64_t>>;
 
+// The first folder of a listing that could not be read, and why.
+struct Unread {
+  std::string folder;
+  int err = 0;
+};
+
 void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector<std::string>& names,
-               Entered& entered) {
+               Entered& entered, Unread& unread) {
   PathParts parts = split_path(pattern);
   std::string where = parts.drive + parts.folder;
   std::string match = parts.base + parts.ext;
   std::vector<os::FolderEntry> entries;
-  if (os::list_folder(where.empty() ? std::string(".") : where, entries) != 0) return;
+  if (const int err = os::list_folder(where.empty() ? std::string(".") : where, entries); err != 0) {
+    if (!os::is_not_found(err) && unread.err == 0) unread = {where.empty() ? std::string(".") : where, err};
+    return;
+  }
   const std::string prefix = (flags & FILELIST_FULLPATH) != 0 ? where : std::string();
   const bool brackets = (flags & FILELIST_BRACKETS) != 0;
   auto add = [&](std::string text) {
@@ -93,7 +102,7 @@ void list_scan(const std::string& pattern, int32_t flags, int depth, std::vector
       if (!entered.insert({e.info.device, e.info.inode}).second) continue;
       std::string below = where + e.name + sep + match;
       // A pattern cut to 255 characters would name another place: such a folder is not entered.
-      if (below.size() <= NAME_MAX_CHARS) list_scan(below, flags, depth + 1, names, entered);
+      if (below.size() <= NAME_MAX_CHARS) list_scan(below, flags, depth + 1, names, entered, unread);
     }
   }
 }
@@ -149,7 +158,9 @@ void REMOVEFOLDER(std::string_view name) {
 
 std::string FILELIST(std::string_view pattern) { return FILELIST_FLAGS(pattern, FILELIST_NORMAL); }
 
-std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags) {
+namespace {
+
+std::string file_list(std::string_view pattern, int32_t flags, Unread& unread) {
   std::string full = full_path(name_in_limit(pattern));
   if (full.empty() || pending() != 0) return {};
   std::vector<std::string> names;
@@ -157,7 +168,7 @@ std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags) {
   PathParts parts = split_path(full);
   os::FileInfo top = os::file_info(parts.drive + parts.folder);
   if (top.exists) entered.insert({top.device, top.inode});
-  list_scan(full, flags, 1, names, entered);
+  list_scan(full, flags, 1, names, entered, unread);
   if ((flags & FILELIST_SORTUP) != 0) {
     std::stable_sort(names.begin(), names.end(),
                      [](const std::string& a, const std::string& b) { return STRCOMPARE(a, b, 1) < 0; });
@@ -172,6 +183,23 @@ std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags) {
     out += '\n';
   }
   return out;
+}
+
+}  // namespace
+
+std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags) {
+  Unread unread;
+  return file_list(pattern, flags, unread);
+}
+
+std::string read_file_list(std::string_view pattern, int32_t flags) {
+  Unread unread;
+  std::string listing = file_list(pattern, flags, unread);
+  if (unread.err != 0) {
+    note_unreadable_folder(unread.folder, unread.err);
+    raise(ERR_FILE_READ);
+  }
+  return listing;
 }
 
 // ---- Files ---------------------------------------------------------------------------------

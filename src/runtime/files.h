@@ -59,6 +59,12 @@ void REMOVEFOLDER(std::string_view name);
 // At most 8,000 names of at most 255 characters each.
 std::string FILELIST(std::string_view pattern);
 std::string FILELIST_FLAGS(std::string_view pattern, int32_t flags);
+// FILELIST_FLAGS for a caller that decides on what a folder holds: a folder it lists (the
+// pattern's, or one below it with FILELIST_RECURSE) that exists but cannot be read is no empty
+// folder. 651 is then left pending, noted for that folder ("The following folder cannot be
+// read:", the folder, why), and the names listed before it are given. A missing folder holds
+// nothing.
+std::string read_file_list(std::string_view pattern, int32_t flags);
 
 // ---- Files ---------------------------------------------------------------------------------
 // Copies a file whole (FILECOPYBYTES from 1 to the end, saved anew); its error becomes pending.

@@ -13,6 +13,10 @@ namespace designer_scripts {
 
 inline const char* const kQuit = "menu main file_exit\nanswer &Yes\n";
 
+// File - New Program, its properties taken as offered: the new program's class in the Code and
+// Program windows and its dialog in the Dialog window, with the toolbox.
+inline const char* const kNewProgram = "menu main file_new_program\nclick propertiesdlg pushbutton1\n";
+
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // Tools - Explore Resource File on `rc`: the Program window lists it; its group of dialogs

@@ -294,11 +294,23 @@ TEST_F(OutsideFiles, ANameHoldingABackslashIsRefusedAtEveryDoor) {
   for (const char* name : {"b\\x.txt", "b\\x.bmp", "b\\x.cls"}) put(name, "named with a backslash\n");
   // A name in a script's double quotes: the backslash doubled.
   const auto in_script = [&](const char* ext) { return "\"" + files + "b\\\\x" + ext + "\""; };
+  // An example folder named so, beside the others in the examples folder.
+  const std::string examples = dir.path() + "/examples/";
+  write(examples + "b\\x/readme.txt", "<?xml version=\"1.0\"?>\n<e><title>Named with a backslash</title><flag>True</flag>"
+                                     "<picture></picture><files>main.cls*\n</files><more></more></e>\n");
+  write(examples + "b\\x/main.cls", "class Main\nfunction main\nend function\nend\n");
+  struct Setting {
+    const char *section, *key;
+    std::string value;
+  };
   struct Door {
     const char* name;
     std::string script;
     std::vector<std::string> args;
+    // Stored in the settings file for this door alone (an older settings file, or an edit).
+    std::vector<Setting> settings;
   };
+  const std::vector<Setting> recent = {{"MRU", "1", files + "b\\x.txt"}};
   const Door doors[] = {
       {"FileOpen", "menu main file_open\nfile " + in_script(".txt") + "\nanswer OK\n"},
       {"SaveAs", "menu main file_open\nfile \"" + plain + "\"\ntype sdiedit . changed\nmenu main file_save_as\nfile " +
@@ -310,13 +322,26 @@ TEST_F(OutsideFiles, ANameHoldingABackslashIsRefusedAtEveryDoor) {
       {"NewClassFolder", "menu main file_new_class\nfill propertiesdlg edit1(1) \"" + files +
                              "b\\\\\"\nfill propertiesdlg edit1(3) Made\nclick propertiesdlg pushbutton1\nanswer OK\n"},
       {"CommandLine", "answer OK\n", {files + "b\\x.txt"}},
+      // Names stored in the settings file come back in through the recent-file items, the start-up
+      // dialog's last program and the folder kept from the last end.
+      {"RecentFile", "menu main file_mru_1\nanswer OK\n", {}, recent},
+      {"StartUpLastProgram", "click startupdlg rblastprogram\nclick startupdlg pushbutton1\nanswer OK\n", {},
+       {recent[0], {"GenOptionsDlg", "rbStartup0", "0"}, {"GenOptionsDlg", "rbStartup3", "1"}}},
+      {"LastFolder", "answer OK\n", {}, {{"GenOptionsDlg", "SavePath", "1"}, {"Main", "LastPath", "\"" + files + "b\\\""}}},
+      // A folder of the examples folder, as the file system names it.
+      {"ExampleFolder", "menu main file_open_examples\nanswer OK\nclick openexampledlg pushbutton1(3)\n", {},
+       {{"PathsOptionsDlg", "Edit4", examples}}},
   };
+  const std::string settings = read(ide.ini());
   for (const Door& door : doors) {
     SCOPED_TRACE(door.name);
-    const test::IdeRun run = ide.run(door.script + "menu main file_exit\nanswer &Yes\n", door.args);
+    write(ide.ini(), settings);
+    for (const Setting& s : door.settings) PROFSTR::PROFILESTRPUT(ide.ini(), s.section, s.key, s.value);
+    const test::IdeRun run = ide.run(door.script + "print sdiedit\nmenu main file_exit\nanswer &Yes\n", door.args);
     EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
     EXPECT_EQ(run.count("cannot be used. Its name holds a backslash (\\), which is read here as a folder separator."), 1)
         << run.box_text();
+    EXPECT_EQ(run.out.find("the other file"), std::string::npos) << "the other file is not shown";
     for (const char* name : {"b/x.txt", "b/x.bmp", "b/x.cls"}) EXPECT_EQ(read(files + name), "the other file\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(files + "b"), fs::directory_iterator()), 3) << "nothing was made";
     EXPECT_EQ(read(main), "class Shop\nUses System\nfunction main\nend function\nend\n");

@@ -1,10 +1,14 @@
 // The environment's own windows in ide.rcx: every window reads and loads, its layout is clean
-// (controls inside the window, no two visible controls on top of each other), and the controls
-// that the environment binds by name are there with the type it expects.
+// (controls inside the window, no two visible controls on top of each other), the controls that
+// the environment binds by name are there with the type it expects, and no two controls of a
+// window nor items of a menu share an access key.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -537,6 +541,93 @@ TEST(EnvironmentWindows, BoundControlsHaveTheirNamesTypesAndArrays) {
       EXPECT_EQ(b.hidden ? "0" : "1", prop(c, "VISIBLE")) << label;
     }
   }
+}
+
+// The access key of a caption, lower-cased: the character after its first single "&" ("&&"
+// shows an "&"); none when it has none. Alt and the key reach its control, or choose its menu
+// item.
+std::optional<char> access_key(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+  }
+  return std::nullopt;
+}
+
+TEST(EnvironmentWindows, TheAccessKeyOfACaption) {
+  const std::pair<const char*, std::optional<char>> cases[] = {
+      {"&Replace", 'r'}, {"From car&et", 'e'}, {"Cancel", std::nullopt}, {"Fish && &Chips", 'c'},
+      {"R&&D", std::nullopt}, {"End&", std::nullopt}, {"&1 file.cls", '1'},
+  };
+  for (const auto& [caption, key] : cases) EXPECT_EQ(access_key(caption), key) << caption;
+}
+
+// Each name in `captions` (the objects' captions with what each is, for the message) whose
+// access key another one has too.
+std::vector<std::string> shared_keys(const std::vector<std::pair<std::string, std::string>>& captions) {
+  std::map<char, std::vector<std::string>> by_key;
+  for (const auto& [caption, what] : captions)
+    if (const auto key = access_key(caption)) by_key[*key].push_back(what + " \"" + caption + "\"");
+  std::vector<std::string> shared;
+  for (const auto& [key, holders] : by_key) {
+    if (holders.size() < 2) continue;
+    std::string line = std::string("'") + key + "':";
+    for (const std::string& h : holders) line += " " + h;
+    shared.push_back(line);
+  }
+  return shared;
+}
+
+// Two controls of one window with one access key, or two items of one menu, make the key only
+// move the focus between them: no window and no menu holds a key twice.
+TEST(EnvironmentWindows, NoTwoControlsOfAWindowNorItemsOfAMenuShareOne) {
+  int windows = 0, menus = 0;
+  for (const std::string& name : dialog_names()) {
+    const kesh::rc::WindowDefinition def = read(name);
+    ++windows;
+    std::vector<std::pair<std::string, std::string>> controls;
+    for (std::size_t i = 1; i < def.objects.size(); ++i)
+      controls.emplace_back(prop(def.objects[i], "CAPTION"),
+                            prop(def.objects[i], "TYPEOF") + " " + prop(def.objects[i], "NAME"));
+    for (const std::string& shared : shared_keys(controls)) ADD_FAILURE() << name << ": " << shared;
+    // A menu's items are the items one level below its title, up to the next item at the title's
+    // level or above; the bar's titles are one menu too.
+    struct Open {
+      int level;
+      std::string title;
+      std::vector<std::pair<std::string, std::string>> items;
+    };
+    std::vector<Open> open{{0, "the menu bar", {}}};
+    auto close_to = [&](int level) {
+      while (open.back().level >= level) {
+        ++menus;
+        for (const std::string& shared : shared_keys(open.back().items))
+          ADD_FAILURE() << name << ", menu " << open.back().title << ": " << shared;
+        open.pop_back();
+      }
+    };
+    for (std::size_t i = 1; i < def.menu.size(); ++i) {
+      const std::string caption = prop(def.menu[i], "CAPTION");
+      const int level = std::atoi(prop(def.menu[i], "POSITION").c_str());
+      if (level < 1) continue;
+      close_to(level);
+      while (open.back().level < level - 1) open.push_back({open.back().level + 1, "(none)", {}});
+      open.back().items.emplace_back(caption, prop(def.menu[i], "NAME"));
+      open.push_back({level, caption, {}});
+    }
+    close_to(1);
+    if (!def.menu.empty()) {
+      ++menus;
+      for (const std::string& shared : shared_keys(open.back().items))
+        ADD_FAILURE() << name << ", the menu bar: " << shared;
+    }
+  }
+  EXPECT_GT(windows, 40);
+  EXPECT_GT(menus, 8);
 }
 
 // Window types and the windows without controls of their own.

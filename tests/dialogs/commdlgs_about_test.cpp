@@ -453,7 +453,7 @@ TEST_F(Examples, OnlyProgramExamplesAreListedAndCounted) {
   });
   auto [file, button] = browse({act::click("openexampledlg", "pushbutton1(2)")});
   EXPECT_EQ(button, "&Run");
-  EXPECT_EQ(file, dir.path() + "/hello\\hello.cls");
+  EXPECT_EQ(file, dir.path() + "/hello/hello.cls");
   EXPECT_EQ(driver.window("openexampledlg"), nullptr);
   expect_clean();
 }
@@ -478,7 +478,7 @@ TEST_F(Examples, CurrentFilePreselectsItsExampleAndDoubleClickOpens) {
   at_next_wait([&] { EXPECT_EQ(control("openexampledlg", "label1")->caption, "Beta"); });
   auto [file, button] = browse({act::double_click("openexampledlg", "iconlist1")}, dir.path() + "/beta/beta.cls");
   EXPECT_EQ(button, "Open");
-  EXPECT_EQ(file, dir.path() + "/beta\\beta.cls");
+  EXPECT_EQ(file, dir.path() + "/beta/beta.cls");
   // Choosing another example fills the fields afresh; Escape gives nothing back.
   driver.queue(act::select("openexampledlg", "iconlist1", 1));
   at_next_wait([&] { EXPECT_EQ(control("openexampledlg", "label1")->caption, "Alpha"); });

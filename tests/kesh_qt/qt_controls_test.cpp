@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -204,6 +205,33 @@ TEST_F(QtControlTest, MenuItemsTakenOutLeaveTheRestWorking) {
   bar->actions()[0]->trigger();
   settle();
   EXPECT_EQ((std::vector<Event>{{h, COMMAND_EVENT, 100, 0}}), events);
+}
+
+// Items taken out of a menu and put back (as each refresh of a window's menus does) change only
+// that menu: every other item keeps its action, and the menu the person has open stays open.
+TEST_F(QtControlTest, ItemsPutBackLeaveTheOtherItemsAndTheOpenMenuAsTheyWere) {
+  auto* bar = view("dlg").frame()->findChild<QMenuBar*>();
+  ASSERT_NE(nullptr, bar);
+  AddMenuitem("dlg", 103, 104, "Second");
+  const QPointer<QMenu> file = bar->actions()[0]->menu();
+  ASSERT_NE(nullptr, file.data());
+  QList<QPointer<QAction>> kept;
+  for (QAction* a : bar->actions()) kept << a;
+  for (QAction* a : file->actions())
+    if (a->text() != QStringLiteral("Second")) kept << a;
+  bar->setActiveAction(bar->actions()[0]);
+  ASSERT_TRUE(file->isVisible());
+
+  RemoveMenuitems("dlg", 104, 1);
+  AddMenuitem("dlg", 103, 104, "Second again");
+  AddMenuitem("dlg", 104, 105, "Third");
+  ASSERT_FALSE(file.isNull()) << "the open menu was made anew";
+  EXPECT_TRUE(file->isVisible()) << "the open menu closed";
+  for (const QPointer<QAction>& a : kept) EXPECT_FALSE(a.isNull()) << "an item that stayed was made anew";
+  QStringList texts;
+  for (QAction* a : file->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(QStringLiteral("&Save|-|Recent|Second again|Third"), texts.join(QLatin1Char('|')));
+  file->hide();
 }
 
 TEST_F(QtControlTest, LooksAndStatesFollowTheModel) {

@@ -34,6 +34,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_ide.h"
@@ -49,7 +50,11 @@ struct Printed {
   XRect client;
   std::map<std::string, XRect> controls;  // by name, in lower case
   std::map<std::string, std::string> lines;  // each control's printed line, by name
+  std::string window_line;                   // the window's own line
   bool found = false;
+
+  // A printed field of the window itself ("caption", "text", "modified" ...), empty when none.
+  std::string own(const std::string& name) const { return field(window_line, name); }
 
   // A printed field of a control ("caption", "items", "value" ...), empty when it has none.
   std::string value(const std::string& control, const std::string& name) const {
@@ -77,6 +82,7 @@ struct Printed {
           p = Printed{};
           p.found = true;
           p.client = rect(field(line, "position"));
+          p.window_line = line;
         }
         continue;
       }
@@ -140,9 +146,23 @@ struct Person {
     const int top = x.geometry(w).height - p.client.height;
     return {c->second.middle_x(), top + c->second.middle_y()};
   }
+  // Clicks a control, and waits until the window manager has let the click go on to the program:
+  // a click sent while the window manager still holds the one before may never arrive.
   void click(Window w, const std::string& window_name, const std::string& control) const {
     const auto [cx, cy] = middle(w, window_name, control);
     x.click(w, cx, cy);
+    EXPECT_TRUE(x.settle()) << "the mouse stayed held";
+  }
+  // Types into an edit of the shown window over what it holds, as a person does: a click on it,
+  // Ctrl+A and the text (an empty text clears it with Delete).
+  void fill(const std::string& window_name, const std::string& edit, const std::string& text) const {
+    const Window w = window(window_name);
+    click(w, window_name, edit);
+    key(w, "ctrl+a");
+    if (text.empty())
+      key(w, "Delete");
+    else
+      EXPECT_TRUE(x.type(text)) << text;
   }
   // Presses a key (or chord) in the window, which is given the focus first. A click just made
   // reaches the program first: a window manager holds a click until it has looked at it, while
@@ -153,9 +173,11 @@ struct Person {
     EXPECT_TRUE(x.key(chord)) << chord;
   }
   // Does what opens a box or a window (`cause`: a key, a click), waits for the new window and
-  // answers it with a key or chord (a box's Enter presses its default button, Escape closes it).
+  // answers it with a key or chord (a box's Enter presses its default button, Escape closes it),
+  // after typing `typed` into it when that is given (an input box's text, a file chooser's name).
   // The new window's title and role; both empty (and a failure) when none showed.
-  std::pair<std::string, std::string> answer_new(const std::function<void()>& cause, const std::string& chord) const {
+  std::pair<std::string, std::string> answer_new(const std::function<void()>& cause, const std::string& chord,
+                                                 const std::string& typed = {}) const {
     const std::vector<Window> before = x.stacking();
     cause();
     Window shown = 0;
@@ -169,12 +191,31 @@ struct Person {
       return {};
     }
     const std::pair<std::string, std::string> named{x.title(shown), x.role(shown)};
+    if (!typed.empty()) {
+      EXPECT_TRUE(x.activate(shown)) << "the window '" << named.first << "' took no focus";
+      EXPECT_TRUE(x.type(typed)) << typed;
+    }
     key(shown, chord);
     EXPECT_TRUE(XInput::until([&] {
       const std::vector<Window> now = x.stacking();
       return std::find(now.begin(), now.end(), shown) == now.end();
     })) << "'" << named.first << "' stayed after " << chord;
     return named;
+  }
+  // The same, when the window `stays` should still be shown after the answer (a refusal, help).
+  std::pair<std::string, std::string> answer_new_in(const std::string& stays, const std::function<void()>& cause,
+                                                    const std::string& chord) const {
+    const auto named = answer_new(cause, chord);
+    EXPECT_NE(x.by_role(stays), 0u) << stays << " went after '" << named.first << "'";
+    return named;
+  }
+  // Waits for the window whose role is `name` to go after what the person did (`after`, for the
+  // message); one that stays is closed with Escape, so that the rows after it start as they should.
+  void gone(const std::string& name, const std::string& after) const {
+    if (x.wait_role_gone(name)) return;
+    ADD_FAILURE() << name << " stayed after " << after;
+    key(window(name), "Escape");
+    x.wait_role_gone(name);
   }
 };
 
@@ -189,12 +230,24 @@ struct Seen {
   }
 };
 
+// A row's check: a box whose text holds `part` was shown during the row.
+inline std::function<void(const Seen&)> box_shown(std::string part) {
+  return [part](const Seen& seen) {
+    std::string all;
+    for (const std::string& b : seen.boxes) all += b + "\n";
+    EXPECT_TRUE(seen.has_box(part)) << "boxes shown:\n" << all;
+  };
+}
+
 struct PersonRow {
   std::string name;
   std::string before;
   std::function<void(Person&)> act;
   std::string after;
   std::function<void(const Seen&)> check;
+  // The act leaves a menu open, which holds the mouse, for the check to look at once the
+  // program has taken in what the act did (the check closes it).
+  bool menu_stays = false;
 };
 
 class PersonSession {
@@ -218,12 +271,14 @@ class PersonSession {
   // check run while the program waits for the person. The program's run as it ended.
   IdeRun run(const std::string& setup, const std::vector<PersonRow>& rows, const std::string& end) {
     std::string script = setup;
+    std::vector<std::pair<const char*, const char*>> env = {{"DISPLAY", display_.display.c_str()},
+                                                            {"QT_QPA_PLATFORM", nullptr}};
+    for (const auto& [name, value] : environment) env.emplace_back(name.c_str(), value.c_str());
     for (size_t i = 0; i < rows.size(); ++i)
       script += rows[i].before + "\nperson " + mark(i, "act") + "\n" + rows[i].after + "\nperson " +
                 mark(i, "check") + "\n";
     script += end;
-    std::unique_ptr<IdeProgram::Started> running = ide.start(
-        script, {}, {{"DISPLAY", display_.display.c_str()}, {"QT_QPA_PLATFORM", nullptr}}, {}, "qt");
+    std::unique_ptr<IdeProgram::Started> running = ide.start(script, {}, env, {}, "qt");
     size_t read = 0, boxes_read = 0;
     auto more = [&](const std::string& file, size_t& from) {
       const std::string all = read_file(file);
@@ -238,7 +293,9 @@ class PersonSession {
       Person person{*x_, more(running->out_file, read)};
       more(running->box_file, boxes_read);
       if (row.act) row.act(person);
-      EXPECT_TRUE(x_->settle()) << "the mouse stayed held";
+      if (!row.menu_stays) {
+        EXPECT_TRUE(x_->settle()) << "the mouse stayed held";
+      }
       std::filesystem::remove(mark(i, "act"));
       if (!reached(*running, mark(i, "check"))) break;
       Seen seen;
@@ -256,6 +313,8 @@ class PersonSession {
 
   TempDir dir;
   std::string failure;
+  // More of the program's environment, by name and value (the outside programs' stand-ins).
+  std::vector<std::pair<std::string, std::string>> environment;
 
  private:
   XDisplay display_;

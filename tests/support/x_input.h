@@ -125,10 +125,19 @@ class XInput {
         if (s == w) return w;
     return 0;
   }
+  // Whether the keyboard focus is in the window (or in a window inside it).
+  bool focused(Window w) const {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &f, &revert);
+    for (; f != 0 && f != root_ && f != PointerRoot; f = parent(f))
+      if (f == w) return true;
+    return false;
+  }
   // Brings the window to the front with the keyboard focus, as a click on its title bar does
   // (asking the window manager), and waits until it has the focus.
   bool activate(Window w) {
-    if (focus() == w) return true;
+    if (focused(w)) return true;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
@@ -138,7 +147,7 @@ class XInput {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(display_, False);
-    return until([&] { return focus() == w; });
+    return until([&] { return focused(w); });
   }
   // Gives the window a new size, as a person does through the window manager (asking it as a
   // pager does on the person's behalf), and waits until the window's size has changed; false
@@ -162,22 +171,39 @@ class XInput {
       return now.width != was.width || now.height != was.height;
     });
   }
+  // The window's pixels as the server shows them (0xRRGGBB, row by row), `width` by `height`;
+  // empty when they cannot be read.
+  struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+  };
+  Pixels pixels(Window w) const {
+    const XRect g = geometry(w);
+    Pixels p;
+    if (g.width <= 0 || g.height <= 0) return p;
+    XImage* image = XGetImage(display_, w, 0, 0, static_cast<unsigned>(g.width), static_cast<unsigned>(g.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return p;
+    p.width = g.width;
+    p.height = g.height;
+    p.rgb.reserve(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) p.rgb.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return p;
+  }
   // The bounding rectangle of the window's pixels of one colour (0xRRGGBB), from its top-left
   // corner; nothing when it has none.
   std::optional<XRect> find_colour(Window w, uint32_t rgb) const {
-    const XRect g = geometry(w);
-    if (g.width <= 0 || g.height <= 0) return std::nullopt;
-    XImage* image = XGetImage(display_, w, 0, 0, static_cast<unsigned>(g.width), static_cast<unsigned>(g.height),
-                              AllPlanes, ZPixmap);
-    if (image == nullptr) return std::nullopt;
-    int left = g.width, top = g.height, right = -1, bottom = -1;
-    for (int y = 0; y < g.height; ++y)
-      for (int x = 0; x < g.width; ++x)
-        if ((XGetPixel(image, x, y) & 0xFFFFFF) == rgb) {
+    const Pixels p = pixels(w);
+    int left = p.width, top = p.height, right = -1, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (p.at(x, y) == rgb) {
           left = std::min(left, x), right = std::max(right, x);
           top = std::min(top, y), bottom = std::max(bottom, y);
         }
-    XDestroyImage(image);
     if (right < 0) return std::nullopt;
     return XRect{left, top, right - left + 1, bottom - top + 1};
   }

@@ -138,7 +138,7 @@ TEST(ModalWindowsByHand, EscapeAndEnter) {
        },
        code_file, opened("")},
       {"Enter opens the selected example", "menu main file_open_examples\n", press("openexampledlg", "Return"),
-       code_file, opened(examples + "alpha\\alpha.cls")},
+       code_file, opened(examples + "alpha/alpha.cls")},
       {"a double click on an example opens it", "menu main file_open_examples\nprint openexampledlg\n",
        [](Person& p) {
          // The second example's icon, below the first one's in the list's first column.
@@ -149,7 +149,7 @@ TEST(ModalWindowsByHand, EscapeAndEnter) {
          p.x.double_click(w, x - list.width / 2 + 60, y - list.height / 2 + 30);
          gone_after(p, "openexampledlg", "a double click");
        },
-       code_file, opened(examples + "beta\\beta.cls")},
+       code_file, opened(examples + "beta/beta.cls")},
       {"a click on a menu title of the tested window opens its menu, whose command gives the hint",
        test_dialog(rc, "Probe") + "print testdlg\n",
        [](Person& p) {

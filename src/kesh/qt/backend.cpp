@@ -12,8 +12,10 @@
 // and the navigation and editing keys the control under the focus does not take itself
 // (input::control_uses_key); Enter and Escape then press the default push button or the cancel
 // button when the callback leaves them (input::dialog_key). Another key the callback of a window
-// without a menu bar leaves is the shortcut of the main window's menu item that shows it
-// (QtBackend::menu_shortcut), but for F1 and the editing keys, which stay the window's own.
+// without a menu bar leaves is the shortcut of the main window's menu item that shows it, or,
+// Alt with a letter and F10, the access key of a title of its menu bar, which opens that menu
+// (QtBackend::menu_shortcut); F1 and the editing keys stay the window's own. F10 opens a
+// window's own menu bar too. A chord with Alt types nothing into an edit or an editor.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
@@ -191,10 +193,7 @@ class QtBackend::Input : public QObject {
     const bool in_client = widget == window->client() || window->client()->isAncestorOf(widget);
     View* view = window->view_of(widget);
     const int32_t h = window->handle(), id = view != nullptr ? view->id() : 0;
-    if (type == QEvent::KeyPress) {
-      key(static_cast<QKeyEvent*>(e), window, view, h, id);
-      return false;
-    }
+    if (type == QEvent::KeyPress) return key(static_cast<QKeyEvent*>(e), window, view, h, id);
     if (!in_client) return false;
     auto* mouse = static_cast<QMouseEvent*>(e);
     QWidget* area = view != nullptr ? view->widget() : window->client();
@@ -252,10 +251,13 @@ class QtBackend::Input : public QObject {
     if (mouse->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) p->released = true;
   }
 
-  void key(QKeyEvent* e, WindowView* window, View* view, int32_t h, int32_t id) {
+  // Reports the key; true when the widget is not to have it: a chord with Alt types nothing in
+  // any edit or editor (it is the window's, or reaches a menu by its access key).
+  bool key(QKeyEvent* e, WindowView* window, View* view, int32_t h, int32_t id) {
     const int k = e->key();
     const int32_t code = virtual_key(k);
-    if (code == 0 || k == Qt::Key_Tab) return;
+    const bool taken = (e->modifiers() & Qt::AltModifier) != 0 && !e->text().isEmpty();
+    if (code == 0 || k == Qt::Key_Tab) return taken;
     const bool held = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
     // The editor window's editor takes every such key; a control those the standard control takes.
@@ -267,10 +269,10 @@ class QtBackend::Input : public QObject {
       const Object* o = w != nullptr ? w->object(id) : nullptr;
       used = o != nullptr && input::control_uses_key(*o, code);
     }
-    if (!function_key(k) && !held && !(navigation_key(k) && !used)) return;
+    if (!function_key(k) && !held && !(navigation_key(k) && !used)) return taken;
     if (!held && (enter || k == Qt::Key_Escape)) {
       backend_.report(h, id, [h, id, code] { input::dialog_key(h, id, code); });
-      return;
+      return taken;
     }
     // A key the window's callback leaves (answers 0) is the shortcut of the main window's menu
     // item that shows it, in a window without a menu bar of its own. F1 asks for the help of the
@@ -285,6 +287,7 @@ class QtBackend::Input : public QObject {
       if (input::key(h, id, code) == 0 && !own)
         if (QtBackend* b = qt_backend()) b->menu_shortcut(h, keys);
     });
+    return taken;
   }
 
   QtBackend& backend_;
@@ -295,6 +298,60 @@ class QtBackend::Input : public QObject {
   QPointer<QWidget> pressed_;
   bool twice_ = false;
   int serial_ = 0;
+};
+
+namespace {
+xcb_atom_t intern(xcb_connection_t* c, const char* name);
+std::vector<uint32_t> property_values(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property);
+}  // namespace
+
+// Sees the window manager's stacking order change (the root window's list of managed windows,
+// bottom to top) and has the layers put right once the event loop comes round.
+class QtBackend::StackWatch : public QAbstractNativeEventFilter {
+ public:
+  StackWatch(QtBackend& backend, xcb_connection_t* c, xcb_window_t root)
+      : backend_(backend), root_(root), list_(intern(c, "_NET_CLIENT_LIST_STACKING")) {
+    // The toolkit watches the root window's properties itself; the watch adds itself when it
+    // does not.
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
+    if (a != nullptr && (a->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE) == 0) {
+      const uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+      xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    }
+    std::free(a);
+    qApp->installNativeEventFilter(this);
+  }
+  ~StackWatch() override { qApp->removeNativeEventFilter(this); }
+  StackWatch(const StackWatch&) = delete;
+  StackWatch& operator=(const StackWatch&) = delete;
+
+  xcb_window_t root() const { return root_; }
+  xcb_atom_t list() const { return list_; }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+    if (p->window != root_ || p->atom != list_ || queued_) return false;
+    queued_ = true;
+    QtBackend& b = backend_;
+    QMetaObject::invokeMethod(
+        b.input_.get(),
+        [&b] {
+          if (b.stack_watch_) b.stack_watch_->queued_ = false;
+          b.restack();
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QtBackend& backend_;
+  xcb_window_t root_;
+  xcb_atom_t list_;
+  bool queued_ = false;
 };
 
 QtBackend::QtBackend() {
@@ -310,6 +367,7 @@ QtBackend::QtBackend() {
 
 QtBackend::~QtBackend() {
   end_job();
+  stack_watch_.reset();
   windows_.clear();
   delete notifier_;
   delete timer_;
@@ -338,20 +396,21 @@ QWidget* QtBackend::active_frame() {
 
 bool QtBackend::menu_shortcut(int32_t window, const QKeySequence& keys) {
   WindowView* here = view_of(window);
-  if (here == nullptr || here->menu_bar() != nullptr) return false;
+  if (here == nullptr) return false;
+  // A window with a menu bar of its own: the toolkit has given its titles their Alt keys, and
+  // F10 is left.
+  if (MenuBar* own = here->menu_bar()) {
+    const int32_t title = keys == QKeySequence(Qt::Key_F10) ? own->title_for(keys) : 0;
+    return title != 0 && input::reachable(window, title) && own->open_title(title);
+  }
   for (auto& [handle, view] : windows_) {
     MenuBar* bar = view->menu_bar();
-    const int32_t item = bar != nullptr && handle != window ? bar->item_for(keys) : 0;
-    if (item != 0 && input::reachable(handle, item)) return bar->choose(item);
+    if (bar == nullptr || handle == window) continue;
+    if (const int32_t item = bar->item_for(keys); item != 0 && input::reachable(handle, item)) return bar->choose(item);
+    if (const int32_t title = bar->title_for(keys); title != 0 && input::reachable(handle, title))
+      return bar->open_title(title);
   }
   return false;
-}
-
-void QtBackend::raise_topmost() {
-  for (auto& [handle, view] : windows_) {
-    const Window* w = model().window(handle);
-    if (w != nullptr && w->topmost && view->frame()->isVisible()) view->frame()->raise();
-  }
 }
 
 void QtBackend::window_loaded(const Window& w) {
@@ -524,6 +583,79 @@ void QtBackend::wait_mapped(const QWidget* frame) {
   QTimer tick;  // wakes the wait now and then to look at the time
   tick.start(20);
   while (unmapped() && !mapped.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtBackend::restack() {
+  if (!person_at_display()) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
+  // The shown windows and their layers: 0 the others, 1 the topmost ones, 2 the modal ones.
+  std::unordered_map<uint32_t, std::pair<QWidget*, int>> layer_of;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible() || top->isMinimized() || top->windowHandle() == nullptr) continue;
+    int layer = top->windowType() == Qt::Dialog ? 2 : -1;  // the toolkit's boxes and dialogs
+    for (auto& [handle, view] : windows_)
+      if (view->frame() == top)
+        if (const Window* w = model().window(handle))
+          layer = w->shown == Shown::Modal ? 2 : w->topmost ? 1 : 0;
+    if (layer >= 0) layer_of[static_cast<uint32_t>(top->winId())] = {top, layer};
+  }
+  // A box or dialog of the toolkit is the transient of the window it was opened over, which a
+  // window manager keeps right below it: that window goes up with it.
+  for (const auto& [id, box] : layer_of) {
+    if (box.first->windowType() != Qt::Dialog) continue;
+    const QWindow* owner = box.first->windowHandle()->transientParent();
+    for (auto& [other, shown] : layer_of)
+      if (owner != nullptr && shown.first->windowHandle() == owner) shown.second = 2;
+  }
+  const auto raise_layers = [&](const std::vector<QWidget*>& bottom_to_top) {
+    for (int layer : {1, 2})
+      for (QWidget* top : bottom_to_top)
+        if (layer_of.at(static_cast<uint32_t>(top->winId())).second == layer) top->raise();
+  };
+  if (c == nullptr) {
+    // No order can be read: every window is raised into its layer.
+    std::vector<QWidget*> all;
+    for (const auto& [id, shown] : layer_of) all.push_back(shown.first);
+    raise_layers(all);
+    return;
+  }
+  if (!stack_watch_ && !layer_of.empty()) {
+    const auto any = static_cast<xcb_window_t>(layer_of.begin()->first);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, any), nullptr);
+    if (tree != nullptr) stack_watch_ = std::make_unique<StackWatch>(*this, c, tree->root);
+    std::free(tree);
+  }
+  if (!stack_watch_) return;
+  // The window manager's list of the windows it manages, bottom to top; without a window manager
+  // the root window's own children are the windows.
+  std::vector<uint32_t> order = property_values(c, stack_watch_->root(), stack_watch_->list());
+  if (order.empty()) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, stack_watch_->root()), nullptr);
+    if (tree != nullptr) {
+      const xcb_window_t* children = xcb_query_tree_children(tree);
+      order.assign(children, children + xcb_query_tree_children_length(tree));
+    }
+    std::free(tree);
+  }
+  std::vector<uint32_t> ours;
+  std::vector<QWidget*> shown;
+  bool in_layer = true;
+  int highest = 0;
+  for (uint32_t id : order) {
+    const auto it = layer_of.find(id);
+    if (it == layer_of.end()) continue;
+    ours.push_back(id);
+    shown.push_back(it->second.first);
+    in_layer = in_layer && it->second.second >= highest;
+    highest = std::max(highest, it->second.second);
+  }
+  if (in_layer || ours == restacked_) {
+    if (in_layer) restacked_.clear();
+    return;
+  }
+  restacked_ = ours;
+  raise_layers(shown);
 }
 
 void QtBackend::settle() {

@@ -23,6 +23,10 @@ class ModelButton : public Base {
 
  protected:
   void nextCheckState() override {}
+  // The whole control takes the click, as on the desktop the dialogs were designed for: a
+  // caption is often much narrower than its control, and a click beside it, still on the
+  // control, is the person's click on the box.
+  bool hitButton(const QPoint& at) const override { return this->rect().contains(at); }
 };
 
 class ButtonView : public View {

@@ -43,6 +43,8 @@ constexpr int32_t STATUSBAR = 0x200;
 constexpr int32_t NUMBERBAR = 0x1000;
 constexpr int FIRST_TOKEN_STYLE = 1;
 constexpr int LAST_TOKEN_STYLE = 31;
+constexpr int MIN_NUMBER_DIGITS = 5;
+constexpr int NUMBER_PADDING = 3;  // pixels Scintilla leaves right of a line number
 
 struct Style {
   std::optional<int32_t> colour;  // 0xBBGGRR
@@ -176,6 +178,15 @@ class EditorView : public View {
     sci->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_LF);
     sci->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     sci->setFrameShape(QFrame::NoFrame);
+    // Scintilla measures a line with its own fonts as they are, piece by piece (a long line in
+    // pieces of about a hundred characters, each placed where the ones before it were measured
+    // to end), and draws each piece with those fonts completed from the widget's font. The
+    // window's font holds whole-pixel hinting, which would draw a piece wider than it was
+    // measured and the next one over its end: the editor's own font leaves the hinting as
+    // Scintilla's fonts have it.
+    QFont unhinted = sci->font();
+    unhinted.setHintingPreference(QFont::PreferDefaultHinting);
+    sci->setFont(unhinted);
     // A right click is the window's (its callback's right-click event): the editor shows no
     // menu of its own, whose undo and clipboard commands would bypass the window.
     sci->setContextMenuPolicy(Qt::NoContextMenu);
@@ -184,7 +195,9 @@ class EditorView : public View {
     sci->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     set_scroll_bars(sci, parse_int(w.self.property("SCROLLBARS")).value_or(3));
     QObject::connect(sci, &QsciScintillaBase::SCN_MODIFIED, sci,
-                     [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+                     [this](int position, int type, const char* text, int length, int lines_added, int, int, int,
+                            int, int) {
+                       if (lines_added != 0) fit_number_margin();
                        modified(position, type, text, length);
                      });
     QObject::connect(sci, &QsciScintillaBase::SCN_UPDATEUI, sci, [this](int updated) {
@@ -193,8 +206,9 @@ class EditorView : public View {
     QObject::connect(sci, &QsciScintillaBase::SCN_STYLENEEDED, sci, [this](int end) { style_to(end); });
   }
 
+  // The editor takes the clicks (the caret follows the mouse). A double click selects the word
+  // there and is reported to the window too (the Error window's callback jumps to the error).
   bool reports_clicks() const override { return false; }
-  bool reports_double_clicks() const override { return false; }
   bool uses_keys() const override { return true; }
 
   bool act(const Action& a, const Object& o) override {
@@ -250,9 +264,10 @@ class EditorView : public View {
       // The line numbers' margin is measured in the font just set.
       sci_->setReadOnly((o.flags & READONLY) != 0);
       sci_->setAutoIndent((o.flags & AUTOINDENT) != 0);
+      number_digits_ = 0;
       if ((o.flags & NUMBERBAR) != 0) {
         sci_->setMarginType(0, QsciScintilla::NumberMargin);
-        sci_->setMarginWidth(0, QStringLiteral("00000"));
+        fit_number_margin();
       } else {
         sci_->setMarginWidth(0, 0);
       }
@@ -386,6 +401,24 @@ class EditorView : public View {
     backend().report(h, 0, [h, start, count] { input::select_text(h, 0, start, count); });
   }
 
+  // The line numbers' margin holds the largest line number of the text whole: five digits wide
+  // at least, a digit wider for each power of ten the text's lines reach, with Scintilla's
+  // padding at the right and as much at the left (Scintilla draws a number right-aligned, and
+  // what does not fit is cut off at the window's edge).
+  void fit_number_margin() {
+    if ((flags_ & NUMBERBAR) == 0) return;
+    int digits = 1;
+    for (long n = sci_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT); n >= 10; n /= 10) ++digits;
+    digits = std::max(digits, MIN_NUMBER_DIGITS);
+    if (digits == number_digits_) return;
+    number_digits_ = digits;
+    const QByteArray widest(digits, '0');
+    const long text = sci_->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                          static_cast<unsigned long>(QsciScintillaBase::STYLE_LINENUMBER),
+                                          widest.constData());
+    sci_->setMarginWidth(0, static_cast<int>(text) + 2 * NUMBER_PADDING);
+  }
+
   void show_status() {
     if ((flags_ & STATUSBAR) == 0) return;
     QLabel* status = window().status_line(true);
@@ -404,6 +437,7 @@ class EditorView : public View {
   int32_t fore_ = 0;
   int32_t flags_ = 0;
   bool look_shown_ = false;
+  int number_digits_ = 0;  // the digits the line numbers' margin is wide enough for (0: none)
 };
 
 }  // namespace

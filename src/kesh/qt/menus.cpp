@@ -2,6 +2,13 @@
 // the bar, an item followed by items of a deeper level opens a menu of them, a separator item
 // (caption "-", or neither caption nor name) is a line, and a caption's part after a TAB names
 // the item's shortcut key, shown right-aligned.
+//
+// The bar follows each change of the menus' shape by changing only what changed: an item that
+// stays where it was keeps its toolkit action (and an item that opens a menu keeps that menu),
+// items gone are taken out and new ones put in at their places. A menu that the person is opening
+// or has open therefore stays open while the program takes items out of another menu and puts
+// them back (as each refresh of the main window does with the Edit - Undo items), and a change
+// that ends where it began leaves every menu as it was.
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,98 +44,94 @@ void MenuBar::show_item(const Object& item) {
 
 std::vector<MenuBar::Shown> MenuBar::layout_of(const Window& w) {
   std::vector<Shown> layout;
+  std::vector<const Object*> open;  // the items whose menus hold the items that follow
   for (std::size_t i = 0; i < w.menu.size(); ++i) {
     const Object& item = w.menu[i];
     if (item.level < 1) continue;  // the menu itself
     const bool opens = i + 1 < w.menu.size() && w.menu[i + 1].level > item.level;
-    layout.push_back({item.id, item.level, !opens && item.is_separator(), opens, nullptr});
+    while (!open.empty() && open.back()->level >= item.level) open.pop_back();
+    const int32_t parent = open.empty() ? 0 : open.back()->id;
+    layout.push_back({item.id, item.level, !opens && item.is_separator(), opens, parent, nullptr, nullptr});
+    if (opens) open.push_back(&item);
   }
   return layout;
 }
 
 void MenuBar::show(const Window& w) {
   QtBackend::Applying applying(window_.backend());
-  const std::vector<Shown> now = layout_of(w);
-  // Items taken out of the menus (a list of recent files or undo steps cut short) go alone;
-  // any other change of the menus' shape builds the bar anew.
-  if (!remove_gone(w, now)) build(w);
-}
-
-bool MenuBar::remove_gone(const Window& w, const std::vector<Shown>& now) {
-  if (shown_.empty()) return false;
-  // The items now must be the items shown, in order, less some that open no menu.
-  std::vector<std::size_t> gone;
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < shown_.size(); ++i) {
-    const Shown& was = shown_[i];
-    if (j < now.size() && now[j].id == was.id) {
-      if (now[j].level != was.level || now[j].separator != was.separator || now[j].opens != was.opens) return false;
-      ++j;
-    } else if (was.opens) {
-      return false;
-    } else {
-      gone.push_back(i);
+  std::vector<Shown> now = layout_of(w);
+  // What stays keeps its action and menu; what is gone, or is now of another kind or in another
+  // menu, goes.
+  std::unordered_map<int32_t, const Shown*> wanted;
+  for (const Shown& item : now) wanted[item.id] = &item;
+  std::unordered_map<int32_t, const Shown*> kept;
+  for (const Shown& was : shown_) {
+    const auto it = wanted.find(was.id);
+    if (it != wanted.end() && it->second->separator == was.separator && it->second->opens == was.opens &&
+        it->second->parent == was.parent) {
+      kept[was.id] = &was;
+      continue;
     }
+    actions_.erase(was.id);
+    if (was.menu != nullptr)
+      delete was.menu;  // with its action on the bar or in the menu above
+    else
+      delete was.action;
   }
-  if (j != now.size()) return false;
-  for (auto at = gone.rbegin(); at != gone.rend(); ++at) {
-    const Shown& was = shown_[*at];
-    if (!was.separator) actions_.erase(was.id);
-    delete was.action;
-    shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(*at));
+  const int32_t h = window_.handle();
+  QtBackend& backend = window_.backend();
+  // The actions each menu (and the bar, 0) should hold, in order.
+  std::unordered_map<int32_t, std::vector<QAction*>> holds;
+  std::unordered_map<int32_t, QMenu*> menus;
+  for (Shown& item : now) {
+    if (const auto k = kept.find(item.id); k != kept.end()) {
+      item.action = k->second->action;
+      item.menu = k->second->menu;
+    } else {
+      if (item.opens) {
+        item.menu = new QMenu(bar_);
+        item.action = item.menu->menuAction();
+      } else {
+        item.action = new QAction(bar_);
+        item.action->setSeparator(item.separator);
+      }
+      const int32_t id = item.id;
+      QObject::connect(item.action, &QAction::triggered, bar_, [&backend, h, id] {
+        if (backend.applying()) return;
+        backend.report(h, id, [h, id] {
+          input::click(h, id);
+          // The model decides the check mark; the toolkit's own toggle is undone.
+          QtBackend* b = qt_backend();
+          Window* at = model().window(h);
+          if (b != nullptr && at != nullptr)
+            if (Object* o = at->object(id)) b->changed(*at, *o, CHANGE_VALUE);
+        });
+      });
+    }
+    if (!item.separator) actions_[item.id] = item.action;
+    if (item.menu != nullptr) menus[item.id] = item.menu;
+    holds[item.parent].push_back(item.action);
   }
+  holds.try_emplace(0);
+  for (const auto& [parent, actions] : holds) {
+    QWidget* in = parent == 0 ? static_cast<QWidget*>(bar_) : menus.at(parent);
+    place(in, actions);
+  }
+  shown_ = std::move(now);
   for (const Object& item : w.menu)
     if (item.level >= 1) show_item(item);
-  return true;
 }
 
-void MenuBar::build(const Window& w) {
-  bar_->clear();
-  for (QMenu* m : menus_) delete m;
-  menus_.clear();
-  actions_.clear();
-  shown_ = layout_of(w);
-  struct Open {
-    int32_t level;
-    QMenu* menu;
-  };
-  std::vector<Open> open;
-  const int32_t h = window_.handle();
-  std::size_t at = 0;
-  for (const Object& item : w.menu) {
-    if (item.level < 1) continue;  // the menu itself
-    Shown& shown = shown_[at++];
-    while (!open.empty() && open.back().level >= item.level) open.pop_back();
-    QMenu* parent = open.empty() ? nullptr : open.back().menu;
-    QAction* action = nullptr;
-    if (shown.opens) {
-      auto* menu = new QMenu(bar_);
-      menus_.push_back(menu);
-      action = parent != nullptr ? parent->addMenu(menu) : bar_->addMenu(menu);
-      open.push_back({item.level, menu});
-    } else if (shown.separator) {
-      shown.action = parent != nullptr ? parent->addSeparator() : bar_->addSeparator();
-      continue;
-    } else {
-      action = parent != nullptr ? parent->addAction(QString()) : bar_->addAction(QString());
-    }
-    shown.action = action;
-    const int32_t id = item.id;
-    QtBackend& backend = window_.backend();
-    QObject::connect(action, &QAction::triggered, bar_, [&backend, h, id] {
-      if (backend.applying()) return;
-      backend.report(h, id, [h, id] {
-        input::click(h, id);
-        // The model decides the check mark; the toolkit's own toggle is undone.
-        QtBackend* b = qt_backend();
-        Window* now = model().window(h);
-        if (b != nullptr && now != nullptr)
-          if (Object* o = now->object(id)) b->changed(*now, *o, CHANGE_VALUE);
-      });
-    });
-    actions_[id] = action;
-    show_item(item);
+void MenuBar::place(QWidget* in, const std::vector<QAction*>& actions) {
+  QList<QAction*> have = in->actions();
+  if (std::equal(have.begin(), have.end(), actions.begin(), actions.end())) return;
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    const auto at = static_cast<qsizetype>(i);
+    if (at < have.size() && have[at] == actions[i]) continue;
+    in->insertAction(at < have.size() ? have[at] : nullptr, actions[i]);
+    have = in->actions();
   }
+  for (auto at = static_cast<qsizetype>(actions.size()); at < have.size(); ++at) in->removeAction(have[at]);
 }
 
 int32_t MenuBar::item_for(const QKeySequence& keys) const {
@@ -138,10 +141,29 @@ int32_t MenuBar::item_for(const QKeySequence& keys) const {
   return 0;
 }
 
+int32_t MenuBar::title_for(const QKeySequence& keys) const {
+  for (const Shown& item : shown_) {
+    if (item.parent != 0 || item.separator || !item.action->isEnabled() || !item.action->isVisible()) continue;
+    // F10 reaches the first title that opens a menu; Alt and a letter the title it marks.
+    if (keys == QKeySequence(Qt::Key_F10) ? item.opens : QKeySequence::mnemonic(item.action->text()) == keys)
+      return item.id;
+  }
+  return 0;
+}
+
 bool MenuBar::choose(int32_t id) {
   auto it = actions_.find(id);
   if (it == actions_.end() || !it->second->isEnabled()) return false;
   it->second->trigger();
+  return true;
+}
+
+bool MenuBar::open_title(int32_t id) {
+  auto it = actions_.find(id);
+  if (it == actions_.end() || !it->second->isEnabled() || !bar_->actions().contains(it->second)) return false;
+  if (it->second->menu() == nullptr) return choose(id);  // a title without a menu is an item
+  // The menu opens as at a click on its title; the window keeps the focus it had.
+  bar_->setActiveAction(it->second);
   return true;
 }
 

@@ -220,26 +220,35 @@ class MenuBar {
   void show(const Window& w);           // shows the window's items as they are now
   void show_item(const Object& item);   // caption, check mark, enabled
   bool choose(int32_t id);              // the person chooses the item
+  // Opens the menu of a title of the bar as a click on it does (a title without a menu is
+  // chosen); false when the title is not on the bar or is disabled.
+  bool open_title(int32_t id);
   // The enabled, visible item whose shortcut is `keys`, 0 when none.
   int32_t item_for(const QKeySequence& keys) const;
+  // The enabled, visible title of the bar that `keys` reaches: Alt and the letter its caption
+  // marks, or F10 (the first title that opens a menu); 0 when none.
+  int32_t title_for(const QKeySequence& keys) const;
 
  private:
-  // An item as the bar shows it: its place in the menus and the toolkit's action for it.
+  // An item as the bar shows it: its place in the menus, the toolkit's action for it and the
+  // menu it opens.
   struct Shown {
     int32_t id;
     int32_t level;
     bool separator;
     bool opens;
+    int32_t parent;  // the item whose menu holds it, 0 for the bar
     QAction* action;
+    QMenu* menu;
   };
   static std::vector<Shown> layout_of(const Window& w);
-  void build(const Window& w);
-  bool remove_gone(const Window& w, const std::vector<Shown>& now);
+  // Makes the widget (the bar or a menu) hold these actions in this order, moving and adding
+  // only what is not in its place.
+  static void place(QWidget* in, const std::vector<QAction*>& actions);
 
   WindowView& window_;
   QMenuBar* bar_;
-  std::vector<QMenu*> menus_;
-  std::unordered_map<int32_t, QAction*> actions_;
+  std::unordered_map<int32_t, QAction*> actions_;  // by item, separators left out
   std::vector<Shown> shown_;
 };
 
@@ -418,11 +427,16 @@ class QtBackend : public Backend {
   WindowView* view_of(int32_t handle);
   // The frame of the model's active window (the parent of boxes), null when none.
   QWidget* active_frame();
-  // Raises the shown topmost windows above the others.
-  void raise_topmost();
-  // A key that the window `window` (one without a menu bar) left to others: the item of another
-  // window's menu bar whose shortcut it is, when the person can reach it there, is chosen. True
-  // when one was.
+  // Keeps the shown windows stacked in three layers, as the X server has them: the topmost
+  // windows (the toolbox) above the others, and the modal windows and the toolkit's boxes and
+  // dialogs (each with the window it was opened over, which the window manager keeps right below
+  // it) above the topmost ones. Windows out of their layer are raised, each layer keeping its own
+  // order; an order the window manager kept against the last attempt is left.
+  void restack();
+  // A key that the window `window` left to others. In a window without a menu bar: the item of
+  // another window's menu bar whose shortcut it is is chosen, or the menu of a title whose access
+  // key it is (Alt and a letter; F10 the first title) is opened, when the person can reach it
+  // there. In a window with a menu bar, F10 opens the bar's first menu. True when one was.
   bool menu_shortcut(int32_t window, const QKeySequence& keys);
   // Whether a person can be at the display (not on the "offscreen" or "minimal" platform).
   static bool person_at_display();
@@ -474,6 +488,11 @@ class QtBackend : public Backend {
   std::optional<Press> press_;
   int delivering_press_ = 0;  // the serial of the press whose click is being delivered
   std::unique_ptr<QWindow> settle_window_;  // an unmapped window whose property settle() changes
+  // Watches the window manager's stacking order, which it changes on every raise (a click in a
+  // window already active included): the layers are put right after each change.
+  class StackWatch;
+  std::unique_ptr<StackWatch> stack_watch_;
+  std::vector<uint32_t> restacked_;  // the order restack() last found out of layer
   std::optional<Font> metrics_font_;
   std::optional<QFontMetrics> metrics_;
   int metrics_height_ = 0;

@@ -44,8 +44,8 @@ class Frame : public QWidget {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
     // The window manager raised the window the person activated: the topmost windows go back
-    // above it.
-    if (QtBackend::person_at_display()) view_.backend().raise_topmost();
+    // above it, and the modal ones above those.
+    view_.backend().restack();
     const int32_t h = view_.handle();
     view_.backend().report(h, 0, [h] {
       if (model().active != h) input::activate(h);
@@ -280,7 +280,7 @@ void WindowView::show_window(const Window& w) {
   if (QtBackend::person_at_display()) {
     frame_->raise();
     // Without a window manager nothing else keeps the topmost windows above the one raised.
-    backend_.raise_topmost();
+    backend_.restack();
   }
   frame_->activateWindow();
 }

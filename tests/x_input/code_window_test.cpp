@@ -1,0 +1,98 @@
+// The Code window as it draws long lines for a person: scrolled sideways with the mouse wheel and
+// enlarged by Window - Arrange, every line is drawn in one piece. Read from the X server: a line
+// of bars ("| | | ...") in the fixed-pitch font shows its bars at one even step from end to end,
+// with no place where the rest of the line starts over the end of what came before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/person_session.h"
+
+namespace {
+
+using test::Person;
+using test::PersonRow;
+using test::XInput;
+
+// Of the rows of the window's pixels that cross a line of bars, those where the steps between
+// the bars' left edges are not all one step (give or take the pixel a fractional advance rounds
+// to): how many, and the first with its steps.
+std::string uneven_bars(const XInput::Pixels& p, int& rows_with_bars) {
+  std::string uneven;
+  int uneven_rows = 0;
+  rows_with_bars = 0;
+  // Left of 60 lie the frame and the line numbers; the right end holds the scroll bar.
+  for (int y = 0; y < p.height; ++y) {
+    std::vector<int> edges;
+    bool dark = false;
+    for (int x = 60; x < p.width - 30; ++x) {
+      const uint32_t c = p.at(x, y);
+      const int grey = static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+      if (grey < 140 && !dark) edges.push_back(x);
+      dark = grey < 140;
+    }
+    if (edges.size() < 20) continue;
+    std::vector<int> steps;
+    for (size_t i = 1; i < edges.size(); ++i) steps.push_back(edges[i] - edges[i - 1]);
+    std::vector<int> sorted = steps;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const int step = sorted[sorted.size() / 2];
+    if (step < 10) continue;  // letters (the status line), not bars
+    ++rows_with_bars;
+    if (std::all_of(steps.begin(), steps.end(), [&](int s) { return std::abs(s - step) <= 1; })) continue;
+    if (uneven_rows++ > 0) continue;
+    uneven = "row " + std::to_string(y) + ":";
+    for (int s : steps) uneven += " " + std::to_string(s);
+  }
+  return uneven_rows == 0 ? std::string() : std::to_string(uneven_rows) + " rows, the first " + uneven;
+}
+
+TEST(CodeWindow, LongLinesScrolledSidewaysAndArrangedAreDrawnInOnePiece) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  // A class whose comment lines are bars, each some 800 characters long.
+  std::string bars = "//";
+  for (int i = 0; i < 400; ++i) bars += " |";
+  std::string source = "Quendrel class Wide\n";
+  for (int i = 0; i < 30; ++i) source += bars + "\n";
+  source += "end\n";
+  const std::string file = s.ide.root() + "/Wide.cls";
+  test::write_file(file, source);
+
+  // The person turns the wheel sideways over the text: the view scrolls right, the caret stays.
+  auto scroll_right = [](Person& p) {
+    const Window code = p.window("sdiedit");
+    ASSERT_TRUE(p.x.activate(code));
+    for (int i = 0; i < 40; ++i) p.x.click(code, 200, 100, 7);
+  };
+  auto drawn_in_one_piece = [](const std::string& when) {
+    return [when](Person& p) {
+      const Window code = p.window("sdiedit");
+      EXPECT_TRUE(p.x.settle());
+      // The window draws in its own time: what it shows is read until it is right, or the wait
+      // ends.
+      int rows = 0;
+      std::string uneven;
+      XInput::until([&] {
+        uneven = uneven_bars(p.x.pixels(code), rows);
+        return rows > 100 && uneven.empty();
+      });
+      EXPECT_GT(rows, 100) << when << ": the bars are not on the screen";
+      EXPECT_EQ(uneven, "") << when << ": lines drawn in pieces that do not meet";
+    };
+  };
+  const std::vector<PersonRow> rows = {
+      {"scrolled sideways", "resize sdiedit 420 260", scroll_right, "", nullptr},
+      {"arranged", "menu main window_arrange", drawn_in_one_piece("after Window - Arrange"), "", nullptr},
+      {"scrolled further", "", [&](Person& p) {
+         scroll_right(p);
+         drawn_in_one_piece("scrolled further")(p);
+       },
+       "", nullptr},
+  };
+  s.run("menu main file_open\nfile " + file + "\n", rows, "menu main file_exit\nanswer &Yes\n");
+}
+
+}  // namespace
