@@ -84,10 +84,12 @@ TEST(BesideTheOwnEnvironment, TheTestsThatStartTheEnvironmentPassAndLeaveThePers
     const char* tests;
     std::vector<std::pair<const char*, const char*>> env;  // the suite's own (tests/*/CMakeLists.txt)
   } suites[] = {
-      {IDE_BUILD_DIR "/tests/app/test_app", "IdeProgram.*:Startup.*", {{"KESH_BACKEND", "headless"}}},
-      {IDE_BUILD_DIR "/tests/app_qt/test_app_qt", "AddToProgram.*:IdeProgram.*:IdeProgramTasks.*",
+      {IDE_BUILD_DIR "/tests/app/test_app", "IdeProgram.*:Startup.*:SaveAs.*:UnknownContents.*",
+       {{"KESH_BACKEND", "headless"}}},
+      {IDE_BUILD_DIR "/tests/app_qt/test_app_qt", "AddToProgram.*:IdeProgram.*:IdeProgramTasks.*:BuiltCaptionsQt.*",
        {{"KESH_BACKEND", nullptr}, {"QT_QPA_PLATFORM", "offscreen"}}},
       {IDE_BUILD_DIR "/tests/kesh/test_kesh", "ProgramTest.*", {{"KESH_BACKEND", "headless"}}},
+      {IDE_BUILD_DIR "/tests/x_input/test_x_input", "MainMenuKeys.*:ErrorWindowByHand.*", {{"KESH_BACKEND", "headless"}}},
   };
   for (const auto& suite : suites) {
     std::vector<std::unique_ptr<test::ScopedEnv>> scoped;
