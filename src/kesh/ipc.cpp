@@ -1,7 +1,7 @@
 // Windows of other processes: FindWindowHandle and Command reach the windows of another process
 // of the same user through a Unix socket per process in the user's runtime folder
-// ("kesh-<pid>.sock", gone when the process ends; a socket a killed process left is removed by
-// the next look-up). A request is its fields, each ended by NUL; the reply is a decimal number.
+// ("kesh-<pid>.sock", gone when the process ends; a socket a killed process left, one that
+// refuses connections, is removed by the next look-up). A request is its fields, each ended by NUL; the reply is a decimal number.
 // What a command carries is data: copied, at most 1,024 bytes, and named for the receiver by a
 // small number (command_text), never by an address.
 #include <string>
@@ -45,7 +45,9 @@ constexpr std::string_view SOCKET_PREFIX = "kesh-";
 constexpr std::string_view SOCKET_SUFFIX = ".sock";
 
 // The sockets of the other processes of this user.
-std::vector<std::string> peer_sockets() { return os::process_sockets(SOCKET_PREFIX, SOCKET_SUFFIX); }
+std::vector<std::string> peer_sockets() {
+  return os::process_sockets(SOCKET_PREFIX, SOCKET_SUFFIX, model().socket_path());
+}
 
 bool matches(std::string_view a, std::string_view b, int32_t mode) {
   return mode == 0 ? a == b : equal_fold(a, b);
@@ -86,10 +88,8 @@ Model::~Model() = default;
 
 bool Model::listen() {
   if (listening()) return true;
-  const std::string path = os::process_socket(SOCKET_PREFIX, SOCKET_SUFFIX);
-  if (path.empty()) return false;
   auto ipc = std::make_unique<Ipc>();
-  if (!ipc->server.listen(path)) return false;
+  if (!ipc->server.listen_in_runtime_folder(SOCKET_PREFIX, SOCKET_SUFFIX)) return false;
   ipc_ = std::move(ipc);
   return true;
 }
@@ -99,6 +99,8 @@ void Model::stop_listening() { ipc_.reset(); }
 bool Model::listening() const { return ipc_ != nullptr && ipc_->server.listening(); }
 
 int Model::listen_fd() const { return listening() ? ipc_->server.fd() : -1; }
+
+std::string Model::socket_path() const { return listening() ? ipc_->server.path() : std::string(); }
 
 bool Model::serve_one(int timeout_ms) {
   if (!listening()) return false;

@@ -345,6 +345,8 @@ class Model {
   void stop_listening();
   bool listening() const;
   int listen_fd() const;
+  // The socket this process listens on; empty when it does not.
+  std::string socket_path() const;
   bool serve_one(int timeout_ms);
   // A handle of this process standing for a window of another one.
   int32_t remote_handle(const std::string& socket, int32_t handle);

@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -349,6 +350,67 @@ bool needs_writing_in_place(const struct stat& target, const std::string& folder
   return append_only_folder(folder);
 }
 
+// The access ACL's extended attribute: with it the group bits of the mode are the ACL's mask, and
+// the rights of the owning group and of named users and groups are the ACL's.
+constexpr const char* ACCESS_ACL = "system.posix_acl_access";
+
+// Reads an attribute list or value through `call` (a size asked with no room, then the bytes,
+// as the *listxattr and *getxattr calls take them): 0 or the error.
+template <class Call>
+int read_attribute_bytes(std::string& out, Call call) {
+  for (;;) {
+    const ssize_t size = call(nullptr, 0);
+    if (size < 0) return errno_or(EIO);
+    out.assign(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = call(out.data(), out.size());
+    if (got >= 0) {
+      out.resize(static_cast<std::size_t>(got));
+      return 0;
+    }
+    if (errno != ERANGE) return errno_or(EIO);  // grown since it was measured: again
+  }
+}
+
+// The file whose attributes are copied: an open descriptor, else a path (links not followed).
+struct AttributeSource {
+  const std::string* path = nullptr;
+  int fd = -1;
+
+  ssize_t list(char* p, std::size_t n) const {
+    return fd >= 0 ? ::flistxattr(fd, p, n) : ::llistxattr(path->c_str(), p, n);
+  }
+  ssize_t get(const std::string& name, char* p, std::size_t n) const {
+    return fd >= 0 ? ::fgetxattr(fd, name.c_str(), p, n) : ::lgetxattr(path->c_str(), name.c_str(), p, n);
+  }
+};
+
+// Gives the new file `to` every extended attribute of `from` that this user can see, its access
+// ACL among them, and takes from it an access ACL that `from` has not (one a default ACL of the
+// folder gave it), so that it grants nobody more than `from` does. 0, or the error of an
+// attribute that could not be read or given (a file system without them has none to give).
+int copy_attributes(const AttributeSource& from, int to) {
+  std::string names;
+  if (int err = read_attribute_bytes(names, [&](char* p, std::size_t n) { return from.list(p, n); }); err != 0)
+    return err == ENOTSUP ? 0 : err;
+  bool acl = false;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t end = names.find('\0', at);
+    const std::string name = names.substr(at, end - at);
+    at = end == std::string::npos ? names.size() : end + 1;
+    if (name.empty()) continue;
+    std::string value;
+    if (int err = read_attribute_bytes(value, [&](char* p, std::size_t n) { return from.get(name, p, n); });
+        err != 0) {
+      if (err == ENODATA) continue;  // gone since it was listed
+      return err;
+    }
+    if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) return errno_or(EIO);
+    acl = acl || name == ACCESS_ACL;
+  }
+  if (!acl && ::fremovexattr(to, ACCESS_ACL) != 0 && errno != ENODATA && errno != ENOTSUP) return errno_or(EIO);
+  return 0;
+}
+
 // Reads the whole file from its start: 0 or the error.
 int read_from_start(int fd, std::string& out) {
   out.clear();
@@ -484,11 +546,14 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
       ::unlink(temp.c_str());
       return err;
     }
-    // The owner and group first: a change of owner clears the set-id bits the mode then gives.
+    // The owner and group first (a change of owner clears the set-id bits the mode then gives),
+    // then every access right and attribute the target has; where any cannot be given, the
+    // target is written in place.
     struct stat made {};
     if (exists && (::fstat(fd, &made) != 0 ||
                    ((made.st_uid != target.st_uid || made.st_gid != target.st_gid) &&
-                    ::fchown(fd, target.st_uid, target.st_gid) != 0))) {
+                    ::fchown(fd, target.st_uid, target.st_gid) != 0) ||
+                   copy_attributes(AttributeSource{&target_}, fd) != 0)) {
       release();
       ::close(fd);
       ::unlink(temp.c_str());
@@ -559,7 +624,9 @@ int remove_file(std::string_view name) {
 
 namespace {
 
-// Moves a regular file to another volume: a copy under a new name, then the old one removed.
+// Moves a regular file to another volume: a copy under a new name, then the old one removed. The
+// copy has the file's mode, ACL and extended attributes, or the move fails (a volume that cannot
+// hold them would give others rights the file did not give them, or lose some).
 int move_across(const std::string& from, const std::string& to) {
   struct stat st {};
   if (::stat(from.c_str(), &st) != 0) return errno_or(ENOENT);
@@ -567,7 +634,8 @@ int move_across(const std::string& from, const std::string& to) {
   int in = -1;
   int err = open_native(from, Access::Read, Share::Read, Disposition::Existing, in);
   if (err != 0) return err;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  // Readable by the owner alone until it has every access right and attribute of the file.
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) {
     err = errno_or(EIO);
     ::close(in);
@@ -587,6 +655,8 @@ int move_across(const std::string& from, const std::string& to) {
                     [out](const char* p, std::size_t count, int64_t) { return ::write(out, p, count); });
     if (err != 0) break;
   }
+  if (err == 0) err = copy_attributes(AttributeSource{nullptr, in}, out);
+  if (err == 0 && ::fchmod(out, st.st_mode & 07777) != 0) err = errno_or(EIO);
   if (err == 0 && ::fsync(out) != 0) err = errno_or(EIO);
   ::close(out);
   ::close(in);

@@ -135,14 +135,16 @@ inline constexpr int KEEP_MODE = -1;
 // save replaces a file whole. The temporary is created exclusively in the target's folder. It
 // gets the permission bits `mode`, or with KEEP_MODE the target's, and is readable by the owner
 // alone until it has them; a new target with KEEP_MODE gets what creating a file gives. An
-// existing target keeps its owner and group. A target that is a symbolic link keeps the link,
-// and the file it points to is replaced.
+// existing target keeps its owner and group, its ACL and its extended attributes (those this
+// user can see), and no ACL the folder would give a new file is added: the new file grants
+// nobody more than the old one did. A target that is a symbolic link keeps the link, and the
+// file it points to is replaced.
 // A running replacement holds its temporary locked. When one begins, the temporaries of earlier
 // replacements of the same target that nobody holds (their program ended half-way) are removed:
 // files of this naming beside the target, owned by this user.
 // Where an existing target cannot be replaced by another file (its folder refuses the temporary
 // or the rename, it is a mount point, it has other names, or the temporary cannot be given its
-// owner), the replacement writes the target itself in place: the new bytes are gathered in memory
+// owner or one of its attributes), the replacement writes the target itself in place: the new bytes are gathered in memory
 // and written over the old ones only on commit, and when that write fails the old bytes, kept
 // in memory until then, are written back. The target is held locked (as an exclusive open) from
 // `begin` on; its mode and owner stay as they are (a `mode` given is set when this user may).
@@ -185,7 +187,8 @@ void ignore_file_size_signal();
 [[nodiscard]] int remove_folder(std::string_view name);
 [[nodiscard]] int remove_file(std::string_view name);  // the one entry named; never a pattern
 // Renames or moves a file; fails with EEXIST when the new name exists, never replacing it.
-// Across volumes the file is copied to a new file and the old one removed.
+// Across volumes the file is copied to a new file, with its mode, ACL and extended attributes
+// (or the move fails and the file stays), and the old one removed.
 [[nodiscard]] int rename_no_replace(std::string_view from, std::string_view to);
 [[nodiscard]] int set_current_folder(std::string_view name);
 std::string current_folder();   // as the system gives it, without a trailing "/" (but "/")

@@ -1,5 +1,6 @@
 // The single-instance lock: an advisory lock on a file named after the program in the user's
-// runtime folder (os/local_socket.h: mode 0700, refused when another user could enter it).
+// runtime folder (os/local_socket.h: mode 0700, refused when another user could enter it or
+// change a folder above it).
 //
 // Every process of the same user that asks for the same name meets the same file, so two
 // instances notice each other. The lock belongs to the open file: it is released by release(),

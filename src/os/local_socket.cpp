@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,42 +13,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "os/exit_files.h"
+#include "os/private_folder.h"
 
 namespace os {
 
 namespace {
 
-// Why a folder is not safe, as the end of a sentence; empty when it is: a directory (not a link)
-// of this user that nobody else may enter.
-std::string folder_problem(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return std::string("it cannot be looked at (") + std::strerror(errno) + ")";
-  if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
-  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
-  if (st.st_uid != ::geteuid()) return "it belongs to another user";
-  if ((st.st_mode & 077) != 0) return "other users may open it";
-  return {};
-}
-
-bool private_folder(const std::string& path) { return folder_problem(path).empty(); }
-
 bool absolute(const char* path) { return path != nullptr && path[0] == '/'; }
-
-// The user's home folder: $HOME, else the one of the user's account entry; empty when neither
-// names one.
-std::string home_folder() {
-  if (const char* home = std::getenv("HOME"); absolute(home)) return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      absolute(found->pw_dir))
-    return found->pw_dir;
-  return {};
-}
 
 // The runtime folder's own name under the cache folder: one for each computer.
 std::string fallback_leaf() {
@@ -59,38 +34,16 @@ std::string fallback_leaf() {
   return name.empty() || name == "." || name == ".." ? "run" : "run-" + name;
 }
 
-// Makes the folder and the missing folders on its way, each with mode 0700: 0, or the errno of
-// the first that could not be made.
-int make_folders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-    if (slash == std::string::npos) return 0;
-  }
-}
-
-// Whether the process of an id is gone (an id no process has).
-bool process_gone(const std::string& id) {
-  if (id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos) return false;
-  const long pid = std::strtol(id.c_str(), nullptr, 10);
-  return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-// The entries of the runtime folder named `prefix`, an id and `suffix`, with their ids, but the
-// one of this process.
-std::vector<std::pair<std::string, std::string>> process_entries(const std::string& folder, std::string_view prefix,
-                                                                 std::string_view suffix) {
-  std::vector<std::pair<std::string, std::string>> out;
+// The entries of a folder named `prefix`, something and `suffix`, as complete paths.
+std::vector<std::string> entries_named(const std::string& folder, std::string_view prefix, std::string_view suffix) {
+  std::vector<std::string> out;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return out;
-  const std::string own = std::to_string(::getpid());
   while (dirent* e = ::readdir(dir)) {
     const std::string_view n = e->d_name;
-    if (n.size() <= prefix.size() + suffix.size() || n.substr(0, prefix.size()) != prefix ||
-        n.substr(n.size() - suffix.size()) != suffix)
-      continue;
-    std::string id(n.substr(prefix.size(), n.size() - prefix.size() - suffix.size()));
-    if (id != own) out.emplace_back(folder + "/" + std::string(n), std::move(id));
+    if (n.size() > prefix.size() + suffix.size() && n.substr(0, prefix.size()) == prefix &&
+        n.substr(n.size() - suffix.size()) == suffix)
+      out.push_back(folder + "/" + std::string(n));
   }
   ::closedir(dir);
   return out;
@@ -102,13 +55,124 @@ bool own_entry(const std::string& path, mode_t kind) {
   return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind && st.st_uid == ::geteuid();
 }
 
+// The names a process gives what it makes for itself in the runtime folder: `prefix`, its id and
+// `suffix`; then, for when a process of the same id in another process-id namespace (a container
+// sharing the folder) holds that name, with "-2", "-3"... after the id.
+constexpr int NAME_TRIES = 100;
+std::string own_name(const std::string& folder, std::string_view prefix, int attempt, std::string_view suffix) {
+  std::string name = folder + "/" + std::string(prefix) + std::to_string(::getpid());
+  if (attempt > 1) name += "-" + std::to_string(attempt);
+  return name += suffix;
+}
 
-bool make_address(const std::string& path, sockaddr_un& addr) {
-  std::memset(&addr, 0, sizeof addr);
-  addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
-  std::memcpy(addr.sun_path, path.data(), path.size());
-  return true;
+// The address of a socket file, whatever the length of its name: the name itself when it fits in
+// a socket address, else the file reached through an open descriptor of its folder
+// ("/proc/self/fd/<n>/<name>"), which is short for a folder of any name.
+class SocketName {
+ public:
+  explicit SocketName(const std::string& path) {
+    address_.sun_family = AF_UNIX;
+    if (path.empty()) {
+      problem_ = "a socket needs a name";
+      return;
+    }
+    if (path.size() < sizeof address_.sun_path) {
+      std::memcpy(address_.sun_path, path.data(), path.size());
+      return;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    folder_ = slash == std::string::npos ? -1 : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+      problem_ = "the folder '" + folder + "' cannot be opened (" + std::strerror(errno) + ")";
+      return;
+    }
+    // Only where the descriptor's entry leads to that very folder.
+    const std::string through = "/proc/self/fd/" + std::to_string(folder_);
+    const std::string name = through + path.substr(slash);
+    struct stat opened {}, reached {};
+    if (::fstat(folder_, &opened) != 0 || ::stat(through.c_str(), &reached) != 0 || opened.st_dev != reached.st_dev ||
+        opened.st_ino != reached.st_ino || name.size() >= sizeof address_.sun_path) {
+      problem_ = "the name of a socket in the folder '" + folder + "' is longer than the " +
+                 std::to_string(sizeof address_.sun_path - 1) +
+                 " bytes a socket's name may hold, and no shorter name leads to it here (/proc/self/fd cannot "
+                 "be used)";
+      return;
+    }
+    std::memcpy(address_.sun_path, name.data(), name.size());
+  }
+  ~SocketName() {
+    if (folder_ >= 0) ::close(folder_);
+  }
+  SocketName(const SocketName&) = delete;
+  SocketName& operator=(const SocketName&) = delete;
+
+  bool ok() const { return problem_.empty(); }
+  // Why the socket cannot be named, as the end of a sentence; empty when it can.
+  const std::string& problem() const { return problem_; }
+  const sockaddr* address() const { return reinterpret_cast<const sockaddr*>(&address_); }
+  socklen_t size() const { return sizeof address_; }
+
+ private:
+  sockaddr_un address_{};
+  int folder_ = -1;
+  std::string problem_;
+};
+
+// A new socket (not waiting) connected to the socket file: its descriptor, or -1 with errno set.
+// A server whose queue of peers is full is connected to all the same: it lives.
+int connect_to(const SocketName& name) {
+  if (!name.ok()) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, name.address(), name.size()) == 0 || errno == EAGAIN) return fd;
+  const int err = errno;
+  ::close(fd);
+  errno = err;
+  return -1;
+}
+
+// Whether the socket file was left by a process that is gone: connecting to it is refused. Only
+// that tells: the process id in its name may be one of another process-id namespace sharing the
+// folder, where no process of this one has it.
+bool refused(const SocketName& name) {
+  const int fd = connect_to(name);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == ECONNREFUSED;
+}
+
+// Whether the id of a name (own_name: digits, perhaps "-" and a number) is the id of a process in
+// this process-id namespace.
+bool process_runs_here(std::string_view id) {
+  id = id.substr(0, id.find('-'));
+  if (id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const long pid = std::strtol(std::string(id).c_str(), nullptr, 10);
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// This process's work folders (process_folder), by prefix. Each is held locked (shared) through a
+// descriptor kept open until the process ends: a folder of that naming that nobody holds was left
+// by a process that is gone, wherever its id was given.
+std::mutex held_mutex;
+std::vector<std::pair<std::string, std::string>> held_folders;
+
+// Makes the folder and takes its lock; false when the name is taken, or the folder was taken
+// away before it was locked.
+bool make_held_folder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0) return false;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat locked {}, named {};
+  if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
+      ::lstat(folder.c_str(), &named) == 0 && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+    return true;  // the descriptor stays open: it holds the lock
+  if (fd >= 0) ::close(fd);
+  return false;
 }
 
 bool same_user(int fd) {
@@ -161,16 +225,6 @@ std::optional<std::string> read_message(int fd, int timeout_ms) {
   }
 }
 
-// Whether a server listens on the socket file (a file left by a process that is gone refuses).
-bool alive(const sockaddr_un& addr) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return true;
-  bool live = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 ||
-              errno == EAGAIN;
-  ::close(fd);
-  return live;
-}
-
 // A peer that connected but sends nothing is given this long.
 constexpr int PEER_TIMEOUT_MS = 2000;
 
@@ -178,8 +232,9 @@ constexpr int PEER_TIMEOUT_MS = 2000;
 
 std::string runtime_folder(std::string& problem) {
   problem.clear();
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); absolute(xdg) && private_folder(xdg)) {
+  std::string base, why;
+  if (const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+      absolute(xdg) && check_private_folder(xdg, why) == 0) {
     base = std::string(xdg) + "/quendrel";
   } else {
     std::string cache;
@@ -194,15 +249,13 @@ std::string runtime_folder(std::string& problem) {
     }
     base = cache + "/quendrel-ide/" + fallback_leaf();
   }
-  if (const int err = make_folders(base); err != 0) {
-    problem = "The runtime folder '" + base + "' cannot be made: " + std::strerror(err) + ".";
-    return {};
-  }
-  if (const std::string why = folder_problem(base); !why.empty()) {
+  const int err = make_private_folder(base, why);
+  if (err == 0) return base;
+  if (!why.empty())
     problem = "The runtime folder '" + base + "' cannot be used: " + why + ".";
-    return {};
-  }
-  return base;
+  else
+    problem = "The runtime folder '" + base + "' cannot be made: " + std::strerror(err) + ".";
+  return {};
 }
 
 std::string runtime_folder() {
@@ -210,32 +263,48 @@ std::string runtime_folder() {
   return runtime_folder(problem);
 }
 
+std::string runtime_socket_problem() {
+  std::string problem;
+  const std::string base = runtime_folder(problem);
+  if (base.empty()) return problem;
+  // The folder's name decides; the socket's own name is short.
+  const SocketName name(base + "/" + std::string(32, 'x'));
+  return name.ok() ? std::string() : "Files cannot be handed to the running program: " + name.problem() + ".";
+}
+
 std::string process_folder(std::string_view prefix) {
   const std::string base = runtime_folder();
   if (base.empty()) return {};
-  for (const auto& [path, id] : process_entries(base, prefix, ""))
-    if (process_gone(id) && own_entry(path, S_IFDIR)) remove_folder_with_files(path.c_str());
-  const std::string folder = base + "/" + std::string(prefix) + std::to_string(::getpid());
-  const bool made = ::mkdir(folder.c_str(), 0700) == 0;
-  if (!made && errno != EEXIST) return {};
-  if (!own_entry(folder, S_IFDIR)) return {};
-  if (made) remove_at_exit(folder, true);
-  return folder;
+  std::lock_guard<std::mutex> hold(held_mutex);
+  for (const auto& [made_for, folder] : held_folders)
+    if (made_for == prefix && folder.rfind(base + "/", 0) == 0 && own_entry(folder, S_IFDIR)) return folder;
+  for (const std::string& left : entries_named(base, prefix, "")) {
+    if (!own_entry(left, S_IFDIR)) continue;
+    const int fd = ::open(left.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) remove_folder_with_files(left.c_str());
+    ::close(fd);
+  }
+  for (int attempt = 1; attempt <= NAME_TRIES; ++attempt) {
+    const std::string folder = own_name(base, prefix, attempt, "");
+    if (!make_held_folder(folder)) continue;
+    remove_at_exit(folder, true);
+    held_folders.emplace_back(std::string(prefix), folder);
+    return folder;
+  }
+  return {};
 }
 
-std::string process_socket(std::string_view prefix, std::string_view suffix) {
-  const std::string base = runtime_folder();
-  if (base.empty()) return {};
-  return base + "/" + std::string(prefix) + std::to_string(::getpid()) + std::string(suffix);
-}
-
-std::vector<std::string> process_sockets(std::string_view prefix, std::string_view suffix) {
+std::vector<std::string> process_sockets(std::string_view prefix, std::string_view suffix, const std::string& own) {
   std::vector<std::string> out;
   const std::string base = runtime_folder();
   if (base.empty()) return out;
-  for (const auto& [path, id] : process_entries(base, prefix, suffix)) {
-    if (!own_entry(path, S_IFSOCK)) continue;
-    if (process_gone(id))
+  for (const std::string& path : entries_named(base, prefix, suffix)) {
+    if (path == own || !own_entry(path, S_IFSOCK)) continue;
+    // The id in its name is only a hint: a socket whose id is no process here is looked at, and
+    // removed only when it refuses the connection.
+    const std::string_view name = std::string_view(path).substr(base.size() + 1 + prefix.size());
+    if (!process_runs_here(name.substr(0, name.size() - suffix.size())) && refused(SocketName(path)))
       ::unlink(path.c_str());
     else
       out.push_back(path);
@@ -245,38 +314,47 @@ std::vector<std::string> process_sockets(std::string_view prefix, std::string_vi
 
 LocalServer::~LocalServer() { close(); }
 
-bool LocalServer::listen(const std::string& path) {
+int LocalServer::open(const std::string& path) {
   close();
-  sockaddr_un addr{};
-  if (!make_address(path, addr)) return false;
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == EADDRINUSE) {
+  const SocketName name(path);
+  if (!name.ok()) return ENAMETOOLONG;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return errno;
+  int err = ::bind(fd, name.address(), name.size()) == 0 ? 0 : errno;
+  if (err == EADDRINUSE) {
     // A socket file left by a process that is gone: replace it; a live one stays.
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid() &&
-        !alive(addr)) {
+    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid() && refused(name)) {
       ::unlink(path.c_str());
-      if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return false;
-      }
-    } else {
-      ::close(fd);
-      return false;
+      err = ::bind(fd, name.address(), name.size()) == 0 ? 0 : errno;
     }
   }
-  if (::listen(fd, 8) != 0) {
-    ::close(fd);
+  if (err == 0 && ::listen(fd, 8) != 0) {
+    err = errno;
     ::unlink(path.c_str());
-    return false;
+  }
+  if (err != 0) {
+    ::close(fd);
+    return err;
   }
   ::chmod(path.c_str(), 0600);
   fd_ = fd;
   path_ = path;
   owner_ = ::getpid();
   remove_at_exit(path_, false);
-  return true;
+  return 0;
+}
+
+bool LocalServer::listen(const std::string& path) { return open(path) == 0; }
+
+bool LocalServer::listen_in_runtime_folder(std::string_view prefix, std::string_view suffix) {
+  const std::string base = runtime_folder();
+  if (base.empty()) return false;
+  for (int attempt = 1; attempt <= NAME_TRIES; ++attempt) {
+    const int err = open(own_name(base, prefix, attempt, suffix));
+    if (err != EADDRINUSE) return err == 0;
+  }
+  return false;
 }
 
 void LocalServer::close() {
@@ -307,13 +385,14 @@ bool LocalServer::serve_one(int timeout_ms,
 
 std::optional<std::string> local_request(const std::string& path, std::string_view request,
                                          int timeout_ms) {
-  sockaddr_un addr{};
-  if (!make_address(path, addr)) return std::nullopt;
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return std::nullopt;
+  const int fd = connect_to(SocketName(path));
+  if (fd < 0) {
+    // A socket file that refuses connections was left by a process that is gone.
+    if (errno == ECONNREFUSED && own_entry(path, S_IFSOCK)) ::unlink(path.c_str());
+    return std::nullopt;
+  }
   std::optional<std::string> reply;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && same_user(fd) &&
-      request.size() <= MAX_MESSAGE && write_all(fd, request, timeout_ms) &&
+  if (same_user(fd) && request.size() <= MAX_MESSAGE && write_all(fd, request, timeout_ms) &&
       ::shutdown(fd, SHUT_WR) == 0)
     reply = read_message(fd, timeout_ms);
   ::close(fd);

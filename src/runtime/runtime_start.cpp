@@ -6,6 +6,7 @@
 #include "kesh/kesh.h"
 #include "os/files.h"
 #include "os/instance_lock.h"
+#include "os/local_socket.h"
 #include "os/system_info.h"
 #include "runtime/error_detail.h"
 #include "runtime/errors.h"
@@ -64,6 +65,9 @@ void CHECKSINGLEINSTANCE() {
   // Only another instance holding the lock is 807; a lock that cannot be had at all says why.
   const std::string& problem = instance_lock().problem();
   if (problem.empty()) {
+    // When the running environment's socket cannot be reached, its box says why.
+    if (const std::string unreachable = os::runtime_socket_problem(); !unreachable.empty())
+      note_error_detail(ERR_ALREADY_RUNNING, unreachable);
     raise(ERR_ALREADY_RUNNING);
     return;
   }

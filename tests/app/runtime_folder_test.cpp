@@ -14,16 +14,19 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "library/profstr.h"
+#include "os/instance_lock.h"
 #include "os/process.h"
 #include "app/sql_login_script.h"
 #include "support/processes.h"
 #include "support/run_ide.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -84,6 +87,12 @@ TEST_F(WithoutRuntimeFolder, TheProgramUsesAFolderOfItsUsersOwnOrSaysWhyItCannot
     Before before;
     string folder;  // the runtime folder the program uses
     string why;     // empty: it starts; else why it cannot, at the end of its box
+    std::function<void()> lay_out = {};  // what else is there before the program starts
+  };
+  auto other_users_folder = [](const string& folder, fs::perms perms) {
+    fs::create_directories(folder);
+    fs::permissions(folder, perms);
+    EXPECT_EQ(::chown(folder.c_str(), OTHER_USER, OTHER_USER), 0);
   };
   const string others = root + "/others";  // the runtime folder of another user (su keeps the variable)
   fs::create_directory(others);
@@ -105,9 +114,36 @@ TEST_F(WithoutRuntimeFolder, TheProgramUsesAFolderOfItsUsersOwnOrSaysWhyItCannot
        unusable(root + "/h6/.cache" + leaf, "it is a symbolic link")},
       {"a home that is a file", root + "/a-file", "", "", Before::Nothing, root + "/a-file/.cache" + leaf,
        "The runtime folder '" + root + "/a-file/.cache" + leaf + "' cannot be made: Not a directory."},
+      // A folder on the way that another user may rename entries in: he could move the runtime
+      // folder aside while the program runs, and a second one would start beside it.
+      {"a cache folder of another user's (sudo -E)", root + "/h7", "", "", Before::Nothing,
+       root + "/h7/.cache" + leaf,
+       unusable(root + "/h7/.cache" + leaf, "the folder '" + root + "/h7/.cache' above it belongs to another user"),
+       [&] { other_users_folder(root + "/h7/.cache", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec); }},
+      {"a home others may write in", root + "/h8", "", "", Before::Nothing, root + "/h8/.cache" + leaf,
+       unusable(root + "/h8/.cache" + leaf, "other users may write in the folder '" + root + "/h8' above it"),
+       [&] {
+         fs::create_directory(root + "/h8");
+         fs::permissions(root + "/h8", fs::perms::all);
+       }},
+      {"a cache folder that links to another user's", root + "/h9", "", "", Before::Nothing, root + "/h9/.cache" + leaf,
+       unusable(root + "/h9/.cache" + leaf, "the folder '" + root + "/others-cache' above it belongs to another user"),
+       [&] {
+         other_users_folder(root + "/others-cache", fs::perms::all | fs::perms::sticky_bit);
+         fs::create_directory(root + "/h9");
+         fs::create_directory_symlink(root + "/others-cache", root + "/h9/.cache");
+       }},
+      // In a folder open to all with the sticky bit only the owner of an entry may rename it.
+      {"a cache folder in a folder with the sticky bit", root + "/h10", "", root + "/sticky/cache", Before::Nothing,
+       root + "/sticky/cache" + leaf, "",
+       [&] {
+         fs::create_directory(root + "/sticky");
+         fs::permissions(root + "/sticky", fs::perms::all | fs::perms::sticky_bit);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.lay_out) c.lay_out();
     if (c.before != Before::Nothing) fs::create_directories(fs::path(c.folder).parent_path());
     if (c.before == Before::Link) {
       fs::create_directory(root + "/elsewhere");
@@ -138,7 +174,11 @@ TEST_F(WithoutRuntimeFolder, TheProgramUsesAFolderOfItsUsersOwnOrSaysWhyItCannot
       EXPECT_EQ(fs::status(c.folder).permissions(), fs::perms::owner_all);
       continue;
     }
-    ASSERT_EQ(r.boxes.size(), 1u) << r.box_text();
+    EXPECT_EQ(r.boxes.size(), 1u) << r.box_text();
+    if (r.boxes.empty()) continue;  // the other cases are still tried
+    if (c.before == Before::Nothing) {
+      EXPECT_FALSE(fs::exists(c.folder)) << "nothing is made in a folder that cannot be trusted";
+    }
     EXPECT_EQ(r.boxes[0].rfind("msgbox \"Error 805\" \"Cannot initialize program\\n", 0), 0u) << r.box_text();
     EXPECT_NE(r.boxes[0].find("\\n" + c.why + "\\n\" [OK] -> 1"), string::npos) << r.box_text();
   }
@@ -253,6 +293,127 @@ TEST_F(EndingTheProgram, ASocketLeftByAKilledProgramIsRemovedByTheNextLookUp) {
   EXPECT_EQ(first.exit_code, 0) << first.err << first.box_text();
   EXPECT_NE(first.out.find("Handed.cls"), string::npos) << first.out;
   EXPECT_EQ(entries(run_folder()), std::set<string>{"IDE.lock"});
+}
+
+// A second start hands its file to a program that waits for its query tool: the second start
+// ends without a box, the first opens the file (its script prints the main window's caption).
+class HandOver : public EndingTheProgram {
+ protected:
+  HandOver() { PROFSTR::PROFILESTRPUT(ide_.ini(), "Tools", "ProgramTimeLimit", "300"); }
+
+  struct Runs {
+    test::IdeRun first, second;
+    std::set<string> during, after;  // the sockets in the runtime folder while the first waits, and after the second
+    bool waiting = false;
+  };
+  // Runs the two, each through its launcher (none: directly), with the variables given, and
+  // looks at the runtime folder `folder`.
+  Runs hand_over(const string& file, const std::vector<string>& first_launcher, const std::vector<string>& second_launcher,
+                 const std::vector<std::pair<const char*, const char*>>& env, const string& folder) {
+    Runs runs;
+    fs::remove(hold_);
+    fs::remove(hold_ + ".pid");
+    auto with_tool = env;
+    with_tool.emplace_back("STANDIN_HOLD", hold_.c_str());
+    with_tool.emplace_back("SQLTOOL_DIR", dir_.path().c_str());
+    ide_.launch_through(first_launcher);
+    auto running = ide_.start(
+        SQL_LOGIN_TEST "answer OK\nclick odbc btncancel\nclick choosedatasourcedlg idcancel\nprint main\n" + string(EXIT),
+        {}, with_tool);
+    runs.waiting = tool_waits();
+    runs.during = sockets(folder);
+    ide_.launch_through(second_launcher);
+    runs.second = ide_.run(EXIT, {file}, env);
+    runs.after = sockets(folder);
+    test::write_file(hold_, "");
+    runs.first = test::IdeProgram::finish(*running);
+    ide_.launch_through({});
+    return runs;
+  }
+  static std::set<string> sockets(const string& folder) {
+    std::set<string> out;
+    for (const string& name : entries(folder))
+      if (name.rfind("kesh-", 0) == 0) out.insert(name);
+    return out;
+  }
+  // Checks that the file went over and the first program's socket outlived the second start.
+  static void expect_handed_over(const Runs& runs) {
+    ASSERT_TRUE(runs.waiting) << runs.first.err << runs.first.box_text();
+    EXPECT_EQ(runs.second.exit_code, 0) << runs.second.err;
+    EXPECT_TRUE(runs.second.boxes.empty()) << runs.second.box_text();
+    EXPECT_EQ(runs.first.exit_code, 0) << runs.first.err << runs.first.box_text();
+    EXPECT_NE(runs.first.out.find("Handed.cls"), string::npos) << runs.first.out;
+    EXPECT_EQ(runs.during.size(), 1u);
+    for (const string& socket : runs.during) EXPECT_EQ(runs.after.count(socket), 1u) << socket << " was removed";
+  }
+
+  string handed() const {
+    const string file = dir_.file("Handed.cls");
+    test::write_file(file, "Quendrel class Handed\r\n\r\nEnd class\r\n");
+    return file;
+  }
+};
+
+// A process id that is no process in the second start's process-id namespace may be one in the
+// first's (a container sharing the runtime folder): the first's socket is live all the same.
+// Two programs that are process 1 of namespaces of their own both listen, on sockets of two names.
+TEST_F(HandOver, ASecondStartFromAnotherProcessIdNamespaceHandsItsFileOver) {
+  const std::vector<string> own_namespace = {"/usr/bin/unshare", "--pid", "--fork", "--"};
+  struct Case {
+    const char* name;
+    std::vector<string> first, second;
+  };
+  const Case cases[] = {
+      {"the second start in a namespace of its own", {}, own_namespace},
+      {"each in a namespace of its own, both process 1", own_namespace, own_namespace},
+  };
+  const string file = handed();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Runs runs = hand_over(file, c.first, c.second, {}, run_folder());
+    expect_handed_over(runs);
+    EXPECT_EQ(entries(run_folder()), std::set<string>{"IDE.lock"});
+  }
+}
+
+// Without XDG_RUNTIME_DIR the runtime folder lies in the home folder, whose name may be long:
+// with a home of 120 characters the socket's name passes the 107 bytes a socket address holds.
+TEST_F(HandOver, AHomeFolderOfAnyLengthHandsTheFileOver) {
+  string home = dir_.file("home-");
+  home += string(120 - home.size(), 'h');
+  ASSERT_EQ(home.size(), 120u);
+  fs::create_directory(home);
+  const string folder = home + "/.cache/quendrel-ide/run-" + host_name();
+  const Runs runs =
+      hand_over(handed(), {}, {}, {{"XDG_RUNTIME_DIR", nullptr}, {"HOME", home.c_str()}}, folder);
+  ASSERT_GT((folder + "/kesh-1.sock").size(), 107u);
+  expect_handed_over(runs);
+  EXPECT_EQ(entries(folder), std::set<string>{"IDE.lock"});
+}
+
+// Where no shorter name leads to a socket with a long name (/proc/self/fd shows nothing), the
+// second start's box says why it cannot hand its file over.
+TEST_F(HandOver, WhereNoShorterNameLeadsToTheSocketTheBoxSaysWhy) {
+  string home = dir_.file("home-");
+  home += string(120 - home.size(), 'h');
+  fs::create_directory(home);
+  const string folder = home + "/.cache/quendrel-ide/run-" + host_name();
+  // The running environment, as far as the second start can tell: the lock is held.
+  test::ScopedEnv no_xdg("XDG_RUNTIME_DIR", nullptr), own_home("HOME", home.c_str());
+  os::InstanceLock lock;
+  ASSERT_TRUE(lock.acquire("IDE", 0)) << lock.problem();
+  ide_.launch_through({IDE_FIXTURE_BIN "/no_fd_folder"});
+  const test::IdeRun second = ide_.run("answer OK\n", {handed()}, {{"XDG_RUNTIME_DIR", nullptr}, {"HOME", home.c_str()}});
+  ide_.launch_through({});
+  if (second.exit_code == 125 && second.err.rfind("no_fd_folder:", 0) == 0)
+    GTEST_SKIP() << "/proc/self/fd cannot be hidden here: " << second.err;
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  ASSERT_EQ(second.boxes.size(), 1u) << second.box_text();
+  EXPECT_EQ(second.boxes[0].rfind("msgbox \"Error 807\" \"Program is already running\\n", 0), 0u) << second.box_text();
+  EXPECT_NE(second.boxes[0].find("Files cannot be handed to the running program: the name of a socket in the folder '" +
+                                 folder + "' is longer than the 107 bytes a socket's name may hold"),
+            string::npos)
+      << second.box_text();
 }
 
 }  // namespace

@@ -77,8 +77,12 @@ TEST(SaveAs, ACancelledClassNameQuestionLeavesTheWindowAsItWas) {
     EXPECT_EQ(printed_caption(run.out, "sdiedit", 1), c.caption) << run.out;
     EXPECT_EQ(run.count("\"Save Changes?\""), c.close_asks ? 1 : 0) << run.box_text();
     EXPECT_EQ(printed_caption(run.out, "sdiedit", 2), c.close_asks ? c.caption : "") << run.out;
-    if (!c.not_written.empty()) EXPECT_FALSE(fs::exists(c.not_written));
-    if (!c.written.empty()) EXPECT_EQ(test::read_file(c.written), "// note\n" + source);
+    if (!c.not_written.empty()) {
+      EXPECT_FALSE(fs::exists(c.not_written));
+    }
+    if (!c.written.empty()) {
+      EXPECT_EQ(test::read_file(c.written), "// note\n" + source);
+    }
     EXPECT_EQ(test::read_file(prog), source);
   }
 }

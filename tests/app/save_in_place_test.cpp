@@ -4,9 +4,7 @@
 // in a folder that lets nothing in it be renamed or removed (append-only). Each
 // gets the new text in place under every name it has, keeps its owner and mode, and no file is
 // added beside it. A write in place that fails (a full disk) leaves the old text whole.
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/save_session.h"
 #include "library/profstr.h"
 #include "support/immutable_file.h"
 #include "support/mount.h"
@@ -28,65 +27,16 @@ namespace {
 namespace fs = std::filesystem;
 using std::string;
 
-struct User {
-  uid_t uid = 0;
-  gid_t gid = 0;
-};
+using test::entries_in;
+using test::stat_of;
 
-// The unprivileged user the program runs as.
-User nobody() {
-  const passwd* pw = ::getpwnam("nobody");
-  const group* gr = ::getgrnam("nogroup");
-  return {pw != nullptr ? pw->pw_uid : 65534, gr != nullptr ? gr->gr_gid : 65534};
-}
-
-struct stat stat_of(const string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path << ": " << std::strerror(errno);
-  return st;
-}
-
-int entries_in(const string& folder) {
-  return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
-
-class SaveInPlace : public testing::Test {
+class SaveInPlace : public test::SaveSession {
  protected:
-  SaveInPlace() {
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    ide.run_as(user.uid, user.gid);
-  }
-
-  // A folder of the test's: the user may pass through it but not make files in it.
-  string test_folder(const string& name) {
-    const string folder = dir.path() + "/" + name;
-    fs::create_directories(folder);
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-    return folder;
-  }
-  // A folder of the user's.
-  string user_folder(const string& name) {
-    const string folder = test_folder(name);
-    EXPECT_EQ(::chown(folder.c_str(), user.uid, user.gid), 0);
-    return folder;
-  }
-  // A file of the user's, with the mode 0640.
-  string user_file(const string& path, const string& text) {
-    test::write_file(path, text);
-    EXPECT_EQ(::chown(path.c_str(), user.uid, user.gid), 0);
-    EXPECT_EQ(::chmod(path.c_str(), 0640), 0);
-    return path;
-  }
   // Opens the file, types `typed` at its start, saves it and leaves.
   test::IdeRun edit(const string& file, const string& typed) {
     return ide.run("menu main file_open\nfile \"" + file + "\"\ntype sdiedit . \"" + typed +
                    "\"\nmenu main file_save\nmenu main file_exit\nanswer &Yes\n");
   }
-
-  User user = nobody();
-  test::TempDir dir;
-  test::IdeProgram ide{dir.path() + "/ide"};
 };
 
 // Each case lays out the file to save (and says where its other name is, if it has one); the

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "os/atomic_file.h"
+#include "support/access_rights.h"
 #include "support/immutable_file.h"
 #include "support/mount.h"
 #include "support/temp_folder.h"
@@ -74,6 +75,48 @@ TEST(RenameNoReplace, MovesButNeverReplaces) {
   EXPECT_FALSE(TempFolder::exists(a));
   EXPECT_EQ(TempFolder::read(tmp / "c"), "A");
   EXPECT_TRUE(os::is_not_found(os::rename_no_replace(a, tmp / "d")));
+}
+
+// A move to another volume copies the file: the copy has the file's mode, ACL and extended
+// attributes (created with the mode alone, its group bits, the ACL's mask, would let the owning
+// group write it). A volume that keeps no ACLs (ramfs) fails the move, and the file stays.
+TEST(RenameNoReplace, AMoveToAnotherVolumeKeepsTheAclAndAttributesOrFails) {
+  TempFolder tmp;
+  struct Case {
+    const char* name;
+    bool (*mount)(test::Mount&, const std::string&);
+    bool moves;
+  };
+  const Case cases[] = {
+      {"tmpfs", [](test::Mount& m, const std::string& f) { return test::Mount::tmpfs(m, f, 1 << 20); }, true},
+      {"ramfs", [](test::Mount& m, const std::string& f) { return test::Mount::ramfs(m, f); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string from = tmp.write(std::string(c.name) + ".txt", "moved");
+    ASSERT_EQ(::chmod(from.c_str(), 0640), 0);
+    ASSERT_TRUE(test::set_acl(from, "u:4242:rw-,g::r--,m::rw-"));
+    ASSERT_TRUE(test::set_attribute(from, "user.origin", "kept"));
+    const std::string acl = test::acl_of(from), attributes = test::attributes_of(from);
+    const std::string other = tmp / (std::string("other-") + c.name);
+    std::filesystem::create_directory(other);
+    test::Mount mount;
+    ASSERT_TRUE(c.mount(mount, other)) << std::strerror(errno);
+    const std::string to = other + "/moved.txt";
+    const int err = os::rename_no_replace(from, to);
+    if (!c.moves) {
+      EXPECT_NE(err, 0);
+      EXPECT_EQ(TempFolder::read(from), "moved");
+      EXPECT_EQ(test::acl_of(from), acl);
+      EXPECT_FALSE(TempFolder::exists(to));
+      continue;
+    }
+    EXPECT_EQ(err, 0);
+    EXPECT_FALSE(TempFolder::exists(from));
+    EXPECT_EQ(TempFolder::read(to), "moved");
+    EXPECT_EQ(test::acl_of(to), acl);
+    EXPECT_EQ(test::attributes_of(to), attributes);
+  }
 }
 
 TEST(Replacement, CommitReplacesAbandonKeeps) {

@@ -1,6 +1,6 @@
 // A mount made for one test and taken away when it ends, also when the test fails: a small tmpfs
-// (a disk that fills up), a folder again on itself read-only, or a file bound onto another (a
-// file that is a mount point).
+// (a disk that fills up), a ramfs (a file system without ACLs or extended attributes), a folder
+// again on itself read-only, or a file bound onto another (a file that is a mount point).
 #pragma once
 
 #include <sys/mount.h>
@@ -16,6 +16,12 @@ class Mount {
   static bool tmpfs(Mount& m, const std::string& folder, std::size_t bytes) {
     const std::string options = "size=" + std::to_string(bytes);
     if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    m.path_ = folder;
+    return true;
+  }
+  // A ramfs on `folder`: it keeps no ACLs and no extended attributes.
+  static bool ramfs(Mount& m, const std::string& folder) {
+    if (::mount("ramfs", folder.c_str(), "ramfs", 0, nullptr) != 0) return false;
     m.path_ = folder;
     return true;
   }

@@ -1,0 +1,131 @@
+// A save keeps who may use the file, through the real ide program run as a user without the
+// test's privileges. The Code window's save of a file with an ACL and extended attributes, and
+// the settings file's write beside it, keep them, on the system's disk (ext4) and on a tmpfs; on
+// a file system that keeps neither (ramfs) the save goes on as ever. A file with an attribute the
+// user may read but not give to a new file is written in place, attribute and all. A folder whose
+// default ACL would give a new file more than the old one had gives the saved file nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/save_session.h"
+#include "support/access_rights.h"
+#include "support/mount.h"
+#include "support/run_ide.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::string;
+
+// The named user of the ACLs: an id no account of the system has.
+constexpr const char* NAMED_USER = "4242";
+
+using test::entries_in;
+using test::stat_of;
+
+class KeepRights : public test::SaveSession {
+ protected:
+  // The user may make files beside the settings file, so that its write replaces it too.
+  KeepRights() { EXPECT_EQ(::chown(ide.bin().c_str(), user.uid, user.gid), 0); }
+
+  // Opens the file, types at its start, saves it and leaves: File - Exit's question is the one box.
+  void edit(const string& file) {
+    const test::IdeRun run = ide.run("menu main file_open\nfile \"" + file +
+                                     "\"\ntype sdiedit . \"new \"\nmenu main file_save\nmenu main file_exit\nanswer &Yes\n");
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    EXPECT_EQ(run.boxes.size(), 1u) << run.box_text();
+    EXPECT_EQ(test::read_file(file), "new old text\n");
+  }
+};
+
+// With an ACL the group bits of the mode are the ACL's mask: a save that kept the mode alone
+// would let the owning group write the file and the named user no longer.
+TEST_F(KeepRights, AnAclAndExtendedAttributesOutliveTheSaveOnEveryFileSystem) {
+  struct Case {
+    const char* name;
+    std::function<bool(test::Mount&, const string&)> mount;  // none: the test's own disk
+    bool keeps_acls;
+  };
+  const Case cases[] = {
+      {"ext4", {}, true},
+      {"tmpfs", [](test::Mount& m, const string& f) { return test::Mount::tmpfs(m, f, 1 << 20); }, true},
+      {"ramfs", [](test::Mount& m, const string& f) { return test::Mount::ramfs(m, f); }, false},
+  };
+  const string named = string("user:") + NAMED_USER + ":rw-";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Mount mount;
+    fs::create_directories(dir.path() + "/" + c.name);
+    if (c.mount) {
+      ASSERT_TRUE(c.mount(mount, dir.path() + "/" + c.name)) << std::strerror(errno);
+    }
+    const string folder = user_folder(c.name);
+    const string file = user_file(folder + "/Note.txt", "old text\n", 0644);
+    const bool given = test::set_acl(file, string("u:") + NAMED_USER + ":rw-,g::r--,m::rw-") &&
+                       test::set_attribute(file, "user.origin", "kept");
+    ASSERT_EQ(given, c.keeps_acls) << "ACLs and extended attributes on " << c.name;
+    const string acl = test::acl_of(file), attributes = test::attributes_of(file);
+    if (c.keeps_acls) {
+      ASSERT_NE(acl.find(named), string::npos) << acl;
+      ASSERT_NE(attributes.find("user.origin="), string::npos) << attributes;
+    }
+    // The settings file keeps its own.
+    const bool settings_given =
+        test::set_acl(ide.ini(), string("u:") + NAMED_USER + ":r--,m::r--") && test::set_attribute(ide.ini(), "user.origin", "settings");
+    ASSERT_TRUE(settings_given);
+    const string settings_acl = test::acl_of(ide.ini()), settings_attributes = test::attributes_of(ide.ini());
+    const struct stat before = stat_of(file);
+    const int entries = entries_in(folder);
+
+    edit(file);
+    EXPECT_EQ(test::acl_of(file), acl);
+    EXPECT_EQ(test::attributes_of(file), attributes);
+    const struct stat after = stat_of(file);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(after.st_uid, user.uid);
+    EXPECT_EQ(after.st_gid, user.gid);
+    EXPECT_EQ(entries_in(folder), entries) << "no file is left beside it";
+    EXPECT_EQ(test::acl_of(ide.ini()), settings_acl);
+    EXPECT_EQ(test::attributes_of(ide.ini()), settings_attributes);
+  }
+}
+
+// Root gives the file an attribute of the security name space, which the user may read but not
+// give to another file: the save writes the file in place, where the attribute stays.
+TEST_F(KeepRights, AFileWithAnAttributeTheUserCannotGiveIsWrittenInPlace) {
+  const string file = user_file(user_folder("marked") + "/Note.txt", "old text\n", 0640);
+  ASSERT_TRUE(test::set_attribute(file, "security.quendrel-mark", "kept"));
+  const string attributes = test::attributes_of(file);
+  ASSERT_NE(attributes.find("security.quendrel-mark="), string::npos) << attributes;
+  const struct stat before = stat_of(file);
+
+  edit(file);
+  EXPECT_EQ(test::attributes_of(file), attributes);
+  const struct stat after = stat_of(file);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
+// The folder's default ACL gives new files to a named user; the file itself has no ACL and is
+// the owner's and the group's to read. The saved file is no one else's either.
+TEST_F(KeepRights, AFoldersDefaultAclGivesTheSavedFileNothing) {
+  const string folder = user_folder("shared");
+  const string file = user_file(folder + "/Note.txt", "old text\n", 0640);
+  ASSERT_TRUE(test::set_acl(folder, string("u:") + NAMED_USER + ":rw-", true));
+  const string acl = test::acl_of(file);
+  ASSERT_EQ(acl.find(NAMED_USER), string::npos) << acl;
+
+  edit(file);
+  EXPECT_EQ(test::acl_of(file), acl);
+  EXPECT_EQ(stat_of(file).st_mode & 07777, 0640u);
+}
+
+}  // namespace
