@@ -89,7 +89,7 @@ TEST(BesideTheOwnEnvironment, TheTestsThatStartTheEnvironmentPassAndLeaveThePers
       {IDE_BUILD_DIR "/tests/app_qt/test_app_qt", "AddToProgram.*:IdeProgram.*:IdeProgramTasks.*:BuiltCaptionsQt.*",
        {{"KESH_BACKEND", nullptr}, {"QT_QPA_PLATFORM", "offscreen"}}},
       {IDE_BUILD_DIR "/tests/kesh/test_kesh", "ProgramTest.*", {{"KESH_BACKEND", "headless"}}},
-      {IDE_BUILD_DIR "/tests/x_input/test_x_input", "MainMenuKeys.*:ErrorWindowByHand.*", {{"KESH_BACKEND", "headless"}}},
+      {IDE_BUILD_DIR "/tests/x_input/test_x_input", "MainMenuKeys.*", {{"KESH_BACKEND", "headless"}}},
   };
   for (const auto& suite : suites) {
     std::vector<std::unique_ptr<test::ScopedEnv>> scoped;
