@@ -4,7 +4,9 @@
 // Both sides read the whole file for every operation, and a put writes the whole file to a
 // temporary file, syncs it and renames it over the old one, as PROFSTR's save does (the sync makes
 // a put cost milliseconds, hence fewer of them). The peer times its own loop (the interpreter's
-// start is not counted); each side's time is the time of its batch of operations.
+// start is not counted); each side's time is the time of its batch of operations. The peer runs
+// a tenth of the batch and its time is taken ten times: every one of its operations parses the
+// whole file anew, so each costs the same, and the whole batch would take minutes a run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -21,6 +23,8 @@ namespace {
 constexpr int GET_OPS = 10000;
 constexpr int PUT_OPS = 1000;
 constexpr int KEYS_PER_SECTION = 20;
+// The part of the batch the peer runs.
+constexpr int PEER_SHARE = 10;
 
 // The peer: mode ("get" or "put"), file, sections, operations, file for the elapsed seconds.
 constexpr const char* PEER_SCRIPT = R"(import configparser, os, sys, time
@@ -105,7 +109,7 @@ void run_peer(benchmark::State& state, bool put) {
     const std::string file = settings_file(keys, "peer.ini");
     os::Child child;
     const std::vector<std::string> argv{"python3", folder() / "peer.py", put ? "put" : "get", file,
-                                        std::to_string(keys / KEYS_PER_SECTION), std::to_string(ops_of(put)), timing};
+                                        std::to_string(keys / KEYS_PER_SECTION), std::to_string(ops_of(put) / PEER_SHARE), timing};
     if (child.start(python, argv) != 0 || child.wait(-1) != os::Child::Wait::Ended || child.exit_code() != 0) {
       state.SkipWithError("the peer failed");
       return;
@@ -113,7 +117,7 @@ void run_peer(benchmark::State& state, bool put) {
     std::ifstream in(timing);
     double seconds = 0;
     in >> seconds;
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(seconds * PEER_SHARE);
   }
   state.SetItemsProcessed(state.iterations() * ops_of(put));
 }

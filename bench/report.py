@@ -58,6 +58,8 @@ PAIRS = [
     ("tables_bench", "index lookup / std::map", "BM_Lookup<EngineIndex>", "BM_Lookup<MapIndex>", "keys"),
     ("startup_bench", "ide started, main window idle / bare Qt window", "BM_StartIde", "BM_BareQtWindow_Peer", "run"),
     ("progwin_bench", "Program window refresh / script into rows", "BM_RefreshProgramWindow", "BM_ScriptRows_Peer", "items"),
+    ("progwin_bench", "Program window opened, real window / class rows read", "BM_OpenProgramWindowQt", "BM_ClassRows_Peer",
+     "classes"),
     ("codewin_bench", "class opened in the Code window / read+split lines", "BM_OpenClass", "BM_ReadSplitLines_Peer", "lines"),
     ("dlgpaint_bench", "dialog editor repaint / QPainter directly", "BM_RepaintDialogQt", "BM_QPainter_Peer", "controls"),
     ("wizard_bench", "data-source wizard field list / describer alone", "BM_WizardFieldList", "BM_DescribeFile_Peer", "fields"),
@@ -86,6 +88,18 @@ TARGETS = [
     ("dialog editor repaint / QPainter directly", None, 2.0),
     ("data-source wizard field list / describer alone", None, 2.0),
 ]
+
+# The growth (time at a size over the time at the size ten times smaller) our side should stay
+# at or below, by work: about 10 is linear.
+GROWTH_TARGETS = {
+    "Xbase file into a table / shapelib DBF reader": 11,
+    "Program window opened, real window / class rows read": 11,
+}
+
+# The time (ms) our side should stay within at a size, for work a person waits for: (work, size).
+TIME_TARGETS = {
+    ("Program window opened, real window / class rows read", 5000): 100,
+}
 
 
 # Pairs shown for comparison only, without a target: the peer does less than we do (a scanner
@@ -139,7 +153,8 @@ def load(folder):
     for file in sorted(os.listdir(folder)):
         if not file.endswith(".json"):
             continue
-        program = file[: -len(".json")]
+        # "name.json", and "name.more.json" for a second pass over some of its benchmarks.
+        program = file[: -len(".json")].split(".")[0]
         try:
             with open(os.path.join(folder, file)) as f:
                 data = json.load(f)
@@ -201,7 +216,27 @@ def verdict(spread, target):
     return " (over)" if low > target else " (unsure)"
 
 
-def rows(results):
+def wide(spread, target, longest_ms):
+    """Whether a row's ratios need more runs: its middle half holds its target, or is wider than
+    WIDE of its median while each run is short (a run of a second or more is already an average
+    over a long time, and more of them would take minutes)."""
+    if spread is None:
+        return False
+    middle, low, high = spread
+    if target is not None and low <= target < high:
+        return True
+    return high - low > WIDE * middle and longest_ms < LONG_RUN_MS
+
+
+# A middle half of ratios wider than this part of their median asks for more runs.
+WIDE = 0.2
+# Runs of this many milliseconds or more get no more runs for a wide middle half alone.
+LONG_RUN_MS = 1000
+
+
+def rows(results, more=None):
+    """The table's rows, and the pairs not run. With `more` (a dict), each program whose rows need
+    more runs gets the names of those rows' benchmarks there."""
     out = []
     missing = []
     for program, work, ours, peer, unit in PAIRS:
@@ -232,10 +267,19 @@ def rows(results):
                 if previous is not None:
                     p_ours, p_peer = median(runs[ours][previous][0]), median(runs[peer][previous][0])
                     growth = tuple(f"{a / b:.1f}" if a and b else "-" for a, b in ((t_ours, p_ours), (t_peer, p_peer)))
+                    limit = GROWTH_TARGETS.get(work)
+                    if limit is not None and t_ours and p_ours and t_ours / p_ours > limit:
+                        growth = (f"{growth[0]} (over {limit:g})", growth[1])
                 errors = "; ".join(e for e in (e_ours, e_peer) if e)
                 aim = "(reference)" if work in REFERENCES else ""
                 if target is not None:
                     aim = f"<= {target:g}" + verdict(spread, target)
+                time_limit = TIME_TARGETS.get((work, arg_value(args[0])))
+                if time_limit is not None:
+                    aim = (aim + ", " if aim else "") + f"ours <= {time_limit:g} ms"
+                    aim += "" if t_ours is not None and t_ours <= time_limit else " (over)"
+                if more is not None and wide(spread, target, max(t_ours or 0, t_peer or 0)):
+                    more.setdefault(program, set()).update("/".join((name,) + args) for name in (ours, peer))
                 runs_count = f"{len(r_ours)}/{len(r_peer)}"
                 out.append([label, f"{arg_value(args[0]):,} {unit}", fmt_ms(t_ours), fmt_ms(t_peer), ratio, middle,
                             aim, runs_count, *growth, errors])
@@ -244,9 +288,29 @@ def rows(results):
     return out, missing
 
 
+def benchmark_filter(names):
+    """A --benchmark_filter that matches the benchmarks of these names and their run modifiers."""
+    special = set("\\^$.|?*+()[]{}")
+    escaped = ("".join("\\" + c if c in special else c for c in name) for name in sorted(names))
+    return "^(" + "|".join(escaped) + ")(/|$)"
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--more":
+        # For a second pass: a line per program whose rows need more runs, its name and a filter
+        # of their benchmarks.
+        more = {}
+        rows(load(sys.argv[2]), more)
+        for program, names in sorted(more.items()):
+            print(program, benchmark_filter(names))
+        return 0
+    if len(sys.argv) == 2 and sys.argv[1] == "--paired":
+        # The programs that have rows in the table, one a line.
+        for program in sorted({pair[0] for pair in PAIRS}):
+            print(program)
+        return 0
     if len(sys.argv) != 2:
-        sys.exit("usage: report.py RESULTS_FOLDER")
+        sys.exit("usage: report.py RESULTS_FOLDER | report.py --more RESULTS_FOLDER | report.py --paired")
     results = load(sys.argv[1])
     table, missing = rows(results)
     head = ["work (ours / peer)", "size", "ours", "peer", "ratio", "middle half", "target", "runs", "growth ours",
@@ -263,8 +327,8 @@ def main():
     print("ratio: ours / peer, the median of every pair of runs; middle half: the 25th to 75th")
     print("percentile of those ratios; target: the ratio to stay at or below, (over) when the whole")
     print("middle half is over it, (unsure) when the middle half holds it; growth: time at a size")
-    print("over the time at the size ten times smaller (10 is linear); (reference): shown for")
-    print("comparison, without a target")
+    print("over the time at the size ten times smaller (10 is linear), (over N) when a row's own")
+    print("limit N is passed; (reference): shown for comparison, without a target")
     if missing:
         print("not run: " + ", ".join(missing))
     return 1 if missing or any(r[-1] for r in table) else 0

@@ -949,8 +949,10 @@ int32_t COPYFILETOMEMORY(const Value& source, Value& target, Kind kind) {
     if (target.as_table().bounded() && target.as_table().max < count) return finish_copy(ERR_FIXED_TABLE);
     // The records arrive in the order of the source's key 1; the target builds its own keys.
     TABLECLEAR(target);
-    return finish_copy(for_each_in_key_order(source, [&target](const Value& record) {
-      TABLEINSERT(record, target);
+    TableFill fill(target, count);
+    return finish_copy(for_each_in_key_order(source, [&fill](const Value& record) {
+      Value copy = record;
+      fill.insert(copy);
       return true;
     }));
   }

@@ -826,6 +826,61 @@ void INDEXINSERT(KeyTree* root, const INDEXHANDLE& handle, KEYNODE& probe, int32
   raise(index_insert(root, handle, probe, record));
 }
 
+void AscendingInsertion::find_spine() {
+  spine_.clear();
+  for (int32_t p = tree_->root(); p != 0; p = tree_->words(p).right) spine_.push_back(p);
+  known_ = true;
+}
+
+bool AscendingInsertion::follows(const KEYNODE& probe) {
+  if (!known_) find_spine();
+  return spine_.empty() || compare_keys(probe.shape, key_bytes(probe), tree_->key(spine_.back())) > 0;
+}
+
+void AscendingInsertion::append(const KEYNODE& probe, int32_t record) {
+  IDE_INVARIANT(known_ && follows(probe));
+  const int32_t added = tree_->add(NodeWords{record, 0, 0, 0, 0, 0}, probe.key);
+  if (spine_.empty()) {
+    tree_->set_root(added);
+    spine_.push_back(added);
+    return;
+  }
+  tree_->words(spine_.back()).right = added;
+  spine_.push_back(added);
+  // Back up the spine as insert_into goes back up its path, which is the spine: the right
+  // subtree of each node above grew until a node balances it or turns it (a single rotation:
+  // its right child grew on its right).
+  for (std::size_t i = spine_.size() - 1; i-- > 0;) {
+    NodeWords& w = tree_->words(spine_[i]);
+    if (w.balance == -1) {
+      w.balance = 0;
+      break;
+    }
+    if (w.balance == 0) {
+      w.balance = 1;
+      continue;
+    }
+    const int32_t sn = spine_[i + 1];
+    NodeWords& s = tree_->words(sn);
+    w.balance = s.balance = 0;
+    w.right = s.left;
+    s.left = spine_[i];
+    if (i == 0) tree_->set_root(sn);
+    else tree_->words(spine_[i - 1]).right = sn;
+    spine_.erase(spine_.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
+  if constexpr (os::invariants_on) {
+    // The tree as a whole, as after any insertion into a tree in memory.
+    int32_t root = tree_->root();
+    const int32_t err = operation(tree_, INDEXHANDLE(), &probe, false, [&] {
+      check_memory_tree(INDEXHANDLE(), probe);
+      return 0;
+    });
+    IDE_INVARIANT(err == 0 && root == tree_->root());
+  }
+}
+
 int32_t index_delete(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe) {
   return operation(root, handle, &probe, true, [&] {
     int32_t r = INDEXREADROOT();

@@ -90,6 +90,27 @@ int32_t index_delete(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& pr
 // Points the entry whose key equals the probe's to the record number; nothing when none.
 void INDEXREPOINT(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t record);
 int32_t index_repoint(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t record);
+// Insertions into a tree in memory of keys that each come after every key the tree holds (a
+// table filled from a file sorted on the key gets them so): each adds the entry INDEXINSERT
+// would add, with the same balances and rotations, without a descent from the root. The tree's
+// right spine (the root and each right child down to the greatest key) is kept between
+// insertions, so anything else that changes the tree meanwhile must call forget().
+class AscendingInsertion {
+ public:
+  explicit AscendingInsertion(KeyTree& tree) : tree_(&tree) {}
+  // Whether the probe's key comes after every key of the tree (true for an empty tree).
+  bool follows(const KEYNODE& probe);
+  // Adds the entry for the probe's key, which follows every key, pointing to the record.
+  void append(const KEYNODE& probe, int32_t record);
+  // The tree was changed otherwise: the spine is found again at the next insertion.
+  void forget() { known_ = false; }
+
+ private:
+  void find_spine();
+  KeyTree* tree_;
+  std::vector<int32_t> spine_;
+  bool known_ = false;
+};
 // The number of entries.
 int32_t INDEXNODECOUNT(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe);
 int32_t index_node_count(KeyTree* root, const INDEXHANDLE& handle, const KEYNODE& probe, int32_t& count);

@@ -22,7 +22,7 @@ int32_t KeyTree::add(const NodeWords& w, std::string_view key) {
   IDE_INVARIANT(live_ == 0 || key.size() == static_cast<std::size_t>(key_size_));  // one key shape a tree
   if (live_ == 0) {
     key_size_ = static_cast<int32_t>(key.size());
-    stride_ = 1 + (key_size_ + NODE_WORDS - 1) / NODE_WORDS;
+    stride_ = stride_of(key_size_);
   }
   int32_t n;
   if (!free_.empty()) {
@@ -37,6 +37,10 @@ int32_t KeyTree::add(const NodeWords& w, std::string_view key) {
   ++live_;
   check_counts();
   return n;
+}
+
+void KeyTree::reserve(std::size_t nodes, int32_t key_size) {
+  cells_.reserve(nodes * static_cast<std::size_t>(stride_of(key_size)));
 }
 
 void KeyTree::release(int32_t n) {

@@ -108,6 +108,8 @@ class KeyTree {
   const unsigned char* key(int32_t n) const { return reinterpret_cast<const unsigned char*>(cells_.data() + cell(n) + 1); }
   // A node holding the words and key bytes given; its number.
   int32_t add(const NodeWords& w, std::string_view key);
+  // Room for `nodes` nodes of keys of `key_size` bytes, so that adding them moves no node.
+  void reserve(std::size_t nodes, int32_t key_size);
   // Frees node n; once no node is live the whole storage goes.
   void release(int32_t n);
   // Frees every node: an empty tree.
@@ -116,6 +118,7 @@ class KeyTree {
  private:
   // A node is its words followed by its key bytes, in whole cells of the words' size, so that a
   // descent finds both in one place. Node numbers run from 1 to the number of slots.
+  static int32_t stride_of(int32_t key_size) { return 1 + (key_size + NODE_WORDS - 1) / NODE_WORDS; }
   std::size_t cell(int32_t n) const {
     IDE_INVARIANT(n >= 1 && n <= slots_);
     return static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(stride_);

@@ -160,18 +160,20 @@ void fill_elements(Value& target, int32_t count, const MakeElement& make, int32_
     if (count <= 0) return;
     if (!target.as_table().typed()) return record_error(failed, 1, position, error);
     Value made = table_like(target);
-    made.as_table().rows.reserve(static_cast<std::size_t>(count));
     // Each record starts as a copy of one empty record, which is cheaper than making it anew.
     const Value blank = target.as_table().record.empty_like();
-    for (int32_t n = 1; n <= count; ++n) {
-      Value record = blank;
-      if (!make(n, record)) {
-        record_error(failed, n, position, error);
-        continue;
+    {
+      TableFill fill(made, count);
+      for (int32_t n = 1; n <= count; ++n) {
+        Value record = blank;
+        if (!make(n, record)) {
+          record_error(failed, n, position, error);
+          continue;
+        }
+        const int32_t before = list_count(made);
+        fill.insert(record);
+        if (list_count(made) == before) record_error(failed, n, position, error);
       }
-      const int32_t before = list_count(made);
-      TABLEINSERT(record, made);
-      if (list_count(made) == before) record_error(failed, n, position, error);
     }
     if (error == 0) record_error(replace_table_contents(target, std::move(made)), 1, position, error);
     return;

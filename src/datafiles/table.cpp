@@ -46,10 +46,16 @@ struct Key {
   KeyTree* root = nullptr;
   INDEXHANDLE handle;
   KEYNODE probe;
+  // A tree in memory filled record after record: the insertion after its greatest key, and
+  // whether the probe's key comes after every key (the probe then needs no search).
+  std::optional<AscendingInsertion> ascending;
+  bool follows = false;
 };
 
 Key key_of(Value& table, int32_t n, const KEYNODE& probe) {
-  Key k{TABLEKEYROOT(table, n), {}, probe};
+  Key k;
+  k.root = TABLEKEYROOT(table, n);
+  k.probe = probe;
   INDEXHANDLEINIT(k.probe, data_file_of(table), n, k.handle);
   return k;
 }
@@ -192,7 +198,63 @@ Value name_list() { return Value::list(Value::string({}, KEY_NAME_MAX)); }
 
 // Takes back the entries of the keys before `upto` (a failed insertion).
 void undo_inserts(std::vector<Key>& keys, std::size_t upto) {
-  for (std::size_t j = 0; j < upto; ++j) index_delete(keys[j].root, keys[j].handle, keys[j].probe);
+  for (std::size_t j = 0; j < upto; ++j) {
+    index_delete(keys[j].root, keys[j].handle, keys[j].probe);
+    if (keys[j].ascending) keys[j].ascending->forget();
+  }
+}
+
+// The refusals of a record for a typed table before its keys are looked at: a record without
+// components, a full table, a record of another shape.
+int32_t typed_insert_check(const Value& record, const Value& table) {
+  if (!is_full_record(record)) return ERR_COMPONENT_MISSING;
+  if (table.as_table().bounded() && list_count(table) >= table.as_table().max) return ERR_FIXED_TABLE;
+  // A record of another shape would not fit the record list nor give the keys' fields.
+  if (!same_shape(record, table.as_table().record)) return ERR_WRONG_DATATYPE;
+  return 0;
+}
+
+// Adds the record to a typed table with an entry in each key, the keys' probes made from it: 636
+// for a key holding NaN and 635 for a key value present, raised with nothing added; a key entry
+// that fails takes back the entries before it and the record. With `taken` (the record itself)
+// the record is moved into the table where a copy would come out the same.
+void add_record(Value& table, std::vector<Key>& keys, const Value& record, Value* taken) {
+  for (Key& key : keys) {
+    int32_t found = 0;
+    int32_t err = 0;
+    if (key_has_nan(key.probe)) {
+      err = ERR_INDEX_VALUE;
+    } else {
+      key.follows = key.ascending && key.ascending->follows(key.probe);
+      if (!key.follows) err = find(key, SearchOp::Equal, found);
+    }
+    if (err == 0 && found != 0) err = ERR_DUPLICATE;
+    if (err != 0) {
+      raise(err);
+      return;
+    }
+  }
+  const int32_t count = list_count(table);
+  if (taken != nullptr) list_append_taking(*taken, table);
+  else LISTAPPEND(record, table);
+  if (list_count(table) != count + 1) return;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    Key& key = keys[k];
+    if (key.follows) {
+      key.ascending->append(key.probe, count + 1);
+      continue;
+    }
+    const int32_t err = index_insert(key.root, key.handle, key.probe, count + 1);
+    if (key.ascending) key.ascending->forget();
+    if (err != 0) {
+      undo_inserts(keys, k);
+      LISTREMOVELAST(table);
+      raise(err);
+      return;
+    }
+  }
+  check_record_keys(table, count + 1, taken != nullptr ? table.as_table().rows.back() : record);
+  check_consistency(table);
 }
 
 }  // namespace
@@ -245,46 +307,66 @@ void TABLEKEYNAMES_ANY(const Value& table, Value& out) {
 
 void TABLEINSERT(const Value& record, Value& table) {
   int32_t err = !is_table(table) ? ERR_TABLE_TYPE : bound_check(table);
-  if (err == 0 && !is_full_record(record)) err = ERR_COMPONENT_MISSING;
-  if (err == 0 && is_typed_table(table) && table.as_table().bounded() && list_count(table) >= table.as_table().max)
-    err = ERR_FIXED_TABLE;
   if (err == 0 && !is_typed_table(table)) {
-    int32_t fields = 0;
-    int32_t packed = 0;
-    DEFAULTKEYFIELDS(record, std::nullopt, false, fields, packed);
-    err = create_table(table, UNBOUNDED, record, TABLE_RECORD, false, {packed, 0, 0, 0, 0},
-                       Value::string(TYPELINESOFVALUE(record)));
+    // An untyped table takes the record's type first.
+    if (!is_full_record(record)) {
+      err = ERR_COMPONENT_MISSING;
+    } else {
+      int32_t fields = 0;
+      int32_t packed = 0;
+      DEFAULTKEYFIELDS(record, std::nullopt, false, fields, packed);
+      err = create_table(table, UNBOUNDED, record, TABLE_RECORD, false, {packed, 0, 0, 0, 0},
+                         Value::string(TYPELINESOFVALUE(record)));
+    }
   }
-  // A record of another shape would not fit the record list nor give the keys' fields.
-  if (err == 0 && !same_shape(record, table.as_table().record)) err = ERR_WRONG_DATATYPE;
+  if (err == 0) err = typed_insert_check(record, table);
   if (err != 0) {
     raise(err);
     return;
   }
   std::vector<Key> keys = record_keys(table, record);
-  for (Key& key : keys) {
-    int32_t found = 0;
-    err = key_has_nan(key.probe) ? ERR_INDEX_VALUE : find(key, SearchOp::Equal, found);
-    if (err == 0 && found != 0) err = ERR_DUPLICATE;
-    if (err != 0) {
-      raise(err);
-      return;
-    }
+  add_record(table, keys, record, nullptr);
+}
+
+// The keys of the table filled, each with its probe, kept from one record to the next.
+struct TableFill::Keys {
+  std::vector<Key> keys;
+};
+
+TableFill::TableFill(Value& table, int32_t expected) : table_(table), keys_(std::make_unique<Keys>()) {
+  // A table bound to a data file, or one whose every change is checked whole, gets TABLEINSERT.
+  direct_ = is_typed_table(table) && binding_of(table) == nullptr && !consistency_checks();
+  if (!direct_) return;
+  const auto room = static_cast<std::size_t>(list_count(table)) + static_cast<std::size_t>(std::max(expected, 0));
+  table.as_table().rows.reserve(room);
+  for (int32_t k = 1; k <= TABLEKEYCOUNT(table); ++k) {
+    KEYNODE probe;
+    make_key_node(table, k, nullptr, probe);
+    Key& key = keys_->keys.emplace_back(key_of(table, k, probe));
+    key.root->reserve(room, probe.shape.key_size);
+    key.ascending.emplace(*key.root);
   }
-  const int32_t count = list_count(table);
-  LISTAPPEND(record, table);
-  if (list_count(table) != count + 1) return;
+}
+
+TableFill::~TableFill() = default;
+
+void TableFill::insert(Value& record) {
+  if (!direct_) {
+    TABLEINSERT(record, table_);
+    return;
+  }
+  if (const int32_t err = typed_insert_check(record, table_); err != 0) {
+    raise(err);
+    return;
+  }
+  std::vector<Key>& keys = keys_->keys;
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    err = index_insert(keys[k].root, keys[k].handle, keys[k].probe, count + 1);
-    if (err != 0) {
-      undo_inserts(keys, k);
-      LISTREMOVELAST(table);
-      raise(err);
-      return;
-    }
+    KEYNODE& probe = keys[k].probe;
+    std::fill(probe.key.begin(), probe.key.end(), '\0');
+    probe.words = NodeWords{};
+    NODEKEYFROMRECORD(table_, static_cast<int32_t>(k + 1), record, probe);
   }
-  check_record_keys(table, count + 1, record);
-  check_consistency(table);
+  add_record(table_, keys, record, &record);
 }
 
 void TABLEADD(const Value& record, Value& table) {

@@ -37,6 +37,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "datafiles/index_file.h"
@@ -76,6 +77,28 @@ void TABLEADD_ANY(const Value& record, Value& table);
 // Adds the record and its key entries (an untyped table first takes the record's type and a
 // key of its first eligible fields). 635 when a key value is already present.
 void TABLEINSERT(const Value& record, Value& table);
+
+// Records inserted one after another into one table, each as TABLEINSERT inserts it (the same
+// checks, the same errors raised, the same key entries), for filling a new table: in a typed
+// table in memory a record is moved in where a copy would come out the same, and a record whose
+// key comes after every key of its tree (records in key order, as a file sorted on the key gives
+// them) gets its entry without a search. Nothing else may change the table while it is filled.
+// `expected`: the number of records that will probably come, for which room is made at once.
+class TableFill {
+ public:
+  explicit TableFill(Value& table, int32_t expected = 0);
+  ~TableFill();
+  TableFill(const TableFill&) = delete;
+  TableFill& operator=(const TableFill&) = delete;
+  // TABLEINSERT(record, table); the record may be left without meaning.
+  void insert(Value& record);
+
+ private:
+  struct Keys;
+  Value& table_;
+  bool direct_ = false;
+  std::unique_ptr<Keys> keys_;
+};
 
 // The record whose key n equals the key value into `out`; cleared when there is none.
 void TABLELOOKUP(Value& table, int32_t n, const Value& key_value, Value& out, bool& found);

@@ -127,9 +127,11 @@ void TABOPEN(std::string_view file, rt::Value& table) {
   if (rt::check()) return;
   open_temps().push_back(temp);
   if (!SYSTEM::LOADFILE(file, k->file_kind, table)) {
-    // Rows that could not be read must never be written back over the data file.
+    // Rows that could not be read must never be written back over the data file. The error goes
+    // to the caller's checkpoint.
     detach(table);
     delete_temp(temp);
+    rt::hand_up();
   }
 }
 
@@ -152,8 +154,9 @@ void TABCLOSE(std::string_view file, bool write_back, rt::Value& table) {
     rt::raise(ERR_PRECONDITION);
     return;
   }
-  // A failed write-back keeps the table bound to its temporary file, changes and all.
-  if (write_back && !SYSTEM::SAVEFILE(file, kind_of(file)->file_kind, table)) return;
+  // A failed write-back keeps the table bound to its temporary file, changes and all; the error
+  // goes to the caller's checkpoint.
+  if (write_back && !SYSTEM::SAVEFILE(file, kind_of(file)->file_kind, table)) return rt::hand_up();
   detach(table);
   delete_temp(bound);
 }

@@ -21,7 +21,9 @@
 // whole source back with CR LF after every line, or leaves it untouched. A rewrite never
 // shortens a line: a source with a line longer than a line list holds is refused with
 // LINE_TOO_LONG (and DELETELINES leaves such a file alone). Refusals come back in a message
-// argument, empty on success; errors of reading and writing files are those of SYSTEM.
+// argument, empty on success; errors of reading and writing files are those of SYSTEM, left
+// pending for the caller's checkpoint (each routine that reads or writes a source hands them up,
+// rt::HandsUp).
 //
 // Browse-information files: one Tsymbol per line, 19 comma-separated fields, text fields in
 // double quotes (a doubled quote and backslash escapes inside) or empty, integers in decimal;

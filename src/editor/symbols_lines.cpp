@@ -114,6 +114,7 @@ using detail::TokenScan;
 
 void LOADSTRINGLIST(int32_t kind, std::string_view source, LineList& lines, bool& toomany, bool& toolong) {
   rt::Call call(CLASS, "LOADSTRINGLIST");
+  rt::HandsUp errors_to_caller;
   detail::load_lines(kind, source, lines, toomany, toolong);
 }
 
@@ -124,6 +125,7 @@ void LOADSTRINGLIST(int32_t kind, std::string_view source, LineList& lines, bool
 
 void SAVESTRINGLIST(int32_t kind, std::string& target, LineList& lines) {
   rt::Call call(CLASS, "SAVESTRINGLIST");
+  rt::HandsUp errors_to_caller;
   std::string joined;
   for (std::string& line : lines) {
     line.resize(content_length(line));
@@ -148,6 +150,7 @@ bool ISDECLARATIONSYMBOL(std::string_view word) {
 
 std::string SYMGETUSES(int32_t kind, std::string_view source) {
   rt::Call call(CLASS, "SYMGETUSES");
+  rt::HandsUp errors_to_caller;
   std::string text;
   if (!detail::source_text(kind, source, text)) return {};
   std::string names;
@@ -172,6 +175,7 @@ std::string SYMGETUSES(int32_t kind, std::string_view source) {
 
 void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::string& message) {
   rt::Call call(CLASS, "SYMSETUSES");
+  rt::HandsUp errors_to_caller;
   message.clear();
   LineList lines;
   bool toomany = false;
@@ -254,6 +258,7 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
 
 bool SYMISCLASS(int32_t kind, std::string_view source, std::string_view word1, std::string_view word2) {
   rt::Call call(CLASS, "SYMISCLASS");
+  rt::HandsUp errors_to_caller;
   if (!detail::source_ok(kind, source)) return false;
   std::string text;
   if (!detail::source_text(kind, source, text)) return false;
@@ -308,6 +313,7 @@ void FINDCLASSNAMEPOS(std::string_view text, std::string_view product, std::stri
 
 std::string SYMGETCLASSNAME(int32_t kind, std::string_view source, std::string_view product) {
   rt::Call call(CLASS, "SYMGETCLASSNAME");
+  rt::HandsUp errors_to_caller;
   std::string name;
   std::string text;
   if (!detail::source_ok(kind, source) || !detail::source_text(kind, source, text)) return name;
@@ -319,6 +325,7 @@ std::string SYMGETCLASSNAME(int32_t kind, std::string_view source, std::string_v
 void SYMSETCLASSNAME(std::string_view newname, int32_t kind, std::string_view product, std::string& source,
                      std::string& message) {
   rt::Call call(CLASS, "SYMSETCLASSNAME");
+  rt::HandsUp errors_to_caller;
   message.clear();
   std::string text;
   if (newname.empty() || !detail::source_ok(kind, source)) {
@@ -373,6 +380,7 @@ bool delete_lines(int32_t first, int32_t last, int32_t isfile, std::string& sour
 
 void DELETELINES(int32_t first, int32_t last, int32_t isfile, std::string& source) {
   rt::Call call(CLASS, "DELETELINES");
+  rt::HandsUp errors_to_caller;
   detail::delete_lines(first, last, isfile, source);
 }
 

@@ -55,6 +55,7 @@ bool lines_for_rewrite(int32_t kind, std::string_view source, LineList& lines, s
 void SYMFINDFUNCTION(std::string_view name, int32_t kind, std::string_view source, int32_t& first1, int32_t& last1,
                      int32_t& first2, int32_t& last2) {
   rt::Call call(CLASS, "SYMFINDFUNCTION");
+  rt::HandsUp errors_to_caller;
   first1 = last1 = first2 = last2 = 0;
   if (name.empty() || !detail::source_ok(kind, source)) return;
   const std::string outline =
@@ -76,6 +77,7 @@ void SYMFINDFUNCTION(std::string_view name, int32_t kind, std::string_view sourc
 
 void SYMFINDFUNCTION(std::string_view name, int32_t kind, std::string_view source, bool& found, std::string& prefix) {
   rt::Call call(CLASS, "SYMFINDFUNCTION");
+  rt::HandsUp errors_to_caller;
   found = false;
   prefix.clear();
   int32_t first1 = 0, last1 = 0, first2 = 0, last2 = 0;
@@ -99,6 +101,7 @@ void SYMFINDFUNCTION(std::string_view name, int32_t kind, std::string_view sourc
 
 void SYMADDFUNCTION(std::string_view routine, int32_t kind, std::string& source, std::string& message) {
   rt::Call call(CLASS, "SYMADDFUNCTION");
+  rt::HandsUp errors_to_caller;
   message.clear();
   if (routine.empty() || !detail::source_ok(kind, source)) {
     message = "The text being modified does not contain a class.";
@@ -140,6 +143,7 @@ void SYMADDFUNCTION(std::string_view routine, int32_t kind, std::string& source,
 
 void SYMDELETEFUNCTION(std::string_view name, int32_t kind, std::string& source, bool& deleted) {
   rt::Call call(CLASS, "SYMDELETEFUNCTION");
+  rt::HandsUp errors_to_caller;
   deleted = false;
   if (name.empty() || !detail::source_ok(kind, source)) return;
   int32_t first1 = 0, last1 = 0, first2 = 0, last2 = 0;
@@ -152,6 +156,7 @@ void SYMDELETEFUNCTION(std::string_view name, int32_t kind, std::string& source,
 void SYMRENAMEFUNCTION(std::string_view oldname, std::string_view newname, int32_t kind, std::string& source,
                        std::string& message) {
   rt::Call call(CLASS, "SYMRENAMEFUNCTION");
+  rt::HandsUp errors_to_caller;
   message.clear();
   if (oldname.empty() || newname.empty() || !detail::source_ok(kind, source)) {
     message = "The function names are missing, or there are no functions to rename.";
@@ -238,6 +243,7 @@ void SETUPINDENTS(std::string_view name, std::string_view header, std::string& i
 
 void SYMINDENTFUNCHEADER(std::string_view name, int32_t kind, std::string& source, std::string& message) {
   rt::Call call(CLASS, "SYMINDENTFUNCHEADER");
+  rt::HandsUp errors_to_caller;
   message.clear();
   if (name.empty() || !detail::source_ok(kind, source)) {
     message = "The function name is missing, or the source text does not contain a class.";

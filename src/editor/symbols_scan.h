@@ -34,7 +34,7 @@ class TokenScan {
 // The source check: a file of size above 0 (kind FILE_TEXT) or a non-empty text (kind 0).
 bool source_ok(int32_t kind, std::string_view source);
 // The whole text of the source: the file's bytes or the text. False when a file could not be
-// read (its error was handled by SYSTEM's handler).
+// read: its error stays pending and the SYMBOLS routine reading hands it up to its caller.
 bool source_text(int32_t kind, std::string_view source, std::string& text);
 // Splits a text into a line list (lines keep their line feed unless `from_file`); true when a
 // line lost characters to LINE_SIZE.

@@ -19,6 +19,12 @@ Target list_target(const char* name, int32_t id) {
 
 int32_t count_of(const Object& o) { return static_cast<int32_t>(o.items.size()); }
 
+// Records that `removed` items from index `first` were replaced with `added` ones, for the
+// back-end, which then touches only those rows.
+void note_change(Object& o, std::size_t first, std::size_t removed, std::size_t added) {
+  o.items_change = ItemsChange{o.items_change.revision + 1, first, removed, added};
+}
+
 std::string picture_bytes(const char* picture, int32_t size) {
   return picture != nullptr && size > 0 ? std::string(picture, static_cast<std::size_t>(size))
                                         : std::string();
@@ -54,8 +60,10 @@ int32_t Api::AddItem(const char* name, int32_t id, int32_t position, const char*
   Item item{std::string(arg(text)), picture_bytes(picture, picture_size)};
   if (position == -1 || position > count_of(o)) {
     o.items.push_back(std::move(item));
+    note_change(o, o.items.size() - 1, 0, 1);
   } else {
     o.items.insert(o.items.begin() + (position - 1), std::move(item));
+    note_change(o, static_cast<std::size_t>(position - 1), 0, 1);
     if (o.list_index >= position) ++o.list_index;
   }
   model().changed(*t.window, o, CHANGE_ITEMS);
@@ -68,6 +76,7 @@ int32_t Api::RemoveItem(const char* name, int32_t id, int32_t position) {
   Object& o = *t.object;
   if (position < 1 || position > count_of(o)) return err::LIST_BOUNDS;
   o.items.erase(o.items.begin() + (position - 1));
+  note_change(o, static_cast<std::size_t>(position - 1), 1, 0);
   if (o.list_index == position) o.list_index = 0;
   else if (o.list_index > position) --o.list_index;
   model().changed(*t.window, o, CHANGE_ITEMS);
@@ -77,6 +86,7 @@ int32_t Api::RemoveItem(const char* name, int32_t id, int32_t position) {
 int32_t Api::Clear(const char* name, int32_t id) {
   Target t = list_target(name, id);
   if (t.error != 0) return t.error;
+  note_change(*t.object, 0, t.object->items.size(), 0);
   t.object->items.clear();
   t.object->list_index = 0;
   model().changed(*t.window, *t.object, CHANGE_ITEMS);
@@ -149,8 +159,10 @@ int32_t Api::SetList(const char* name, int32_t id, int32_t position, const char*
   if (!picture && !equal_fold(arg(type), "String")) return err::NO_PROPERTY;
   if (position == WHOLE_LIST) {
     if (picture) return err::NO_PROPERTY;
+    const std::size_t before = o.items.size();
     o.items.clear();
     for (std::string& line : os::lines_without_last_cr(arg(data))) o.items.push_back(Item{std::move(line), {}});
+    note_change(o, 0, before, o.items.size());
     o.list_index = 0;
   } else {
     if (position < 1 || position > count_of(o)) return err::LIST_BOUNDS;
@@ -160,6 +172,7 @@ int32_t Api::SetList(const char* name, int32_t id, int32_t position, const char*
     else
       item.text = size >= 0 && data != nullptr ? std::string(data, static_cast<std::size_t>(size))
                                                : std::string(arg(data));
+    note_change(o, static_cast<std::size_t>(position - 1), 1, 1);
   }
   model().changed(*t.window, o, CHANGE_ITEMS);
   return 0;

@@ -54,6 +54,7 @@
 // and visible.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -149,6 +150,16 @@ struct Item {
   std::string picture;  // picture bytes, empty for none
 };
 
+// The last change of a list's items: it replaced `removed` items from index `first` (0-based)
+// with `added` new ones. `revision` counts the changes, so that a back-end that showed the items
+// as they were before this one follows the one change instead of comparing the whole list.
+struct ItemsChange {
+  uint64_t revision = 0;
+  std::size_t first = 0;
+  std::size_t removed = 0;
+  std::size_t added = 0;
+};
+
 enum class Role : uint8_t { Window, Control, MenuItem };
 
 // A window, a control or a menu item with its live properties.
@@ -171,6 +182,7 @@ struct Object {
   std::string tokens;
   std::string picture;
   std::vector<Item> items;
+  ItemsChange items_change;  // kept by the routines that change `items`
   int32_t list_index = 0;  // selected item, 0 for none
   int32_t value = 0;
   bool checked = false;

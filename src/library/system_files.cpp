@@ -147,7 +147,7 @@ void SAVEFILE(std::string_view file, int32_t file_kind, std::string_view text, i
   // existing file as surely as a complete one.
   if (option == FILE_PROMPT && exists(file) && ask_replace(SAVE_TITLE, file, "Replace\nCancel\n") != "Replace")
     return;
-  static_cast<void>(SAVEFILE(file, file_kind, rt::Value::string(text)));  // a failure stays pending for the caller
+  if (!SAVEFILE(file, file_kind, rt::Value::string(text))) rt::hand_up();  // a failure stays pending for the caller
 }
 
 bool is_write_error(int32_t number) {

@@ -1,6 +1,8 @@
-// Invariant checks: what a structure's own code keeps true (never what outside input may break),
-// checked in debug builds and in the sanitizer build (IDE_CHECK_INVARIANTS), and compiled away in
-// the others.
+// Invariant checks: what a structure's own code keeps true (never what outside input may break).
+// They are on (IDE_INVARIANTS_ON) in the build the tests run on (scripts/build configures it with
+// -DIDE_CHECK_INVARIANTS=ON), in the sanitizer build (-DIDE_SANITIZE=ON) and in any build without
+// NDEBUG (a debug build); they are compiled away in the person's build (scripts/ide, build-ide/),
+// the fuzzers' build (scripts/fuzz) and the benchmarks' release build (scripts/bench).
 //
 // IDE_INVARIANT(condition) stops the program with the condition's text, file and line when the
 // condition is false. It suits O(1) checks on hot paths; a check that walks a whole structure

@@ -52,14 +52,23 @@ std::string unquoted(std::string token) {
   return token;
 }
 
-// Where a program's rows come from, read once per list, and which folders the list found to be
-// library folders (a program's files lie in a few folders).
+// Where a program's rows come from, read once per list, which folders the list found to be
+// library folders (a program's files lie in a few folders), and the dates of the files it has
+// shown (a file several rows name is looked up once).
 struct Folders {
   std::string library;
   std::string resources;
   std::string compiler;
   std::map<std::string, bool, std::less<>> is_library;
+  std::unordered_map<std::string, std::string> dates;
 };
+
+// The date of a file the list shows, as its rows give it.
+const std::string& date_of(const std::string& file, Folders& f) {
+  auto [known, added] = f.dates.try_emplace(file);
+  if (added) known->second = rt::FILEDATETEXT(rt::Value::string(file));
+  return known->second;
+}
 
 using detail::folder_of;
 using detail::name_with_extension;
@@ -95,7 +104,7 @@ constexpr Group FILE_GROUPS[] = {
 };
 
 void add_resource_rows(std::string_view script, std::string_view base, std::string_view date, bool show_files,
-                       bool show_paths, const Folders& folders, rt::Value& items) {
+                       bool show_paths, Folders& folders, rt::Value& items) {
   const std::string own_suffix = suffix(show_files, show_paths, script);
 
   // The script read once; its entries of each kind in the script's order. A script that cannot
@@ -146,7 +155,7 @@ void add_resource_rows(std::string_view script, std::string_view base, std::stri
       }
       const std::string& file = known->second;
       ADDPROJECTITEM(2, std::string(g.kind) + " <B>" + name + "</B>" + suffix(show_files, show_paths, file), g.kind,
-                     name, file, rt::FILEDATETEXT(rt::Value::string(file)),
+                     name, file, date_of(file, folders),
                      j + 1 < group.size() ? g.pictures[2] : g.pictures[3], "", items);
     }
   }
@@ -215,7 +224,7 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
   rt::Call call(CLASS, "MAKEPROJECTLIST", 0, PROJEDIT_ERRORHANDLER);
   items = rt::Value::array(1, 1, rt::Value::string(), true);
   IDECORE::ProgramFolders read = IDECORE::program_folders();
-  Folders folders{std::move(read.library), std::move(read.resources), std::move(read.compiler), {}};
+  Folders folders{std::move(read.library), std::move(read.resources), std::move(read.compiler), {}, {}};
   rt::check();
   if (!files.is(rt::Kind::Array)) return;
 
@@ -236,7 +245,6 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
     }
     const rt::PathParts parts = rt::split_path_whole(file);
     const std::string base = PROPEDIT::STRNAMECASE(parts.base);
-    const std::string date = rt::FILEDATETEXT(rt::Value::string(file));
     const std::string folder = parts.drive + parts.folder;
     // The main class and the resource script of the same name.
     const bool is_main = SYSTEM::same_file_name(folder + parts.base, main_stem);
@@ -244,6 +252,7 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
     rt::check();
     if (!shown) continue;
 
+    const std::string date = date_of(file, folders);
     if (os::equal_fold(parts.ext, PRODUCT::SOURCE_EXT)) {
       std::string caption = "Class <B>" + base + "</B>" + suffix(show_files, show_paths, file);
       if (is_main) caption = "Main " + caption;

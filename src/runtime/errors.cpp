@@ -20,9 +20,10 @@ struct ErrorState {
   std::string detail;
   std::vector<Frame> frames;
   // Checked errors (invariants on): the depth of the call-stack record when the pending error was
-  // raised, and whether anything looked at it since (check, pending, clear, mark_handled).
+  // raised (or handed up), and the least depth anything looked at it from since (pending,
+  // failed; 0 for check, clear, mark_handled): a routine looked at it when that depth is its own.
   std::size_t raised_depth = 0;
-  bool looked_at = true;
+  std::size_t looked_depth = 0;
   bool handler_running = false;
   ErrorHandler default_handler = nullptr;
   TraceSink trace = nullptr;
@@ -199,6 +200,13 @@ void fallback_handler(int32_t number) {
 // ---- The pending error -------------------------------------------------------------------
 
 namespace {
+constexpr std::size_t NOT_LOOKED = static_cast<std::size_t>(-1);
+
+// A look at the pending error from the routine entered last (everyone's for depth 0).
+void looked_from(ErrorState& s, std::size_t depth) {
+  if constexpr (os::invariants_on) s.looked_depth = std::min(s.looked_depth, depth);
+}
+
 void drop_detail() {
   ErrorState& s = state();
   s.detail_number = 0;
@@ -212,7 +220,7 @@ void raise(int32_t number) {
   s.pending = number;
   if constexpr (os::invariants_on) {
     s.raised_depth = s.frames.size();
-    s.looked_at = false;
+    s.looked_depth = NOT_LOOKED;
   }
   if (number != s.detail_number) drop_detail();
   s.assertion.clear();
@@ -231,14 +239,14 @@ std::string error_detail() {
 
 int32_t pending() {
   ErrorState& s = state();
-  if constexpr (os::invariants_on) s.looked_at = true;
+  looked_from(s, s.frames.size());
   return s.pending;
 }
 
 void clear() {
   ErrorState& s = state();
   s.pending = 0;
-  if constexpr (os::invariants_on) s.looked_at = true;
+  looked_from(s, 0);
   drop_detail();
   s.assertion.clear();
 }
@@ -249,7 +257,7 @@ void mark_handled() {
   ErrorState& s = state();
   s.last_handled = s.pending;
   s.pending = 0;
-  if constexpr (os::invariants_on) s.looked_at = true;
+  looked_from(s, 0);
   drop_detail();
   s.assertion.clear();
 }
@@ -274,11 +282,13 @@ Call::Call(const char* class_name, const char* routine, int32_t line, ErrorHandl
 Call::~Call() {
   ErrorState& s = state();
   if (s.frames.empty()) return;
-  // A routine may leave an error it raised itself to its caller; one that ends while an error
-  // raised in a routine it called is pending and nothing looked at it ignored a failure (the
-  // checked errors of debug builds: a failure flag dropped, a checkpoint left out).
+  // A routine may leave an error it raised (or handed up) itself to its caller; one that ends while
+  // an error raised in a routine it called is pending, and that neither looked at it itself nor
+  // had it checked, ignored a failure (the checked errors of the builds with the invariants on: a
+  // failure flag dropped, a checkpoint left out).
   if constexpr (os::invariants_on) {
-    if (s.pending != 0 && !s.looked_at && s.raised_depth > s.frames.size()) {
+    const std::size_t depth = s.frames.size();
+    if (s.pending != 0 && s.raised_depth > depth && s.looked_depth > depth) {
       const Frame& f = s.frames.back();
       const std::string what = "error " + std::to_string(s.pending) + ", raised in a routine " + f.class_name +
                                "." + f.routine + " called, was checked by nothing before it ended";
@@ -298,6 +308,15 @@ const Frame* current_frame() {
 void at_line(int32_t line) {
   ErrorState& s = state();
   if (!s.frames.empty()) s.frames.back().line = line;
+}
+
+void hand_up() {
+  ErrorState& s = state();
+  if constexpr (os::invariants_on) {
+    if (s.pending == 0 || s.raised_depth <= s.frames.size()) return;
+    s.raised_depth = s.frames.size();
+    s.looked_depth = NOT_LOOKED;
+  }
 }
 
 void set_trace_sink(TraceSink sink) { state().trace = sink; }
@@ -376,7 +395,7 @@ void RAISEGUIRTX(int32_t number) { kesh::RaiseGuiRtx(number); }
 
 bool check() {
   ErrorState& s = state();
-  if constexpr (os::invariants_on) s.looked_at = true;
+  looked_from(s, 0);
   if (s.pending == 0) return false;
   if (s.handler_running) return true;
   ErrorHandler h = nullptr;
@@ -418,7 +437,7 @@ void reset_error_state() {
   drop_detail();
   s.frames.clear();
   s.raised_depth = 0;
-  s.looked_at = true;
+  s.looked_depth = 0;
   s.handler_running = false;
   s.default_handler = nullptr;
   s.trace = nullptr;

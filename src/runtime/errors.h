@@ -62,9 +62,12 @@ struct Frame {
 inline constexpr int32_t CALL_RECORD_MAX = 500;
 
 // Announces a routine for as long as it runs. With the invariants on (os/invariant.h), a routine
-// that ends while an error raised in a routine it called is pending, and nothing looked at that
-// error (check, pending, failed, clear, mark_handled), stops the program: a failure was ignored.
-// A routine may leave an error it raised itself to its caller.
+// that ends while an error raised in a routine it called is pending, and the routine itself did
+// not look at that error (pending, failed) nor have it checked (check, clear, mark_handled),
+// stops the program: a failure was ignored. A look by the routine it called does not count: a
+// routine that reads its own error to give its result (SYSTEM.LOADFILE's false) leaves the look
+// to its caller all the same. A routine may leave an error it raised itself to its caller, and
+// one it means to hand up says so (hand_up).
 class Call {
  public:
   Call(const char* class_name, const char* routine, int32_t line = 0, ErrorHandler handler = nullptr);
@@ -76,6 +79,18 @@ class Call {
 int32_t call_depth();            // routines entered and not left
 const Frame* current_frame();    // the routine entered last, or nullptr
 void at_line(int32_t line);      // the current statement's line in the routine entered last
+// The routine entered last leaves the pending error to its caller on purpose, as if it had
+// raised it itself: the caller has to look at it (see Call).
+void hand_up();
+// Declared just after the Call of a routine whose every error goes to its caller on purpose: the
+// error pending when the routine ends is handed up (hand_up).
+class HandsUp {
+ public:
+  HandsUp() = default;
+  ~HandsUp() { hand_up(); }
+  HandsUp(const HandsUp&) = delete;
+  HandsUp& operator=(const HandsUp&) = delete;
+};
 
 // Trace of routine entries; set by the trace level routines.
 using TraceSink = void (*)(const Frame& frame);

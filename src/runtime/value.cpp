@@ -1,7 +1,6 @@
 #include "runtime/value.h"
 
 #include <bit>
-#include <cassert>
 
 #include "runtime/errors.h"
 
@@ -114,7 +113,7 @@ Value* Array::at(int32_t i, int32_t j, int32_t k) {
 }
 
 void Array::resize(int32_t new_lo, int32_t new_hi) {
-  assert(dims == 1);
+  IDE_INVARIANT(dims == 1);
   std::vector<Value> next;
   if (new_hi >= new_lo) {
     next.reserve(static_cast<std::size_t>(new_hi - new_lo) + 1);
@@ -158,7 +157,7 @@ Value Value::array(const std::vector<std::pair<int32_t, int32_t>>& bounds, const
                    bool growable) {
   Array a;
   a.dims = static_cast<int>(bounds.size());
-  assert(a.dims >= 1 && a.dims <= 3);
+  IDE_INVARIANT(a.dims >= 1 && a.dims <= 3);
   std::size_t n = 1;
   for (int d = 0; d < a.dims; ++d) {
     a.lo[d] = bounds[d].first;

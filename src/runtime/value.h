@@ -27,13 +27,14 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "os/invariant.h"
 
 namespace rt {
 
@@ -222,7 +223,8 @@ class Value {
   bool is_scalar() const { return kind() >= Kind::Boolean && kind() <= Kind::Real; }
   bool is_record_like() const { return kind() == Kind::Record || kind() == Kind::Union; }
 
-  // Access; the value must be of the kind named (checked in debug builds).
+  // Access; the value must be of the kind named (an invariant, os/invariant.h: checked in the
+  // build the tests run on, where reading another kind stops the program and names the check).
   bool& as_bool();
   bool as_bool() const;
   int32_t& as_enum();
@@ -283,21 +285,21 @@ class Value {
 inline bool operator==(const Record& a, const Record& b) { return a.components == b.components; }
 
 // Access, inline: the loaders call these for every field they read.
-inline bool& Value::as_bool() { assert(is(Kind::Boolean)); return get<bool>(); }
-inline bool Value::as_bool() const { assert(is(Kind::Boolean)); return get<bool>(); }
-inline int32_t& Value::as_enum() { assert(is(Kind::Enum)); return get<EnumValue>().value; }
-inline int32_t Value::as_enum() const { assert(is(Kind::Enum)); return get<EnumValue>().value; }
-inline int32_t Value::enum_count() const { assert(is(Kind::Enum)); return get<EnumValue>().count; }
-inline int32_t& Value::as_int() { assert(is(Kind::Integer)); return get<int32_t>(); }
-inline int32_t Value::as_int() const { assert(is(Kind::Integer)); return get<int32_t>(); }
-inline int64_t& Value::as_fixed() { assert(is(Kind::Fixed)); return get<int64_t>(); }
-inline int64_t Value::as_fixed() const { assert(is(Kind::Fixed)); return get<int64_t>(); }
-inline double& Value::as_real() { assert(is(Kind::Real)); return get<double>(); }
-inline double Value::as_real() const { assert(is(Kind::Real)); return get<double>(); }
-inline Str& Value::as_str() { assert(is(Kind::String)); return get<Str>(); }
-inline const Str& Value::as_str() const { assert(is(Kind::String)); return get<Str>(); }
+inline bool& Value::as_bool() { IDE_INVARIANT(is(Kind::Boolean)); return get<bool>(); }
+inline bool Value::as_bool() const { IDE_INVARIANT(is(Kind::Boolean)); return get<bool>(); }
+inline int32_t& Value::as_enum() { IDE_INVARIANT(is(Kind::Enum)); return get<EnumValue>().value; }
+inline int32_t Value::as_enum() const { IDE_INVARIANT(is(Kind::Enum)); return get<EnumValue>().value; }
+inline int32_t Value::enum_count() const { IDE_INVARIANT(is(Kind::Enum)); return get<EnumValue>().count; }
+inline int32_t& Value::as_int() { IDE_INVARIANT(is(Kind::Integer)); return get<int32_t>(); }
+inline int32_t Value::as_int() const { IDE_INVARIANT(is(Kind::Integer)); return get<int32_t>(); }
+inline int64_t& Value::as_fixed() { IDE_INVARIANT(is(Kind::Fixed)); return get<int64_t>(); }
+inline int64_t Value::as_fixed() const { IDE_INVARIANT(is(Kind::Fixed)); return get<int64_t>(); }
+inline double& Value::as_real() { IDE_INVARIANT(is(Kind::Real)); return get<double>(); }
+inline double Value::as_real() const { IDE_INVARIANT(is(Kind::Real)); return get<double>(); }
+inline Str& Value::as_str() { IDE_INVARIANT(is(Kind::String)); return get<Str>(); }
+inline const Str& Value::as_str() const { IDE_INVARIANT(is(Kind::String)); return get<Str>(); }
 inline Record& Value::as_record() {
-  assert(is_record_like());
+  IDE_INVARIANT(is_record_like());
   if (is(Kind::Record)) return get<Record>();
   return get<UnionRecord>();
 }
@@ -373,13 +375,13 @@ struct Table {
 };
 
 // Access to the containers, which are complete only here.
-inline Set& Value::as_set() { assert(is(Kind::Set)); return *get<Box<Set>>(); }
-inline const Set& Value::as_set() const { assert(is(Kind::Set)); return *get<Box<Set>>(); }
-inline Array& Value::as_array() { assert(is(Kind::Array)); return *get<Box<Array>>(); }
-inline const Array& Value::as_array() const { assert(is(Kind::Array)); return *get<Box<Array>>(); }
-inline List& Value::as_list() { assert(is(Kind::List)); return *get<Box<List>>(); }
-inline const List& Value::as_list() const { assert(is(Kind::List)); return *get<Box<List>>(); }
-inline Table& Value::as_table() { assert(is(Kind::Table)); return *get<Box<Table>>(); }
-inline const Table& Value::as_table() const { assert(is(Kind::Table)); return *get<Box<Table>>(); }
+inline Set& Value::as_set() { IDE_INVARIANT(is(Kind::Set)); return *get<Box<Set>>(); }
+inline const Set& Value::as_set() const { IDE_INVARIANT(is(Kind::Set)); return *get<Box<Set>>(); }
+inline Array& Value::as_array() { IDE_INVARIANT(is(Kind::Array)); return *get<Box<Array>>(); }
+inline const Array& Value::as_array() const { IDE_INVARIANT(is(Kind::Array)); return *get<Box<Array>>(); }
+inline List& Value::as_list() { IDE_INVARIANT(is(Kind::List)); return *get<Box<List>>(); }
+inline const List& Value::as_list() const { IDE_INVARIANT(is(Kind::List)); return *get<Box<List>>(); }
+inline Table& Value::as_table() { IDE_INVARIANT(is(Kind::Table)); return *get<Box<Table>>(); }
+inline const Table& Value::as_table() const { IDE_INVARIANT(is(Kind::Table)); return *get<Box<Table>>(); }
 
 }  // namespace rt

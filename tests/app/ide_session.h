@@ -1,7 +1,8 @@
 // The environment laid out in a temporary folder for one test: the executable reported as
-// "<folder>/bin/ide" with the built ide.rcx and the default ide.ini beside it, a runtime folder
-// of its own (locks and sockets), the headless back-end driven by the test, every class unit not
-// yet started, and HALTPROGRAM counted instead of ending the process.
+// "<folder>/bin/ide" with the built ide.rcx and the default ide.ini beside it, private places of
+// its own (support/private_places.h: the runtime folder for locks and sockets, a home, the
+// settings store), the headless back-end driven by the test, every class unit not yet started,
+// and HALTPROGRAM counted instead of ending the process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "runtime/errors.h"
 #include "runtime/launch.h"
 #include "runtime/windows.h"
+#include "support/private_places.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "tools/bmptotxt.h"
@@ -37,9 +39,8 @@ namespace testing_app {
 class IdeSession : public ::testing::Test {
  protected:
   explicit IdeSession(std::unique_ptr<kesh::Backend> backend = kesh::make_headless_backend())
-      : runtime_env_("XDG_RUNTIME_DIR", folder_.file("run").c_str()), driver(std::move(backend)) {
+      : places_(folder_.path()), in_places_(places_), driver(std::move(backend)) {
     folder_.make_folder("bin");
-    folder_.make_folder("run");
     std::filesystem::copy_file(IDE_BUILD_DIR "/bin/ide.rcx", folder_.file("bin/ide.rcx"));
     std::filesystem::copy_file(IDE_SOURCE_DIR "/resources/ide.ini", folder_.file("bin/ide.ini"));
     os::set_executable_path(folder_.file("bin/ide"));
@@ -71,7 +72,8 @@ class IdeSession : public ::testing::Test {
   std::string ini() const { return folder_.file("bin/ide.ini"); }
 
   testing_support::TempFolder folder_;
-  test::ScopedEnv runtime_env_;
+  test::PrivatePlaces places_;
+  test::InPrivatePlaces in_places_;
   kesh::Driver driver;
   int halts = 0;
   std::vector<std::string> routines;

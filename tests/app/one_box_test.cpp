@@ -15,7 +15,6 @@
 #include "support/read_only_folder.h"
 #include "support/root_trace_file.h"
 #include "support/run_ide.h"
-#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -34,7 +33,7 @@ constexpr const char* SETTINGS_BOX =
 class RunningEnvironment {
  public:
   RunningEnvironment(const test::IdeProgram& ide, bool answering)
-      : runtime_("XDG_RUNTIME_DIR", (ide.root() + "/run").c_str()) {
+      : places_(ide.places()) {
     const string folder = os::runtime_folder();
     held_ = !folder.empty() && lock_.acquire("IDE", 0);
     if (answering) listening_ = server_.listen(folder + "/kesh-1.sock");
@@ -83,7 +82,7 @@ class RunningEnvironment {
     return out;
   }
 
-  test::ScopedEnv runtime_;
+  test::InPrivatePlaces places_;  // the second start's runtime folder is the one the lock and socket are in
   os::InstanceLock lock_;
   os::LocalServer server_;
   bool held_ = false;

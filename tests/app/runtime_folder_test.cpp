@@ -385,7 +385,7 @@ TEST_F(HandOver, AHomeFolderOfAnyLengthHandsTheFileOver) {
   fs::create_directory(home);
   const string folder = home + "/.cache/quendrel-ide/run-" + host_name();
   const Runs runs =
-      hand_over(handed(), {}, {}, {{"XDG_RUNTIME_DIR", nullptr}, {"HOME", home.c_str()}}, folder);
+      hand_over(handed(), {}, {}, {{"XDG_RUNTIME_DIR", nullptr}, {"XDG_CACHE_HOME", nullptr}, {"HOME", home.c_str()}}, folder);
   ASSERT_GT((folder + "/kesh-1.sock").size(), 107u);
   expect_handed_over(runs);
   EXPECT_EQ(entries(folder), std::set<string>{"IDE.lock"});
@@ -399,11 +399,11 @@ TEST_F(HandOver, WhereNoShorterNameLeadsToTheSocketTheBoxSaysWhy) {
   fs::create_directory(home);
   const string folder = home + "/.cache/quendrel-ide/run-" + host_name();
   // The running environment, as far as the second start can tell: the lock is held.
-  test::ScopedEnv no_xdg("XDG_RUNTIME_DIR", nullptr), own_home("HOME", home.c_str());
+  test::ScopedEnv no_xdg("XDG_RUNTIME_DIR", nullptr), no_cache("XDG_CACHE_HOME", nullptr), own_home("HOME", home.c_str());
   os::InstanceLock lock;
   ASSERT_TRUE(lock.acquire("IDE", 0)) << lock.problem();
   ide_.launch_through({IDE_FIXTURE_BIN "/no_fd_folder"});
-  const test::IdeRun second = ide_.run("answer OK\n", {handed()}, {{"XDG_RUNTIME_DIR", nullptr}, {"HOME", home.c_str()}});
+  const test::IdeRun second = ide_.run("answer OK\n", {handed()}, {{"XDG_RUNTIME_DIR", nullptr}, {"XDG_CACHE_HOME", nullptr}, {"HOME", home.c_str()}});
   ide_.launch_through({});
   if (second.exit_code == 125 && second.err.rfind("no_fd_folder:", 0) == 0)
     GTEST_SKIP() << "/proc/self/fd cannot be hidden here: " << second.err;

@@ -247,21 +247,10 @@ TEST_F(Startup, TheLastFolderIsRestoredAndFileExitWritesNothing) {
 // answered with Continue, the main window closed; the close writes the settings.
 TEST(IdeProgram, AFirstStartWithoutSettingsAndANormalCloseWritingThem) {
   testing_support::TempFolder folder;
-  folder.make_folder("bin");
-  folder.make_folder("run");
-  fs::copy_file(IDE_BUILD_DIR "/bin/ide", folder.file("bin/ide"));
-  fs::permissions(folder.file("bin/ide"), fs::perms::owner_all);
-  fs::copy_file(IDE_BUILD_DIR "/bin/ide.rcx", folder.file("bin/ide.rcx"));
-  const string script = folder.write("start.txt", "answer Continue\nclose main\n");
-  test::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.file("run").c_str());
-  test::ScopedEnv script_env("KESH_SCRIPT", script.c_str());
-  test::ScopedEnv backend("KESH_BACKEND", "headless");
-  os::Child child;
-  os::SpawnOptions options;
-  options.folder = folder.path();
-  ASSERT_EQ(child.start(folder.file("bin/ide"), {"ide"}, options), 0);
-  child.wait(60000);
-  EXPECT_EQ(child.exit_code(), 0);
+  test::IdeProgram ide(folder.path());
+  fs::remove(ide.ini());
+  const test::IdeRun run = ide.run("answer Continue\nclose main\n", {}, {}, {}, 60000);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
   const string ini = folder.file("bin/ide.ini");
   ASSERT_TRUE(fs::exists(ini));
   const string text = testing_support::TempFolder::read(ini);

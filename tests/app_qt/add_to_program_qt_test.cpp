@@ -14,8 +14,7 @@
 
 #include "library/profstr.h"
 #include "os/process.h"
-#include "support/private_ide.h"
-#include "support/scoped_env.h"
+#include "support/run_ide.h"
 #include "support/temp_folder.h"
 #include "support/wait_for_file.h"
 
@@ -42,9 +41,8 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
   // it finds its settings file and resource file in its own folder).
   const string root = IDE_BUILD_DIR "/add_to_program";
   fs::remove_all(root);
-  for (const char* sub : {"bin", "tools", "lib", "res", "parts", "work", "run", "shots", "out"}) fs::create_directories(root + "/" + sub);
-  fs::permissions(root + "/run", fs::perms::owner_all);
-  test::place_ide(root);
+  for (const char* sub : {"tools", "lib", "res", "parts", "work", "shots", "out"}) fs::create_directories(root + "/" + sub);
+  test::IdeProgram ide(root);
   for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
     fs::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, root + "/tools/" + tool);
   const string ini = root + "/bin/ide.ini";
@@ -58,8 +56,7 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
   test::write_file(picker, kPicker);
 
   const string shots = root + "/shots/";
-  const string script = root + "/script.txt";
-  test::write_file(script, "menu main file_new_program\n"
+  const string script = "menu main file_new_program\n"
                            "shot propertiesdlg " + shots + "1-new-program.png\n"
                            "click propertiesdlg pushbutton1\n"
                            "shot projecteditordlg " + shots + "2-new-program-window.png\n"
@@ -84,16 +81,9 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
                            "answer OK\n"
                            "click packagerdlg bitmapbutton6\n"
                            "menu main file_exit\n"
-                           "answer &Yes\n");
-
-  test::ScopedEnv runtime("XDG_RUNTIME_DIR", (root + "/run").c_str());
-  test::ScopedEnv script_env("KESH_SCRIPT", script.c_str());
-  test::ScopedEnv backend("KESH_BACKEND", "qt");
-  test::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
-  os::Child child;
-  ASSERT_EQ(child.start(root + "/bin/ide", {"ide"}, os::SpawnOptions()), 0);
-  child.wait(120000);
-  EXPECT_EQ(child.exit_code(), 0) << "the script ran to File - Exit";
+                           "answer &Yes\n";
+  const test::IdeRun run = ide.run(script, {}, {{"QT_QPA_PLATFORM", "offscreen"}}, {}, 120000, "qt");
+  EXPECT_EQ(run.exit_code, 0) << "the script ran to File - Exit\n" << run.err << run.box_text();
 
   // The started program runs on its own (the environment waits only until it is idle): its mark
   // may come after the environment has ended.

@@ -12,7 +12,7 @@
 #include "kesh/qt/register.h"
 #include "os/process.h"
 #include "shell/idecore.h"
-#include "support/private_ide.h"
+#include "support/run_ide.h"
 
 namespace {
 
@@ -47,18 +47,11 @@ TEST_F(MainWindowQt, TheMainWindowShowsItsMenusAndToolbar) {
 
 // The ide program as the README starts it, driven by a script that chooses File - Exit.
 TEST(IdeProgram, QuitsCleanlyOnFileExit) {
-  testing_support::TempFolder folder;
-  const std::string script = folder.write("exit.txt", "menu main file_exit\nanswer &Yes\n");
-  test::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().c_str());
-  test::ScopedEnv script_env("KESH_SCRIPT", script.c_str());
-  const std::string ide = test::place_ide(folder.path());
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
   for (const char* backend : {"qt", "headless"}) {
-    test::ScopedEnv choice("KESH_BACKEND", backend);
-    os::Child child;
-    os::SpawnOptions options;
-    ASSERT_EQ(child.start(ide, {"ide"}, options), 0);
-    child.wait(60000);
-    EXPECT_EQ(child.exit_code(), 0) << backend;
+    const test::IdeRun run = ide.run("menu main file_exit\nanswer &Yes\n", {}, {}, {}, 60000, backend);
+    EXPECT_EQ(run.exit_code, 0) << backend << "\n" << run.err;
   }
 }
 

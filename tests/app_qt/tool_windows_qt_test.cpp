@@ -7,7 +7,7 @@
 
 #include "app/menu_session.h"
 #include "os/process.h"
-#include "support/private_ide.h"
+#include "support/run_ide.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "app/textview.h"
@@ -65,25 +65,18 @@ namespace {
 // that line.
 TEST(IdeProgramTasks, OpenEditSaveAndJumpFromAnErrorLine) {
   testing_support::TempFolder folder;
-  test::place_ide(folder.path());
+  test::IdeProgram ide(folder.path());
   folder.make_folder("tools");
   PROFSTR::PROFILESTRPUT(folder.file("bin/ide.ini"), "PathsOptionsDlg", "Edit3", folder.file("tools/"));
   const std::string util = folder.write("src/Util.cls", "class Util\nfunction A()\nend function\nend class\n");
   const std::string other = folder.write("src/Other.cls", "class Other\n  x = 1\nend class\n");
   folder.write("tools/clsmsgs.err", "Other.cls(2): error 45 Unknown name\n");
-  const std::string script = folder.write(
-      "task.txt", "menu main file_open\nfile \"" + util + "\"\ntype sdiedit . \"// edited \"\nmenu main file_save\n" +
-                      "menu main view_errors\ndblclick viewdlg\ntype sdiedit . \"  y = 2\"\nmenu main file_save\n" +
-                      "menu main file_exit\nanswer &Yes\n");
-  test::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().c_str());
-  test::ScopedEnv script_env("KESH_SCRIPT", script.c_str());
-  test::ScopedEnv choice("KESH_BACKEND", "headless");
-  os::Child child;
-  os::SpawnOptions options;
-  options.folder = folder.path();
-  ASSERT_EQ(child.start(folder.file("bin/ide"), {"ide"}, options), 0);
-  child.wait(60000);
-  EXPECT_EQ(child.exit_code(), 0);
+  const test::IdeRun run = ide.run(
+      "menu main file_open\nfile \"" + util + "\"\ntype sdiedit . \"// edited \"\nmenu main file_save\n" +
+          "menu main view_errors\ndblclick viewdlg\ntype sdiedit . \"  y = 2\"\nmenu main file_save\n" +
+          "menu main file_exit\nanswer &Yes\n",
+      {}, {}, {}, 60000);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
   EXPECT_EQ(folder.read(util).substr(0, 12), "// edited cl");
   EXPECT_EQ(PROFSTR::PROFILESTRGET(folder.file("bin/ide.ini"), "MRU", "1"), util);
   // The jump selected line 2 of Other.cls (the folder of the Code window's class was searched).

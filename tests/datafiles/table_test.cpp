@@ -211,6 +211,86 @@ TEST(TableInsert, AnUntypedTableTakesTheTypeAndADefaultKeyOfTheFirstRecord) {
   EXPECT_FALSE(other.as_table().typed());
 }
 
+// Each key's tree node by node: root, then every node's words and key bytes.
+std::string tree_image(Value& table, int32_t n) {
+  const rt::KeyTree& tree = *rt::TABLEKEYROOT(table, n);
+  std::string image = "root " + std::to_string(tree.root()) + ";";
+  for (int32_t node = 1; node <= tree.slots(); ++node) {
+    const rt::NodeWords& w = tree.words(node);
+    image += " " + std::to_string(w.record) + "/" + std::to_string(w.balance) + "/" + std::to_string(w.left) + "/" +
+             std::to_string(w.right) + ":" +
+             std::string(reinterpret_cast<const char*>(tree.key(node)), static_cast<std::size_t>(tree.key_size()));
+  }
+  return image;
+}
+
+TEST(TableFill, FillsAsTableInsertDoesRecordAfterRecord) {
+  // Key 1 is the id, key 2 name and qty: records in the order of key 1 but not of key 2, in
+  // reverse order, rising and then falling back, duplicates of either key among them, and more
+  // records than a fixed-size table holds.
+  std::vector<Value> rising, falling, back_and_on, duplicates;
+  for (int32_t id = 1; id <= 60; ++id) {
+    rising.push_back(part(id, "p" + std::to_string(id % 7), id));
+    falling.push_back(part(61 - id, "q", id));
+    back_and_on.push_back(part(id <= 30 ? id * 2 : id * 2 - 59, "r", id));
+  }
+  duplicates = rising;
+  duplicates[20] = part(5, "new");            // key 1 present
+  duplicates[40] = part(99, "p2", 2);         // key 2 present
+  duplicates.push_back(part(100, "", 1000));  // after them, in order again
+  struct Case {
+    const char* what;
+    const std::vector<Value>& records;
+    int32_t max;
+  } cases[] = {
+      {"in the order of key 1", rising, rt::UNBOUNDED},
+      {"in reverse order", falling, rt::UNBOUNDED},
+      {"rising, then from below again", back_and_on, rt::UNBOUNDED},
+      {"with duplicates", duplicates, rt::UNBOUNDED},
+      {"into a table of 50", rising, 50},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> inserted_errors, filled_errors;
+    Value inserted = parts_table(c.max);
+    for (const Value& record : c.records) {
+      rt::TABLEINSERT(record, inserted);
+      inserted_errors.push_back(rt::pending());
+      rt::clear();
+    }
+    Value filled = parts_table(c.max);
+    {
+      rt::TableFill fill(filled);
+      for (Value record : c.records) {
+        fill.insert(record);
+        filled_errors.push_back(rt::pending());
+        rt::clear();
+      }
+    }
+    EXPECT_EQ(filled_errors, inserted_errors) << c.what;
+    EXPECT_EQ(filled.as_table().rows, inserted.as_table().rows) << c.what;
+    for (int32_t key = 1; key <= 2; ++key) {
+      EXPECT_EQ(tree_image(filled, key), tree_image(inserted, key)) << c.what << ", key " << key;
+      EXPECT_EQ(rt::INDEXCHECK(rt::TABLEKEYROOT(filled, key), rt::table_index_handle(filled, key),
+                               [&] {
+                                 rt::KEYNODE probe;
+                                 rt::make_key_node(filled, key, nullptr, probe);
+                                 return probe;
+                               }()),
+                0)
+          << c.what;
+    }
+    EXPECT_EQ(walk(filled, 1), walk(inserted, 1)) << c.what;
+  }
+  // A duplicate stops nothing but its own record; each key finds what TABLEINSERT's find.
+  Value filled = parts_table();
+  rt::TableFill fill(filled);
+  for (Value record : duplicates) fill.insert(record);
+  EXPECT_EQ(rt::pending(), rt::ERR_DUPLICATE);
+  rt::clear();
+  EXPECT_EQ(count_of(filled), 59);
+  EXPECT_EQ(number_of(filled, 100), 59);
+}
+
 TEST(TableAdd, ChecksTheKindsOfItsArguments) {
   struct Case {
     const char* what;

@@ -1,5 +1,10 @@
 // Controls in real widgets follow the model (items, values, looks, menus) and report what the
 // person does to them; the model, not the widget, decides.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +104,61 @@ TEST_F(QtControlTest, ListsShowTheModelsItemsAndReportThePersonsChoice) {
   GetCombotext("dlg", 12, typed, sizeof typed);
   EXPECT_STREQ("gamma", typed);
   EXPECT_EQ(5u, of(CHANGE_EVENT).size());
+}
+
+TEST_F(QtControlTest, ListsFollowEveryChangeOfTheirItems) {
+  // Each change touches only the rows it names; after each, every kind of list shows the
+  // model's items in order, with a picture where the item has one.
+  const std::string picture = encode_bmp(2, 2, {0xFF, 0xFF, 0xFF, 0xFF});
+  const std::string other = encode_bmp(1, 1, {0x00, 0x00, 0x00, 0xFF});
+  const auto pic = [](const std::string& p) { return p.data(); };
+  const auto size = [](const std::string& p) { return static_cast<int32_t>(p.size()); };
+  struct Step {
+    const char* what;
+    std::function<void(int32_t id)> change;
+  } steps[] = {
+      {"three added", [&](int32_t id) { for (const char* t : {"a", "b", "c"}) AddItem("dlg", id, -1, t, nullptr, 0); }},
+      {"one added first", [&](int32_t id) { AddItem("dlg", id, 1, "first", pic(picture), size(picture)); }},
+      {"one inserted in the middle", [&](int32_t id) { AddItem("dlg", id, 3, "mid", nullptr, 0); }},
+      {"the same text inserted again", [&](int32_t id) { AddItem("dlg", id, 3, "mid", nullptr, 0); }},
+      {"one added past the end", [&](int32_t id) { AddItem("dlg", id, 99, "last", pic(other), size(other)); }},
+      {"one removed", [&](int32_t id) { RemoveItem("dlg", id, 2); }},
+      {"a text set", [&](int32_t id) { SetList("dlg", id, 2, "MID", -1, "String"); }},
+      {"a picture set", [&](int32_t id) { SetList("dlg", id, 3, pic(other), size(other), "Tbitmap"); }},
+      {"the selection moved", [&](int32_t id) { SetListIndex("dlg", id, 2); }},
+      {"the whole list set, its start kept", [&](int32_t id) { SetList("dlg", id, WHOLE_LIST, "first\nx\ny\n", -1, "String"); }},
+      {"cleared", [&](int32_t id) { Clear("dlg", id); }},
+      {"added to again", [&](int32_t id) { AddItem("dlg", id, -1, "again", pic(picture), size(picture)); }},
+  };
+  auto* list = widget<QListWidget>("dlg", "list");
+  auto* icons = widget<QTreeWidget>("dlg", "icons");
+  auto* combo = widget<QComboBox>("dlg", "combo");
+  const auto model_rows = [&](int32_t id) {
+    std::vector<std::pair<std::string, bool>> rows;
+    for (const Item& item : driver.control("dlg", id == 10 ? "list" : id == 11 ? "icons" : "combo")->items)
+      rows.emplace_back(item.text, !item.picture.empty());
+    return rows;
+  };
+  const auto shown_rows = [&](int32_t id) {
+    std::vector<std::pair<std::string, bool>> rows;
+    if (id == 10)
+      for (int r = 0; r < list->count(); ++r)
+        rows.emplace_back(list->item(r)->text().toStdString(), !list->item(r)->icon().isNull());
+    if (id == 11)
+      for (int r = 0; r < icons->topLevelItemCount(); ++r)
+        rows.emplace_back(icons->topLevelItem(r)->text(0).toStdString(), !icons->topLevelItem(r)->icon(0).isNull());
+    if (id == 12)
+      for (int r = 0; r < combo->count(); ++r)
+        rows.emplace_back(combo->itemText(r).toStdString(), !combo->itemIcon(r).isNull());
+    return rows;
+  };
+  for (const Step& step : steps) {
+    for (int32_t id : {10, 11, 12}) {
+      step.change(id);
+      EXPECT_EQ(shown_rows(id), model_rows(id)) << step.what << ", list " << id;
+    }
+  }
+  EXPECT_EQ(1, list->count());
 }
 
 TEST_F(QtControlTest, TabIntoAListChoosesNoRowAndDownThenChoosesTheFirst) {

@@ -11,17 +11,25 @@ only in the folders of PLATFORM_FOLDERS.
 Two views are checked:
 - the sources: every #include line of every file under src/, by its spelling (fast, and it sees
   files no build compiles);
-- the compiler's (with --build, a Ninja build folder): the headers each translation unit of src/
-  really opened (its depfile, kept in .ninja_deps), with each #include of the project's files that
-  opened them resolved on the unit's include path as the compiler resolves it. No spelling
-  escapes this view: a relative path ("../app/ide.h"), a platform header in quotes ("unistd.h"),
-  or one missing from any list of names (<regex.h>, <execinfo.h> ...): outside PLATFORM_FOLDERS
-  a header from the system may be one of the C++ library, one of the compiler's own, or one of
-  ISO C (ISO_C_HEADERS), and nothing else.
+- the compiler's (with --build, a Ninja build folder): every header each translation unit of src/
+  really opened (its depfile, kept in .ninja_deps), judged from the depfile alone, whatever
+  spelling opened it. Outside PLATFORM_FOLDERS a header from the system may be one of the C++
+  library, one of the compiler's own, or one of ISO C (ISO_C_HEADERS); any other (a platform
+  header) only where one of those opened it: one the compiler opens when it is given that header
+  alone (the header's closure), found before it in the depfile, which lists the headers in the
+  order they were first opened. Any other platform header a unit opened is named, whether a
+  #include line, a macro, #include_next or #import opened it. Where a directive of the project's
+  files opened it, the line is named: each directive is resolved on the unit's include path as
+  the compiler resolves it, so a relative path ("../app/ide.h") or a platform header in quotes
+  ("unistd.h") is named at its line too.
+
+Both read a file's directives as the compiler does: lines continued with a backslash are one,
+comments are no text, and #include, #include_next and #import all include.
 
 Prints one line per broken rule and exits with 1 when there is any, else 0 (2: no such folder,
 or a build folder without the depfiles of src/).
 """
+import concurrent.futures
 import functools
 import json
 import os
@@ -29,10 +37,12 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 
 FOLDERS_FILE = "folders.txt"
 PLATFORM_FOLDERS = {"os", "kesh"}
 PLATFORM_PLACES = " and ".join(f + "/" for f in sorted(PLATFORM_FOLDERS))  # "kesh/ and os/"
+OUTSIDE_PLATFORM = f"outside {PLATFORM_PLACES}"
 
 # By name, for the sources' view: POSIX and Linux headers, and Qt's (every Qt header begins with
 # "Q": QWidget, QtCore/..., Qsci/...).
@@ -52,7 +62,17 @@ ISO_C_HEADERS = {
     "tgmath.h", "threads.h", "time.h", "uchar.h", "wchar.h", "wctype.h",
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# A directive that includes a header by name, on a line with its comments removed and its
+# continued lines joined.
+INCLUDE = re.compile(r'^\s*#\s*(include_next|include|import)\s*([<"])([^>"]+)[>"]')
+# A backslash at a line's end joins the next line to it; the mark keeps the count of lines.
+SPLICE = re.compile(r"\\\r?\n")
+JOINED = "\x01"
+# Comments and the literals that may hold what looks like one.
+COMMENT_OR_LITERAL = re.compile(
+    r'//[^\n]*|/\*.*?(?:\*/|\Z)'
+    r'|(?<![\w])(?:u8|[uUL])?R"([^()\\\s"]{0,16})\(.*?\)\1"'
+    r'|"(?:\\.|[^"\\\n])*"?|(?<![\w])\'(?:\\.|[^\'\\\n])*\'?', re.S)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 LAUNCHERS = {"ccache", "sccache", "distcc"}
 
@@ -110,22 +130,42 @@ def folder_rule(shown, number, spelled, top, target, allowed):
 
 def platform_rule(shown, number, delimiter, spelled):
     closing = ">" if delimiter == "<" else '"'
-    return f"{shown}:{number}: includes the platform header {delimiter}{spelled}{closing} outside {PLATFORM_PLACES}"
+    return f"{shown}:{number}: includes the platform header {delimiter}{spelled}{closing} {OUTSIDE_PLATFORM}"
+
+
+def _without_comment(m):
+    text = m.group(0)
+    if text.startswith(("//", "/*")):
+        # A comment is one blank; the lines it spans still count.
+        return " " + "\n" * text.count("\n") + JOINED * text.count(JOINED)
+    return text
+
+
+def directives(text):
+    """[(line number, directive, delimiter, spelled name)] of the directives of a text that
+    include a header by name (#include, #include_next, #import), read as the compiler reads
+    them: continued lines joined, comments removed. The number is the line the directive begins
+    on."""
+    found = []
+    text = COMMENT_OR_LITERAL.sub(_without_comment, SPLICE.sub(JOINED, text))
+    number = 1
+    for line in text.split("\n"):
+        m = INCLUDE.match(line.replace(JOINED, ""))
+        if m:
+            found.append((number, m.group(1), m.group(2), m.group(3)))
+        number += 1 + line.count(JOINED)
+    return found
 
 
 @functools.lru_cache(maxsize=None)
 def includes_of(path):
-    """[(line number, delimiter, spelled name)] of the #include lines of a file."""
-    found = []
+    """[(line number, directive, delimiter, spelled name)] of a file's directives that include a
+    header (see directives)."""
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
-            for number, line in enumerate(f, 1):
-                m = INCLUDE.match(line)
-                if m:
-                    found.append((number, m.group(1), m.group(2)))
+            return tuple(directives(f.read()))
     except OSError:
-        pass
-    return tuple(found)
+        return ()
 
 
 def folder_of(path, src):
@@ -162,7 +202,7 @@ def source_violations(src, allowed):
                     continue
                 path = os.path.join(folder, name)
                 shown = os.path.relpath(path, src)
-                for number, delimiter, header in includes_of(path):
+                for number, _, delimiter, header in includes_of(path):
                     # A quoted name is first looked for beside the file, as the compiler does.
                     beside = os.path.realpath(os.path.join(folder, header)) if delimiter == '"' else None
                     beside_folder = folder_of(beside, real_src) if beside and os.path.isfile(beside) else None
@@ -228,12 +268,19 @@ def system_dirs(compiler, cache={}):
     return cache[compiler]
 
 
+def command_words(entry):
+    """The words of a compile_commands.json entry's command, without a launcher (ccache ...)."""
+    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    words = list(words)
+    while words and os.path.basename(words[0]) in LAUNCHERS:
+        words = words[1:]
+    return words
+
+
 def search_path(entry):
     """(quote dirs, angle dirs, the system's dirs among them) of a compile_commands.json entry, in
     the compiler's order."""
-    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-    while words and os.path.basename(words[0]) in LAUNCHERS:
-        words = words[1:]
+    words = command_words(entry)
     base = entry.get("directory", ".")
     into = {"-iquote": [], "-I": [], "-isystem": [], "-idirafter": []}
     i = 1
@@ -254,9 +301,17 @@ def search_path(entry):
 
 
 @functools.lru_cache(maxsize=None)
-def resolve(including_dir, delimiter, spelled, quote_dirs, angle_dirs):
-    """(path, the search folder it was found in) for one #include, as the compiler finds it."""
-    dirs = ((including_dir,) + quote_dirs) if delimiter == '"' else angle_dirs
+def resolve(including, directive, delimiter, spelled, quote_dirs, angle_dirs):
+    """(path, the search folder it was found in) for one directive of the file `including`, as
+    the compiler finds it: #include_next goes on from the folder after the one the file lies in."""
+    if directive == "include_next":
+        dirs = quote_dirs
+        for i, d in enumerate(quote_dirs):
+            if including.startswith(d + os.sep):
+                dirs = quote_dirs[i + 1:]
+                break
+    else:
+        dirs = ((os.path.dirname(including),) + quote_dirs) if delimiter == '"' else angle_dirs
     for d in dirs:
         candidate = os.path.join(d, spelled)
         if os.path.isfile(candidate):
@@ -273,6 +328,90 @@ def from_the_system_allowed(spelled, found_in):
     return os.path.normpath(spelled) in ISO_C_HEADERS
 
 
+@functools.lru_cache(maxsize=None)
+def system_place(path, system):
+    """(the system's search folder, the name under it) of a header from the system, or None: the
+    deepest folder that holds it (<bits/types.h> lies in the C library's folder for the machine,
+    not in /usr/include)."""
+    holders = [d for d in system if path.startswith(d + os.sep)]
+    if not holders:
+        return None
+    found_in = max(holders, key=len)
+    return found_in, os.path.relpath(path, found_in)
+
+
+# Options of a compile command that name what it writes or how far it goes; a probe (below) only
+# preprocesses.
+OUTPUT_OPTIONS = {"-o", "-MF", "-MT", "-MQ"}
+STAGE_OPTIONS = {"-c", "-E", "-S", "-M", "-MM", "-MD", "-MMD", "-MP", "-MG", "-fsyntax-only"}
+PROBE_JOBS = 4
+
+
+def probe_command(entry):
+    """(folder, compiler and options) of a unit's compile command, without what names its source,
+    its output and its depfile: what decides which headers a header opens."""
+    words = command_words(entry)
+    base = entry.get("directory", ".")
+    source = real_path(os.path.join(base, entry["file"]))
+    kept, i = [words[0]], 1
+    while i < len(words):
+        word = words[i]
+        if word in OUTPUT_OPTIONS:
+            i += 2
+            continue
+        if word not in STAGE_OPTIONS and (word.startswith("-") or real_path(os.path.join(base, word)) != source):
+            kept.append(word)
+        i += 1
+    return base, tuple(kept)
+
+
+class Closures:
+    """What the compiler opens for one header given alone (a unit holding only its #include), with
+    a unit's options: the header's closure. The empty name stands for an empty unit: what the
+    compiler opens on its own (<stdc-predef.h>). A header the compiler cannot take alone has
+    none."""
+
+    def __init__(self):
+        self.known = {}
+
+    def of(self, command, header):
+        key = (command, header)
+        if key not in self.known:
+            self.known[key] = self.probe(key)
+        return self.known[key]
+
+    def ahead(self, keys):
+        """Finds the closures of the (command, header) keys at once, a few compilers at a time."""
+        missing = sorted(set(keys) - set(self.known))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=PROBE_JOBS) as pool:
+            for key, closure in zip(missing, pool.map(self.probe, missing)):
+                self.known[key] = closure
+
+    @staticmethod
+    def probe(key):
+        (folder, words), header = key
+        with tempfile.TemporaryDirectory(prefix="layering-probe-") as d:
+            unit = os.path.join(d, "probe.cpp")
+            with open(unit, "w") as f:
+                if header.startswith(os.sep):
+                    f.write(f'#include "{header}"\n')
+                elif header:
+                    f.write(f"#include <{header}>\n")
+            try:
+                run = subprocess.run(list(words) + ["-M", unit], cwd=folder, capture_output=True, text=True)
+            except OSError as e:
+                raise BuildError(f"{words[0]}: cannot be run ({e})")
+            if run.returncode != 0:
+                return frozenset()
+            made = run.stdout.replace("\\\n", " ").replace("\\ ", "\0")
+            names = made.split(":", 1)[1].split() if ":" in made else []
+            opened = {real_path(os.path.join(folder, n.replace("\0", " "))) for n in names}
+            return frozenset(opened - {real_path(unit)})
+
+
+CLOSURES = Closures()
+
+
 def compiler_violations(src, build, allowed):
     src = os.path.realpath(src)
     commands_file = os.path.join(build, "compile_commands.json")
@@ -287,43 +426,95 @@ def compiler_violations(src, build, allowed):
         raise BuildError(f"{build}: no depfiles of a source file of {src}")
 
     found = set()
+    judged = []  # (unit, its files, its probe command, its search path's system folders, spelled)
     for source, files in units:
         opened = set(files)
         quote_dirs, angle_dirs, system = search_path(commands[source])
-        explained = set()
+        spelled = set()  # what a directive of the project's files opened
         for including in files:
             top = folder_of(including, src)
             if top not in allowed:
                 continue  # outside src/, loose in it or in a folder missing from the list (the sources' view names those)
             shown = os.path.relpath(including, src)
-            for number, delimiter, spelled in includes_of(including):
-                path, found_in = resolve(os.path.dirname(including), delimiter, spelled, quote_dirs, angle_dirs)
+            for number, directive, delimiter, name in includes_of(including):
+                path, found_in = resolve(including, directive, delimiter, name, quote_dirs, angle_dirs)
                 if path is None or path not in opened:
                     continue  # in a branch the preprocessor left out
-                explained.add(path)
+                spelled.add(path)
                 target = folder_of(path, src)
                 if target:
-                    v = folder_rule(shown, number, spelled, top, target, allowed)
+                    v = folder_rule(shown, number, name, top, target, allowed)
                 elif target == "":
-                    v = f"{shown}:{number}: includes {spelled}, a file outside the folders of src/"
+                    v = f"{shown}:{number}: includes {name}, a file outside the folders of src/"
                 elif found_in in system:
-                    allowed_here = top in PLATFORM_FOLDERS or from_the_system_allowed(spelled, found_in)
-                    v = None if allowed_here else platform_rule(shown, number, delimiter, spelled)
+                    allowed_here = top in PLATFORM_FOLDERS or from_the_system_allowed(name, found_in)
+                    v = None if allowed_here else platform_rule(shown, number, delimiter, name)
                 else:
-                    v = f"{shown}:{number}: includes {spelled}, a file outside src/ and the system's headers"
+                    v = f"{shown}:{number}: includes {name}, a file outside src/ and the system's headers"
                 if v:
                     found.add(v)
-        # A file of a folder the unit may not see, opened by a way no #include line shows (a
-        # macro that names the header).
         top = folder_of(source, src)
         if top not in allowed:
             continue
-        for path in opened - explained:
+        # A file of a folder the unit may not see, opened by a way no directive shows (a macro
+        # that names the header).
+        for path in opened - spelled:
             target = folder_of(path, src)
             if target and target not in allowed.get(top, {top}):
                 found.add(f"{os.path.relpath(source, src)}: opens {os.path.relpath(path, src)} from "
                           f"{target}/, a folder {top}/ does not stand on")
+        if top not in PLATFORM_FOLDERS:
+            judged.append((source, files, probe_command(commands[source]), system, spelled))
+
+    # Every header from outside src/ that a unit above the platform folders opened, judged from its
+    # depfile alone: each header that may open platform headers explains those its closure holds,
+    # from where it stands in the depfile on (the depfile lists the headers in the order they were
+    # first opened, so a header's opener stands before it).
+    closures = CLOSURES
+    openers = []
+    for source, files, command, system, _ in judged:
+        openers.append((command, ""))
+        for path in files[1:]:
+            header = opener_name(path, src, system)
+            if header is not None:
+                openers.append((command, header))
+    closures.ahead(openers)
+    for source, files, command, system, spelled in judged:
+        shown = os.path.relpath(source, src)
+        explained = set(closures.of(command, ""))
+        for path in files[1:]:
+            header = opener_name(path, src, system)
+            if header is not None:
+                explained |= closures.of(command, header)
+            if folder_of(path, src) is not None or path in explained:
+                continue
+            place = system_place(path, system)
+            if place is None:
+                if path not in spelled:
+                    found.add(f"{shown}: opens {path}, a file outside src/ and the system's headers")
+                continue
+            found_in, name = place
+            if from_the_system_allowed(name, found_in):
+                continue
+            # A platform header no header allowed here opened: named at the directive that opened
+            # it when there is one (above), else at the unit.
+            if path not in spelled:
+                found.add(f"{shown}: opens the platform header <{name}> {OUTSIDE_PLATFORM}")
+            explained |= closures.of(command, name)
     return found
+
+
+def opener_name(path, src, system):
+    """How a probe names a header a unit opened that may open platform headers itself, or None:
+    a header of the platform folders (by its path), or one of the C++ library, the compiler's own
+    or ISO C that a unit may name (by its name: <string>, <stddef.h>, not <bits/...>)."""
+    if folder_of(path, src) in PLATFORM_FOLDERS:
+        return path
+    place = system_place(path, system)
+    if place is None:
+        return None
+    found_in, name = place
+    return name if "/" not in name and from_the_system_allowed(name, found_in) else None
 
 
 # ---- Both ----------------------------------------------------------------------------------

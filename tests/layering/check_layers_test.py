@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
@@ -32,17 +33,32 @@ BOTH = [
     f"runtime/escape.cpp:8: includes the platform header <malloc.h> {OUTSIDE}",
     "runtime/up.cpp:3: includes app/main_block.h from app/, a folder runtime/ does not stand on",
     f"runtime/up.cpp:5: includes the platform header <sys/wait.h> {OUTSIDE}",
+    # Spellings the compiler takes as an #include too.
+    f"runtime/after_comment.cpp:2: includes the platform header <unistd.h> {OUTSIDE}",
+    f"runtime/continued.cpp:2: includes the platform header <unistd.h> {OUTSIDE}",
+    f"runtime/imported.cpp:2: includes the platform header <unistd.h> {OUTSIDE}",
+    f"runtime/next.h:3: includes the platform header <unistd.h> {OUTSIDE}",
 ]
 # Only the sources' view: what no build compiles.
 SOURCES_ONLY = [
     "extras/: a folder missing from folders.txt",
     "loose.cpp:1: a source file outside the folders of src/",
 ]
-# Only the compiler's view: a header on no list of names, and one named by a macro.
+# Only the compiler's view: a header on no list of names, and headers named by a macro.
 COMPILER_ONLY = [
     f"runtime/escape.cpp:9: includes the platform header <argp.h> {OUTSIDE}",
     "runtime/escape.cpp: opens app/main_block.h from app/, a folder runtime/ does not stand on",
+    f"runtime/by_macro.cpp: opens the platform header <unistd.h> {OUTSIDE}",
 ]
+# What the compiler's view names from the depfiles alone, with no directive read: every platform
+# header a unit above kesh/ and os/ opened that no header allowed there opened, whatever opened it.
+DEPFILES_ALONE = sorted(
+    [f"app/main.cpp: opens the platform header <{h}> {OUTSIDE}" for h in ("QString", "Qsci/qsciscintilla.h", "fcntl.h")]
+    + [f"runtime/{unit}.cpp: opens the platform header <unistd.h> {OUTSIDE}"
+       for unit in ("after_comment", "by_macro", "continued", "imported", "through_next")]
+    + [f"runtime/escape.cpp: opens the platform header <{h}> {OUTSIDE}"
+       for h in ("unistd.h", "regex.h", "strings.h", "execinfo.h", "ucontext.h", "malloc.h", "argp.h")]
+    + [f"runtime/up.cpp: opens the platform header <sys/wait.h> {OUTSIDE}"])
 
 
 def build_fixture(folder):
@@ -85,6 +101,12 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(sorted(found), sorted(BOTH + COMPILER_ONLY))
         self.assertEqual(check_layers.violations(SRC, self.build), sorted(BOTH + SOURCES_ONLY + COMPILER_ONLY))
 
+    def test_the_compilers_view_judges_every_header_opened_from_the_depfiles_alone(self):
+        order, below, _ = check_layers.read_folders(os.path.join(SRC, "folders.txt"))
+        with mock.patch.object(check_layers, "includes_of", lambda path: ()):
+            found = check_layers.compiler_violations(SRC, self.build, check_layers.standing(order, below))
+        self.assertEqual(sorted(v for v in found if "platform header" in v), DEPFILES_ALONE)
+
     def test_exits_with_1_on_a_broken_rule_and_2_without_what_it_checks(self):
         self.assertEqual(check_layers.main(["check_layers.py", SRC]), 1)
         self.assertEqual(check_layers.main(["check_layers.py", "--build", self.build, SRC]), 1)
@@ -92,6 +114,28 @@ class CheckLayers(unittest.TestCase):
         # A build folder holding no depfile of the folder's sources checks nothing: that fails.
         with tempfile.TemporaryDirectory() as empty:
             self.assertEqual(check_layers.main(["check_layers.py", "--build", empty, SRC]), 2)
+
+
+class Directives(unittest.TestCase):
+    def test_reads_each_directive_as_the_compiler_does(self):
+        cases = [
+            ("#include <a.h>", [(1, "include", "<", "a.h")]),
+            ('  #  include "a.h"', [(1, "include", '"', "a.h")]),
+            ("#include_next <a.h>", [(1, "include_next", "<", "a.h")]),
+            ("#import <a.h>", [(1, "import", "<", "a.h")]),
+            ("#include \\\n<a.h>\n#include <b.h>", [(1, "include", "<", "a.h"), (3, "include", "<", "b.h")]),
+            ("/**/ #include <a.h>", [(1, "include", "<", "a.h")]),
+            ("/* one\ntwo */ #include <a.h>", [(2, "include", "<", "a.h")]),
+            ("# /* between */ include <a.h>", [(1, "include", "<", "a.h")]),
+            # Not a directive: in a comment, in a literal, or a header named by a macro.
+            ("// #include <a.h>\n/*\n#include <b.h>\n*/", []),
+            ('const char* s = "/*";\n#include <a.h>', [(2, "include", "<", "a.h")]),
+            ("char c = '\"';\n#include <a.h>", [(2, "include", "<", "a.h")]),
+            ('auto r = R"x(/* )x";\n#include <a.h>', [(2, "include", "<", "a.h")]),
+            ("#define H <a.h>\n#include H", []),
+        ]
+        for text, expected in cases:
+            self.assertEqual(check_layers.directives(text), expected, text)
 
 
 class ReadFolders(unittest.TestCase):

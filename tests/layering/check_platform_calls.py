@@ -5,22 +5,28 @@
 
 A header may reach a folder above os/ and kesh/ through another header (<cstdio> declares fileno,
 <cstdlib> setenv), so the includes alone do not show a call of the platform. This check reads what
-the compiler made: the symbols each folder's library (BUILD/src/<folder>/libide_<folder>.a) leaves
-to be found elsewhere. Our own code's symbols are C++ names (mangled, "_Z..."); every other one is
-the C library's, the compiler's or the C++ run-time's. Outside PLATFORM_FOLDERS these may be only
-the C library's routines of ISO C (ISO_C below, less the ones that start programs or touch
-signals), the compiler's and the libraries' internal names ("__..."), and PURE_EXTRAS; any other
-one is a call of the platform (POSIX, Linux). So is any use of std::filesystem: the folders above
-reach files through os/, which maps the environment's names of files onto the system's.
+the compiler made: the symbols that each object compiled from a source file of src/ leaves to be
+found elsewhere, whatever it was built into: a folder's library, a program of its own (the `ide`
+program's main.cpp, the picture tool's render_windows.cpp) or anything else the build names
+(its compile_commands.json). Every source file of those folders must be compiled by the build and
+its object made, or its calls would go unjudged. Our own code's symbols are C++ names (mangled,
+"_Z..."); every other one is the C library's, the compiler's or the C++ run-time's. Outside
+PLATFORM_FOLDERS these may be only the C library's routines of ISO C (ISO_C below, less the ones
+that start programs or touch signals), the compiler's and the libraries' internal names ("__..."),
+and PURE_EXTRAS; any other one is a call of the platform (POSIX, Linux). So is any use of
+std::filesystem: the folders above reach files through os/, which maps the environment's names of
+files onto the system's.
 
-Prints one line per finding and exits with 1 when there is any, else 0 (2: no library to read).
+Prints one line per finding and exits with 1 when there is any, else 0 (2: no such folder).
 """
+import json
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_layers import FOLDERS_FILE, PLATFORM_FOLDERS, PLATFORM_PLACES, read_folders  # noqa: E402
+from check_layers import (FOLDERS_FILE, PLATFORM_FOLDERS, PLATFORM_PLACES,  # noqa: E402
+                          command_words, folder_of, read_folders)
 
 # The mangled names of std::filesystem's routines (both string ABIs), reported as one.
 FILESYSTEM = ("_ZNSt10filesystem", "_ZNKSt10filesystem")
@@ -67,6 +73,9 @@ ISO_C = set("""
 # Beyond ISO C, routines of the C library that touch nothing but the memory they are given.
 PURE_EXTRAS = {"strnlen"}
 
+# The files the compiler makes an object of.
+UNIT_SUFFIXES = (".cpp", ".cc")
+
 # Names the linker or the code generator provides.
 LINKER = {"_GLOBAL_OFFSET_TABLE_", "_DYNAMIC", "_Unwind_Resume"}
 
@@ -76,43 +85,83 @@ def allowed_above(symbol):
             or symbol in PURE_EXTRAS)
 
 
-def undefined_symbols(archive):
-    """{symbol: [member objects that use it]} of the symbols an archive leaves undefined."""
-    out = subprocess.run(["nm", "-u", "-A", "-P", archive], check=True, capture_output=True,
-                         text=True).stdout
+def undefined_symbols(objects):
+    """{object: {symbols it leaves undefined}} of object files (or libraries: their members)."""
     found = {}
-    for line in out.splitlines():
-        # "lib.a[member.o]: symbol U" (or "lib.a:member.o: symbol U" in older nm)
-        where, _, rest = line.rpartition(": ")
-        parts = rest.split()
-        if len(parts) < 2 or parts[1] != "U":
-            continue
-        member = where.rsplit("[", 1)[-1].rstrip("]") if "[" in where else where.rsplit(":", 1)[-1]
-        symbol = "std::filesystem" if parts[0].startswith(FILESYSTEM) else parts[0]
-        found.setdefault(symbol, []).append(member)
+    for i in range(0, len(objects), 200):
+        out = subprocess.run(["nm", "-u", "-A", "-P"] + objects[i:i + 200], check=True, capture_output=True,
+                             text=True).stdout
+        for line in out.splitlines():
+            # "file.o: symbol U", "lib.a[member.o]: symbol U" (or "lib.a:member.o: symbol U" in older nm)
+            where, _, rest = line.rpartition(": ")
+            parts = rest.split()
+            if len(parts) < 2 or parts[1] != "U":
+                continue
+            symbol = "std::filesystem" if parts[0].startswith(FILESYSTEM) else parts[0]
+            found.setdefault(where, set()).add(symbol)
     return found
+
+
+def compiled_objects(build, src):
+    """{source file of src/: its objects} of everything the build compiles (compile_commands.json),
+    each object named by its path; raises OSError or ValueError when the build names nothing."""
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        entries = json.load(f)
+    objects = {}
+    for entry in entries:
+        base = entry.get("directory", build)
+        source = os.path.realpath(os.path.join(base, entry["file"]))
+        if folder_of(source, src) is None:
+            continue
+        output = entry.get("output")
+        if output is None:
+            words = command_words(entry)
+            output = next((words[i + 1] for i in range(len(words) - 1) if words[i] == "-o"), None)
+        if output is not None:
+            objects.setdefault(source, []).append(os.path.normpath(os.path.join(base, output)))
+    return objects
+
+
+def sources_of(src, folder):
+    """The source files under a folder of src/ (real paths), in name order."""
+    found = []
+    for where, _, files in os.walk(os.path.join(src, folder)):
+        found += [os.path.join(where, name) for name in files if name.endswith(UNIT_SUFFIXES)]
+    return sorted(os.path.realpath(f) for f in found)
 
 
 def findings(build, src):
     order, _, problems = read_folders(os.path.join(src, FOLDERS_FILE))
     found = list(problems)
-    read = 0
+    real_src = os.path.realpath(src)
+    try:
+        objects = compiled_objects(build, real_src)
+    except (OSError, ValueError, KeyError) as e:
+        return found + [f"{build}: the build's compile commands cannot be read ({e})"]
+    judged = {}  # object: its folder
     for folder in order:
         if folder in PLATFORM_FOLDERS:
             continue
-        archive = os.path.join(build, "src", folder, f"libide_{folder}.a")
-        if not os.path.isfile(archive):
-            found.append(f"{os.path.relpath(archive, build)}: not built")
-            continue
-        read += 1
-        symbols = undefined_symbols(archive)
-        for symbol, members in sorted(symbols.items()):
-            if allowed_above(symbol):
-                continue
-            found.append(f"{folder}/ ({', '.join(sorted(set(members)))}): calls the platform's {symbol} "
-                         f"outside {PLATFORM_PLACES}")
-    if read == 0:
-        found.append(f"{build}: no library of a folder above {PLATFORM_PLACES} to read")
+        for source in sources_of(real_src, folder):
+            shown = os.path.relpath(source, real_src)
+            if source not in objects:
+                found.append(f"{shown}: compiled by nothing the build makes, so its calls go unjudged")
+            for obj in objects.get(source, []):
+                if os.path.isfile(obj):
+                    judged[obj] = folder
+                else:
+                    found.append(f"{os.path.relpath(obj, build)}: not built (from {shown})")
+    if not judged:
+        found.append(f"{build}: no object of a folder above {PLATFORM_PLACES} to read")
+        return found
+    calls = {}  # (folder, symbol): objects
+    for obj, symbols in undefined_symbols(sorted(judged)).items():
+        for symbol in symbols:
+            if not allowed_above(symbol):
+                calls.setdefault((judged[obj], symbol), set()).add(os.path.basename(obj))
+    for (folder, symbol), members in sorted(calls.items()):
+        found.append(f"{folder}/ ({', '.join(sorted(members))}): calls the platform's {symbol} "
+                     f"outside {PLATFORM_PLACES}")
     return found
 
 

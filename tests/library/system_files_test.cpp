@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "kesh/headless/headless.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/invariant.h"
+#include "runtime/datafile.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "support/temp_folder.h"
@@ -246,6 +249,48 @@ TEST_F(SystemFiles, LoadAndSaveErrorsAreLeftPendingForTheCaller) {
   EXPECT_EQ(dir.read(file), "1\n");
   EXPECT_EQ(rt::pending(), SYSTEM::ERR_FILE_READ);
   rt::clear();
+}
+
+// The three read their own error to give their result, which is no look of their caller's: a
+// caller that drops the checkpoint after a load, a save or a copy that failed is stopped (the
+// checked errors of the tests' build, runtime/errors.h); with the checkpoint it goes on.
+TEST_F(SystemFiles, ACallerThatDropsTheCheckpointAfterAFailedLoadSaveOrCopyIsStopped) {
+  ASSERT_TRUE(os::invariants_on) << "the tests' build checks the invariants (scripts/build)";
+  const string file = dir.write("a.txt", "1\n");
+  const string folder = dir.make_folder("folder");
+  const string nowhere = dir / "no/such/folder/b.txt";
+  const struct {
+    const char* routine;
+    int32_t error;
+    std::function<void()> call;  // the result dropped
+  } dropped[] = {
+      {"LOADFILE", SYSTEM::ERR_FILE_READ,
+       [&] {
+         rt::Value text = rt::Value::string();
+         static_cast<void>(SYSTEM::LOADFILE(folder, SYSTEM::FILE_TEXT, text));
+       }},
+      {"SAVEFILE", rt::ERR_FILE_NAME,
+       [&] { static_cast<void>(SYSTEM::SAVEFILE(nowhere, SYSTEM::FILE_TEXT, rt::Value::string("x"))); }},
+      {"FILECOPY", SYSTEM::ERR_FILE_WRITE, [&] { static_cast<void>(SYSTEM::FILECOPY(file, nowhere, 0)); }},
+  };
+  for (const auto& d : dropped) {
+    {
+      rt::Call caller("UNIT", "CALLER");
+      d.call();
+      EXPECT_TRUE(rt::check()) << d.routine;  // the checkpoint the caller should not drop
+    }
+    EXPECT_EQ(handled, std::vector<int32_t>{d.error}) << d.routine;
+    handled.clear();
+    rt::clear();
+    EXPECT_DEATH(
+        {
+          rt::Call caller("UNIT", "CALLER");
+          d.call();
+        },
+        "invariant failed: error " + std::to_string(d.error) + ", raised in a routine UNIT.CALLER called, was checked by "
+                                                               "nothing before it ended")
+        << d.routine;
+  }
 }
 
 TEST_F(SystemFiles, AFailedWriteIsReportedWithItsFileAndTheWorkGoesOn) {

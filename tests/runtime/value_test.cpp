@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "os/invariant.h"
 #include "runtime/errors.h"
 #include "runtime/value.h"
 
@@ -40,6 +41,21 @@ TEST(Kinds, Names) {
                          "Record", "Union", "Set", "Array", "List", "Table", ""};
   for (int code = 0; code <= 13; ++code) EXPECT_STREQ(rt::kind_name(code), names[code]) << code;
   EXPECT_STREQ(rt::kind_name(-1), "");
+}
+
+// The accessors check the kind in the build the tests run on: reading a value as another kind
+// stops the program and names the check, instead of reading another kind's storage.
+TEST(Value, ReadingAValueAsAnotherKindStopsTheProgramAndNamesTheCheck) {
+  ASSERT_TRUE(os::invariants_on) << "the tests' build checks the invariants (scripts/build)";
+  const Value text = Value::string("seven");
+  const Value number = Value::integer(7);
+  EXPECT_DEATH(static_cast<void>(text.as_int()), "invariant failed: is\\(Kind::Integer\\) \\(.*value.h:[0-9]+\\)");
+  EXPECT_DEATH(static_cast<void>(number.as_str()), "invariant failed: is\\(Kind::String\\)");
+  EXPECT_DEATH(static_cast<void>(number.as_record()), "invariant failed: is_record_like\\(\\)");
+  EXPECT_DEATH(static_cast<void>(text.as_list()), "invariant failed: is\\(Kind::List\\)");
+  EXPECT_DEATH(static_cast<void>(Value::array({}, number)), "invariant failed: a.dims >= 1 && a.dims <= 3");
+  EXPECT_EQ(text.as_str().str(), "seven");
+  EXPECT_EQ(number.as_int(), 7);
 }
 
 TEST(Value, EveryMakerGivesItsKindAndCopiesAndEmptyValuesKeepIt) {

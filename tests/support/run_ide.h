@@ -2,7 +2,8 @@
 // the headless back-end (or the one given), driven by a script, with every box it shows written
 // to a box log (KESH_BOXLOG), every move of the keyboard focus and every command to an input log
 // (KESH_INPUTLOG), and its standard output and error kept in files. The runtime folder
-// (locks, sockets) and the settings store are the run's own, so runs side by side never meet.
+// (locks, sockets), the home with its cache and configuration, and the settings store are the
+// run's own (private_places.h), so runs side by side never meet, and never meet the person's own.
 #pragma once
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 
 #include "os/process.h"
 #include "support/private_ide.h"
+#include "support/private_places.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -42,29 +44,26 @@ struct IdeRun {
   }
 };
 
-// Where a run of the program lives: <root>/bin/ide with its files (placed on first use),
-// <root>/run (runtime folder), <root>/store (settings store).
+// Where a run of the program lives: <root>/bin/ide with its files (placed on first use), and
+// the run's private places: <root>/run (runtime folder), <root>/home (home, with the cache, the
+// configuration and the settings store).
 class IdeProgram {
  public:
-  explicit IdeProgram(std::string root) : root_(std::move(root)) {
-    namespace fs = std::filesystem;
-    if (!fs::exists(root_ + "/bin/ide")) place_ide(root_);
-    fs::create_directories(root_ + "/run");
-    fs::permissions(root_ + "/run", fs::perms::owner_all);
-  }
+  explicit IdeProgram(std::string root) : root_(std::move(root)), places_(make_places(root_)) {}
   const std::string& root() const { return root_; }
+  const PrivatePlaces& places() const { return places_; }
 
   // Runs the program from now on as the user `uid` (group `gid`, no other groups) through setpriv,
   // as a person without the test's privileges runs it. What belongs to each run (the runtime
-  // folder, the settings store and a home in <root>/home, the script, the box log) and the
-  // settings file become that user's; the program's folder stays the test's, so that the user can
-  // make no new file in it. The folders above the root must let the user through.
+  // folder, the home with the settings store, the script, the box log) and the settings file
+  // become that user's; the program's folder stays the test's, so that the user can make no new
+  // file in it. The folders above the root must let the user through.
   void run_as(uid_t uid, gid_t gid) {
     user_ = std::make_pair(uid, gid);
     launch_through({"/usr/bin/setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
                     "--clear-groups"});
-    std::filesystem::create_directories(root_ + "/home");
-    for (const std::string& path : {root_ + "/run", root_ + "/home", ini()}) ::chown(path.c_str(), uid, gid);
+    places_.give_to(uid, gid);
+    ::chown(ini().c_str(), uid, gid);
   }
   std::string bin() const { return root_ + "/bin/"; }
   std::string ini() const { return root_ + "/bin/ide.ini"; }
@@ -94,11 +93,8 @@ class IdeProgram {
     ScopedEnv b("KESH_BACKEND", backend);
     ScopedEnv l("KESH_BOXLOG", started->box_file.c_str());
     ScopedEnv i("KESH_INPUTLOG", started->input_file.c_str());
-    ScopedEnv r("XDG_RUNTIME_DIR", (root_ + "/run").c_str());
-    ScopedEnv st("IDE_SETTINGS_STORE", (root_ + (user_ ? "/home/store" : "/store")).c_str());
-    std::unique_ptr<ScopedEnv> home;
+    InPrivatePlaces places(places_);
     if (user_) {
-      home = std::make_unique<ScopedEnv>("HOME", (root_ + "/home").c_str());
       write_file(started->box_file, "");
       write_file(started->input_file, "");
       for (const std::string& path : {script_file, started->box_file, started->input_file})
@@ -158,7 +154,13 @@ class IdeProgram {
   }
 
  private:
+  static PrivatePlaces make_places(const std::string& root) {
+    if (!std::filesystem::exists(root + "/bin/ide")) place_ide(root);
+    return PrivatePlaces(root);
+  }
+
   std::string root_;
+  PrivatePlaces places_;
   std::vector<std::string> launcher_;
   mutable int runs_ = 0;
   std::optional<std::pair<uid_t, gid_t>> user_;

@@ -24,6 +24,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +171,25 @@ struct Tokens {
   }
 };
 
+// Hands the person's double clicks on the editor's view to a function, before the editor selects
+// the word under the mouse.
+class DoubleClicks : public QObject {
+ public:
+  explicit DoubleClicks(std::function<void(const QMouseEvent&)> seen) : seen_(std::move(seen)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+      const auto* mouse = static_cast<const QMouseEvent*>(e);
+      if (mouse->button() == Qt::LeftButton) seen_(*mouse);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(const QMouseEvent&)> seen_;
+};
+
 class EditorView : public View {
  public:
   EditorView(WindowView& window, const Window& w, QsciScintilla* sci)
@@ -204,11 +224,21 @@ class EditorView : public View {
       if ((updated & QsciScintillaBase::SC_UPDATE_SELECTION) != 0) selection_moved();
     });
     QObject::connect(sci, &QsciScintillaBase::SCN_STYLENEEDED, sci, [this](int end) { style_to(end); });
+    // A double click is the window's (the Error window jumps to the error's line): it is
+    // reported with the caret where its first click put it, which the editor may not have
+    // reported yet, and the editor then selects the word as usual.
+    double_clicks_ = std::make_unique<DoubleClicks>([this](const QMouseEvent& mouse) {
+      if (backend().applying()) return;
+      selection_moved();
+      const QPoint at = sci_->viewport()->mapTo(sci_, mouse.position().toPoint());
+      const int32_t h = handle(), value = point_value(at.x(), at.y());
+      backend().report(h, 0, [h, value] { input::double_click(h, 0, value); });
+    });
+    sci->viewport()->installEventFilter(double_clicks_.get());
   }
 
-  // The editor takes the clicks (the caret follows the mouse). A double click selects the word
-  // there and is reported to the window too (the Error window's callback jumps to the error).
   bool reports_clicks() const override { return false; }
+  bool reports_double_clicks() const override { return false; }
   bool uses_keys() const override { return true; }
 
   bool act(const Action& a, const Object& o) override {
@@ -429,6 +459,7 @@ class EditorView : public View {
   }
 
   QsciScintilla* sci_;
+  std::unique_ptr<DoubleClicks> double_clicks_;
   Tokens tokens_;
   std::vector<Style> styles_shown_;  // the token styles the editor holds, from FIRST_TOKEN_STYLE
   std::string token_text_;

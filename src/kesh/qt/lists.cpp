@@ -1,8 +1,7 @@
 // Lists: list boxes, combo boxes and icon lists (rows of TAB-separated columns under headings).
 //
 // The rows shown are kept beside the widget, so that a change of the model's items touches only
-// the rows between the first and the last that differ: adding one item to a long list is one
-// row, not the whole list again.
+// the rows it changed: adding one item to a long list is one row, not the whole list again.
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -11,6 +10,10 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
@@ -22,26 +25,65 @@ namespace {
 
 bool same(const Item& a, const Item& b) { return a.text == b.text && a.picture == b.picture; }
 
-QIcon icon_of(const Item& item) {
-  if (item.picture.empty()) return {};
-  QImage image = picture_image(item.picture);
-  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
+// The rows a list widget shows, kept beside it, and the revision of the model's items they show.
+// A change of the items touches only the rows between the first and the last that differ, looked
+// for only among those the change named when the rows show the items as they were just before
+// it: adding one item to a long list is one row, neither the whole list again nor a comparison
+// of every row.
+class ShownRows {
+ public:
+  // Brings the rows to the object's items: rows of the old ones are removed (`remove(row)`) and
+  // the new ones inserted (`insert(row, item)`).
+  template <typename Remove, typename Insert>
+  void follow(const Object& o, Remove remove, Insert insert) {
+    const ItemsChange& change = o.items_change;
+    const std::vector<Item>& items = o.items;
+    // The items unchanged since the rows were made: only the selection may have changed.
+    if (synced_ && change.revision == revision_ && rows_.size() == items.size()) return;
+    std::size_t first = 0, old_end = rows_.size(), new_end = items.size();
+    if (synced_ && change.revision == revision_ + 1 && change.removed <= rows_.size() &&
+        change.first <= rows_.size() - change.removed &&
+        rows_.size() - change.removed + change.added == items.size()) {
+      first = change.first;
+      old_end = first + change.removed;
+      new_end = first + change.added;
+    }
+    while (first < old_end && first < new_end && same(rows_[first], items[first])) ++first;
+    while (old_end > first && new_end > first && same(rows_[old_end - 1], items[new_end - 1])) {
+      --old_end;
+      --new_end;
+    }
+    for (std::size_t row = old_end; row > first; --row) remove(static_cast<int>(row - 1));
+    for (std::size_t row = first; row < new_end; ++row) insert(static_cast<int>(row), items[row]);
+    const auto at = static_cast<std::ptrdiff_t>(first);
+    rows_.erase(rows_.begin() + at, rows_.begin() + static_cast<std::ptrdiff_t>(old_end));
+    rows_.insert(rows_.begin() + at, items.begin() + at, items.begin() + static_cast<std::ptrdiff_t>(new_end));
+    revision_ = change.revision;
+    synced_ = true;
+  }
 
-// Brings the rows from `shown` to `items`: rows [first, end) of the old ones are removed
-// (`remove(row)`) and the new ones inserted (`insert(row, item)`).
-template <typename Remove, typename Insert>
-void update_rows(std::vector<Item>& shown, const std::vector<Item>& items, Remove remove, Insert insert) {
-  std::size_t first = 0;
-  while (first < shown.size() && first < items.size() && same(shown[first], items[first])) ++first;
-  std::size_t tail = 0;
-  while (tail < shown.size() - first && tail < items.size() - first &&
-         same(shown[shown.size() - 1 - tail], items[items.size() - 1 - tail]))
-    ++tail;
-  for (std::size_t row = shown.size() - tail; row > first; --row) remove(static_cast<int>(row - 1));
-  for (std::size_t row = first; row < items.size() - tail; ++row) insert(static_cast<int>(row), items[row]);
-  shown = items;
-}
+ private:
+  std::vector<Item> rows_;
+  uint64_t revision_ = 0;
+  bool synced_ = false;
+};
+
+// The icons of a list's rows by picture bytes: a list shows few pictures on many rows, and each
+// is read into an icon once.
+class RowIcons {
+ public:
+  QIcon operator()(const Item& item) {
+    if (item.picture.empty()) return {};
+    if (auto known = icons_.find(item.picture); known != icons_.end()) return known->second;
+    if (icons_.size() >= MAX_ICONS) icons_.clear();
+    QImage image = picture_image(item.picture);
+    return icons_.emplace(item.picture, image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image))).first->second;
+  }
+
+ private:
+  static constexpr std::size_t MAX_ICONS = 64;
+  std::unordered_map<std::string, QIcon> icons_;
+};
 
 void report_selection(View& view, int row) {
   if (view.backend().applying()) return;
@@ -106,16 +148,17 @@ class ListView : public View {
  protected:
   void show_items(const Object& o) override {
     QtBackend::Applying applying(backend());
-    update_rows(
-        shown_, o.items, [this](int row) { delete list_->takeItem(row); },
-        [this](int row, const Item& item) { list_->insertItem(row, new QListWidgetItem(icon_of(item), qstr(item.text))); });
+    shown_.follow(
+        o, [this](int row) { delete list_->takeItem(row); },
+        [this](int row, const Item& item) { list_->insertItem(row, new QListWidgetItem(icons_(item), qstr(item.text))); });
     if (list_->currentRow() != o.list_index - 1) list_->setCurrentRow(o.list_index - 1);
   }
   bool has_field() const override { return true; }
 
  private:
   QListWidget* list_;
-  std::vector<Item> shown_;
+  ShownRows shown_;
+  RowIcons icons_;
 };
 
 class ComboView : public View {
@@ -154,9 +197,9 @@ class ComboView : public View {
   void show_items(const Object& o) override {
     {
       QtBackend::Applying applying(backend());
-      update_rows(
-          shown_, o.items, [this](int row) { combo_->removeItem(row); },
-          [this](int row, const Item& item) { combo_->insertItem(row, icon_of(item), qstr(item.text)); });
+      shown_.follow(
+          o, [this](int row) { combo_->removeItem(row); },
+          [this](int row, const Item& item) { combo_->insertItem(row, icons_(item), qstr(item.text)); });
       if (combo_->currentIndex() != o.list_index - 1) combo_->setCurrentIndex(o.list_index - 1);
     }
     show_text(o);
@@ -176,7 +219,8 @@ class ComboView : public View {
  private:
   QComboBox* combo_;
   std::unique_ptr<TextField> field_;
-  std::vector<Item> shown_;
+  ShownRows shown_;
+  RowIcons icons_;
 };
 
 
@@ -263,13 +307,13 @@ class IconListView : public View {
 
   void show_items(const Object& o) override {
     QtBackend::Applying applying(backend());
-    update_rows(
-        shown_, o.items, [this](int row) { delete tree_->takeTopLevelItem(row); },
+    shown_.follow(
+        o, [this](int row) { delete tree_->takeTopLevelItem(row); },
         [this](int row, const Item& item) {
           const QStringList texts = cells(item.text);
           widen(static_cast<int>(texts.size()));
           auto* node = new QTreeWidgetItem(texts);
-          node->setIcon(0, icon_of(item));
+          node->setIcon(0, icons_(item));
           tree_->insertTopLevelItem(row, node);
         });
     QTreeWidgetItem* current = o.list_index >= 1 ? tree_->topLevelItem(o.list_index - 1) : nullptr;
@@ -302,7 +346,8 @@ class IconListView : public View {
   QTreeWidget* tree_;
   QStringList headings_;
   bool columns_;
-  std::vector<Item> shown_;
+  ShownRows shown_;
+  RowIcons icons_;
 };
 
 }  // namespace
