@@ -390,13 +390,16 @@ class PersonSession {
     std::map<Window, int> tries;
     const bool handed = XInput::until(
                             [&] {
+                              if (std::filesystem::exists(file)) return true;
                               // A box has a title and no role (the environment's windows have
-                              // their names as roles).
+                              // their names as roles); a menu or a tip is no box, whatever its
+                              // title (the window manager leaves it alone).
+                              const std::vector<Window> menus = x_->popups();
                               for (Window w : after_act ? x_->stacking() : std::vector<Window>())
-                                if (x_->role(w).empty() && !x_->title(w).empty() && tries[w]++ % 50 == 0 &&
-                                    x_->activate(w))
+                                if (std::find(menus.begin(), menus.end(), w) == menus.end() && x_->role(w).empty() &&
+                                    !x_->title(w).empty() && tries[w]++ % 50 == 0 && x_->activate(w))
                                   x_->key(tries[w] > 50 ? "Return" : "Escape");
-                              return std::filesystem::exists(file) || running.child.wait(0) == os::Child::Wait::Ended;
+                              return running.child.wait(0) == os::Child::Wait::Ended;
                             },
                             STEP_MS) &&
                         std::filesystem::exists(file);
