@@ -671,12 +671,37 @@ void QtBackend::restack() {
     in_layer = in_layer && it->second.second >= highest;
     highest = std::max(highest, it->second.second);
   }
-  if (in_layer || ours == restacked_) {
-    if (in_layer) restacked_.clear();
+  if (in_layer) {
+    restacked_.clear();
     return;
   }
-  restacked_ = ours;
+  // The same order again: the window manager has not done the last raises yet, or raised a
+  // window over them again (a window it has just mapped, made active) before the change was
+  // seen. The raises are made again a while after the last, a few times for one order, so that
+  // a window manager that refuses them is not fought.
+  const int64_t now = QDeadlineTimer::current().deadline();  // real time: a script's clock may stand still
+  if (ours == restacked_) {
+    if (restack_tries_ >= 5) return;
+    if (now - restacked_at_ < 100) {
+      if (!restack_due_) {
+        restack_due_ = true;
+        QTimer::singleShot(static_cast<int>(100 - (now - restacked_at_)), input_.get(), [this] {
+          restack_due_ = false;
+          restack();
+        });
+      }
+      return;
+    }
+  } else {
+    restacked_ = ours;
+    restack_tries_ = 0;
+  }
+  ++restack_tries_;
+  restacked_at_ = now;
   raise_layers(shown);
+  // The raises wait in the connection's buffer until something sends it; the program may wait
+  // for the person next, and the windows would stay as they are until the person acts.
+  xcb_flush(c);
 }
 
 void QtBackend::settle() {

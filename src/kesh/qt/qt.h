@@ -504,6 +504,9 @@ class QtBackend : public Backend {
   class StackWatch;
   std::unique_ptr<StackWatch> stack_watch_;
   std::vector<uint32_t> restacked_;  // the order restack() last found out of layer
+  int restack_tries_ = 0;            // how often it raised the layers for that order
+  int64_t restacked_at_ = 0;         // when it last did (QDeadlineTimer::current)
+  bool restack_due_ = false;         // a look again is due
   std::optional<Font> metrics_font_;
   std::optional<QFontMetrics> metrics_;
   int metrics_height_ = 0;
