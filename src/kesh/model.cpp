@@ -145,6 +145,8 @@ class Properties {
   uint32_t seen_ = 0;
 };
 
+bool is_push_button(const Object& o) { return o.type == "Pushbutton" || o.type == "Bitmapbutton"; }
+
 }  // namespace
 
 std::string window_class_name(std::string_view type) {
@@ -246,7 +248,7 @@ Object* Window::default_button() {
 
 Object* Window::cancel_button() {
   for (Object& c : controls)
-    if ((c.type == "Pushbutton" || c.type == "Bitmapbutton") && c.id == IDCANCEL && c.enabled && c.visible)
+    if (is_push_button(c) && c.id == IDCANCEL && c.enabled && c.visible)
       return &c;
   return nullptr;
 }
@@ -921,11 +923,9 @@ Object* reachable_object(Window* w, int32_t id) {
   return o;
 }
 
-bool is_push_button(const Object& o) { return o.type == "Pushbutton" || o.type == "Bitmapbutton"; }
-
 bool sends_command(const Object& o) {
-  return o.type == "Pushbutton" || o.type == "Bitmapbutton" || o.type == "Checkbox" ||
-         o.type == "Radiobutton" || o.type == "Menuitem" || o.role == Role::MenuItem;
+  return is_push_button(o) || o.type == "Checkbox" || o.type == "Radiobutton" || o.type == "Menuitem" ||
+         o.role == Role::MenuItem;
 }
 
 }  // namespace
