@@ -673,53 +673,84 @@ bool names(const std::string& text, const std::string& window) {
   return false;
 }
 
-// Every window of the resource scripts has its opening and its own rows, or says why the
-// environment never shows it; every opening names a window of them and a stage that exists.
-TEST(EveryWindowOfTheResources, IsOpenedByTheRowsOrSaysWhyNot) {
-  const std::string text = test::read_file(kRcx);
+// What keeps the windows of the resource scripts `text` from being covered by the rows: a window
+// without its opening and its own rows, or without the reason the environment never shows it; an
+// opening that names no window or no stage. Empty when every window is covered. `count` is given
+// the number of windows the scripts hold.
+std::vector<std::string> uncovered(const std::string& text, size_t& count) {
+  std::vector<std::string> found;
   kesh::rc::Script script;
   const auto failure = kesh::rc::parse_script(text, kRcx, script);
-  ASSERT_FALSE(failure) << failure.message;
+  if (failure) return {failure.message};
   std::set<std::string> windows;
   for (const kesh::rc::Entry& e : script.entries)
     if (e.kind == kesh::rc::Kind::Dialog) windows.insert(lower(e.name));
-  ASSERT_GT(windows.size(), 30u);
+  count = windows.size();
   for (const std::string& w : windows) {
     const Opening* o = every_window::opening(w);
-    EXPECT_NE(o, nullptr) << "the window " << w << " has no row: give it its opening in every_window.h";
-    if (o == nullptr) continue;
-    if (o->kind == Kind::Never) {
-      EXPECT_NE(std::string(o->why), "") << w << " is never shown: say why";
-    } else {
-      EXPECT_NE(every_window::stage(o->stage), nullptr) << w << " names the stage '" << o->stage << "'";
-      // Its own rows: in the file the table names, which works the window by its name.
-      const auto own = std::find_if(every_window::own_rows().begin(), every_window::own_rows().end(),
-                                    [&](const auto& row) { return w == row.first; });
-      if (own == every_window::own_rows().end()) {
-        ADD_FAILURE() << "the window " << w << " has no own rows: name their file in every_window.h";
-        continue;
-      }
-      const std::string file = IDE_FIXTURES "/../x_input/" + std::string(own->second);
-      EXPECT_TRUE(std::filesystem::exists(file)) << w << ": " << file;
-      if (std::filesystem::exists(file)) {
-        EXPECT_TRUE(names(test::read_file(file), w)) << own->second << " holds no row of " << w;
-      }
+    if (o == nullptr) {
+      found.push_back("the window " + w + " has no row: give it its opening in every_window.h");
+      continue;
     }
+    if (o->kind == Kind::Never) {
+      if (std::string(o->why).empty()) found.push_back(w + " is never shown: say why");
+      continue;
+    }
+    if (every_window::stage(o->stage) == nullptr) found.push_back(w + " names the stage '" + o->stage + "'");
+    // Its own rows: in the file the table names, which works the window by its name.
+    const auto own = std::find_if(every_window::own_rows().begin(), every_window::own_rows().end(),
+                                  [&](const auto& row) { return w == row.first; });
+    if (own == every_window::own_rows().end()) {
+      found.push_back("the window " + w + " has no own rows: name their file in every_window.h");
+      continue;
+    }
+    const std::string file = IDE_FIXTURES "/../x_input/" + std::string(own->second);
+    if (!std::filesystem::exists(file))
+      found.push_back(w + ": " + file + " is missing");
+    else if (!names(test::read_file(file), w))
+      found.push_back(std::string(own->second) + " holds no row of " + w);
   }
   for (const auto& [window, file] : every_window::own_rows()) {
     const Opening* o = every_window::opening(window);
-    EXPECT_TRUE(o != nullptr && o->kind != Kind::Never) << window << " has own rows in " << file << " but no opening";
+    if (o == nullptr || o->kind == Kind::Never)
+      found.push_back(std::string(window) + " has own rows in " + file + " but no opening");
   }
   for (const Opening& o : every_window::openings())
-    EXPECT_EQ(windows.count(lower(o.window)), 1u) << "every_window.h opens " << o.window << ", which is no window";
+    if (windows.count(lower(o.window)) != 1)
+      found.push_back("every_window.h opens " + std::string(o.window) + ", which is no window");
   // And every window that shows is in a part of the rows.
   std::set<std::string> covered;
   for (const Part& part : parts())
     for (const Opening* o : part.windows) covered.insert(o->window);
   for (const Opening& o : every_window::openings())
-    if (o.kind != Kind::Never) {
-      EXPECT_EQ(covered.count(o.window), 1u) << o.window;
-    }
+    if (o.kind != Kind::Never && covered.count(o.window) != 1)
+      found.push_back(std::string(o.window) + " is in no part of the rows");
+  return found;
+}
+
+std::string lines(const std::vector<std::string>& all) {
+  std::string out;
+  for (const std::string& line : all) out += line + "\n";
+  return out;
+}
+
+// Every window of the resource scripts has its opening and its own rows, or says why the
+// environment never shows it; every opening names a window of them and a stage that exists.
+TEST(EveryWindowOfTheResources, IsOpenedByTheRowsOrSaysWhyNot) {
+  size_t windows = 0;
+  const std::vector<std::string> found = uncovered(test::read_file(kRcx), windows);
+  ASSERT_GT(windows, 30u);
+  EXPECT_TRUE(found.empty()) << lines(found);
+}
+
+// A window added to the resource scripts without rows fails the check, naming it.
+TEST(EveryWindowOfTheResources, AWindowWithoutRowsFailsTheCheck) {
+  const std::string added = "\nnewlyaddeddlg DIALOG\nBEGIN\n    NAME=newlyaddeddlg\n    TYPEOF=Dialog\n"
+                            "    POSITION=20 20 100 50\n    CAPTION=\"New\"\nEND\n";
+  size_t windows = 0;
+  const std::vector<std::string> found = uncovered(test::read_file(kRcx) + added, windows);
+  ASSERT_EQ(found.size(), 1u) << lines(found);
+  EXPECT_NE(found[0].find("newlyaddeddlg has no row"), std::string::npos) << found[0];
 }
 
 }  // namespace
