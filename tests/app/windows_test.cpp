@@ -16,6 +16,7 @@
 #include "kesh/kesh.h"
 #include "kesh/rc/resources.h"
 #include "kesh/rc/script.h"
+#include "kesh/util.h"
 #include "os/text.h"
 
 namespace {
@@ -547,15 +548,9 @@ TEST(EnvironmentWindows, BoundControlsHaveTheirNamesTypesAndArrays) {
 // shows an "&"); none when it has none. Alt and the key reach its control, or choose its menu
 // item.
 std::optional<char> access_key(const std::string& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
-  }
-  return std::nullopt;
+  const char key = kesh::access_key(caption);
+  if (key == 0) return std::nullopt;
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
 }
 
 TEST(EnvironmentWindows, TheAccessKeyOfACaption) {

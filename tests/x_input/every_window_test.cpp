@@ -37,6 +37,7 @@
 #include "app/designer_scripts.h"
 #include "kesh/rc/resources.h"
 #include "kesh/rc/script.h"
+#include "kesh/util.h"
 #include "support/person_session.h"
 #include "x_input/every_window.h"
 
@@ -65,12 +66,7 @@ std::string lower(std::string text) {
 
 // The access key of a caption: the character after its first single "&", 0 when none.
 char key_of(const std::string& caption) {
-  for (size_t i = 0; i + 1 < caption.size(); ++i)
-    if (caption[i] == '&') {
-      if (caption[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
-      ++i;
-    }
-  return 0;
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(kesh::access_key(caption))));
 }
 
 // A control of a shown window: what `print` says of it and what its resource script gives it.
