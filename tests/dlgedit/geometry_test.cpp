@@ -50,45 +50,43 @@ constexpr Metrics kFonts[] = {{4, 3, 7}, {5, 4, 8}, {6, 5, 10}, {8, 6, 13}, {9, 
 TEST_F(DrawSession, ConversionsFollowTheirFormulasInEveryFont) {
   // Worked by hand: pixels -> units is (p x 4 + 3) div cw across and (p x 8 + 7) div ch down;
   // units -> pixels is u x cw div 4 and u x ch div 8.
+  constexpr bool TO_UNITS = true, TO_PIXELS = false;
   struct Case {
-    int32_t size, pixels, units_x, units_y;
-  } to_units[] = {
-      {8, 32, 21, 20},    // a new icon: 131 div 6, 263 div 13 (not 22 as rounding up gives)
-      {8, 15, 10, 9},     // 63 div 6; 127 div 13
-      {8, 13, 9, 8},      // 55 div 6; 111 div 13
-      {8, 2, 1, 1},       // 11 div 6; 23 div 13
-      {8, 0, 0, 0},       // 3 div 6; 7 div 13
-      {8, -1, -1, -1},    // -1 div 6; -1 div 13
-      {8, -2, -1, -1},    // -5 div 6; -9 div 13
-      {8, -32, -21, -20}, // -125 div 6; -249 div 13
-      {4, 0, 1, 1},       // 3 div 3; 7 div 7: below 4 x 8 no pixels are still a unit
-      {5, -1, -1, -1},    // -1 div 4; -1 div 8
-      {16, 32, 10, 10},   // 131 div 12; 263 div 26
-      {16, -7, -3, -2},   // -25 div 12; -49 div 26
-      {8, 100000, 66667, 61539},  // 400003 div 6; 800007 div 13
+    bool to_units;
+    int32_t size, value, across, down;
+  } cases[] = {
+      {TO_UNITS, 8, 32, 21, 20},    // a new icon: 131 div 6, 263 div 13 (not 22 as rounding up gives)
+      {TO_UNITS, 8, 15, 10, 9},     // 63 div 6; 127 div 13
+      {TO_UNITS, 8, 13, 9, 8},      // 55 div 6; 111 div 13
+      {TO_UNITS, 8, 2, 1, 1},       // 11 div 6; 23 div 13
+      {TO_UNITS, 8, 0, 0, 0},       // 3 div 6; 7 div 13
+      {TO_UNITS, 8, -1, -1, -1},    // -1 div 6; -1 div 13
+      {TO_UNITS, 8, -2, -1, -1},    // -5 div 6; -9 div 13
+      {TO_UNITS, 8, -32, -21, -20}, // -125 div 6; -249 div 13
+      {TO_UNITS, 4, 0, 1, 1},       // 3 div 3; 7 div 7: below 4 x 8 no pixels are still a unit
+      {TO_UNITS, 5, -1, -1, -1},    // -1 div 4; -1 div 8
+      {TO_UNITS, 16, 32, 10, 10},   // 131 div 12; 263 div 26
+      {TO_UNITS, 16, -7, -3, -2},   // -25 div 12; -49 div 26
+      {TO_UNITS, 8, 100000, 66667, 61539},  // 400003 div 6; 800007 div 13
+      {TO_PIXELS, 8, 10, 15, 16},   // 60 div 4; 130 div 8
+      {TO_PIXELS, 8, 8, 12, 13},
+      {TO_PIXELS, 8, 1, 1, 1},
+      {TO_PIXELS, 8, 0, 0, 0},
+      {TO_PIXELS, 8, -1, -2, -2},   // -6 div 4; -13 div 8
+      {TO_PIXELS, 8, -8, -12, -13},
+      {TO_PIXELS, 16, -1, -3, -4},  // -12 div 4; -26 div 8
+      {TO_PIXELS, 4, 1, 0, 0},      // 3 div 4; 7 div 8
+      {TO_PIXELS, 5, -3, -3, -3},
   };
-  for (const Case& c : to_units) {
+  for (const Case& c : cases) {
     rt::SETFONTSIZE(w, c.size);
-    int32_t x = c.pixels, y = c.pixels, width = c.pixels, height = c.pixels;
-    PIXELSTORCUNITS(w, x, y, width, height);
-    EXPECT_EQ((std::vector<int32_t>{c.units_x, c.units_y, c.units_x, c.units_y}),
-              (std::vector<int32_t>{x, y, width, height}))
-        << c.pixels << " pixels at size " << c.size;
-  }
-  struct Back {
-    int32_t size, units, pixels_x, pixels_y;
-  } to_pixels[] = {
-      {8, 10, 15, 16},  {8, 8, 12, 13},    {8, 1, 1, 1},      {8, 0, 0, 0},
-      {8, -1, -2, -2},  // -6 div 4; -13 div 8
-      {8, -8, -12, -13}, {16, -1, -3, -4}, {4, 1, 0, 0}, {5, -3, -3, -3},
-  };
-  for (const Back& c : to_pixels) {
-    rt::SETFONTSIZE(w, c.size);
-    int32_t x = c.units, y = c.units, width = c.units, height = c.units;
-    RCUNITSTOPIXELS(w, x, y, width, height);
-    EXPECT_EQ((std::vector<int32_t>{c.pixels_x, c.pixels_y, c.pixels_x, c.pixels_y}),
-              (std::vector<int32_t>{x, y, width, height}))
-        << c.units << " units at size " << c.size;
+    int32_t x = c.value, y = c.value, width = c.value, height = c.value;
+    if (c.to_units)
+      PIXELSTORCUNITS(w, x, y, width, height);
+    else
+      RCUNITSTOPIXELS(w, x, y, width, height);
+    EXPECT_EQ((std::vector<int32_t>{c.across, c.down, c.across, c.down}), (std::vector<int32_t>{x, y, width, height}))
+        << c.value << (c.to_units ? " pixels" : " units") << " at size " << c.size;
   }
 
   // Every value from -400 to 400 both ways in every font, and units -> pixels -> units gives

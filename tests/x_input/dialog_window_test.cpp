@@ -399,29 +399,23 @@ TEST(DialogWindowByHand, DragsAndSizesKeepControlsInsideAndNoSmallerThanTheLeast
                       SCOPED_TRACE(std::string(h.name) + ": " + std::to_string(now[0]) + " " +
                                    std::to_string(now[1]) + " " + std::to_string(now[2]) + " " +
                                    std::to_string(now[3]));
-                      // Across: a handle on the left edge keeps the right edge (within the unit
-                      // that rounding may take), one on the right edge keeps the left edge.
-                      if (h.width != 0) {
-                        EXPECT_EQ(now[2], least(true));
-                        if (h.x != 0) {
-                          EXPECT_NEAR(now[0] + now[2], piece.x + piece.width, 1);
-                        } else {
-                          EXPECT_EQ(now[0], piece.x);
+                      // On each axis the handle sizes (across, then down), a handle on the near
+                      // edge keeps the far edge (within the unit that rounding may take), one on
+                      // the far edge keeps the near edge; an axis it does not size stays.
+                      const int sizes[] = {h.width, h.height}, moves[] = {h.x, h.y};
+                      const int was[][2] = {{piece.x, piece.width}, {piece.y, piece.height}};
+                      for (int axis = 0; axis < 2; ++axis) {
+                        const int pos = now[static_cast<size_t>(axis)], len = now[static_cast<size_t>(axis) + 2];
+                        if (sizes[axis] == 0) {
+                          EXPECT_EQ(pos, was[axis][0]) << "axis " << axis;
+                          EXPECT_EQ(len, was[axis][1]) << "axis " << axis;
+                          continue;
                         }
-                      } else {
-                        EXPECT_EQ(now[0], piece.x);
-                        EXPECT_EQ(now[2], piece.width);
-                      }
-                      if (h.height != 0) {
-                        EXPECT_EQ(now[3], least(false));
-                        if (h.y != 0) {
-                          EXPECT_NEAR(now[1] + now[3], piece.y + piece.height, 1);
-                        } else {
-                          EXPECT_EQ(now[1], piece.y);
-                        }
-                      } else {
-                        EXPECT_EQ(now[1], piece.y);
-                        EXPECT_EQ(now[3], piece.height);
+                        EXPECT_EQ(len, least(axis == 0)) << "axis " << axis;
+                        if (moves[axis] != 0)
+                          EXPECT_NEAR(pos + len, was[axis][0] + was[axis][1], 1) << "axis " << axis;
+                        else
+                          EXPECT_EQ(pos, was[axis][0]) << "axis " << axis;
                       }
                     }});
   }
