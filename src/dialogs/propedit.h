@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -93,6 +94,19 @@ int32_t INCLUSIVEBOXDLG(int32_t event, int32_t id, int32_t value);
 // closing leave both.
 void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std::string_view help_key,
                       std::string_view names, std::string_view descriptors, std::string& values, bool& accepted);
+// Where the caller keeps the values, when that is an element of fixed length: the text the
+// element would hold with a values list (one line per descriptor, as OK gives it back), and how
+// many characters the element holds.
+struct Keeping {
+  std::function<std::string(std::string_view values)> stored;
+  int32_t limit = 0;
+};
+// The same, with OK refusing values that the caller's element cannot keep whole: the box names
+// the row that makes the text too long (the longest row edited, else the longest row) and the
+// limit, and the dialog stays open.
+void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std::string_view help_key,
+                      std::string_view names, std::string_view descriptors, std::string& values, bool& accepted,
+                      const Keeping& keeping);
 // The dialog's callback; 1 for the Up and Down keys, else 0.
 int32_t PROPERTIESDLG(int32_t event, int32_t id, int32_t value);
 // Normalises and checks every shown row of the control arrays (names' captions, values' texts,
