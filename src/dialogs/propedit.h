@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/unit.h"
 #include "runtime/value.h"
@@ -94,16 +95,21 @@ int32_t INCLUSIVEBOXDLG(int32_t event, int32_t id, int32_t value);
 // closing leave both.
 void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std::string_view help_key,
                       std::string_view names, std::string_view descriptors, std::string& values, bool& accepted);
-// Where the caller keeps the values, when that is an element of fixed length: the text the
-// element would hold with a values list (one line per descriptor, as OK gives it back), and how
-// many characters the element holds.
+// Where the caller keeps the values, when that is in elements of fixed length: for each element,
+// the text it would hold with a values list (one line per descriptor, as OK gives it back), how
+// many characters it holds, and the property (its line in the lists, from 1) whose value alone it
+// holds, 0 when it holds several.
 struct Keeping {
-  std::function<std::string(std::string_view values)> stored;
-  int32_t limit = 0;
+  struct Element {
+    std::function<std::string(std::string_view values)> stored;
+    int32_t limit = 0;
+    int32_t property = 0;
+  };
+  std::vector<Element> elements;
 };
-// The same, with OK refusing values that the caller's element cannot keep whole: the box names
-// the row that makes the text too long (the longest row edited, else the longest row) and the
-// limit, and the dialog stays open.
+// The same, with OK refusing values that the caller's elements cannot keep whole: the box names
+// the limit and the property, or for an element of several properties the row that makes it too
+// long (the longest row edited, else the longest row), and the dialog stays open.
 void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std::string_view help_key,
                       std::string_view names, std::string_view descriptors, std::string& values, bool& accepted,
                       const Keeping& keeping);

@@ -115,18 +115,22 @@ std::string read_back(const Shown& s) {
   return result;
 }
 
-// Whether the caller's element keeps the rows' values whole; when it does not, the box names the
-// longest row edited (or the longest row, when none was edited) and the limit.
-bool kept_whole(const Shown& s) {
-  if (s.keeping == nullptr || !s.keeping->stored) return true;
-  const std::string stored = s.keeping->stored(read_back(s));
-  if (stored.size() <= static_cast<std::size_t>(s.keeping->limit)) return true;
-  windows::Bound& b = bound();
+// The row of a property (from 1), 0 when it has none.
+int32_t row_of(const Shown& s, int32_t property) {
+  if (property < 1 || static_cast<std::size_t>(property) >= s.has_row.size() || !s.has_row[property]) return 0;
+  int32_t row = 0;
+  for (int32_t i = 1; i <= property; ++i) row += s.has_row[static_cast<std::size_t>(i)] ? 1 : 0;
+  return row;
+}
+
+// The row that makes an element of several properties too long: the longest row edited, or the
+// longest row when none was edited.
+int32_t longest_row(const Shown& s) {
   int32_t row = 1;
   std::size_t longest = 0;
   bool edited_found = false;
   for (std::size_t j = 1; j < s.initial.size(); ++j) {
-    const std::string text = rt::GETTEXT(rt::CONTROLARRAY(b.edit1, static_cast<int32_t>(j)));
+    const std::string text = rt::GETTEXT(rt::CONTROLARRAY(bound().edit1, static_cast<int32_t>(j)));
     const bool edited = text != s.initial[j];
     if ((edited && !edited_found) || (edited == edited_found && text.size() > longest)) {
       row = static_cast<int32_t>(j);
@@ -134,7 +138,21 @@ bool kept_whole(const Shown& s) {
       edited_found = edited;
     }
   }
-  return dialogs::fits_whole(rt::GETCAPTION(rt::CONTROLARRAY(b.label1, row)), stored, s.keeping->limit);
+  return row;
+}
+
+// Whether the caller's elements keep the rows' values whole; at the first that does not, its box.
+bool kept_whole(const Shown& s) {
+  if (s.keeping == nullptr || s.keeping->elements.empty()) return true;
+  const std::string values = read_back(s);
+  for (const Keeping::Element& e : s.keeping->elements) {
+    const std::string stored = e.stored(values);
+    if (stored.size() <= static_cast<std::size_t>(e.limit)) continue;
+    const int32_t own = row_of(s, e.property);
+    const int32_t row = own > 0 ? own : longest_row(s);
+    return dialogs::fits_whole(rt::GETCAPTION(rt::CONTROLARRAY(bound().label1, row)), stored, e.limit);
+  }
+  return true;
 }
 
 }  // namespace

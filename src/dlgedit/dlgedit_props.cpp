@@ -12,6 +12,7 @@
 #include "dlgedit/dlgedit_editing.h"
 #include "library/system.h"
 #include "os/text.h"
+#include "runtime/binding.h"
 #include "runtime/items.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
@@ -142,11 +143,20 @@ void EDITOBJECT(const rt::Value& datalist, const rt::Value& menulist, int32_t in
     values += unquoted(PROPUTIL::GETPROPVALUE(properties, key)) + "\n";
   }
 
-  // The list is kept, with its line feed, in an element of PROPLIST_MAX characters: OK refuses
-  // values that would make it longer, repairs included, rather than have it cut.
+  // The list is kept, with its line feed, in an element of PROPLIST_MAX characters, and the name
+  // is one the GUI library holds: OK refuses values that would be longer, repairs included,
+  // rather than have them cut.
   PROPEDIT::Keeping keeping;
-  keeping.stored = [&](std::string_view edited) { return repaired(rebuilt(keys, descriptors, edited)); };
-  keeping.limit = PROPUTIL::PROPLIST_MAX;
+  keeping.elements.push_back(
+      {[&](std::string_view edited) { return repaired(rebuilt(keys, descriptors, edited)); }, PROPUTIL::PROPLIST_MAX});
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (!os::equal_fold(keys[i], "NAME")) continue;
+    keeping.elements.push_back({[i](std::string_view edited) {
+                                  const std::vector<std::string> lines = lines_of(edited);
+                                  return i < lines.size() ? lines[i] : std::string();
+                                },
+                                static_cast<int32_t>(rt::KESH_NAME_MAX), static_cast<int32_t>(i) + 1});
+  }
   bool accepted = false;
   PROPEDIT::PROPERTIESDIALOG(PROPUTIL::GETPROPVALUE(properties, "NAME") + ":" + type, help_file, prop_help_key,
                              display, descriptors, values, accepted, keeping);
