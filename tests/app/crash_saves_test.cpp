@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "app/program_folders.h"
 #include "app/save_session.h"
+#include "library/profstr.h"
 #include "support/run_ide.h"
 
 namespace {
@@ -90,17 +92,21 @@ class CrashSaves : public test::SaveSession {
     return ide.run(script, args, env, work());
   }
 
-  // The kept copy that a start names for `file` (the box's text says where), or nothing.
-  static Bytes kept_copy_named(const test::IdeRun& start, const string& file) {
+  // The kept copy that a start names for `file` (the box's text says where), or "".
+  static string kept_copy_path(const test::IdeRun& start, const string& file) {
     for (const string& box : start.boxes) {
       if (box.find("A save of '" + file + "' did not finish") == string::npos) continue;
       const string lead = "is kept in '";
       const std::size_t at = box.find(lead);
       if (at == string::npos) continue;
       const std::size_t end = box.find("'.", at + lead.size());
-      return bytes_of(box.substr(at + lead.size(), end - at - lead.size()));
+      return box.substr(at + lead.size(), end - at - lead.size());
     }
-    return std::nullopt;
+    return {};
+  }
+  static Bytes kept_copy_named(const test::IdeRun& start, const string& file) {
+    const string copy = kept_copy_path(start, file);
+    return copy.empty() ? std::nullopt : bytes_of(copy);
   }
 
   // Runs the path stopped at each step in turn, until a run goes to its end, and checks what each
@@ -113,7 +119,7 @@ class CrashSaves : public test::SaveSession {
     const test::IdeRun whole = run(path);
     EXPECT_EQ(whole.exit_code, 0) << whole.err << whole.box_text();
     const std::map<string, Bytes> new_bytes = watched(path);
-    EXPECT_NE(new_bytes.at(work() + "/" + path.target), old_bytes.at(work() + "/" + path.target)) << "nothing was saved";
+    EXPECT_TRUE(new_bytes.at(work() + "/" + path.target) != old_bytes.at(work() + "/" + path.target)) << "nothing was saved";
     struct Stop {
       std::map<string, Bytes> files;
       std::map<string, Bytes> copies;  // the kept copy the next start names, for a file neither old nor new
@@ -126,7 +132,7 @@ class CrashSaves : public test::SaveSession {
       const string at = std::to_string(step);
       const test::IdeRun stopped = run(path, {{"IDE_STOP_AT_STEP", at.c_str()}});
       if (stopped.exit_code == 0) {
-        EXPECT_EQ(watched(path), new_bytes);
+        EXPECT_TRUE(watched(path) == new_bytes) << "a run that went to its end left other bytes than the first";
         break;
       }
       if (stopped.exit_code != 128 + SIGKILL) {
@@ -169,8 +175,14 @@ class CrashSaves : public test::SaveSession {
 };
 
 TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
+  test::make_program_folders(ide, dir.path());
+  for (const char* folder : {"/tools", "/lib", "/res"}) ASSERT_EQ(::chown((dir.path() + folder).c_str(), user.uid, user.gid), 0);
   ini_text = test::read_file(ide.ini());
   const string old_class = long_text("Quendrel class App");
+  ASSERT_FALSE(test::new_program().empty());
+  // The resource script with bare line feeds: the designer writes it back with CR LF.
+  std::map<string, string> program = test::new_program();
+  for (std::size_t at = 0; (at = program["App1.rc"].find("\r\n", at)) != string::npos;) program["App1.rc"].erase(at, 1);
   const WritingPath paths[] = {
       {"CodeWindowSave",
        {{"App.cls", old_class}},
@@ -189,6 +201,13 @@ TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
        "menu main edit_undo_01(2)\nclick undodlg pushbutton1\nmenu main file_exit\nanswer &Yes\n",
        "App.cls",
        {"App.cls"}},
+      // The dialog editor saves the program's resource script.
+      {"DesignerResourceScript", program,
+       "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
+       "select projecteditordlg iconlist1 4\ndblclick projecteditordlg iconlist1\n"
+       "activate dialogdlg\nmenu main file_save\nmenu main file_exit\nanswer &Yes\n",
+       "App1.rc",
+       {"App1.cls"}},
   };
   for (const WritingPath& path : paths) {
     for (const bool in_place : {false, true}) {
@@ -198,6 +217,55 @@ TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
       std::printf("%s%s: %d steps\n", path.name, in_place ? " in place" : "", steps);
     }
   }
+}
+
+// A save in place stopped half-way: each start offers the copy of the old text until the person
+// takes it (once: a file named on the command line is asked about as it opens), File - Open of
+// the file offers it too, and Yes opens the copy, which stays where it is and is not offered again.
+TEST_F(CrashSaves, TheKeptCopyIsOfferedAtEachStartAndOpenUntilTaken) {
+  const string old_class = long_text("Quendrel class App");
+  const WritingPath save{"CodeWindowSave",
+                         {{"App.cls", old_class}},
+                         "menu main file_open\nfile \"{W}App.cls\"\ntype sdiedit . \"' new\\n\"\nmenu main file_save\n"
+                         "menu main file_exit\nanswer &Yes\n",
+                         "App.cls"};
+  ini_text = test::read_file(ide.ini());
+  const string file = work() + "/App.cls";
+  lay_out(save, true);
+  ASSERT_EQ(run(save).exit_code, 0);
+  const Bytes new_class = bytes_of(file);
+  // The first stop that leaves the file neither old nor new.
+  for (int step = 1;; ++step) {
+    lay_out(save, true);
+    const string at = std::to_string(step);
+    ASSERT_EQ(run(save, {{"IDE_STOP_AT_STEP", at.c_str()}}).exit_code, 128 + SIGKILL) << "the save was never cut";
+    if (bytes_of(file) != old_class && bytes_of(file) != new_class) break;
+  }
+  const string offer = "A save of '" + file + "' did not finish";
+
+  const test::IdeRun declined = ide.run("answer &No\nmenu main file_exit\nanswer &Yes\n", {}, {}, work());
+  EXPECT_EQ(declined.exit_code, 0) << declined.err << declined.box_text();
+  EXPECT_EQ(declined.count(offer), 1) << declined.box_text();
+  EXPECT_TRUE(kept_copy_named(declined, file) == old_class) << declined.box_text();
+
+  const test::IdeRun named = ide.run("answer &No\nmenu main file_exit\nanswer &Yes\n", {file}, {}, work());
+  EXPECT_EQ(named.exit_code, 0) << named.err << named.box_text();
+  EXPECT_EQ(named.count(offer), 1) << named.box_text();
+
+  const test::IdeRun taken = ide.run("answer &No\nmenu main file_open\nfile \"" + file +
+                                         "\"\nanswer &Yes\nmenu main file_exit\nanswer &Yes\n",
+                                     {}, {}, work());
+  EXPECT_EQ(taken.exit_code, 0) << taken.err << taken.box_text();
+  EXPECT_EQ(taken.count(offer), 2) << taken.box_text();
+  const string copy = kept_copy_path(taken, file);
+  // The Code window took the copy: it heads the recent files.
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "MRU", "1"), copy);
+  EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
+
+  const test::IdeRun after = ide.run("menu main file_exit\nanswer &Yes\n", {}, {}, work());
+  EXPECT_EQ(after.exit_code, 0) << after.err << after.box_text();
+  EXPECT_EQ(after.count(offer), 0) << after.box_text();
+  EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
 }
 
 }  // namespace
