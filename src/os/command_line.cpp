@@ -27,6 +27,15 @@ std::string read_word(std::string_view line, std::size_t& i) {
   return word;
 }
 
+// Appends the words of `line` from `i` on (the arguments) to `words`.
+void read_words(std::string_view line, std::size_t i, std::vector<std::string>& words) {
+  for (;;) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    if (i >= line.size()) break;
+    words.push_back(read_word(line, i));
+  }
+}
+
 }  // namespace
 
 std::string read_quoted(std::string_view line, std::size_t& i) {
@@ -61,16 +70,19 @@ std::vector<std::string> split_command_line(std::string_view line) {
   while (i < line.size() && is_blank(line[i])) ++i;
   if (i >= line.size()) return words;
   words.push_back(read_program_name(line, i));
-  for (;;) {
-    while (i < line.size() && is_blank(line[i])) ++i;
-    if (i >= line.size()) break;
-    words.push_back(read_word(line, i));
-  }
+  read_words(line, i, words);
+  return words;
+}
+
+std::vector<std::string> split_arguments(std::string_view arguments) {
+  std::vector<std::string> words;
+  read_words(arguments, 0, words);
   return words;
 }
 
 std::string quote_argument(std::string_view word) {
-  if (!word.empty() && word.find_first_of(" \t\n\v\"") == std::string_view::npos) return std::string(word);
+  if (!word.empty() && word.front() != '\'' && word.find_first_of(" \t\n\v\"") == std::string_view::npos)
+    return std::string(word);
   std::string out = "\"";
   for (char c : word) {
     if (c == '"') out += '"';

@@ -11,7 +11,9 @@
 //   quoted folder name may end in one ("C:\out dir\"). "" alone is an empty word.
 //
 // quote_argument is the inverse: a word that split_command_line, and the language's own
-// command-line words, read back unchanged. read_quoted_stretch is the one reader of a quoted
+// command-line words, read back unchanged. A word that begins with a single quote is quoted too,
+// so that a reader removing a pair of surrounding single quotes (as typed in a shell that leaves
+// them) takes it whole. read_quoted_stretch is the one reader of a quoted
 // stretch for both.
 #pragma once
 
@@ -26,6 +28,9 @@ inline constexpr std::string_view COMMAND_LINE_BLANKS = " \t";
 
 // The words of a command line, the program name first; empty for a text of only blanks.
 std::vector<std::string> split_command_line(std::string_view line);
+
+// The words of the arguments alone (a command line without its program name).
+std::vector<std::string> split_arguments(std::string_view arguments);
 
 // The word written so that split_command_line reads it back as it is (a program name, which
 // cannot be escaped, is only enclosed in double quotes when it holds a blank or a tab).

@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 
 #include "os/exit_files.h"
 #include "os/private_folder.h"
+#include "os/wait_clock.h"
 
 namespace os {
 
@@ -208,25 +211,53 @@ bool write_all(int fd, std::string_view data, int timeout_ms) {
   return true;
 }
 
-// Reads until the peer stops writing, at most MAX_MESSAGE bytes.
-std::optional<std::string> read_message(int fd, int timeout_ms) {
-  std::string out;
+// The milliseconds left until `deadline` (wait_clock_ms), 0 when it has passed; -1 (no limit)
+// stays -1.
+int left_until(int64_t deadline) {
+  if (deadline < 0) return -1;
+  const int64_t left = deadline - wait_clock_ms();
+  return left <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left, 1 << 30));
+}
+
+int64_t deadline_after(int timeout_ms) { return timeout_ms < 0 ? -1 : wait_clock_ms() + timeout_ms; }
+
+// What one read of a peer's message found.
+enum class Read { More, Whole, Failed };
+
+// Reads what the peer has sent so far (without waiting) onto `message`: Whole once the peer has
+// stopped writing, Failed on an error or a message longer than MAX_MESSAGE.
+Read read_available(int fd, std::string& message) {
   char buf[1024];
   for (;;) {
-    if (!wait_ready(fd, POLLIN, timeout_ms)) return std::nullopt;
-    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n == 0) return out;
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n == 0) return Read::Whole;
     if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      return std::nullopt;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? Read::More : Read::Failed;
     }
-    if (out.size() + static_cast<std::size_t>(n) > MAX_MESSAGE) return std::nullopt;
-    out.append(buf, static_cast<std::size_t>(n));
+    if (message.size() + static_cast<std::size_t>(n) > MAX_MESSAGE) return Read::Failed;
+    message.append(buf, static_cast<std::size_t>(n));
   }
 }
 
-// A peer that connected but sends nothing is given this long.
+// Reads until the peer stops writing, at most MAX_MESSAGE bytes, all of it within `timeout_ms`.
+std::optional<std::string> read_message(int fd, int timeout_ms) {
+  const int64_t deadline = deadline_after(timeout_ms);
+  std::string out;
+  for (;;) {
+    switch (read_available(fd, out)) {
+      case Read::Whole: return out;
+      case Read::Failed: return std::nullopt;
+      case Read::More: break;
+    }
+    if (!wait_ready(fd, POLLIN, left_until(deadline))) return std::nullopt;
+  }
+}
+
+// A peer has this long, from its connection, for the whole of its request.
 constexpr int PEER_TIMEOUT_MS = 2000;
+// The peers read at a time; the one connected longest goes to make room for another.
+constexpr std::size_t MAX_PEERS = 16;
 
 }  // namespace
 
@@ -337,7 +368,19 @@ int LocalServer::open(const std::string& path) {
     ::close(fd);
     return err;
   }
+  const int watch = ::epoll_create1(EPOLL_CLOEXEC);
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.fd = fd;
+  if (watch < 0 || ::epoll_ctl(watch, EPOLL_CTL_ADD, fd, &e) != 0) {
+    err = errno;
+    if (watch >= 0) ::close(watch);
+    ::close(fd);
+    ::unlink(path.c_str());
+    return err;
+  }
   ::chmod(path.c_str(), 0600);
+  watch_ = watch;
   fd_ = fd;
   path_ = path;
   owner_ = ::getpid();
@@ -359,6 +402,9 @@ bool LocalServer::listen_in_runtime_folder(std::string_view prefix, std::string_
 
 void LocalServer::close() {
   if (fd_ < 0) return;
+  while (!peers_.empty()) drop_peer(0);
+  ::close(watch_);
+  watch_ = -1;
   ::close(fd_);
   if (owner_ == ::getpid()) {  // a forked child leaves the file alone
     ::unlink(path_.c_str());
@@ -368,19 +414,63 @@ void LocalServer::close() {
   path_.clear();
 }
 
+void LocalServer::drop_peer(std::size_t k) {
+  ::epoll_ctl(watch_, EPOLL_CTL_DEL, peers_[k].fd, nullptr);
+  ::close(peers_[k].fd);
+  peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
+bool LocalServer::serve_ready(const std::function<std::string(std::string_view)>& answer) {
+  for (;;) {
+    const int peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (peer < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      break;
+    }
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.fd = peer;
+    if (!same_user(peer) || ::epoll_ctl(watch_, EPOLL_CTL_ADD, peer, &e) != 0) {
+      ::close(peer);
+      continue;
+    }
+    if (peers_.size() >= MAX_PEERS) drop_peer(0);
+    peers_.push_back(Peer{peer, {}, wait_clock_ms() + PEER_TIMEOUT_MS});
+  }
+  bool served = false;
+  for (std::size_t k = 0; k < peers_.size();) {
+    Peer& p = peers_[k];
+    const Read read = read_available(p.fd, p.request);
+    if (read == Read::Whole) {
+      // The reply is small and the peer waits for it: what the socket does not take at once is
+      // not waited for.
+      const std::string reply = answer(p.request);
+      (void)::send(p.fd, reply.data(), reply.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      served = true;
+    }
+    if (read != Read::More || left_until(p.deadline) == 0)
+      drop_peer(k);
+    else
+      ++k;
+  }
+  return served;
+}
+
 bool LocalServer::serve_one(int timeout_ms,
                             const std::function<std::string(std::string_view)>& answer) {
-  if (fd_ < 0 || !wait_ready(fd_, POLLIN, timeout_ms)) return false;
-  int peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  if (peer < 0) return false;
-  if (same_user(peer)) {
-    if (auto request = read_message(peer, PEER_TIMEOUT_MS)) {
-      std::string reply = answer(*request);
-      write_all(peer, reply, PEER_TIMEOUT_MS);
+  if (fd_ < 0) return false;
+  const int64_t deadline = deadline_after(timeout_ms);
+  for (;;) {
+    if (serve_ready(answer)) return true;
+    int wait = left_until(deadline);
+    if (wait == 0) return false;
+    // Woken in time to let a peer go at its deadline.
+    for (const Peer& p : peers_) {
+      const int until_peer = left_until(p.deadline) + 1;
+      if (wait < 0 || until_peer < wait) wait = until_peer;
     }
+    wait_ready(watch_, POLLIN, wait);
   }
-  ::close(peer);
-  return true;
 }
 
 std::optional<std::string> local_request(const std::string& path, std::string_view request,

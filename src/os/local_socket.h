@@ -10,7 +10,9 @@
 // user that others may not enter, below folders no other user may change. A server accepts only
 // peers of its own user (SO_PEERCRED). A request and its reply are each one message of at most
 // MAX_MESSAGE bytes; the server reads nothing more and a client never waits longer than its
-// time-out, so a busy or dead peer cannot hang the caller.
+// time-out, so a busy or dead peer cannot hang the caller. A server reads its peers side by side
+// without waiting for any: each has one deadline for its whole request, and a peer that sends
+// slowly delays no other.
 //
 // A socket's name may be longer than a socket address holds (a long home folder): it is then
 // reached through a descriptor of its folder (/proc/self/fd), so that sockets work in a folder
@@ -24,6 +26,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,19 +72,32 @@ class LocalServer {
   bool listen_in_runtime_folder(std::string_view prefix, std::string_view suffix);
   void close();
   bool listening() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  // Readable when a peer connects or sends: then serve_one(0) has something to do.
+  int fd() const { return watch_; }
   const std::string& path() const { return path_; }
 
-  // Serves at most one request: waits up to `timeout_ms` (0: does not wait, -1: no limit) for a
-  // peer, reads its request, and writes back what `answer` returns. True when one was served.
+  // Takes in the peers that connected and what they sent, and answers each whole request with
+  // what `answer` returns; waits up to `timeout_ms` (0: does not wait, -1: no limit) until one
+  // was answered. True when one was. A peer whose request is not whole by its deadline is let go.
   bool serve_one(int timeout_ms, const std::function<std::string(std::string_view)>& answer);
 
  private:
+  struct Peer {
+    int fd = -1;
+    std::string request;  // what it sent so far
+    int64_t deadline = 0;  // for the whole request (wait_clock_ms)
+  };
+  // serve_one without waiting.
+  bool serve_ready(const std::function<std::string(std::string_view)>& answer);
+  void drop_peer(std::size_t k);
+
   // Listens on `path`: 0, EADDRINUSE when a live socket or another file holds the name, or the
   // error.
   int open(const std::string& path);
 
   int fd_ = -1;
+  int watch_ = -1;  // the listening socket and the peers' (epoll)
+  std::vector<Peer> peers_;
   std::string path_;
   int owner_ = 0;  // the process that created the socket file
 };

@@ -219,9 +219,28 @@ std::string GETMAINCAPTIONSTR() {
   return CODEWIZ::MAKEPRODUCTREPLACEMENTS(setting(GENERAL_SECTION, "Combo1"));
 }
 
+namespace {
+
+// The one file name the command line's arguments give, blanks included: a pair of single quotes
+// around them all (a shell that leaves them) goes; otherwise its words are read by the command
+// line's own rules (a stretch in double quotes, a doubled double quote inside it one) and joined
+// by a blank, so that any name, double quotes included, comes back as it was given.
+std::string command_line_name(std::string_view arguments) {
+  if (arguments.size() >= 2 && arguments.front() == '\'' && arguments.back() == '\'')
+    return SYSTEM::STRREMOVEQUOTES(arguments);
+  std::string name;
+  for (const std::string& word : os::split_arguments(arguments)) {
+    if (!name.empty()) name += ' ';
+    name += word;
+  }
+  return name;
+}
+
+}  // namespace
+
 std::string GETCOMMANDLINEFILE() {
   rt::Call call(CLASS, "GETCOMMANDLINEFILE");
-  std::string file = SYSTEM::STRREMOVEQUOTES(rt::COMMANDLINE());
+  std::string file = command_line_name(rt::COMMANDLINE());
   if (file.empty()) return file;
   if (SYSTEM::FILEGETEXT(file).empty()) file += PRODUCT::SOURCE_EXT;
   if ((SYSTEM::FILEGETDRIVE(file) + SYSTEM::FILEGETDIR(file)).empty()) file = rt::CURRENTFOLDER() + file;

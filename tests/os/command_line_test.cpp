@@ -29,8 +29,14 @@ TEST(CommandLineSplit, QuotedStretchesAndLiteralBackslashes) {
 
 TEST(CommandLineSplit, QuotedWordsReadBackUnchanged) {
   const Words words = {"C:\\My Tools\\p.exe", "", "plain", "two words", "tab\there", "quote\"inside", "end\\",
-                       "end\\\\", "\\\"", "C:\\Program Files\\", "a\\\\\"b", "\n", "\"", "\"\""};
+                       "end\\\\", "\\\"", "C:\\Program Files\\", "a\\\\\"b", "\n", "\"", "\"\"", "'x'", "it's"};
   EXPECT_EQ(os::split_command_line(os::join_command_line(words)), words);
+  // The arguments alone read back the same.
+  const Words arguments(words.begin() + 1, words.end());
+  const std::string line = os::join_command_line(words);
+  EXPECT_EQ(os::split_arguments(line.substr(os::quote_program_name(words[0]).size() + 1)), arguments);
+  // A word in single quotes is put in double ones, so that nobody takes the single ones away.
+  EXPECT_EQ(os::quote_argument("'x'"), "\"'x'\"");
   EXPECT_EQ(os::quote_argument("C:\\x\\"), "C:\\x\\");
   EXPECT_EQ(os::quote_argument("a \"b\"\\"), "\"a \"\"b\"\"\\\"");
   EXPECT_EQ(os::quote_program_name("/usr/bin/prog"), "/usr/bin/prog");

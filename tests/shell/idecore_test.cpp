@@ -185,6 +185,9 @@ TEST_F(Core, CommandLineFileIsCompleted) {
   } cases[] = {
       {"\"my prog\"", rt::CURRENTFOLDER() + "my prog.cls"},
       {"'a.txt'", rt::CURRENTFOLDER() + "a.txt"},
+      {"\"a\"\"b.txt\"", rt::CURRENTFOLDER() + "a\"b.txt"},  // a doubled quote inside quotes is one
+      {"\"'x'\"", rt::CURRENTFOLDER() + "'x'.cls"},            // single quotes inside double ones stay
+      {"\"two\" words", rt::CURRENTFOLDER() + "two words.cls"},
       {"C:\\a\\b.txt", "C:\\a\\b.txt"},
       {"/w/main", "/w/main.cls"},
       {"", ""},

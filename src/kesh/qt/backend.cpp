@@ -34,6 +34,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -45,6 +46,7 @@
 #include "kesh/qt/qt.h"
 #include "kesh/qt/register.h"
 #include "os/clock.h"
+#include "os/process.h"
 
 namespace kesh {
 
@@ -83,12 +85,30 @@ QApplication* application() {
   return app;
 }
 
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Whether the windows can be shown here. A platform named for the toolkit and a Wayland display
+// are the toolkit's to judge; otherwise the windows go to the X display DISPLAY names. A display
+// named there that cannot be opened (a stale DISPLAY in a shell on another computer) would make
+// the toolkit give up with an abort: the program says so in one line instead, with the ways to
+// run without a display, and ends.
 bool display_present() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
+  if (named("QT_QPA_PLATFORM") || named("WAYLAND_DISPLAY")) return true;
+  if (!named("DISPLAY")) return false;
+  const char* display = std::getenv("DISPLAY");
+  xcb_connection_t* connection = xcb_connect(display, nullptr);
+  const int problem = xcb_connection_has_error(connection);
+  xcb_disconnect(connection);
+  if (problem == 0) return true;
+  std::fprintf(stderr,
+               "%s: the display '%s' that DISPLAY names cannot be opened; to run without a display, set "
+               "KESH_BACKEND=headless, or QT_QPA_PLATFORM=offscreen to draw the windows offscreen (see the "
+               "README)\n",
+               program_invocation_short_name, display);
+  os::exit_process(NO_DISPLAY_EXIT_CODE);
 }
 
 }  // namespace

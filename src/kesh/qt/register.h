@@ -11,8 +11,11 @@
 namespace kesh {
 
 // Registers the back-end "qt" (register_backend): usable when a display or an explicit Qt
-// platform (QT_QPA_PLATFORM, such as "offscreen") is there.
+// platform (QT_QPA_PLATFORM, such as "offscreen") is there. When it is chosen and DISPLAY names an
+// X display that cannot be opened, the program says so on standard error, naming the display and
+// how to run without one, and ends with NO_DISPLAY_EXIT_CODE.
 void register_qt_backend();
+inline constexpr int NO_DISPLAY_EXIT_CODE = 2;
 
 // A new "qt" back-end (starts the toolkit's application object on first use).
 std::unique_ptr<Backend> make_qt_backend();
