@@ -7,6 +7,7 @@
 // row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "app/designer_scripts.h"
 #include "support/person_session.h"
+#include "x_input/every_window.h"
 
 namespace {
 
@@ -145,6 +147,71 @@ TEST(Lists, HomeEndAndThePageKeysGoWhereTheyGoWhetherOrNotARowWasChosen) {
        went_to(ROUTINES, "End after the wheel")},
   };
   s.run("menu main file_open\nfile \"" + file + "\"\n", rows, designer_scripts::kQuit);
+}
+
+// The object listing of the Dialog window (F4): a list chooser whose rows include empty lines
+// between the objects.
+TEST(Lists, AChooserOpensWithNoRowChosenAndEnterWaitsForOne) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const every_window::Stage& stage = *every_window::stage("designer");
+  stage.prepare(s.dir, s.ide);
+  // The chooser, shown by F4 in the Dialog window.
+  auto open_chooser = [](Person& p) {
+    const std::vector<Window> before = p.x.stacking();
+    p.key(p.window("dialogdlg"), "F4");
+    Window shown = 0;
+    XInput::until([&] {
+      for (Window w : p.x.stacking())
+        if (std::find(before.begin(), before.end(), w) == before.end()) shown = w;
+      return shown != 0;
+    });
+    EXPECT_NE(shown, 0u) << "F4 showed no list";
+    if (shown != 0) {
+      EXPECT_EQ(p.x.title(shown), "Object properties");
+    }
+    return shown;
+  };
+  auto gone = [](Person& p, Window w) {
+    return XInput::until([&] {
+      const std::vector<Window> now = p.x.stacking();
+      return std::find(now.begin(), now.end(), w) == now.end();
+    });
+  };
+  // The chooser's answer as the box log tells it: the button, and the chosen item.
+  auto answered = [](std::string want) {
+    return [want](const Seen& seen) {
+      std::string all;
+      for (const std::string& b : seen.boxes) all += b + "\n";
+      const std::string line = "listbox \"Object properties\" \"\" [&OK|&Cancel] -> " + want;
+      EXPECT_NE(std::find(seen.boxes.begin(), seen.boxes.end(), line), seen.boxes.end()) << all;
+    };
+  };
+  const std::vector<PersonRow> rows = {
+      {"Enter in a chooser with no row chosen does nothing; End and Up choose the row before the last", "",
+       [&](Person& p) {
+         const Window w = open_chooser(p);
+         if (w == 0) return;
+         p.key(w, "Return");
+         EXPECT_FALSE(XInput::until([&] { return gone(p, w); }, 1500)) << "Enter closed the chooser with no row chosen";
+         p.key(w, "End");
+         p.key(w, "Up");
+         p.key(w, "Return");
+         EXPECT_TRUE(gone(p, w)) << "Enter on the row before the last";
+       },
+       // The listing ends with the dialog's END and an empty line.
+       "", answered("1 \"END\"")},
+      {"Home chooses the first row", "",
+       [&](Person& p) {
+         const Window w = open_chooser(p);
+         if (w == 0) return;
+         p.key(w, "Home");
+         p.key(w, "Return");
+         EXPECT_TRUE(gone(p, w)) << "Enter on the first row";
+       },
+       "", answered("1 \"Probe:Dialog\"")},
+  };
+  s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
 }
 
 }  // namespace
