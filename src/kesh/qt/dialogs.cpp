@@ -14,6 +14,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrintDialog>
@@ -87,6 +88,26 @@ BoxReply message_box(QWidget* parent, const BoxRequest& r, const BoxReply* given
   return reply;
 }
 
+// The list box's list: it takes the keys as the environment's lists do, opens with no row chosen
+// (the toolkit's dialog would choose the first item equal to its empty text, an empty line), and
+// OK is enabled only while a row is chosen. Null when the dialog shows no list.
+QListView* chooser_list(QInputDialog& dialog, QDialogButtonBox* box) {
+  QListView* view = dialog.findChild<QListView*>();
+  QPushButton* ok = box != nullptr ? box->button(QDialogButtonBox::Ok) : nullptr;
+  if (view == nullptr || ok == nullptr) return view;
+  take_list_keys(view);
+  QItemSelectionModel* rows = view->selectionModel();
+  auto follow = [rows, ok] { ok->setEnabled(rows->currentIndex().isValid() && rows->hasSelection()); };
+  QObject::connect(rows, &QItemSelectionModel::currentChanged, ok, follow);
+  QObject::connect(rows, &QItemSelectionModel::selectionChanged, ok, follow);
+  // The dialog makes its choice as it shows: it is undone as soon as the dialog is shown.
+  QTimer::singleShot(0, view, [rows, follow] {
+    rows->clear();
+    follow();
+  });
+  return view;
+}
+
 // The input box and the list box: the first caption names the OK button, the second the
 // Cancel button.
 BoxReply input_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) {
@@ -111,6 +132,7 @@ BoxReply input_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) 
     QObject::connect(box, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton* b) {
       pressed = box->buttonRole(b) == QDialogButtonBox::AcceptRole ? 1 : 2;
     });
+  QListView* rows = list ? chooser_list(dialog, box) : nullptr;
   run(dialog, given != nullptr ? std::function<void()>([&] {
     const BoxReply& answer = *given;
     QPushButton* ok = box != nullptr ? box->button(QDialogButtonBox::Ok) : nullptr;
@@ -120,11 +142,23 @@ BoxReply input_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) 
       return;
     }
     if (!list || !answer.text.empty()) dialog.setTextValue(qstr(answer.text));
+    // A script may press OK of a list box with no item chosen, which a person cannot.
+    if (answer.button == 1 && !ok->isEnabled()) {
+      pressed = 1;
+      dialog.accept();
+      return;
+    }
     (answer.button == 1 ? ok : cancel)->click();
   }) : std::function<void()>());
   BoxReply reply;
   reply.button = pressed;
-  if (pressed != 0) reply.text = bytes_of(dialog.textValue());
+  // A list box gives the item of its chosen row, none when no row is chosen.
+  if (pressed != 0 && rows != nullptr)
+    reply.text = rows->currentIndex().isValid() && rows->selectionModel()->hasSelection()
+                     ? bytes_of(rows->currentIndex().data().toString())
+                     : std::string();
+  else if (pressed != 0)
+    reply.text = bytes_of(dialog.textValue());
   return reply;
 }
 

@@ -58,6 +58,7 @@ class QObject;
 class QSocketNotifier;
 class QTimer;
 class QWindow;
+class QAbstractItemView;
 class QAbstractScrollArea;
 class QAction;
 class QKeySequence;
@@ -183,6 +184,9 @@ void set_scroll_bars(QAbstractScrollArea* area, int bars);
 std::unique_ptr<View> make_button(WindowView& window, const Window& w, const Object& o);
 std::unique_ptr<View> make_edit(WindowView& window, const Window& w, const Object& o);
 std::unique_ptr<View> make_list(WindowView& window, const Window& w, const Object& o);
+// Gives a list view the environment's list focus and keys (lists.cpp): the focus leaves it as it
+// was; Home, End, PageUp and PageDown go where they go from a current row when it has none.
+void take_list_keys(QAbstractItemView* view);
 std::unique_ptr<View> make_static(WindowView& window, const Window& w, const Object& o);
 
 // Whether the caption a label, button, check box, radio button or group box holds shows whole in
