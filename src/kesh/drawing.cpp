@@ -240,8 +240,8 @@ Rect held_tracked(const Rect& start, const Rect& tracked, const Rect& bounds, Si
   return r;
 }
 
-int32_t Api::TrackRect(const char* name, int32_t mode, int32_t handle, int32_t least_width, int32_t least_height, int32_t,
-                       int32_t b1, int32_t b2, int32_t b3, int32_t b4, int32_t* x1, int32_t* y1,
+int32_t Api::TrackRect(const char* name, int32_t mode, int32_t handle, int32_t least_width, int32_t least_height,
+                       int32_t, int32_t b1, int32_t b2, int32_t b3, int32_t b4, int32_t* x1, int32_t* y1,
                        int32_t* x2, int32_t* y2) {
   Window* w = model().window(arg(name));
   if (w == nullptr) return err::WINDOW_NOT_LOADED;
