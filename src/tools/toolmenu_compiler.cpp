@@ -24,7 +24,6 @@ namespace TOOLMENU {
 namespace {
 
 constexpr int32_t MAX_SYMBOLS = 3000;
-constexpr std::string_view SECTION = "CompOptionsDlg";
 
 int32_t value_of(const rt::Value& control) {
   int32_t value = 0;
