@@ -24,11 +24,6 @@ namespace {
 using namespace designer_scripts;
 using std::string;
 
-const char* const kForms =
-    "Probe DIALOG\nBEGIN\n    NAME=Probe\n    TYPEOF=Dialog\n    POSITION=10 10 200 120\n    CAPTION=\"Probe\"\n"
-    "    CONTROL\n    BEGIN\n        NAME=okbutton\n        TYPEOF=Pushbutton\n        POSITION=20 20 50 14\n"
-    "        CAPTION=\"OK\"\n    END\nEND\n";
-
 // The box of a value too long, as the box log has it (up to the limit).
 string refusal(const string& field, int limit) {
   return "\"The value of '" + field + "' is too long to be kept.\\nAt most " + std::to_string(limit) +
@@ -59,7 +54,7 @@ class LongValues : public ::testing::Test {
  protected:
   void SetUp() override {
     rc = dir.file("Forms.rc");
-    test::write_file(rc, kForms);
+    test::write_file(rc, kProbeDialog);
     with_tools(dir, ide);
   }
   // Opens the dialog, runs the script, then File - Exit: the run must end normally, and the
@@ -67,7 +62,7 @@ class LongValues : public ::testing::Test {
   test::IdeRun run(const string& script) {
     test::IdeRun r = ide.run(open_dialog(rc, 2) + script + "menu main file_exit\nanswer &Yes\n");
     EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
-    EXPECT_EQ(test::read_file(rc), kForms);
+    EXPECT_EQ(test::read_file(rc), kProbeDialog);
     return r;
   }
   // The rows of the Properties dialog that take any text, for the object `select` selects.

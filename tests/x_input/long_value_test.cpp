@@ -20,11 +20,6 @@ using test::PersonRow;
 using test::Printed;
 using test::Seen;
 
-const char* const kForms =
-    "Probe DIALOG\nBEGIN\n    NAME=Probe\n    TYPEOF=Dialog\n    POSITION=10 10 200 120\n    CAPTION=\"Probe\"\n"
-    "    CONTROL\n    BEGIN\n        NAME=okbutton\n        TYPEOF=Pushbutton\n        POSITION=20 20 50 14\n"
-    "        CAPTION=\"OK\"\n    END\nEND\n";
-
 // The Caption row of a push button's properties.
 const char* const kCaptionRow = "edit1(4)";
 
@@ -39,7 +34,7 @@ TEST(LongValueByHand, ThePropertiesDialogRefusesACaptionTheButtonCannotHold) {
   test::PersonSession s;
   if (!s.ready()) GTEST_SKIP() << s.failure;
   const std::string rc = s.dir.file("Forms.rc");
-  test::write_file(rc, kForms);
+  test::write_file(rc, kProbeDialog);
   with_tools(s.dir, s.ide);
   const std::string letters(1000, 'q');
   const std::vector<PersonRow> rows = {
@@ -77,7 +72,7 @@ TEST(LongValueByHand, ThePropertiesDialogRefusesACaptionTheButtonCannotHold) {
   const test::IdeRun run = s.run(open_dialog(rc, 2), rows, kQuit);
   EXPECT_EQ(run.count("Error 615"), 0) << run.box_text();
   EXPECT_EQ(run.count("Invalid Fontname"), 0) << run.box_text();
-  EXPECT_EQ(test::read_file(rc), kForms);
+  EXPECT_EQ(test::read_file(rc), kProbeDialog);
 }
 
 }  // namespace
