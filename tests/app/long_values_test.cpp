@@ -238,4 +238,21 @@ TEST_F(LongValues, EveryOtherFixedLengthFieldRefusesAValueItCannotHoldWhole) {
   }
 }
 
+// Adding a dialog to a program whose resource file holds one of the same name asks for another
+// name; a name longer than a window's name can be is refused with the same box's text, and the
+// question is asked again.
+TEST_F(LongValues, AddingADialogAsksAgainForANameLongerThanANameCanBe) {
+  const string part = dir.file("Part.rc");
+  test::write_file(part, "#define okbutton 3001\n\n" + string(kProbeDialog));
+  const string add = "menu main program_add_dialog\nfile \"" + part + "\"\nchoose \"Probe, DIALOG\"\n";
+  const test::IdeRun r = ide.run("menu main file_new_program\nclick propertiesdlg pushbutton1\n" + add + "answer OK\n" +
+                                 add + "input " + run_of(41, 'n') + "\ncancel\nmenu main file_exit\nanswer &Yes\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+  ASSERT_EQ(r.count("inputbox \"Program-Add Dialog Window\" \"The value of 'Name' is too long to be kept.\\nAt most 40 "
+                    "characters can be kept there; with this value 41 would be needed."),
+            1)
+      << r.box_text();
+  EXPECT_EQ(test::read_file(dir.file("App1.rc")).find(run_of(20, 'n')), string::npos);
+}
+
 }  // namespace
