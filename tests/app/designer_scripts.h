@@ -13,6 +13,13 @@ namespace designer_scripts {
 
 inline const char* const kQuit = "menu main file_exit\nanswer &Yes\n";
 
+// A resource script of one dialog, Probe, with one push button, okbutton (the Dialog window
+// opens it as the second row of Tools - Explore Resource File: open_dialog(rc, 2)).
+inline const char* const kProbeDialog =
+    "Probe DIALOG\nBEGIN\n    NAME=Probe\n    TYPEOF=Dialog\n    POSITION=10 10 200 120\n    CAPTION=\"Probe\"\n"
+    "    CONTROL\n    BEGIN\n        NAME=okbutton\n        TYPEOF=Pushbutton\n        POSITION=20 20 50 14\n"
+    "        CAPTION=\"OK\"\n    END\nEND\n";
+
 // File - New Program, its properties taken as offered: the new program's class in the Code and
 // Program windows and its dialog in the Dialog window, with the toolbox.
 inline const char* const kNewProgram = "menu main file_new_program\nclick propertiesdlg pushbutton1\n";

@@ -77,6 +77,21 @@ TEST(PropertyList, APartLongerThanAPropertyListIsCutAndReported) {
   EXPECT_EQ(list, long_line.substr(0, 1024) + "B=2\n");
 }
 
+// The form a list would take, compared with its element before it is stored: what SETPROPVALUE
+// gives for every list that fits, and for a longer one the whole text, without an error.
+TEST(PropertyList, TheFormToCompareWithTheElementIsSetValueUncut) {
+  const SetCase cases[] = {
+      {"CAPTION", "Hi", "NAME=a\nCAPTION=x", "NAME=a\nCAPTION=Hi\n"},
+      {"caption", "Hi", "NAME=a\ncaption=x\nPOSITION=1 2 3 4\n", "NAME=a\nCAPTION=Hi\nPOSITION=1 2 3 4\n"},
+      {"MISSING", "v", "NAME=a", "NAME=a"},
+  };
+  for (const SetCase& c : cases) EXPECT_EQ(PROPUTIL::with_prop_value(c.list, c.key, c.value), c.result) << c.key;
+  const string long_line = "A=" + string(1100, 'x') + "\n";
+  EXPECT_EQ(PROPUTIL::with_prop_value(long_line + "B=1\n", "B", "2"), long_line + "B=2\n");
+  EXPECT_EQ(PROPUTIL::with_prop_value("A=1\nB=2\n", "A", string(1100, 'y')), "A=" + string(1100, 'y') + "\nB=2\n");
+  EXPECT_EQ(rt::pending(), 0);
+}
+
 TEST(PropertyList, ReadsIntegers) {
   const std::pair<string, int32_t> cases[] = {
       {"X=0x1F\n", 31}, {"X=0X1f\n", 31}, {"X=12\n", 12}, {"X=\"12\"\n", 0},
