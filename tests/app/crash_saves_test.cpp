@@ -67,8 +67,18 @@ string folder_of(const string& path, const string& current) {
 std::vector<FolderEvent> folder_events(const string& log, const string& current) {
   std::vector<FolderEvent> events;
   std::istringstream lines(log);
+  std::map<string, string> unfinished;  // by process: a call another one's interrupted in the log
   for (string line; std::getline(lines, line);) {
-    if (line.find("resumed>") != string::npos || line.find(" = -1 ") != string::npos) continue;
+    const string pid = line.substr(0, line.find(' '));
+    if (const std::size_t cut = line.find(" <unfinished ...>"); cut != string::npos) {
+      unfinished[pid] = line.substr(0, cut);
+      continue;
+    }
+    if (const std::size_t resumed = line.find(" resumed>"); resumed != string::npos) {
+      line = unfinished[pid] + line.substr(resumed + 9);
+      unfinished.erase(pid);
+    }
+    if (line.find(" = -1 ") != string::npos) continue;
     // The quoted names and the folders of the descriptors ("<...>") in the call's arguments.
     std::vector<string> names, descriptors;
     const std::size_t open = line.find('(');
