@@ -75,7 +75,11 @@ std::vector<FolderEvent> folder_events(const string& log, const string& current)
       continue;
     }
     if (const std::size_t resumed = line.find(" resumed>"); resumed != string::npos) {
-      line = unfinished[pid] + line.substr(resumed + 9);
+      // strace pads a resumed call's result with blanks (")          = 7"): one is kept.
+      string rest = line.substr(resumed + 9);
+      const std::size_t result = rest.find_first_not_of(' ', 1);
+      if (rest.starts_with(')') && result != string::npos && result > 2) rest.erase(1, result - 2);
+      line = unfinished[pid] + rest;
       unfinished.erase(pid);
     }
     if (line.find(" = -1 ") != string::npos) continue;
@@ -85,6 +89,7 @@ std::vector<FolderEvent> folder_events(const string& log, const string& current)
     if (open == string::npos) continue;
     const string call = line.substr(line.find_first_not_of("0123456789 "), open - line.find_first_not_of("0123456789 "));
     const std::size_t end = line.rfind(") = ");
+    if (end == string::npos) continue;
     for (std::size_t at = open; at < end;) {
       const char c = line[at];
       if (c == '"' || c == '<') {
