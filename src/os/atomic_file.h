@@ -3,8 +3,8 @@
 // A replacement never leaves a half-written target: it goes through os::Replacement (files.h),
 // so the new contents go to a temporary file beside the target, created exclusively (O_EXCL),
 // written and synced, and then renamed over the target; a target that cannot be replaced that way
-// is written in place, its old bytes kept until the new ones are written. A failure leaves the
-// old file as it was and removes the temporary file.
+// is written in place, its old bytes first copied to disk and kept until the new ones are written.
+// A failure leaves the old file as it was and removes the temporary file.
 #pragma once
 
 #include <cstddef>

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,83 @@ string long_text(const string& first_line) {
   string text = first_line + "\n";
   for (int line = 1; text.size() < 200 * 1024; ++line) text += "' line " + std::to_string(line) + " of the old text\n";
   return text;
+}
+
+// A call of a strace log that changes a folder's entries, or syncs a folder.
+struct FolderEvent {
+  string folder;  // without a trailing "/"
+  bool sync = false;
+  string call;  // the log's line
+};
+
+// The folder of a path as strace shows it: a name without "/" is in `current`.
+string folder_of(const string& path, const string& current) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == string::npos) return current;
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The changes of folders' entries (files created, renamed, linked or removed) and the syncs of
+// folders in a log of `strace -f -y` whose program ran in the folder `current`, in their order.
+// Calls that failed are left out.
+std::vector<FolderEvent> folder_events(const string& log, const string& current) {
+  std::vector<FolderEvent> events;
+  std::istringstream lines(log);
+  std::map<string, string> unfinished;  // by process: a call another one's interrupted in the log
+  for (string line; std::getline(lines, line);) {
+    const string pid = line.substr(0, line.find(' '));
+    if (const std::size_t cut = line.find(" <unfinished ...>"); cut != string::npos) {
+      unfinished[pid] = line.substr(0, cut);
+      continue;
+    }
+    if (const std::size_t resumed = line.find(" resumed>"); resumed != string::npos) {
+      // strace pads a resumed call's result with blanks (")          = 7"): one is kept.
+      string rest = line.substr(resumed + 9);
+      const std::size_t result = rest.find_first_not_of(' ', 1);
+      if (rest.starts_with(')') && result != string::npos && result > 2) rest.erase(1, result - 2);
+      line = unfinished[pid] + rest;
+      unfinished.erase(pid);
+    }
+    if (line.find(" = -1 ") != string::npos) continue;
+    // The quoted names and the folders of the descriptors ("<...>") in the call's arguments.
+    std::vector<string> names, descriptors;
+    const std::size_t open = line.find('(');
+    if (open == string::npos) continue;
+    const string call = line.substr(line.find_first_not_of("0123456789 "), open - line.find_first_not_of("0123456789 "));
+    const std::size_t end = line.rfind(") = ");
+    if (end == string::npos) continue;
+    for (std::size_t at = open; at < end;) {
+      const char c = line[at];
+      if (c == '"' || c == '<') {
+        const std::size_t close = line.find(c == '"' ? '"' : '>', at + 1);
+        (c == '"' ? names : descriptors).push_back(line.substr(at + 1, close - at - 1));
+        at = close + 1;
+      } else {
+        ++at;
+      }
+    }
+    auto in = [&](std::size_t d, const string& name) {
+      if (!name.empty() && name[0] == '/') return folder_of(name, current);
+      return folder_of(d < descriptors.size() ? descriptors[d] + "/" + name : name, current);
+    };
+    if (call == "fsync" || call == "fdatasync") {
+      if (!descriptors.empty()) events.push_back({descriptors[0], true, line});
+    } else if (call == "openat" || call == "creat") {
+      if ((call == "creat" || line.find("O_CREAT") != string::npos) && !names.empty())
+        events.push_back({in(line.find("AT_FDCWD") != string::npos ? 99 : 0, names[0]), false, line});
+    } else if (call == "unlink") {
+      events.push_back({folder_of(names.at(0), current), false, line});
+    } else if (call == "unlinkat") {
+      events.push_back({in(line.find("AT_FDCWD") != string::npos ? 99 : 0, names.at(0)), false, line});
+    } else if (call == "rename" || call == "link") {
+      for (const string& name : names) events.push_back({folder_of(name, current), false, line});
+    } else if (call == "renameat" || call == "renameat2" || call == "linkat") {
+      // Both names given against the working folder (AT_FDCWD) or a folder's descriptor.
+      const bool by_descriptor = line.find("AT_FDCWD") == string::npos;
+      for (std::size_t n = 0; n < names.size(); ++n) events.push_back({in(by_descriptor ? n : 99, names[n]), false, line});
+    }
+  }
+  return events;
 }
 
 const char kBackup[] = "App.cls (2026-01-02 03-04-05).bak";
@@ -171,45 +249,55 @@ class CrashSaves : public test::SaveSession {
     return static_cast<int>(stops.size());
   }
 
+  // The program folders beside the ide program, theirs and the settings file the user's; the
+  // settings file's text as every run starts with it.
+  void SetUp() override {
+    test::make_program_folders(ide, dir.path());
+    for (const char* folder : {"/tools", "/lib", "/res"})
+      ASSERT_EQ(::chown((dir.path() + folder).c_str(), user.uid, user.gid), 0);
+    ini_text = test::read_file(ide.ini());
+    ASSERT_FALSE(test::new_program().empty());
+  }
+
+  // Every writing path of the environment.
+  static std::vector<WritingPath> writing_paths() {
+    const string old_class = long_text("Quendrel class App");
+    // The resource script with bare line feeds: the designer writes it back with CR LF.
+    std::map<string, string> program = test::new_program();
+    for (std::size_t at = 0; (at = program["App1.rc"].find("\r\n", at)) != string::npos;) program["App1.rc"].erase(at, 1);
+    return {
+        {"CodeWindowSave",
+         {{"App.cls", old_class}},
+         "menu main file_open\nfile \"{W}App.cls\"\ntype sdiedit . \"' new\\n\"\nmenu main file_save\n"
+         "menu main file_exit\nanswer &Yes\n",
+         "App.cls"},
+        // Save As of a new text over an existing file.
+        {"CodeWindowSaveAs",
+         {{"App.cls", old_class}},
+         "menu main file_new_textfile\ntype sdiedit . \"' a new text\\n\"\nmenu main file_save_as\n"
+         "file \"{W}App.cls\"\nmenu main file_exit\nanswer &Yes\n",
+         "App.cls"},
+        // Edit - Undo: the file goes back to its restore point, its own text kept as a new one.
+        {"RestorePoint",
+         {{"App.cls", old_class}, {kBackup, "Quendrel class App\n' the restore point\n"}},
+         "menu main edit_undo_01(2)\nclick undodlg pushbutton1\nmenu main file_exit\nanswer &Yes\n",
+         "App.cls",
+         {"App.cls"}},
+        // The dialog editor saves the program's resource script.
+        {"DesignerResourceScript", program,
+         "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
+         "select projecteditordlg iconlist1 4\ndblclick projecteditordlg iconlist1\n"
+         "activate dialogdlg\nmenu main file_save\nmenu main file_exit\nanswer &Yes\n",
+         "App1.rc",
+         {"App1.cls"}},
+    };
+  }
+
   string ini_text;
 };
 
 TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
-  test::make_program_folders(ide, dir.path());
-  for (const char* folder : {"/tools", "/lib", "/res"}) ASSERT_EQ(::chown((dir.path() + folder).c_str(), user.uid, user.gid), 0);
-  ini_text = test::read_file(ide.ini());
-  const string old_class = long_text("Quendrel class App");
-  ASSERT_FALSE(test::new_program().empty());
-  // The resource script with bare line feeds: the designer writes it back with CR LF.
-  std::map<string, string> program = test::new_program();
-  for (std::size_t at = 0; (at = program["App1.rc"].find("\r\n", at)) != string::npos;) program["App1.rc"].erase(at, 1);
-  const WritingPath paths[] = {
-      {"CodeWindowSave",
-       {{"App.cls", old_class}},
-       "menu main file_open\nfile \"{W}App.cls\"\ntype sdiedit . \"' new\\n\"\nmenu main file_save\n"
-       "menu main file_exit\nanswer &Yes\n",
-       "App.cls"},
-      // Save As of a new text over an existing file.
-      {"CodeWindowSaveAs",
-       {{"App.cls", old_class}},
-       "menu main file_new_textfile\ntype sdiedit . \"' a new text\\n\"\nmenu main file_save_as\n"
-       "file \"{W}App.cls\"\nmenu main file_exit\nanswer &Yes\n",
-       "App.cls"},
-      // Edit - Undo: the file goes back to its restore point, its own text kept as a new one.
-      {"RestorePoint",
-       {{"App.cls", old_class}, {kBackup, "Quendrel class App\n' the restore point\n"}},
-       "menu main edit_undo_01(2)\nclick undodlg pushbutton1\nmenu main file_exit\nanswer &Yes\n",
-       "App.cls",
-       {"App.cls"}},
-      // The dialog editor saves the program's resource script.
-      {"DesignerResourceScript", program,
-       "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
-       "select projecteditordlg iconlist1 4\ndblclick projecteditordlg iconlist1\n"
-       "activate dialogdlg\nmenu main file_save\nmenu main file_exit\nanswer &Yes\n",
-       "App1.rc",
-       {"App1.cls"}},
-  };
-  for (const WritingPath& path : paths) {
+  for (const WritingPath& path : writing_paths()) {
     for (const bool in_place : {false, true}) {
       SCOPED_TRACE(string(path.name) + (in_place ? ", written in place" : ", replaced"));
       const int steps = sweep(path, in_place);
@@ -223,13 +311,8 @@ TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
 // takes it (once: a file named on the command line is asked about as it opens), File - Open of
 // the file offers it too, and Yes opens the copy, which stays where it is and is not offered again.
 TEST_F(CrashSaves, TheKeptCopyIsOfferedAtEachStartAndOpenUntilTaken) {
-  const string old_class = long_text("Quendrel class App");
-  const WritingPath save{"CodeWindowSave",
-                         {{"App.cls", old_class}},
-                         "menu main file_open\nfile \"{W}App.cls\"\ntype sdiedit . \"' new\\n\"\nmenu main file_save\n"
-                         "menu main file_exit\nanswer &Yes\n",
-                         "App.cls"};
-  ini_text = test::read_file(ide.ini());
+  const WritingPath save = writing_paths().front();
+  const string old_class = save.files.at("App.cls");
   const string file = work() + "/App.cls";
   lay_out(save, true);
   ASSERT_EQ(run(save).exit_code, 0);
@@ -266,6 +349,40 @@ TEST_F(CrashSaves, TheKeptCopyIsOfferedAtEachStartAndOpenUntilTaken) {
   EXPECT_EQ(after.exit_code, 0) << after.err << after.box_text();
   EXPECT_EQ(after.count(offer), 0) << after.box_text();
   EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
+}
+
+// Every rename, creation and removal that a save makes in the folders it writes in (the work
+// folder, the settings file's, the state folder) is followed by a sync of that folder: a power cut
+// soon after could otherwise bring the old file back or lose the new name. Watched with strace.
+TEST_F(CrashSaves, EveryRenameCreateAndRemoveOfASaveIsFollowedByASyncOfItsFolder) {
+  const string state = ide.places().home() + "/.local/state/quendrel/kept";
+  const std::vector<string> folders = {work(), fs::path(ide.ini()).parent_path().string(), state};
+  for (const WritingPath& path : writing_paths()) {
+    for (const bool in_place : {false, true}) {
+      SCOPED_TRACE(string(path.name) + (in_place ? ", written in place" : ", replaced"));
+      lay_out(path, in_place);
+      const string log = dir.path() + "/strace.log";
+      fs::remove(log);
+      ide.launch_through({"/usr/bin/strace", "-f", "-qq", "-y", "-s", "4096", "-o", log, "-e",
+                          "trace=openat,creat,rename,renameat,renameat2,link,linkat,unlink,unlinkat,fsync,fdatasync",
+                          "/usr/bin/setpriv", "--reuid=" + std::to_string(user.uid),
+                          "--regid=" + std::to_string(user.gid), "--clear-groups"});
+      const test::IdeRun traced = run(path);
+      ide.run_as(user.uid, user.gid);
+      ASSERT_EQ(traced.exit_code, 0) << traced.err << traced.box_text();
+      const std::vector<FolderEvent> events = folder_events(test::read_file(log), work());
+      int changes = 0;
+      for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].sync || std::find(folders.begin(), folders.end(), events[i].folder) == folders.end()) continue;
+        ++changes;
+        bool synced = false;
+        for (std::size_t j = i + 1; j < events.size() && !synced; ++j)
+          synced = events[j].sync && events[j].folder == events[i].folder;
+        EXPECT_TRUE(synced) << events[i].call << " is followed by no sync of " << events[i].folder;
+      }
+      EXPECT_GT(changes, 0) << "the save made no rename, creation or removal";
+    }
+  }
 }
 
 }  // namespace

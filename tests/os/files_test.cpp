@@ -1,5 +1,6 @@
 #include "os/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +117,52 @@ TEST(RenameNoReplace, AMoveToAnotherVolumeKeepsTheAclAndAttributesOrFails) {
     EXPECT_EQ(TempFolder::read(to), "moved");
     EXPECT_EQ(test::acl_of(to), acl);
     EXPECT_EQ(test::attributes_of(to), attributes);
+  }
+}
+
+// A move between the test's disk and a tmpfs: one whose old name cannot be removed (its folder is
+// read-only) fails and leaves nothing at the new name, the file whole where it was; one that
+// succeeds keeps the file's modification time.
+TEST(RenameNoReplace, AMoveAcrossVolumesIsWholeOrNothingAndKeepsTheTime) {
+  TempFolder tmp;
+  const std::string disk = tmp / "disk", other = tmp / "other";
+  std::filesystem::create_directory(disk);
+  std::filesystem::create_directory(other);
+  test::Mount tmpfs;
+  ASSERT_TRUE(test::Mount::tmpfs(tmpfs, other, 1 << 20)) << std::strerror(errno);
+  const struct timespec times[2] = {{1000000000, 0}, {1100000000, 123456789}};
+  struct Case {
+    const char* name;
+    std::string from, to;
+    bool source_read_only;
+  };
+  const Case cases[] = {
+      {"source folder read-only", disk + "/kept.txt", other + "/kept.txt", true},
+      {"to the tmpfs", disk + "/moved.txt", other + "/moved.txt", false},
+      {"from the tmpfs", other + "/back.txt", disk + "/back.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::write_file(c.from, "bytes of " + std::string(c.name));
+    ASSERT_EQ(::utimensat(AT_FDCWD, c.from.c_str(), times, 0), 0);
+    test::Mount read_only;
+    if (c.source_read_only) {
+      ASSERT_TRUE(test::Mount::read_only(read_only, disk)) << std::strerror(errno);
+    }
+    const int err = os::rename_no_replace(c.from, c.to);
+    if (c.source_read_only) {
+      EXPECT_EQ(err, EROFS);
+      EXPECT_FALSE(TempFolder::exists(c.to)) << "a failed move left a copy at the new name";
+      EXPECT_EQ(TempFolder::read(c.from), "bytes of " + std::string(c.name));
+      continue;
+    }
+    EXPECT_EQ(err, 0);
+    EXPECT_FALSE(TempFolder::exists(c.from));
+    EXPECT_EQ(TempFolder::read(c.to), "bytes of " + std::string(c.name));
+    struct stat st {};
+    ASSERT_EQ(::stat(c.to.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, times[1].tv_sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, times[1].tv_nsec);
   }
 }
 
