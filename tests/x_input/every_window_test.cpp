@@ -498,27 +498,33 @@ struct ListKeyRow {
 // list before the key; it fails with its reason.
 using ListWant = std::function<std::string(const ListShown& before, int after)>;
 
-// A row that presses `chord` in the list `label` of the window: with `none`, only when no row is
-// chosen then (else the row passes), else only when one is.
+// Which rows a list key row presses its key from.
+enum class From { NoRow, ChosenRow, AnyRow };
+
+// A row that presses `chord` in the list `label` of the window when the list is shown, enabled
+// and holds items, and its chosen row is as `from` asks (else the row passes).
 PersonRow list_key_row(const std::string& window, const Definition& defined, const std::string& label,
-                       const char* chord, bool none, ListWant want, std::string before, std::string after) {
+                       const std::string& chord, From from, ListWant want) {
   auto state = std::make_shared<ListKeyRow>();
-  const std::string key = std::string(chord) == "Next" ? "PageDown" : std::string(chord) == "Prior" ? "PageUp" : chord;
-  const std::string name = window + "." + label + ": " + key + (none ? " with no row chosen" : " with a row chosen");
-  return {name, before + "print " + window + "\n",
+  const std::string key = chord == "Next" ? "PageDown" : chord == "Prior" ? "PageUp" : chord;
+  const std::string name = window + "." + label + ": " + key +
+                           (from == From::NoRow ? " with no row chosen" : from == From::ChosenRow ? " with a row chosen" : "");
+  return {name, "print " + window + "\n",
           [=](Person& p) {
             *state = ListKeyRow{};
             const Window w = p.window(window);
             ASSERT_NE(w, 0u) << window << " did not show";
             const Shown s = shown_of(p.printed, window, defined);
             state->before = list_shown(s, p.printed, label);
-            if (!state->before.testable || (state->before.index == 0) != none) return;
+            if (!state->before.testable || (from == From::NoRow && state->before.index != 0) ||
+                (from == From::ChosenRow && state->before.index == 0))
+              return;
             ASSERT_TRUE(tab_to(p, w, s, state->before.at))
                 << "Tab never reaches " << s.focus_name(state->before.at) << " (the focus is on " << p.focused << ")";
             p.key(w, chord);
             state->pressed = true;
           },
-          "print " + window + "\n" + after,
+          "print " + window + "\n",
           [=](const Seen& seen) {
             if (!state->pressed) return;
             const int index = std::atoi(Printed::of(seen.printed, window).value(lower(label), "index").c_str());
@@ -545,11 +551,6 @@ std::vector<PersonRow> list_rows(const Opening& o, const test::TempDir& dir) {
   if (lists.empty()) return {};
   const std::string open = every_window::in_dir(o.open, dir);
   const std::string close = every_window::in_dir(o.close, dir) + every_window::in_dir(o.back, dir);
-  auto is = [](int row, const char* what) {
-    return [row, what](const ListShown&, int after) {
-      return after == row ? std::string() : std::string(what);
-    };
-  };
   const ListWant first = [](const ListShown&, int after) { return after == 1 ? "" : "Home goes to the first row"; };
   const ListWant last = [](const ListShown& b, int after) {
     return after == static_cast<int>(b.count) ? "" : "End goes to the last row";
@@ -568,20 +569,9 @@ std::vector<PersonRow> list_rows(const Opening& o, const test::TempDir& dir) {
   };
   std::vector<PersonRow> chosen;
   for (const std::string& label : lists) {
-    // Home from whatever the window chose, or from no row: it is the first row then.
-    chosen.push_back(list_key_row(name, defined, label, "Home", false, first, "", ""));
-    chosen.back().name = name + "." + label + ": Home";
-    auto act = chosen.back().act;
-    chosen.back().act = [act, name, defined, label](Person& p) {
-      const Window w = p.window(name);
-      const Shown s = shown_of(p.printed, name, defined);
-      const ListShown l = list_shown(s, p.printed, label);
-      if (!l.testable || l.index != 0) return act(p);
-      ASSERT_TRUE(tab_to(p, w, s, l.at)) << "Tab never reaches " << s.focus_name(l.at);
-      p.key(w, "Home");
-    };
-    chosen.back().check = nullptr;
-    chosen.push_back(list_key_row(name, defined, label, "Next", false,
+    // Home from whatever the window chose, or from no row: the first row is chosen then.
+    chosen.push_back(list_key_row(name, defined, label, "Home", From::AnyRow, first));
+    chosen.push_back(list_key_row(name, defined, label, "Next", From::ChosenRow,
                                   [page_down, label](const ListShown& b, int after) -> std::string {
                                     (*page_down)[label] = after;
                                     if (b.index != 1) return "the row before was not the first";
@@ -589,35 +579,35 @@ std::vector<PersonRow> list_rows(const Opening& o, const test::TempDir& dir) {
                                     return after > 1 && after <= static_cast<int>(b.count)
                                                ? ""
                                                : "PageDown from the first row goes a page down";
-                                  },
-                                  "", ""));
-    chosen.push_back(list_key_row(name, defined, label, "End", false, last, "", ""));
-    chosen.push_back(list_key_row(name, defined, label, "Prior", false,
+                                  }));
+    chosen.push_back(list_key_row(name, defined, label, "End", From::ChosenRow, last));
+    chosen.push_back(list_key_row(name, defined, label, "Prior", From::ChosenRow,
                                   [](const ListShown& b, int after) -> std::string {
                                     if (b.count == 1) return after == 1 ? "" : "PageUp left the only row";
                                     return after >= 1 && after < b.index ? "" : "PageUp from the last row goes a page up";
-                                  },
-                                  "", ""));
-    chosen.push_back(list_key_row(name, defined, label, "Home", false, first, "", ""));
+                                  }));
+    chosen.push_back(list_key_row(name, defined, label, "Home", From::ChosenRow, first));
   }
   group(chosen);
-  for (const char* key : {"End", "Home", "Next", "Prior"}) {
+  // With no row chosen, the list at its top: PageUp goes to the first row, PageDown where it
+  // goes from the first row.
+  const ListWant top = [](const ListShown&, int after) {
+    return after == 1 ? "" : "PageUp with no row chosen and the list at its top goes to the first row";
+  };
+  auto as_from_first = [page_down](const std::string& label) -> ListWant {
+    return [page_down, label](const ListShown&, int after) -> std::string {
+      const auto from_first = page_down->find(label);
+      if (from_first == page_down->end()) return "no PageDown from the first row to compare with";
+      return after == from_first->second ? ""
+                                         : "PageDown with no row chosen goes where it goes from the first row, row " +
+                                               std::to_string(from_first->second);
+    };
+  };
+  for (const std::string key : {"End", "Home", "Next", "Prior"}) {
     std::vector<PersonRow> none;
-    for (const std::string& label : lists) {
-      ListWant want = std::string(key) == "End"    ? last
-                      : std::string(key) == "Home" ? first
-                      : std::string(key) == "Prior"
-                          ? ListWant(is(1, "PageUp with no row chosen and the list at its top goes to the first row"))
-                          : ListWant([page_down, label](const ListShown& b, int after) -> std::string {
-                              const auto from_first = page_down->find(label);
-                              if (from_first == page_down->end()) return b.count == 1 && after == 1 ? "" : "no PageDown to compare with";
-                              return after == from_first->second
-                                         ? ""
-                                         : "PageDown with no row chosen goes where it goes from the first row (row " +
-                                               std::to_string(from_first->second) + ")";
-                            });
-      none.push_back(list_key_row(name, defined, label, key, true, want, "", ""));
-    }
+    for (const std::string& label : lists)
+      none.push_back(list_key_row(name, defined, label, key, From::NoRow,
+                                  key == "End" ? last : key == "Home" ? first : key == "Prior" ? top : as_from_first(label)));
     group(none);
   }
   return rows;
