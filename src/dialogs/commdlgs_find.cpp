@@ -9,6 +9,7 @@
 
 #include "dialogs/commdlgs.h"
 #include "dialogs/commdlgs_windows.h"
+#include "dialogs/dlgutil.h"
 #include "library/system.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
@@ -208,6 +209,7 @@ void REPLACENEXT(const rt::Value& window, std::string_view old_text, std::string
       if (rt::check()) return;
       if (answer.str() == "&Yes") {
         rt::SETSELTEXT_WINDOW(window, new_text);
+        DLGUTIL::text_changed(window);
         ++count;
         position = found + length_of(new_text);
       } else if (answer.str() == "&No") {
@@ -229,8 +231,7 @@ void REPLACENEXT(const rt::Value& window, std::string_view old_text, std::string
                                 replace_all ? SYSTEM::MAXINT : 1, copy);
     // Nothing replaced: the text, the caret and the modified flag stay as they are.
     if (count > 0) {
-      rt::SETTEXT_WINDOW(window, copy);
-      rt::SETMODIFY_WINDOW(window, true);
+      DLGUTIL::replace_text(window, copy);
       if (rt::check()) return;
     }
   }

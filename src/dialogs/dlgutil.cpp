@@ -182,6 +182,19 @@ void GETVISUALOBJECTINFO(std::string_view file, std::string_view caption, std::s
   id = id_from_controls(rt::CHANGEEXTENSION(file, SYSTEM::EXT_RCX), "Main", control);
 }
 
+// ---- Text changed from outside an edit area ----------------------------------------------
+
+void text_changed(const rt::Value& window) {
+  rt::SETMODIFY_WINDOW(window, true);
+  if (rt::pending() != 0) return;
+  dialogs::send_event(window, SYSTEM::CHANGE_EVENT, rt::ref_id(window), 0);
+}
+
+void replace_text(const rt::Value& window, std::string_view text) {
+  rt::SETTEXT_WINDOW(window, text);
+  if (rt::pending() == 0) text_changed(window);
+}
+
 // ---- Dialog utilities --------------------------------------------------------------------
 
 void LISTBOXFIND(const rt::Value& list, std::string_view text, bool first_word_only, int32_t& index) {

@@ -26,5 +26,8 @@ void bind_window(rt::Value& window, std::string_view name, WindowCallback callba
 void release_window(rt::Value& window);
 // A reference to the control `control` of the window `window`.
 rt::Value bind_control(std::string_view window, std::string_view control);
+// Gives the callback of the loaded window that the reference names (a window's, or a control's
+// window's) an event, as the GUI library gives one; 0 when the window is not loaded.
+int32_t send_event(const rt::Value& window, int32_t event, int32_t id, int32_t value);
 
 }  // namespace dialogs

@@ -254,8 +254,7 @@ void CHECKRENAMEFUNCTION(std::string_view class_file, std::string_view old_name,
     return;
   }
   if (in_editor) {
-    rt::SETTEXT_WINDOW(TEXTEDIT::sdiedit, source);
-    rt::SETMODIFY_WINDOW(TEXTEDIT::sdiedit, true);
+    DLGUTIL::replace_text(TEXTEDIT::sdiedit, source);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "dialogs/commdlgs.h"
 #include "dialogs/commdlgs_about.h"
+#include "dialogs/dlgutil.h"
 #include "dialogs/text_scan.h"
 #include "dialogs/unit_windows.h"
 #include "editor/symbols.h"
@@ -122,8 +123,7 @@ void delete_window_function(std::string_view rc_file, std::string_view name, std
     bool deleted = false;
     SYMBOLS::SYMDELETEFUNCTION(name, kind, source, deleted);
     if (deleted && in_editor) {
-      rt::SETTEXT_WINDOW(code, source);
-      rt::SETMODIFY_WINDOW(code, true);
+      DLGUTIL::replace_text(code, source);
     }
     if (deleted) {
       report += "Removed " + prefix + " function " + std::string(name) + "()" + " from '" + class_file + "'" +

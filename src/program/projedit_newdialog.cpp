@@ -6,6 +6,7 @@
 
 #include "dialogs/commdlgs.h"
 #include "dialogs/commdlgs_about.h"
+#include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "dialogs/proputil.h"
 #include "editor/codewiz.h"
@@ -120,8 +121,7 @@ std::string add_window_function(std::string_view class_file, std::string_view na
   if (found) return {};
   SYMBOLS::SYMADDFUNCTION(routine, kind, source, error);
   if (error.empty() && in_editor) {
-    rt::SETTEXT_WINDOW(code, source);
-    rt::SETMODIFY_WINDOW(code, true);
+    DLGUTIL::replace_text(code, source);
   }
   return error;
 }

@@ -7,6 +7,7 @@
 // that fails leaves the file as it was; the failure is reported by this unit's handler.
 #include <string>
 
+#include "dialogs/dlgutil.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
 #include "library/system.h"
@@ -89,8 +90,7 @@ void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, s
   if (text == before) return;  // no class header to put a new clause under
 
   if (in_editor) {
-    rt::SETTEXT_WINDOW(editor, text);
-    rt::SETMODIFY(editor, true);
+    DLGUTIL::replace_text(editor, text);
     TEXTEDIT::EDITWNDSAVE(editor, false);
     if (rt::check()) return;
     // A save that failed has been reported and leaves the text marked changed.

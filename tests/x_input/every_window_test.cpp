@@ -12,7 +12,11 @@
 //     the windows' own rows);
 //   - Escape closes a modal window, and the tool windows whose Escape closes them;
 //   - Enter presses the push button that has the focus, and the default button when no push
-//     button has it.
+//     button has it;
+//   - in each list (list box or icon list) that is shown, enabled and holds items, End goes to
+//     the last row and Home to the first, PageDown and PageUp a page from where the list is, with
+//     no row chosen (when the window shows the list so) and with a row chosen: PageDown with no
+//     row chosen goes where it goes from the first row, the list at its top.
 // The tool windows, which stay beside the others and refresh themselves as they are activated,
 // pass the rows that keep them shown but Tab's (their own rows follow Tab), and Escape where it
 // closes them. What the keys did is read from the program's input log: where the focus went,
@@ -29,6 +33,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -460,6 +465,154 @@ void access_keys(Person& p, Window w, const Shown& s) {
   }
 }
 
+// -- The lists' keys ---------------------------------------------------------------------------
+
+// One list of a window, as the row's `before` print shows it.
+struct ListShown {
+  bool testable = false;  // shown, enabled, holding items
+  size_t count = 0;       // its items
+  int index = 0;          // the row chosen, 0 for none
+  size_t at = 0;          // its place among the window's controls
+};
+
+ListShown list_shown(const Shown& s, const std::string& printed, const std::string& label) {
+  ListShown l;
+  const Printed p = Printed::of(printed, s.window);
+  for (size_t i = 0; i < s.controls.size(); ++i)
+    if (s.controls[i].label == label) {
+      l.at = i;
+      l.count = p.items(lower(label)).size();
+      l.index = std::atoi(p.value(lower(label), "index").c_str());
+      l.testable = s.controls[i].reachable() && l.count > 0;
+    }
+  return l;
+}
+
+// What a list key row knows between its act and its check.
+struct ListKeyRow {
+  bool pressed = false;  // the key was pressed in the list as the row wants it
+  ListShown before;
+};
+
+// Where a key went, as the row's check sees it: `want` gives the rows it may go to, given the
+// list before the key; it fails with its reason.
+using ListWant = std::function<std::string(const ListShown& before, int after)>;
+
+// Which rows a list key row presses its key from.
+enum class From { NoRow, ChosenRow, AnyRow };
+
+// A row that presses `chord` in the list `label` of the window when the list is shown, enabled
+// and holds items, and its chosen row is as `from` asks (else the row passes).
+PersonRow list_key_row(const std::string& window, const Definition& defined, const std::string& label,
+                       const std::string& chord, From from, ListWant want) {
+  auto state = std::make_shared<ListKeyRow>();
+  const std::string key = chord == "Next" ? "PageDown" : chord == "Prior" ? "PageUp" : chord;
+  const std::string name = window + "." + label + ": " + key +
+                           (from == From::NoRow ? " with no row chosen" : from == From::ChosenRow ? " with a row chosen" : "");
+  return {name, "print " + window + "\n",
+          [=](Person& p) {
+            *state = ListKeyRow{};
+            const Window w = p.window(window);
+            ASSERT_NE(w, 0u) << window << " did not show";
+            const Shown s = shown_of(p.printed, window, defined);
+            state->before = list_shown(s, p.printed, label);
+            if (!state->before.testable || (from == From::NoRow && state->before.index != 0) ||
+                (from == From::ChosenRow && state->before.index == 0))
+              return;
+            ASSERT_TRUE(tab_to(p, w, s, state->before.at))
+                << "Tab never reaches " << s.focus_name(state->before.at) << " (the focus is on " << p.focused << ")";
+            p.key(w, chord);
+            state->pressed = true;
+          },
+          "print " + window + "\n",
+          [=](const Seen& seen) {
+            if (!state->pressed) return;
+            const int index = std::atoi(Printed::of(seen.printed, window).value(lower(label), "index").c_str());
+            const std::string wrong = want(state->before, index);
+            EXPECT_EQ(wrong, "") << name << " (" << state->before.count << " rows, row " << state->before.index
+                                 << " chosen before): went to row " << index;
+          }};
+}
+
+// The rows of the window's lists: first, in one opening of the window, each list with a row
+// chosen (Home chooses the first, then PageDown, End, PageUp and Home), then, in one opening for
+// each key, each list with no row chosen.
+std::vector<PersonRow> list_rows(const Opening& o, const test::TempDir& dir) {
+  const std::string name = o.window;
+  const Definition defined = definition_of(name, dir);
+  kesh::rc::WindowDefinition def;
+  if (!kesh::rc::read_window(defined.file, defined.name, def).empty()) return {};
+  std::vector<std::string> lists;
+  const std::vector<std::string> labels = labels_of(def);
+  for (size_t i = 1; i < def.objects.size(); ++i) {
+    const std::string type = kesh::rc::property(def.objects[i], "TYPEOF");
+    if (type == "Listbox" || type == "Iconlist") lists.push_back(labels[i - 1]);
+  }
+  if (lists.empty()) return {};
+  const std::string open = every_window::in_dir(o.open, dir);
+  const std::string close = every_window::in_dir(o.close, dir) + every_window::in_dir(o.back, dir);
+  const ListWant first = [](const ListShown&, int after) { return after == 1 ? "" : "Home goes to the first row"; };
+  const ListWant last = [](const ListShown& b, int after) {
+    return after == static_cast<int>(b.count) ? "" : "End goes to the last row";
+  };
+  // PageDown from the first row: the rows of a page further, as far as the list goes; what it
+  // gave is kept for the rows with no row chosen.
+  auto page_down = std::make_shared<std::map<std::string, int>>();
+  std::vector<PersonRow> rows;
+  auto group = [&](const std::vector<PersonRow>& made) {
+    for (size_t i = 0; i < made.size(); ++i) {
+      PersonRow row = made[i];
+      if (i == 0) row.before = open + row.before;
+      if (i + 1 == made.size()) row.after += close;
+      rows.push_back(row);
+    }
+  };
+  std::vector<PersonRow> chosen;
+  for (const std::string& label : lists) {
+    // Home from whatever the window chose, or from no row: the first row is chosen then.
+    chosen.push_back(list_key_row(name, defined, label, "Home", From::AnyRow, first));
+    chosen.push_back(list_key_row(name, defined, label, "Next", From::ChosenRow,
+                                  [page_down, label](const ListShown& b, int after) -> std::string {
+                                    (*page_down)[label] = after;
+                                    if (b.index != 1) return "the row before was not the first";
+                                    if (b.count == 1) return after == 1 ? "" : "PageDown left the only row";
+                                    return after > 1 && after <= static_cast<int>(b.count)
+                                               ? ""
+                                               : "PageDown from the first row goes a page down";
+                                  }));
+    chosen.push_back(list_key_row(name, defined, label, "End", From::ChosenRow, last));
+    chosen.push_back(list_key_row(name, defined, label, "Prior", From::ChosenRow,
+                                  [](const ListShown& b, int after) -> std::string {
+                                    if (b.count == 1) return after == 1 ? "" : "PageUp left the only row";
+                                    return after >= 1 && after < b.index ? "" : "PageUp from the last row goes a page up";
+                                  }));
+    chosen.push_back(list_key_row(name, defined, label, "Home", From::ChosenRow, first));
+  }
+  group(chosen);
+  // With no row chosen, the list at its top: PageUp goes to the first row, PageDown where it
+  // goes from the first row.
+  const ListWant top = [](const ListShown&, int after) {
+    return after == 1 ? "" : "PageUp with no row chosen and the list at its top goes to the first row";
+  };
+  auto as_from_first = [page_down](const std::string& label) -> ListWant {
+    return [page_down, label](const ListShown&, int after) -> std::string {
+      const auto from_first = page_down->find(label);
+      if (from_first == page_down->end()) return "no PageDown from the first row to compare with";
+      return after == from_first->second ? ""
+                                         : "PageDown with no row chosen goes where it goes from the first row, row " +
+                                               std::to_string(from_first->second);
+    };
+  };
+  for (const std::string key : {"End", "Home", "Next", "Prior"}) {
+    std::vector<PersonRow> none;
+    for (const std::string& label : lists)
+      none.push_back(list_key_row(name, defined, label, key, From::NoRow,
+                                  key == "End" ? last : key == "Home" ? first : key == "Prior" ? top : as_from_first(label)));
+    group(none);
+  }
+  return rows;
+}
+
 // -- The rows --------------------------------------------------------------------------------
 
 struct Part {
@@ -508,6 +661,8 @@ std::vector<PersonRow> rows_of(const Opening& o, const test::TempDir& dir, bool 
                       access_keys(p, w, s);
                     },
                     close, nullptr});
+    if (!every_window::stage(o.stage)->once)
+      for (PersonRow& row : list_rows(o, dir)) rows.push_back(std::move(row));
     return rows;
   }
   // Escape.
