@@ -1,7 +1,7 @@
 // A second start while the environment waits for the person in real windows: with the Exit
-// question, File - Open, File - Save As or Tools - Options - General up, the second start hands its
-// file over and ends without a box, and the running environment opens the file once the person
-// has closed what was up.
+// question, File - Open, File - Save As, Tools - Options - General or the start-up dialog up, the
+// second start hands its file over and ends without a box, and the running environment opens the
+// file once the person has closed what was up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/profstr.h"
 #include "support/person_session.h"
 
 namespace {
@@ -28,6 +29,7 @@ const std::vector<Wait> WAITS = {
     {"File - Open", "menu main file_open\n", "", "Escape"},
     {"File - Save As", "menu main file_save_as\n", "", "Escape"},
     {"Tools - Options - General", "menu main tools_options_gen\n", "genoptionsdlg", "Escape"},
+    {"the start-up dialog", "", "startupdlg", "Escape"},
 };
 
 // The shown box or common dialog: a window with a title and no role (the environment's own
@@ -54,12 +56,15 @@ TEST(SecondStartInRealWindows, TheFileOpensOnceTheWaitIsOver) {
   for (const Wait& w : WAITS) {
     SCOPED_TRACE(w.name);
     test::IdeProgram ide(dir.file("ide" + std::to_string(++run)));
+    const bool at_start = string(w.role) == "startupdlg";
+    for (int choice = 0; at_start && choice <= 3; ++choice)
+      PROFSTR::PROFILESTRPUT(ide.ini(), "GenOptionsDlg", "rbStartup" + std::to_string(choice), choice == 3 ? "1" : "0");
     const string handed = dir.file("Handed" + std::to_string(run) + ".cls");
     test::write_file(handed, "Quendrel class Handed\r\n\r\nEnd class\r\n");
     // The wait is the person's (driver.h): the script hands over to the person right after it.
     const string mark = dir.file("person" + std::to_string(run));
     auto running = ide.start(string(w.opening) + "person " + mark + "\nprint main\nmenu main file_exit\nanswer &Yes\n",
-                             {first}, env, {}, "qt");
+                             at_start ? std::vector<string>{} : std::vector<string>{first}, env, {}, "qt");
     Window up = 0;
     const bool shown = test::XInput::until(
         [&] {
