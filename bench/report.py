@@ -2,7 +2,9 @@
 """Prints one table of every benchmark pair: our code beside a well-known peer doing the same work.
 
 Reads the JSON results that scripts/bench writes, one file per benchmark program, and pairs each
-of our benchmarks with its peer's run of the same arguments. The first argument is the size; the
+of our benchmarks with its peer's run of the same arguments. Names of programs after the folder
+limit the table to their pairs (scripts/bench passes the programs it was asked to run); the
+report fails when a pair it shows failed or did not run. The first argument is the size; the
 rest, if any, name a variant of the work. Time is wall-clock time per iteration.
 
 Each benchmark runs several times, ours and the peer's interleaved in a random order, so that a
@@ -234,12 +236,15 @@ WIDE = 0.2
 LONG_RUN_MS = 1000
 
 
-def rows(results, more=None):
+def rows(results, more=None, programs=None):
     """The table's rows, and the pairs not run. With `more` (a dict), each program whose rows need
-    more runs gets the names of those rows' benchmarks there."""
+    more runs gets the names of those rows' benchmarks there. With `programs`, only the pairs of
+    those programs count: a run of some programs is judged on their rows alone."""
     out = []
     missing = []
     for program, work, ours, peer, unit in PAIRS:
+        if programs and program not in programs:
+            continue
         runs = results.get(program, {})
         if ours not in runs or peer not in runs:
             missing.append(f"{work} ({program})")
@@ -309,10 +314,12 @@ def main():
         for program in sorted({pair[0] for pair in PAIRS}):
             print(program)
         return 0
-    if len(sys.argv) != 2:
-        sys.exit("usage: report.py RESULTS_FOLDER | report.py --more RESULTS_FOLDER | report.py --paired")
+    if len(sys.argv) < 2 or sys.argv[1].startswith("--"):
+        sys.exit("usage: report.py RESULTS_FOLDER [PROGRAM ...] | report.py --more RESULTS_FOLDER | report.py --paired")
+    # The programs the run was asked for, when it was asked for some: the pairs of the others were
+    # not meant to run.
     results = load(sys.argv[1])
-    table, missing = rows(results)
+    table, missing = rows(results, programs=set(sys.argv[2:]))
     head = ["work (ours / peer)", "size", "ours", "peer", "ratio", "middle half", "target", "runs", "growth ours",
             "growth peer", "note"]
     widths = [max(len(str(r[i])) for r in table + [head]) for i in range(len(head))]

@@ -90,27 +90,25 @@ bool usable_restore_point(std::string_view backup) {
 }
 
 // Step 9 of a confirmed restore: the file is closed in the Code window (which may ask to save
-// it), renamed to `keep`, replaced by the backup and opened again.
+// it), its text kept under `keep`, replaced by the backup and opened again. The text goes to
+// `keep` as a copy rather than by renaming the file, and the backup then replaces the file whole:
+// a restore stopped at any instant leaves the file with its own text or the backup's, never no
+// file at all.
 void replace_with_backup(std::string_view file, std::string_view backup, std::string_view keep) {
   TEXTEDIT::EDITWNDCLOSE(TEXTEDIT::sdiedit, true);
   rt::check();
   if (!TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit).empty()) return;  // the close was cancelled
   const rt::Value f = rt::Value::string(file), k = rt::Value::string(keep);
-  bool renamed = true;
+  bool kept = true;
   if (rt::FILESIZE(file) >= 0) {
-    rt::RENAMEFILE(f, k);
-    renamed = rt::FILESIZE(file) < 0 && rt::FILESIZE(keep) >= 0;
+    // As a rename would, the copy never takes the place of a file that has the name already.
+    kept = rt::FILESIZE(keep) < 0;
+    if (kept) rt::COPYFILE(f, k);
+    kept = kept && rt::pending() == 0 && rt::FILESIZE(keep) >= 0;
   }
   rt::check();
-  if (renamed) {
+  if (kept) {
     rt::COPYFILE(rt::Value::string(backup), f);
-    // A copy that did not arrive leaves no file: the kept one goes back in its place.
-    if (rt::FILESIZE(file) < 0 && rt::FILESIZE(keep) >= 0) {
-      const int32_t error = rt::pending();
-      rt::clear();
-      rt::RENAMEFILE(k, f);
-      if (error != 0) rt::raise(error);
-    }
     rt::check();
   }
   TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, file, false, 0);

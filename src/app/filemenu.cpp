@@ -2,6 +2,7 @@
 #include "app/filemenu.h"
 
 #include <string>
+#include <vector>
 
 #include "app/textview.h"
 #include "build/runmenu.h"
@@ -16,6 +17,7 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/files.h"
 #include "os/text.h"
 #include "program/projedit.h"
 #include "runtime/datafile.h"
@@ -145,6 +147,28 @@ void DO_NEW_PROGRAM(rt::Value& programlabel, rt::Value& codelabel) {
   PROJEDIT::PROJECTNEWMAIN(programlabel, codelabel, "New Program", true);
 }
 
+std::string OFFER_KEPT_COPY(std::string_view file, std::string_view except) {
+  std::vector<os::KeptCopy> copies = os::kept_copies(file.empty() ? std::string() : os::native_path(file));
+  if (file.empty() && !except.empty()) {
+    for (const os::KeptCopy& own : os::kept_copies(os::native_path(except)))
+      std::erase_if(copies, [&](const os::KeptCopy& kept) { return kept.record == own.record; });
+  }
+  for (const os::KeptCopy& kept : copies) {
+    int32_t answer = 0;
+    SYSTEM::MSGBOX("A save of '" + kept.target +
+                       "' did not finish: the environment ended while the file was being written.\n\nThe text "
+                       "the file had before that save is kept in '" +
+                       kept.copy + "'.\n\nOpen the kept copy now?",
+                   SYSTEM::MB_YESNO + SYSTEM::MB_ICONEXCLAMATION, answer);
+    if (rt::check()) return {};
+    if (answer == SYSTEM::IDYES) {
+      os::forget_kept_copy(kept);
+      return kept.copy;
+    }
+  }
+  return {};
+}
+
 void DO_OPEN(std::string_view file, rt::Value& programlabel) {
   rt::Call call(CLASS, "DO_OPEN");
   std::string name(file);
@@ -155,6 +179,9 @@ void DO_OPEN(std::string_view file, rt::Value& programlabel) {
     name = answer.str();
   }
   if (name.empty() || rt::FILESIZE(name) < 0) return;
+  // A save of the file that ended half-way left its old text aside: the person may open that.
+  if (std::string copy = OFFER_KEPT_COPY(name); !copy.empty()) name = std::move(copy);
+  if (rt::check()) return;
   const bool main_class = is_main_class(name);
   if (rt::check()) return;
   if (main_class) {

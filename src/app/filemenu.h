@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/unit.h"
@@ -28,6 +29,12 @@ void DO_NEW_PROGRAM(rt::Value& programlabel, rt::Value& codelabel);
 // Opens `file` (empty: asks for a class file). A cancelled question or a missing file ends the
 // command silently.
 void DO_OPEN(std::string_view file, rt::Value& programlabel);
+// Offers the old text of files whose save, written in place, ended half-way (the environment
+// stopped while the file was being written): a box for each names the file and the copy of its
+// old text and asks whether to open the copy. `file` empty: every such file but `except`'s (asked
+// when it opens); else `file`'s alone. Returns the copy chosen (its record is dropped, the copy
+// stays), or the empty text; a copy not chosen is offered again at the next start.
+std::string OFFER_KEPT_COPY(std::string_view file, std::string_view except = {});
 // The example browser over the examples folder; its Open and Run buttons open or start the
 // chosen example. An examples folder that is not there is reported.
 void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel);

@@ -249,7 +249,13 @@ void DO_LOAD() {
   rt::check();
   COMMDLGS::SPLASHDLG_UNLOAD();
   rt::check();
-  if (!command_file.empty()) {
+  // Saves that ended half-way at the last run: the old text of their files is offered (that of the
+  // file named on the command line as it opens).
+  const std::string kept_copy = FILEMENU::OFFER_KEPT_COPY("", command_file);
+  rt::check();
+  if (!kept_copy.empty()) {
+    FILEMENU::DO_OPEN(kept_copy, C("programlabel"));
+  } else if (!command_file.empty()) {
     if (rt::name_can_be_held(command_file)) FILEMENU::DO_OPEN(command_file, C("programlabel"));
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup1") == "1") {
     FILEMENU::DO_NEW_TEXTFILE(C("codelabel"));

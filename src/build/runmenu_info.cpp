@@ -7,6 +7,8 @@
 
 #include "build/run_detail.h"
 #include "build/runmenu.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/whole_values.h"
 #include "editor/outline.h"
 #include "editor/symbols.h"
 #include "library/profstr.h"
@@ -17,8 +19,10 @@
 #include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/items.h"
+#include "runtime/launch.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
+#include "runtime/text.h"
 #include "runtime/windows.h"
 #include "shell/idecore.h"
 #include "shell/idecore_build.h"
@@ -140,6 +144,11 @@ int32_t ARGUMENTSDLG(int32_t event, int32_t id, int32_t value) {
     PROFSTR::LOADINIFILE(ini, arguments.window, false, false);
   } else if (event == SYSTEM::COMMAND_EVENT) {
     if (sender == arguments.pushbutton1) {
+      // Every start passes the arguments as they are; longer ones than a start takes are refused
+      // here, where they are typed.
+      rt::Value field;
+      DLGUTIL::GETCONTROL(arguments.window, "Edit1", field);
+      if (!dialogs::fits_whole("Arguments", rt::GETTEXT(field), static_cast<int32_t>(rt::ARGUMENTS_MAX))) return 0;
       PROFSTR::SAVEINIFILE(ini, arguments.window, false, false);
       rt::UNLOAD(arguments.window);
     } else if (sender == arguments.pushbutton2) {

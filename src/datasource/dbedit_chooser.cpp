@@ -9,6 +9,7 @@
 #include "datasource/dbedit_lists.h"
 #include "datasource/dbutil.h"
 #include "datasource/sqlutil.h"
+#include "dialogs/whole_values.h"
 #include "library/system.h"
 #include "runtime/arrays.h"
 #include "runtime/dialogs.h"
@@ -158,12 +159,13 @@ int32_t CHOOSEDATASOURCEDLG(int32_t event, int32_t id, int32_t value) {
       rt::UNLOAD(page);
     } else if (sender == control(PAGE, "idok")) {
       const std::string text = rt::GETTEXT(edit);
-      if (!SYSTEM::STRTRIM(text).empty()) {
-        rt::SETARRAYVALUE(page, "DataSource", text);
-        rt::HIDE(page);
-      } else {
+      if (SYSTEM::STRTRIM(text).empty()) {
         SYSTEM::MSGBOX("Choose a Data Source before clicking 'Next'", SYSTEM::MB_ICONEXCLAMATION,
                        rt::GETCAPTION_WINDOW(page));
+      } else if (dialogs::fits_whole("Data Source", "DataSource=" + text, rt::STRING_ELEMENT_MAX)) {
+        // (The wizard carries the page's values on as "key=value" strings of a fixed length.)
+        rt::SETARRAYVALUE(page, "DataSource", text);
+        rt::HIDE(page);
       }
     } else if (sender == control(PAGE, "idhelp")) {
       help("Choose Data Source");

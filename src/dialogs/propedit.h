@@ -16,8 +16,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/unit.h"
 #include "runtime/value.h"
@@ -93,6 +95,24 @@ int32_t INCLUSIVEBOXDLG(int32_t event, int32_t id, int32_t value);
 // closing leave both.
 void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std::string_view help_key,
                       std::string_view names, std::string_view descriptors, std::string& values, bool& accepted);
+// Where the caller keeps the values, when that is in elements of fixed length: for each element,
+// the text it would hold with a values list (one line per descriptor, as OK gives it back), how
+// many characters it holds, and the property (its line in the lists, from 1) whose value alone it
+// holds, 0 when it holds several.
+struct Keeping {
+  struct Element {
+    std::function<std::string(std::string_view values)> stored;
+    int32_t limit = 0;
+    int32_t property = 0;
+  };
+  std::vector<Element> elements;
+};
+// The same, with OK refusing values that the caller's elements cannot keep whole: the box names
+// the limit and the property, or for an element of several properties the row that makes it too
+// long (the longest row edited, else the longest row), and the dialog stays open.
+void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std::string_view help_key,
+                      std::string_view names, std::string_view descriptors, std::string& values, bool& accepted,
+                      const Keeping& keeping);
 // The dialog's callback; 1 for the Up and Down keys, else 0.
 int32_t PROPERTIESDLG(int32_t event, int32_t id, int32_t value);
 // Normalises and checks every shown row of the control arrays (names' captions, values' texts,

@@ -9,7 +9,9 @@
 //
 // Life of the dialog: loaded and filled by PROPERTIESDIALOG, shown modally; OK with every row
 // valid hides it (accepted, the values are read back), Cancel, Escape and closing unload it (not
-// accepted). A failed check keeps it open with the rows as normalised so far.
+// accepted). A failed check keeps it open with the rows as normalised so far. A caller that keeps
+// the values in an element of fixed length has OK refuse values that the element cannot keep
+// whole (dialogs/whole_values.h).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "dialogs/propedit.h"
 #include "dialogs/propedit_windows.h"
 #include "dialogs/text_scan.h"
+#include "dialogs/whole_values.h"
 #include "library/system.h"
 #include "os/text.h"
 #include "runtime/arrays.h"
@@ -89,10 +92,79 @@ void show_help() {
 
 bool is_sender(const rt::Value& bound_control, const rt::Value& sender) { return bound_control == sender; }
 
+// The dialog while it is shown: what reading its rows back and checking them against the
+// caller's element need.
+struct Shown {
+  std::string_view values;            // the values as they came in
+  std::vector<bool> has_row;          // by property (from 1): whether it has a row
+  std::vector<std::string> initial;   // by row (from 1): the text the row was shown with
+  const Keeping* keeping = nullptr;   // the caller's element, when it has one
+};
+const Shown* shown = nullptr;
+
+// The values list of the rows as they stand: a property with a row gives its field's text, one
+// without its value as it came in; each followed by a line feed.
+std::string read_back(const Shown& s) {
+  std::string result;
+  int32_t j = 1;
+  for (std::size_t i = 1; i < s.has_row.size(); ++i) {
+    result += s.has_row[i] ? rt::GETTEXT(rt::CONTROLARRAY(bound().edit1, j++))
+                           : line_of(s.values, static_cast<int32_t>(i));
+    result += SYSTEM::NEWLINE;
+  }
+  return result;
+}
+
+// The row of a property (from 1), 0 when it has none.
+int32_t row_of(const Shown& s, int32_t property) {
+  if (property < 1 || static_cast<std::size_t>(property) >= s.has_row.size() || !s.has_row[property]) return 0;
+  int32_t row = 0;
+  for (int32_t i = 1; i <= property; ++i) row += s.has_row[static_cast<std::size_t>(i)] ? 1 : 0;
+  return row;
+}
+
+// The row that makes an element of several properties too long: the longest row edited, or the
+// longest row when none was edited.
+int32_t longest_row(const Shown& s) {
+  int32_t row = 1;
+  std::size_t longest = 0;
+  bool edited_found = false;
+  for (std::size_t j = 1; j < s.initial.size(); ++j) {
+    const std::string text = rt::GETTEXT(rt::CONTROLARRAY(bound().edit1, static_cast<int32_t>(j)));
+    const bool edited = text != s.initial[j];
+    if ((edited && !edited_found) || (edited == edited_found && text.size() > longest)) {
+      row = static_cast<int32_t>(j);
+      longest = text.size();
+      edited_found = edited;
+    }
+  }
+  return row;
+}
+
+// Whether the caller's elements keep the rows' values whole; at the first that does not, its box.
+bool kept_whole(const Shown& s) {
+  if (s.keeping == nullptr || s.keeping->elements.empty()) return true;
+  const std::string values = read_back(s);
+  for (const Keeping::Element& e : s.keeping->elements) {
+    const std::string stored = e.stored(values);
+    if (stored.size() <= static_cast<std::size_t>(e.limit)) continue;
+    const int32_t own = row_of(s, e.property);
+    const int32_t row = own > 0 ? own : longest_row(s);
+    return dialogs::fits_whole(rt::GETCAPTION(rt::CONTROLARRAY(bound().label1, row)), stored, e.limit);
+  }
+  return true;
+}
+
 }  // namespace
 
 void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std::string_view help_key,
                       std::string_view names, std::string_view descriptors, std::string& values, bool& accepted) {
+  PROPERTIESDIALOG(caption, help_file, help_key, names, descriptors, values, accepted, Keeping{});
+}
+
+void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std::string_view help_key,
+                      std::string_view names, std::string_view descriptors, std::string& values, bool& accepted,
+                      const Keeping& keeping) {
   rt::Call call(CLASS, "PROPERTIESDIALOG");
   accepted = false;
   windows::Bound& b = bound();
@@ -105,7 +177,11 @@ void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std:
 
   const int32_t n = rt::STRLINECOUNT(descriptors);
   const int32_t rows = upper_bound(b.label1);
-  std::vector<bool> has_row(static_cast<std::size_t>(n) + 1, false);
+  Shown now;
+  now.values = values;
+  now.keeping = &keeping;
+  now.has_row.assign(static_cast<std::size_t>(n) + 1, false);
+  now.initial.emplace_back();
   int32_t j = 1, row_top = 0;
   for (int32_t i = 1; i <= n; ++i) {
     const std::string descriptor = line_of(descriptors, i);
@@ -124,6 +200,7 @@ void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std:
     if (kind.substr(0, 4) == "NAME") GETMINMAX(descriptor, min, max, bounded);
     rt::SETMAXLENGTH(field, bounded ? max : 0);
     rt::SETTEXT(field, value);
+    now.initial.push_back(rt::GETTEXT(field));
     rt::SETENABLED(field, kind != "CONST");
     row_top = top_of(rt::CONTROLARRAY(b.shape1, j));
     std::string unused;
@@ -132,7 +209,7 @@ void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std:
     const rt::Value button = rt::CONTROLARRAY(b.push1, j);
     rt::SETVISIBLE(button, picker);
     if (picker) rt::SETPICTURE(button, rt::TBITMAP(picker_button_picture()));
-    has_row[static_cast<std::size_t>(i)] = true;
+    now.has_row[static_cast<std::size_t>(i)] = true;
     ++j;
   }
   for (int32_t k = j; k <= rows; ++k)
@@ -141,16 +218,13 @@ void PROPERTIESDIALOG(std::string_view caption, std::string_view help_file, std:
   fit_to_rows(row_top);
   if (rt::check()) return;
 
+  const Shown* const outer = shown;
+  shown = &now;
   rt::SHOW(b.propertiesdlg, 1);
+  shown = outer;
   if (rt::check()) return;
   if (!SYSTEM::ISLOADED(b.propertiesdlg)) return;
-  std::string result;
-  j = 1;
-  for (int32_t i = 1; i <= n; ++i) {
-    result += has_row[static_cast<std::size_t>(i)] ? rt::GETTEXT(rt::CONTROLARRAY(b.edit1, j++)) : line_of(values, i);
-    result += SYSTEM::NEWLINE;
-  }
-  values = std::move(result);
+  values = read_back(now);
   rt::UNLOAD(b.propertiesdlg);
   accepted = true;
 }
@@ -182,7 +256,7 @@ int32_t PROPERTIESDLG(int32_t event, int32_t id, int32_t value) {
   if (is_sender(b.pushbutton1, sender)) {
     int32_t row = 0;
     CHECKALLVALUES(b.label1, b.edit1, b.data1, row);
-    if (row == 0) rt::HIDE(b.propertiesdlg);
+    if (row == 0 && (shown == nullptr || kept_whole(*shown))) rt::HIDE(b.propertiesdlg);
   } else if (is_sender(b.pushbutton2, sender)) {
     rt::UNLOAD(b.propertiesdlg);
   } else if (is_sender(b.pushbutton3, sender)) {

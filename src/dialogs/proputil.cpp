@@ -72,16 +72,29 @@ std::string prefixed(std::string_view list) {
 }
 
 // Replaces the line found in the prefixed form of `list` by `line` (which ends with a line feed),
-// each of the three parts bounded.
-void replace_line(std::string& list, const std::string& with_lf, const KeyLine& k, const std::string& line) {
+// each of the three parts bounded when `bound` is set.
+void replace_line(std::string& list, const std::string& with_lf, const KeyLine& k, const std::string& line,
+                  bool bound) {
+  const auto held = [bound](std::string_view part) { return bound ? bounded(part) : std::string(part); };
   const int32_t end = value_end(with_lf, k.value);
-  std::string before = bounded(std::string_view(list).substr(0, static_cast<std::size_t>(k.at - 1)));
+  std::string before = held(std::string_view(list).substr(0, static_cast<std::size_t>(k.at - 1)));
   std::string after;
   if (end <= static_cast<int32_t>(with_lf.size())) after = with_lf.substr(static_cast<std::size_t>(end));
   std::string result = std::move(before);
-  result += bounded(line);
-  result += bounded(after);
+  result += held(line);
+  result += held(after);
   list = std::move(result);
+}
+
+void set_value(std::string_view key, std::string_view value, std::string& list, bool bound) {
+  const std::string text = prefixed(list);
+  const KeyLine k = find_key(text, key);
+  if (k.at == 0) return;
+  std::string line = os::fold(key);
+  line += '=';
+  line += value;
+  line += '\n';
+  replace_line(list, text, k, line, bound);
 }
 
 // Item `i` of a Listbox with a line feed added, held in PROPLIST_MAX characters.
@@ -134,14 +147,12 @@ std::string GETPROPVALUE(std::string_view list, std::string_view key) {
 
 void SETPROPVALUE(std::string_view key, std::string_view value, std::string& list) {
   rt::Call call(CLASS, "SETPROPVALUE");
-  const std::string text = prefixed(list);
-  const KeyLine k = find_key(text, key);
-  if (k.at == 0) return;
-  std::string line = os::fold(key);
-  line += '=';
-  line += value;
-  line += '\n';
-  replace_line(list, text, k, line);
+  set_value(key, value, list, true);
+}
+
+std::string with_prop_value(std::string list, std::string_view key, std::string_view value) {
+  set_value(key, value, list, false);
+  return list;
 }
 
 std::string GETPROPNAMES(std::string_view list) {
@@ -217,7 +228,7 @@ void SETPROPPOSITION(std::string& list, int32_t x, int32_t y, int32_t width, int
   if (k.at == 0) return;
   const std::string line = "POSITION=" + SYSTEM::STR(x) + " " + SYSTEM::STR(y) + " " + SYSTEM::STR(width) + " " +
                            SYSTEM::STR(height) + "\n";
-  replace_line(list, text, k, line);
+  replace_line(list, text, k, line, true);
 }
 
 // ---- Parallel lists ----------------------------------------------------------------------

@@ -38,6 +38,9 @@ inline constexpr int32_t PROPLIST_MAX = 1024;
 std::string GETPROPVALUE(std::string_view list, std::string_view key);
 // Replaces the key's line by KEY=value and a line feed (the key upper-cased).
 void SETPROPVALUE(std::string_view key, std::string_view value, std::string& list);
+// The list as SETPROPVALUE makes it, nothing cut however long: the text to compare with the
+// element that will hold it before it is stored (dialogs/whole_values.h).
+std::string with_prop_value(std::string list, std::string_view key, std::string_view value);
 // The text before each "=" (the keys), one per line; a line without "=" joins the next key.
 std::string GETPROPNAMES(std::string_view list);
 // The key's value unchanged as a number: "0x" first read as hexadecimal, else as a decimal

@@ -5,10 +5,12 @@
 #include "dialogs/propedit.h"
 #include "dialogs/proputil.h"
 #include "dialogs/unit_windows.h"
+#include "dialogs/whole_values.h"
 #include "dlgedit/dlgedit.h"
 #include "dlgedit/dlgedit2.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "runtime/binding.h"
 #include "runtime/items.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
@@ -81,6 +83,25 @@ std::string not_allowed(std::string_view name) {
 // caption and as the Properties dialog stores one.
 std::string stored_caption(std::string_view caption) { return "\"" + std::string(caption) + "\""; }
 
+// An item with the four fields as they are stored, nothing cut.
+std::string item_with(std::string item, std::string_view caption, std::string_view checked, std::string_view enabled,
+                      std::string_view name) {
+  item = PROPUTIL::with_prop_value(std::move(item), "CAPTION", stored_caption(caption));
+  item = PROPUTIL::with_prop_value(std::move(item), "CHECKED", checked);
+  item = PROPUTIL::with_prop_value(std::move(item), "ENABLED", enabled);
+  return PROPUTIL::with_prop_value(std::move(item), "NAME", name);
+}
+
+// A new item of the level, from the defaults of its type.
+std::string new_item(int32_t level) {
+  std::string item = PROPEDIT::GETOBJECTDEFAULTS("Menuitem");
+  PROPUTIL::SETPROPINT("POSITION", level, item);
+  return item;
+}
+
+// The level a new item gets: that of the selected item (1 when none is).
+int32_t new_level(int32_t index) { return index >= 1 && index <= count() ? level_of(rt::GETLIST(menu.data1, index)) : 1; }
+
 }  // namespace
 
 void STRDELCHARS(std::string_view text, std::string_view pattern, std::string& result) {
@@ -141,6 +162,15 @@ void CHECKMENUITEMPROPS(int32_t index, std::string& caption, std::string& checke
   } else if (caption.empty()) {
     SYSTEM::MSGBOX("This menu item is not valid. It should have a Caption property.");
     ok = false;
+  } else {
+    // The name is one the GUI library holds, and the item is held with its line feed in ITEM_MAX
+    // characters: a longer one is refused rather than cut.
+    const std::string item =
+        item_with(index >= 1 ? rt::GETLIST(menu.data1, index) : new_item(new_level(selected())), caption, checked,
+                  enabled, name) +
+        "\n";
+    ok = dialogs::fits_whole("Name", name, static_cast<int32_t>(rt::KESH_NAME_MAX)) &&
+         dialogs::fits_whole(caption.size() >= name.size() ? "Caption" : "Name", item, ITEM_MAX);
   }
 }
 
@@ -166,29 +196,16 @@ void STOREMENUITEMPROPS(int32_t index, bool& ok) {
       value("NAME") == name)
     return;
   changed("Updating ", index);
-  PROPUTIL::SETPROPVALUE("CAPTION", stored_caption(caption), item);
-  PROPUTIL::SETPROPVALUE("CHECKED", checked, item);
-  PROPUTIL::SETPROPVALUE("ENABLED", enabled, item);
-  PROPUTIL::SETPROPVALUE("NAME", name, item);
-  put(index, item);
+  put(index, item_with(item, caption, checked, enabled, name));
 }
 
 void ADDMENUITEMPROPS(int32_t index) {
-  int32_t level = 1, position = 1;
-  if (index >= 1 && index <= count()) {
-    level = level_of(rt::GETLIST(menu.data1, index));
-    position = index;
-  }
+  const int32_t position = index >= 1 && index <= count() ? index : 1;
   std::string caption, checked, enabled, name;
   bool ok = false;
   CHECKMENUITEMPROPS(-1, caption, checked, enabled, name, ok);
   if (!ok) return;
-  std::string item = PROPEDIT::GETOBJECTDEFAULTS("Menuitem");
-  PROPUTIL::SETPROPVALUE("CAPTION", stored_caption(caption), item);
-  PROPUTIL::SETPROPVALUE("CHECKED", checked, item);
-  PROPUTIL::SETPROPVALUE("ENABLED", enabled, item);
-  PROPUTIL::SETPROPVALUE("NAME", name, item);
-  PROPUTIL::SETPROPINT("POSITION", level, item);
+  const std::string item = item_with(new_item(new_level(index)), caption, checked, enabled, name);
   changed("Adding ", position);
   std::string text;
   PROPLISTTOLISTITEM(item, text);

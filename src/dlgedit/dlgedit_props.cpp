@@ -12,6 +12,7 @@
 #include "dlgedit/dlgedit_editing.h"
 #include "library/system.h"
 #include "os/text.h"
+#include "runtime/binding.h"
 #include "runtime/items.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
@@ -34,9 +35,53 @@ std::string unquoted(std::string_view value) {
   return std::string(value);
 }
 
-void store(int32_t index, std::string properties) {
+void store(const rt::Value& datalist, int32_t index, std::string properties) {
   if (!properties.empty() && properties.back() == '\n') properties.pop_back();
-  rt::SETLIST(dlg.datalist, index, properties);
+  rt::SETLIST(datalist, index, properties);
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  dialogs::each_line(text, [&](std::string_view line) {
+    lines.push_back(SYSTEM::STRRTRIMCRLF(line));
+    return true;
+  });
+  return lines;
+}
+
+// The object's property list from the edited values: line i is key i, "=" and value i, the value
+// in double quotes for a STRING descriptor (TYPEOF excepted) and a FILENAME one.
+std::string rebuilt(const std::vector<std::string>& keys, std::string_view descriptors, std::string_view values) {
+  const std::vector<std::string> edited = lines_of(std::string(values) + "\n");
+  const std::vector<std::string> descriptor_lines = lines_of(descriptors);
+  std::string list;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string& descriptor = descriptor_lines[i];
+    std::string value = i < edited.size() ? edited[i] : std::string();
+    if ((starts_with(descriptor, "STRING") && !starts_with(keys[i], "TYPEOF")) || starts_with(descriptor, "FILENAME"))
+      value = "\"" + value + "\"";
+    list += keys[i] + "=" + value + "\n";
+  }
+  return list;
+}
+
+// The repairs an object's own list gets after an edit, nothing cut: a picture's folders turned
+// back into path macros, no scroll bars on a single-line edit, the default font for a dialog
+// without one.
+std::string repaired(std::string properties) {
+  const std::string type = PROPUTIL::GETPROPVALUE(properties, "TYPEOF");
+  if (type == "Bitmapbutton" || type == "Icon" || type == "Image") {
+    // The file name keeps the quotes the edit gave it.
+    const bool quoted = properties.find("PICTURE=\"") != std::string::npos;
+    const std::string picture = COMMDLGS::FILEUNRESOLVEPATHS(PROPUTIL::GETPROPVALUE(properties, "PICTURE"),
+                                                             IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR());
+    return PROPUTIL::with_prop_value(std::move(properties), "PICTURE", quoted ? "\"" + picture + "\"" : picture);
+  }
+  if (type == "Edit" && PROPUTIL::GETPROPVALUE(properties, "MULTILINE") == "0")
+    return PROPUTIL::with_prop_value(std::move(properties), "SCROLLBARS", "0");
+  if (type == "Dialog" && PROPUTIL::GETPROPVALUE(properties, "FONTNAME").empty())
+    return PROPUTIL::with_prop_value(std::move(properties), "FONTNAME", "\"" + std::string(DEFAULT_FONT_NAME) + "\"");
+  return properties;
 }
 
 }  // namespace
@@ -98,31 +143,26 @@ void EDITOBJECT(const rt::Value& datalist, const rt::Value& menulist, int32_t in
     values += unquoted(PROPUTIL::GETPROPVALUE(properties, key)) + "\n";
   }
 
+  // The list is kept, with its line feed, in an element of PROPLIST_MAX characters, and the name
+  // is one the GUI library holds: OK refuses values that would be longer, repairs included,
+  // rather than have them cut.
+  PROPEDIT::Keeping keeping;
+  keeping.elements.push_back(
+      {[&](std::string_view edited) { return repaired(rebuilt(keys, descriptors, edited)); }, PROPUTIL::PROPLIST_MAX});
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (!os::equal_fold(keys[i], "NAME")) continue;
+    keeping.elements.push_back({[i](std::string_view edited) {
+                                  const std::vector<std::string> lines = lines_of(edited);
+                                  return i < lines.size() ? lines[i] : std::string();
+                                },
+                                static_cast<int32_t>(rt::KESH_NAME_MAX), static_cast<int32_t>(i) + 1});
+  }
   bool accepted = false;
   PROPEDIT::PROPERTIESDIALOG(PROPUTIL::GETPROPVALUE(properties, "NAME") + ":" + type, help_file, prop_help_key,
-                             display, descriptors, values, accepted);
+                             display, descriptors, values, accepted, keeping);
   if (!accepted) return;
   changed = true;
-
-  std::vector<std::string> edited;
-  dialogs::each_line(values + "\n", [&](std::string_view line) {
-    edited.push_back(SYSTEM::STRRTRIMCRLF(line));
-    return true;
-  });
-  std::vector<std::string> descriptor_lines;
-  dialogs::each_line(descriptors, [&](std::string_view line) {
-    descriptor_lines.emplace_back(line);
-    return true;
-  });
-  std::string rebuilt;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const std::string& descriptor = descriptor_lines[i];
-    std::string value = i < edited.size() ? edited[i] : std::string();
-    if ((starts_with(descriptor, "STRING") && !starts_with(keys[i], "TYPEOF")) || starts_with(descriptor, "FILENAME"))
-      value = "\"" + value + "\"";
-    rebuilt += keys[i] + "=" + value + "\n";
-  }
-  store(index, rebuilt);
+  store(dlg.datalist, index, rebuilt(keys, descriptors, values));
   POSTEDITCHECK(datalist, index);
 }
 
@@ -131,47 +171,24 @@ void POSTEDITCHECK(const rt::Value& datalist, int32_t index) {
   std::string properties = rt::GETLIST(datalist, index) + "\n";
   const std::string type = PROPUTIL::GETPROPVALUE(properties, "TYPEOF");
   const std::string nl(SYSTEM::NEWLINE);
-  const auto put_back = [&] {
-    std::string text = properties;
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    rt::SETLIST(datalist, index, text);
-  };
-  if (type == "Bitmapbutton" || type == "Icon" || type == "Image") {
-    // The file name keeps the quotes the edit gave it.
-    const bool quoted = properties.find("PICTURE=\"") != std::string::npos;
-    const std::string picture = COMMDLGS::FILEUNRESOLVEPATHS(PROPUTIL::GETPROPVALUE(properties, "PICTURE"),
-                                                             IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR());
-    PROPUTIL::SETPROPVALUE("PICTURE", quoted ? "\"" + picture + "\"" : picture, properties);
-    put_back();
-  } else if (type == "Edit") {
-    if (PROPUTIL::GETPROPVALUE(properties, "MULTILINE") == "0") {
-      PROPUTIL::SETPROPVALUE("SCROLLBARS", "0", properties);
-      put_back();
-    }
-  } else if (type == "Pushbutton") {
-    if (PROPUTIL::GETPROPVALUE(properties, "DEFAULT") == "1") {
-      int32_t n = 0;
-      rt::GETLISTCOUNT(datalist, n);
-      for (int32_t i = 1; i <= n; ++i) {
-        if (i == index) continue;
-        std::string other = rt::GETLIST(datalist, i) + "\n";
-        if (PROPUTIL::GETPROPVALUE(other, "TYPEOF") != "Pushbutton" || PROPUTIL::GETPROPVALUE(other, "DEFAULT") != "1")
-          continue;
-        PROPUTIL::SETPROPVALUE("DEFAULT", "0", other);
-        other.pop_back();
-        rt::SETLIST(datalist, i, other);
-      }
-    }
-  } else if (type == "Dialog") {
-    if (PROPUTIL::GETPROPVALUE(properties, "FONTNAME").empty()) {
-      SYSTEM::MSGBOX("Warning - Invalid Fontname." + nl +
-                     "The dialog has no Fontname, because an empty string was entered." + nl +
-                     "The Fontname will be auomatically set to the default font (" + std::string(DEFAULT_FONT_NAME) +
-                     ")." + nl);
-      PROPUTIL::SETPROPVALUE("FONTNAME", "\"" + std::string(DEFAULT_FONT_NAME) + "\"", properties);
-      put_back();
+  if (type == "Pushbutton" && PROPUTIL::GETPROPVALUE(properties, "DEFAULT") == "1") {
+    int32_t n = 0;
+    rt::GETLISTCOUNT(datalist, n);
+    for (int32_t i = 1; i <= n; ++i) {
+      if (i == index) continue;
+      std::string other = rt::GETLIST(datalist, i) + "\n";
+      if (PROPUTIL::GETPROPVALUE(other, "TYPEOF") != "Pushbutton" || PROPUTIL::GETPROPVALUE(other, "DEFAULT") != "1")
+        continue;
+      PROPUTIL::SETPROPVALUE("DEFAULT", "0", other);
+      other.pop_back();
+      rt::SETLIST(datalist, i, other);
     }
   }
+  if (type == "Dialog" && PROPUTIL::GETPROPVALUE(properties, "FONTNAME").empty())
+    SYSTEM::MSGBOX("Warning - Invalid Fontname." + nl + "The dialog has no Fontname, because an empty string was entered." +
+                   nl + "The Fontname will be auomatically set to the default font (" + std::string(DEFAULT_FONT_NAME) +
+                   ")." + nl);
+  if (std::string repairs = repaired(properties); repairs != properties) store(datalist, index, std::move(repairs));
 
   std::string message;
   int32_t found = -1;

@@ -111,6 +111,34 @@ int32_t on_key(int32_t key) {
   }
 }
 
+// The fewest dialog units across (or down) that are at least `pixels` pixels.
+int32_t units_reaching(int32_t pixels, bool across) {
+  int32_t x = 0, y = 0, w = across ? pixels : 0, h = across ? 0 : pixels;
+  PIXELSTORCUNITS(dialogdlg, x, y, w, h);
+  int32_t units = across ? w : h;
+  int32_t back_w = across ? units : 0, back_h = across ? 0 : units;
+  RCUNITSTOPIXELS(dialogdlg, x, y, back_w, back_h);
+  return (across ? back_w : back_h) < pixels ? units + 1 : units;
+}
+
+// One axis of a control dragged or sized to `pos` and `len` units from `old_pos` and `old_len`,
+// in a window `window_len` units across. Pixels inside the window can still give units one past
+// its edge, as position and size are each rounded: the control is put back wholly inside, and a
+// sized one keeps the least size the drag allowed (`least` units) while the window has room.
+void keep_inside(int32_t& pos, int32_t& len, int32_t old_pos, int32_t old_len, int32_t window_len, int32_t least) {
+  const bool sized = len != old_len;
+  if (sized && len < least) len = std::min(least, std::max(window_len, 0));
+  const int32_t over = pos + len - window_len;
+  if (over > 0) {
+    if (sized && pos == old_pos && len - over >= least)
+      len -= over;  // the far edge was dragged: the near one stays
+    else
+      pos = std::max(window_len - len, 0);
+  }
+  if (pos < 0) pos = 0;
+  if (pos + len > window_len) len = std::max(window_len - pos, 0);
+}
+
 // Selects the object under the mouse; a control is dragged to its new place.
 void on_click(int32_t x, int32_t y) {
   const int32_t old = selection();
@@ -126,6 +154,7 @@ void on_click(int32_t x, int32_t y) {
   const std::string window = window_list();
   int32_t wx = 0, wy = 0, ww = 0, wh = 0;
   PROPUTIL::GETPROPPOSITION(window, wx, wy, ww, wh);
+  const int32_t window_width = ww, window_height = wh;
   RCUNITSTOPIXELS(dialogdlg, wx, wy, ww, wh);
   int32_t ox = 0, oy = 0;
   CALCOFFSETS(dialogdlg, window, rt::GETCAPTION(dlg.marginstr), rt::GETCAPTION(dlg.modestr), ox, oy);
@@ -142,6 +171,10 @@ void on_click(int32_t x, int32_t y) {
   px -= ox;
   py -= oy;
   PIXELSTORCUNITS(dialogdlg, px, py, pw, ph);
+  if (px != cx || py != cy || pw != cw || ph != ch) {
+    keep_inside(px, pw, cx, cw, window_width, units_reaching(MIN_TRACK_WIDTH, true));
+    keep_inside(py, ph, cy, ch, window_height, units_reaching(MIN_TRACK_HEIGHT, false));
+  }
   if (px != cx || py != cy || pw != cw || ph != ch) {
     const bool had_line_feed = !control.empty() && control.back() == '\n';
     PROPUTIL::SETPROPPOSITION(control, px, py, pw, ph);

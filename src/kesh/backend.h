@@ -96,6 +96,14 @@ struct Size {
   int32_t height = 0;
 };
 
+// A rectangle dragged from `start` to `tracked`, held to what a drag may give: on each axis
+// whose size changed (an edge was dragged) the edges stay within `bounds` and at least `least`
+// apart, the edge that was not dragged staying where it was when it can; on an axis where the
+// rectangle only moved, it keeps its size (no more than the bounds') and is moved inside them.
+// `bounds` holds the left, top, right and bottom edges, the right and bottom ones just outside;
+// all zero is no bounds. A rectangle that did not change stays as it is.
+Rect held_tracked(const Rect& start, const Rect& tracked, const Rect& bounds, Size least);
+
 // The text option of DrawTextstr for captions: an "&" marks the next character as the access key
 // and shows as a line under it, "&&" shows as one "&", as controls show their captions.
 inline constexpr int32_t TEXT_ACCESS_KEYS = 4096;
@@ -184,10 +192,11 @@ class Backend {
                                                     const PrintChoice& initial,
                                                     const std::optional<PrintChoice>* given) = 0;
   // The rectangle the person dragged or sized (x, y, width and height, starting from `rect`)
-  // within `bounds` (whose fields hold its left, top, right and bottom edges); nothing leaves it
-  // as it was. `handle` is the side of the sizing handles drawn inside the rectangle's corners
-  // and the middles of its sides, from which a drag sizes it.
-  virtual std::optional<Rect> track_rect(const Window& w, int32_t mode, int32_t handle, const Rect& rect,
+  // within `bounds` (whose fields hold its left, top, right and bottom edges), sized to no less
+  // than `least` (held_tracked); nothing leaves it as it was. `handle` is the side of the sizing
+  // handles drawn inside the rectangle's corners and the middles of its sides, from which a drag
+  // sizes it.
+  virtual std::optional<Rect> track_rect(const Window& w, int32_t mode, int32_t handle, Size least, const Rect& rect,
                                          const Rect& bounds) = 0;
 
   // -- Drawing and measuring ----------------------------------------------------------------

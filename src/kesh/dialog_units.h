@@ -5,7 +5,7 @@
 // the 52 letters A-Z and a-z divided by 52) and the vertical base unit its character height,
 // each rounded to the nearest pixel, never cut. A dialog unit across is a quarter of the
 // horizontal base unit, down an eighth of the vertical one; pixels = units x base div 4 (or 8),
-// as the resource scripts' positions were designed with.
+// as the resource scripts' positions were designed with, "div" rounding down on negatives too.
 #pragma once
 
 #include <cstdint>
@@ -29,32 +29,36 @@ constexpr BaseUnits base_units(int32_t letters_width, int32_t height) {
   return BaseUnits{(letters_width + n / 2) / n, height};
 }
 
-// A 64-bit pixel count held to the 32-bit range (never wrapped).
+// A 64-bit count held to the 32-bit range (never wrapped).
 constexpr int32_t saturated_pixels(int64_t pixels) {
   return pixels > INT32_MAX ? INT32_MAX : pixels < INT32_MIN ? INT32_MIN : static_cast<int32_t>(pixels);
 }
 
-// Dialog units to pixels, across (x) and down (y). Negative units give the mirrored pixels.
-constexpr int32_t dialog_x_to_pixels(int32_t units, BaseUnits b) {
-  return saturated_pixels(static_cast<int64_t>(units) * b.x / 4);
-}
-constexpr int32_t dialog_y_to_pixels(int32_t units, BaseUnits b) {
-  return saturated_pixels(static_cast<int64_t>(units) * b.y / 8);
+// The quotient rounded down, towards minus infinity (-7 div 4 is -2), as the language's "div".
+constexpr int64_t floor_div(int64_t n, int64_t d) {
+  const int64_t q = n / d;
+  return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
 }
 
-// Pixels to dialog units: the fewest units that reach the pixels, so that units -> pixels ->
-// units gives the units back whenever a unit is at least one pixel (base x >= 4, y >= 8).
+// Dialog units to pixels, across (x) and down (y): units x base div 4 (or 8).
+constexpr int32_t dialog_x_to_pixels(int32_t units, BaseUnits b) {
+  return saturated_pixels(floor_div(static_cast<int64_t>(units) * b.x, 4));
+}
+constexpr int32_t dialog_y_to_pixels(int32_t units, BaseUnits b) {
+  return saturated_pixels(floor_div(static_cast<int64_t>(units) * b.y, 8));
+}
+
+// Pixels to dialog units: (pixels x 4 + 3) div base across and (pixels x 8 + 7) div base down.
+// The added 3 and 7 are fixed, so the result is not rounded up in general, yet units -> pixels
+// -> units gives the units back whenever a unit is at least one pixel (base x >= 4, y >= 8).
+// No font measured (a base of 0) gives 0.
 constexpr int32_t pixels_to_dialog_x(int32_t pixels, BaseUnits b) {
   if (b.x <= 0) return 0;
-  const int64_t p = static_cast<int64_t>(pixels < 0 ? -static_cast<int64_t>(pixels) : pixels) * 4;
-  const int64_t units = (p + b.x - 1) / b.x;
-  return static_cast<int32_t>(pixels < 0 ? -units : units);
+  return saturated_pixels(floor_div(static_cast<int64_t>(pixels) * 4 + 3, b.x));
 }
 constexpr int32_t pixels_to_dialog_y(int32_t pixels, BaseUnits b) {
   if (b.y <= 0) return 0;
-  const int64_t p = static_cast<int64_t>(pixels < 0 ? -static_cast<int64_t>(pixels) : pixels) * 8;
-  const int64_t units = (p + b.y - 1) / b.y;
-  return static_cast<int32_t>(pixels < 0 ? -units : units);
+  return saturated_pixels(floor_div(static_cast<int64_t>(pixels) * 8 + 7, b.y));
 }
 
 struct Font;  // model.h

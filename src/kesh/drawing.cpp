@@ -1,4 +1,7 @@
 // KESH routines of the drawing family: drawing, measuring and printing.
+#include <algorithm>
+#include <cstdint>
+
 #include "kesh/internal.h"
 #include "kesh/kesh.h"
 #include "kesh/stand_in.h"
@@ -79,6 +82,30 @@ int32_t page_query(const char* name, int32_t* out, bool height) {
   }
   *out = height ? s.height : s.width;
   return 0;
+}
+
+// One axis of held_tracked: `pos` and `len` as tracked, `from` and `was` as they started, the
+// bounds from `lo` to `hi` (just outside).
+void hold_axis(int32_t& pos, int32_t& len, int32_t from, int32_t was, int64_t lo, int64_t hi, int32_t least) {
+  if (len == was) {
+    const int64_t kept = std::max<int64_t>(std::min<int64_t>(len, hi - lo), 0);
+    len = static_cast<int32_t>(kept);
+    pos = static_cast<int32_t>(std::clamp<int64_t>(pos, lo, hi - kept));
+    return;
+  }
+  // An edge dragged past the one across from it leaves the two crossed here (b < a).
+  const bool near_edge_dragged = pos != from;
+  int64_t a = std::max<int64_t>(pos, lo), b = std::min<int64_t>(static_cast<int64_t>(pos) + len, hi);
+  const int64_t at_least = std::max(least, 0);
+  if (b - a < at_least) {
+    if (near_edge_dragged)
+      a = std::max(lo, b - at_least);
+    else
+      b = std::min(hi, a + at_least);
+  }
+  b = std::max(a, b);
+  pos = static_cast<int32_t>(a);
+  len = static_cast<int32_t>(b - a);
 }
 
 }  // namespace
@@ -200,7 +227,20 @@ int32_t Api::EndGraph(const char* name) {
   return model().window(arg(name)) != nullptr ? 0 : err::WINDOW_NOT_LOADED;
 }
 
-int32_t Api::TrackRect(const char* name, int32_t mode, int32_t handle, int32_t, int32_t, int32_t,
+Rect held_tracked(const Rect& start, const Rect& tracked, const Rect& bounds, Size least) {
+  if (tracked == start) return tracked;
+  const bool none = bounds == Rect{};
+  const int64_t left = none ? INT32_MIN : std::min(bounds.x, bounds.width);
+  const int64_t right = none ? INT32_MAX : std::max(bounds.x, bounds.width);
+  const int64_t top = none ? INT32_MIN : std::min(bounds.y, bounds.height);
+  const int64_t bottom = none ? INT32_MAX : std::max(bounds.y, bounds.height);
+  Rect r = tracked;
+  hold_axis(r.x, r.width, start.x, start.width, left, right, least.width);
+  hold_axis(r.y, r.height, start.y, start.height, top, bottom, least.height);
+  return r;
+}
+
+int32_t Api::TrackRect(const char* name, int32_t mode, int32_t handle, int32_t least_width, int32_t least_height, int32_t,
                        int32_t b1, int32_t b2, int32_t b3, int32_t b4, int32_t* x1, int32_t* y1,
                        int32_t* x2, int32_t* y2) {
   Window* w = model().window(arg(name));
@@ -210,7 +250,7 @@ int32_t Api::TrackRect(const char* name, int32_t mode, int32_t handle, int32_t, 
   int32_t* fields[] = {&r.x, &r.y, &r.width, &r.height};
   for (int i = 0; i < 4; ++i)
     if (outs[i] != nullptr) *fields[i] = *outs[i];
-  if (auto tracked = ask::track(*w, mode, handle, r, Rect{b1, b2, b3, b4})) {
+  if (auto tracked = ask::track(*w, mode, handle, Size{least_width, least_height}, r, Rect{b1, b2, b3, b4})) {
     const int32_t values[] = {tracked->x, tracked->y, tracked->width, tracked->height};
     for (int i = 0; i < 4; ++i)
       if (outs[i] != nullptr) *outs[i] = values[i];

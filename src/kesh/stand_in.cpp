@@ -110,11 +110,17 @@ std::optional<PrintChoice> printer(const std::string& title, int32_t flags, cons
       [&](const T* given) { return backend().choose_printer(title, flags, initial, given); }, std::nullopt);
 }
 
-std::optional<Rect> track(const Window& w, int32_t mode, int32_t handle, const Rect& rect, const Rect& bounds) {
-  // A drag the script does not make leaves the rectangle; nobody drags where nobody is.
-  if (stand_in_answers_question()) return current->track();
+std::optional<Rect> track(const Window& w, int32_t mode, int32_t handle, Size least, const Rect& rect,
+                          const Rect& bounds) {
+  // A drag the script does not make leaves the rectangle; nobody drags where nobody is. The
+  // script's rectangle is held as a person's drag would be.
+  if (stand_in_answers_question()) {
+    const std::optional<Rect> scripted = current->track();
+    if (!scripted) return std::nullopt;
+    return held_tracked(rect, *scripted, bounds, least);
+  }
   if (!backend().person_present()) return std::nullopt;
-  return backend().track_rect(w, mode, handle, rect, bounds);
+  return backend().track_rect(w, mode, handle, least, rect, bounds);
 }
 
 }  // namespace ask

@@ -84,7 +84,8 @@ std::optional<std::string> file(const FileRequest& request);
 std::optional<Font> font(const std::string& title, int32_t flags, const Font& initial);
 std::optional<int32_t> colour(const std::string& title, int32_t flags, int32_t initial);
 std::optional<PrintChoice> printer(const std::string& title, int32_t flags, const PrintChoice& initial);
-std::optional<Rect> track(const Window& w, int32_t mode, int32_t handle, const Rect& rect, const Rect& bounds);
+std::optional<Rect> track(const Window& w, int32_t mode, int32_t handle, Size least, const Rect& rect,
+                          const Rect& bounds);
 }  // namespace ask
 
 }  // namespace kesh

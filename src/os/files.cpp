@@ -11,13 +11,17 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
 #include <string>
+
+#include "os/private_folder.h"
 
 namespace os {
 
@@ -54,6 +58,47 @@ FileInfo native_info(const std::string& path) {
 }
 
 int errno_or(int fallback) { return errno != 0 ? errno : fallback; }
+
+// Tests stop the program at each step of a save in turn: with IDE_STOP_AT_STEP=n (read once) the
+// n-th write, sync, truncation, rename or removal of a file is never made, the process killing
+// itself just before it, as a crash or a power cut would stop it there.
+void step() {
+  static const long stop_at = [] {
+    const char* at = std::getenv("IDE_STOP_AT_STEP");
+    return at != nullptr ? std::atol(at) : 0L;
+  }();
+  static std::atomic<long> steps{0};
+  if (stop_at > 0 && ++steps == stop_at) ::kill(::getpid(), SIGKILL);
+}
+
+// The folder part of a native path, with its trailing "/" ("" for a bare name).
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Syncs a folder, so that the entries made, renamed or removed in it stay after a power cut. A
+// folder this user may pass through but not read is synced with its whole file system, through
+// `on_disk`, a descriptor of a file on it (when there is one). 0 or the error.
+int sync_folder(const std::string& folder, int on_disk = -1) {
+  step();
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return on_disk >= 0 && ::syncfs(on_disk) != 0 ? errno_or(EIO) : 0;
+  int err = ::fsync(fd) != 0 ? errno_or(EIO) : 0;
+  if (err == EINVAL || err == EROFS) err = 0;  // a file system that keeps no folder of its own to sync
+  ::close(fd);
+  return err;
+}
+
+int sync_folder_of(const std::string& path, int on_disk = -1) { return sync_folder(folder_of(path), on_disk); }
+
+// Removes a file and syncs its folder: 0 or the error of the removal.
+int remove_synced(const std::string& path) {
+  step();
+  if (::unlink(path.c_str()) != 0) return errno_or(EIO);
+  static_cast<void>(sync_folder_of(path));
+  return 0;
+}
 
 }  // namespace
 
@@ -254,6 +299,7 @@ int64_t File::read_at(void* buf, int64_t n, int64_t offset) {
 int File::write(const void* buf, int64_t n, int64_t& written) {
   written = 0;
   if (fd_ < 0) return EBADF;
+  step();
   return write_all(static_cast<const char*>(buf), n, written,
                    [this](const char* p, std::size_t count, int64_t) { return ::write(fd_, p, count); });
 }
@@ -262,6 +308,7 @@ int File::write_at(const void* buf, int64_t n, int64_t offset, int64_t& written)
   written = 0;
   if (fd_ < 0) return EBADF;
   if (offset < 0) return EINVAL;
+  step();
   return write_all(static_cast<const char*>(buf), n, written, [this, offset](const char* p, std::size_t count, int64_t done) {
     return ::pwrite(fd_, p, count, static_cast<off_t>(offset + done));
   });
@@ -284,11 +331,13 @@ int64_t File::size() const {
 int File::truncate(int64_t size) {
   if (fd_ < 0) return EBADF;
   if (size < 0) return EINVAL;
+  step();
   return ::ftruncate(fd_, static_cast<off_t>(size)) != 0 ? errno_or(EIO) : 0;
 }
 
 int File::sync() {
   if (fd_ < 0) return EBADF;
+  step();
   return ::fsync(fd_) != 0 ? errno_or(EIO) : 0;
 }
 
@@ -315,6 +364,7 @@ void remove_stale_in(const std::string& folder, std::string_view base) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return;
   const int dfd = ::dirfd(dir);
+  bool removed = false;
   while (dirent* e = ::readdir(dir)) {
     if (!is_temporary_of(e->d_name, base)) continue;
     // A running replacement holds its temporary locked; one that nobody holds was left behind.
@@ -322,11 +372,14 @@ void remove_stale_in(const std::string& folder, std::string_view base) {
     if (fd < 0) continue;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      ::unlinkat(dfd, e->d_name, 0);
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      step();
+      removed = ::unlinkat(dfd, e->d_name, 0) == 0 || removed;
+    }
     ::close(fd);
   }
   ::closedir(dir);
+  if (removed) static_cast<void>(sync_folder(folder));
 }
 
 // Whether the folder takes new entries but lets none be renamed or removed (append-only): a
@@ -427,53 +480,193 @@ int read_from_start(int fd, std::string& out) {
 
 // Makes the file `size` bytes long and syncs it: 0 or the error.
 int end_and_sync(int fd, int64_t size) {
+  step();
   if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return errno_or(EIO);
+  step();
   return ::fsync(fd) != 0 ? errno_or(EIO) : 0;
 }
 
 // Writes `count` bytes at the 0-based offset: 0 or the error.
 int write_at_offset(int fd, const char* bytes, int64_t count, int64_t offset) {
+  step();
   int64_t written = 0;
   return write_all(bytes, count, written, [fd, offset](const char* p, std::size_t n, int64_t done) {
     return ::pwrite(fd, p, n, static_cast<off_t>(offset + done));
   });
 }
 
-// Writes the whole of `source` over the target in place. The target's old bytes are kept until
-// the new ones are written and synced; when that fails they are written back.
-int write_in_place(int target, int source) {
-  std::string old_bytes;
-  if (int err = read_from_start(target, old_bytes); err != 0) return err;
-  int err = 0;
-  int64_t at = 0;
+// Writes every byte of the file `from`, from its start, over the start of `to`, in pieces of
+// 64 KiB; `size` gets how many. 0 or the error.
+int copy_from_start(int from, int to, int64_t& size) {
+  size = 0;
   char chunk[65536];
-  while (err == 0) {
-    const ssize_t n = ::pread(source, chunk, sizeof chunk, static_cast<off_t>(at));
+  for (;;) {
+    const ssize_t n = ::pread(from, chunk, sizeof chunk, static_cast<off_t>(size));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) err = errno_or(EIO);
-      break;
-    }
-    err = write_at_offset(target, chunk, n, at);
-    at += n;
+    if (n < 0) return errno_or(EIO);
+    if (n == 0) return 0;
+    if (int err = write_at_offset(to, chunk, n, size); err != 0) return err;
+    size += n;
   }
-  if (err == 0) err = end_and_sync(target, at);
-  if (err != 0 && write_at_offset(target, old_bytes.data(), static_cast<int64_t>(old_bytes.size()), 0) == 0)
-    end_and_sync(target, static_cast<int64_t>(old_bytes.size()));
+}
+
+std::string random_hex() {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(random()));
+  return text;
+}
+
+std::string absolute(const std::string& path) { return path.empty() || path[0] == '/' ? path : current_folder() + "/" + path; }
+
+constexpr std::string_view KEPT_SUFFIX = ".kept";
+constexpr std::string_view RECORD_SUFFIX = ".record";
+
+// The folder of the environment's own state that names every kept copy (and holds those that
+// cannot lie beside their file): $XDG_STATE_HOME/quendrel/kept, else the same under
+// ~/.local/state. Made private when `make` says so; empty when there is none to use.
+std::string kept_folder(bool make) {
+  std::string base;
+  if (const char* own = std::getenv("XDG_STATE_HOME"); own != nullptr && own[0] == '/')
+    base = own;
+  else if (const std::string home = home_folder(); !home.empty())
+    base = home + "/.local/state";
+  if (base.empty()) return {};
+  const std::string folder = base + "/quendrel/kept";
+  std::string why;
+  return (make ? make_private_folder(folder, why) : check_private_folder(folder, why)) == 0 ? folder : std::string();
+}
+
+// Makes a new file at `path` (readable by this user alone), writes `bytes` into it, or else every
+// byte of the file `from`, and syncs it and its folder. The file stays open in `fd` and is
+// removed again when any of that fails. 0 or the error.
+int write_new_file(const std::string& path, int from, std::string_view bytes, int& fd) {
+  step();
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return errno_or(EIO);
+  int64_t size = 0;
+  int err = from >= 0 ? copy_from_start(from, fd, size)
+                      : write_at_offset(fd, bytes.data(), static_cast<int64_t>(bytes.size()), 0);
+  if (err == 0) {
+    step();
+    if (::fsync(fd) != 0) err = errno_or(EIO);
+  }
+  if (err == 0) err = sync_folder_of(path, fd);
+  if (err != 0) {
+    ::close(fd);
+    fd = -1;
+    static_cast<void>(remove_synced(path));
+  }
   return err;
+}
+
+// The old bytes of a target written in place: a copy made and synced before the first new byte
+// is written, and a record in the state folder that names the target and the copy, so that a
+// program that ends half-way leaves the old bytes whole where the next start finds them. Both
+// go once the target holds whole bytes again. The record stays locked while the write runs.
+class KeptBytes {
+ public:
+  KeptBytes() = default;
+  KeptBytes(const KeptBytes&) = delete;
+  KeptBytes& operator=(const KeptBytes&) = delete;
+  ~KeptBytes() {
+    if (fd_ >= 0) ::close(fd_);
+    if (record_fd_ >= 0) ::close(record_fd_);
+  }
+
+  // Copies the target's bytes beside it when its folder takes a file that can be removed again,
+  // else into the state folder. 0 or the error: the target must then not be written.
+  int make(int target, const std::string& path) {
+    const std::string state = kept_folder(true);
+    const std::string id = random_hex();
+    const std::string folder = folder_of(path);
+    const std::string base(last_component(path));
+    std::vector<std::string> places;
+    if (!append_only_folder(folder)) places.push_back(folder + base + "." + id + std::string(KEPT_SUFFIX));
+    if (!state.empty())
+      places.push_back(state + "/" + base.substr(0, TEMP_BASE_CHARS) + "." + id + std::string(KEPT_SUFFIX));
+    int err = EACCES;
+    for (const std::string& place : places) {
+      err = write_new_file(place, target, {}, fd_);
+      if (err == 0) {
+        copy_ = place;
+        break;
+      }
+    }
+    if (copy_.empty()) return err;
+    if (state.empty()) return 0;  // no state folder: the copy beside the file is all there is
+    const std::string record = state + "/" + id + std::string(RECORD_SUFFIX);
+    std::string names = absolute(path);
+    names += '\0';
+    names += absolute(copy_);
+    names += '\0';
+    err = write_new_file(record, -1, names, record_fd_);
+    if (err == 0 && ::flock(record_fd_, LOCK_EX | LOCK_NB) != 0) err = errno_or(EIO);
+    if (err != 0) {
+      if (record_fd_ >= 0) static_cast<void>(remove_synced(record));
+      remove();
+      return err;
+    }
+    record_ = record;
+    return 0;
+  }
+
+  int fd() const { return fd_; }
+
+  // The target holds whole bytes again: the copy goes, then its record.
+  void remove() {
+    if (!copy_.empty()) static_cast<void>(remove_synced(copy_));
+    if (!record_.empty()) static_cast<void>(remove_synced(record_));
+    copy_.clear();
+    record_.clear();
+  }
+
+ private:
+  int fd_ = -1;
+  int record_fd_ = -1;
+  std::string copy_, record_;
+};
+
+// Writes the whole of `source` over the target in place, once its old bytes are kept on disk; the
+// target then gets the permission bits `mode` (when not negative and this user may give them),
+// since a write clears its set-id bits. When the write fails the old bytes are written back; the
+// copy is removed once the target holds either whole, and left to be found otherwise.
+int write_in_place(int target, int source, const std::string& path, int mode) {
+  KeptBytes kept;
+  if (int err = kept.make(target, path); err != 0) return err;
+  int64_t size = 0;
+  int err = copy_from_start(source, target, size);
+  if (err == 0) err = end_and_sync(target, size);
+  if (err != 0 && (copy_from_start(kept.fd(), target, size) != 0 || end_and_sync(target, size) != 0)) return err;
+  if (mode >= 0) ::fchmod(target, static_cast<mode_t>(mode));  // kept as it is when not ours
+  kept.remove();
+  return err;
+}
+
+// Whether two files hold the same bytes (false when either cannot be read).
+bool same_bytes(const std::string& a, const std::string& b) {
+  std::string left, right;
+  const int fa = ::open(a.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fb = ::open(b.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat sa {}, sb {};
+  const bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) &&
+                    S_ISREG(sb.st_mode) && sa.st_size == sb.st_size && read_from_start(fa, left) == 0 &&
+                    read_from_start(fb, right) == 0 && left == right;
+  if (fa >= 0) ::close(fa);
+  if (fb >= 0) ::close(fb);
+  return same;
 }
 
 // Opens the existing target for writing in place, as an exclusive open of an existing file does.
 int open_for_writing_in_place(const std::string& path, int& fd_out) {
   return open_native(path, Access::ReadWrite, Share::None, Disposition::OwnExisting, fd_out);
 }
-
 }  // namespace
 
 void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 Replacement::~Replacement() {
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) static_cast<void>(remove_synced(temp_));
   release();
 }
 
@@ -490,7 +683,8 @@ int Replacement::begin(std::string_view target, File& file, int mode) {
 
 int Replacement::begin_in_place(File& file) {
   if (int err = open_for_writing_in_place(target_, target_fd_); err != 0) return err;
-  if (mode_ >= 0) ::fchmod(target_fd_, static_cast<mode_t>(mode_) & 07777);  // kept as it is when not ours
+  struct stat st {};
+  if (mode_ < 0 && ::fstat(target_fd_, &st) == 0) final_mode_ = static_cast<int>(st.st_mode & 07777);
   const int err = file.create_unnamed();
   if (err != 0) release();
   return err;
@@ -498,11 +692,12 @@ int Replacement::begin_in_place(File& file) {
 
 int Replacement::begin_native(std::string path, File& file, int mode) {
   file.close();
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) static_cast<void>(remove_synced(temp_));
   release();
   temp_.clear();
   target_ = std::move(path);
   mode_ = mode;
+  final_mode_ = mode >= 0 ? mode & 07777 : KEEP_MODE;
   struct stat st {};
   if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = ::realpath(target_.c_str(), nullptr)) {
@@ -543,7 +738,7 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
       const int err = errno_or(EIO);
       release();
       ::close(fd);
-      ::unlink(temp.c_str());
+      static_cast<void>(remove_synced(temp));
       return err;
     }
     // The owner and group first (a change of owner clears the set-id bits the mode then gives),
@@ -556,16 +751,12 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
                    copy_attributes(AttributeSource{&target_}, fd) != 0)) {
       release();
       ::close(fd);
-      ::unlink(temp.c_str());
+      static_cast<void>(remove_synced(temp));
       return S_ISREG(target.st_mode) ? begin_in_place(file) : EPERM;
     }
-    if (set_mode && ::fchmod(fd, final_mode) != 0) {
-      int err = errno_or(EIO);
-      release();
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return err;
-    }
+    // The mode is given once the bytes are written: the first write by a user without the
+    // privilege to keep them would clear its set-id bits.
+    final_mode_ = set_mode ? static_cast<int>(final_mode) : KEEP_MODE;
     temp_ = temp;
     File f;
     f.fd_ = fd;
@@ -579,23 +770,29 @@ int Replacement::commit(File& file) {
   if (!active()) return EINVAL;
   int err = 0;
   if (target_fd_ >= 0) {
-    err = file.is_open() ? write_in_place(target_fd_, file.fd_) : EBADF;
+    err = file.is_open() ? write_in_place(target_fd_, file.fd_, target_, final_mode_) : EBADF;
   } else {
-    err = file.is_open() ? file.sync() : 0;
-    if (err == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (file.is_open() && final_mode_ >= 0 && ::fchmod(file.fd_, static_cast<mode_t>(final_mode_)) != 0)
+      err = errno_or(EIO);
+    if (err == 0 && file.is_open()) err = file.sync();
+    if (err == 0) step();
+    if (err == 0 && ::rename(temp_.c_str(), target_.c_str()) == 0) {
+      temp_.clear();
+      err = sync_folder_of(target_, file.fd_);
+    } else if (err == 0) {
       err = errno_or(EIO);
       // A target that cannot be replaced (a mount point, a folder that refuses the rename) is
       // written in place from the temporary.
       if (file.is_open() && open_for_writing_in_place(target_, target_fd_) == 0) {
-        if (mode_ >= 0) ::fchmod(target_fd_, static_cast<mode_t>(mode_) & 07777);  // as begin_in_place
-        err = write_in_place(target_fd_, file.fd_);
+        struct stat st {};
+        if (mode_ < 0 && ::fstat(target_fd_, &st) == 0) final_mode_ = static_cast<int>(st.st_mode & 07777);
+        err = write_in_place(target_fd_, file.fd_, target_, final_mode_);
       }
-      ::unlink(temp_.c_str());
     }
   }
   if (file.fd_ >= 0 && ::close(file.fd_) != 0 && err == 0) err = errno_or(EIO);
   file.fd_ = -1;
-  if (err != 0 && !temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) static_cast<void>(remove_synced(temp_));
   release();
   temp_.clear();
   return err;
@@ -603,7 +800,7 @@ int Replacement::commit(File& file) {
 
 void Replacement::abandon(File& file) {
   file.close();
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) static_cast<void>(remove_synced(temp_));
   release();
   temp_.clear();
 }
@@ -625,8 +822,9 @@ int remove_file(std::string_view name) {
 namespace {
 
 // Moves a regular file to another volume: a copy under a new name, then the old one removed. The
-// copy has the file's mode, ACL and extended attributes, or the move fails (a volume that cannot
-// hold them would give others rights the file did not give them, or lose some).
+// copy has the file's mode, ACL, extended attributes and modification time, or the move fails (a
+// volume that cannot hold them would give others rights the file did not give them, or lose
+// some). A move that fails, the old name's removal included, leaves nothing at the new name.
 int move_across(const std::string& from, const std::string& to) {
   struct stat st {};
   if (::stat(from.c_str(), &st) != 0) return errno_or(ENOENT);
@@ -635,37 +833,42 @@ int move_across(const std::string& from, const std::string& to) {
   int err = open_native(from, Access::Read, Share::Read, Disposition::Existing, in);
   if (err != 0) return err;
   // Readable by the owner alone until it has every access right and attribute of the file.
+  step();
   int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) {
     err = errno_or(EIO);
     ::close(in);
     return err;
   }
-  char buf[65536];
-  for (;;) {
-    ssize_t r = ::read(in, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      err = errno_or(EIO);
-      break;
-    }
-    if (r == 0) break;
-    int64_t written = 0;
-    err = write_all(buf, r, written,
-                    [out](const char* p, std::size_t count, int64_t) { return ::write(out, p, count); });
-    if (err != 0) break;
-  }
+  int64_t size = 0;
+  err = copy_from_start(in, out, size);
   if (err == 0) err = copy_attributes(AttributeSource{nullptr, in}, out);
+  // The mode once the bytes are in (a write would clear set-id bits), then the times.
   if (err == 0 && ::fchmod(out, st.st_mode & 07777) != 0) err = errno_or(EIO);
-  if (err == 0 && ::fsync(out) != 0) err = errno_or(EIO);
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (err == 0 && ::futimens(out, times) != 0) err = errno_or(EIO);
+  if (err == 0) {
+    step();
+    if (::fsync(out) != 0) err = errno_or(EIO);
+  }
+  if (err == 0) err = sync_folder_of(to, out);
+  if (err == 0) {
+    step();
+    if (::unlink(from.c_str()) != 0)
+      err = errno_or(EIO);
+    else
+      static_cast<void>(sync_folder_of(from, in));
+  }
   ::close(out);
   ::close(in);
-  if (err != 0) {
-    ::unlink(to.c_str());
-    return err;
-  }
-  if (::unlink(from.c_str()) != 0) return errno_or(EIO);
-  return 0;
+  if (err != 0) static_cast<void>(remove_synced(to));
+  return err;
+}
+
+// Syncs the folders of both names of a file that was moved (one when they are the same).
+void sync_both_folders(const std::string& from, const std::string& to) {
+  static_cast<void>(sync_folder_of(to));
+  if (folder_of(from) != folder_of(to)) static_cast<void>(sync_folder_of(from));
 }
 
 }  // namespace
@@ -673,12 +876,25 @@ int move_across(const std::string& from, const std::string& to) {
 int rename_no_replace(std::string_view from, std::string_view to) {
   std::string a = native_path(from);
   std::string b = native_path(to);
-  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  step();
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) {
+    sync_both_folders(a, b);
+    return 0;
+  }
   int err = errno_or(EIO);
   if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
-    // A file system without the no-replace rename: a new link fails when the name exists.
+    // A file system without the no-replace rename: a new link fails when the name exists. The
+    // new link goes again when the old name cannot be removed.
+    step();
     if (::link(a.c_str(), b.c_str()) != 0) return errno_or(EIO);
-    if (::unlink(a.c_str()) != 0) return errno_or(EIO);
+    static_cast<void>(sync_folder_of(b));
+    step();
+    if (::unlink(a.c_str()) != 0) {
+      err = errno_or(EIO);
+      static_cast<void>(remove_synced(b));
+      return err;
+    }
+    sync_both_folders(a, b);
     return 0;
   }
   if (err == EXDEV) return move_across(a, b);
@@ -749,5 +965,54 @@ bool volume_serial(std::string_view name, uint32_t& serial) {
   serial = static_cast<uint32_t>(s.f_fsid);
   return true;
 }
+
+std::vector<KeptCopy> kept_copies(const std::string& target) {
+  std::vector<KeptCopy> found;
+  const std::string state = kept_folder(false);
+  if (state.empty()) return found;
+  struct stat wanted {};
+  if (!target.empty() && ::stat(target.c_str(), &wanted) != 0) return found;
+  std::vector<FolderEntry> entries;
+  if (list_folder(state, entries) != 0) return found;
+  for (const FolderEntry& entry : entries) {
+    const std::string& name = entry.name;
+    if (name.size() <= RECORD_SUFFIX.size() || name.compare(name.size() - RECORD_SUFFIX.size(), std::string::npos, RECORD_SUFFIX) != 0)
+      continue;
+    const std::string record = state + "/" + name;
+    // A save still running holds its record locked.
+    const int fd = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    std::string text;
+    struct stat st {};
+    const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && read_from_start(fd, text) == 0;
+    ::close(fd);
+    if (!usable) continue;
+    const std::size_t first = text.find('\0');
+    const std::size_t second = first == std::string::npos ? first : text.find('\0', first + 1);
+    KeptCopy kept{text.substr(0, first), first == std::string::npos ? std::string() : text.substr(first + 1, second - first - 1),
+                  record};
+    // A record cut off while it was written named a copy before the file was touched; one whose
+    // copy is gone, or holds what the file holds, has nothing left to offer.
+    struct stat copy {};
+    if (second != text.size() - 1 || ::lstat(kept.copy.c_str(), &copy) != 0 || !S_ISREG(copy.st_mode)) {
+      static_cast<void>(remove_synced(record));
+      continue;
+    }
+    if (same_bytes(kept.target, kept.copy)) {
+      static_cast<void>(remove_synced(kept.copy));
+      static_cast<void>(remove_synced(record));
+      continue;
+    }
+    struct stat of {};
+    if (!target.empty() &&
+        (::stat(kept.target.c_str(), &of) != 0 || of.st_dev != wanted.st_dev || of.st_ino != wanted.st_ino))
+      continue;
+    found.push_back(std::move(kept));
+  }
+  return found;
+}
+
+void forget_kept_copy(const KeptCopy& kept) { static_cast<void>(remove_synced(kept.record)); }
 
 }  // namespace os

@@ -144,10 +144,17 @@ inline constexpr int KEEP_MODE = -1;
 // files of this naming beside the target, owned by this user.
 // Where an existing target cannot be replaced by another file (its folder refuses the temporary
 // or the rename, it is a mount point, it has other names, or the temporary cannot be given its
-// owner or one of its attributes), the replacement writes the target itself in place: the new bytes are gathered in memory
-// and written over the old ones only on commit, and when that write fails the old bytes, kept
-// in memory until then, are written back. The target is held locked (as an exclusive open) from
-// `begin` on; its mode and owner stay as they are (a `mode` given is set when this user may).
+// owner or one of its attributes), the replacement writes the target itself in place: the new
+// bytes are gathered in memory and written over the old ones only on commit. Before that, the
+// old bytes are copied to a new file, beside the target when its folder lets it be removed again,
+// else in the environment's state folder, and the copy is synced to disk with a record that names
+// it (kept_copies); the copy and the record go once the target holds whole bytes again. When the
+// write fails the old bytes are written back from the copy. A program that ends half-way leaves
+// the copy for the next start to offer. The target is held locked (as an exclusive open) from
+// `begin` on; its owner stays as it is, its mode too (a `mode` given is set when this user may).
+// Either way the mode is given once the bytes are written, since a write by a user without the
+// privilege to keep them clears the set-id bits; every rename, creation and removal is followed
+// by a sync of its folder.
 class Replacement {
  public:
   Replacement() = default;
@@ -175,9 +182,24 @@ class Replacement {
   std::string temp_;
   std::string target_;
   int mode_ = KEEP_MODE;
+  int final_mode_ = KEEP_MODE;  // the permission bits given once the bytes are written
   int lock_fd_ = -1;    // holds the temporary's lock until it has taken the target's place or is gone
   int target_fd_ = -1;  // the target, open and locked, when it is written in place
 };
+
+// The old bytes of a file that a write in place had copied aside when its program ended before the
+// new bytes were whole.
+struct KeptCopy {
+  std::string target;  // the file that was being written (a complete POSIX path)
+  std::string copy;    // its bytes from before that write
+  std::string record;  // the entry of the state folder that names the two
+};
+// The kept copies the state folder names; only those of `target` (a POSIX path) when it is given.
+// Records that name no copy, and copies that hold what their file holds (the write never changed
+// it, or wrote the old bytes back), are removed on the way. Records of saves running now are left.
+std::vector<KeptCopy> kept_copies(const std::string& target = {});
+// The person has been given the copy: its record goes, the copy itself stays.
+void forget_kept_copy(const KeptCopy& kept);
 
 // Writes beyond the process's file-size limit fail with EFBIG (reported like a full disk) instead
 // of ending the program with SIGXFSZ. Called once at start-up.
@@ -187,8 +209,9 @@ void ignore_file_size_signal();
 [[nodiscard]] int remove_folder(std::string_view name);
 [[nodiscard]] int remove_file(std::string_view name);  // the one entry named; never a pattern
 // Renames or moves a file; fails with EEXIST when the new name exists, never replacing it.
-// Across volumes the file is copied to a new file, with its mode, ACL and extended attributes
-// (or the move fails and the file stays), and the old one removed.
+// Across volumes the file is copied to a new file, with its mode, ACL, extended attributes and
+// modification time (or the move fails and the file stays), and the old one removed; a move that
+// fails leaves nothing at the new name. Both folders are synced.
 [[nodiscard]] int rename_no_replace(std::string_view from, std::string_view to);
 [[nodiscard]] int set_current_folder(std::string_view name);
 std::string current_folder();   // as the system gives it, without a trailing "/" (but "/")

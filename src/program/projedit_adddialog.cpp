@@ -10,12 +10,14 @@
 #include "dialogs/commdlgs_about.h"
 #include "dialogs/propedit.h"
 #include "dialogs/text_scan.h"
+#include "dialogs/whole_values.h"
 #include "editor/outline.h"
 #include "editor/textedit.h"
 #include "library/system.h"
 #include "os/text.h"
 #include "program/projedit.h"
 #include "program/projedit_detail.h"
+#include "runtime/binding.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
@@ -71,6 +73,9 @@ std::string refusal(const std::string& name, std::string_view target_rc, const s
     return "Dialog " + name + " cannot be added, as the name is not a valid identifier." + NL +
            "It must start with a letter, and contain only letters, numbers or an underscore." + NL +
            "Choose another name for the dialog being added." + NL;
+  // A window's name is held in a fixed number of characters: a longer one is refused, not cut.
+  if (name.size() > rt::KESH_NAME_MAX)
+    return dialogs::too_long_text("Name", name.size(), static_cast<int32_t>(rt::KESH_NAME_MAX)) + NL;
   if (detail::is_keyword(name))
     return "Dialog " + name + " cannot be added, as the name is a keyword of the language." + NL +
            "Choose another name for the dialog being added." + NL;

@@ -37,8 +37,6 @@ rt::UnitState unit;
 namespace {
 
 constexpr const char* CLASS = "IDECORE";
-constexpr int32_t NAME_HELD = 255;
-
 std::optional<std::string>& ini_override() {
   static std::optional<std::string> file;
   return file;

@@ -26,6 +26,8 @@
 namespace IDECORE {
 
 // ---- Constants -----------------------------------------------------------------------------
+// The most characters a file or folder name of the settings is held in.
+inline constexpr int32_t NAME_HELD = 255;
 inline constexpr std::string_view COMPILER_ERRFILE = "clsmsgs.err";
 inline constexpr std::string_view TESSEL_ERRFILE = "tessel.err";
 inline constexpr std::string_view TESSEL_NAME = "tessel";

@@ -1,8 +1,12 @@
 // The general options window (caption, grid, Program window, start-up) and the paths options
 // window (the five folders, checked before they are stored), with the path check they use.
+#include <algorithm>
+#include <utility>
+
 #include "build/run_detail.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
+#include "dialogs/whole_values.h"
 #include "library/dbutil.h"
 #include "library/product.h"
 #include "library/profstr.h"
@@ -55,10 +59,31 @@ bool bad_path(std::string path) {
   return static_cast<int32_t>(path.size()) >= MAX_PATH_LENGTH || rt::DISKSPACE(path) < 0;
 }
 
+// Whether every folder of the fields (the first a ";"-separated list) fits in the characters a
+// folder setting is held in; at the first that does not, its box.
+bool paths_held_whole(const PathsOptionsDlg& w) {
+  const std::pair<const rt::Value*, const char*> fields[] = {{&w.edit1, "Inherited class folders"},
+                                                             {&w.edit2, "Help folder"},
+                                                             {&w.edit3, "Compiler folder"},
+                                                             {&w.edit4, "Examples folder"},
+                                                             {&w.edit5, "Resource folder"}};
+  for (const auto& [field, name] : fields) {
+    const std::string text = rt::GETTEXT(*field);
+    for (std::size_t start = 0; start <= text.size();) {
+      const std::size_t end = field == &w.edit1 ? std::min(text.find(';', start), text.size()) : text.size();
+      if (!dialogs::fits_whole(name, std::string_view(text).substr(start, end - start), IDECORE::NAME_HELD))
+        return false;
+      start = end + 1;
+    }
+  }
+  return true;
+}
+
 void paths_ok(PathsOptionsDlg& w) {
   const std::string drive = SYSTEM::FILEGETDRIVE(rt::CURRENTFOLDER());
   const rt::Value* fields[] = {&w.edit1, &w.edit2, &w.edit3, &w.edit4, &w.edit5};
   for (const rt::Value* field : fields) rt::SETTEXT(*field, DBUTIL::ADDDRIVELETTERS(drive, rt::GETTEXT(*field)));
+  if (!paths_held_whole(w)) return;
   std::string lines = SYSTEM::STRCHG(rt::GETTEXT(w.edit1), ";", "\n", 1, SYSTEM::MAXINT, false) + "\n";
   for (const rt::Value* field : {&w.edit2, &w.edit3, &w.edit4, &w.edit5}) lines += rt::GETTEXT(*field) + "\n";
   bool accepted = false;

@@ -128,4 +128,25 @@ TEST_F(KeepRights, AFoldersDefaultAclGivesTheSavedFileNothing) {
   EXPECT_EQ(stat_of(file).st_mode & 07777, 0640u);
 }
 
+// The set-user-id and set-group-id bits outlive a save by the file's owner, replaced or written in
+// place (a second name): the system clears them at a write by a user without the privilege to keep
+// them, so the mode is given once the bytes are written.
+TEST_F(KeepRights, SetIdBitsOutliveTheSaveReplacedOrInPlace) {
+  const string folder = user_folder("setid");
+  const std::pair<mode_t, const char*> modes[] = {{06750, "6750"}, {02755, "2755"}};
+  for (const auto& [mode, octal] : modes) {
+    for (const bool in_place : {false, true}) {
+      SCOPED_TRACE(string(octal) + (in_place ? " in place" : " replaced"));
+      const string file = folder + "/Tool" + octal + (in_place ? "-linked" : "") + ".txt";
+      user_file(file, "old text\n", mode);
+      ASSERT_EQ(stat_of(file).st_mode & 07777, mode);  // the owner may give the bits: the test sees them
+      if (in_place) fs::create_hard_link(file, file + ".second");
+      const ino_t inode = stat_of(file).st_ino;
+      edit(file);
+      EXPECT_EQ(stat_of(file).st_mode & 07777, mode);
+      EXPECT_EQ(stat_of(file).st_ino == inode, in_place);
+    }
+  }
+}
+
 }  // namespace

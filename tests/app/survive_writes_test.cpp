@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_folders.h"
 #include "library/profstr.h"
 #include "support/mount.h"
 #include "support/run_ide.h"
@@ -43,15 +44,7 @@ const char* fault_name(Fault f) {
 // How a case's fault reads in the names of the tests and in their parameter.
 void PrintTo(Fault f, std::ostream* out) { *out << fault_name(f); }
 
-// Every file below the folder with its bytes.
-std::map<string, string> snapshot(const string& folder) {
-  std::map<string, string> files;
-  std::error_code ec;
-  if (!fs::exists(folder, ec)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(folder, ec))
-    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = test::read_file(e.path().string());
-  return files;
-}
+std::map<string, string> snapshot(const string& folder) { return test::files_below(folder); }
 
 const char kHelper[] = "Quendrel class Helper\r\n\r\nUses System\r\n\r\nEnd class\r\n";
 const char kPicker[] =
@@ -149,36 +142,11 @@ void compiler_moves_folder(const string& tools, const string& work) {
   fs::permissions(compiler, fs::perms::owner_all);
 }
 
-// The folders of a run beside the program: the library, the tool chain's stand-ins and the
-// program folder "work", the current folder at start.
-void configure(const test::IdeProgram& ide, const string& root) {
-  for (const char* sub : {"work", "parts", "elsewhere", "lib", "tools", "res"}) fs::create_directories(root + "/" + sub);
-  for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
-    fs::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, root + "/tools/" + tool);
-  test::write_file(root + "/lib/System.cls", "Quendrel class System\r\n\r\nEnd class\r\n");
-  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit1", root + "/lib");
-  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", root + "/tools/");
-  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit5", root + "/res/");
-  PROFSTR::PROFILESTRPUT(ide.ini(), "Main", "LastPath", "\"" + root + "/work\"");
-}
+void configure(const test::IdeProgram& ide, const string& root) { test::make_program_folders(ide, root); }
 
 class SurviveWrites : public ::testing::TestWithParam<std::tuple<std::size_t, Fault>> {
  protected:
-  // A program made by the environment itself (File - New Program), shared by every case.
-  static void SetUpTestSuite() {
-    test::TempDir dir;
-    test::IdeProgram ide(dir.path());
-    configure(ide, dir.path());
-    const test::IdeRun run = ide.run("menu main file_new_program\nclick propertiesdlg pushbutton1\n"
-                                     "menu main file_exit\nanswer &Yes\n",
-                                     {}, {}, dir.path() + "/work");
-    ASSERT_EQ(run.exit_code, 0) << run.err << run.box_text();
-    program() = snapshot(dir.path() + "/work");
-  }
-  static std::map<string, string>& program() {
-    static std::map<string, string> files;
-    return files;
-  }
+  static const std::map<string, string>& program() { return test::new_program(); }
 };
 
 TEST_P(SurviveWrites, TheCommandsBoxAppearsAndTheWorkGoesOn) {

@@ -106,7 +106,7 @@ TEST_F(Editing, SizesAndOrientationByTypeAndQualifier) {
       {"listbox", "ctl", "80 64", nullptr},
       {"iconlist", "ctl", "80 64", nullptr},
       {"image", "ctl", "80 64", nullptr},
-      {"icon", "ctl", "22 20", nullptr},  // 32 x 32 pixels at 6 x 13: (128 + 3) / 6, (256 + 7) / 13
+      {"icon", "ctl", "21 20", nullptr},  // 32 x 32 pixels at 6 x 13: (128 + 3) div 6, (256 + 7) div 13
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(string(c.type) + " " + c.qualifier);
@@ -400,7 +400,8 @@ TEST_F(Opening, AnUnreadableDialogOrMenuOpensNothingUnlessContinued) {
 }
 
 TEST_F(Opening, APositionThatDoesNotComeBackFromPixelsIsAnAssertion) {
-  // At font size 2 a dialog unit is less than a pixel: y 2 is no pixel, which is y 0 again.
+  // At font size 2 (2 x 3) a dialog unit is less than a pixel: x 2 is 1 pixel, which is
+  // (4 + 3) div 2 = 3 units; y 2 is no pixel, which is 7 div 3 = 2 units again.
   rc = ide.write("prog/Demo.rc",
                  "Tiny DIALOG\nBEGIN\n    NAME=Tiny\n    TYPEOF=Dialog\n    POSITION=2 2 100 60\nEND\n\n");
   rt::LOAD(DLGEDIT::dialogdlg);
@@ -408,7 +409,7 @@ TEST_F(Opening, APositionThatDoesNotComeBackFromPixelsIsAnAssertion) {
   open_dialog("Tiny");
   EXPECT_EQ(rt::pending(), rt::ERR_ASSERT);
   EXPECT_EQ(rt::assertion_text(),
-            "Position of Tiny is not invertible.\nStart position={2,2,100,60}\nRecalculated position={2,0,100,59}");
+            "Position of Tiny is not invertible.\nStart position={2,2,100,60}\nRecalculated position={3,2,101,61}");
   rt::clear();
   EXPECT_FALSE(SYSTEM::ISLOADED(DLGEDIT::dialogdlg));
 }

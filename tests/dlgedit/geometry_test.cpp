@@ -1,6 +1,7 @@
 // Dialog units and pixels, the drawn frame's rectangles, dialog arrays from list boxes.
 #include "dlgedit/dlgedit_geometry.h"
 
+
 #include "dlgdraw_session.h"
 #include "kesh/recorder.h"
 #include "runtime/fonts.h"
@@ -21,10 +22,10 @@ TEST_F(DrawSession, UnitsAndPixelsConvertByTheCurrentFont) {
   PIXELSTORCUNITS(w, x, y, width, height);
   EXPECT_EQ((std::vector<int32_t>{10, 8, 100, 16}), (std::vector<int32_t>{x, y, width, height}));
 
-  // Negative units mirror the positive ones, as in the live windows.
+  // Negative units round down: -1 x 6 div 4 is -2.
   x = -1, y = -8, width = 0, height = 0;
   RCUNITSTOPIXELS(w, x, y, width, height);
-  EXPECT_EQ(-1, x);
+  EXPECT_EQ(-2, x);
   EXPECT_EQ(-13, y);
 
   rt::SETFONTSIZE(w, 16);  // doubles the metrics
@@ -32,6 +33,89 @@ TEST_F(DrawSession, UnitsAndPixelsConvertByTheCurrentFont) {
   RCUNITSTOPIXELS(w, x, y, width, height);
   EXPECT_EQ(30, x);
   EXPECT_EQ(26, y);
+  EXPECT_EQ(0, rt::pending());
+}
+
+// The language's integer division by a positive number: the quotient rounded towards minus
+// infinity (the remainder taken between 0 and b - 1 first).
+int32_t div(int64_t a, int64_t b) { return static_cast<int32_t>((a - ((a % b) + b) % b) / b); }
+
+// The font sizes of the headless metrics and the base units they measure (cw x ch): below,
+// at and above the least base units (4 x 8) for which units come back from pixels unchanged.
+struct Metrics {
+  int32_t size, cw, ch;
+};
+constexpr Metrics kFonts[] = {{4, 3, 7}, {5, 4, 8}, {6, 5, 10}, {8, 6, 13}, {9, 7, 15}, {12, 9, 20}, {16, 12, 26}};
+
+TEST_F(DrawSession, ConversionsFollowTheirFormulasInEveryFont) {
+  // Worked by hand: pixels -> units is (p x 4 + 3) div cw across and (p x 8 + 7) div ch down;
+  // units -> pixels is u x cw div 4 and u x ch div 8.
+  constexpr bool TO_UNITS = true, TO_PIXELS = false;
+  struct Case {
+    bool to_units;
+    int32_t size, value, across, down;
+  } cases[] = {
+      {TO_UNITS, 8, 32, 21, 20},    // a new icon: 131 div 6, 263 div 13 (not 22 as rounding up gives)
+      {TO_UNITS, 8, 15, 10, 9},     // 63 div 6; 127 div 13
+      {TO_UNITS, 8, 13, 9, 8},      // 55 div 6; 111 div 13
+      {TO_UNITS, 8, 2, 1, 1},       // 11 div 6; 23 div 13
+      {TO_UNITS, 8, 0, 0, 0},       // 3 div 6; 7 div 13
+      {TO_UNITS, 8, -1, -1, -1},    // -1 div 6; -1 div 13
+      {TO_UNITS, 8, -2, -1, -1},    // -5 div 6; -9 div 13
+      {TO_UNITS, 8, -32, -21, -20}, // -125 div 6; -249 div 13
+      {TO_UNITS, 4, 0, 1, 1},       // 3 div 3; 7 div 7: below 4 x 8 no pixels are still a unit
+      {TO_UNITS, 5, -1, -1, -1},    // -1 div 4; -1 div 8
+      {TO_UNITS, 16, 32, 10, 10},   // 131 div 12; 263 div 26
+      {TO_UNITS, 16, -7, -3, -2},   // -25 div 12; -49 div 26
+      {TO_UNITS, 8, 100000, 66667, 61539},  // 400003 div 6; 800007 div 13
+      {TO_PIXELS, 8, 10, 15, 16},   // 60 div 4; 130 div 8
+      {TO_PIXELS, 8, 8, 12, 13},
+      {TO_PIXELS, 8, 1, 1, 1},
+      {TO_PIXELS, 8, 0, 0, 0},
+      {TO_PIXELS, 8, -1, -2, -2},   // -6 div 4; -13 div 8
+      {TO_PIXELS, 8, -8, -12, -13},
+      {TO_PIXELS, 16, -1, -3, -4},  // -12 div 4; -26 div 8
+      {TO_PIXELS, 4, 1, 0, 0},      // 3 div 4; 7 div 8
+      {TO_PIXELS, 5, -3, -3, -3},
+  };
+  for (const Case& c : cases) {
+    rt::SETFONTSIZE(w, c.size);
+    int32_t x = c.value, y = c.value, width = c.value, height = c.value;
+    if (c.to_units)
+      PIXELSTORCUNITS(w, x, y, width, height);
+    else
+      RCUNITSTOPIXELS(w, x, y, width, height);
+    EXPECT_EQ((std::vector<int32_t>{c.across, c.down, c.across, c.down}), (std::vector<int32_t>{x, y, width, height}))
+        << c.value << (c.to_units ? " pixels" : " units") << " at size " << c.size;
+  }
+
+  // Every value from -400 to 400 both ways in every font, and units -> pixels -> units gives
+  // the units back from 4 x 8 up.
+  for (const Metrics& m : kFonts) {
+    rt::SETFONTSIZE(w, m.size);
+    int32_t none = 0, four = 4, eight = 8;
+    RCUNITSTOPIXELS(w, none, none, four, eight);
+    ASSERT_EQ(m.cw, four) << "4 units across are cw pixels at size " << m.size;
+    ASSERT_EQ(m.ch, eight) << "8 units down are ch pixels at size " << m.size;
+    const int32_t cw = m.cw, ch = m.ch;
+    for (int32_t v = -400; v <= 400; ++v) {
+      int32_t x = v, y = v, width = v, height = v;
+      PIXELSTORCUNITS(w, x, y, width, height);
+      ASSERT_EQ(div(v * 4 + 3, cw), x) << v << " pixels across at " << cw;
+      ASSERT_EQ(div(v * 8 + 7, ch), height) << v << " pixels down at " << ch;
+      ASSERT_EQ(x, width);
+      ASSERT_EQ(y, height);
+      x = v, y = v, width = v, height = v;
+      RCUNITSTOPIXELS(w, x, y, width, height);
+      ASSERT_EQ(div(v * cw, 4), x) << v << " units across at " << cw;
+      ASSERT_EQ(div(v * ch, 8), y) << v << " units down at " << ch;
+      if (cw >= 4 && ch >= 8) {
+        PIXELSTORCUNITS(w, x, y, width, height);
+        ASSERT_EQ((std::vector<int32_t>{v, v, v, v}), (std::vector<int32_t>{x, y, width, height}))
+            << v << " units at " << cw << " x " << ch;
+      }
+    }
+  }
   EXPECT_EQ(0, rt::pending());
 }
 

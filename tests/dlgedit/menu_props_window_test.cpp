@@ -2,6 +2,8 @@
 // clicks, drags, resizing and closing.
 #include <sys/stat.h>
 
+#include <sstream>
+
 #include "dialog_session.h"
 #include "dialogs/proputil.h"
 #include "dlgedit/dlgedit2.h"
@@ -319,19 +321,52 @@ class DialogWindow : public DialogSession {
 };
 
 TEST_F(DialogWindow, AClickSelectsAndADragOfLessThanAUnitChangesNothing) {
-  // Label at (12, 8) units = (18, 13) pixels, 60 x 19 pixels; 17 pixels are 12 units again.
-  const auto [px, py] = pixel(12, 8);
-  driver.queue(act::track(px - 1, py, 60, 19));
+  // Label at (3, 4) units = (4, 6) pixels, 60 x 19 pixels. One pixel further each way is
+  // (5 x 4 + 3) div 6 = 3 and (7 x 8 + 7) div 13 = 4 units again.
+  rt::SETLIST(dlg.datalist, 2, props("NAME=label1;TYPEOF=Label;POSITION=3 4 40 12;CAPTION=Name"));
+  const auto [px, py] = pixel(3, 4);
+  driver.queue(act::track(px + 1, py + 1, 60, 19));
   send(SYSTEM::CLICK_EVENT, at({px + 2, py + 2}));
   EXPECT_EQ(caption(dlg.hilite1), "2");
-  EXPECT_EQ(position(2), "12 8 40 12");
+  EXPECT_EQ(position(2), "3 4 40 12");
   EXPECT_FALSE(DLGEDIT::DIALOGGETMODIFY());
 
   driver.queue(act::track(px + 15, py + 13, 60, 19));  // 10 x 8 units further
   send(SYSTEM::CLICK_EVENT, at({px + 2, py + 2}));
-  EXPECT_EQ(position(2), "22 16 40 12");
+  EXPECT_EQ(position(2), "13 12 40 12");
   EXPECT_TRUE(DLGEDIT::DIALOGGETMODIFY());
   EXPECT_EQ(title(), "Dialog Window - Main *");
+}
+
+TEST_F(DialogWindow, ADragOrASizeEndsWhollyInsideAndNoSmallerThanTheLeastSize) {
+  // The dialog's 200 x 120 units are 300 x 195 pixels at 6 x 13. The drag gives the rectangle
+  // below (offsets from the control's own pixels, then a width and height); the library holds
+  // it to the dialog and to the least size of 12 x 12 pixels.
+  struct Case {
+    const char* what;
+    const char* start;
+    int32_t dx, dy, width, height;
+    const char* want;
+  } cases[] = {
+      {"moved far right", "12 8 40 12", 1000, 0, 60, 19, "160 8 40 12"},
+      // 191 pixels are (1528 + 7) div 13 = 118 units, and 118 + 3 is past the edge.
+      {"moved far down, 3 units high", "12 8 40 3", 0, 1000, 60, 4, "12 117 40 3"},
+      {"right edge past the left one", "12 8 40 12", 0, 0, -30, 19, "12 8 8 12"},
+      {"left edge past the right one", "12 8 40 12", 90, 0, -30, 19, "44 8 8 12"},
+      // 12 pixels are 7 units down, which are 11 pixels: the least size takes 8.
+      {"bottom edge past the top one", "12 8 40 12", 0, 0, 60, -40, "12 8 40 8"},
+      {"right edge past the dialog's", "150 8 40 12", 0, 0, 1000, 19, "150 8 50 12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::SETLIST(dlg.datalist, 2, props(string("NAME=label1;TYPEOF=Label;CAPTION=Name;POSITION=") + c.start));
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    std::istringstream(c.start) >> x >> y >> w >> h;
+    const auto [px, py] = pixel(x, y);
+    driver.queue(act::track(px + c.dx, py + c.dy, c.width, c.height));
+    send(SYSTEM::CLICK_EVENT, at({px + 2, py + 2}));
+    EXPECT_EQ(position(2), c.want);
+  }
 }
 
 TEST_F(DialogWindow, KeysEscapeUnitReportArrowsAndDelete) {

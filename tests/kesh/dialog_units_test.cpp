@@ -28,14 +28,15 @@ TEST(DialogUnits, BaseUnitsAreTheAverageWidthRoundedToTheNearestPixel) {
 TEST(DialogUnits, UnitsToPixelsAndBackGiveTheUnits) {
   EXPECT_EQ(7, dialog_x_to_pixels(5, BaseUnits{6, 13})) << "units x base div 4";
   EXPECT_EQ(22, dialog_y_to_pixels(14, BaseUnits{6, 13})) << "units x base div 8";
-  EXPECT_EQ(-7, dialog_x_to_pixels(-5, BaseUnits{6, 13}));
+  EXPECT_EQ(-8, dialog_x_to_pixels(-5, BaseUnits{6, 13})) << "-30 div 4 rounds down";
   for (BaseUnits b : {BaseUnits{6, 13}, BaseUnits{7, 15}, BaseUnits{4, 8}, BaseUnits{9, 17}})
     for (int32_t units = -300; units <= 300; ++units) {
       ASSERT_EQ(units, pixels_to_dialog_x(dialog_x_to_pixels(units, b), b)) << b.x << " " << units;
       ASSERT_EQ(units, pixels_to_dialog_y(dialog_y_to_pixels(units, b), b)) << b.y << " " << units;
     }
-  // A pixel between two units' pixels gives the unit that reaches it.
+  // A pixel between two units' pixels: (4 x 8 + 7) div 13, not rounded up.
   EXPECT_EQ(3, pixels_to_dialog_y(4, BaseUnits{6, 13}));
+  EXPECT_EQ(1, pixels_to_dialog_x(2, BaseUnits{6, 13})) << "(8 + 3) div 6";
   EXPECT_EQ(0, pixels_to_dialog_x(5, BaseUnits{0, 0})) << "no font measured";
 }
 

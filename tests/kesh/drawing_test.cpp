@@ -136,6 +136,42 @@ TEST_F(DrawingTest, TrackRectTakesTheRectangleFromTheScript) {
   driver.queue(act::track(10, 20, 30, 40));
   TrackRect("dlg", 1, 4, 12, 12, 1, 0, 0, 300, 162, &x1, &y1, &x2, &y2);
   EXPECT_EQ((std::vector<int32_t>{10, 20, 30, 40}), (std::vector<int32_t>{x1, y1, x2, y2}));
+  // A drag past the bounds' right edge (300, just outside) stops against it, as a person's would.
+  driver.queue(act::track(290, 20, 30, 40));
+  TrackRect("dlg", 1, 4, 12, 12, 1, 0, 0, 300, 162, &x1, &y1, &x2, &y2);
+  EXPECT_EQ((std::vector<int32_t>{270, 20, 30, 40}), (std::vector<int32_t>{x1, y1, x2, y2}));
+}
+
+TEST(HeldTracked, ADragStaysInsideItsBoundsAndNoSmallerThanTheLeastSize) {
+  const Rect bounds{0, 0, 100, 50};  // edges: right and bottom just outside
+  const Size least{12, 12};
+  struct Case {
+    const char* what;
+    Rect start, tracked, want;
+  } cases[] = {
+      {"unchanged, even outside", {90, 0, 20, 10}, {90, 0, 20, 10}, {90, 0, 20, 10}},
+      {"moved past the right edge", {10, 10, 20, 10}, {95, 10, 20, 10}, {80, 10, 20, 10}},
+      {"moved past the bottom edge", {10, 10, 20, 10}, {10, 45, 20, 10}, {10, 40, 20, 10}},
+      {"moved past the top-left corner", {10, 10, 20, 10}, {-5, -5, 20, 10}, {0, 0, 20, 10}},
+      {"moved, wider than the bounds", {0, 0, 120, 10}, {5, 0, 120, 10}, {0, 0, 100, 10}},
+      {"right edge dragged past the left", {10, 10, 20, 20}, {10, 10, -15, 20}, {10, 10, 12, 20}},
+      {"left edge dragged past the right", {10, 10, 20, 20}, {45, 10, -15, 20}, {18, 10, 12, 20}},
+      {"bottom edge dragged past the top", {10, 10, 20, 20}, {10, 10, 20, -30}, {10, 10, 20, 12}},
+      {"top edge dragged past the bottom", {10, 10, 20, 20}, {10, 40, 20, -10}, {10, 18, 20, 12}},
+      {"both edges of a corner crossed", {10, 10, 20, 20}, {10, 10, -1, -1}, {10, 10, 12, 12}},
+      {"right edge dragged past the bounds", {10, 10, 20, 20}, {10, 10, 200, 20}, {10, 10, 90, 20}},
+      {"left edge dragged past the bounds", {10, 10, 20, 20}, {-20, 10, 50, 20}, {0, 10, 30, 20}},
+      {"bounds narrower than the least size win", {10, 45, 20, 5}, {10, 45, 20, 6}, {10, 45, 20, 5}},
+  };
+  for (const Case& c : cases) {
+    const Rect got = held_tracked(c.start, c.tracked, bounds, least);
+    EXPECT_EQ((std::vector<int32_t>{c.want.x, c.want.y, c.want.width, c.want.height}),
+              (std::vector<int32_t>{got.x, got.y, got.width, got.height}))
+        << c.what;
+  }
+  // Without bounds (all zero) a move goes anywhere and only the least size holds.
+  EXPECT_EQ((Rect{-500, 0, 20, 20}), held_tracked({0, 0, 20, 20}, {-500, 0, 20, 20}, Rect{}, least));
+  EXPECT_EQ((Rect{0, 0, 12, 20}), held_tracked({0, 0, 20, 20}, {0, 0, 3, 20}, Rect{}, least));
 }
 
 }  // namespace

@@ -147,6 +147,27 @@ TEST_F(InputTest, SelectingAListItemSendsTheClickBeforeTheChange) {
   EXPECT_EQ(2, index);
 }
 
+TEST_F(InputTest, ListKeysGoToTheEndsAndAPageWhetherOrNotARowIsChosen) {
+  for (int i = 1; i <= 25; ++i) AddItem("dlg", 40, -1, ("row" + std::to_string(i)).c_str(), nullptr, 0);
+  const struct Case {
+    int32_t from;  // the row chosen before the key, 0 for none
+    int32_t key;
+    int32_t to;
+  } cases[] = {
+      // Nothing chosen: the ends, and a page (ten rows) from the top of the list.
+      {0, 35, 25}, {0, 36, 1}, {0, 34, 11}, {0, 33, 1}, {0, 40, 1}, {0, 38, 1},
+      // A row chosen: the same ends, a page from that row, within the list.
+      {5, 35, 25}, {5, 36, 1}, {5, 34, 15}, {20, 34, 25}, {15, 33, 5}, {5, 33, 1}, {5, 40, 6}, {5, 38, 4},
+  };
+  for (const Case& c : cases) {
+    driver.select("dlg", "list", c.from);
+    ASSERT_TRUE(driver.perform(act::key("dlg", c.key, "list"))) << c.key;
+    int32_t index = 0;
+    GetListIndex("dlg", 40, &index);
+    EXPECT_EQ(c.to, index) << "key " << c.key << " from row " << c.from;
+  }
+}
+
 TEST_F(InputTest, TypingReplacesTheSelectionKeepsTheLimitAndMarksTheTextModified) {
   SetText("dlg", 50, "abcdef");
   SetSelection("dlg", 50, 2, 3);  // "bcd"

@@ -1,5 +1,6 @@
 // One script body run on both back-ends gives the same values and the same events: keys do what
-// the standard controls do (Backspace and Delete edit, arrows move a selection and choose within
+// the standard controls do (Backspace and Delete edit, arrows, Home, End and the page keys move a
+// list's selection, from no row chosen too, and choose within
 // a radio group, Space presses, Enter the push button with the focus or else the default button,
 // Escape the cancel button, each after the callback saw the key),
 // clicks report their points. Keys go to controls that take the keyboard's focus (a label takes
@@ -106,6 +107,12 @@ type orderdlg notes two
 key orderdlg notes 8
 key orderdlg notes 37
 key orderdlg notes 8
+key orderdlg colours 35
+select orderdlg colours 0
+key orderdlg colours 34
+select orderdlg colours 0
+key orderdlg colours 33
+select orderdlg colours 0
 key orderdlg colours 40
 key orderdlg colours 40
 key orderdlg colours 35
@@ -220,6 +227,14 @@ TEST(BothBackendsAgree, OneScriptGivesTheSameValuesAndEvents) {
                              "key orderdlg name 13\n  key 1001 13\n  command 1009 0\n",     // Enter: default
                              "key orderdlg notes 27\n  key 1002 27\n  command 2 0\n"})      // Escape: cancel
     EXPECT_NE(std::string::npos, headless.log.find(logged)) << logged << "\n" << headless.log;
+  // With no row chosen, End and PageDown go to the last row (a page lies past the three), PageUp
+  // to the first.
+  EXPECT_NE(std::string::npos, headless.log.find("key orderdlg colours 35\n  click 1006 3\n  change 1006 3\n"
+                                                 "select orderdlg colours 0\n  click 1006 0\n  change 1006 0\n"
+                                                 "key orderdlg colours 34\n  click 1006 3\n  change 1006 3\n"
+                                                 "select orderdlg colours 0\n  click 1006 0\n  change 1006 0\n"
+                                                 "key orderdlg colours 33\n  click 1006 1\n  change 1006 1\n"))
+      << headless.log;
 }
 
 }  // namespace

@@ -153,6 +153,10 @@ TEST_P(BothBackends, BoxesGetTheScriptsAnswersAsThePersonGivesThem) {
   driver.queue(act::choose("beta"));
   EXPECT_EQ(101, ListBox(0, "Pick", "One of:", "alpha\nbeta\ngamma\n", "&OK\n&Cancel\n", 0, 0, 0, chosen, sizeof chosen));
   EXPECT_STREQ("beta", chosen);
+  // OK pressed with no item chosen (a list holding an empty line opens with none): no item.
+  driver.queue(act::answer("&OK"));
+  EXPECT_EQ(101, ListBox(0, "Pick", "One of:", "alpha\n\nbeta\n", "&OK\n&Cancel\n", 0, 0, 0, chosen, sizeof chosen));
+  EXPECT_STREQ("", chosen);
   EXPECT_TRUE(driver.failures().empty());
 
   // With nothing in the script and nobody at the display, a box is closed at once.

@@ -191,21 +191,22 @@ TEST_F(DrawingTest, TheDrawingPosition) {
 }
 
 TEST_F(DrawingTest, TrackingARectangle) {
+  // The parameters (handle side, least width and height, flags) and the bounds' edges.
+  const Value params = Value::record({Value::integer(4), Value::integer(12), Value::integer(12), Value::integer(1)});
   const Value bounds = Value::record({Value::integer(0), Value::integer(0), Value::integer(100), Value::integer(50)});
-  const Value object = Value::record({Value::integer(10), Value::integer(5), Value::integer(30), Value::integer(25)});
   const Value three = Value::record({Value::integer(0), Value::integer(0), Value::integer(100)});
   DrawSpy k;
   kesh::ScopedApi use(k);
   int32_t x1 = 10, y1 = 5, x2 = 20, y2 = 20;
-  TRACKRECT(window("dlg"), 1, three, object, x1, y1, x2, y2);
-  TRACKRECT(window("dlg"), 1, bounds, Value::integer(3), x1, y1, x2, y2);
-  TRACKRECT(Value::string("dlg"), 1, bounds, object, x1, y1, x2, y2);
+  TRACKRECT(window("dlg"), 1, three, bounds, x1, y1, x2, y2);
+  TRACKRECT(window("dlg"), 1, params, Value::integer(3), x1, y1, x2, y2);
+  TRACKRECT(Value::string("dlg"), 1, params, bounds, x1, y1, x2, y2);
   EXPECT_EQ(0, k.count("TrackRect"));
   EXPECT_EQ(0, pending());
 
   driver.queue(kesh::act::track(12, 6, 20, 20));
-  TRACKRECT(window("dlg"), 1, bounds, object, x1, y1, x2, y2);
-  EXPECT_EQ((std::vector<int32_t>{1, 0, 0, 100, 50, 10, 5, 30, 25}), k.numbers);
+  TRACKRECT(window("dlg"), 1, params, bounds, x1, y1, x2, y2);
+  EXPECT_EQ((std::vector<int32_t>{1, 4, 12, 12, 1, 0, 0, 100, 50}), k.numbers);
   EXPECT_EQ((std::vector<int32_t>{12, 6, 20, 20}), (std::vector<int32_t>{x1, y1, x2, y2}));
   EXPECT_EQ(0, pending());
 }

@@ -30,13 +30,9 @@
 #include <thread>
 #include <vector>
 
-namespace test {
+#include "support/printed_window.h"
 
-struct XRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  int middle_x() const { return x + width / 2; }
-  int middle_y() const { return y + height / 2; }
-};
+namespace test {
 
 class XInput {
  public:

@@ -10,6 +10,8 @@
 // where they are drawn.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -271,6 +273,152 @@ TEST(DialogWindowByHand, MouseAndKeysEditTheDialog) {
          EXPECT_EQ(position(saved.substr(shape1)), edited) << saved;
        }},
   });
+  s.run(open_dialog(rc, 2), rows, kQuit);
+}
+
+// A dialog 240 x 170 units with ten shapes in colours of their own: eight to size, each by one
+// of its handles, one to drag to the right edge and one to the bottom edge.
+struct Piece {
+  const char* name;
+  uint32_t colour;
+  int x, y, width, height;
+};
+constexpr int kEdgesWidth = 240, kEdgesHeight = 170;
+// The colours are none that the editor draws with, and read the same either way round (red and
+// blue equal).
+const Piece kPieces[] = {
+    {"h0", 0xA01EA0, 10, 10, 40, 30},   {"h1", 0x1EA01E, 65, 10, 40, 30},  {"h2", 0x5A145A, 120, 10, 40, 30},
+    {"h3", 0x14C814, 175, 10, 40, 30},  {"h4", 0xDC64DC, 10, 60, 40, 30},  {"h5", 0x64DC64, 65, 60, 40, 30},
+    {"h6", 0x283C28, 120, 60, 40, 30},  {"h7", 0x8C468C, 175, 60, 40, 30}, {"wide", MAGENTA, 10, 110, 50, 20},
+    {"tall", GREEN, 100, 110, 30, 20},
+};
+
+std::string edges_script() {
+  std::string rc = "Edges DIALOG\nBEGIN\n    NAME=Edges\n    TYPEOF=Dialog\n    POSITION=10 10 " +
+                   std::to_string(kEdgesWidth) + " " + std::to_string(kEdgesHeight) + "\n    CAPTION=\"Edges\"\n";
+  for (const Piece& p : kPieces) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "0x%06X", p.colour);
+    rc += "    CONTROL\n    BEGIN\n        NAME=" + std::string(p.name) + "\n        TYPEOF=Shape\n        POSITION=" +
+          std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.width) + " " +
+          std::to_string(p.height) + "\n        BACKCOLOUR=" + colour + "\n        FORECOLOUR=" + colour +
+          "\n    END\n";
+  }
+  return rc + "END\n";
+}
+
+// A shape's place in the saved resource script.
+std::vector<int> saved_place(const std::string& rc, const std::string& name) {
+  const std::string text = test::read_file(rc);
+  const size_t at = text.find("NAME=" + name + "\n");
+  return at == std::string::npos ? std::vector<int>(4, -1) : position(text.substr(at));
+}
+
+TEST(DialogWindowByHand, DragsAndSizesKeepControlsInsideAndNoSmallerThanTheLeastSize) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const std::string rc = s.dir.file("Edges.rc");
+  test::write_file(rc, edges_script());
+  with_tools(s.dir, s.ide);
+  // Each row's effect is saved (File - Save All) and read back from the resource script.
+  const std::string save = "menu main file_save_all\nprint dialogdlg\n";
+  // The dialog font's base units as the unit report gives them (pixels of 4 x 8 units).
+  auto base = std::make_shared<std::pair<int, int>>(0, 0);
+  // The fewest units of at least 12 pixels (the least size a drag may give) across and down:
+  // pixels = units x base div 4 (div 8 down).
+  auto least = [base](bool across) {
+    const int b = across ? base->first : base->second, per = across ? 4 : 8;
+    int units = 0;
+    while (b > 0 && units * b / per < 12) ++units;
+    return units;
+  };
+  std::vector<PersonRow> rows = {
+      {"Escape in the toolbox closes it", "", [](Person& p) { p.key(p.window("toolboxdlg"), "Escape"); }, "",
+       [&](const Seen&) { EXPECT_TRUE(s.x().wait_role_gone("toolboxdlg")); }},
+      {"F3 reports the dialog font's base units", "",
+       click_then_answer(MAGENTA, 0.3, 0.3, press("F3"), "Return"), "",
+       [base](const Seen& seen) {
+         const std::string mark = "Size of 4 x 8 RC file units in pixels = {";
+         for (const std::string& b : seen.boxes) {
+           const size_t at = b.find(mark);
+           if (at != std::string::npos) std::sscanf(b.c_str() + at + mark.size(), "%d,%d", &base->first, &base->second);
+         }
+         ASSERT_GE(base->first, 4) << "no unit report";
+         ASSERT_GE(base->second, 8);
+       }},
+      {"a control dragged past the right edge stops against it", "",
+       [](Person& p) {
+         const auto [x, y] = at(shape(p, MAGENTA), 0.3, 0.5);
+         p.x.drag(p.window("dialogdlg"), x, y, x + 400, y);
+       },
+       save,
+       [&](const Seen&) {
+         EXPECT_EQ(saved_place(rc, "wide"), (std::vector<int>{kEdgesWidth - 50, 110, 50, 20}));
+       }},
+      {"Up then moves it", "", click_then(MAGENTA, 0.3, 0.5, "Up"), save,
+       [&](const Seen&) {
+         EXPECT_EQ(saved_place(rc, "wide"), (std::vector<int>{kEdgesWidth - 50, 109, 50, 20}));
+       }},
+      {"a control dragged past the bottom edge stops against it", "",
+       [](Person& p) {
+         const auto [x, y] = at(shape(p, GREEN), 0.3, 0.5);
+         p.x.drag(p.window("dialogdlg"), x, y, x, y + 400);
+       },
+       save,
+       [&](const Seen&) {
+         EXPECT_EQ(saved_place(rc, "tall"), (std::vector<int>{100, kEdgesHeight - 20, 30, 20}));
+       }},
+      {"its right handle dragged past the right edge stops against it", "",
+       [](Person& p) {
+         const XRect r = shape(p, GREEN);
+         const int x = r.x + r.width - 2, y = r.y + r.height / 2;
+         p.x.drag(p.window("dialogdlg"), x, y, x + 400, y);
+       },
+       save,
+       [&](const Seen&) {
+         EXPECT_EQ(saved_place(rc, "tall"), (std::vector<int>{100, kEdgesHeight - 20, kEdgesWidth - 100, 20}));
+       }},
+  };
+  // Each handle dragged well past the edge or corner across from it: the edges it holds stop
+  // at the least size from the edges across, which stay.
+  for (size_t i = 0; i < std::size(kHandles); ++i) {
+    const Handle h = kHandles[i];
+    const Piece piece = kPieces[i];
+    rows.push_back({std::string("the ") + h.name + " handle dragged past the opposite side leaves the least size", "",
+                    [h, piece](Person& p) {
+                      const XRect r = shape(p, piece.colour);
+                      const int x = h.fx == 0 ? r.x + 1 : h.fx == 1 ? r.x + r.width - 2 : r.x + r.width / 2;
+                      const int y = h.fy == 0 ? r.y + 1 : h.fy == 1 ? r.y + r.height - 2 : r.y + r.height / 2;
+                      const int dx = h.fx == 0 ? r.width + 30 : h.fx == 1 ? -(r.width + 30) : 0;
+                      const int dy = h.fy == 0 ? r.height + 30 : h.fy == 1 ? -(r.height + 30) : 0;
+                      p.x.drag(p.window("dialogdlg"), x, y, x + dx, y + dy);
+                    },
+                    save,
+                    [&, h, piece](const Seen&) {
+                      const std::vector<int> now = saved_place(rc, piece.name);
+                      SCOPED_TRACE(std::string(h.name) + ": " + std::to_string(now[0]) + " " +
+                                   std::to_string(now[1]) + " " + std::to_string(now[2]) + " " +
+                                   std::to_string(now[3]));
+                      // On each axis the handle sizes (across, then down), a handle on the near
+                      // edge keeps the far edge (within the unit that rounding may take), one on
+                      // the far edge keeps the near edge; an axis it does not size stays.
+                      const int sizes[] = {h.width, h.height}, moves[] = {h.x, h.y};
+                      const int was[][2] = {{piece.x, piece.width}, {piece.y, piece.height}};
+                      for (int axis = 0; axis < 2; ++axis) {
+                        const int pos = now[static_cast<size_t>(axis)], len = now[static_cast<size_t>(axis) + 2];
+                        if (sizes[axis] == 0) {
+                          EXPECT_EQ(pos, was[axis][0]) << "axis " << axis;
+                          EXPECT_EQ(len, was[axis][1]) << "axis " << axis;
+                          continue;
+                        }
+                        EXPECT_EQ(len, least(axis == 0)) << "axis " << axis;
+                        if (moves[axis] != 0)
+                          EXPECT_NEAR(pos + len, was[axis][0] + was[axis][1], 1) << "axis " << axis;
+                        else
+                          EXPECT_EQ(pos, was[axis][0]) << "axis " << axis;
+                      }
+                    }});
+  }
   s.run(open_dialog(rc, 2), rows, kQuit);
 }
 

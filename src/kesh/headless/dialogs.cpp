@@ -60,7 +60,7 @@ std::optional<PrintChoice> HeadlessBackend::choose_printer(const std::string& ti
   return chosen;
 }
 
-std::optional<Rect> HeadlessBackend::track_rect(const Window&, int32_t, int32_t, const Rect&, const Rect&) {
+std::optional<Rect> HeadlessBackend::track_rect(const Window&, int32_t, int32_t, Size, const Rect&, const Rect&) {
   return std::nullopt;  // nobody drags here
 }
 

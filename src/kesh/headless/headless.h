@@ -34,7 +34,7 @@ class HeadlessBackend : public Backend {
                                        const std::optional<int32_t>* given) override;
   std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags, const PrintChoice& initial,
                                             const std::optional<PrintChoice>* given) override;
-  std::optional<Rect> track_rect(const Window& w, int32_t mode, int32_t handle, const Rect& rect,
+  std::optional<Rect> track_rect(const Window& w, int32_t mode, int32_t handle, Size least, const Rect& rect,
                                  const Rect& bounds) override;
 
   Size measure(const Font& font, std::string_view line) override;

@@ -110,23 +110,25 @@ bool edit_key(int32_t h, Object& o, int32_t k) {
   }
 }
 
-// A list's keys: the selection moves (the first row when none is selected; a page is ten rows).
+// A list's keys: the selection moves (a page is ten rows). With no row selected the arrows
+// choose the first row; Home and End go to the ends, and the page keys a page from the row at
+// the top of the list, which is the first here: nothing scrolls a list without a display.
 bool list_key(int32_t h, Object& o, int32_t k) {
   const int32_t count = static_cast<int32_t>(o.items.size());
   const int32_t at = o.list_index;
   int32_t to = at;
   switch (k) {
-    case VK_UP: to = at - 1; break;
-    case VK_DOWN: to = at + 1; break;
+    case VK_UP: to = at == 0 ? 1 : at - 1; break;
+    case VK_DOWN: to = at == 0 ? 1 : at + 1; break;
     case VK_HOME: to = 1; break;
     case VK_END: to = count; break;
-    case VK_PRIOR: to = at - 10; break;
-    case VK_NEXT: to = at + 10; break;
+    case VK_PRIOR: to = std::max(at, 1) - 10; break;
+    case VK_NEXT: to = std::max(at, 1) + 10; break;
     case VK_LEFT: case VK_RIGHT: return true;
     default: return false;
   }
   if (count == 0) return true;
-  to = at == 0 ? 1 : std::clamp(to, 1, count);
+  to = std::clamp(to, 1, count);
   if (to != at) input::select_item(h, o.id, to);
   return true;
 }

@@ -14,6 +14,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrintDialog>
@@ -87,6 +88,26 @@ BoxReply message_box(QWidget* parent, const BoxRequest& r, const BoxReply* given
   return reply;
 }
 
+// The list box's list: it takes the keys as the environment's lists do, opens with no row chosen
+// (the toolkit's dialog would choose the first item equal to its empty text, an empty line), and
+// OK is enabled only while a row is chosen. Null when the dialog shows no list.
+QListView* chooser_list(QInputDialog& dialog, QDialogButtonBox* box) {
+  QListView* view = dialog.findChild<QListView*>();
+  QPushButton* ok = box != nullptr ? box->button(QDialogButtonBox::Ok) : nullptr;
+  if (view == nullptr || ok == nullptr) return view;
+  take_list_keys(view);
+  QItemSelectionModel* rows = view->selectionModel();
+  auto follow = [rows, ok] { ok->setEnabled(rows->currentIndex().isValid() && rows->hasSelection()); };
+  QObject::connect(rows, &QItemSelectionModel::currentChanged, ok, follow);
+  QObject::connect(rows, &QItemSelectionModel::selectionChanged, ok, follow);
+  // The dialog makes its choice as it shows: it is undone as soon as the dialog is shown.
+  QTimer::singleShot(0, view, [rows, follow] {
+    rows->clear();
+    follow();
+  });
+  return view;
+}
+
 // The input box and the list box: the first caption names the OK button, the second the
 // Cancel button.
 BoxReply input_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) {
@@ -111,6 +132,7 @@ BoxReply input_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) 
     QObject::connect(box, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton* b) {
       pressed = box->buttonRole(b) == QDialogButtonBox::AcceptRole ? 1 : 2;
     });
+  QListView* rows = list ? chooser_list(dialog, box) : nullptr;
   run(dialog, given != nullptr ? std::function<void()>([&] {
     const BoxReply& answer = *given;
     QPushButton* ok = box != nullptr ? box->button(QDialogButtonBox::Ok) : nullptr;
@@ -120,11 +142,23 @@ BoxReply input_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) 
       return;
     }
     if (!list || !answer.text.empty()) dialog.setTextValue(qstr(answer.text));
+    // A script may press OK of a list box with no item chosen, which a person cannot.
+    if (answer.button == 1 && !ok->isEnabled()) {
+      pressed = 1;
+      dialog.accept();
+      return;
+    }
     (answer.button == 1 ? ok : cancel)->click();
   }) : std::function<void()>());
   BoxReply reply;
   reply.button = pressed;
-  if (pressed != 0) reply.text = bytes_of(dialog.textValue());
+  // A list box gives the item of its chosen row, none when no row is chosen.
+  if (pressed != 0 && rows != nullptr)
+    reply.text = rows->currentIndex().isValid() && rows->selectionModel()->hasSelection()
+                     ? bytes_of(rows->currentIndex().data().toString())
+                     : std::string();
+  else if (pressed != 0)
+    reply.text = bytes_of(dialog.textValue());
   return reply;
 }
 
@@ -153,14 +187,18 @@ QStringList name_filters(const std::string& filter) {
 // Follows the person's drag of a rectangle in a client area: pressed inside it, the rectangle
 // moves with the mouse, or, pressed on one of the eight sizing handles (squares of `handle`
 // pixels inside its corners and the middles of its sides), the edges of that handle follow it;
-// letting go ends the drag. A press outside, another button or Escape leaves the rectangle as it
-// was.
+// letting go ends the drag. What the drag gives is held to the bounds and the least size
+// (held_tracked). A press outside, another button or Escape leaves the rectangle as it was.
 class Tracker : public QObject {
  public:
-  Tracker(QWidget* client, QRubberBand& band, QRect rect, QRect bounds, int handle, QEventLoop& loop)
-      : client_(client), band_(band), rect_(rect), bounds_(bounds), handle_(std::max(handle, 1)), loop_(loop) {}
+  Tracker(QWidget* client, QRubberBand& band, const Rect& rect, const Rect& bounds, Size least, int handle,
+          QEventLoop& loop)
+      : client_(client), band_(band), rect_(rect), bounds_(bounds), least_(least), handle_(std::max(handle, 1)),
+        loop_(loop) {
+    band_.setGeometry(shown());
+  }
 
-  QRect rect() const { return rect_; }
+  Rect rect() const { return rect_; }
   bool accepted = false;
 
   // The drag starts at a point of the client area.
@@ -174,24 +212,17 @@ class Tracker : public QObject {
   // The mouse is at a point of the client area while the drag goes on.
   void move_to(QPoint p) {
     const QPoint d = p - start_;
-    QRect r = start_rect_;
-    if (edges_ != 0) {
-      // The dragged edges stay within the bounds and never cross the edges across from them.
-      int left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
-      if (edges_ & LEFT) left = std::min(std::max(left + d.x(), bounds_.left()), right);
-      if (edges_ & RIGHT) right = std::max(std::min(right + d.x(), bounds_.right()), left);
-      if (edges_ & TOP) top = std::min(std::max(top + d.y(), bounds_.top()), bottom);
-      if (edges_ & BOTTOM) bottom = std::max(std::min(bottom + d.y(), bounds_.bottom()), top);
-      r = QRect(QPoint(left, top), QPoint(right, bottom));
-    } else {
-      r.translate(d);
-      r.setWidth(std::min(r.width(), bounds_.width()));
-      r.setHeight(std::min(r.height(), bounds_.height()));
-      r.moveLeft(std::clamp(r.left(), bounds_.left(), bounds_.right() - r.width() + 1));
-      r.moveTop(std::clamp(r.top(), bounds_.top(), bounds_.bottom() - r.height() + 1));
+    Rect r = start_rect_;
+    if (edges_ == 0) {
+      r.x += d.x();
+      r.y += d.y();
     }
-    rect_ = r;
-    band_.setGeometry(r);
+    if (edges_ & LEFT) r.x += d.x(), r.width -= d.x();
+    if (edges_ & RIGHT) r.width += d.x();
+    if (edges_ & TOP) r.y += d.y(), r.height -= d.y();
+    if (edges_ & BOTTOM) r.height += d.y();
+    rect_ = held_tracked(start_rect_, r, bounds_, least_);
+    band_.setGeometry(shown());
   }
 
  protected:
@@ -199,7 +230,7 @@ class Tracker : public QObject {
     switch (e->type()) {
       case QEvent::MouseButtonPress: {
         const QPoint p = at(e);
-        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton || !rect_.contains(p)) {
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton || !shown().contains(p)) {
           loop_.quit();
           return true;
         }
@@ -226,13 +257,16 @@ class Tracker : public QObject {
  private:
   QPoint at(QEvent* e) const { return client_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()); }
 
+  // The rectangle as the band shows it and the mouse finds it: at least one pixel each way.
+  QRect shown() const { return QRect(rect_.x, rect_.y, std::max(rect_.width, 1), std::max(rect_.height, 1)); }
+
   enum Edge { LEFT = 1, RIGHT = 2, TOP = 4, BOTTOM = 8 };
 
   // The edges the handle at `p` sizes, 0 when `p` is on no handle. A handle is hit a pixel or two
   // around its square too, as a person aims at so small a mark; where handles of a small
   // rectangle overlap, the one whose middle is nearest wins.
   int handle_at(QPoint p) const {
-    const QRect r = rect_;
+    const QRect r = shown();
     const int s = handle_, hs = s / 2, x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
     const int hx = x1 + r.width() / 2, hy = y1 + r.height() / 2;
     struct Handle {
@@ -265,11 +299,12 @@ class Tracker : public QObject {
 
   QWidget* client_;
   QRubberBand& band_;
-  QRect rect_, bounds_;
+  Rect rect_, bounds_;
+  Size least_;
   int handle_;
   QEventLoop& loop_;
   QPoint start_;
-  QRect start_rect_;
+  Rect start_rect_;
   bool dragging_ = false;
   int edges_ = 0;
 };
@@ -423,20 +458,17 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
       });
 }
 
-std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, int32_t handle, const Rect& rect,
+std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, int32_t handle, Size least, const Rect& rect,
                                           const Rect& bounds) {
   WindowView* view = view_of(w.self.handle);
   if (view == nullptr || !view->frame()->isVisible()) return std::nullopt;
   QWidget* client = view->client();
   QRubberBand band(QRubberBand::Rectangle, client);
-  const QRect start(rect.x, rect.y, std::max(rect.width, 1), std::max(rect.height, 1));
-  band.setGeometry(start);
-  band.show();
   QEventLoop loop;
   // The bounds' fields hold its edges; none at all leaves the whole client area.
-  const QRect limits = bounds == Rect{} ? client->rect()
-                                        : QRect(QPoint(bounds.x, bounds.y), QPoint(bounds.width, bounds.height)).normalized();
-  Tracker tracker(client, band, start, limits, handle, loop);
+  const Rect limits = bounds == Rect{} ? Rect{0, 0, client->width(), client->height()} : bounds;
+  Tracker tracker(client, band, rect, limits, least, handle, loop);
+  band.show();
   // The press whose click the caller answers starts the drag, and what the mouse did since is
   // followed: a person who already let go has dragged to where the button went up.
   if (std::optional<Press> pressed = take_press(w.self.handle)) {
@@ -450,8 +482,7 @@ std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, int32_t hand
     qApp->removeEventFilter(&tracker);
   }
   if (!tracker.accepted) return std::nullopt;
-  const QRect r = tracker.rect();
-  return Rect{r.x(), r.y(), r.width(), r.height()};
+  return tracker.rect();
 }
 
 }  // namespace kesh::qt

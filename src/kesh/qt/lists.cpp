@@ -3,6 +3,8 @@
 // The rows shown are kept beside the widget, so that a change of the model's items touches only
 // the rows it changed: adding one item to a long list is one row, not the whole list again.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,21 +99,62 @@ void set_frame(QAbstractScrollArea* area, const Object& o) {
   if (o.property("BORDERSTYLE") == "0") area->setFrameShape(QFrame::NoFrame);
 }
 
-// A list that taking the keyboard's focus leaves as it was: the toolkit makes the first row the
-// current one when a list without one gets the focus (by Tab), which would be reported as the
-// person's choice of that row. Arrow keys then start from no row, as they do without the focus.
-template <typename Widget>
-class FocusedAsIs : public Widget {
+// A list view's focus and keys as the environment's lists take them, the toolkit's list views
+// changed where they differ (an event filter, so that a list view the toolkit makes itself, the
+// list box's chooser, takes them too):
+//   - taking the keyboard's focus leaves the list as it was: the toolkit makes the first row the
+//     current one when a list without one gets the focus (by Tab), which would be reported as the
+//     person's choice of that row. Arrow keys then start from no row, as they do without the focus;
+//   - Home, End, PageUp and PageDown in a list with no current row go to the first row, the last,
+//     and a page from the row at the top of the view, as they do from a current row: the toolkit
+//     would go to the first row for each.
+class ListKeys : public QObject {
  public:
-  using Widget::Widget;
+  explicit ListKeys(QAbstractItemView* view) : QObject(view), view_(view) { view->installEventFilter(this); }
 
  protected:
-  void focusInEvent(QFocusEvent* e) override {
-    if (this->currentIndex().isValid()) return Widget::focusInEvent(e);
-    const QSignalBlocker quiet(this);
-    Widget::focusInEvent(e);
-    this->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != view_ || passing_ || view_->currentIndex().isValid()) return false;
+    if (e->type() == QEvent::FocusIn) {
+      pass_quietly(e);
+      set_current_quietly(QModelIndex());
+      return true;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key != Qt::Key_Home && key != Qt::Key_End && key != Qt::Key_PageUp && key != Qt::Key_PageDown) return false;
+    const QAbstractItemModel* rows = view_->model();
+    if (rows == nullptr || rows->rowCount(view_->rootIndex()) == 0) return false;
+    // The key moves from the row at the top of the view, made current for it without a word.
+    QModelIndex top = view_->indexAt(QPoint(0, 0));
+    if (!top.isValid()) top = rows->index(0, 0, view_->rootIndex());
+    set_current_quietly(top);
+    pass(e);
+    // A key that stays on that row (PageUp at the top) chooses it all the same.
+    if (view_->currentIndex() == top && !view_->selectionModel()->isSelected(top)) {
+      set_current_quietly(QModelIndex());
+      view_->setCurrentIndex(top);
+    }
+    return true;
   }
+
+ private:
+  void pass(QEvent* e) {
+    passing_ = true;
+    QCoreApplication::sendEvent(view_, e);
+    passing_ = false;
+  }
+  void pass_quietly(QEvent* e) {
+    const QSignalBlocker quiet(view_), quiet_rows(view_->selectionModel());
+    pass(e);
+  }
+  void set_current_quietly(const QModelIndex& at) {
+    const QSignalBlocker quiet(view_), quiet_rows(view_->selectionModel());
+    view_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+  }
+
+  QAbstractItemView* view_;
+  bool passing_ = false;
 };
 
 // The driver's double click (on the current row, the first when none is) and choice of a row.
@@ -352,11 +395,21 @@ class IconListView : public View {
 
 }  // namespace
 
+void take_list_keys(QAbstractItemView* view) { new ListKeys(view); }
+
 std::unique_ptr<View> make_list(WindowView& window, const Window&, const Object& o) {
   QWidget* parent = window.client();
-  if (o.type == "Listbox") return std::make_unique<ListView>(window, o, new FocusedAsIs<QListWidget>(parent));
+  if (o.type == "Listbox") {
+    auto* list = new QListWidget(parent);
+    take_list_keys(list);
+    return std::make_unique<ListView>(window, o, list);
+  }
   if (o.type == "Combobox") return std::make_unique<ComboView>(window, o, new QComboBox(parent));
-  if (o.type == "Iconlist") return std::make_unique<IconListView>(window, o, new FocusedAsIs<QTreeWidget>(parent));
+  if (o.type == "Iconlist") {
+    auto* tree = new QTreeWidget(parent);
+    take_list_keys(tree);
+    return std::make_unique<IconListView>(window, o, tree);
+  }
   return nullptr;
 }
 

@@ -58,6 +58,7 @@ class QObject;
 class QSocketNotifier;
 class QTimer;
 class QWindow;
+class QAbstractItemView;
 class QAbstractScrollArea;
 class QAction;
 class QKeySequence;
@@ -183,6 +184,9 @@ void set_scroll_bars(QAbstractScrollArea* area, int bars);
 std::unique_ptr<View> make_button(WindowView& window, const Window& w, const Object& o);
 std::unique_ptr<View> make_edit(WindowView& window, const Window& w, const Object& o);
 std::unique_ptr<View> make_list(WindowView& window, const Window& w, const Object& o);
+// Gives a list view the environment's list focus and keys (lists.cpp): the focus leaves it as it
+// was; Home, End, PageUp and PageDown go where they go from a current row when it has none.
+void take_list_keys(QAbstractItemView* view);
 std::unique_ptr<View> make_static(WindowView& window, const Window& w, const Object& o);
 
 // Whether the caption a label, button, check box, radio button or group box holds shows whole in
@@ -388,7 +392,7 @@ class QtBackend : public Backend {
                                        const std::optional<int32_t>* given) override;
   std::optional<PrintChoice> choose_printer(const std::string& title, int32_t flags, const PrintChoice& initial,
                                             const std::optional<PrintChoice>* given) override;
-  std::optional<Rect> track_rect(const Window& w, int32_t mode, int32_t handle, const Rect& rect,
+  std::optional<Rect> track_rect(const Window& w, int32_t mode, int32_t handle, Size least, const Rect& rect,
                                  const Rect& bounds) override;
 
   Size measure(const Font& font, std::string_view line) override;

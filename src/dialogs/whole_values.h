@@ -1,0 +1,21 @@
+// Values a person types that are kept in an element of fixed length: a resource element holding
+// an object's property list, a menu item's property list, a name the GUI library holds. Such an
+// element keeps only its first characters of a longer text and leaves error 615, which ends the
+// environment; so a value that cannot be kept whole is refused where it is typed, with one box
+// that names the field and the limit, and nothing is stored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dialogs {
+
+// The box's text: the value of `field` would need `needed` characters where `limit` are kept.
+std::string too_long_text(std::string_view field, std::size_t needed, int32_t limit);
+
+// Whether `stored`, the text the element would hold with the value, fits in `limit` characters;
+// when it does not, the box is shown and the answer is false.
+bool fits_whole(std::string_view field, std::string_view stored, int32_t limit);
+
+}  // namespace dialogs

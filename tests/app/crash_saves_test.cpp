@@ -1,0 +1,271 @@
+// A save stopped at any instant leaves every file it writes with its old bytes whole or its new
+// bytes whole, or its old bytes whole in a kept copy that the next start names. Each writing path
+// of the environment runs through the real ide program, as a user without the test's privileges:
+// once to its end (what the new bytes are), then once for each step of its writes in turn (each
+// write, sync, truncation, rename and removal of a file), the program killing itself just before
+// that step (IDE_STOP_AT_STEP), as a crash or a power cut would stop it there. Each path runs in
+// the form that replaces its files and in the form that writes them in place (the file has a
+// second name, and the settings file's folder takes no new file).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program_folders.h"
+#include "app/save_session.h"
+#include "library/profstr.h"
+#include "support/run_ide.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::string;
+
+// A file's bytes, or nothing when there is no file.
+using Bytes = std::optional<string>;
+
+Bytes bytes_of(const string& path) {
+  if (!fs::exists(path)) return std::nullopt;
+  return test::read_file(path);
+}
+
+// A class text of about 200 KB, so that a write in place takes several pieces.
+string long_text(const string& first_line) {
+  string text = first_line + "\n";
+  for (int line = 1; text.size() < 200 * 1024; ++line) text += "' line " + std::to_string(line) + " of the old text\n";
+  return text;
+}
+
+const char kBackup[] = "App.cls (2026-01-02 03-04-05).bak";
+
+// One writing path: the files it starts from, what it does, and the file it writes (the settings
+// file is watched besides).
+struct WritingPath {
+  const char* name;
+  // The files of the work folder, with their bytes.
+  std::map<string, string> files;
+  // The script; "{W}" is the work folder, with its separator.
+  string script;
+  // The file the path writes, in the work folder, and the one that is its second name in the
+  // form that writes in place.
+  string target;
+  std::vector<string> args = {};
+};
+
+class CrashSaves : public test::SaveSession {
+ protected:
+  // Lays the run out afresh: the work folder with the path's files (the target with a second name
+  // when written in place), the settings file as it was, no state left by an earlier run.
+  void lay_out(const WritingPath& path, bool in_place) {
+    fs::remove_all(work());
+    user_folder("work");
+    for (const auto& [name, text] : path.files) user_file(work() + "/" + name, text);
+    if (in_place && fs::exists(work() + "/" + path.target)) fs::create_hard_link(work() + "/" + path.target, work() + "/Second");
+    fs::remove_all(ide.places().home() + "/.local/state/quendrel");
+    test::write_file(ide.ini(), ini_text);
+    ASSERT_EQ(::chown(ide.ini().c_str(), user.uid, user.gid), 0);
+    // The user may replace the settings file only when its folder lets the user make files.
+    ASSERT_EQ(::chown(ide.bin().c_str(), in_place ? 0 : user.uid, 0), 0);
+  }
+
+  string work() const { return dir.path() + "/work"; }
+
+  std::map<string, Bytes> watched(const WritingPath& path) const {
+    return {{work() + "/" + path.target, bytes_of(work() + "/" + path.target)}, {ide.ini(), bytes_of(ide.ini())}};
+  }
+
+  test::IdeRun run(const WritingPath& path, const std::vector<std::pair<const char*, const char*>>& env = {}) {
+    string script = path.script;
+    for (std::size_t at = 0; (at = script.find("{W}", at)) != string::npos;) script.replace(at, 3, work() + "/");
+    std::vector<string> args;
+    for (const string& arg : path.args) args.push_back(work() + "/" + arg);
+    return ide.run(script, args, env, work());
+  }
+
+  // The kept copy that a start names for `file` (the box's text says where), or "".
+  static string kept_copy_path(const test::IdeRun& start, const string& file) {
+    for (const string& box : start.boxes) {
+      if (box.find("A save of '" + file + "' did not finish") == string::npos) continue;
+      const string lead = "is kept in '";
+      const std::size_t at = box.find(lead);
+      if (at == string::npos) continue;
+      const std::size_t end = box.find("'.", at + lead.size());
+      return box.substr(at + lead.size(), end - at - lead.size());
+    }
+    return {};
+  }
+  static Bytes kept_copy_named(const test::IdeRun& start, const string& file) {
+    const string copy = kept_copy_path(start, file);
+    return copy.empty() ? std::nullopt : bytes_of(copy);
+  }
+
+  // Runs the path stopped at each step in turn, until a run goes to its end, and checks what each
+  // stop left. A file may be saved more than once in a run (the settings file is): its whole
+  // versions are its old and new bytes and what it holds at two stops in a row (a write in place
+  // changes the file at each step, a replacement at one). Returns the number of steps.
+  int sweep(const WritingPath& path, bool in_place) {
+    lay_out(path, in_place);
+    const std::map<string, Bytes> old_bytes = watched(path);
+    const test::IdeRun whole = run(path);
+    EXPECT_EQ(whole.exit_code, 0) << whole.err << whole.box_text();
+    const std::map<string, Bytes> new_bytes = watched(path);
+    EXPECT_TRUE(new_bytes.at(work() + "/" + path.target) != old_bytes.at(work() + "/" + path.target)) << "nothing was saved";
+    struct Stop {
+      std::map<string, Bytes> files;
+      std::map<string, Bytes> copies;  // the kept copy the next start names, for a file neither old nor new
+      string boxes;
+    };
+    std::vector<Stop> stops;
+    for (int step = 1; step < 1000; ++step) {
+      SCOPED_TRACE("stopped before step " + std::to_string(step));
+      lay_out(path, in_place);
+      const string at = std::to_string(step);
+      const test::IdeRun stopped = run(path, {{"IDE_STOP_AT_STEP", at.c_str()}});
+      if (stopped.exit_code == 0) {
+        EXPECT_TRUE(watched(path) == new_bytes) << "a run that went to its end left other bytes than the first";
+        break;
+      }
+      if (stopped.exit_code != 128 + SIGKILL) {
+        ADD_FAILURE() << "the run ended otherwise than stopped: " << stopped.exit_code << "\n" << stopped.err
+                      << stopped.box_text();
+        return step;
+      }
+      Stop stop{watched(path), {}, {}};
+      std::optional<test::IdeRun> next_start;
+      for (const auto& [file, now] : stop.files) {
+        if (now == old_bytes.at(file) || now == new_bytes.at(file)) continue;
+        if (!next_start) next_start = ide.run("", {}, {}, work());
+        stop.copies[file] = kept_copy_named(*next_start, file);
+        stop.boxes = next_start->box_text();
+      }
+      stops.push_back(std::move(stop));
+    }
+    std::map<string, std::vector<Bytes>> versions;
+    for (const auto& [file, bytes] : old_bytes) versions[file] = {bytes, new_bytes.at(file)};
+    for (std::size_t k = 0; k + 1 < stops.size(); ++k)
+      for (const auto& [file, now] : stops[k].files)
+        if (now == stops[k + 1].files.at(file)) versions[file].push_back(now);
+    auto whole_version = [&](const string& file, const Bytes& bytes) {
+      return std::find(versions[file].begin(), versions[file].end(), bytes) != versions[file].end();
+    };
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+      for (const auto& [file, now] : stops[k].files) {
+        if (whole_version(file, now)) continue;
+        const Bytes& copy = stops[k].copies[file];
+        EXPECT_TRUE(copy && whole_version(file, copy))
+            << "stopped before step " << k + 1 << ": " << file
+            << " holds no whole version, and the next start names no copy of one\n"
+            << stops[k].boxes;
+      }
+    }
+    return static_cast<int>(stops.size());
+  }
+
+  string ini_text;
+};
+
+TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
+  test::make_program_folders(ide, dir.path());
+  for (const char* folder : {"/tools", "/lib", "/res"}) ASSERT_EQ(::chown((dir.path() + folder).c_str(), user.uid, user.gid), 0);
+  ini_text = test::read_file(ide.ini());
+  const string old_class = long_text("Quendrel class App");
+  ASSERT_FALSE(test::new_program().empty());
+  // The resource script with bare line feeds: the designer writes it back with CR LF.
+  std::map<string, string> program = test::new_program();
+  for (std::size_t at = 0; (at = program["App1.rc"].find("\r\n", at)) != string::npos;) program["App1.rc"].erase(at, 1);
+  const WritingPath paths[] = {
+      {"CodeWindowSave",
+       {{"App.cls", old_class}},
+       "menu main file_open\nfile \"{W}App.cls\"\ntype sdiedit . \"' new\\n\"\nmenu main file_save\n"
+       "menu main file_exit\nanswer &Yes\n",
+       "App.cls"},
+      // Save As of a new text over an existing file.
+      {"CodeWindowSaveAs",
+       {{"App.cls", old_class}},
+       "menu main file_new_textfile\ntype sdiedit . \"' a new text\\n\"\nmenu main file_save_as\n"
+       "file \"{W}App.cls\"\nmenu main file_exit\nanswer &Yes\n",
+       "App.cls"},
+      // Edit - Undo: the file goes back to its restore point, its own text kept as a new one.
+      {"RestorePoint",
+       {{"App.cls", old_class}, {kBackup, "Quendrel class App\n' the restore point\n"}},
+       "menu main edit_undo_01(2)\nclick undodlg pushbutton1\nmenu main file_exit\nanswer &Yes\n",
+       "App.cls",
+       {"App.cls"}},
+      // The dialog editor saves the program's resource script.
+      {"DesignerResourceScript", program,
+       "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
+       "select projecteditordlg iconlist1 4\ndblclick projecteditordlg iconlist1\n"
+       "activate dialogdlg\nmenu main file_save\nmenu main file_exit\nanswer &Yes\n",
+       "App1.rc",
+       {"App1.cls"}},
+  };
+  for (const WritingPath& path : paths) {
+    for (const bool in_place : {false, true}) {
+      SCOPED_TRACE(string(path.name) + (in_place ? ", written in place" : ", replaced"));
+      const int steps = sweep(path, in_place);
+      if (HasFailure()) return;
+      std::printf("%s%s: %d steps\n", path.name, in_place ? " in place" : "", steps);
+    }
+  }
+}
+
+// A save in place stopped half-way: each start offers the copy of the old text until the person
+// takes it (once: a file named on the command line is asked about as it opens), File - Open of
+// the file offers it too, and Yes opens the copy, which stays where it is and is not offered again.
+TEST_F(CrashSaves, TheKeptCopyIsOfferedAtEachStartAndOpenUntilTaken) {
+  const string old_class = long_text("Quendrel class App");
+  const WritingPath save{"CodeWindowSave",
+                         {{"App.cls", old_class}},
+                         "menu main file_open\nfile \"{W}App.cls\"\ntype sdiedit . \"' new\\n\"\nmenu main file_save\n"
+                         "menu main file_exit\nanswer &Yes\n",
+                         "App.cls"};
+  ini_text = test::read_file(ide.ini());
+  const string file = work() + "/App.cls";
+  lay_out(save, true);
+  ASSERT_EQ(run(save).exit_code, 0);
+  const Bytes new_class = bytes_of(file);
+  // The first stop that leaves the file neither old nor new.
+  for (int step = 1;; ++step) {
+    lay_out(save, true);
+    const string at = std::to_string(step);
+    ASSERT_EQ(run(save, {{"IDE_STOP_AT_STEP", at.c_str()}}).exit_code, 128 + SIGKILL) << "the save was never cut";
+    if (bytes_of(file) != old_class && bytes_of(file) != new_class) break;
+  }
+  const string offer = "A save of '" + file + "' did not finish";
+
+  const test::IdeRun declined = ide.run("answer &No\nmenu main file_exit\nanswer &Yes\n", {}, {}, work());
+  EXPECT_EQ(declined.exit_code, 0) << declined.err << declined.box_text();
+  EXPECT_EQ(declined.count(offer), 1) << declined.box_text();
+  EXPECT_TRUE(kept_copy_named(declined, file) == old_class) << declined.box_text();
+
+  const test::IdeRun named = ide.run("answer &No\nmenu main file_exit\nanswer &Yes\n", {file}, {}, work());
+  EXPECT_EQ(named.exit_code, 0) << named.err << named.box_text();
+  EXPECT_EQ(named.count(offer), 1) << named.box_text();
+
+  const test::IdeRun taken = ide.run("answer &No\nmenu main file_open\nfile \"" + file +
+                                         "\"\nanswer &Yes\nmenu main file_exit\nanswer &Yes\n",
+                                     {}, {}, work());
+  EXPECT_EQ(taken.exit_code, 0) << taken.err << taken.box_text();
+  EXPECT_EQ(taken.count(offer), 2) << taken.box_text();
+  const string copy = kept_copy_path(taken, file);
+  // The Code window took the copy: it heads the recent files.
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "MRU", "1"), copy);
+  EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
+
+  const test::IdeRun after = ide.run("menu main file_exit\nanswer &Yes\n", {}, {}, work());
+  EXPECT_EQ(after.exit_code, 0) << after.err << after.box_text();
+  EXPECT_EQ(after.count(offer), 0) << after.box_text();
+  EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Lists as a person works them with the keys, on a real X server: in View - Function List of a
+// class with 300 routines, Home, End, PageUp and PageDown go where they go whether or not a row
+// was chosen first (End to the last routine, Home to the first, the page keys a page from where
+// the list is, scrolled or not), and Enter then goes to that routine. The list chooser of the
+// environment (the object listing of the Dialog window, F4) opens with no row chosen, though its
+// rows include empty ones: Enter does nothing until the person chooses a row, and then gives that
+// row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/designer_scripts.h"
+#include "support/person_session.h"
+#include "x_input/every_window.h"
+
+namespace {
+
+using test::Person;
+using test::PersonRow;
+using test::Printed;
+using test::Seen;
+using test::XInput;
+
+constexpr int ROUTINES = 300;
+
+std::string routine(int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Func%03d", n);
+  return name;
+}
+
+std::string class_text() {
+  std::string text = "Quendrel class Many\n";
+  for (int n = 1; n <= ROUTINES; ++n) text += "function " + routine(n) + "()\nend function\n";
+  return text + "end class\n";
+}
+
+// The routine whose line the Code window has selected, as the `after` print shows it once a
+// mark has been typed over the selection: what Enter in the function list went to; empty when
+// the mark stands elsewhere.
+std::string selected_routine(const Seen& seen) {
+  const std::string text = Printed::of(seen.printed, "sdiedit").own("text");
+  const size_t mark = text.find('@');
+  if (mark == std::string::npos || text.compare(mark, 13, "@end function") != 0) return {};
+  int before = 0;
+  for (size_t at = text.find("function Func"); at < mark; at = text.find("function Func", at + 1)) ++before;
+  return before < ROUTINES ? routine(before + 1) : std::string();
+}
+
+// Where Enter went after the keys, numbered as the routines are (0 when on none).
+int routine_number(const std::string& name) { return name.size() == 7 ? std::atoi(name.c_str() + 4) : 0; }
+
+// Presses Tab until the input log says the focus is on `want` ("WINDOW CONTROL").
+void focus_on(Person& p, Window w, const std::string& want) {
+  for (int i = 0; i < 8; ++i) {
+    if (XInput::until([&] { p.catch_up(); return p.focused == want; }, i == 0 ? 1000 : 3000)) return;
+    p.key(w, "Tab");
+  }
+  ADD_FAILURE() << "Tab never reaches " << want << " (the focus is on " << p.focused << ")";
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
+
+// The Code window given the class's text again, and the function list opened.
+const std::string kOpen = "fill sdiedit . \"" + escaped(class_text()) + "\"\nmenu main view_function_list\nprint gotofuncdlg\n";
+// A mark typed over the Code window's selection, and the window printed.
+const std::string kMark = "type sdiedit . \"@\"\nprint sdiedit\n";
+
+// The person presses the keys in the function list, then Enter.
+std::function<void(Person&)> keys_then_enter(std::vector<std::string> keys, int wheel_notches = 0) {
+  return [=](Person& p) {
+    const Window w = p.window("gotofuncdlg");
+    ASSERT_NE(w, 0u);
+    const Printed d = Printed::of(p.printed, "gotofuncdlg");
+    ASSERT_EQ(d.items("listbox1").size(), static_cast<size_t>(ROUTINES));
+    ASSERT_EQ(d.value("listbox1", "index"), "0") << "the list opens with a row chosen";
+    focus_on(p, w, "gotofuncdlg listbox1");
+    if (wheel_notches > 0) {
+      const auto [x, y] = p.middle(w, "gotofuncdlg", "listbox1");
+      for (int i = 0; i < wheel_notches; ++i) p.x.click(w, x, y, 5);
+    }
+    for (const std::string& key : keys) p.key(w, key);
+    p.key(w, "Return");
+    p.gone("gotofuncdlg", "Enter");
+  };
+}
+
+TEST(Lists, HomeEndAndThePageKeysGoWhereTheyGoWhetherOrNotARowWasChosen) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  designer_scripts::with_tools(s.dir, s.ide);
+  const std::string file = s.dir.file("Many.cls");
+  test::write_file(file, class_text());
+  // What PageDown and PageUp gave from the first and the last row, for the rows with no row
+  // chosen to compare with.
+  auto page_down_from_top = std::make_shared<int>(0);
+  auto page_up_from_wheeled = std::make_shared<int>(0);
+  auto went_to = [](int want, const char* what) {
+    return [=](const Seen& seen) { EXPECT_EQ(selected_routine(seen), routine(want)) << what; };
+  };
+  const std::vector<PersonRow> rows = {
+      {"End with no row chosen goes to the last routine", kOpen, keys_then_enter({"End"}), kMark,
+       went_to(ROUTINES, "End")},
+      {"Home with no row chosen goes to the first", kOpen, keys_then_enter({"End", "Home"}), kMark,
+       went_to(1, "End, Home")},
+      {"Home alone", kOpen, keys_then_enter({"Home"}), kMark, went_to(1, "Home")},
+      {"Down, End", kOpen, keys_then_enter({"Down", "End"}), kMark, went_to(ROUTINES, "Down, End")},
+      {"Down, PageDown: a page from the first row", kOpen, keys_then_enter({"Down", "Next"}), kMark,
+       [page_down_from_top](const Seen& seen) {
+         *page_down_from_top = routine_number(selected_routine(seen));
+         EXPECT_GT(*page_down_from_top, 2) << "PageDown from the first row moved less than a page";
+         EXPECT_LT(*page_down_from_top, ROUTINES);
+       }},
+      {"PageDown with no row chosen: a page from the top of the list", kOpen, keys_then_enter({"Next"}),
+       kMark,
+       [page_down_from_top](const Seen& seen) {
+         EXPECT_EQ(routine_number(selected_routine(seen)), *page_down_from_top)
+             << "PageDown with no row chosen and from the first row";
+       }},
+      {"PageUp with no row chosen, the list at its top", kOpen, keys_then_enter({"Prior"}), kMark,
+       went_to(1, "PageUp")},
+      {"PageDown twice with no row chosen", kOpen, keys_then_enter({"Next", "Next"}), kMark,
+       [page_down_from_top](const Seen& seen) {
+         EXPECT_GT(routine_number(selected_routine(seen)), *page_down_from_top) << "the second PageDown";
+       }},
+      // The list scrolled down with the wheel, nothing chosen: the page keys start where it shows.
+      {"PageUp in a list scrolled down, no row chosen", kOpen, keys_then_enter({"Prior"}, 15), kMark,
+       [page_up_from_wheeled](const Seen& seen) {
+         *page_up_from_wheeled = routine_number(selected_routine(seen));
+         EXPECT_GT(*page_up_from_wheeled, 1) << "PageUp went to the first row, not a page up from where the list shows";
+       }},
+      {"PageDown in a list scrolled down, no row chosen", kOpen, keys_then_enter({"Next"}, 15), kMark,
+       [page_down_from_top, page_up_from_wheeled](const Seen& seen) {
+         EXPECT_GT(routine_number(selected_routine(seen)), *page_down_from_top)
+             << "PageDown went no further than from the top of the list";
+         EXPECT_GT(routine_number(selected_routine(seen)), *page_up_from_wheeled);
+       }},
+      {"End in a list scrolled down, no row chosen", kOpen, keys_then_enter({"End"}, 15), kMark,
+       went_to(ROUTINES, "End after the wheel")},
+  };
+  s.run("menu main file_open\nfile \"" + file + "\"\n", rows, designer_scripts::kQuit);
+}
+
+// The object listing of the Dialog window (F4): a list chooser whose rows include empty lines
+// between the objects.
+TEST(Lists, AChooserOpensWithNoRowChosenAndEnterWaitsForOne) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const every_window::Stage& stage = *every_window::stage("designer");
+  stage.prepare(s.dir, s.ide);
+  // The chooser, shown by F4 in the Dialog window.
+  auto open_chooser = [](Person& p) {
+    const std::vector<Window> before = p.x.stacking();
+    p.key(p.window("dialogdlg"), "F4");
+    Window shown = 0;
+    XInput::until([&] {
+      for (Window w : p.x.stacking())
+        if (std::find(before.begin(), before.end(), w) == before.end()) shown = w;
+      return shown != 0;
+    });
+    EXPECT_NE(shown, 0u) << "F4 showed no list";
+    if (shown != 0) {
+      EXPECT_EQ(p.x.title(shown), "Object properties");
+    }
+    return shown;
+  };
+  auto gone = [](Person& p, Window w) {
+    return XInput::until([&] {
+      const std::vector<Window> now = p.x.stacking();
+      return std::find(now.begin(), now.end(), w) == now.end();
+    });
+  };
+  // The chooser's answer as the box log tells it: the button, and the chosen item.
+  auto answered = [](std::string want) {
+    return [want](const Seen& seen) {
+      std::string all;
+      for (const std::string& b : seen.boxes) all += b + "\n";
+      const std::string line = "listbox \"Object properties\" \"\" [&OK|&Cancel] -> " + want;
+      EXPECT_NE(std::find(seen.boxes.begin(), seen.boxes.end(), line), seen.boxes.end()) << all;
+    };
+  };
+  const std::vector<PersonRow> rows = {
+      {"Enter in a chooser with no row chosen does nothing; End and Up choose the row before the last", "",
+       [&](Person& p) {
+         const Window w = open_chooser(p);
+         if (w == 0) return;
+         p.key(w, "Return");
+         EXPECT_FALSE(XInput::until([&] { return gone(p, w); }, 1500)) << "Enter closed the chooser with no row chosen";
+         p.key(w, "End");
+         p.key(w, "Up");
+         p.key(w, "Return");
+         EXPECT_TRUE(gone(p, w)) << "Enter on the row before the last";
+       },
+       // The listing ends with the dialog's END and an empty line.
+       "", answered("1 \"END\"")},
+      {"Home chooses the first row", "",
+       [&](Person& p) {
+         const Window w = open_chooser(p);
+         if (w == 0) return;
+         p.key(w, "Home");
+         p.key(w, "Return");
+         EXPECT_TRUE(gone(p, w)) << "Enter on the first row";
+       },
+       "", answered("1 \"Probe:Dialog\"")},
+  };
+  s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
+}
+
+}  // namespace
