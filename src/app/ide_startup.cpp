@@ -17,6 +17,7 @@
 #include "dialogs/commdlgs_about.h"
 #include "dialogs/propedit.h"
 #include "editor/textedit.h"
+#include "kesh/model.h"
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
@@ -197,6 +198,9 @@ void CHECKINIFILE(std::string_view file, std::string& missing) {
 
 void DO_LOAD() {
   rt::Call call(CLASS, "DO_LOAD", 0, IDE_ERRORHANDLER);
+  // A second start is answered from here on: the start-up work's boxes and the start-up dialog
+  // wait for the person too. What it hands over opens once the main loop runs.
+  kesh::model().listen();
   const std::string ini = IDECORE::GETIDEINIFILE();
   rt::check();
   SPLASHDLG_SHOWWITHBUTTONS("");

@@ -22,7 +22,8 @@
 //   the frame's close button) and never changes the model otherwise; the model sends the events;
 // - in wait(), processes its own events until one input arrived, a timer is due
 //   (info.timer_due on os::monotonic_ms) or info.listen_fd is readable; returns false only
-//   when no input can ever come. Who acts and answers when no person does is decided above the
+//   when no input can ever come. Requests of other processes are answered in every loop that
+//   waits for the person, a box's and a common dialog's too (requests_arrive_at); Who acts and answers when no person does is decided above the
 //   back-ends (stand_in.h): a back-end never reaches into the test driver;
 // - does the test driver's user actions through its own controls where it can (act);
 // - asks the user in box() and the choose_ functions (modal, nesting), or shows the question
@@ -160,6 +161,9 @@ class Backend {
   // when it has handled all the person's input. Called only while a person is present and no
   // script acts. False when no more input can ever come.
   virtual bool wait(const WaitInfo& info) { (void)info; return false; }
+  // Requests of other processes arrive at `fd` from now on (-1: none any more). A back-end whose
+  // boxes and common dialogs run loops of their own answers them there too (Model::serve_one).
+  virtual void requests_arrive_at(int fd) { (void)fd; }
   // Reports what is pending without waiting (DoEvents).
   virtual void poll() {}
   // Shows what waits to be shown, and takes in, and queues as input, everything the window

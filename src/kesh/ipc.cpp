@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kesh/backend.h"
 #include "kesh/internal.h"
 #include "kesh/kesh.h"
 #include "kesh/model.h"
@@ -66,13 +67,18 @@ int32_t number(const std::optional<std::string>& reply) {
   return reply ? parse_int(*reply).value_or(0) : 0;
 }
 
-// Hands a command's text to a window of this process.
-int32_t command_here(int32_t handle, int32_t id, std::string text) {
+// Hands a command's text to a window of this process: posted, or, from another process, kept
+// for the main loop (Model::answer_request).
+int32_t command_here(int32_t handle, int32_t id, std::string text, bool from_other = false) {
   Model& m = model();
   if (m.window(handle) == nullptr) return err::WINDOW_NOT_LOADED;
   if (text.size() > COMMAND_TEXT_MAX) text.resize(COMMAND_TEXT_MAX);
   int32_t value = m.keep_command_text(std::move(text));
-  m.post(Posted{handle, 0x111, id & 0xFFFF, value});
+  const Posted command{handle, 0x111, id & 0xFFFF, value};
+  if (from_other)
+    m.hand_over(command);
+  else
+    m.post(command);
   return 0;
 }
 
@@ -91,10 +97,14 @@ bool Model::listen() {
   auto ipc = std::make_unique<Ipc>();
   if (!ipc->server.listen_in_runtime_folder(SOCKET_PREFIX, SOCKET_SUFFIX)) return false;
   ipc_ = std::move(ipc);
+  backend().requests_arrive_at(listen_fd());
   return true;
 }
 
-void Model::stop_listening() { ipc_.reset(); }
+void Model::stop_listening() {
+  if (ipc_ != nullptr) backend().requests_arrive_at(-1);
+  ipc_.reset();
+}
 
 bool Model::listening() const { return ipc_ != nullptr && ipc_->server.listening(); }
 
@@ -115,11 +125,11 @@ std::string Model::answer_request(std::string_view text) {
   if (f[0] == "FIND" && f.size() >= 4)
     return std::to_string(find_own(f[1], f[2], integer(3)));
   if (f[0] == "COMMAND" && f.size() >= 4)
-    return std::to_string(command_here(integer(1), integer(2), f[3]));
+    return std::to_string(command_here(integer(1), integer(2), f[3], true));
   if (f[0] == "FOREGROUND" && f.size() >= 2) {
     int32_t h = integer(1);
     if (window(h) == nullptr) return "0";
-    activate(h);
+    hand_over(Posted{h, FOREGROUND_MESSAGE, 0, 0});
     return "1";
   }
   if (f[0] == "POST" && f.size() >= 5) {

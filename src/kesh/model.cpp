@@ -780,6 +780,17 @@ int32_t Model::deliver(const Posted& p) {
   }
 }
 
+bool Model::deliver_handed_over() {
+  if (handed_over_.empty()) return false;
+  const Posted p = handed_over_.front();
+  handed_over_.pop_front();
+  if (p.message == FOREGROUND_MESSAGE)
+    activate(p.handle);
+  else
+    deliver(p);
+  return true;
+}
+
 bool Model::dispatch_pending() {
   if (!posted_.empty()) {
     Posted p = posted_.front();
@@ -791,10 +802,11 @@ bool Model::dispatch_pending() {
   return serve_one(0);
 }
 
-bool Model::run_until(const std::function<bool()>& done, const std::string& waiting_for) {
+bool Model::run_until(const std::function<bool()>& done, const std::string& waiting_for, bool main_loop) {
   while (!done()) {
     if (dispatch_pending()) continue;
     if (backend().take_input()) continue;
+    if (main_loop && deliver_handed_over()) continue;
     // A script acts in the person's place; nothing waits for a person who is not there.
     if (stand_in_answers()) {
       if (!stand_in()->act_next(waiting_for)) return false;
@@ -887,6 +899,7 @@ void Model::reset() {
   handles_.clear();
   callbacks_.clear();
   posted_.clear();
+  handed_over_.clear();
   timers_.clear();
   command_texts_.clear();
   remotes_.clear();

@@ -278,6 +278,8 @@ struct Posted {
   int32_t wparam = 0;
   int32_t lparam = 0;
 };
+// The message of a command handed over that brings its window to the front.
+inline constexpr int32_t FOREGROUND_MESSAGE = 0x0006;
 
 // Reads a window by (file, name) into a WindowDefinition: empty text on success, else what failed.
 using WindowReader =
@@ -334,8 +336,10 @@ class Model {
   int32_t deliver(const Posted& message);
   // Delivers posted messages, due timers and requests of other processes; true when any was.
   bool dispatch_pending();
-  // Runs the event loop until `done` holds; false when no more input can come.
-  bool run_until(const std::function<bool()>& done, const std::string& waiting_for);
+  // Runs the event loop until `done` holds; false when no more input can come. The main loop
+  // (`main_loop`) is the outermost wait: only there, with no command, box or modal show of the
+  // program's running, are the commands other processes handed over carried out.
+  bool run_until(const std::function<bool()>& done, const std::string& waiting_for, bool main_loop = false);
   int32_t main_callback() const { return main_callback_; }
   // The window of the innermost modal show running, 0 when none: only it takes the user's input.
   int32_t modal_window() const { return modal_.empty() ? 0 : modal_.back(); }
@@ -363,8 +367,13 @@ class Model {
   // A handle of this process standing for a window of another one.
   int32_t remote_handle(const std::string& socket, int32_t handle);
   const std::pair<std::string, int32_t>* remote(int32_t handle) const;
-  // Answers a request of another process.
+  // Answers a request of another process. A command it hands over (Command, SetForegroundWindow)
+  // is answered at once and kept, in the order they came, for the main loop to carry out when the
+  // program is free again: a box, a common dialog or a modal show may be up when one comes.
   std::string answer_request(std::string_view request);
+  void hand_over(Posted message) { handed_over_.push_back(message); }
+  // Carries out the oldest command handed over; false when none waits.
+  bool deliver_handed_over();
 
   // -- Focus, cursor, print job -------------------------------------------------------------
   int32_t active = 0;
@@ -409,6 +418,7 @@ class Model {
   int32_t next_callback_ = 1;
   int32_t main_callback_ = 0;
   std::deque<Posted> posted_;
+  std::deque<Posted> handed_over_;  // commands of other processes, for the main loop
   std::unordered_map<int32_t, int32_t> ended_modal_;  // modal results by window handle
   std::vector<int32_t> modal_;                         // windows of the modal shows running
   std::vector<Timer> timers_;

@@ -119,7 +119,7 @@ int32_t Api::MainLoop(int32_t, int32_t main_handle, int32_t, int32_t callback) {
   m.set_main_callback(callback);
   m.listen();
   bool ok = m.run_until([&m, main_handle] { return m.window(main_handle) == nullptr; },
-                        "the main window to close");
+                        "the main window to close", true);
   m.stop_listening();
   return ok ? 0 : err::MODAL_SHOW;
 }

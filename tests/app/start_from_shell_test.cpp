@@ -1,12 +1,25 @@
 // The ide program started from a shell as a person starts it: a file named on the command line
 // opens whatever bytes its name holds (double and single quotes, blanks, "$", letters beyond
-// ASCII), and a DISPLAY naming an X display that cannot be opened ends the program with one line
-// that names it, never with an abort.
+// ASCII), both in a first start and handed over by a second start to the running environment,
+// also while another program holds a connection to it and sends its request a byte a second; and
+// a DISPLAY naming an X display that cannot be opened ends the program with one line that names
+// it, never with an abort.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/sql_login_script.h"
+#include "support/processes.h"
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
 
@@ -35,20 +48,27 @@ string window_line(const string& out, const string& window) {
   return at == string::npos ? string() : out.substr(at, out.find('\n', at) - at);
 }
 
+// The line of a menu item ("name" or "name(element)") in the output of `print WINDOW`.
+string menu_item_line(const string& out, const string& item) {
+  const size_t at = out.find("  menuitem " + item + " ");
+  return at == string::npos ? string() : out.substr(at, out.find('\n', at) - at);
+}
+
 struct Named {
   const char* argument;  // as the shell hands it over
   const char* file;      // the file it names, in the current folder
   bool backup_refused;   // the Code window says it keeps no backups of such a name
+  bool handed;           // also handed over by a second start (the five recent files show them)
 };
 
 const std::vector<Named> NAMES = {
-    {"a\"b.cls", "a\"b.cls", true},
-    {"\"quoted\"", "\"quoted\".cls", true},
-    {"it's.cls", "it's.cls", false},
-    {"'whole'", "'whole'.cls", false},
-    {"$HOME and  two blanks.cls", "$HOME and  two blanks.cls", false},
-    {" leading blank.cls", " leading blank.cls", false},
-    {"na\xc3\xafve \xc3\xbc" "ber.cls", "na\xc3\xafve \xc3\xbc" "ber.cls", false},
+    {"a\"b.cls", "a\"b.cls", true, true},
+    {"\"quoted\"", "\"quoted\".cls", true, false},
+    {"it's.cls", "it's.cls", false, true},
+    {"'whole'", "'whole'.cls", false, true},
+    {"$HOME and  two blanks.cls", "$HOME and  two blanks.cls", false, true},
+    {" leading blank.cls", " leading blank.cls", false, false},
+    {"na\xc3\xafve \xc3\xbc" "ber.cls", "na\xc3\xafve \xc3\xbc" "ber.cls", false, true},
 };
 
 TEST(StartFromShell, EveryNameOnTheCommandLineOpensItsOwnFile) {
@@ -64,6 +84,100 @@ TEST(StartFromShell, EveryNameOnTheCommandLineOpensItsOwnFile) {
     const string code_window = window_line(run.out, "sdiedit");
     EXPECT_TRUE(printed_as(code_window, "caption", file)) << n.argument << "\n" << code_window;
     EXPECT_TRUE(printed_as(code_window, "text", CLASS_TEXT)) << n.argument << "\n" << code_window;
+  }
+}
+
+// Another program of the user that connects to the running environment's socket and sends its
+// request a byte a second, connecting again whenever it is let go, until it is stopped.
+class SlowPeer {
+ public:
+  explicit SlowPeer(std::string socket) : socket_(std::move(socket)), thread_([this] { run(); }) {}
+  ~SlowPeer() {
+    stop_ = true;
+    thread_.join();
+  }
+  int connections() const { return connections_; }
+
+ private:
+  void run() {
+    while (!stop_) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strncpy(address.sun_path, socket_.c_str(), sizeof address.sun_path - 1);
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        ++connections_;
+        while (!stop_ && ::send(fd, "F", 1, MSG_NOSIGNAL) == 1) std::this_thread::sleep_for(std::chrono::seconds(1));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ::close(fd);
+    }
+  }
+
+  std::string socket_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
+// The socket of the one environment running in the runtime folder.
+string environment_socket(const string& runtime) {
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(runtime, ec), end; !ec && it != end; it.increment(ec)) {
+    const string name = it->path().filename().string();
+    if (name.rfind("kesh-", 0) == 0 && name.size() > 5 && name.substr(name.size() - 5) == ".sock")
+      return it->path().string();
+  }
+  return {};
+}
+
+// The first start waits for a query tool (held until the test lets it go) behind two modal
+// windows, while a slow peer holds a connection to it; second starts hand it one name each. Each
+// ends without a box, and the files open once the environment is free again, in the order they
+// came (the most recent file first in the File menu).
+TEST(StartFromShell, EveryNameHandedOverOpensBesideASlowPeer) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.file("ide"));
+  std::filesystem::copy_file(IDE_FIXTURE_BIN "/sqltool", ide.bin() + "tabsql.exe");
+  const string hold = dir.file("hold");
+  std::vector<Named> handed;
+  for (const Named& n : NAMES)
+    if (n.handed) handed.push_back(n);
+  for (const Named& n : handed) test::write_file(dir.file(n.file), CLASS_TEXT);
+  ASSERT_TRUE(handed.front().backup_refused) << "its box is answered first";
+  auto first = ide.start(SQL_LOGIN_TEST
+                         "answer OK\n"
+                         "click odbc btncancel\n"
+                         "click choosedatasourcedlg idcancel\n"
+                         "answer OK\n"  // the Code window keeps no backups of the first name
+                         "print main\n"
+                         "menu main file_exit\n"
+                         "answer &Yes\n",
+                         {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}});
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const string socket = environment_socket(ide.places().runtime());
+  {
+    SlowPeer slow(socket);
+    while (slow.connections() == 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const Named& n : handed) {
+      const test::IdeRun second = ide.run("", {n.argument}, {}, dir.path(), 60000);
+      EXPECT_EQ(second.exit_code, 0) << n.argument << "\n" << second.err << second.box_text();
+      EXPECT_TRUE(second.boxes.empty()) << n.argument << "\n" << second.box_text();
+    }
+  }
+  test::write_file(hold, "");  // the tool ends
+  const test::IdeRun run = test::IdeProgram::finish(*first);
+  ASSERT_FALSE(socket.empty()) << "the environment listens";
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  for (size_t k = 0; k < handed.size(); ++k) {
+    const string line = menu_item_line(run.out, "file_mru_1(" + std::to_string(k + 1) + ")");
+    const Named& n = handed[handed.size() - 1 - k];
+    EXPECT_TRUE(printed_as(line, "caption", "&" + std::to_string(k + 1) + " " + dir.file(n.file)))
+        << n.argument << "\n" << line;
   }
 }
 

@@ -391,7 +391,9 @@ TEST_P(SurviveReads, TheBoxNamesTheFileAndTheWorkGoesOn) {
     for (Fault f : faults) make(f, file_of(f), c.content);
     const auto before = user_files();
     std::map<Fault, test::IdeRun> seconds;
-    const test::IdeRun run = held_run(typed(), "answer OK\nanswer OK\nclick odbc btncancel\nclick choosedatasourcedlg idcancel\n" + end(), [&] {
+    // The files handed over open once the environment is free again: after the query tool's box
+    // and its dialogs.
+    const test::IdeRun run = held_run(typed(), "answer OK\nclick odbc btncancel\nclick choosedatasourcedlg idcancel\nanswer OK\n" + end(), [&] {
       for (Fault f : faults) seconds[f] = ide_.run("answer OK\n", {file_of(f)}, {}, path("work"), 60000);
     });
     expect_survived(run, "the running environment");

@@ -98,7 +98,13 @@ TEST_F(PlatformTest, AnotherProcessFindsTheWindowAndHandsItAFileName) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(0, WEXITSTATUS(status));
+  // A routine's DoEvents does not carry out what was handed over (a box or a modal show may be up
+  // meanwhile): the main loop does, once the program is free again.
   DoEvents();
+  EXPECT_TRUE(of(COMMAND_EVENT).empty());
+  EXPECT_NE(main, get_active_window());
+  while (model().deliver_handed_over()) {
+  }
   auto commands = of(COMMAND_EVENT);
   ASSERT_EQ(1u, commands.size());
   EXPECT_EQ(main, commands[0].handle);

@@ -524,21 +524,26 @@ bool QtBackend::wait(const WaitInfo& info) {
     const int64_t delay = std::max<int64_t>(*info.timer_due - os::monotonic_ms(), 0);
     timer_->start(static_cast<int>(std::min<int64_t>(delay, 1 << 30)));
   }
-  if (info.listen_fd != notifier_fd_) {
-    delete notifier_;
-    notifier_ = nullptr;
-    notifier_fd_ = info.listen_fd;
-    if (notifier_fd_ >= 0) {
-      notifier_ = new QSocketNotifier(notifier_fd_, QSocketNotifier::Read);
-      QObject::connect(notifier_, &QSocketNotifier::activated, [this] { woken_ = true; });
-    }
-  }
-  if (notifier_ != nullptr) notifier_->setEnabled(true);
+  requests_arrive_at(info.listen_fd);
   woken_ = false;
   while (queue_.empty() && !woken_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   timer_->stop();
-  if (notifier_ != nullptr) notifier_->setEnabled(false);
   return true;
+}
+
+void QtBackend::requests_arrive_at(int fd) {
+  if (fd == notifier_fd_) return;
+  delete notifier_;
+  notifier_ = nullptr;
+  notifier_fd_ = fd;
+  if (fd < 0) return;
+  // Answered in whatever loop runs, a box's or a common dialog's included: what a request hands
+  // over waits for the main loop (Model::answer_request), and a wait returns to let it.
+  notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
+  QObject::connect(notifier_, &QSocketNotifier::activated, [this] {
+    model().serve_one(0);
+    woken_ = true;
+  });
 }
 
 void QtBackend::poll() {

@@ -377,6 +377,7 @@ class QtBackend : public Backend {
   bool person_present() const override;
   bool take_input() override;
   bool wait(const WaitInfo& info) override;
+  void requests_arrive_at(int fd) override;
   void poll() override;
   void settle() override;
   bool act(const Action& action, int32_t window, int32_t id) override;
