@@ -5,6 +5,7 @@
 
 #include "datasource/dbutil.h"
 #include "dialogs/commdlgs.h"
+#include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
@@ -56,7 +57,7 @@ void copy_selection(bool remove) {
   if (rt::check() || selected.empty()) return;
   rt::SETTEXT_CLIPBOARD(SYSTEM::Sysclipboard, SYSTEM::STRNL2CRNL(selected));
   if (rt::check()) return;  // not on the clipboard: the text stays where it is
-  if (remove) rt::SETSELTEXT_WINDOW(code(), "");
+  if (remove) DLGUTIL::replace_selection(code(), "");
 }
 
 // The selection widened to whole lines, each line changed by `change`, the result put in its
@@ -84,7 +85,7 @@ void change_lines(Change change) {
     change(std::string_view(selected).substr(at, end - at), result);
     at = end;
   }
-  rt::SETSELTEXT_WINDOW(code(), result);
+  DLGUTIL::replace_selection(code(), result);
   if (rt::check()) return;
   rt::SETSELECTION_WINDOW(code(), start, static_cast<int32_t>(result.size()));
   rt::check();
@@ -101,7 +102,7 @@ void paste_text(std::string_view text) {
     rt::SHOW(code(), 0);
     if (rt::check()) return;
   }
-  rt::SETSELTEXT_WINDOW(code(), text);
+  DLGUTIL::replace_selection(code(), text);
   rt::check();
 }
 
@@ -206,7 +207,7 @@ void DO_DELETE() {
   }
   const std::string selected = rt::GETSELTEXT_WINDOW(code());
   if (rt::check() || selected.empty()) return;
-  rt::SETSELTEXT_WINDOW(code(), "");
+  DLGUTIL::replace_selection(code(), "");
   rt::check();
 }
 
@@ -272,7 +273,7 @@ void DO_INSERT_FILE() {
     beep();
     return;
   }
-  rt::SETSELTEXT_WINDOW(code(), text);
+  DLGUTIL::replace_selection(code(), text);
   rt::check();
 }
 

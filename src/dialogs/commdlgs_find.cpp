@@ -208,8 +208,7 @@ void REPLACENEXT(const rt::Value& window, std::string_view old_text, std::string
       rt::MSGBOX_RT("Replace", question, "&Yes\n&No\n&Cancel\n", answer);
       if (rt::check()) return;
       if (answer.str() == "&Yes") {
-        rt::SETSELTEXT_WINDOW(window, new_text);
-        DLGUTIL::text_changed(window);
+        DLGUTIL::replace_selection(window, new_text);
         ++count;
         position = found + length_of(new_text);
       } else if (answer.str() == "&No") {

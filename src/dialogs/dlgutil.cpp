@@ -184,14 +184,24 @@ void GETVISUALOBJECTINFO(std::string_view file, std::string_view caption, std::s
 
 // ---- Text changed from outside an edit area ----------------------------------------------
 
+namespace {
+
+// After the text changed: the modified flag set and the window told.
 void text_changed(const rt::Value& window) {
   rt::SETMODIFY_WINDOW(window, true);
   if (rt::pending() != 0) return;
   dialogs::send_event(window, SYSTEM::CHANGE_EVENT, rt::ref_id(window), 0);
 }
 
+}  // namespace
+
 void replace_text(const rt::Value& window, std::string_view text) {
   rt::SETTEXT_WINDOW(window, text);
+  if (rt::pending() == 0) text_changed(window);
+}
+
+void replace_selection(const rt::Value& window, std::string_view text) {
+  rt::SETSELTEXT_WINDOW(window, text);
   if (rt::pending() == 0) text_changed(window);
 }
 

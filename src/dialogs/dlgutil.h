@@ -60,12 +60,13 @@ void CREATELABELEDBUTTON(std::string_view picture, std::string_view caption, int
                          std::string& result);
 
 // ---- Text changed from outside an edit area ----------------------------------------------
-// After a change made to the text of a window's edit area from outside it (not typed there): the
+// A change made to the text of a window's edit area from outside it (not typed there): the
 // modified flag is set and the window's callback gets the change event that typing gives, so
 // that a window that shows whether it holds changes (the Code window's " *") shows it at once.
-void text_changed(const rt::Value& window);
-// Puts the text in place of the whole text of the window's edit area, such a change.
+// The whole text replaced:
 void replace_text(const rt::Value& window, std::string_view text);
+// The selection replaced:
+void replace_selection(const rt::Value& window, std::string_view text);
 
 // ---- Wizard runner -----------------------------------------------------------------------
 // Shows the pages (a list of window references) one after another with Back, Next (Done on the

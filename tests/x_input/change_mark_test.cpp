@@ -3,9 +3,11 @@
 // title at once, as typing does: a new dialog's window function added (New Dialog in the Program
 // window), Edit - Replace (Replace All, and a replacement confirmed), a dialog's window function
 // removed with its dialog (Program - Remove File), and renamed with its dialog (the Dialog
-// window's save).
+// window's save), and the Edit menu's changes of the selection (comment and uncomment a block,
+// cut, paste, delete).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,29 @@ std::string dialog(const std::string& name) {
 
 // The Code window saved: its title without the mark, the rows after it start from there.
 const std::string kSaved = "activate sdiedit\nmenu main file_save\n";
+
+// The Code window saved and all of its text selected.
+const std::string kSelected = kSaved + "activate sdiedit\nmenu main edit_select_all\n";
+
+// The person chooses an item of the Edit menu by its access key, from the Code window.
+std::function<void(Person&)> edit_menu(std::string key) {
+  return [key](Person& p) {
+    const std::vector<Window> before = p.x.popups();
+    p.key(p.window("sdiedit"), "alt+e");
+    Window menu = 0;
+    XInput::until([&] {
+      for (Window w : p.x.popups())
+        if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+      return menu != 0;
+    });
+    ASSERT_NE(menu, 0u) << "Alt+E opened no menu";
+    p.x.key(key);
+    EXPECT_TRUE(XInput::until([&] {
+      const std::vector<Window> now = p.x.popups();
+      return std::find(now.begin(), now.end(), menu) == now.end();
+    })) << key << " chose nothing in the Edit menu";
+  };
+}
 
 // What the row left: the Code window's title, as the window manager shows it, ends with the
 // mark, and its text holds (or no longer holds) a part and is marked modified.
@@ -120,6 +145,12 @@ TEST(ChangeMark, EveryChangeMadeToTheCodeWindowsTextFromOutsideShowsTheMark) {
          EXPECT_EQ(title, "Rename Function");
        },
        "print sdiedit\n", marked(x, "callback function Renamed(", true)},
+      // The Edit menu's changes of the selection, all of the text selected.
+      {"Edit - Comment Block", kSelected, edit_menu("m"), "print sdiedit\n", marked(x, "//Quendrel class App", true)},
+      {"Edit - Uncomment Block", kSelected, edit_menu("b"), "print sdiedit\n", marked(x, "//", false)},
+      {"Edit - Cut", kSelected, edit_menu("t"), "print sdiedit\n", marked(x, "class App", false)},
+      {"Edit - Paste", kSaved + "activate sdiedit\n", edit_menu("p"), "print sdiedit\n", marked(x, "class App", true)},
+      {"Edit - Delete", kSelected, edit_menu("d"), "print sdiedit\n", marked(x, "class App", false)},
   };
   s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
 }

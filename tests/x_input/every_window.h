@@ -125,7 +125,7 @@ inline const std::vector<Stage>& stages() {
   using namespace detail;
   static const std::vector<Stage> all = {
       // An untitled text in the Code window; two examples (built) in the examples folder; a template
-  // for a new program's main class with fields of each kind of picker.
+  // for a new program's main class with fields of each kind of picker; breakpoints.
       {"text",
        [](const test::TempDir& dir, const test::IdeProgram& ide) {
          tools(dir, ide);
@@ -143,6 +143,8 @@ inline const std::vector<Stage>& stages() {
          // pickers the new program's properties show.
          put(ide, "Template.NewMainClass.cls", "2",
              "#// $Directory=FOLDER$ $Flags=INTEGER{1-One,2-Two,4-Four}$ $Colour=COLOUR(0:15)$");
+         // Breakpoints, which the debugger options list.
+         put(ide, "debug", "breakpoints", "Main 12 40 Util 7");
        },
        "menu main file_new_textfile\n", false, nullptr},
       // The program App (work/App.cls, with a dialog in App.rc and classes it uses) open in the
@@ -254,7 +256,9 @@ inline const std::vector<Opening>& openings() {
       {"pathsoptionsdlg", K::Modal, "text", "menu main tools_options_paths\n", "key pathsoptionsdlg . 27\n", "", ""},
       {"aboutdlg", K::Modal, "text", "menu main help_about\n", "key aboutdlg . 27\n", "", ""},
       {"openexampledlg", K::Modal, "text", "menu main file_open_examples\n", "key openexampledlg . 27\n", "", ""},
-      {"rcfiletestdlg", K::Modal, "text", "menu main tools_test_rcfile\n", "key rcfiletestdlg . 27\n", "", ""},
+      {"rcfiletestdlg", K::Modal, "text",
+       "menu main tools_test_rcfile\nclick rcfiletestdlg pushbutton1\nfile \"{DIR}/Forms.rc\"\n",
+       "key rcfiletestdlg . 27\n", "", "Tools - Test Resource File, with Forms.rc chosen to test"},
       {"finddlg", K::Modal, "text", "menu main edit_find\n", "key finddlg . 27\n", "", ""},
       {"replacedlg", K::Modal, "text", "menu main edit_replace\n", "key replacedlg . 27\n", "", ""},
       {"gotolinedlg", K::Modal, "text", "menu main view_line\n", "key gotolinedlg . 27\n", "", ""},

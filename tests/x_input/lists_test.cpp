@@ -2,13 +2,15 @@
 // class with 300 routines, Home, End, PageUp and PageDown go where they go whether or not a row
 // was chosen first (End to the last routine, Home to the first, the page keys a page from where
 // the list is, scrolled or not), and Enter then goes to that routine. The list chooser of the
-// environment (the object listing of the Dialog window, F4) opens with no row chosen, though its
-// rows include empty ones: Enter does nothing until the person chooses a row, and then gives that
-// row.
+// environment (the object listing of the Dialog window, F4, and the packager's installer script)
+// opens with no row chosen, though its rows include empty ones: Enter does nothing until the
+// person chooses a row, and then gives that row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +151,37 @@ TEST(Lists, HomeEndAndThePageKeysGoWhereTheyGoWhetherOrNotARowWasChosen) {
   s.run("menu main file_open\nfile \"" + file + "\"\n", rows, designer_scripts::kQuit);
 }
 
+// The window that `cause` shows, waiting for it; 0 when none showed.
+Window shown_by(Person& p, const std::function<void()>& cause) {
+  const std::vector<Window> before = p.x.stacking();
+  cause();
+  Window shown = 0;
+  XInput::until([&] {
+    for (Window w : p.x.stacking())
+      if (std::find(before.begin(), before.end(), w) == before.end()) shown = w;
+    return shown != 0;
+  });
+  return shown;
+}
+
+// Whether the window has gone, waiting for it at most `ms`.
+bool closed(const Person& p, Window w, int ms = XInput::WAIT_MS) {
+  return XInput::until(
+      [&] {
+        const std::vector<Window> now = p.x.stacking();
+        return std::find(now.begin(), now.end(), w) == now.end();
+      },
+      ms);
+}
+
+// The list box's answer as the box log tells it: the button, and the chosen item ("1 \"END\"").
+std::string list_answer(const Seen& seen) {
+  std::string answer;
+  for (const std::string& b : seen.boxes)
+    if (b.rfind("listbox ", 0) == 0) answer = b.substr(b.find("] -> ") + 5);
+  return answer;
+}
+
 // The object listing of the Dialog window (F4): a list chooser whose rows include empty lines
 // between the objects.
 TEST(Lists, AChooserOpensWithNoRowChosenAndEnterWaitsForOne) {
@@ -156,36 +189,16 @@ TEST(Lists, AChooserOpensWithNoRowChosenAndEnterWaitsForOne) {
   if (!s.ready()) GTEST_SKIP() << s.failure;
   const every_window::Stage& stage = *every_window::stage("designer");
   stage.prepare(s.dir, s.ide);
-  // The chooser, shown by F4 in the Dialog window.
   auto open_chooser = [](Person& p) {
-    const std::vector<Window> before = p.x.stacking();
-    p.key(p.window("dialogdlg"), "F4");
-    Window shown = 0;
-    XInput::until([&] {
-      for (Window w : p.x.stacking())
-        if (std::find(before.begin(), before.end(), w) == before.end()) shown = w;
-      return shown != 0;
-    });
+    const Window shown = shown_by(p, [&] { p.key(p.window("dialogdlg"), "F4"); });
     EXPECT_NE(shown, 0u) << "F4 showed no list";
     if (shown != 0) {
       EXPECT_EQ(p.x.title(shown), "Object properties");
     }
     return shown;
   };
-  auto gone = [](Person& p, Window w) {
-    return XInput::until([&] {
-      const std::vector<Window> now = p.x.stacking();
-      return std::find(now.begin(), now.end(), w) == now.end();
-    });
-  };
-  // The chooser's answer as the box log tells it: the button, and the chosen item.
   auto answered = [](std::string want) {
-    return [want](const Seen& seen) {
-      std::string all;
-      for (const std::string& b : seen.boxes) all += b + "\n";
-      const std::string line = "listbox \"Object properties\" \"\" [&OK|&Cancel] -> " + want;
-      EXPECT_NE(std::find(seen.boxes.begin(), seen.boxes.end(), line), seen.boxes.end()) << all;
-    };
+    return [want](const Seen& seen) { EXPECT_EQ(list_answer(seen), want); };
   };
   const std::vector<PersonRow> rows = {
       {"Enter in a chooser with no row chosen does nothing; End and Up choose the row before the last", "",
@@ -193,11 +206,11 @@ TEST(Lists, AChooserOpensWithNoRowChosenAndEnterWaitsForOne) {
          const Window w = open_chooser(p);
          if (w == 0) return;
          p.key(w, "Return");
-         EXPECT_FALSE(XInput::until([&] { return gone(p, w); }, 1500)) << "Enter closed the chooser with no row chosen";
+         EXPECT_FALSE(closed(p, w, 1500)) << "Enter closed the chooser with no row chosen";
          p.key(w, "End");
          p.key(w, "Up");
          p.key(w, "Return");
-         EXPECT_TRUE(gone(p, w)) << "Enter on the row before the last";
+         EXPECT_TRUE(closed(p, w)) << "Enter on the row before the last";
        },
        // The listing ends with the dialog's END and an empty line.
        "", answered("1 \"END\"")},
@@ -207,9 +220,57 @@ TEST(Lists, AChooserOpensWithNoRowChosenAndEnterWaitsForOne) {
          if (w == 0) return;
          p.key(w, "Home");
          p.key(w, "Return");
-         EXPECT_TRUE(gone(p, w)) << "Enter on the first row";
+         EXPECT_TRUE(closed(p, w)) << "Enter on the first row";
        },
        "", answered("1 \"Probe:Dialog\"")},
+  };
+  s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
+}
+
+// Program - Copy EXE File, Create installer, OK in the program's properties, then Show Script in
+// the box that says the installer was made: the installer script, line by line, with empty lines
+// between its sections.
+TEST(Lists, TheInstallerScriptOpensWithNoLineChosen) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const every_window::Stage& stage = *every_window::stage("program");
+  stage.prepare(s.dir, s.ide);
+  std::filesystem::copy_file(IDE_FIXTURE_BIN "/iscc.exe", s.dir.file("tools/iscc.exe"));
+  // The program as built, which the packager lists.
+  std::filesystem::copy_file(IDE_FIXTURE_BIN "/program.bin", s.dir.file("work/App.exe"));
+  test::write_file(s.dir.file("work/App.rcx"), "resources\r\n");
+  const std::vector<PersonRow> rows = {
+      {"Show Script: Enter does nothing until a line is chosen",
+       "menu main program_copy_exe\nanswer No\nprint packagerdlg\n",
+       [](Person& p) {
+         p.click(p.window("packagerdlg"), "packagerdlg", "bitmapbutton4");
+         const Window properties = p.window("propertiesdlg");
+         ASSERT_NE(properties, 0u) << "Create installer showed no properties";
+         // Their OK changes them: a box says the program is built again.
+         const Window changed = shown_by(p, [&] { p.key(properties, "Return"); });
+         ASSERT_NE(changed, 0u) << "no box after the properties";
+         // Then the installer is made, and a box says so.
+         const Window made = shown_by(p, [&] {
+           p.key(changed, "Return");
+           closed(p, changed);
+         });
+         ASSERT_NE(made, 0u) << "no box telling the installer was made";
+         const Window script = shown_by(p, [&] {
+           p.key(made, "Tab");  // from Close to Show Script
+           p.key(made, "space");
+         });
+         ASSERT_NE(script, 0u) << "Show Script showed no list";
+         p.key(script, "Return");
+         EXPECT_FALSE(closed(p, script, 1500)) << "Enter closed the script's list with no line chosen";
+         p.key(script, "Home");
+         p.key(script, "Return");
+         EXPECT_TRUE(closed(p, script)) << "Enter on the first line";
+         p.key(p.window("packagerdlg"), "Escape");
+         p.gone("packagerdlg", "Escape");
+       },
+       "",
+       // The first line of the script.
+       [](const Seen& seen) { EXPECT_EQ(list_answer(seen), "1 \"[Setup]\""); }},
   };
   s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
 }

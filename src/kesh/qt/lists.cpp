@@ -4,8 +4,8 @@
 // the rows it changed: adding one item to a long list is one row, not the whole list again.
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
