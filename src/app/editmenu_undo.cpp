@@ -154,7 +154,7 @@ void DO_UNDO(std::string_view caption, std::string_view backup, rt::Value& autob
   rt::Call call(CLASS, "DO_UNDO", 0, EDITMENU_ERRORHANDLER);
   const std::string file = TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit);
   const std::string name = name_and_ext(file);
-  if (file.empty() || SYSTEM::FILECHK(file) != 1) {
+  if (file.empty() || !TEXTEDIT::names_whole_file(file)) {
     SYSTEM::MSGBOX("The following filename:\n\n\t'" + file +
                    "'\n\nis missing or invalid. No restore points are available for this file.\n");
     return;

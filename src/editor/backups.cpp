@@ -88,9 +88,11 @@ bool is_backup_of(std::string_view file, std::string_view name) {
          is_backup_name(name);
 }
 
+bool names_whole_file(std::string_view file) { return SYSTEM::FILECHK(file) >= 0; }
+
 void EDITWNDGETBACKUPLIST(std::string_view file, std::string& list) {
   list.clear();
-  if (SYSTEM::FILECHK(file) != 1) return;
+  if (!names_whole_file(file)) return;
   const std::string found = rt::FILELIST_FLAGS(std::string(file) + "*" + std::string(kBackupExt),
                                                rt::FILELIST_NORMAL + rt::FILELIST_FULLPATH + rt::FILELIST_SORTDOWN);
   // The pattern also finds other names that begin with the file's name and end in ".bak", and
@@ -116,7 +118,7 @@ int32_t backup_check(std::string_view file, std::string& suffix) {
   const std::string now = rt::NOWTEXT();
   suffix = " (" + SYSTEM::STRCHG(now.substr(0, std::min<size_t>(now.size(), kStampLength)), ":", "-") + ")" +
            std::string(kBackupExt);
-  if (SYSTEM::FILECHK(file) != 1) return BACKUP_INVALID_NAME;
+  if (!names_whole_file(file)) return BACKUP_INVALID_NAME;
   if (file.size() + suffix.size() > static_cast<size_t>(MAX_BACKUP_NAME)) return BACKUP_NAME_TOO_LONG;
   if (rt::FILEISREADONLY(file)) return BACKUP_READ_ONLY;
   if (lower(SYSTEM::FILEGETEXT(file)) == kBackupExt) return BACKUP_IS_BACKUP;

@@ -31,8 +31,12 @@ inline constexpr int32_t BACKUP_IS_BACKUP = 4;
 // The backup to write now for the file, and the one the write should then remove (empty: none);
 // both empty unless the code is BACKUP_OK.
 void EDITWNDGETBACKUPNAME(std::string_view file, std::string& backup, std::string& to_delete, int32_t& code);
-// The file's backups, full names newest first, each line ended by LF; empty for a name
-// FILECHK does not accept (such as "<untitled>").
+// Whether backups can be named after the Code window's file: a complete file name. The window
+// holds a name the file system gave, so a "*" ending its name or extension is a character of it,
+// never a pattern: FILECHK's 0 counts as complete here. False for "<untitled>".
+bool names_whole_file(std::string_view file);
+// The file's backups, full names newest first, each line ended by LF; empty for a name that
+// names_whole_file refuses.
 void EDITWNDGETBACKUPLIST(std::string_view file, std::string& list);
 // "EditorOptionsDlg" AutoBackupMaxfiles, AutoBackupInterval (0 when missing or not a number) and
 // whether chkSoundEffects is "1".

@@ -20,15 +20,26 @@ constexpr const char* CLASS = "SYSTEM";
 
 using os::has_drive;
 
-// A separator, then groups of one or more FILE_NAME_CHARS each ended by one separator.
-bool folder_ok(std::string_view folder) {
+// Whether the byte may stand in a folder or file name of the path. A name with a drive keeps
+// FILE_NAME_CHARS, the characters such names were always checked against. A name from "/" is
+// this system's own: there every byte but NUL and "/" may stand in a name, and only the control
+// characters (a line ends a name in every list of names) and "\" (read as a separator) stay out.
+using NameChar = bool (*)(unsigned char);
+
+bool drive_name_char(unsigned char c) { return is_file_name_char(c); }
+bool system_name_char(unsigned char c) { return c >= 32 && c != 127 && !rt::is_separator(static_cast<char>(c)); }
+
+NameChar name_chars_of(const rt::PathParts& p) { return p.drive.empty() ? system_name_char : drive_name_char; }
+
+// A separator, then groups of one or more name characters each ended by one separator.
+bool folder_ok(std::string_view folder, NameChar name_char) {
   if (folder.empty() || !rt::is_separator(folder[0])) return false;
   bool in_group = false;
   for (char c : folder.substr(1)) {
     if (rt::is_separator(c)) {
       if (!in_group) return false;
       in_group = false;
-    } else if (is_file_name_char(static_cast<unsigned char>(c))) {
+    } else if (name_char(static_cast<unsigned char>(c))) {
       in_group = true;
     } else {
       return false;
@@ -38,16 +49,16 @@ bool folder_ok(std::string_view folder) {
 }
 
 // The drive rule and the folder rule: a complete folder.
-bool complete_folder(const rt::PathParts& p) { return rt::from_root(p) && folder_ok(p.folder); }
+bool complete_folder(const rt::PathParts& p) { return rt::from_root(p) && folder_ok(p.folder, name_chars_of(p)); }
 
-// One or more FILE_NAME_CHARS and an optional "*" after them, or "*" alone; `wild` tells whether
+// One or more name characters and an optional "*" after them, or "*" alone; `wild` tells whether
 // the "*" is there.
-bool name_ok(std::string_view name, bool& wild) {
+bool name_ok(std::string_view name, NameChar name_char, bool& wild) {
   wild = !name.empty() && name.back() == '*';
   if (wild) name.remove_suffix(1);
   if (name.empty()) return wild;
   for (char c : name)
-    if (!is_file_name_char(static_cast<unsigned char>(c))) return false;
+    if (!name_char(static_cast<unsigned char>(c))) return false;
   return true;
 }
 
@@ -94,10 +105,11 @@ int32_t FILECHK(std::string_view path) {
   if (!complete_folder(p)) return -1;
   bool wild_name = false;
   bool wild_ext = false;
-  if (p.base.empty() || !name_ok(p.base, wild_name)) return -1;
+  const NameChar name_char = name_chars_of(p);
+  if (p.base.empty() || !name_ok(p.base, name_char, wild_name)) return -1;
   if (!p.ext.empty()) {
     std::string_view rest = std::string_view(p.ext).substr(1);
-    if (rest.empty() || !name_ok(rest, wild_ext)) return -1;
+    if (rest.empty() || !name_ok(rest, name_char, wild_ext)) return -1;
   }
   return wild_name || wild_ext ? 0 : 1;
 }

@@ -32,13 +32,16 @@ std::string FILEGETDIR(std::string_view path);
 std::string FILEGETFNAME(std::string_view path);
 std::string FILEGETEXT(std::string_view path);
 
+// The name characters of a path: FILE_NAME_CHARS in a name with a drive; in a name from "/",
+// this system's own, every byte but the control characters (0-31, 127) and the separators.
+//
 // 1 a valid folder path, 0 a valid root folder ("C:\", "/"), -1 invalid. Valid: complete, every
-// folder in it one or more FILE_NAME_CHARS, ending with a separator, no name or extension.
+// folder in it one or more name characters, ending with a separator, no name or extension.
 int32_t DIRCHK(std::string_view path);
 // 1 a valid file name, 0 a valid file name whose name or extension ends with "*", -1 invalid.
-// Valid: a complete folder as DIRCHK wants it (the root allowed), a name of FILE_NAME_CHARS
+// Valid: a complete folder as DIRCHK wants it (the root allowed), a name of name characters
 // with an optional "*" after them (or "*" alone), an extension that is empty or "." with
-// FILE_NAME_CHARS and an optional "*" (or ".*").
+// name characters and an optional "*" (or ".*").
 int32_t FILECHK(std::string_view path);
 
 // The executable's folder, its base name and ".rcx": the file the program's windows come from.
@@ -55,7 +58,9 @@ std::string resource_entry_file(std::string_view kind, std::string_view text);
 // PURE and IMPURE.
 bool IS_RESOURCE_MEMORY_OPTS(std::string_view word);
 
-// Whether the code is one of FILE_NAME_CHARS (false until SYSTEM has started).
+// Whether the code is one of FILE_NAME_CHARS (false until SYSTEM has started): the characters a
+// file name may hold in the texts that name files (a resource script's entry, the compiler's
+// error lines, a marker line of example code).
 bool is_file_name_char(int32_t code);
 // Whether two names of files or folders name the same one: "\" and "/" count as the same
 // separator; names that both carry a drive are compared without regard to the case of a-z, as

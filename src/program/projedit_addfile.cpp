@@ -15,6 +15,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
+#include "runtime/path.h"
 #include "runtime/resources.h"
 #include "runtime/strings.h"
 #include "runtime/system_services.h"
@@ -54,6 +55,16 @@ std::string file_reference(std::string_view file, std::string_view resource_dir,
   std::string text = SYSTEM::STRADDQUOTES(escaped.str());
   if (!text.empty() && text.front() != '"' && text.back() != '"') text = "\"" + text + "\"";
   return text;
+}
+
+// Whether an entry's quoted file field holds the name whole: a complete file name whose every
+// character is one of FILE_NAME_CHARS or a separator, the characters the names in a resource
+// script may hold (a double quote or a line end would end the field early).
+bool entry_can_hold(std::string_view file) {
+  if (SYSTEM::FILECHK(file) != 1) return false;
+  for (char c : file)
+    if (!rt::is_separator(c) && !SYSTEM::is_file_name_char(static_cast<unsigned char>(c))) return false;
+  return true;
 }
 
 }  // namespace
@@ -125,10 +136,8 @@ void PROJECTADDFILE(std::string_view caption) {
   if (file.empty()) return;
 
   const std::string frame = "The following file:" + NL + NL + "\t" + file + NL + NL;
-  // The entry is read back, edited and removed as a complete file name (SYSTEM.FILECHK): a name
-  // that check refuses (a double quote or a line end would also end the entry's quoted field
-  // early) would give an entry that can be neither used nor removed.
-  if (SYSTEM::FILECHK(file) != 1)
+  // A name the entry cannot hold whole would give an entry that can be neither used nor removed.
+  if (!entry_can_hold(file))
     return SYSTEM::MSGBOX(frame + "cannot be added. Its name holds one of the characters \" * < > ? | or a " +
                           "control character, which the file names of a program cannot hold." + NL +
                           "Rename the file and try again.");

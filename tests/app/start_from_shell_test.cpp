@@ -1,6 +1,6 @@
 // The ide program started from a shell as a person starts it: a file named on the command line
 // opens whatever bytes its name holds (double and single quotes, blanks, "$", letters beyond
-// ASCII), both in a first start and handed over by a second start to the running environment,
+// ASCII, " * ? < > | :), and keeps its backups, both in a first start and handed over by a second start to the running environment,
 // also while another program holds a connection to it and sends its request a byte a second; and
 // a DISPLAY naming an X display that cannot be opened ends the program with one line that names
 // it, never with an abort.
@@ -57,19 +57,49 @@ string menu_item_line(const string& out, const string& item) {
 struct Named {
   const char* argument;  // as the shell hands it over
   const char* file;      // the file it names, in the current folder
-  bool backup_refused;   // the Code window says it keeps no backups of such a name
   bool handed;           // also handed over by a second start (the five recent files show them)
 };
 
+// Every name a Linux file can have (but "\\", read as a folder separator everywhere): none makes
+// the Code window say that it keeps no backups of the file.
 const std::vector<Named> NAMES = {
-    {"a\"b.cls", "a\"b.cls", true, true},
-    {"\"quoted\"", "\"quoted\".cls", true, false},
-    {"it's.cls", "it's.cls", false, true},
-    {"'whole'", "'whole'.cls", false, true},
-    {"$HOME and  two blanks.cls", "$HOME and  two blanks.cls", false, true},
-    {" leading blank.cls", " leading blank.cls", false, false},
-    {"na\xc3\xafve \xc3\xbc" "ber.cls", "na\xc3\xafve \xc3\xbc" "ber.cls", false, true},
+    {"it's.cls", "it's.cls", true},
+    {"'whole'", "'whole'.cls", true},
+    {"$HOME and  two blanks.cls", "$HOME and  two blanks.cls", true},
+    {"na\xc3\xafve \xc3\xbc" "ber.cls", "na\xc3\xafve \xc3\xbc" "ber.cls", true},
+    {"a\"b.cls", "a\"b.cls", true},
+    {"\"quoted\"", "\"quoted\".cls", false},
+    {" leading blank.cls", " leading blank.cls", false},
+    {"a*b?c<d>e|f:g.cls", "a*b?c<d>e|f:g.cls", true},
+    {"x*.cls", "x*.cls", true},  // "*" ends the name: no pattern, the file's own name
 };
+
+// The backups of the file the folder holds, by their names.
+std::vector<string> backups_of(const string& file) {
+  std::vector<string> found;
+  const std::filesystem::path path(file);
+  const string prefix = path.filename().string() + " (";
+  for (const auto& e : std::filesystem::directory_iterator(path.parent_path())) {
+    const string name = e.path().filename().string();
+    if (name.size() == prefix.size() + 19 + 5 && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.compare(name.size() - 5, 5, ").bak") == 0)
+      found.push_back(name);
+  }
+  return found;
+}
+
+// The script's change to the Code window's file: typed, kept in a backup by the timer, saved (the
+// class keeps its name, which is not the file's).
+const string CHANGE_BACKUP_SAVE = "type sdiedit . x\nadvance 300000\nmenu main file_save\nanswer &No\n";
+const string CHANGED_TEXT = string("x") + CLASS_TEXT;
+
+// The file holds the changed text, and one backup of it holds the same.
+void expect_changed_with_backup(const string& file, const string& what) {
+  EXPECT_EQ(test::read_file(file), CHANGED_TEXT) << what;
+  const std::vector<string> backups = backups_of(file);
+  ASSERT_EQ(backups.size(), 1u) << what;
+  EXPECT_EQ(test::read_file((std::filesystem::path(file).parent_path() / backups[0]).string()), CHANGED_TEXT) << what;
+}
 
 TEST(StartFromShell, EveryNameOnTheCommandLineOpensItsOwnFile) {
   test::TempDir dir;
@@ -77,13 +107,15 @@ TEST(StartFromShell, EveryNameOnTheCommandLineOpensItsOwnFile) {
   for (const Named& n : NAMES) {
     const string file = dir.file(n.file);
     test::write_file(file, CLASS_TEXT);
-    const test::IdeRun run = ide.run(string(n.backup_refused ? "answer OK\n" : "") +
-                                         "print sdiedit\nmenu main file_exit\nanswer &Yes\n",
+    const test::IdeRun run = ide.run("print sdiedit\n" + CHANGE_BACKUP_SAVE + "menu main file_exit\nanswer &Yes\n",
                                      {n.argument}, {}, dir.path());
     EXPECT_EQ(run.exit_code, 0) << n.argument << "\n" << run.err << run.box_text();
+    EXPECT_EQ(run.boxes.size(), 2u) << "the class name's and the Exit question alone\n" << n.argument << "\n"
+                                    << run.box_text();
     const string code_window = window_line(run.out, "sdiedit");
     EXPECT_TRUE(printed_as(code_window, "caption", file)) << n.argument << "\n" << code_window;
     EXPECT_TRUE(printed_as(code_window, "text", CLASS_TEXT)) << n.argument << "\n" << code_window;
+    expect_changed_with_backup(file, n.argument);
   }
 }
 
@@ -134,50 +166,58 @@ string environment_socket(const string& runtime) {
 
 // The first start waits for a query tool (held until the test lets it go) behind two modal
 // windows, while a slow peer holds a connection to it; second starts hand it one name each. Each
-// ends without a box, and the files open once the environment is free again, in the order they
-// came (the most recent file first in the File menu).
+// ends without a box, the files open once the environment is free again, in the order they came
+// (the most recent file first in the File menu), none with a box, and the last one changed gets
+// its backup and is saved. The File menu shows five files: five names a round.
 TEST(StartFromShell, EveryNameHandedOverOpensBesideASlowPeer) {
   test::TempDir dir;
   test::IdeProgram ide(dir.file("ide"));
   std::filesystem::copy_file(IDE_FIXTURE_BIN "/sqltool", ide.bin() + "tabsql.exe");
-  const string hold = dir.file("hold");
-  std::vector<Named> handed;
-  for (const Named& n : NAMES)
-    if (n.handed) handed.push_back(n);
-  for (const Named& n : handed) test::write_file(dir.file(n.file), CLASS_TEXT);
-  ASSERT_TRUE(handed.front().backup_refused) << "its box is answered first";
-  auto first = ide.start(SQL_LOGIN_TEST
-                         "answer OK\n"
-                         "click odbc btncancel\n"
-                         "click choosedatasourcedlg idcancel\n"
-                         "answer OK\n"  // the Code window keeps no backups of the first name
-                         "print main\n"
-                         "menu main file_exit\n"
-                         "answer &Yes\n",
-                         {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}});
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const string socket = environment_socket(ide.places().runtime());
-  {
-    SlowPeer slow(socket);
-    while (slow.connections() == 0 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (const Named& n : handed) {
-      const test::IdeRun second = ide.run("", {n.argument}, {}, dir.path(), 60000);
-      EXPECT_EQ(second.exit_code, 0) << n.argument << "\n" << second.err << second.box_text();
-      EXPECT_TRUE(second.boxes.empty()) << n.argument << "\n" << second.box_text();
-    }
+  std::vector<std::vector<Named>> rounds;
+  for (const Named& n : NAMES) {
+    if (!n.handed) continue;
+    if (rounds.empty() || rounds.back().size() == 5) rounds.emplace_back();
+    rounds.back().push_back(n);
+    test::write_file(dir.file(n.file), CLASS_TEXT);
   }
-  test::write_file(hold, "");  // the tool ends
-  const test::IdeRun run = test::IdeProgram::finish(*first);
-  ASSERT_FALSE(socket.empty()) << "the environment listens";
-  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
-  for (size_t k = 0; k < handed.size(); ++k) {
-    const string line = menu_item_line(run.out, "file_mru_1(" + std::to_string(k + 1) + ")");
-    const Named& n = handed[handed.size() - 1 - k];
-    EXPECT_TRUE(printed_as(line, "caption", "&" + std::to_string(k + 1) + " " + dir.file(n.file)))
-        << n.argument << "\n" << line;
+  for (const std::vector<Named>& handed : rounds) {
+    SCOPED_TRACE(handed.back().argument);
+    const string hold = dir.file("hold " + string(handed.back().file));
+    auto first = ide.start(SQL_LOGIN_TEST
+                           "answer OK\n"
+                           "click odbc btncancel\n"
+                           "click choosedatasourcedlg idcancel\n" +
+                               CHANGE_BACKUP_SAVE +
+                               "print main\n"
+                               "menu main file_exit\n"
+                               "answer &Yes\n",
+                           {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}});
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const string socket = environment_socket(ide.places().runtime());
+    {
+      SlowPeer slow(socket);
+      while (slow.connections() == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (const Named& n : handed) {
+        const test::IdeRun second = ide.run("", {n.argument}, {}, dir.path(), 60000);
+        EXPECT_EQ(second.exit_code, 0) << n.argument << "\n" << second.err << second.box_text();
+        EXPECT_TRUE(second.boxes.empty()) << n.argument << "\n" << second.box_text();
+      }
+    }
+    test::write_file(hold, "");  // the tool ends
+    const test::IdeRun run = test::IdeProgram::finish(*first);
+    ASSERT_FALSE(socket.empty()) << "the environment listens";
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    EXPECT_EQ(run.count("Automatic Backups and Undo will not work"), 0) << run.box_text();
+    for (size_t k = 0; k < handed.size(); ++k) {
+      const string line = menu_item_line(run.out, "file_mru_1(" + std::to_string(k + 1) + ")");
+      const Named& n = handed[handed.size() - 1 - k];
+      EXPECT_TRUE(printed_as(line, "caption", "&" + std::to_string(k + 1) + " " + dir.file(n.file)))
+          << n.argument << "\n" << line;
+    }
+    expect_changed_with_backup(dir.file(handed.back().file), handed.back().argument);
   }
 }
 

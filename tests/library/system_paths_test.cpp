@@ -66,7 +66,7 @@ TEST_F(SystemPaths, DriveLetterNames) {
   });
 }
 
-// The same names written from "/": complete with an empty drive.
+// The same names written from "/": complete with an empty drive, their names this system's.
 TEST_F(SystemPaths, NamesFromTheRoot) {
   expect_cases({
       {"/dir/sub/f.txt", "", "/dir/sub/", "f", ".txt", -1, 1},
@@ -80,7 +80,7 @@ TEST_F(SystemPaths, NamesFromTheRoot) {
       {"/my.dir/file", "", "/my.dir/", "file", "", -1, 1},
       {"/a/*.cls", "", "/a/", "*", ".cls", -1, 0},
       {"/a/x*.c*", "", "/a/", "x*", ".c*", -1, 0},
-      {"/a/f*x.c", "", "/a/", "f*x", ".c", -1, -1},
+      {"/a/f*x.c", "", "/a/", "f*x", ".c", -1, 1},  // "*" inside a name is a character of it
       {"/a//f.t", "", "/a//", "f", ".t", -1, -1},
       {"/a b/f g.txt", "", "/a b/", "f g", ".txt", -1, 1},
       {"1:/a/f.t", "", "1:/a/", "f", ".t", -1, -1},
@@ -96,8 +96,12 @@ TEST_F(SystemPaths, CharactersOfNamesAndExtensions) {
   } cases[] = {
       {"C:\\a\\*", 0},        {"C:\\a\\*.*", 0},      {"C:\\a\\f.*", 0},     {"C:\\a\\f.", -1},
       {"C:\\a\\f?.c", -1},    {"C:\\a\\**.c", -1},    {"C:\\a\\f.c*x", -1},  {"C:\\a\\f\t.c", -1},
-      {"C:\\a\\[x];~.c", 1},  {"C:\\a|b\\f.c", -1},   {"C:\\a\\f<.c", -1},   {"/a/f\"g", -1},
+      {"C:\\a\\[x];~.c", 1},  {"C:\\a|b\\f.c", -1},   {"C:\\a\\f<.c", -1},   {"C:\\a\\f\"g", -1},
       {"c:\\A\\f", 1},        {"C:\\\\", -1},
+      // A name from "/" may hold every byte but the control characters and the separators; a "*"
+      // ending its name or extension is still the wildcard.
+      {"/a/f\"g", 1},         {"/a/f?.c", 1},         {"/a|b/<f>.c", 1},     {"/a/f.c|?", 1},
+      {"/a/**.c", 0},         {"/a/x*.cls", 0},       {"/a/f.c*", 0},        {"/a/f\t.c", -1},
       // UTF-8 names are ordinary here; control characters are not.
       {"/Entwürfe/Übung.cls", 1}, {"/w/日本.cls", 1}, {"/w/f\x01.cls", -1}, {"/w/f\x7F.cls", -1},
       // ":" is a character like any other after the drive; the drive rule still holds.
@@ -109,6 +113,8 @@ TEST_F(SystemPaths, CharactersOfNamesAndExtensions) {
   EXPECT_EQ(SYSTEM::DIRCHK("C:\\a\\b"), -1);
   EXPECT_EQ(SYSTEM::DIRCHK("/Entwürfe/Übung/"), 1);
   EXPECT_EQ(SYSTEM::DIRCHK("/a\x1B/"), -1);
+  EXPECT_EQ(SYSTEM::DIRCHK("/a\"b*?<c>|/d:e/"), 1);
+  EXPECT_EQ(SYSTEM::DIRCHK("C:\\a\"b\\"), -1);
 }
 
 TEST_F(SystemPaths, LongPathsKeepEveryCharacter) {
