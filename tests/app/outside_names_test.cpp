@@ -3,7 +3,9 @@
 // name is handled whole or refused with a message, never cut and never read as something else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -247,6 +249,81 @@ TEST_F(OutsideFiles, AColonInAFileNameIsAnOrdinaryCharacter) {
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
   EXPECT_EQ(run.count("The filename is invalid."), 0) << run.box_text();
   EXPECT_EQ(read(file), "xclass Ab\nend\n");
+}
+
+// Every name a Linux file can have but "\" (read as a folder separator) is a name like any other on
+// the paths that make or name files: Save As to it, a restore point of it, a new class and a new
+// program in a folder holding it (a program's without a double quote, which cannot be passed to the
+// make tool), and the new program's properties. No box says the name is invalid, and the Code
+// window keeps backups of the file.
+TEST_F(OutsideFiles, ANameHoldingAnyOtherCharacterIsSavedMadeAndRestoredLikeAnyOther) {
+  const std::string odd = "q\"*?<>|:";
+  const std::string folder = dir.path() + "/files/" + odd + "/", program = dir.path() + "/files/p*?<>|:/";
+  fs::create_directories(folder);
+  fs::create_directories(program);
+  // A name in a script's double quotes.
+  const auto in_script = [](const std::string& name) {
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    return quoted + "\"";
+  };
+  // The backups of a file beside it, by their texts.
+  const auto backups_of = [](const std::string& file) {
+    std::vector<std::string> texts;
+    for (const auto& e : fs::directory_iterator(fs::path(file).parent_path())) {
+      const std::string name = e.path().string();
+      if (name.size() == file.size() + 26 && name.compare(0, file.size() + 2, file + " (") == 0 &&
+          name.compare(name.size() - 5, 5, ").bak") == 0)
+        texts.push_back(read(name));
+    }
+    return texts;
+  };
+  const std::string saved = folder + "saved" + odd + ".txt", restored = folder + "restored" + odd + "*.txt";
+  write(restored, "current\n");
+  write(restored + " (2005-01-31 12-00-00).bak", "the restore point\n");
+  struct Door {
+    const char* name;
+    std::string script;
+    std::vector<std::string> args;
+    std::string cwd;
+    std::function<void()> check;
+  };
+  const Door doors[] = {
+      {"SaveAs",
+       "menu main file_open\nfile \"" + put("plain.txt", "plain\n") + "\"\ntype sdiedit . a\nmenu main file_save_as\nfile " +
+           in_script(saved) + "\ntype sdiedit . b\nadvance 300000\nmenu main file_save\n",
+       {}, "",
+       [&] {
+         EXPECT_EQ(read(saved).size(), 8u) << read(saved);
+         EXPECT_EQ(backups_of(saved), std::vector<std::string>{read(saved)});
+       }},
+      {"RestorePoint", "menu main edit_undo_01(2)\nclick undodlg pushbutton1\n", {restored}, "",
+       [&] {
+         EXPECT_EQ(read(restored), "the restore point\n");
+         const std::vector<std::string> kept = backups_of(restored);
+         EXPECT_EQ(std::count(kept.begin(), kept.end(), "current\n"), 1) << "the file's own text is kept";
+       }},
+      {"NewProgramAndItsProperties",
+       "menu main file_new_program\nclick propertiesdlg pushbutton1\nmenu main program_edit_properties\n"
+       "fill propertiesdlg edit1(1) changed\nclick propertiesdlg pushbutton1\n",
+       {}, program,
+       [&] {
+         EXPECT_NE(read(program + "App1.cls").find("App1"), std::string::npos);
+         EXPECT_NE(read(program + "App1.rc").find("changed"), std::string::npos) << read(program + "App1.rc");
+       }},
+      {"NewClass",
+       "menu main file_new_class\nfill propertiesdlg edit1(1) " + in_script(folder) +
+           "\nfill propertiesdlg edit1(3) Made\nclick propertiesdlg pushbutton1\n",
+       {}, "", [&] { EXPECT_NE(read(folder + "Made.cls").find("Made"), std::string::npos); }},
+  };
+  for (const Door& door : doors) {
+    SCOPED_TRACE(door.name);
+    const test::IdeRun run =
+        ide.run(door.script + "menu main file_exit\nanswer &Yes\n", door.args, {}, door.cwd);
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    EXPECT_EQ(run.boxes.size(), 1u) << "the Exit question alone\n" << run.box_text();
+    door.check();
+  }
 }
 
 // File - New Class with a name the language does not accept: refused before anything is written.
