@@ -1,7 +1,8 @@
 // A second start while the environment waits for the person in real windows: with the Exit
 // question, File - Open, File - Save As, Tools - Options - General or the start-up dialog up, the
 // second start hands its file over and ends without a box, and the running environment opens the
-// file once the person has closed what was up.
+// file once the person has closed what was up. The file's name holds characters that names from
+// other systems cannot (" * ? < > | :): it opens with no box and keeps its backups all the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,7 +60,7 @@ TEST(SecondStartInRealWindows, TheFileOpensOnceTheWaitIsOver) {
     const bool at_start = string(w.role) == "startupdlg";
     for (int choice = 0; at_start && choice <= 3; ++choice)
       PROFSTR::PROFILESTRPUT(ide.ini(), "GenOptionsDlg", "rbStartup" + std::to_string(choice), choice == 3 ? "1" : "0");
-    const string handed = dir.file("Handed" + std::to_string(run) + ".cls");
+    const string handed = dir.file("Handed\"*?<>|:" + std::to_string(run) + ".cls");
     test::write_file(handed, "Quendrel class Handed\r\n\r\nEnd class\r\n");
     // The wait is the person's (driver.h): the script hands over to the person right after it.
     const string mark = dir.file("person" + std::to_string(run));
@@ -92,6 +93,7 @@ TEST(SecondStartInRealWindows, TheFileOpensOnceTheWaitIsOver) {
     EXPECT_EQ(result.exit_code, 0) << result.err << result.box_text();
     const test::Printed main = test::Printed::of(result.out, "main");
     EXPECT_EQ(main.caption("codelabel"), handed) << result.out;
+    EXPECT_EQ(result.count("Automatic Backups and Undo will not work"), 0) << result.box_text();
   }
 }
 
