@@ -84,6 +84,11 @@ void paths_ok(PathsOptionsDlg& w) {
   const rt::Value* fields[] = {&w.edit1, &w.edit2, &w.edit3, &w.edit4, &w.edit5};
   for (const rt::Value* field : fields) rt::SETTEXT(*field, DBUTIL::ADDDRIVELETTERS(drive, rt::GETTEXT(*field)));
   if (!paths_held_whole(w)) return;
+  // The inherited class folders go into the compiler's command line too: a list that would make
+  // its arguments longer than a start passes is refused as well.
+  if (!RUNMENU::detail::compiler_line_fits(
+          "Inherited class folders", RUNMENU::detail::compiler_line_with_folders(rt::GETTEXT(w.edit1), rt::GETTEXT(w.edit5))))
+    return;
   std::string lines = SYSTEM::STRCHG(rt::GETTEXT(w.edit1), ";", "\n", 1, SYSTEM::MAXINT, false) + "\n";
   for (const rt::Value* field : {&w.edit2, &w.edit3, &w.edit4, &w.edit5}) lines += rt::GETTEXT(*field) + "\n";
   bool accepted = false;
