@@ -421,6 +421,25 @@ TEST_F(CrashSaves, TheKeptCopyIsOfferedAtEachStartAndOpenUntilTaken) {
   EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
 }
 
+// Without a home the state folder cannot name a kept copy to the next start: a file that must be
+// written in place is then not written at all (the person is told, and may save it elsewhere),
+// and nothing is left beside it.
+TEST_F(CrashSaves, AWriteInPlaceWithoutAStateFolderIsRefused) {
+  const WritingPath save = writing_paths().front();
+  const string old_class = save.files.at("App.cls");
+  lay_out(save, false);
+  fs::create_hard_link(work() + "/App.cls", work() + "/Second");
+  const test::IdeRun refused =
+      ide.run("menu main file_open\nfile \"" + work() + "/App.cls\"\ntype sdiedit . \"' new\\n\"\nmenu main file_save\n"
+              "answer OK\nmenu main file_exit\nanswer &Yes\n",
+              {}, {{"HOME", "/nonexistent"}, {"XDG_STATE_HOME", nullptr}}, work());
+  EXPECT_EQ(refused.exit_code, 0) << refused.err << refused.box_text();
+  EXPECT_EQ(refused.count("Cannot write to file (error 652).\\nFile(s) were not saved"), 1) << refused.box_text();
+  EXPECT_TRUE(bytes_of(work() + "/App.cls") == old_class);
+  EXPECT_EQ(test::entries_in(work()), 2) << "a copy was left beside the file";
+  EXPECT_FALSE(fs::exists("/nonexistent"));
+}
+
 // Every rename, creation and removal that a save makes in the folders it writes in (the work
 // folder, the settings file's, the state folder) is followed by a sync of that folder: a power cut
 // soon after could otherwise bring the old file back or lose the new name. Watched with strace.
