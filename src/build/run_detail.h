@@ -23,6 +23,14 @@ void default_set_compiler_option(std::string_view option);
 // compiler window's show code (0 in the stored line); with `store` it is also written to the
 // settings file.
 std::string stored_compiler_line(bool store, int32_t show_code = 0);
+// The same line, not stored, with the inherited class folders and the resource folder given in
+// place of the settings' (the paths options before they are stored).
+std::string compiler_line_with_folders(const std::string& inherit, const std::string& resdir);
+// Whether a class compiler's command line leaves its arguments (what follows the compiler's name,
+// the class file's marker still standing for its name) within what a start passes; when it does
+// not, the box of a value too long naming `field`. Such a line could start no compile, whatever
+// the class.
+bool compiler_line_fits(std::string_view field, std::string_view line);
 
 // The Code window's file, and whether its text is modified.
 std::string code_file();

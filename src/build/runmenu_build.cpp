@@ -13,6 +13,7 @@
 #include "datafiles/load_save.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/unit_windows.h"
+#include "dialogs/whole_values.h"
 #include "editor/outline.h"
 #include "editor/textedit.h"
 #include "library/dbutil.h"
@@ -127,15 +128,32 @@ bool is_open(std::string_view file) {
 
 bool is_class_file(std::string_view file) { return os::equal_fold(SYSTEM::FILEGETEXT(file), ".cls"); }
 
-std::string stored_compiler_line(bool store, int32_t show_code) {
-  const std::string ini = IDECORE::GETIDEINIFILE();
+namespace {
+
+std::string compiler_line(const std::string& ini, const std::string& inherit, const std::string& resdir,
+                          int32_t show_code, bool store) {
   auto integer = [&](std::string_view key) { return PROFSTR::PROFILESTRGETINT(ini, "CompOptionsDlg", key); };
   return IDECORE::SAVECOMMANDLINE(integer("Precond1") + 2 * integer("Precond2"),
                                   integer("Debug1") + 2 * integer("Debug2"), integer("Quiet0"),
                                   integer("Verification"), integer("Manifest"), integer("ShortcutFile"),
-                                  integer("Symbols"), PROFSTR::PROFILESTRGET(ini, "CompOptionsDlg", "Extra"),
-                                  PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit1"),
-                                  PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit5"), show_code, store);
+                                  integer("Symbols"), PROFSTR::PROFILESTRGET(ini, "CompOptionsDlg", "Extra"), inherit,
+                                  resdir, show_code, store);
+}
+
+}  // namespace
+
+std::string stored_compiler_line(bool store, int32_t show_code) {
+  const std::string ini = IDECORE::GETIDEINIFILE();
+  return compiler_line(ini, PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit1"),
+                       PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit5"), show_code, store);
+}
+
+std::string compiler_line_with_folders(const std::string& inherit, const std::string& resdir) {
+  return compiler_line(IDECORE::GETIDEINIFILE(), inherit, resdir, 0, false);
+}
+
+bool compiler_line_fits(std::string_view field, std::string_view line) {
+  return dialogs::fits_whole(field, SYSTEM::STRTRIM(after_first_word(line)), static_cast<int32_t>(rt::ARGUMENTS_MAX));
 }
 
 void default_set_compiler_option(std::string_view option) {

@@ -577,14 +577,16 @@ class KeptBytes {
   // Copies the target's bytes beside it when its folder takes a file that can be removed again,
   // else into the state folder. 0 or the error: the target must then not be written.
   int make(int target, const std::string& path) {
+    // Only a record in the state folder names a copy to the next start: without the folder, a
+    // copy left by a write that ended half-way would be found by nobody.
     const std::string state = kept_folder(true);
+    if (state.empty()) return EACCES;
     const std::string id = random_hex();
     const std::string folder = folder_of(path);
     const std::string base(last_component(path));
     std::vector<std::string> places;
     if (!append_only_folder(folder)) places.push_back(folder + base + "." + id + std::string(KEPT_SUFFIX));
-    if (!state.empty())
-      places.push_back(state + "/" + base.substr(0, TEMP_BASE_CHARS) + "." + id + std::string(KEPT_SUFFIX));
+    places.push_back(state + "/" + base.substr(0, TEMP_BASE_CHARS) + "." + id + std::string(KEPT_SUFFIX));
     int err = EACCES;
     for (const std::string& place : places) {
       err = write_new_file(place, target, {}, fd_);
@@ -594,7 +596,6 @@ class KeptBytes {
       }
     }
     if (copy_.empty()) return err;
-    if (state.empty()) return 0;  // no state folder: the copy beside the file is all there is
     const std::string record = state + "/" + id + std::string(RECORD_SUFFIX);
     std::string names = absolute(path);
     names += '\0';

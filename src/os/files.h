@@ -149,8 +149,9 @@ inline constexpr int KEEP_MODE = -1;
 // old bytes are copied to a new file, beside the target when its folder lets it be removed again,
 // else in the environment's state folder, and the copy is synced to disk with a record that names
 // it (kept_copies); the copy and the record go once the target holds whole bytes again. When the
-// write fails the old bytes are written back from the copy; when no copy can be made the commit
-// fails and the target is not touched. A program that ends half-way leaves the copy for the next
+// write fails the old bytes are written back from the copy; when no copy can be made, or the
+// state folder cannot be used to name it (no home), the commit fails and the target is not
+// touched. A program that ends half-way leaves the copy for the next
 // start to offer. The target is held locked (as an exclusive open) from
 // `begin` on; its owner stays as it is, its mode too (a `mode` given is set when this user may).
 // Either way the mode is given once the bytes are written, since a write by a user without the

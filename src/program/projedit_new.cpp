@@ -6,9 +6,11 @@
 #include "dialogs/commdlgs.h"
 #include "dialogs/propedit.h"
 #include "dialogs/proputil.h"
+#include "dialogs/text_scan.h"
 #include "editor/codewiz.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
+#include "kesh/rc/script.h"
 #include "library/dbutil.h"
 #include "library/product.h"
 #include "library/profstr.h"
@@ -98,6 +100,39 @@ bool write_new_file(std::string_view file, std::string_view text) {
   return SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(text)) && rt::FILESIZE(file) >= 0;
 }
 
+// The main dialog's script: the dialog template named Main, with the program icon as a script
+// keeps it (relative to the resource and compiler folders where it can be).
+std::string main_dialog_text(Template dialog_template, std::string_view icon) {
+  dialog_template.set("Name", "Main");
+  dialog_template.set("Caption", "Main");
+  dialog_template.set("Program Icon",
+                      COMMDLGS::FILEUNRESOLVEPATHS(icon, IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR()));
+  return dialog_template.expand();
+}
+
+// The longest property list that an object of the script is read with, the lists a dialog is
+// opened from each being held in PROPLIST_MAX characters; empty when the text is no script.
+std::string longest_object(std::string text) {
+  kesh::rc::Script script;
+  if (kesh::rc::parse_script(std::move(text), "the new dialog", script)) return {};
+  std::string longest;
+  for (const kesh::rc::Entry& entry : script.entries)
+    for (const std::string& object : entry.objects)
+      if (object.size() > longest.size()) longest = object;
+  return longest;
+}
+
+// The line (from 1) of the name in a names list, 0 when it has none.
+int32_t line_of_name(std::string_view names, std::string_view name) {
+  int32_t line = 0, found = 0;
+  dialogs::each_line(names, [&](std::string_view each) {
+    ++line;
+    if (os::equal_fold(each, name)) found = line;
+    return found == 0;
+  });
+  return found;
+}
+
 // Shows the class template's properties and, when they were accepted, checks the name and the
 // folder; the outputs are set only when every check passed.
 void ask_for_class(std::string_view caption, std::string_view default_path, bool main, int32_t program_type,
@@ -113,19 +148,26 @@ void ask_for_class(std::string_view caption, std::string_view default_path, bool
   class_template.set("Name", SYSTEM::FILEGETFNAME(default_path));
   class_template.set("Directory", folder_of(default_path));
   class_template.set("Program Type", std::to_string(program_type));
+  // The program icon goes into the main dialog's window: OK refuses an icon that would make an
+  // object of the new script longer than it can be read with, rather than write a script that
+  // cannot be opened.
+  PROPEDIT::Keeping keeping;
+  if (const int32_t icon_line = line_of_name(class_template.names, "Program Icon"); icon_line > 0)
+    keeping.elements.push_back({[&](std::string_view edited) {
+                                  Template shown = class_template;
+                                  shown.values = edited;
+                                  if (shown.get("Program Type") != "1") return std::string();
+                                  return longest_object(main_dialog_text(dialog_template, shown.get("Program Icon")));
+                                },
+                                PROPUTIL::PROPLIST_MAX, icon_line});
   bool accepted = false;
   PROPEDIT::PROPERTIESDIALOG(caption, IDECORE::GETHELPFILE(), "File_New", class_template.names,
-                             class_template.types, class_template.values, accepted);
+                             class_template.types, class_template.values, accepted, keeping);
   const std::string directory = class_template.get("Directory");
   const std::string name = class_template.get("Name");
-  const std::string icon = class_template.get("Program Icon");
   const bool with_dialog = class_template.get("Program Type") == "1";
   const std::string class_result = class_template.expand();
-  dialog_template.set("Name", "Main");
-  dialog_template.set("Caption", "Main");
-  dialog_template.set("Program Icon",
-                      COMMDLGS::FILEUNRESOLVEPATHS(icon, IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR()));
-  const std::string dialog_result = dialog_template.expand();
+  const std::string dialog_result = main_dialog_text(dialog_template, class_template.get("Program Icon"));
   if (!accepted || directory.empty() || !rt::name_can_be_held(directory, "folder")) return;
 
   const std::string stem = directory + name;

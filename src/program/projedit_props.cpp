@@ -12,6 +12,7 @@
 #include "library/system.h"
 #include "program/projedit.h"
 #include "runtime/errors.h"
+#include "runtime/resources.h"
 #include "shell/idecore.h"
 
 namespace PROJEDIT {
@@ -85,8 +86,23 @@ void PROGRAMPROPERTIESDIALOG(std::string_view caption, std::string_view main_fil
     descriptors += std::string(p.descriptor) + '\n';
     values += fields.*p.field + '\n';
   }
+  // The block is read back as one listing of the script's entry, which holds LISTING_MAX
+  // characters: OK refuses values that would make it longer, rather than have the fields after
+  // the cut come back empty.
+  PROPEDIT::Keeping keeping;
+  if (!name.empty())
+    keeping.elements.push_back({[&](std::string_view edited) {
+                                  DLGUTIL::VersionFields shown = fields;
+                                  for (const Property& p : kProperties)
+                                    shown.*p.field = PROPUTIL::GETPROPVALUE(p.name, names, edited);
+                                  std::string block;
+                                  DLGUTIL::FIELDSTOVERSIONINFO(name, shown, SYSTEM::FILEGETFNAME(main_file), block);
+                                  return block;
+                                },
+                                rt::LISTING_MAX});
   bool accepted = false;
-  PROPEDIT::PROPERTIESDIALOG(caption, IDECORE::GETHELPFILE(), HELP_TOPIC, names, descriptors, values, accepted);
+  PROPEDIT::PROPERTIESDIALOG(caption, IDECORE::GETHELPFILE(), HELP_TOPIC, names, descriptors, values, accepted,
+                             keeping);
   if (rt::check() || !accepted) return;
 
   result = "OK";

@@ -11,7 +11,7 @@ namespace rt {
 namespace {
 
 constexpr int32_t CAPTION_BUFFER = 256;
-constexpr int32_t COMBO_BUFFER = 1025;
+constexpr int32_t COMBO_BUFFER = COMBOTEXT_MAX + 1;
 
 using RectGetter = int32_t (*)(const char*, int32_t, int32_t, int32_t*, int32_t*, int32_t*, int32_t*);
 using RectSetter = int32_t (*)(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);

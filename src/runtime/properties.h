@@ -33,6 +33,8 @@ void SETCHECKED(const Value& ref, bool checked);
 
 // Cleared.
 void GETCOMBOSTYLE(const Value& ref, int32_t& style);
+// The combo box's text, read through a buffer of COMBOTEXT_MAX characters: a longer text is cut.
+inline constexpr int32_t COMBOTEXT_MAX = 1024;
 std::string GETCOMBOTEXT(const Value& ref);
 void SETCOMBOTEXT(const Value& ref, std::string_view text);
 

@@ -15,7 +15,7 @@ namespace rt {
 
 namespace {
 
-constexpr std::size_t LIST_BUFFER = 65535;
+constexpr std::size_t LIST_BUFFER = LISTING_MAX + 1;
 constexpr std::size_t MESSAGE_BUFFER = 1024;
 constexpr int32_t ELEMENTS = MAX_CONTROLS + 1;
 

@@ -27,6 +27,9 @@ struct Script;
 namespace rt {
 
 inline constexpr int32_t MAX_CONTROLS = 255;
+// The most characters a listing of RESOURCEINFO holds: the whole lines that fit, each with its
+// line feed.
+inline constexpr int32_t LISTING_MAX = 65534;
 
 // Lists the entries of a kind (an empty name: every entry of the kind; kind "CONTROLS" with a
 // dialog's name: its controls), at most 65,534 characters.

@@ -3,6 +3,7 @@
 // loaded unseen, serves SETCOMPILEROPTION for runs that need a given compiler switch.
 #include <algorithm>
 
+#include "build/run_detail.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "library/profstr.h"
@@ -69,6 +70,9 @@ void on_command(CompOptionsDlg& w, int32_t id) {
     bool ok = false;
     DLGUTIL::DLGCHECKINTFIELD(w.symbols, "Maximum symbols (MAX_SYMBOLS)", MAX_SYMBOLS, 2 * MAX_SYMBOLS, ok);
     if (!ok) return;
+    // Extra switches that would make the compiler's arguments longer than a start passes are
+    // refused here, where they are typed, rather than fail every compile.
+    if (!RUNMENU::detail::compiler_line_fits("Extra switches", command_line(w, false))) return;
     rt::SETVALUE_RT(w.chkok, 1);
     rt::UNLOAD(w.window);
   } else if (id == rt::ref_id(w.pushbutton2)) {

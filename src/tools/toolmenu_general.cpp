@@ -84,6 +84,11 @@ void paths_ok(PathsOptionsDlg& w) {
   const rt::Value* fields[] = {&w.edit1, &w.edit2, &w.edit3, &w.edit4, &w.edit5};
   for (const rt::Value* field : fields) rt::SETTEXT(*field, DBUTIL::ADDDRIVELETTERS(drive, rt::GETTEXT(*field)));
   if (!paths_held_whole(w)) return;
+  // The inherited class folders go into the compiler's command line too: a list that would make
+  // its arguments longer than a start passes is refused as well.
+  if (!RUNMENU::detail::compiler_line_fits(
+          "Inherited class folders", RUNMENU::detail::compiler_line_with_folders(rt::GETTEXT(w.edit1), rt::GETTEXT(w.edit5))))
+    return;
   std::string lines = SYSTEM::STRCHG(rt::GETTEXT(w.edit1), ";", "\n", 1, SYSTEM::MAXINT, false) + "\n";
   for (const rt::Value* field : {&w.edit2, &w.edit3, &w.edit4, &w.edit5}) lines += rt::GETTEXT(*field) + "\n";
   bool accepted = false;
@@ -134,6 +139,9 @@ int32_t GENOPTIONSDLG(int32_t event, int32_t id, int32_t value) {
     // A stored caption may hold product tokens: the combo shows it as the main window will.
     rt::SETCOMBOTEXT(w.combo1, CODEWIZ::MAKEPRODUCTREPLACEMENTS(rt::GETCOMBOTEXT(w.combo1)));
   } else if (event == SYSTEM::COMMAND_EVENT && id == rt::ref_id(w.pushbutton1)) {
+    // The title is stored as the combo box's text is read, at most COMBOTEXT_MAX characters: a
+    // longer one is refused rather than kept cut.
+    if (!dialogs::fits_whole("Main window title", rt::GETTEXT(w.combo1), rt::COMBOTEXT_MAX)) return 0;
     PROFSTR::SAVEINIFILE(IDECORE::GETIDEINIFILE(), w.window, false, false);
     rt::HIDE(w.window);
   }

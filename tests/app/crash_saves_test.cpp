@@ -5,7 +5,10 @@
 // write, sync, truncation, rename and removal of a file), the program killing itself just before
 // that step (IDE_STOP_AT_STEP), as a crash or a power cut would stop it there. Each path runs in
 // the form that replaces its files and in the form that writes them in place (the file has a
-// second name, and the settings file's folder takes no new file).
+// second name, and the settings file's folder takes no new file). A data file saved through the
+// run-time is saved by a program built on it (tests/fixtures/bin/data_program), as a person's
+// program saves one, and the next start of the environment names what it left.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +27,9 @@
 
 #include "app/program_folders.h"
 #include "app/save_session.h"
+#include "datasource/dbutil.h"
 #include "library/profstr.h"
+#include "os/process.h"
 #include "support/run_ide.h"
 
 namespace {
@@ -35,9 +40,33 @@ using std::string;
 // A file's bytes, or nothing when there is no file.
 using Bytes = std::optional<string>;
 
+// An XML data file's first comment names the time it was saved: each save writes another, so it
+// is left out when files are compared.
+string without_save_time(string bytes) {
+  const string lead = "<!-- \"Quendrel XML file\" \"";
+  const std::size_t at = bytes.find(lead);
+  const std::size_t end = at == string::npos ? string::npos : bytes.find("\" -->", at + lead.size());
+  if (end != string::npos) bytes.erase(at + lead.size(), end - at - lead.size());
+  return bytes;
+}
+
 Bytes bytes_of(const string& path) {
   if (!fs::exists(path)) return std::nullopt;
-  return test::read_file(path);
+  return without_save_time(test::read_file(path));
+}
+
+// The data program (tests/fixtures/bin/data_program).
+string data_program() { return string(IDE_FIXTURE_BIN) + "/data_program"; }
+
+// The bytes of a data file `name` of `rows` rows, as the data program saves it.
+string data_file(const string& name, int rows) {
+  test::TempDir scratch;
+  const string file = scratch.path() + "/" + name;
+  os::Child child;
+  child.start(data_program(), {"data_program", file, std::to_string(rows)});
+  EXPECT_EQ(child.wait(60000), os::Child::Wait::Ended);
+  EXPECT_EQ(child.exit_code(), 0) << name;
+  return test::read_file(file);
 }
 
 // A class text of about 200 KB, so that a write in place takes several pieces.
@@ -138,6 +167,9 @@ struct WritingPath {
   // form that writes in place.
   string target;
   std::vector<string> args = {};
+  // The program that saves, run with the target and `args` (taken as they are) when it is not
+  // the environment; `script` is then unused.
+  string program = {};
 };
 
 class CrashSaves : public test::SaveSession {
@@ -163,11 +195,37 @@ class CrashSaves : public test::SaveSession {
   }
 
   test::IdeRun run(const WritingPath& path, const std::vector<std::pair<const char*, const char*>>& env = {}) {
+    if (!path.program.empty()) return run_program(path, env);
     string script = path.script;
     for (std::size_t at = 0; (at = script.find("{W}", at)) != string::npos;) script.replace(at, 3, work() + "/");
     std::vector<string> args;
     for (const string& arg : path.args) args.push_back(work() + "/" + arg);
     return ide.run(script, args, env, work());
+  }
+
+  // Runs the path's program as the user, with the environment's private places (its state folder
+  // among them), through `program_launcher` when one is given.
+  test::IdeRun run_program(const WritingPath& path, const std::vector<std::pair<const char*, const char*>>& env) {
+    std::vector<string> argv = program_launcher;
+    if (argv.empty())
+      argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(user.uid), "--regid=" + std::to_string(user.gid),
+              "--clear-groups"};
+    argv.push_back(path.program);
+    argv.push_back(work() + "/" + path.target);
+    argv.insert(argv.end(), path.args.begin(), path.args.end());
+    test::InPrivatePlaces places(ide.places());
+    os::SpawnOptions options;
+    options.folder = work();
+    for (const auto& [name, value] : env) options.environment.emplace_back(name, value);
+    const string err = dir.path() + "/program.err";
+    options.error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    os::Child child;
+    child.start(argv[0], argv, options);
+    ::close(options.error);
+    test::IdeRun result;
+    if (child.wait(60000) == os::Child::Wait::Ended) result.exit_code = child.exit_code();
+    result.err = test::read_file(err);
+    return result;
   }
 
   // The kept copy that a start names for `file` (the box's text says where), or "".
@@ -262,6 +320,12 @@ class CrashSaves : public test::SaveSession {
   // Every writing path of the environment.
   static std::vector<WritingPath> writing_paths() {
     const string old_class = long_text("Quendrel class App");
+    // A program's data files of 600 rows, to which it adds 5 and saves them.
+    static const std::map<string, string> data = {
+        {"orders.csv", data_file("orders.csv", 600)},
+        {"orders.xml", data_file("orders.xml", 600)},
+        {"orders.dbf", data_file("orders.dbf", 600)},
+    };
     // The resource script with bare line feeds: the designer writes it back with CR LF.
     std::map<string, string> program = test::new_program();
     for (std::size_t at = 0; (at = program["App1.rc"].find("\r\n", at)) != string::npos;) program["App1.rc"].erase(at, 1);
@@ -290,10 +354,16 @@ class CrashSaves : public test::SaveSession {
          "activate dialogdlg\nmenu main file_save\nmenu main file_exit\nanswer &Yes\n",
          "App1.rc",
          {"App1.cls"}},
+        // A program's data files: a delimited and an XML file written back from a table bound to
+        // a temporary table file, as a data source's Save does; an Xbase file saved whole.
+        {"DataFileDelimited", {{"orders.csv", data.at("orders.csv")}}, "", "orders.csv", {"5"}, data_program()},
+        {"DataFileXml", {{"orders.xml", data.at("orders.xml")}}, "", "orders.xml", {"5"}, data_program()},
+        {"DataFileXbase", {{"orders.dbf", data.at("orders.dbf")}}, "", "orders.dbf", {"5"}, data_program()},
     };
   }
 
   string ini_text;
+  std::vector<string> program_launcher;  // see run_program
 };
 
 TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
@@ -351,6 +421,25 @@ TEST_F(CrashSaves, TheKeptCopyIsOfferedAtEachStartAndOpenUntilTaken) {
   EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
 }
 
+// Without a home the state folder cannot name a kept copy to the next start: a file that must be
+// written in place is then not written at all (the person is told, and may save it elsewhere),
+// and nothing is left beside it.
+TEST_F(CrashSaves, AWriteInPlaceWithoutAStateFolderIsRefused) {
+  const WritingPath save = writing_paths().front();
+  const string old_class = save.files.at("App.cls");
+  lay_out(save, false);
+  fs::create_hard_link(work() + "/App.cls", work() + "/Second");
+  const test::IdeRun refused =
+      ide.run("menu main file_open\nfile \"" + work() + "/App.cls\"\ntype sdiedit . \"' new\\n\"\nmenu main file_save\n"
+              "answer OK\nmenu main file_exit\nanswer &Yes\n",
+              {}, {{"HOME", "/nonexistent"}, {"XDG_STATE_HOME", nullptr}}, work());
+  EXPECT_EQ(refused.exit_code, 0) << refused.err << refused.box_text();
+  EXPECT_EQ(refused.count("Cannot write to file (error 652).\\nFile(s) were not saved"), 1) << refused.box_text();
+  EXPECT_TRUE(bytes_of(work() + "/App.cls") == old_class);
+  EXPECT_EQ(test::entries_in(work()), 2) << "a copy was left beside the file";
+  EXPECT_FALSE(fs::exists("/nonexistent"));
+}
+
 // Every rename, creation and removal that a save makes in the folders it writes in (the work
 // folder, the settings file's, the state folder) is followed by a sync of that folder: a power cut
 // soon after could otherwise bring the old file back or lose the new name. Watched with strace.
@@ -363,17 +452,24 @@ TEST_F(CrashSaves, EveryRenameCreateAndRemoveOfASaveIsFollowedByASyncOfItsFolder
       lay_out(path, in_place);
       const string log = dir.path() + "/strace.log";
       fs::remove(log);
-      ide.launch_through({"/usr/bin/strace", "-f", "-qq", "-y", "-s", "4096", "-o", log, "-e",
+      program_launcher = {"/usr/bin/strace", "-f", "-qq", "-y", "-s", "4096", "-o", log, "-e",
                           "trace=openat,creat,rename,renameat,renameat2,link,linkat,unlink,unlinkat,fsync,fdatasync",
                           "/usr/bin/setpriv", "--reuid=" + std::to_string(user.uid),
-                          "--regid=" + std::to_string(user.gid), "--clear-groups"});
+                          "--regid=" + std::to_string(user.gid), "--clear-groups"};
+      ide.launch_through(program_launcher);
       const test::IdeRun traced = run(path);
       ide.run_as(user.uid, user.gid);
+      program_launcher.clear();
       ASSERT_EQ(traced.exit_code, 0) << traced.err << traced.box_text();
       const std::vector<FolderEvent> events = folder_events(test::read_file(log), work());
+      // A data source's temporary table file (and its index files) holds nothing to keep: it is
+      // removed once the rows are written back, and one that a power cut brings back is removed
+      // when the data file is next opened.
+      const string scratch = DBUTIL::temp_table_name(work() + "/" + path.target);
       int changes = 0;
       for (std::size_t i = 0; i < events.size(); ++i) {
         if (events[i].sync || std::find(folders.begin(), folders.end(), events[i].folder) == folders.end()) continue;
+        if (!scratch.empty() && events[i].call.find(scratch) != string::npos) continue;
         ++changes;
         bool synced = false;
         for (std::size_t j = i + 1; j < events.size() && !synced; ++j)

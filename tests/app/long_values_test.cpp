@@ -1,12 +1,16 @@
 // Values a person types that are kept in an element of fixed length, typed longer than the
 // element can hold, through the real ide program: every text row of the Properties dialog for
 // the window and for every control type of the toolbox, the menu editor's caption and name, Run -
-// Arguments, the paths options and the data-source page of Tools - Explore Data Source. Each is
+// Arguments, the paths options, the compiler options' extra switches, the general options' main
+// window title, File - New Program's icon, the program's version information and the data-source
+// page of Tools - Explore Data Source. Each is
 // refused with the box that names the field and the limit, the program goes on (it ends normally
 // at File - Exit), nothing is cut and nothing is stored: the document keeps no part of the value,
 // the resource script and the settings keep what they held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -149,6 +153,11 @@ struct FieldCase {
 TEST_F(LongValues, EveryOtherFixedLengthFieldRefusesAValueItCannotHoldWhole) {
   const string name41 = run_of(41, 'n'), name40 = run_of(40, 'n');
   const string folder = dir.file("") + run_of(260, 'f');
+  // Inherited class folders each short enough to be held, together longer than the compiler's
+  // arguments can be.
+  string inherited = dir.path();
+  for (int i = 0; i < 12; ++i) inherited += ";" + dir.file(run_of(200, 'f'));
+  const string new_program = "menu main file_new_program\n";
   const std::vector<FieldCase> cases = {
       {"a menu item's caption, added",
        "click toolboxdlg menuitem_ctl\nkey dialogdlg 113\nfill menueditdlg edit1 " + run_of(1100) +
@@ -202,6 +211,38 @@ TEST_F(LongValues, EveryOtherFixedLengthFieldRefusesAValueItCannotHoldWhole) {
        "menu main tools_options_paths\nfill pathsoptionsdlg edit5 " + folder +
            "\nclick pathsoptionsdlg pushbutton1\nanswer OK\nclick pathsoptionsdlg pushbutton2\n",
        "Resource folder", 255, "PathsOptionsDlg/Edit5"},
+      {"inherited class folders that make the compiler's arguments too long",
+       "menu main tools_options_paths\nfill pathsoptionsdlg edit1 \"" + inherited +
+           "\"\nclick pathsoptionsdlg pushbutton1\nanswer OK\nclick pathsoptionsdlg pushbutton2\n",
+       "Inherited class folders", 2047, "PathsOptionsDlg/Edit1"},
+      {"the compiler's extra switches",
+       "menu main tools_options_comp\nfill compoptionsdlg extra /" + run_of(2100) +
+           "\nclick compoptionsdlg pushbutton1\nanswer OK\nclick compoptionsdlg pushbutton2\n",
+       "Extra switches", 2047, "CompOptionsDlg/Extra"},
+      {"long extra switches that fit",
+       "menu main tools_options_comp\nfill compoptionsdlg extra /" + run_of(1500, 'x') +
+           "\nclick compoptionsdlg pushbutton1\n",
+       "", 2047, "CompOptionsDlg/Extra", "/" + run_of(1500, 'x')},
+      {"the main window title",
+       "menu main tools_options_gen\nfill genoptionsdlg combo1 " + run_of(1025) +
+           "\nclick genoptionsdlg pushbutton1\nanswer OK\nclick genoptionsdlg pushbutton2\n",
+       "Main window title", 1024, "GenOptionsDlg/Combo1"},
+      {"a main window title that just fits",
+       "menu main tools_options_gen\nfill genoptionsdlg combo1 " + run_of(1024, 't') +
+           "\nclick genoptionsdlg pushbutton1\n",
+       "", 1024, "GenOptionsDlg/Combo1", run_of(1024, 't')},
+      {"File - New Program's icon",
+       new_program + "fill propertiesdlg edit1(2) " + run_of(1100) +
+           "\nclick propertiesdlg pushbutton1\nanswer OK\nclick propertiesdlg pushbutton2\n" + open_dialog(rc, 2),
+       "Program Icon", 1024},
+      // The window of the new main dialog holds 166 characters besides the icon's.
+      {"File - New Program's icon that just fits",
+       new_program + "fill propertiesdlg edit1(2) " + run_of(858, 'i') + "\nclick propertiesdlg pushbutton1\n", "",
+       1024, "", "ICON=\"" + run_of(858, 'i') + "\""},
+      {"the version information of a program",
+       new_program + "click propertiesdlg pushbutton1\nmenu main program_edit_properties\nfill propertiesdlg edit1(1) " +
+           run_of(65000) + "\nclick propertiesdlg pushbutton1\nanswer OK\nclick propertiesdlg pushbutton2\n",
+       "Comments", 65534},
       {"a data source of Tools - Explore Data Source",
        "menu main tools_explore_db\nfill choosedatasourcedlg edtdatasource " + dir.file(run_of(1100) + ".dbf") +
            "\nclick choosedatasourcedlg IDOK\nanswer OK\nclick choosedatasourcedlg IDCANCEL\n",
@@ -221,8 +262,9 @@ TEST_F(LongValues, EveryOtherFixedLengthFieldRefusesAValueItCannotHoldWhole) {
       if (!c.stored_in.empty()) {
         EXPECT_EQ(kept, c.taken);
       } else {
-        ASSERT_FALSE(items.empty());
-        EXPECT_NE(items.back().find(c.taken), string::npos) << items.back();
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+                                [&](const string& item) { return item.find(c.taken) != string::npos; }))
+            << r.box_text();
       }
       continue;
     }
@@ -235,6 +277,17 @@ TEST_F(LongValues, EveryOtherFixedLengthFieldRefusesAValueItCannotHoldWhole) {
     EXPECT_EQ(kept.find(run_of(20, 'q')), string::npos) << kept;
     EXPECT_EQ(kept.find(run_of(20, 'f')), string::npos) << kept;
     EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "PathsOptionsDlg", "Edit3"), compiler);
+    // Neither the compiler's stored command line nor a written class or resource script holds
+    // any part of the value.
+    const string line = PROFSTR::PROFILESTRGET(ide.ini(), "tessel", "CLS");
+    EXPECT_EQ(line.find(run_of(20, 'q')), string::npos) << line;
+    EXPECT_EQ(line.find(run_of(20, 'f')), string::npos) << line;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const string ext = entry.path().extension().string();
+      if (ext == ".rc" || ext == ".cls") {
+        EXPECT_EQ(test::read_file(entry.path().string()).find(run_of(20, 'q')), string::npos) << entry.path();
+      }
+    }
   }
 }
 

@@ -139,6 +139,14 @@ struct Person {
     }();
     EXPECT_TRUE(x.key(chord)) << chord;
   }
+  // Opens the drop-down list of the combo box with the focus in the window (Alt+Down) and waits
+  // until it shows; false when none showed. Keys then go to it without activating the window
+  // (`x.key`): activating the window closes the list.
+  bool drop_down(Window w) const {
+    const size_t shown = x.stacking().size();
+    key(w, "alt+Down");
+    return XInput::until([&] { return x.stacking().size() > shown; });
+  }
   // Does what opens a box or a window (`cause`: a key, a click), waits for the new window and
   // answers it with a key or chord (a box's Enter presses its default button, Escape closes it),
   // after typing `typed` into it when that is given (an input box's text, a file chooser's name).

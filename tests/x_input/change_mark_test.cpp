@@ -13,6 +13,7 @@
 
 #include "app/designer_scripts.h"
 #include "support/person_session.h"
+#include "x_input/replace_dialog.h"
 #include "x_input/every_window.h"
 
 namespace {
@@ -90,27 +91,11 @@ TEST(ChangeMark, EveryChangeMadeToTheCodeWindowsTextFromOutsideShowsTheMark) {
   XInput& x = s.x();
   const std::vector<PersonRow> rows = {
       {"Edit - Replace, Replace All", kSaved + "menu main edit_replace\nprint replacedlg\n",
-       [](Person& p) {
-         p.fill("replacedlg", "edit1", "main");
-         p.fill("replacedlg", "edit2", "start");
-         const Printed d = Printed::of(p.printed, "replacedlg");
-         if (d.value("check3", "value") == "1") p.click(p.window("replacedlg"), "replacedlg", "check3");
-         p.click(p.window("replacedlg"), "replacedlg", "radio1");
-         p.click(p.window("replacedlg"), "replacedlg", "pushbutton2");
-         p.gone("replacedlg", "Replace All");
-       },
+       replace_dialog::replace("main", "start", false),
        // The count is told once the dialog has closed, the person's turn over.
        "answer OK\nprint sdiedit\n", marked(x, "function start", true)},
       {"Edit - Replace of one occurrence, confirmed", kSaved + "menu main edit_replace\nprint replacedlg\n",
-       [](Person& p) {
-         p.fill("replacedlg", "edit1", "start");
-         p.fill("replacedlg", "edit2", "begin");
-         const Printed d = Printed::of(p.printed, "replacedlg");
-         if (d.value("check3", "value") != "1") p.click(p.window("replacedlg"), "replacedlg", "check3");
-         p.click(p.window("replacedlg"), "replacedlg", "radio1");
-         p.key(p.window("replacedlg"), "alt+r");
-         p.gone("replacedlg", "Alt+R");
-       },
+       replace_dialog::replace("start", "begin", true),
        // The question comes once the dialog has closed, the person's turn over.
        "answer &Yes\nprint sdiedit\n", marked(x, "function begin", true)},
       {"New Dialog in the Program window adds its window function", kSaved + "print projecteditordlg\n",

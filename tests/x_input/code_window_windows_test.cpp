@@ -21,6 +21,7 @@
 #include "app/designer_scripts.h"
 #include "library/profstr.h"
 #include "support/person_session.h"
+#include "x_input/replace_dialog.h"
 
 namespace {
 
@@ -139,15 +140,7 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
       // -- Edit - Replace -----------------------------------------------------------------
       {"Replace: Replace All without Confirm each replaces every occurrence and says how many",
        kReset + "menu main edit_replace\nprint replacedlg\n",
-       [](Person& p) {
-         p.fill("replacedlg", "edit1", "end function");
-         p.fill("replacedlg", "edit2", "stop");
-         const Printed d = Printed::of(p.printed, "replacedlg");
-         if (d.value("check3", "value") == "1") p.click(p.window("replacedlg"), "replacedlg", "check3");
-         p.click(p.window("replacedlg"), "replacedlg", "radio1");
-         p.click(p.window("replacedlg"), "replacedlg", "pushbutton2");
-         p.gone("replacedlg", "Replace All");
-       },
+       replace_dialog::replace("end function", "stop", false),
        // The count is told once the dialog has closed, the person's turn over.
        "answer OK\nprint sdiedit\n",
        [](const Seen& seen) {
@@ -158,15 +151,7 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
        }},
       {"Replace: with Confirm each, Alt+R presses Replace, which asks at the first occurrence",
        kReset + "menu main edit_replace\nprint replacedlg\n",
-       [](Person& p) {
-         p.fill("replacedlg", "edit1", "one");
-         p.fill("replacedlg", "edit2", "uno");
-         const Printed d = Printed::of(p.printed, "replacedlg");
-         if (d.value("check3", "value") != "1") p.click(p.window("replacedlg"), "replacedlg", "check3");
-         p.click(p.window("replacedlg"), "replacedlg", "radio1");
-         p.key(p.window("replacedlg"), "alt+r");
-         p.gone("replacedlg", "Alt+R");
-       },
+       replace_dialog::replace("one", "uno", true),
        // The question comes once the dialog has closed, the person's turn over.
        "answer &Yes\nprint sdiedit\n",
        [](const Seen& seen) {

@@ -16,7 +16,9 @@
 //   - in each list (list box or icon list) that is shown, enabled and holds items, End goes to
 //     the last row and Home to the first, PageDown and PageUp a page from where the list is, with
 //     no row chosen (when the window shows the list so) and with a row chosen: PageDown with no
-//     row chosen goes where it goes from the first row, the list at its top.
+//     row chosen goes where it goes from the first row, the list at its top;
+//   - in each combo box's drop-down list (Alt+Down, then Enter to take the row), with no row
+//     chosen: Down goes to the first row, End to the last, PageDown a page down.
 // The tool windows, which stay beside the others and refresh themselves as they are activated,
 // pass the rows that keep them shown but Tab's (their own rows follow Tab), and Escape where it
 // closes them. What the keys did is read from the program's input log: where the focus went,
@@ -501,13 +503,18 @@ using ListWant = std::function<std::string(const ListShown& before, int after)>;
 // Which rows a list key row presses its key from.
 enum class From { NoRow, ChosenRow, AnyRow };
 
+// Where a list key row presses its key: in a list box or icon list, or in the drop-down list of
+// a combo box, opened with Alt+Down before the key and closed with Enter after it, which chooses
+// the row the key went to.
+enum class In { List, DropDown };
+
 // A row that presses `chord` in the list `label` of the window when the list is shown, enabled
 // and holds items, and its chosen row is as `from` asks (else the row passes).
 PersonRow list_key_row(const std::string& window, const Definition& defined, const std::string& label,
-                       const std::string& chord, From from, ListWant want) {
+                       const std::string& chord, From from, ListWant want, In in = In::List) {
   auto state = std::make_shared<ListKeyRow>();
   const std::string key = chord == "Next" ? "PageDown" : chord == "Prior" ? "PageUp" : chord;
-  const std::string name = window + "." + label + ": " + key +
+  const std::string name = window + "." + label + ": " + key + (in == In::DropDown ? " in its drop-down list" : "") +
                            (from == From::NoRow ? " with no row chosen" : from == From::ChosenRow ? " with a row chosen" : "");
   return {name, "print " + window + "\n",
           [=](Person& p) {
@@ -521,7 +528,15 @@ PersonRow list_key_row(const std::string& window, const Definition& defined, con
               return;
             ASSERT_TRUE(tab_to(p, w, s, state->before.at))
                 << "Tab never reaches " << s.focus_name(state->before.at) << " (the focus is on " << p.focused << ")";
-            p.key(w, chord);
+            if (in == In::DropDown) {
+              // The keys go to the drop-down list once it shows, as a person sees it: activating
+              // the window again would close it.
+              EXPECT_TRUE(p.drop_down(w)) << "Alt+Down showed no drop-down list";
+              EXPECT_TRUE(p.x.key(chord)) << chord;
+              EXPECT_TRUE(p.x.key("Return"));
+            } else {
+              p.key(w, chord);
+            }
             state->pressed = true;
           },
           "print " + window + "\n",
@@ -542,13 +557,14 @@ std::vector<PersonRow> list_rows(const Opening& o, const test::TempDir& dir) {
   const Definition defined = definition_of(name, dir);
   kesh::rc::WindowDefinition def;
   if (!kesh::rc::read_window(defined.file, defined.name, def).empty()) return {};
-  std::vector<std::string> lists;
+  std::vector<std::string> lists, combos;
   const std::vector<std::string> labels = labels_of(def);
   for (size_t i = 1; i < def.objects.size(); ++i) {
     const std::string type = kesh::rc::property(def.objects[i], "TYPEOF");
     if (type == "Listbox" || type == "Iconlist") lists.push_back(labels[i - 1]);
+    if (type == "Combobox") combos.push_back(labels[i - 1]);
   }
-  if (lists.empty()) return {};
+  if (lists.empty() && combos.empty()) return {};
   const std::string open = every_window::in_dir(o.open, dir);
   const std::string close = every_window::in_dir(o.close, dir) + every_window::in_dir(o.back, dir);
   const ListWant first = [](const ListShown&, int after) { return after == 1 ? "" : "Home goes to the first row"; };
@@ -608,7 +624,23 @@ std::vector<PersonRow> list_rows(const Opening& o, const test::TempDir& dir) {
     for (const std::string& label : lists)
       none.push_back(list_key_row(name, defined, label, key, From::NoRow,
                                   key == "End" ? last : key == "Home" ? first : key == "Prior" ? top : as_from_first(label)));
-    group(none);
+    if (!none.empty()) group(none);
+  }
+  // A combo box's drop-down list with no row chosen opens at its top with no row current: Down
+  // goes to the first row (not the second), End to the last, PageDown a page down from the
+  // first (to the last when the list is shorter).
+  const ListWant page_from_top = [](const ListShown& b, int after) -> std::string {
+    if (b.count == 1) return after == 1 ? "" : "PageDown left the only row";
+    return after > 1 && after <= static_cast<int>(b.count) ? "" : "PageDown with no row chosen goes a page down from the first row";
+  };
+  const ListWant first_by_down = [](const ListShown&, int after) {
+    return after == 1 ? "" : "Down with no row chosen goes to the first row";
+  };
+  for (const std::string key : {"End", "Next", "Down"}) {
+    std::vector<PersonRow> none;
+    for (const std::string& label : combos)
+      none.push_back(list_key_row(name, defined, label, key, From::NoRow, key == "End" ? last : key == "Down" ? first_by_down : page_from_top, In::DropDown));
+    if (!none.empty()) group(none);
   }
   return rows;
 }

@@ -1,7 +1,8 @@
 // Lists as a person works them with the keys, on a real X server: in View - Function List of a
 // class with 300 routines, Home, End, PageUp and PageDown go where they go whether or not a row
 // was chosen first (End to the last routine, Home to the first, the page keys a page from where
-// the list is, scrolled or not), and Enter then goes to that routine. The list chooser of the
+// the list is, scrolled or not), and Enter then goes to that routine; a combo box's drop-down
+// list opened with no row chosen takes them from no row too. The list chooser of the
 // environment (the object listing of the Dialog window, F4, and the packager's installer script)
 // opens with no row chosen, though its rows include empty ones: Enter does nothing until the
 // person chooses a row, and then gives that row.
@@ -149,6 +150,54 @@ TEST(Lists, HomeEndAndThePageKeysGoWhereTheyGoWhetherOrNotARowWasChosen) {
        went_to(ROUTINES, "End after the wheel")},
   };
   s.run("menu main file_open\nfile \"" + file + "\"\n", rows, designer_scripts::kQuit);
+}
+
+// The drop-down list of the caption combo box of Tools - Options - General, which opens with no
+// row chosen: the keys go from no row as in the other lists, not from a first row made current
+// unseen, whether the list was opened with the keys or the mouse. Enter takes the row.
+TEST(Lists, ACombosDropDownListWithNoRowChosenTakesTheKeysFromNoRow) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  designer_scripts::with_tools(s.dir, s.ide);
+  const std::string open = "menu main tools_options_gen\nprint genoptionsdlg\n";
+  const std::string close = "print genoptionsdlg\nkey genoptionsdlg . 27\n";
+  // The person opens the list (Alt+Down, or a click on its arrow), presses the key and Enter.
+  auto in_drop_down = [](std::string chord, bool mouse) {
+    return [=](Person& p) {
+      const Window w = p.window("genoptionsdlg");
+      ASSERT_NE(w, 0u);
+      const Printed d = Printed::of(p.printed, "genoptionsdlg");
+      ASSERT_EQ(d.items("combo1").size(), 2u);
+      ASSERT_EQ(d.value("combo1", "index"), "0") << "the combo box opens with a row chosen";
+      if (mouse) {
+        const std::vector<Window> before = p.x.stacking();
+        const auto box = d.controls.find("combo1");
+        ASSERT_NE(box, d.controls.end());
+        const int top = p.x.geometry(w).height - d.client.height;
+        p.x.click(w, box->second.x + box->second.width - 4, top + box->second.middle_y());
+        ASSERT_TRUE(XInput::until([&] { return p.x.stacking().size() > before.size(); })) << "no drop-down list";
+      } else {
+        focus_on(p, w, "genoptionsdlg combo1");
+        ASSERT_TRUE(p.drop_down(w)) << "Alt+Down showed no drop-down list";
+      }
+      EXPECT_TRUE(p.x.key(chord)) << chord;
+      EXPECT_TRUE(p.x.key("Return"));
+    };
+  };
+  auto chose = [](const char* row, const char* what) {
+    return [=](const Seen& seen) {
+      EXPECT_EQ(Printed::of(seen.printed, "genoptionsdlg").value("combo1", "index"), row) << what;
+    };
+  };
+  const std::vector<PersonRow> rows = {
+      {"Down goes to the first row", open, in_drop_down("Down", false), close, chose("1", "Down")},
+      {"Down in a list opened with the mouse", open, in_drop_down("Down", true), close,
+       chose("1", "Down after a click on the arrow")},
+      {"End goes to the last row", open, in_drop_down("End", false), close, chose("2", "End")},
+      {"PageDown goes a page down, to the last of two", open, in_drop_down("Next", true), close,
+       chose("2", "PageDown")},
+  };
+  s.run("", rows, designer_scripts::kQuit);
 }
 
 // The window that `cause` shows, waiting for it; 0 when none showed.

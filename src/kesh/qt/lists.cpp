@@ -101,7 +101,7 @@ void set_frame(QAbstractScrollArea* area, const Object& o) {
 
 // A list view's focus and keys as the environment's lists take them, the toolkit's list views
 // changed where they differ (an event filter, so that a list view the toolkit makes itself, the
-// list box's chooser, takes them too):
+// list box's chooser and a combo box's drop-down list, takes them too):
 //   - taking the keyboard's focus leaves the list as it was: the toolkit makes the first row the
 //     current one when a list without one gets the focus (by Tab), which would be reported as the
 //     person's choice of that row. Arrow keys then start from no row, as they do without the focus;
@@ -404,7 +404,11 @@ std::unique_ptr<View> make_list(WindowView& window, const Window&, const Object&
     take_list_keys(list);
     return std::make_unique<ListView>(window, o, list);
   }
-  if (o.type == "Combobox") return std::make_unique<ComboView>(window, o, new QComboBox(parent));
+  if (o.type == "Combobox") {
+    auto* combo = new QComboBox(parent);
+    take_list_keys(combo->view());
+    return std::make_unique<ComboView>(window, o, combo);
+  }
   if (o.type == "Iconlist") {
     auto* tree = new QTreeWidget(parent);
     take_list_keys(tree);
