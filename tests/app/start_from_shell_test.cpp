@@ -1,9 +1,9 @@
 // The ide program started from a shell as a person starts it: a file named on the command line
 // opens whatever bytes its name holds (double and single quotes, blanks, "$", letters beyond
-// ASCII, " * ? < > | :), and keeps its backups, both in a first start and handed over by a second start to the running environment,
-// also while another program holds a connection to it and sends its request a byte a second; and
-// a DISPLAY naming an X display that cannot be opened ends the program with one line that names
-// it, never with an abort.
+// ASCII, " * ? < > | :) and keeps its backups, both in a first start and handed over by a second
+// start to the running environment, also while another program holds a connection to it and
+// sends its request a byte a second; and a DISPLAY naming an X display that cannot be opened ends
+// the program with one line that names it, never with an abort.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
