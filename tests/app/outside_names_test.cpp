@@ -290,8 +290,9 @@ TEST_F(OutsideFiles, ANameHoldingAnyOtherCharacterIsSavedMadeAndRestoredLikeAnyO
   };
   const Door doors[] = {
       {"SaveAs",
-       "menu main file_open\nfile \"" + put("plain.txt", "plain\n") + "\"\ntype sdiedit . a\nmenu main file_save_as\nfile " +
-           in_script(saved) + "\ntype sdiedit . b\nadvance 300000\nmenu main file_save\n",
+       "menu main file_open\nfile \"" + put("plain.txt", "plain\n") +
+           "\"\ntype sdiedit . a\nmenu main file_save_as\nfile " + in_script(saved) +
+           "\ntype sdiedit . b\nadvance 300000\nmenu main file_save\n",
        {}, "",
        [&] {
          EXPECT_EQ(read(saved).size(), 8u) << read(saved);
