@@ -44,9 +44,15 @@ TEST(RunWithInput, AProgramOverItsLimitIsEndedWithWhatItStarted) {
   test::TempDir dir;
   const std::string started = dir.path() + "/started";
   // The wait's clock moves once the program has started its own: the shell writes that one's id,
-  // then waits for ever itself.
+  // then waits for ever itself. The file exists before the id is in it, so the clock waits for the
+  // whole line.
   int64_t now = 0;
-  os::set_wait_clock([&] { return std::filesystem::exists(started) ? (now += 1000) : now; });
+  const auto id_written = [&] {
+    std::ifstream file(started);
+    std::string line;
+    return std::getline(file, line) && !file.eof();
+  };
+  os::set_wait_clock([&] { return id_written() ? (now += 1000) : now; });
   std::string output;
   EXPECT_EQ(os::run_with_input("/bin/sh", {"sh", "-c", "sleep 300 & echo $! > " + started + "; exec sleep 300"}, "",
                                output, 300),
