@@ -510,6 +510,8 @@ int copy_from_start(int from, int to, int64_t& size) {
   }
 }
 
+// Eight random lower-case hexadecimal digits (TEMP_SUFFIX_DIGITS): the unique part of a temporary's
+// or a kept copy's name.
 std::string random_hex() {
   thread_local std::mt19937_64 random{std::random_device{}()};
   char text[16];
@@ -720,11 +722,8 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
     if (S_ISREG(target.st_mode) && needs_writing_in_place(target, folder)) return begin_in_place(file);
   }
   remove_stale_in(folder, base);
-  thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-    std::string temp = folder + ".~" + std::string(base.substr(0, TEMP_BASE_CHARS)) + suffix;
+    std::string temp = folder + ".~" + std::string(base.substr(0, TEMP_BASE_CHARS)) + "." + random_hex();
     int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, set_mode ? 0600 : 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
