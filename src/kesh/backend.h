@@ -23,8 +23,9 @@
 // - in wait(), processes its own events until one input arrived, a timer is due
 //   (info.timer_due on os::monotonic_ms) or info.listen_fd is readable; returns false only
 //   when no input can ever come. Requests of other processes are answered in every loop that
-//   waits for the person, a box's and a common dialog's too (requests_arrive_at); Who acts and answers when no person does is decided above the
-//   back-ends (stand_in.h): a back-end never reaches into the test driver;
+//   waits for the person, a box's and a common dialog's too (requests_arrive_at). Who acts and
+//   answers when no person does is decided above the back-ends (stand_in.h): a back-end never
+//   reaches into the test driver;
 // - does the test driver's user actions through its own controls where it can (act);
 // - asks the user in box() and the choose_ functions (modal, nesting), or shows the question
 //   and gives the script's answer as the person would; measures text in the
