@@ -1,6 +1,7 @@
 // The Code window's routines: open, save, close, new text, line selection, flags and tokens.
 #include "editor/textedit.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "library/dbutil.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/text.h"
 #include "datafiles/load_save.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
@@ -33,11 +35,14 @@ constexpr const char* CLASS = "TEXTEDIT";
 constexpr std::string_view kProduct = "Quendrel";
 constexpr std::string_view kEditorOptions = "EditorOptionsDlg";
 
-std::string trim_blanks(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
+// The file each Code window holds, by the window's name in lower case: the name whole, as it
+// was given. The caption only shows it: a caption reads back at most 255 characters, and the
+// marker " *" follows the name there, so a name read back from it could be another file's.
+std::map<std::string, std::string> held_files;
+const rt::StateReset reset_held_files([] { held_files.clear(); });
+
+std::string window_key(const rt::Value& window) {
+  return rt::ISREFERENCE(window) ? os::fold(rt::ref_name(window)) : std::string();
 }
 
 bool modified(const rt::Value& window) {
@@ -109,7 +114,7 @@ std::optional<std::string> read_text(std::string_view file) {
 // closed; the file is read again when there is none, or when closing may have saved the window's
 // text over it.
 void load(rt::Value& window, std::string_view file, std::optional<std::string> text) {
-  rt::SETCAPTION(window, file);
+  set_file_name(window, file);
   if (!text) {
     rt::Value read = rt::Value::string();
     // A file that cannot be read is reported; the window shows what was read of it.
@@ -147,11 +152,8 @@ bool refused_for_nul(std::string_view file, std::string_view text) {
 void EDITWNDGETFILENAME(const rt::Value& window, std::string& name) {
   name.clear();
   if (!SYSTEM::ISLOADED(window)) return;
-  name = rt::GETCAPTION(window);
-  if (!name.empty() && name.back() == '*') {
-    name.pop_back();
-    name = trim_blanks(name);
-  }
+  const auto held = held_files.find(window_key(window));
+  if (held != held_files.end()) name = held->second;
 }
 
 std::string EDITWNDGETFILENAME(const rt::Value& window) {
@@ -161,14 +163,12 @@ std::string EDITWNDGETFILENAME(const rt::Value& window) {
 }
 
 void DRAWMODIFYINDICATOR(const rt::Value& window) {
-  std::string caption = rt::GETCAPTION(window);
-  bool starred = !caption.empty() && caption.back() == '*';
-  if (modified(window) && !starred) {
-    rt::SETCAPTION(window, caption + " *");
-  } else if (!modified(window) && starred) {
-    caption.pop_back();
-    rt::SETCAPTION(window, trim_blanks(caption));
-  }
+  rt::SETCAPTION(window, EDITWNDGETFILENAME(window) + (modified(window) ? " *" : ""));
+}
+
+void set_file_name(const rt::Value& window, std::string_view file) {
+  held_files[window_key(window)] = std::string(file);
+  DRAWMODIFYINDICATOR(window);
 }
 
 void GETMODIFYPRIVATE(const rt::Value& window, bool& m) { m = (flags_of(window) & PRIVATE_MODIFY) != 0; }
@@ -176,9 +176,9 @@ void SETMODIFYPRIVATE(const rt::Value& window, bool m) { set_flag(window, PRIVAT
 
 void INITFILE(const rt::Value& window) {
   rt::SETTEXT(window, "");
-  rt::SETCAPTION(window, "");
-  rt::SETTOKENS(window, "");
   rt::SETMODIFY(window, false);
+  set_file_name(window, "");
+  rt::SETTOKENS(window, "");
   SETMODIFYPRIVATE(window, false);
 }
 
@@ -292,7 +292,7 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
     rt::SAVEFILE_STRING(name, rt::FILE_TEXT, rt::Value(), rt::Value::string(rt::GETTEXT(window)));
     if (!rt::check()) {
       if (name != old_name) {
-        rt::SETCAPTION(window, name);
+        set_file_name(window, name);
         int32_t level = 0;
         GETTOKENLEVEL(level);
         EDITWNDSETTOKENS(window, level);
@@ -328,7 +328,7 @@ void EDITWNDNEW(rt::Value& window, std::string_view text) {
   rt::Call call(CLASS, "EDITWNDNEW", 0, TEXTEDIT_ERRORHANDLER);
   EDITWNDCLOSE(window, false);
   if (!EDITWNDGETFILENAME(window).empty()) return;
-  rt::SETCAPTION(window, UNTITLED);
+  set_file_name(window, UNTITLED);
   rt::SETTEXT(window, text);
   rt::SETMODIFY(window, !text.empty());
   SETMODIFYPRIVATE(window, !text.empty());

@@ -3,7 +3,8 @@
 // Layer: editor, on the shell's IDECORE and the library units. The environment keeps no text of
 // its own: text, modified flag, style flags, selection and colouring tokens live in the window
 // and are read and written through the run-time's editor operations. The window's file name is
-// its caption without the changed marker " *".
+// held whole apart from its caption, which only shows it, followed by " *" while the text has
+// unsaved changes; every routine that acts on the window's file takes the held name.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +45,14 @@ inline constexpr int32_t NUMBERBAR = 0x1000;
 extern rt::Value sdiedit;
 
 // ---- Code window routines ------------------------------------------------------------------
-// The caption without a final "*" (then trimmed); empty when the window is not loaded.
+// The file the window holds, whole: a full name, UNTITLED for a new text never saved, empty for
+// none; empty when the window is not loaded.
 void EDITWNDGETFILENAME(const rt::Value& window, std::string& name);
 std::string EDITWNDGETFILENAME(const rt::Value& window);
-// Adds or removes " *" to match the modified flag.
+// Makes the window hold `file` (a full name, UNTITLED, or empty for no file) and shows it in the
+// caption. The text and the change marks are left as they are.
+void set_file_name(const rt::Value& window, std::string_view file);
+// Shows the held file name as the caption, followed by " *" while the modified flag is set.
 void DRAWMODIFYINDICATOR(const rt::Value& window);
 void GETMODIFYPRIVATE(const rt::Value& window, bool& modified);
 void SETMODIFYPRIVATE(const rt::Value& window, bool modified);

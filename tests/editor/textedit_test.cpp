@@ -101,14 +101,23 @@ TEST_F(CodeWindow, NamesDifferingInCaseAreTwoFiles) {
   EXPECT_EQ(text(), "upper\n");
 }
 
-TEST_F(CodeWindow, FileNameFromTheCaption) {
-  struct Case {
-    string caption, name;
-  } cases[] = {{"/src/a.cls *", "/src/a.cls"}, {"<untitled>", "<untitled>"}, {"", ""}, {"/x/b.txt", "/x/b.txt"}};
-  for (const Case& c : cases) {
-    rt::SETCAPTION(w(), c.caption);
-    EXPECT_EQ(name(), c.name) << c.caption;
+// The window's file name is the name it was given, whole, whatever the caption makes of it: the
+// caption shows it followed by " *" while the text is changed, and reads back at most 255
+// characters.
+TEST_F(CodeWindow, TheFileNameIsHeldWholeAndTheCaptionOnlyShowsIt) {
+  const string long_name = "/" + string(249, 'd') + "/a.cls";  // 254 characters: 256 with " *"
+  for (const string& file : {string("/src/a.cls"), string("<untitled>"), string(""), string("/x/b.txt*"),
+                             string("/x/c.txt "), string("/x/c.txt  "), string("/x/a\nb *"), long_name}) {
+    for (bool changed : {false, true}) {
+      SCOPED_TRACE(file + (changed ? " (changed)" : ""));
+      TEXTEDIT::set_file_name(w(), file);
+      rt::SETMODIFY(w(), changed);
+      TEXTEDIT::DRAWMODIFYINDICATOR(w());
+      EXPECT_EQ(name(), file);
+      EXPECT_EQ(rt::GETCAPTION(w()), (file + (changed ? " *" : "")).substr(0, 255));
+    }
   }
+  rt::SETMODIFY(w(), false);
   rt::UNLOAD(w());
   EXPECT_EQ(name(), "");
 }

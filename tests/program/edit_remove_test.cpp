@@ -175,7 +175,7 @@ TEST_F(EditRemove, FilesOpenInAnEditorAreNotRemoved) {
   open();
   // The class in the Code window; then its resource file in the Dialog window.
   rt::LOAD(TEXTEDIT::sdiedit);
-  rt::SETCAPTION_WINDOW(TEXTEDIT::sdiedit, helper_);
+  TEXTEDIT::set_file_name(TEXTEDIT::sdiedit, helper_);
   pick("Class *Helper*");
   driver.queue(act::answer("OK"));
   PROJEDIT::PROJECTITEMDELETE(window());
@@ -185,7 +185,7 @@ TEST_F(EditRemove, FilesOpenInAnEditorAreNotRemoved) {
             string::npos)
       << boxes()[0];
 
-  rt::SETCAPTION_WINDOW(TEXTEDIT::sdiedit, "<untitled>");
+  TEXTEDIT::set_file_name(TEXTEDIT::sdiedit, "<untitled>");
   PROJEDIT::dialog_editor().file_name = [this] { return rc_; };
   pick("VERSIONINFO *Info*");
   driver.queue(act::answer("OK"));
@@ -566,9 +566,9 @@ TEST_F(EditRemove, TheCurrentResourceFile) {
   };
   EXPECT_EQ(current(), "|") << "no window at all";
   rt::LOAD(TEXTEDIT::sdiedit);
-  rt::SETCAPTION_WINDOW(TEXTEDIT::sdiedit, main_);
+  TEXTEDIT::set_file_name(TEXTEDIT::sdiedit, main_);
   EXPECT_EQ(current(), rc_ + "|") << "the Code window's class";
-  rt::SETCAPTION_WINDOW(TEXTEDIT::sdiedit, util_);
+  TEXTEDIT::set_file_name(TEXTEDIT::sdiedit, util_);
   EXPECT_EQ(current(), "|") << "a class without a resource file";
   ide.write("prog/Util.rc", "");
   EXPECT_EQ(current(), ide.file("prog/Util.rc") + "|") << "an empty one counts here";

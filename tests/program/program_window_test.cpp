@@ -16,6 +16,7 @@
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/strings.h"
+#include "runtime/text.h"
 #include "runtime/windows.h"
 
 namespace {
@@ -352,9 +353,11 @@ TEST_F(ProgramWindow, TheFileToWorkOnFallsBackToTheCodeWindow) {
   EXPECT_EQ(PROJEDIT::COMPILERGETMAINFILE(), "") << "neither window loaded";
   rt::Value& sdiedit = TEXTEDIT::sdiedit;  // the Code window as the program model reads it
   rt::LOAD(sdiedit);
-  rt::SETCAPTION_WINDOW(sdiedit, "/w/Notes.cls *");
+  TEXTEDIT::set_file_name(sdiedit, "/w/Notes.cls");
+  rt::SETMODIFY(sdiedit, true);
+  TEXTEDIT::DRAWMODIFYINDICATOR(sdiedit);
   EXPECT_EQ(PROJEDIT::COMPILERGETMAINFILE(), "/w/Notes.cls") << "without the changed marker";
-  rt::SETCAPTION_WINDOW(sdiedit, "<untitled>");
+  TEXTEDIT::set_file_name(sdiedit, "<untitled>");
   EXPECT_EQ(PROJEDIT::COMPILERGETMAINFILE(), "<untitled>");
   PROJEDIT::PROJECTOPEN(window(), "Program Window", main_, rt::Value(), 1, 0);
   EXPECT_EQ(PROJEDIT::COMPILERGETMAINFILE(), main_) << "the Program window's main file first";
