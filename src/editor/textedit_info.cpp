@@ -37,8 +37,7 @@ void help() {
 }
 
 void fill() {
-  // The date is the held file's own; only what the window shows of its name is cut.
-  const std::string file = EDITWNDGETFILENAME(sdiedit);
+  const std::string name = cut(EDITWNDGETFILENAME(sdiedit));
   const std::string text = rt::GETTEXT(sdiedit);
   const std::string cls = cut(SYMBOLS::SYMGETCLASSNAME(0, text, "Quendrel"));
   std::string kind;
@@ -46,15 +45,15 @@ void fill() {
   const std::string size = std::to_string(text.size()) + (text.size() == 1 ? " Byte" : " Bytes") + ", " +
                            std::to_string(rt::STRLINECOUNT(text)) + " lines";
   std::string date = "(not saved)";
-  if (rt::FILESIZE(file) >= 0)
-    date = TIMEUTIL::FORMATTIME(rt::FILEDATETEXT(rt::Value::string(file)), "YYYY-MM-DD hh:mm:ss");
+  if (rt::FILESIZE(name) >= 0)
+    date = TIMEUTIL::FORMATTIME(rt::FILEDATETEXT(rt::Value::string(name)), "YYYY-MM-DD hh:mm:ss");
   bool modified = false;
   rt::GETMODIFY(sdiedit, modified);
   int32_t flags = 0;
   rt::GETFLAGS(sdiedit, flags);
   std::string flag_names;
   FLAGSTOSTR(flags, flag_names);
-  rt::SETCAPTION(fileinfo.label2, cut(file));
+  rt::SETCAPTION(fileinfo.label2, name);
   rt::SETCAPTION(fileinfo.label4, cls);
   rt::SETCAPTION(fileinfo.label6, kind);
   rt::SETCAPTION(fileinfo.label8, size);
