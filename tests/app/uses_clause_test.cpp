@@ -278,7 +278,8 @@ TEST(UpdateFolders, AFolderIsHeldWholeEverywhereOrRefusedWithItsBox) {
   auto paths_after = section("PathsOptionsDlg");
   ASSERT_EQ(paths_after.size(), paths_before.size());
   for (std::size_t i = 0; i < paths_after.size(); ++i) {
-    if (paths_after[i].first != "Edit1") EXPECT_EQ(paths_after[i], paths_before[i]);
+    if (paths_after[i].first == "Edit1") continue;
+    EXPECT_EQ(paths_after[i], paths_before[i]);
   }
   EXPECT_EQ(section("CompOptionsDlg"), compiler_before);
   // The make tool was given the list as one argument.
