@@ -3,11 +3,12 @@
 //
 // The Uses clause of the main class is written in each of the ways the language allows (one
 // line; one statement over several lines; two and three "Uses" statements; a comment line
-// between them; no clause; a declaration on its last line), and one class is too long to be
-// rewritten. Each act of the Program window that edits a clause (Add Class, Add Resource File,
-// Add Data Source, File - New Class, Remove, Remove with its files) runs on a program of each
-// shape: afterwards the main class holds one Uses statement naming exactly the classes it should,
-// each once, the box of a Remove says what happened, and Run - Rebuild All builds the program.
+// between them; no clause; a declaration on its last line); one class is too long to be
+// rewritten, and one names a class twice (tried with the removing acts). Each act of the
+// Program window that edits a clause (Add Class, Add Resource File, Add Data Source, File - New
+// Class, Remove, Remove with its files) runs on a program of each shape: afterwards the main
+// class holds one Uses statement naming exactly the classes it should, each once, the box of a
+// Remove says what happened, and Run - Rebuild All builds the program.
 //
 // Add Class and Add Resource File with "Update folders" keep a folder whose name holds a blank
 // or "=" whole wherever it goes (the settings file, the class compiler's stored command line,
@@ -15,6 +16,7 @@
 // folder list cannot hold with a box that says why, after which "Copy file" is still open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,6 +59,7 @@ struct Shape {
   Names names;        // what the clause names, in order
   string rewritten;   // the lines afterwards, "{USES}" standing for the one statement
   bool refused = false;  // a line too long to rewrite: the class stays as it is
+  bool removes_only = false;  // a shape only the removing acts are tried on
 };
 
 string main_class(const string& lines) {
@@ -78,6 +81,9 @@ std::vector<Shape> shapes() {
        {"Alpha", "System", "Beta"}, "\r\n{USES} public const LIMIT = 3\r\n"},
       {"TooLongToRewrite", "\r\nUses System Alpha Beta\r\n// " + string(1100, '-') + "\r\n",
        {"System", "Alpha", "Beta"}, "", true},
+      // As an earlier rewrite of the last statement alone left it: a class removed goes whole.
+      {"NamedTwice", "\r\nUses Alpha\r\nUses Alpha System Beta\r\n", {"Alpha", "Alpha", "System", "Beta"},
+       "\r\n{USES}\r\n", false, true},
   };
 }
 
@@ -132,7 +138,7 @@ TEST_P(UsesClause, EveryShapeOfTheClauseStaysTrueAndTheProgramBuilds) {
   const std::vector<Shape> all = shapes();
   for (const Shape& shape : all) {
     // Without a clause there is no class to remove.
-    if (act.removed != nullptr && shape.names.empty()) continue;
+    if (act.removed != nullptr ? shape.names.empty() : shape.removes_only) continue;
     tried.push_back(&shape);
     const string folder = dir.file("work/") + shape.name + "/";
     fs::create_directories(folder);
@@ -146,9 +152,11 @@ TEST_P(UsesClause, EveryShapeOfTheClauseStaysTrueAndTheProgramBuilds) {
     string steps = "menu main file_open\nfile \"{F}App.cls\"\n";
     if (act.removed != nullptr) {
       // The Program window's rows: the main class, then the classes in the order the clause
-      // names them.
-      int row = 2;
-      while (shape.names[static_cast<std::size_t>(row - 2)] != act.removed) ++row;
+      // first names them.
+      Names rows;
+      for (const string& n : shape.names)
+        if (std::find(rows.begin(), rows.end(), n) == rows.end()) rows.push_back(n);
+      const auto row = std::find(rows.begin(), rows.end(), act.removed) - rows.begin() + 2;
       steps += "select projecteditordlg iconlist1 " + std::to_string(row) + "\n";
     }
     steps += act.script;
