@@ -1,6 +1,7 @@
 // SYMBOLS: class source as a line list, the declaration keywords, the class header, the Uses
 // clause and deleting lines.
 #include <algorithm>
+#include <utility>
 
 #include "editor/symbols.h"
 #include "editor/symbols_scan.h"
@@ -190,14 +191,24 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
     return;
   }
 
+  // The clause may be written as several "Uses" statements, each over one line or more: all of
+  // them are read, up to the first declaration keyword, and together become the one line.
+  // Clause tokens: every name, and every "Uses" from the first statement that names a class on.
+  struct ClauseLine {
+    int32_t line = 0;   // its number in the list
+    int32_t first = 0;  // where its first clause token starts
+    int32_t end = 0;    // where the character after its last clause token stands
+  };
+  std::vector<ClauseLine> clause;
+  auto take = [&clause](int32_t line, int32_t start, int32_t end) {
+    if (clause.empty() || clause.back().line != line) clause.push_back({line, start, end});
+    else clause.back().end = end;
+  };
   int32_t class_line = 0;
-  int32_t uses_line = 0;
-  int32_t last_uses_line = 0;
-  int32_t uses_start = 0;     // where "Uses" starts on its line
-  int32_t last_name_end = 0;  // where the clause's last name ends on its line
+  int32_t pending_line = 0;   // a "Uses" not yet followed by a name
+  int32_t pending_start = 0;
   bool in_clause = false;
   bool stop = false;
-  std::string met;
   std::string token;
   int32_t start = 0;
   char skipped = 0;
@@ -207,47 +218,72 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
       if (token.empty()) continue;
       const std::string word = os::fold(token);
       const bool declaration = ISDECLARATIONSYMBOL(word);
+      const int32_t end = start + static_cast<int32_t>(token.size());
       if (word == "CLASS") {
         class_line = i;
       } else if (word == "USES") {
         in_clause = true;
-        uses_line = i;
-        uses_start = start;
+        if (clause.empty()) {
+          pending_line = i;
+          pending_start = start;
+        } else {
+          take(i, start, end);
+        }
       } else if (in_clause && !declaration) {
-        met += ' ' + token;
-        last_uses_line = i;
-        last_name_end = start + static_cast<int32_t>(token.size());
+        if (clause.empty()) take(pending_line, pending_start, pending_start + 4);
+        take(i, start, end);
       } else if (in_clause) {
         in_clause = false;
       } else if (declaration) {
         stop = true;
       }
     }
-    if (stop || (!in_clause && !met.empty())) break;
+    if (stop || (!in_clause && !clause.empty())) break;
   }
 
   bool changed = false;
-  if (uses_line > 0 && last_uses_line >= uses_line) {
-    // Text that shares the clause's first or last line (a class header before "Uses", a
-    // declaration or comment after the last name) stays on the rewritten line.
-    const std::string& first = lines[static_cast<std::size_t>(uses_line - 1)];
-    const std::string& last = lines[static_cast<std::size_t>(last_uses_line - 1)];
-    const std::string before = SYSTEM::STRTRIM(first.substr(0, static_cast<std::size_t>(uses_start - 1)));
-    const std::size_t after_start = static_cast<std::size_t>(last_name_end - 1);
-    const std::string after = SYSTEM::STRTRIM(last.substr(after_start, content_length(last) - after_start));
-    std::string line = before;
-    for (const std::string& part : {names.empty() ? std::string() : "Uses " + std::string(names), after}) {
+  if (!clause.empty()) {
+    // The first line of the clause becomes the text before it, the new clause and the text after
+    // the clause's last name (a declaration, a comment). Every other line of the clause goes,
+    // but for what follows its last clause token (a comment), which stays as a line of its own.
+    // Lines between without clause tokens (comments, blank lines) stay as they are.
+    const ClauseLine& top = clause.front();
+    const ClauseLine& bottom = clause.back();
+    auto after = [&lines](const ClauseLine& c) {
+      const std::string& line = lines[static_cast<std::size_t>(c.line - 1)];
+      const std::size_t from = std::min(static_cast<std::size_t>(c.end - 1), content_length(line));
+      return SYSTEM::STRTRIM(line.substr(from, content_length(line) - from));
+    };
+    const std::string& first = lines[static_cast<std::size_t>(top.line - 1)];
+    std::string rewritten = SYSTEM::STRTRIM(first.substr(0, static_cast<std::size_t>(top.first - 1)));
+    for (const std::string& part : {names.empty() ? std::string() : "Uses " + std::string(names), after(bottom)}) {
       if (part.empty()) continue;
-      if (!line.empty()) line += ' ';
-      line += part;
+      if (!rewritten.empty()) rewritten += ' ';
+      rewritten += part;
     }
-    int32_t k = last_uses_line - uses_line;
-    if (!line.empty()) lines[static_cast<std::size_t>(uses_line - 1)] = line;
-    else ++k;
-    if (k > 0) {
-      const auto from = lines.begin() + (last_uses_line - k);
-      lines.erase(from, from + k);
+    std::vector<std::pair<int32_t, std::string>> kept;  // line number, its new text
+    kept.emplace_back(top.line, rewritten);
+    for (std::size_t k = 0; k + 1 < clause.size(); ++k) {
+      std::string rest = after(clause[k]);
+      if (k == 0) {
+        if (!rest.empty()) kept.emplace_back(top.line, std::move(rest));
+      } else {
+        kept.emplace_back(clause[k].line, std::move(rest));
+      }
     }
+    LineList rebuilt;
+    rebuilt.reserve(lines.size());
+    std::size_t next = 0;  // the next clause line
+    for (int32_t i = 1; i <= static_cast<int32_t>(lines.size()); ++i) {
+      if (next < clause.size() && clause[next].line == i) {
+        for (auto& [line, text] : kept)
+          if (line == i && !text.empty()) rebuilt.push_back(std::move(text));
+        ++next;
+      } else {
+        rebuilt.push_back(std::move(lines[static_cast<std::size_t>(i - 1)]));
+      }
+    }
+    lines = std::move(rebuilt);
     changed = true;
   } else if (class_line > 0 && !names.empty()) {
     lines.insert(lines.begin() + class_line, "Uses " + std::string(names));

@@ -267,9 +267,10 @@ void PROGRAMPROPERTIESDIALOG(std::string_view caption, std::string_view main_fil
 // there and the window saved, so that the programmer's unsaved edits go with it; otherwise the
 // file is rewritten. `changed` is true when the new clause was written to the file. A clause that
 // cannot be rewritten or saved leaves the file as it was and the user is told why; `unsaved` is
-// then true when the new clause stands in the Code window, waiting there to be saved.
+// then true when the new clause stands in the Code window, waiting there to be saved. `listed`
+// is true when the file's clause names the class afterwards, or when the file could not be read.
 void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
-                      bool& changed, bool& unsaved);
+                      bool& changed, bool& unsaved, bool& listed);
 void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
                       bool& changed);
 

@@ -74,6 +74,21 @@ Placing ask_placing(std::string_view caption, std::string_view what, std::string
   return Placing::Cancel;
 }
 
+// The programmer's choice for a file outside the search folders. "Update folders" for a folder
+// the inherited folder list cannot hold whole is refused with a box saying why, before anything
+// is written, and the question is asked again: copying the file is still open.
+Placing choose_placing(std::string_view caption, std::string_view what, std::string_view file,
+                       std::string_view copied, std::string_view main_folder) {
+  for (;;) {
+    const Placing placing = ask_placing(caption, what, file, copied, main_folder);
+    if (placing != Placing::UpdateFolders) return placing;
+    const std::string folder = folder_of(file);
+    const std::string reason = IDECORE::inherited_folder_refusal(folder);
+    if (reason.empty()) return placing;
+    IDECORE::refuse_inherited_folder(caption, folder, reason);
+  }
+}
+
 // The new class of a resource script: the NewNonMainClass template for the script's name and
 // folder, with a window function per dialog; empty and an error text when a template is missing.
 std::string new_class_text(std::string_view rc_file, std::string& error) {
@@ -180,7 +195,7 @@ void PROJECTADDCLASS(std::string_view caption) {
                           SAME_NAME_ELSEWHERE);
 
   if (!in_place) {
-    switch (ask_placing(caption, "class", file, "class file (and resource file)", main_folder)) {
+    switch (choose_placing(caption, "class", file, "class file (and resource file)", main_folder)) {
       case Placing::Cancel:
         return;
       case Placing::UpdateFolders:
@@ -248,7 +263,7 @@ void PROJECTADDRESOURCE(std::string_view caption) {
     add_to_uses(main_file, class_name);
     SYSTEM::SAVEFILE(class_file, SYSTEM::FILE_TEXT, class_text, SYSTEM::FILE_PROMPT);
   } else {
-    switch (ask_placing(caption, "resource file", file, "resource file", main_folder)) {
+    switch (choose_placing(caption, "resource file", file, "resource file", main_folder)) {
       case Placing::Cancel:
         break;
       case Placing::UpdateFolders:

@@ -262,18 +262,30 @@ void PROJECTITEMDELETE(rt::Value& window) {
     }
     std::string files;
     PROJECTGETLIST(window, files);
+    bool still_named = false;
     dialogs::each_line(files, [&](std::string_view line) {
       const std::string file = SYSTEM::STRRTRIMCRLF(line);
-      bool changed = false, unsaved = false;
-      UPDATEUSESCLAUSE(file, "DEL", s.name, changed, unsaved);
-      if (changed) report += "Removed class '" + s.name + "' from Uses clause of '" + file + "'" + NL;
+      // A name the clause lists twice goes as often as it is listed.
+      bool changed = false, unsaved = false, listed = false, removed = false;
+      do {
+        UPDATEUSESCLAUSE(file, "DEL", s.name, changed, unsaved, listed);
+        removed = removed || changed;
+      } while (changed && listed);
+      still_named = still_named || listed;
       if (unsaved)
         report += "Removed class '" + s.name + "' from Uses clause of '" + file +
                   "' in the Code window only: the file could not be saved." + NL;
+      else if (listed)
+        report += "Class '" + s.name + "' could not be removed from the Uses clause of '" + file + "'." + NL;
+      else if (removed)
+        report += "Removed class '" + s.name + "' from Uses clause of '" + file + "'" + NL;
       return true;
     });
     if (report.empty()) report = "Class '" + s.name + "' is not in the Uses clause of any other classes." + NL;
-    if (check2) {
+    // A class that a Uses clause still names is still part of the program: its files stay.
+    if (check2 && still_named) {
+      report += "The files of class '" + s.name + "' were not deleted, as a Uses clause still names it." + NL;
+    } else if (check2) {
       for (const char* with : {"", ".rc", ".sym"}) {
         const std::string file = *with == '\0' ? s.file : rt::CHANGEEXTENSION(s.file, with);
         if (exists(file)) delete_file(file, report);

@@ -299,13 +299,9 @@ void PROJECTNEWNONMAIN(const rt::Value& label, std::string_view caption) {
   if (!os::equal_fold(SYSTEM::FILEGETEXT(main), CLASS_EXT)) return;
 
   // The main class lists the new class in its Uses clause, once.
-  const std::string name = SYSTEM::FILEGETFNAME(class_file);
-  const std::string uses = SYMBOLS::SYMGETUSES(SYSTEM::FILE_TEXT, main);
-  if (rt::STRSEARCH(" " + uses + " ", " " + name + " ", 1, rt::STR_IGNORECASE) == 0) {
-    std::string source = main, message;
-    SYMBOLS::SYMSETUSES(SYSTEM::STRTRIM(uses + " " + name), SYSTEM::FILE_TEXT, source, message);
-    if (rt::check()) return;
-  }
+  bool changed = false;
+  UPDATEUSESCLAUSE(main, "ADD", SYSTEM::FILEGETFNAME(class_file), changed);
+  if (rt::check()) return;
   PROJECTREFRESH(projecteditordlg());
 }
 

@@ -24,12 +24,18 @@ namespace {
 
 constexpr const char* CLASS = "PROJEDIT";
 
+// Whether the clause names the class, as a whole word without regard to case.
+bool names(std::string_view clause, std::string_view class_name) {
+  return rt::STRSEARCH(" " + std::string(clause) + " ", " " + std::string(class_name) + " ", 1,
+                       rt::STR_IGNORECASE) > 0;
+}
+
 // The clause after the operation, or nothing when the operation changes nothing.
 bool new_clause(std::string_view clause, std::string_view operation, std::string_view class_name,
                 std::string& result) {
   const std::string padded = " " + std::string(clause) + " ";
   const std::string key = " " + std::string(class_name) + " ";
-  const bool listed = rt::STRSEARCH(padded, key, 1, rt::STR_IGNORECASE) > 0;
+  const bool listed = names(clause, class_name);
   const std::string op = os::fold(operation);
   if (op == "ADD" && !listed) {
     result = SYSTEM::STRTRIM(padded + std::string(class_name));
@@ -53,14 +59,16 @@ void show_refusal(std::string_view file, std::string_view reason) {
 void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
                       bool& changed) {
   bool unsaved = false;
-  UPDATEUSESCLAUSE(class_file, operation, class_name, changed, unsaved);
+  bool listed = false;
+  UPDATEUSESCLAUSE(class_file, operation, class_name, changed, unsaved, listed);
 }
 
 void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, std::string_view class_name,
-                      bool& changed, bool& unsaved) {
+                      bool& changed, bool& unsaved, bool& listed) {
   rt::Call call(CLASS, "UPDATEUSESCLAUSE", 0, PROJEDIT_ERRORHANDLER);
   changed = false;
   unsaved = false;
+  listed = false;
   if (os::fold(SYSTEM::FILEGETEXT(class_file)) != ".CLS") return;
 
   // The same file when the names are equal: this file system tells names that differ only in
@@ -73,12 +81,16 @@ void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, s
   } else {
     rt::Value loaded = rt::Value::string();
     rt::LOADFILE_STRING(class_file, rt::FILE_TEXT, rt::Value(), loaded);
+    // A class that cannot be read may name the class: it is not taken as naming none.
+    listed = true;
     if (rt::check()) return;
     text = loaded.as_str().take();
   }
 
+  const std::string old_clause = SYMBOLS::SYMGETUSES(0, text);
+  listed = names(old_clause, class_name);
   std::string clause;
-  if (!new_clause(SYMBOLS::SYMGETUSES(0, text), operation, class_name, clause)) return;
+  if (!new_clause(old_clause, operation, class_name, clause)) return;
   std::string message;
   const std::string before = text;
   SYMBOLS::SYMSETUSES(clause, 0, text, message);
@@ -88,6 +100,8 @@ void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, s
     return;
   }
   if (text == before) return;  // no class header to put a new clause under
+  // What the clause says once the new text stands (a name listed twice loses one of them).
+  const bool listed_after = names(SYMBOLS::SYMGETUSES(0, text), class_name);
 
   if (in_editor) {
     DLGUTIL::replace_text(editor, text);
@@ -98,9 +112,12 @@ void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, s
     rt::GETMODIFY_WINDOW(editor, modified);
     changed = !modified;
     unsaved = modified;
+    // The file keeps the old clause; the window holds the new one.
+    listed = changed ? listed_after : listed;
   } else {
     rt::SAVEFILE_STRING(class_file, rt::FILE_TEXT, rt::Value(), rt::Value::string(text));
     changed = !rt::check();
+    if (changed) listed = listed_after;
   }
 }
 

@@ -384,6 +384,25 @@ std::string GETRESOURCECAPTION(std::string_view resource_file, std::string_view 
 
 // ---- Program window support ----------------------------------------------------------------
 
+std::string inherited_folder_refusal(std::string_view folder) {
+  if (folder.find(';') != std::string_view::npos)
+    return "Its name holds a \";\", which separates the folders of the list.";
+  if (folder.find('"') != std::string_view::npos)
+    return "Its name holds a double quote (\"), which cannot be passed to the make tool.";
+  if (folder.find_first_of("\r\n") != std::string_view::npos)
+    return "Its name holds a line end, which the settings file cannot hold.";
+  return {};
+}
+
+void refuse_inherited_folder(std::string_view caption, std::string_view folder, std::string_view reason) {
+  rt::Str answer;
+  rt::MSGBOX_RT(caption,
+                "The following folder:\n\n\t'" + std::string(folder) +
+                    "'\n\ncannot be added to the inherited class folders. " + std::string(reason) +
+                    "\nCopy the file to the main program folder instead.\n",
+                "OK\n", answer);
+}
+
 void UPDATEINHERITPATHS(std::string_view caption, std::string_view main_file, std::string_view class_file, bool ask) {
   rt::Call call(CLASS, "UPDATEINHERITPATHS");
   const std::string drive = SYSTEM::FILEGETDRIVE(class_file);
@@ -392,6 +411,11 @@ void UPDATEINHERITPATHS(std::string_view caption, std::string_view main_file, st
   bool complete = !drive.empty() || (!folder.empty() && folder.front() == '/');
   if (!complete || folder.empty() || SYSTEM::FILEGETFNAME(class_file).empty()) return;
   if (lower(SYSTEM::FILEGETEXT(class_file)) != PRODUCT::SOURCE_EXT) return;
+  // Stored, such a folder would come back cut or split into other folders.
+  if (const std::string reason = inherited_folder_refusal(drive + folder); !reason.empty()) {
+    refuse_inherited_folder(caption, drive + folder, reason);
+    return;
+  }
 
   const std::string class_folder = held(drive) + held(folder);
   bool listed = false;

@@ -128,8 +128,16 @@ bool ISFILENAMEINRESOURCEFILE(std::string_view resource_file, std::string_view f
 std::string GETRESOURCECAPTION(std::string_view resource_file, std::string_view dialog);
 
 // ---- Program window support ----------------------------------------------------------------
+// Why the folder cannot be one entry of the inherited class folders, a sentence for a box; empty
+// when it can. The list separates its entries with ";", is one line of the settings file and
+// goes to the make tool as one argument, which cannot hold a double quote.
+std::string inherited_folder_refusal(std::string_view folder);
+// The box, titled with the caption, that refuses the folder for the inherited class folders,
+// saying why.
+void refuse_inherited_folder(std::string_view caption, std::string_view folder, std::string_view reason);
 // Offers to add the class file's folder to the inherited class path (asks only when `ask`);
-// on "Yes" stores the new path and the rebuilt class compiler command line.
+// on "Yes" stores the new path and the rebuilt class compiler command line. A folder the list
+// cannot hold whole is refused with its box, and nothing is stored.
 void UPDATEINHERITPATHS(std::string_view caption, std::string_view main_file, std::string_view class_file, bool ask);
 
 // ---- Syntax colouring ----------------------------------------------------------------------

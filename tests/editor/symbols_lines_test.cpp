@@ -85,6 +85,8 @@ TEST(SymbolsLines, GetUses) {
       {"Quendrel class A\n// Uses Old\nfunction f\n", ""},
       {"Quendrel class A\nUses\npublic const x = 1\nuses Late\n", "Late"},  // a clause without names goes on
       {"Quendrel class A\nUses System, Profstr\nend class\n", "System , Profstr"},
+      // Every "Uses" statement of the clause, a comment line between them.
+      {"Quendrel class A\nUses Alpha\n// parts\nUses System Beta\nfunction f\nUses Late\n", "Alpha System Beta"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(SYMBOLS::SYMGETUSES(TEXT, c.source), c.names) << c.source;
@@ -110,6 +112,16 @@ TEST(SymbolsLines, SetUses) {
       {"Quendrel class Demo Uses A\n  B // bases\nfunction f\n", "C",
        "Quendrel class Demo Uses C // bases\r\nfunction f\r\n"},
       {"Quendrel class Demo\nUses A B public const X = 1\n", "", "Quendrel class Demo\r\npublic const X = 1\r\n"},
+      // A clause of several "Uses" statements becomes one: the others go, whole comment lines
+      // between them stay, and so does a comment after a statement, on a line of its own.
+      {"Quendrel class Demo\nUses Alpha\nUses System Beta\nfunction f\n", "Alpha System Beta Extra",
+       "Quendrel class Demo\r\nUses Alpha System Beta Extra\r\nfunction f\r\n"},
+      {"Quendrel class Demo\nUses A // first\n\n// between\nUses B\nUses\n  C public const X = 1\n", "A C",
+       "Quendrel class Demo\r\nUses A C public const X = 1\r\n// first\r\n\r\n// between\r\n"},
+      {"Quendrel class Demo\nUses A\nUses B\n\nfunction f\n", "", "Quendrel class Demo\r\n\r\nfunction f\r\n"},
+      // A "Uses" after a declaration is no part of the clause.
+      {"Quendrel class Demo\nUses A\nfunction f\nUses B\n", "A C",
+       "Quendrel class Demo\r\nUses A C\r\nfunction f\r\nUses B\r\n"},
       // Neither clause nor class: nothing changes.
       {"function f\nend function\n", "System", "function f\nend function\n"},
   };

@@ -350,6 +350,10 @@ TEST_F(Core, InheritPathsWritesNothingWhenTheFolderIsKnownOrRefused) {
       {"no folder", "C:\\lib", "a.cls", true, 101, false, "C:\\lib"},
       {"without asking", "C:\\lib;", "D:\\x\\a.cls", false, 0, false, "C:\\lib;D:\\x"},
       {"empty path", "", "/home/u/x/a.cls", false, 0, false, "/home/u/x"},
+      // A folder the list cannot hold whole: refused with a box, nothing stored.
+      {"holding ;", "C:\\lib", "D:\\a;b\\x.cls", false, 0, true, "C:\\lib"},
+      {"holding a quote", "C:\\lib", "D:\\a\"b\\x.cls", false, 0, true, "C:\\lib"},
+      {"holding = and blanks", "C:\\lib", "D:\\ a=b \\x.cls", false, 0, false, "C:\\lib;D:\\ a=b "},
   };
   for (const Case& c : cases) {
     put("PathsOptionsDlg", "Edit1", c.stored);

@@ -1,0 +1,323 @@
+// The classes a program uses, kept true by the acts that add and remove them, in the built ide
+// program driven by a script, with the tool chain's stand-ins.
+//
+// The Uses clause of the main class is written in each of the ways the language allows (one
+// line; one statement over several lines; two and three "Uses" statements; a comment line
+// between them; no clause; a declaration on its last line); one class is too long to be
+// rewritten, and one names a class twice (tried with the removing acts). Each act of the
+// Program window that edits a clause (Add Class, Add Resource File, Add Data Source, File - New
+// Class, Remove, Remove with its files) runs on a program of each shape: afterwards the main
+// class holds one Uses statement naming exactly the classes it should, each once, the box of a
+// Remove says what happened, and Run - Rebuild All builds the program.
+//
+// Add Class and Add Resource File with "Update folders" keep a folder whose name holds a blank
+// or "=" whole wherever it goes (the settings file, the class compiler's stored command line,
+// the make tool's argument, the Program window, a build), and refuse a folder the inherited
+// folder list cannot hold with a box that says why, after which "Copy file" is still open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/data_source_code.h"
+#include "app/program_folders.h"
+#include "library/profstr.h"
+#include "support/run_ide.h"
+
+// The tables below name only the fields a row needs; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::string;
+using Names = std::vector<string>;
+
+const char kQuit[] = "menu main file_exit\nanswer &Yes\n";
+const char kRebuild[] = "menu main run_rebuild\nanswer OK\n";
+
+string replaced(string text, const string& from, const string& to) {
+  for (std::size_t at = text.find(from); at != string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// A text as one word of a script line.
+string script_word(const string& text) {
+  string out = "\"";
+  for (char c : text) out += c == '"' || c == '\\' ? string("\\") + c : string(1, c);
+  return out + "\"";
+}
+
+// The main class: its Uses clause in one of its shapes between the class line and the main
+// routine.
+struct Shape {
+  const char* name;
+  string lines;       // after the class line
+  Names names;        // what the clause names, in order
+  string rewritten;   // the lines afterwards, "{USES}" standing for the one statement
+  bool refused = false;  // a line too long to rewrite: the class stays as it is
+  bool removes_only = false;  // a shape only the removing acts are tried on
+};
+
+string main_class(const string& lines) {
+  return "Quendrel class App\r\n" + lines + "\r\nfunction main()\r\nend function\r\n\r\nEnd class\r\n";
+}
+
+std::vector<Shape> shapes() {
+  return {
+      {"OneLine", "\r\nUses System Alpha Beta\r\n", {"System", "Alpha", "Beta"}, "\r\n{USES}\r\n"},
+      {"OneStatementOverLines", "\r\nUses System\r\n     Alpha\r\n     Beta\r\n", {"System", "Alpha", "Beta"},
+       "\r\n{USES}\r\n"},
+      {"TwoStatements", "\r\nUses Alpha\r\nUses System Beta\r\n", {"Alpha", "System", "Beta"}, "\r\n{USES}\r\n"},
+      {"ThreeStatements", "\r\nUses System\r\nUses Alpha\r\nUses Beta\r\n", {"System", "Alpha", "Beta"},
+       "\r\n{USES}\r\n"},
+      {"CommentLineBetween", "\r\nUses System Alpha\r\n// the parts\r\nUses Beta\r\n", {"System", "Alpha", "Beta"},
+       "\r\n{USES}\r\n// the parts\r\n"},
+      {"NoClause", "\r\n", {}, "{USES}\r\n\r\n"},
+      {"DeclarationOnItsLastLine", "\r\nUses Alpha\r\nUses System Beta public const LIMIT = 3\r\n",
+       {"Alpha", "System", "Beta"}, "\r\n{USES} public const LIMIT = 3\r\n"},
+      {"TooLongToRewrite", "\r\nUses System Alpha Beta\r\n// " + string(1100, '-') + "\r\n",
+       {"System", "Alpha", "Beta"}, "", true},
+      // As an earlier rewrite of the last statement alone left it: a class removed goes whole.
+      {"NamedTwice", "\r\nUses Alpha\r\nUses Alpha System Beta\r\n", {"Alpha", "Alpha", "System", "Beta"},
+       "\r\n{USES}\r\n", false, true},
+  };
+}
+
+// Beta uses Alpha too, in two statements.
+const char kBeta[] = "Quendrel class Beta\r\n\r\nUses System\r\nUses Alpha\r\n\r\nEnd class\r\n";
+const char kBetaWithoutAlpha[] = "Quendrel class Beta\r\n\r\nUses System\r\n\r\nEnd class\r\n";
+const char kPick[] =
+    "Pick DIALOG\nBEGIN\n    NAME=Pick\n    TYPEOF=Dialog\n    POSITION=10 10 160 80\n    CAPTION=\"Pick\"\nEND\n";
+
+// An act on the open program, "{F}" standing for its folder (with the separator).
+struct Act {
+  const char* name;
+  string script;
+  Names added;              // the classes it adds to the main class's clause
+  const char* removed = nullptr;  // the class it removes from the program
+  bool delete_files = false;
+};
+
+std::vector<Act> acts() {
+  const string remove = "menu main program_remove_file\n";
+  return {
+      {"AddClass", "menu main program_add_class\nfile \"{F}Extra.cls\"\n", {"Extra"}},
+      {"AddResourceFile", "menu main program_add_rcfile\nfile \"{F}Pick.rc\"\n", {"Pick"}},
+      {"AddDataSource", data_source_code::add_data_source("{F}Parts.dbf"), {"Dbutil", "Dbprint", "Parts"}},
+      {"NewClass", "menu main file_new_class\nclick propertiesdlg pushbutton1\n", {"New1"}},
+      {"Remove", remove + "click confirmremovedlg pushbutton2\n", {}, "Beta"},
+      {"RemoveWithItsFiles", remove + "click confirmremovedlg checkbox2\nclick confirmremovedlg pushbutton2\n", {},
+       "Alpha", true},
+  };
+}
+
+void PrintTo(const Act& act, std::ostream* out) { *out << act.name; }
+
+string line_of(const Names& names) {
+  string out = "Uses";
+  for (const string& n : names) out += " " + n;
+  return out;
+}
+
+class UsesClause : public ::testing::TestWithParam<Act> {};
+
+TEST_P(UsesClause, EveryShapeOfTheClauseStaysTrueAndTheProgramBuilds) {
+  const Act& act = GetParam();
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  test::make_program_folders(ide, dir.path());
+  for (const char* name : {"Dbutil", "Dbprint"})
+    test::write_file(dir.file("lib/") + name + ".cls", string("Quendrel class ") + name + "\r\n\r\nEnd class\r\n");
+
+  string script;
+  std::vector<const Shape*> tried;
+  const std::vector<Shape> all = shapes();
+  for (const Shape& shape : all) {
+    // Without a clause there is no class to remove.
+    if (act.removed != nullptr ? shape.names.empty() : shape.removes_only) continue;
+    tried.push_back(&shape);
+    const string folder = dir.file("work/") + shape.name + "/";
+    fs::create_directories(folder);
+    test::write_file(folder + "App.cls", main_class(shape.lines));
+    test::write_file(folder + "Alpha.cls", "Quendrel class Alpha\r\n\r\nUses System\r\n\r\nEnd class\r\n");
+    test::write_file(folder + "Beta.cls", kBeta);
+    test::write_file(folder + "Extra.cls", "Quendrel class Extra\r\n\r\nEnd class\r\n");
+    test::write_file(folder + "Pick.rc", kPick);
+    test::write_file(folder + "Parts.dbf", data_source_code::xbase_bytes(data_source_code::data_files()[0].declares));
+
+    string steps = "menu main file_open\nfile \"{F}App.cls\"\n";
+    if (act.removed != nullptr) {
+      // The Program window's rows: the main class, then the classes in the order the clause
+      // first names them.
+      Names rows;
+      for (const string& n : shape.names)
+        if (std::find(rows.begin(), rows.end(), n) == rows.end()) rows.push_back(n);
+      const auto row = std::find(rows.begin(), rows.end(), act.removed) - rows.begin() + 2;
+      steps += "select projecteditordlg iconlist1 " + std::to_string(row) + "\n";
+    }
+    steps += act.script;
+    // A class too long to rewrite: its box for each change of its clause.
+    if (shape.refused)
+      for (std::size_t i = 0; i < (act.removed != nullptr ? 1 : act.added.size()); ++i) steps += "answer OK\n";
+    if (act.removed != nullptr) steps += "answer OK\n";  // the report
+    script += replaced(steps + kRebuild, "{F}", folder);
+  }
+  const test::IdeRun run = ide.run(script + kQuit, {}, {}, dir.file("work"));
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+
+  for (const Shape* shape : tried) {
+    SCOPED_TRACE(shape->name);
+    const string folder = dir.file("work/") + shape->name + "/";
+    const string app = folder + "App.cls";
+    Names names;
+    for (const string& n : shape->names)
+      if (act.removed == nullptr || n != act.removed) names.push_back(n);
+    names.insert(names.end(), act.added.begin(), act.added.end());
+    const string expected =
+        shape->refused ? main_class(shape->lines) : main_class(replaced(shape->rewritten, "{USES}", line_of(names)));
+    EXPECT_EQ(test::read_file(app), expected);
+
+    if (shape->refused) {
+      EXPECT_GE(run.count("Class has a line that is too long, maximum is 1024 characters."), 1) << run.box_text();
+    }
+    if (act.removed != nullptr) {
+      const bool alpha = string(act.removed) == "Alpha";
+      string report = shape->refused ? "Class '" + string(act.removed) +
+                                           "' could not be removed from the Uses clause of '" + app + "'.\\n"
+                                     : "Removed class '" + string(act.removed) + "' from Uses clause of '" + app +
+                                           "'\\n";
+      if (alpha) report += "Removed class 'Alpha' from Uses clause of '" + folder + "Beta.cls'\\n";
+      if (act.delete_files)
+        report += shape->refused
+                      ? "The files of class 'Alpha' were not deleted, as a Uses clause still names it.\\n"
+                      : "Deleted file '" + folder + "Alpha.cls'\\n";
+      EXPECT_EQ(run.count("\"" + report + "\""), 1) << run.box_text();
+      EXPECT_EQ(test::read_file(folder + "Beta.cls"), alpha ? kBetaWithoutAlpha : kBeta);
+      EXPECT_EQ(fs::exists(folder + "Alpha.cls"), !act.delete_files || shape->refused);
+    }
+    EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
+    EXPECT_TRUE(fs::exists(folder + "App.exe"));
+  }
+  EXPECT_EQ(run.count("is not in the Uses clause of any other classes"), 0) << run.box_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAct, UsesClause, ::testing::ValuesIn(acts()),
+                         [](const ::testing::TestParamInfo<Act>& param_info) { return param_info.param.name; });
+
+// ---- Folders added to the inherited class folders ----------------------------------------------
+
+struct OddFolder {
+  const char* what;
+  string name;             // below the folder of its command
+  const char* refusal = nullptr;  // the box's reason; none: the folder is held whole
+};
+
+TEST(UpdateFolders, AFolderIsHeldWholeEverywhereOrRefusedWithItsBox) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  test::make_program_folders(ide, dir.path());
+  const string work = dir.file("work/");
+  test::write_file(work + "App.cls", main_class("\r\nUses System\r\n"));
+  const std::vector<OddFolder> folders = {
+      {"semicolon", "semi;colon", "Its name holds a \";\", which separates the folders of the list."},
+      {"leading blank", " lead"},
+      {"equals sign", "key=value"},
+      {"double quote", "say\"so", "Its name holds a double quote (\"), which cannot be passed to the make tool."},
+      // Last, so that the setting's value ends in the blank.
+      {"trailing blank", "trail "},
+  };
+  const string ini = ide.ini();
+  auto section = [&ini](const char* name) {
+    std::vector<std::pair<string, string>> out;
+    const string keys = PROFSTR::PROFILESTRKEYS(ini, name);
+    for (std::size_t at = 0, end; (end = keys.find('\n', at)) != string::npos; at = end + 1) {
+      const string key = keys.substr(at, end - at);
+      out.emplace_back(key, PROFSTR::PROFILESTRGET(ini, name, key));
+    }
+    return out;
+  };
+  const auto paths_before = section("PathsOptionsDlg");
+  const auto compiler_before = section("CompOptionsDlg");
+
+  // Each folder once with Add Class and once with Add Resource File, a class of its own each.
+  struct Added {
+    string file;     // the file picked
+    string klass;    // its class
+    const OddFolder* folder;
+  };
+  std::vector<Added> added;
+  string script;
+  string inherited = dir.file("lib");
+  for (const char* command : {"class", "rcfile"}) {
+    for (const OddFolder& f : folders) {
+      const bool is_class = string(command) == "class";
+      const string klass = (is_class ? "Cls" : "Res") + std::to_string(added.size() + 1);
+      const string folder = dir.file("ext/") + command + "/" + f.name + "/";
+      fs::create_directories(folder);
+      const string file = folder + klass + (is_class ? ".cls" : ".rc");
+      test::write_file(file, is_class ? "Quendrel class " + klass + "\r\n\r\nUses System\r\n\r\nEnd class\r\n"
+                                      : replaced(kPick, "Pick", klass));
+      added.push_back({file, klass, &f});
+      script += "menu main program_add_" + string(command) + "\nfile " + script_word(file) +
+                "\nanswer \"Update folders\"\n";
+      if (f.refusal != nullptr) {
+        script += "answer OK\nanswer \"Copy file\"\n";
+      } else {
+        inherited += ";" + folder.substr(0, folder.size() - 1);
+      }
+    }
+  }
+  // The trailing blank ends the list.
+  ASSERT_EQ(inherited.back(), ' ');
+  const test::IdeRun run =
+      ide.run(script + "print projecteditordlg\n" + kRebuild + kQuit, {work + "App.cls"}, {{"TESSEL_INI", ini.c_str()}},
+              work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+
+  // The settings: the folders held, in order; the compiler's line with them as one word.
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit1"), inherited);
+  const string compiler_line = PROFSTR::PROFILESTRGET(ini, "tessel", "CLS");
+  EXPECT_NE(compiler_line.find(" /i\"" + inherited + "\" "), string::npos) << compiler_line;
+  // Nothing else of the folders and the compiler's options changed.
+  auto paths_after = section("PathsOptionsDlg");
+  ASSERT_EQ(paths_after.size(), paths_before.size());
+  for (std::size_t i = 0; i < paths_after.size(); ++i) {
+    if (paths_after[i].first == "Edit1") continue;
+    EXPECT_EQ(paths_after[i], paths_before[i]);
+  }
+  EXPECT_EQ(section("CompOptionsDlg"), compiler_before);
+  // The make tool was given the list as one argument.
+  const string arguments = test::read_file(dir.file("tools/tessel.args"));
+  EXPECT_NE(arguments.find("\n-i" + inherited + "\n"), string::npos) << arguments;
+
+  // Every class joined the main class's clause, those refused for "Update folders" as copies.
+  Names used{"System"};
+  for (const Added& a : added) used.push_back(a.klass);
+  EXPECT_EQ(test::read_file(work + "App.cls"), main_class("\r\n" + line_of(used) + "\r\n"));
+  for (const Added& a : added) {
+    SCOPED_TRACE(string(a.folder->what) + " " + a.file);
+    const bool held = a.folder->refusal == nullptr;
+    if (!held) {
+      const string folder = a.file.substr(0, a.file.rfind('/') + 1);
+      EXPECT_EQ(run.count("The following folder:\\n\\n\t'" + folder +
+                          "'\\n\\ncannot be added to the inherited class folders. " + a.folder->refusal +
+                          "\\nCopy the file to the main program folder instead.\\n"),
+                1)
+          << run.box_text();
+    }
+    // The class is part of the program, used from where it lies: the class compiled there by
+    // the build, with the folders in its switches whole.
+    EXPECT_NE(run.out.find("Class \x02" + a.klass + "\x02 (" + a.klass + ".cls)"), string::npos) << run.out;
+    const string sym = (held ? a.file.substr(0, a.file.rfind('/') + 1) : work) + a.klass + ".sym";
+    const string record = test::read_file(sym);
+    EXPECT_NE(record.find("/i" + inherited), string::npos) << sym << "\n" << record;
+  }
+  EXPECT_EQ(run.count("\"Finished rebuilding '" + work + "App.cls'"), 1) << run.box_text();
+  EXPECT_TRUE(fs::exists(work + "App.exe"));
+}
+
+}  // namespace
