@@ -473,7 +473,7 @@ TEST_P(SurviveContents, TheReadingCommandsBoxAndTheWorkGoesOn) {
       make(b);
       test::write_file(kept(), original);
       const auto before = user_files();
-      const string script = r.at_start ? cell(b) + start() + end() : start() + cell(b) + end();
+      const string script = r.at_start ? cell(b) + start() + end() : start() + r.before + cell(b) + r.after + end();
       const test::IdeRun run = this->run(script);
       expect_survived(run, original);
       expect_box(run, b);
