@@ -81,6 +81,24 @@ Value in_memory_like(const Value& v) {
   return made;
 }
 
+// Whether a load's error came from what the file holds: neither from the request (a target of
+// another kind, a list bound without a file), nor from the file's name or reading it, nor from
+// writing the files of a bound list.
+bool contents_error(int32_t error, const Value& target, Kind kind) {
+  switch (error) {
+    case 0:
+    case ERR_FILE_READ:
+    case ERR_FILE_WRITE:
+    case ERR_FILE_DISAPPEARED:
+    case ERR_DISK_FULL:
+    case ERR_FILE_NAME:
+    case ERR_FILE_WRONG_SIZE:
+    case ERR_FILE_NOT_OPENED: return false;
+    case ERR_UNIDENTIFIABLE: return loadable_kind(kind) && target.kind() == kind;
+    default: return true;
+  }
+}
+
 void load_entry(std::string_view name, int32_t file_kind, const Value& options, Value& target, Kind kind) {
   int32_t position = 0;
   int32_t error = 0;
@@ -88,7 +106,9 @@ void load_entry(std::string_view name, int32_t file_kind, const Value& options, 
   // An empty name or a missing file loads nothing without an error; a name too long to take is
   // refused with the error.
   if ((error != ERR_FILE_NAME && error != ERR_FILE_DISAPPEARED) || name_too_long(name)) {
-    if (error == ERR_FILE_READ) note_unreadable(name);  // its box names the file and why
+    // Its box names the file, and why it could not be read or that it holds no such value.
+    if (error == ERR_FILE_READ) note_unreadable(name);
+    else if (contents_error(error, target, kind)) note_bad_contents(error, name);
     raise(error);
   }
 }

@@ -25,10 +25,12 @@ namespace COMMDLGS {
 extern rt::UnitState unit;
 void COMMDLGS_UNITINIT();
 void COMMDLGS_UNITFINAL();
-// 981-992 (a value conversion of an example's readme.txt failed): a box titled "Error" naming
-// the invalid example file, then the program goes on. 704 and the rest of 901-992: "Continue" or
-// "Halt" (a closed box halts). 651 (a file that cannot be read, an example's readme.txt among
-// them): the box that names the file, then the program goes on. Any other number: "OK", then the
+// 981-992 (a value conversion of an example's readme.txt failed), and 671-674 from a file's
+// contents (a readme.txt that is no XML data file): a box titled "Error" naming the invalid
+// example file, then the program goes on. 704 and the rest of 901-992: "Continue" or "Halt" (a
+// closed box halts). 651 (a file that cannot be read, an example's readme.txt among them): the
+// box that names the file, then the program goes on. Any other error a file's contents gave (an
+// item picture that is none): "OK" and the program goes on. Any other number: "OK", then the
 // program ends.
 void COMMDLGS_ERRORHANDLER(int32_t number);
 

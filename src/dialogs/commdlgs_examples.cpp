@@ -39,12 +39,14 @@ rt::Value example_info() {
 std::string component(const rt::Value& info, int32_t k) { return info.component(k + 1)->as_str().str(); }
 
 // An item picture by its bare name, which lies beside the program as its other pictures do; a
-// missing file gives items without a picture rather than stopping the browser.
+// missing file gives items without a picture rather than stopping the browser, and so does one
+// that cannot be read or holds no picture, after its box.
 std::string picture(std::string_view name) {
   const std::string file = rt::PROGRAMFOLDER() + std::string(name);
   if (rt::FILESIZE(file) <= 0) return rt::NEWTBITMAP();
   rt::Str p;
   rt::LOADPICTURE(file, p);
+  if (rt::check()) return rt::NEWTBITMAP();
   return p.str();
 }
 

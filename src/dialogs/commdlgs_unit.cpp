@@ -10,6 +10,7 @@
 #include "dialogs/unit_windows.h"
 #include "library/system.h"
 #include "runtime/dialogs.h"
+#include "runtime/error_detail.h"
 #include "runtime/errors.h"
 #include "runtime/properties.h"
 #include "runtime/system_services.h"
@@ -158,7 +159,10 @@ void COMMDLGS_ERRORHANDLER(int32_t number) {
   // The flag stays set while a box is up, so an error raised inside it shows no second box.
   if (!SYSTEM::enter_errorhandler()) return;
   const std::string nl(SYSTEM::NEWLINE);
-  if (number >= SYSTEM::ERR_BOOLEAN_CONVERSION && number <= SYSTEM::ERR_LAST_CONVERSION) {
+  // A readme.txt that is no XML data file at all (not well formed, too deep, a line too long) is
+  // as invalid as one whose values do not fit, and gets the same box.
+  if ((number >= SYSTEM::ERR_BOOLEAN_CONVERSION && number <= SYSTEM::ERR_LAST_CONVERSION) ||
+      (SYSTEM::is_xml_error(number) && rt::error_in_contents())) {
     rt::PLAYSOUND("");
     SYSTEM::MSGBOX("Error",
                    std::string(rt::ERRORTEXT(number)) + " (error " + std::to_string(number) + ")." + nl +
@@ -167,7 +171,8 @@ void COMMDLGS_ERRORHANDLER(int32_t number) {
                    "OK\n");
   } else {
     // Continue or Halt for 704 and the run-time's continuable numbers, the box of a failed read,
-    // else the end of the program.
+    // "OK" for what another file's contents gave (a picture that is none), else the end of the
+    // program.
     SYSTEM::ERRORBOX_DECIDE(number, number == SYSTEM::ERR_RESOURCE_FILE_MISSING || SYSTEM::is_continuable(number));
     return;
   }

@@ -22,6 +22,7 @@
 #include "datafiles/layout.h"
 #include "datafiles/load_save.h"
 #include "datafiles/value_text.h"
+#include "datafiles/xml_reader.h"
 #include "kesh/model.h"
 #include "os/settings_store.h"
 #include "runtime/datafile.h"
@@ -171,6 +172,10 @@ inline constexpr int32_t ERR_EXE_NOT_FOUND = rt::ERR_EXE_NOT_FOUND;  // 901
 inline constexpr int32_t ERR_EXE_FORMAT = rt::ERR_EXE_OTHER;  // 907
 inline constexpr int32_t ERR_BOOLEAN_CONVERSION = rt::ERR_BOOLEAN_CONVERSION;  // 981
 inline constexpr int32_t ERR_LAST_CONVERSION = 992;
+// The XML reader's errors, 671 to 674: a file that is no XML data file of the value read.
+inline constexpr int32_t ERR_XML_BUFFER_OVERFLOW = rt::XML_ERR_LIMIT;  // 671
+inline constexpr int32_t ERR_XML_TOO_COMPLEX = rt::XML_ERR_COMPLEX;    // 674
+constexpr bool is_xml_error(int32_t n) { return n >= ERR_XML_BUFFER_OVERFLOW && n <= ERR_XML_TOO_COMPLEX; }
 // The errors an error box lets the program continue after (both ends included).
 inline constexpr int32_t ERR_CONTINUABLE_FIRST = 901;
 inline constexpr int32_t ERR_CONTINUABLE_LAST = 992;

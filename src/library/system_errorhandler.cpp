@@ -3,6 +3,7 @@
 #include "library/system_constants.h"
 #include "library/system_files.h"
 #include "runtime/dialogs.h"
+#include "runtime/error_detail.h"
 #include "runtime/errors.h"
 #include "runtime/system_services.h"
 
@@ -36,7 +37,15 @@ void ERRORBOX_DECIDE(int32_t number, bool continuable) {
   const std::string title = "Error " + std::to_string(number);
   const std::string text = rt::ERRORBOXTEXT();
   if (!continuable) {
+    // What a file holds ends the command that read it, not the program: the box (its text names
+    // the file) is the reading routine's, and the work in every window goes on.
+    const bool from_contents = rt::error_in_contents();
     MSGBOX(title, text, "OK\n");
+    if (from_contents) {
+      reset_errorhandler();
+      rt::mark_handled();
+      return;
+    }
     rt::HALTPROGRAM();
     return;
   }

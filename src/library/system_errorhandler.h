@@ -3,9 +3,10 @@
 // SYSTEM_ERRORHANDLER is the handler of every class unit that declares none of its own: the
 // run-time's checkpoint calls it with the pending error. Errors 901 to 992 may be continued
 // ("Continue" clears the error and the interrupted routine goes on); a file that cannot be read
-// (651) is reported in a box that names it, and the program goes on; every other number, a
-// "Halt" and a box closed without a button end the program. While it shows its box the handler's
-// flag is set, so the checkpoints inside the box routines do not show a second box.
+// (651) is reported in a box that names it, and the program goes on; so does any other error a
+// file's contents gave (its box, with "OK", names the file); every other number, a "Halt" and a
+// box closed without a button end the program. While it shows its box the handler's flag is set,
+// so the checkpoints inside the box routines do not show a second box.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,8 @@ void SYSTEM_ERRORHANDLER(int32_t number);
 // ERRORBOXTEXT and "Continue"/"Halt" when the error may be continued, else "OK". Every answer but
 // "Continue" ends the program; "Continue" clears the flag and marks the error handled. A failed
 // read (651) is the exception: a box titled "Error" with read_failure_text (system_files.h), and
-// the program goes on as after "Continue".
+// the program goes on as after "Continue"; so is an error that a file's contents gave
+// (rt::error_in_contents, its text naming the file): after "OK" the program goes on.
 void ERRORBOX_DECIDE(int32_t number, bool continuable);
 // Whether a handler is showing an error (set from its start to the Continue path).
 bool errorhandler_running();

@@ -427,6 +427,12 @@ void note_unreadable_folder(std::string_view folder, int err) {
   note_error_detail(ERR_FILE_READ, unreadable_text("folder", folder, err));
 }
 
+void note_bad_contents(int32_t number, std::string_view name) {
+  note_contents_error(number, "The contents of the following file are not of the kind expected:\n\n\t'" +
+                                  std::string(name_in_limit(name)) +
+                                  "'\n\nThe file may be damaged, or be a file of another kind.");
+}
+
 void FILEMAKEFOLDER(std::string_view name) {
   PathParts parts = split_path(name_in_limit(name));
   if (parts.folder.empty() || !is_separator(parts.folder[0]) || parts.base.empty()) return;

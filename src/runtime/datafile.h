@@ -136,6 +136,11 @@ void note_unreadable(std::string_view name);
 // The same for a folder whose listing failed with the system's error `err`: "The following folder
 // cannot be read:", the folder, why.
 void note_unreadable_folder(std::string_view folder, int err);
+// Notes, for the error a reader gives for what a file holds (an XML file not well formed, a value
+// of the wrong kind, a picture that is none), that the file's contents are not of its kind
+// (note_contents_error, error_detail.h): "The contents of the following file are not of the kind
+// expected:", the name as above, and that it may be damaged or of another kind.
+void note_bad_contents(int32_t number, std::string_view name);
 
 // Creates the folder of a file name (its last level only) when the folder part begins with a
 // separator and the base name is not empty; a failure is not reported.

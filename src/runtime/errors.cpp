@@ -18,6 +18,7 @@ struct ErrorState {
   std::string assertion;
   int32_t detail_number = 0;
   std::string detail;
+  bool detail_from_contents = false;
   std::vector<Frame> frames;
   // Checked errors (invariants on): the depth of the call-stack record when the pending error was
   // raised (or handed up), and the least depth anything looked at it from since (pending,
@@ -211,6 +212,7 @@ void drop_detail() {
   ErrorState& s = state();
   s.detail_number = 0;
   s.detail.clear();
+  s.detail_from_contents = false;
 }
 }  // namespace
 
@@ -230,11 +232,22 @@ void note_error_detail(int32_t number, std::string_view text) {
   ErrorState& s = state();
   s.detail_number = number;
   s.detail.assign(text);
+  s.detail_from_contents = false;
+}
+
+void note_contents_error(int32_t number, std::string_view text) {
+  note_error_detail(number, text);
+  state().detail_from_contents = true;
 }
 
 std::string error_detail() {
   const ErrorState& s = state();
   return s.pending != 0 && s.pending == s.detail_number ? s.detail : std::string();
+}
+
+bool error_in_contents() {
+  const ErrorState& s = state();
+  return s.pending != 0 && s.pending == s.detail_number && s.detail_from_contents;
 }
 
 int32_t pending() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kesh/kesh.h"
+#include "kesh/model.h"
 #include "runtime/binding.h"
 #include "runtime/datafile.h"
 #include "runtime/device.h"
@@ -106,10 +107,11 @@ std::string TBITMAP(std::string_view text) { return std::string(text); }
 
 namespace {
 
-// KESH's result of a picture file's load; a file it could not read (651) is named in that error's
-// box.
+// KESH's result of a picture file's load; a file it could not read (651), or one that holds no
+// whole picture (710), is named in that error's box.
 int32_t load_result(std::string_view file, int32_t result) {
   if (result == ERR_FILE_READ) note_unreadable(file);
+  else if (result == kesh::err::BITMAP_INVALID) note_bad_contents(result, file);
   return result;
 }
 

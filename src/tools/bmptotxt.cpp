@@ -138,7 +138,7 @@ std::string BMPFILETOTEXT(std::string_view file) {
     // A file the picture reader cannot take is reported and refused, by name (and for a file it
     // could not read, why); the program goes on.
     const int32_t number = rt::pending();
-    const std::string detail = rt::error_detail();
+    const std::string detail = rt::error_in_contents() ? std::string() : rt::error_detail();
     rt::mark_handled();
     SYSTEM::MSGBOX(std::string(rt::ERRORTEXT(number)) + " (error " + std::to_string(number) + ").\n" +
                    (detail.empty() ? "The following bitmap file:\n\n\t'" + std::string(file) + "'\n\n" : detail + "\n") +

@@ -15,6 +15,7 @@
 #include "datafiles/layout.h"
 #include "datafiles/list_access.h"
 #include "datafiles/memory_binding.h"
+#include "runtime/error_detail.h"
 #include "runtime/errors.h"
 #include "support/temp_folder.h"
 
@@ -200,6 +201,49 @@ TEST(LoadSave, ALoadThatFailsInItsThirdLineLeavesTheTargetEmpty) {
   rt::LOADFILE_LIST(name, rt::FILE_TEXT, no_options(), again);
   EXPECT_EQ(rt::pending(), 991);
   EXPECT_EQ(rt::list_count(again), 0);
+}
+
+// An error that what a file holds gave is noted as such, with the file's name for its box; an
+// error of the request, or of reading the file at all, is not.
+TEST(LoadFile, AnErrorOfTheFilesContentsNamesTheFile) {
+  TempFolder dir;
+  const std::string record = dir.write("readme.txt", "plain words, no XML\n");
+  const std::string ints = dir.write("ints.txt", "1\nthree\n");
+  const std::string fifo = dir / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string file;
+    int32_t kind;
+    Value target;
+    bool as_any;  // loaded by the routine for any kind: a number is no loadable value
+    int32_t error;
+    bool contents;
+  };
+  const Case cases[] = {
+      {"an XML file not well formed", record, rt::FILE_XML, Value::record({Value::string(), Value::boolean(false)}),
+       false, 672, true},
+      {"a line of another kind", ints, rt::FILE_TEXT, Value::list(Value::integer(0)), false, 991, true},
+      {"a target of no loadable kind", ints, rt::FILE_TEXT, Value::integer(0), true, rt::ERR_UNIDENTIFIABLE, false},
+      {"a pipe", fifo, rt::FILE_TEXT, Value::string(), false, rt::ERR_FILE_READ, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Value target = c.target;
+    if (c.as_any) rt::LOADFILE_ANY(c.file, c.kind, no_options(), target);
+    else if (target.is(Kind::Record)) rt::LOADFILE_RECORD(c.file, c.kind, no_options(), target);
+    else if (target.is(Kind::List)) rt::LOADFILE_LIST(c.file, c.kind, no_options(), target);
+    else rt::LOADFILE_STRING(c.file, c.kind, no_options(), target);
+    EXPECT_EQ(rt::pending(), c.error);
+    EXPECT_EQ(rt::error_in_contents(), c.contents);
+    const std::string detail = rt::error_detail();
+    EXPECT_EQ(detail.find("The contents of the following file are not of the kind expected:\n\n\t'" + c.file + "'") !=
+                  std::string::npos,
+              c.contents)
+        << detail;
+    rt::clear();
+    EXPECT_FALSE(rt::error_in_contents());
+  }
 }
 
 TEST(LoadSave, ABoundListWithoutAFileNameGives661) {

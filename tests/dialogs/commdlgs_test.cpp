@@ -11,6 +11,7 @@
 #include "dialogs/commdlgs_windows.h"
 #include "dialogs/dialog_session.h"
 #include "library/system.h"
+#include "runtime/datafile.h"
 #include "runtime/errors.h"
 #include "runtime/fonts.h"
 #include "runtime/properties.h"
@@ -138,6 +139,40 @@ TEST_F(CommDlgs, TheHandlerOffersContinueFor704AndHaltsOtherwise) {
     EXPECT_EQ(rt::pending() == 0, c.continues) << c.number;
   }
   rt::clear();
+  expect_clean();
+}
+
+// What a file holds ends no program: the XML reader's errors from a readme's contents get the
+// readme box, a picture that is none the box naming it; the same numbers raised otherwise still
+// end the program.
+TEST_F(CommDlgs, TheHandlerGoesOnAfterWhatAFileHolds) {
+  struct Case {
+    int32_t number;
+    bool from_contents;
+    string box;
+    bool continues;
+  } cases[] = {
+      {672, true, "msgbox \"Error\" \"XML file is not well formed (error 672).\\nOne of the \"readme.txt\"", true},
+      {710, true, "The contents of the following file are not of the kind expected:\\n\\n\t'/x/open2.bmp'", true},
+      {672, false, "msgbox \"Error 672\" \"XML file is not well formed\\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    SYSTEM::reset_errorhandler();
+    halts = 0;
+    screen().questions.clear();
+    driver.queue(act::answer("OK"));
+    rt::Call call("COMMDLGS", "OPENEXAMPLEDIALOG", 0, COMMDLGS::COMMDLGS_ERRORHANDLER);
+    if (c.from_contents) rt::note_bad_contents(c.number, "/x/open2.bmp");
+    rt::raise(c.number);
+    rt::check();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find(c.box), string::npos) << boxes()[0];
+    EXPECT_NE(boxes()[0].find("[OK]"), string::npos) << boxes()[0];
+    EXPECT_EQ(halts, c.continues ? 0 : 1);
+    EXPECT_EQ(rt::pending() == 0, c.continues);
+    rt::clear();
+  }
   expect_clean();
 }
 
