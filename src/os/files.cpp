@@ -61,14 +61,18 @@ int errno_or(int fallback) { return errno != 0 ? errno : fallback; }
 
 // Tests stop the program at each step of a save in turn: with IDE_STOP_AT_STEP=n (read once) the
 // n-th write, sync, truncation, rename or removal of a file is never made, the process killing
-// itself just before it, as a crash or a power cut would stop it there.
+// itself just before it, as a crash or a power cut would stop it there. Only the tests' build
+// has the hook (IDE_SAVE_STOPS, which scripts/build turns on): in a person's build and in the
+// programs built on the run-time, no variable of the environment can end a save half-way.
 void step() {
+#ifdef IDE_SAVE_STOPS
   static const long stop_at = [] {
     const char* at = std::getenv("IDE_STOP_AT_STEP");
     return at != nullptr ? std::atol(at) : 0L;
   }();
   static std::atomic<long> steps{0};
   if (stop_at > 0 && ++steps == stop_at) ::kill(::getpid(), SIGKILL);
+#endif
 }
 
 // The folder part of a native path, with its trailing "/" ("" for a bare name).
