@@ -30,6 +30,7 @@
 #include "datasource/dbutil.h"
 #include "library/profstr.h"
 #include "os/process.h"
+#include "support/printed_window.h"
 #include "support/run_ide.h"
 
 namespace {
@@ -189,6 +190,33 @@ class CrashSaves : public test::SaveSession {
   }
 
   string work() const { return dir.path() + "/work"; }
+  string state() const { return ide.places().home() + "/.local/state/quendrel/kept"; }
+
+  // The files of a folder whose names end in `suffix` (none when there is no folder).
+  static std::vector<string> files_ending(const string& folder, const string& suffix) {
+    std::vector<string> found;
+    if (!fs::is_directory(folder)) return found;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().ends_with(suffix)) found.push_back(e.path().string());
+    return found;
+  }
+  // The kept copies on disk, beside the target and in the state folder.
+  std::vector<string> copies_on_disk() const {
+    std::vector<string> copies = files_ending(work(), ".kept");
+    for (const string& copy : files_ending(state(), ".kept")) copies.push_back(copy);
+    return copies;
+  }
+  std::vector<string> records() const { return files_ending(state(), ".record"); }
+  // The copies the records name (a record's second field).
+  std::vector<string> named_copies() const {
+    std::vector<string> named;
+    for (const string& record : records()) {
+      const string text = test::read_file(record);
+      const std::size_t first = text.find('\0');
+      if (first != string::npos) named.push_back(text.substr(first + 1, text.find('\0', first + 1) - first - 1));
+    }
+    return named;
+  }
 
   std::map<string, Bytes> watched(const WritingPath& path) const {
     return {{work() + "/" + path.target, bytes_of(work() + "/" + path.target)}, {ide.ini(), bytes_of(ide.ini())}};
@@ -277,12 +305,24 @@ class CrashSaves : public test::SaveSession {
         return step;
       }
       Stop stop{watched(path), {}, {}};
-      std::optional<test::IdeRun> next_start;
-      for (const auto& [file, now] : stop.files) {
-        if (now == old_bytes.at(file) || now == new_bytes.at(file)) continue;
-        if (!next_start) next_start = ide.run("", {}, {}, work());
-        stop.copies[file] = kept_copy_named(*next_start, file);
-        stop.boxes = next_start->box_text();
+      // No copy is ever on disk without a record that names it.
+      const std::vector<string> named = named_copies();
+      for (const string& copy : copies_on_disk())
+        EXPECT_NE(std::find(named.begin(), named.end(), copy), named.end()) << copy << " is named by no record";
+      bool torn = false;
+      for (const auto& [file, now] : stop.files) torn = torn || (now != old_bytes.at(file) && now != new_bytes.at(file));
+      // The next start names the old bytes of a torn file; a file left old or new has nothing to
+      // offer, and whatever its save left on disk is gone after that start.
+      if (torn || !records().empty() || !copies_on_disk().empty()) {
+        const test::IdeRun next_start = ide.run("", {}, {}, work());
+        stop.boxes = next_start.box_text();
+        for (const auto& [file, now] : stop.files)
+          if (now != old_bytes.at(file) && now != new_bytes.at(file)) stop.copies[file] = kept_copy_named(next_start, file);
+        if (!torn) {
+          EXPECT_EQ(next_start.count("did not finish"), 0) << "a save that finished, or never began, is offered\n"
+                                                           << stop.boxes;
+          EXPECT_TRUE(records().empty() && copies_on_disk().empty()) << "a save that finished left a copy or a record";
+        }
       }
       stops.push_back(std::move(stop));
     }
@@ -377,10 +417,12 @@ TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
   }
 }
 
-// A save in place stopped half-way: each start offers the copy of the old text until the person
-// takes it (once: a file named on the command line is asked about as it opens), File - Open of
-// the file offers it too, and Yes opens the copy, which stays where it is and is not offered again.
-TEST_F(CrashSaves, TheKeptCopyIsOfferedAtEachStartAndOpenUntilTaken) {
+// A save in place stopped half-way: each start offers the copy of the old text (once when the file
+// is named on the command line: it is asked about as it opens), and so does File - Open of the
+// file. Yes opens the file itself with its old text as the Code window's unsaved change; left
+// unsaved, the copy is offered again at the next start. File - Save then writes the old text back
+// over the file, in place under both its names, and the copy and its record go.
+TEST_F(CrashSaves, TheOldTextComesBackIntoTheFileItselfAndTheCopyGoesOnceItIsSaved) {
   const WritingPath save = writing_paths().front();
   const string old_class = save.files.at("App.cls");
   const string file = work() + "/App.cls";
@@ -394,31 +436,42 @@ TEST_F(CrashSaves, TheKeptCopyIsOfferedAtEachStartAndOpenUntilTaken) {
     ASSERT_EQ(run(save, {{"IDE_STOP_AT_STEP", at.c_str()}}).exit_code, 128 + SIGKILL) << "the save was never cut";
     if (bytes_of(file) != old_class && bytes_of(file) != new_class) break;
   }
+  const string torn = test::read_file(file);
+  const ino_t inode = test::stat_of(file).st_ino;
   const string offer = "A save of '" + file + "' did not finish";
+  const string leave = "menu main file_exit\nanswer &Yes\n";
 
-  const test::IdeRun declined = ide.run("answer &No\nmenu main file_exit\nanswer &Yes\n", {}, {}, work());
+  const test::IdeRun declined = ide.run("answer &No\n" + leave, {}, {}, work());
   EXPECT_EQ(declined.exit_code, 0) << declined.err << declined.box_text();
   EXPECT_EQ(declined.count(offer), 1) << declined.box_text();
   EXPECT_TRUE(kept_copy_named(declined, file) == old_class) << declined.box_text();
+  const string copy = kept_copy_path(declined, file);
 
-  const test::IdeRun named = ide.run("answer &No\nmenu main file_exit\nanswer &Yes\n", {file}, {}, work());
+  const test::IdeRun named = ide.run("answer &No\n" + leave, {file}, {}, work());
   EXPECT_EQ(named.exit_code, 0) << named.err << named.box_text();
   EXPECT_EQ(named.count(offer), 1) << named.box_text();
 
-  const test::IdeRun taken = ide.run("answer &No\nmenu main file_open\nfile \"" + file +
-                                         "\"\nanswer &Yes\nmenu main file_exit\nanswer &Yes\n",
+  const test::IdeRun taken = ide.run("answer &No\nmenu main file_open\nfile \"" + file + "\"\nanswer &Yes\nprint sdiedit\n" +
+                                         leave,
                                      {}, {}, work());
   EXPECT_EQ(taken.exit_code, 0) << taken.err << taken.box_text();
   EXPECT_EQ(taken.count(offer), 2) << taken.box_text();
-  const string copy = kept_copy_path(taken, file);
-  // The Code window took the copy: it heads the recent files.
-  EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "MRU", "1"), copy);
+  EXPECT_EQ(test::Printed::of(taken.out, "sdiedit").own("caption"), file + " *");
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "MRU", "1"), file);
+  EXPECT_EQ(test::read_file(file), torn) << "the file was written without a save";
   EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
 
-  const test::IdeRun after = ide.run("menu main file_exit\nanswer &Yes\n", {}, {}, work());
+  const test::IdeRun saved = ide.run("answer &Yes\nmenu main file_save\n" + leave, {}, {}, work());
+  EXPECT_EQ(saved.exit_code, 0) << saved.err << saved.box_text();
+  EXPECT_EQ(saved.count(offer), 1) << saved.box_text();
+  EXPECT_EQ(test::read_file(file), old_class);
+  EXPECT_EQ(test::read_file(work() + "/Second"), old_class);
+  EXPECT_EQ(test::stat_of(file).st_ino, inode) << "the file was replaced, not written in place";
+  EXPECT_TRUE(copies_on_disk().empty() && records().empty()) << "the copy or its record stayed";
+
+  const test::IdeRun after = ide.run(leave, {}, {}, work());
   EXPECT_EQ(after.exit_code, 0) << after.err << after.box_text();
   EXPECT_EQ(after.count(offer), 0) << after.box_text();
-  EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
 }
 
 // Without a home the state folder cannot name a kept copy to the next start: a file that must be
