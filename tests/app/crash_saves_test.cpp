@@ -200,10 +200,11 @@ class CrashSaves : public test::SaveSession {
       if (e.path().filename().string().ends_with(suffix)) found.push_back(e.path().string());
     return found;
   }
-  // The kept copies on disk, beside the target and in the state folder.
+  // The kept copies on disk: beside the target, beside the settings file and in the state folder.
   std::vector<string> copies_on_disk() const {
-    std::vector<string> copies = files_ending(work(), ".kept");
-    for (const string& copy : files_ending(state(), ".kept")) copies.push_back(copy);
+    std::vector<string> copies;
+    for (const string& folder : {work(), fs::path(ide.ini()).parent_path().string(), state()})
+      for (const string& copy : files_ending(folder, ".kept")) copies.push_back(copy);
     return copies;
   }
   std::vector<string> records() const { return files_ending(state(), ".record"); }
