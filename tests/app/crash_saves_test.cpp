@@ -171,6 +171,9 @@ struct WritingPath {
   // The program that saves, run with the target and `args` (taken as they are) when it is not
   // the environment; `script` is then unused.
   string program = {};
+  // What a save cut off before the run left besides the torn target (its kept copy and the
+  // record in the state folder), by whole path: the run starts from there.
+  std::map<string, string> left = {};
 };
 
 class CrashSaves : public test::SaveSession {
@@ -183,6 +186,17 @@ class CrashSaves : public test::SaveSession {
     for (const auto& [name, text] : path.files) user_file(work() + "/" + name, text);
     if (in_place && fs::exists(work() + "/" + path.target)) fs::create_hard_link(work() + "/" + path.target, work() + "/Second");
     fs::remove_all(ide.places().home() + "/.local/state/quendrel");
+    for (const auto& [file, bytes] : path.left) {
+      // The state folder is the user's and private, from the home down.
+      for (fs::path folder = fs::path(file).parent_path(); !fs::exists(folder); folder = folder.parent_path()) {
+        fs::create_directories(folder);
+        for (fs::path made = folder; made.string().size() > ide.places().home().size(); made = made.parent_path()) {
+          ASSERT_EQ(::chown(made.c_str(), user.uid, user.gid), 0);
+          fs::permissions(made, fs::perms::owner_all);
+        }
+      }
+      user_file(file, bytes, 0600);
+    }
     test::write_file(ide.ini(), ini_text);
     ASSERT_EQ(::chown(ide.ini().c_str(), user.uid, user.gid), 0);
     // The user may replace the settings file only when its folder lets the user make files.
@@ -257,16 +271,18 @@ class CrashSaves : public test::SaveSession {
     return result;
   }
 
-  // The kept copy that a start names for `file` (the box's text says where), or "".
+  // The kept copy a box names (its text says where), or "".
+  static string copy_in(const string& box) {
+    const string lead = "is kept in '";
+    const std::size_t at = box.find(lead);
+    if (at == string::npos) return {};
+    const std::size_t end = box.find("'.", at + lead.size());
+    return box.substr(at + lead.size(), end - at - lead.size());
+  }
+  // The kept copy that a start names for `file`, or "".
   static string kept_copy_path(const test::IdeRun& start, const string& file) {
-    for (const string& box : start.boxes) {
-      if (box.find("A save of '" + file + "' did not finish") == string::npos) continue;
-      const string lead = "is kept in '";
-      const std::size_t at = box.find(lead);
-      if (at == string::npos) continue;
-      const std::size_t end = box.find("'.", at + lead.size());
-      return box.substr(at + lead.size(), end - at - lead.size());
-    }
+    for (const string& box : start.boxes)
+      if (box.find("A save of '" + file + "' did not finish") != string::npos && !copy_in(box).empty()) return copy_in(box);
     return {};
   }
   static Bytes kept_copy_named(const test::IdeRun& start, const string& file) {
@@ -320,9 +336,17 @@ class CrashSaves : public test::SaveSession {
         for (const auto& [file, now] : stop.files)
           if (now != old_bytes.at(file) && now != new_bytes.at(file)) stop.copies[file] = kept_copy_named(next_start, file);
         if (!torn) {
-          EXPECT_EQ(next_start.count("did not finish"), 0) << "a save that finished, or never began, is offered\n"
-                                                           << stop.boxes;
-          EXPECT_TRUE(records().empty() && copies_on_disk().empty()) << "a save that finished left a copy or a record";
+          // Only what the path started from may be offered or stay, and only while the file
+          // is still old: a finished save leaves nothing.
+          const bool finished = stop.files.at(work() + "/" + path.target) == new_bytes.at(work() + "/" + path.target);
+          auto started_from = [&](const string& file) { return !finished && path.left.contains(file); };
+          for (const string& box : next_start.boxes) {
+            if (box.find("did not finish") != string::npos) {
+              EXPECT_TRUE(started_from(copy_in(box))) << "a save that finished, or never began, is offered\n" << box;
+            }
+          }
+          for (const std::vector<string>& files : {records(), copies_on_disk()})
+            for (const string& file : files) EXPECT_TRUE(started_from(file)) << file << " stayed";
         }
       }
       stops.push_back(std::move(stop));
@@ -346,6 +370,22 @@ class CrashSaves : public test::SaveSession {
       }
     }
     return static_cast<int>(stops.size());
+  }
+
+  // Runs the path's save in place stopped at each step in turn until a stop leaves its target
+  // neither old nor new, torn with its old bytes in a kept copy; false when no stop did.
+  bool cut_off(const WritingPath& path) {
+    const string file = work() + "/" + path.target;
+    lay_out(path, true);
+    if (run(path).exit_code != 0) return false;
+    const Bytes new_bytes = bytes_of(file);
+    for (int step = 1; step < 1000; ++step) {
+      lay_out(path, true);
+      const string at = std::to_string(step);
+      if (run(path, {{"IDE_STOP_AT_STEP", at.c_str()}}).exit_code != 128 + SIGKILL) return false;
+      if (bytes_of(file) != path.files.at(path.target) && bytes_of(file) != new_bytes) return true;
+    }
+    return false;
   }
 
   // The program folders beside the ide program, theirs and the settings file the user's; the
@@ -427,16 +467,7 @@ TEST_F(CrashSaves, TheOldTextComesBackIntoTheFileItselfAndTheCopyGoesOnceItIsSav
   const WritingPath save = writing_paths().front();
   const string old_class = save.files.at("App.cls");
   const string file = work() + "/App.cls";
-  lay_out(save, true);
-  ASSERT_EQ(run(save).exit_code, 0);
-  const Bytes new_class = bytes_of(file);
-  // The first stop that leaves the file neither old nor new.
-  for (int step = 1;; ++step) {
-    lay_out(save, true);
-    const string at = std::to_string(step);
-    ASSERT_EQ(run(save, {{"IDE_STOP_AT_STEP", at.c_str()}}).exit_code, 128 + SIGKILL) << "the save was never cut";
-    if (bytes_of(file) != old_class && bytes_of(file) != new_class) break;
-  }
+  ASSERT_TRUE(cut_off(save));
   const string torn = test::read_file(file);
   const ino_t inode = test::stat_of(file).st_ino;
   const string offer = "A save of '" + file + "' did not finish";
@@ -473,6 +504,21 @@ TEST_F(CrashSaves, TheOldTextComesBackIntoTheFileItselfAndTheCopyGoesOnceItIsSav
   const test::IdeRun after = ide.run(leave, {}, {}, work());
   EXPECT_EQ(after.exit_code, 0) << after.err << after.box_text();
   EXPECT_EQ(after.count(offer), 0) << after.box_text();
+}
+
+// Saving the old text taken back over a torn file is a save like the others: stopped at each
+// step, it leaves the file torn with its old text in a copy the next start offers, or whole; once
+// the old text is whole in the file, the next start offers nothing and no copy or record stays.
+TEST_F(CrashSaves, SavingTheOldTextTakenBackIsWholeAtEveryStop) {
+  const WritingPath save = writing_paths().front();
+  ASSERT_TRUE(cut_off(save));
+  WritingPath back{"TakenBackAndSaved", {{"App.cls", test::read_file(work() + "/App.cls")}},
+                   "answer &Yes\nmenu main file_save\nmenu main file_exit\nanswer &Yes\n", "App.cls"};
+  for (const std::vector<string>& files : {records(), copies_on_disk()})
+    for (const string& file : files) back.left[file] = test::read_file(file);
+  ASSERT_EQ(back.left.size(), 2u);
+  std::printf("%s: %d steps\n", back.name, sweep(back, true));
+  EXPECT_EQ(test::read_file(work() + "/App.cls"), save.files.at("App.cls"));
 }
 
 // Without a home the state folder cannot name a kept copy to the next start: a file that must be
