@@ -488,7 +488,9 @@ TEST_F(CrashSaves, TheOldTextComesBackIntoTheFileItselfAndTheCopyGoesOnceItIsSav
                                      {}, {}, work());
   EXPECT_EQ(taken.exit_code, 0) << taken.err << taken.box_text();
   EXPECT_EQ(taken.count(offer), 2) << taken.box_text();
-  EXPECT_EQ(test::Printed::of(taken.out, "sdiedit").own("caption"), file + " *");
+  // The Code window is the file's own (a caption may be shortened at its start), marked changed.
+  const string caption = test::Printed::of(taken.out, "sdiedit").own("caption");
+  EXPECT_TRUE(caption.ends_with("/App.cls *")) << caption;
   EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "MRU", "1"), file);
   EXPECT_EQ(test::read_file(file), torn) << "the file was written without a save";
   EXPECT_TRUE(bytes_of(copy) == old_class) << copy;

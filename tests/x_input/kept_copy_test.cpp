@@ -110,7 +110,9 @@ class KeptCopyInRealWindows : public testing::Test {
   void both_shown_and_guarded(const string& mark) {
     if (!reached(mark)) return;
     const string printed = test::read_file(running->out_file);
-    EXPECT_EQ(Printed::of(printed, "sdiedit").own("caption"), file + " *");
+    // The file's own Code window (a caption may be shortened at its start), marked changed.
+    const string caption = Printed::of(printed, "sdiedit").own("caption");
+    EXPECT_TRUE(caption.ends_with("/Util.cls *")) << caption;
     EXPECT_EQ(Printed::of(printed, "sdiedit").own("modified"), "1");
     EXPECT_EQ(Printed::of(printed, "main").caption("programlabel"), program);
     const Window code = x->wait_role("sdiedit");
