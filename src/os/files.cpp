@@ -697,7 +697,11 @@ class KeptBytes {
       record_ = state + "/" + id + std::string(RECORD_SUFFIX);
       if (err = write_new_file(r.copy, target, {}, fd_); err == 0) {
         copy_ = r.copy;
-        return 0;
+        // A file another program changed while it was copied: the record would not tell the copy
+        // whole, and the write does not begin.
+        if (digest_of(fd_) == r.old_bytes) return 0;
+        remove();
+        return EBUSY;
       }
       remove();
     }
