@@ -1,6 +1,7 @@
 // FILEMENU's start-up, clean-up and command routines.
 #include "app/filemenu.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,7 @@ void DO_NEW_PROGRAM(rt::Value& programlabel, rt::Value& codelabel) {
   PROJEDIT::PROJECTNEWMAIN(programlabel, codelabel, "New Program", true);
 }
 
-std::string OFFER_KEPT_COPY(std::string_view file, std::string_view except) {
+std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_view except) {
   std::vector<os::KeptCopy> copies = os::kept_copies(file.empty() ? std::string() : os::native_path(file));
   if (file.empty() && !except.empty()) {
     for (const os::KeptCopy& own : os::kept_copies(os::native_path(except)))
@@ -158,30 +159,18 @@ std::string OFFER_KEPT_COPY(std::string_view file, std::string_view except) {
     SYSTEM::MSGBOX("A save of '" + kept.target +
                        "' did not finish: the environment ended while the file was being written.\n\nThe text "
                        "the file had before that save is kept in '" +
-                       kept.copy + "'.\n\nOpen the kept copy now?",
+                       kept.copy + "'.\n\nOpen the file with that text now? It is not saved until you save the file.",
                    SYSTEM::MB_YESNO + SYSTEM::MB_ICONEXCLAMATION, answer);
-    if (rt::check()) return {};
-    if (answer == SYSTEM::IDYES) {
-      os::forget_kept_copy(kept);
-      return kept.copy;
-    }
+    if (rt::check()) return std::nullopt;
+    if (answer == SYSTEM::IDYES) return kept;
   }
-  return {};
+  return std::nullopt;
 }
 
-void DO_OPEN(std::string_view file, rt::Value& programlabel) {
-  rt::Call call(CLASS, "DO_OPEN");
-  std::string name(file);
-  if (name.empty()) {
-    rt::Str answer(FILE_NAME_LENGTH);
-    rt::OPENFILEDIALOG("File-Open", 0, "*" + std::string(PRODUCT::SOURCE_EXT), answer);
-    if (rt::check()) return;
-    name = answer.str();
-  }
-  if (name.empty() || rt::FILESIZE(name) < 0) return;
-  // A save of the file that ended half-way left its old text aside: the person may open that.
-  if (std::string copy = OFFER_KEPT_COPY(name); !copy.empty()) name = std::move(copy);
-  if (rt::check()) return;
+namespace {
+
+// Opens the file (it exists): as a program when it is a main class, else in the Code window alone.
+void open_file(const std::string& name, rt::Value& programlabel) {
   const bool main_class = is_main_class(name);
   if (rt::check()) return;
   if (main_class) {
@@ -205,6 +194,66 @@ void DO_OPEN(std::string_view file, rt::Value& programlabel) {
   }
   remember(shown);
   rt::check();
+}
+
+// The Code window, which shows the kept copy's file `name`, takes the copy's text as a change of
+// its own (marked " *"), so that File - Save writes it back over the file and the question on
+// closing guards it; the copy and its record go once that save succeeds. A text the Code window
+// cannot hold whole is refused with a box, and the copy stays to be offered again.
+void put_back(const os::KeptCopy& kept, const std::string& name) {
+  if (!code_window_shows(name)) return;
+  int32_t limit = 0;
+  TEXTEDIT::EDITWNDGETMAXLENGTH(TEXTEDIT::sdiedit, limit);
+  if (rt::FILESIZE(kept.copy) > limit) {
+    SYSTEM::MSGBOX("The following file is too big to be loaded:\n\n\t" + kept.copy + "\n\nThe maximum size is " +
+                   std::to_string(limit) + " bytes.");
+    rt::check();
+    return;
+  }
+  rt::Value text = rt::Value::string();
+  if (!SYSTEM::LOADFILE(kept.copy, rt::FILE_TEXT, text) || !text.is(rt::Kind::String)) {
+    rt::check();
+    return;
+  }
+  const std::string old_text(text.as_str().str());
+  if (TEXTEDIT::refused_for_nul(kept.copy, old_text)) {
+    rt::check();
+    return;
+  }
+  DLGUTIL::replace_text(TEXTEDIT::sdiedit, old_text);
+  if (rt::check()) return;
+  os::take_kept_copy(kept);
+}
+
+}  // namespace
+
+void TAKE_BACK_KEPT_COPY(const os::KeptCopy& kept, rt::Value& programlabel) {
+  rt::Call call(CLASS, "TAKE_BACK_KEPT_COPY");
+  if (rt::FILESIZE(kept.target) < 0) {
+    SYSTEM::MSGBOX("The following file cannot be opened:\n\n\t" + kept.target +
+                   "\n\nThe text it had before the save that did not finish is kept in '" + kept.copy + "'.");
+    rt::check();
+    return;
+  }
+  open_file(kept.target, programlabel);
+  if (!rt::check()) put_back(kept, kept.target);
+}
+
+void DO_OPEN(std::string_view file, rt::Value& programlabel) {
+  rt::Call call(CLASS, "DO_OPEN");
+  std::string name(file);
+  if (name.empty()) {
+    rt::Str answer(FILE_NAME_LENGTH);
+    rt::OPENFILEDIALOG("File-Open", 0, "*" + std::string(PRODUCT::SOURCE_EXT), answer);
+    if (rt::check()) return;
+    name = answer.str();
+  }
+  if (name.empty() || rt::FILESIZE(name) < 0) return;
+  // A save of the file that ended half-way left its old text aside: the person may take it back.
+  const std::optional<os::KeptCopy> kept = OFFER_KEPT_COPY(name);
+  if (rt::check()) return;
+  open_file(name, programlabel);
+  if (kept && !rt::check()) put_back(*kept, name);
 }
 
 void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel) {

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "os/files.h"
 #include "runtime/unit.h"
 #include "runtime/value.h"
 
@@ -31,10 +33,14 @@ void DO_NEW_PROGRAM(rt::Value& programlabel, rt::Value& codelabel);
 void DO_OPEN(std::string_view file, rt::Value& programlabel);
 // Offers the old text of files whose save, written in place, ended half-way (the environment
 // stopped while the file was being written): a box for each names the file and the copy of its
-// old text and asks whether to open the copy. `file` empty: every such file but `except`'s (asked
-// when it opens); else `file`'s alone. Returns the copy chosen (its record is dropped, the copy
-// stays), or the empty text; a copy not chosen is offered again at the next start.
-std::string OFFER_KEPT_COPY(std::string_view file, std::string_view except = {});
+// old text and asks whether to open the file with that text. `file` empty: every such file but
+// `except`'s (asked when it opens); else `file`'s alone. Returns the copy chosen (the first Yes
+// ends the questions), or none; a copy not chosen is offered again at the next start.
+std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_view except = {});
+// Opens the file of a copy chosen there and puts the copy's text into the Code window as the
+// window's own unsaved change; the copy and its record go once the file is saved. File - Open
+// does the same for the copy of the file it opens.
+void TAKE_BACK_KEPT_COPY(const os::KeptCopy& kept, rt::Value& programlabel);
 // The example browser over the examples folder; its Open and Run buttons open or start the
 // chosen example. An examples folder that is not there is reported.
 void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel);

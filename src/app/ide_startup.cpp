@@ -6,6 +6,7 @@
 // The settings file is read afresh by every PROFSTR call; the run writes only "Main" LastPath
 // and _Position here, and only at a normal close (File - Exit and "Halt" write nothing).
 #include <array>
+#include <optional>
 #include <string>
 
 #include "app/filemenu.h"
@@ -250,13 +251,15 @@ void DO_LOAD() {
   COMMDLGS::SPLASHDLG_UNLOAD();
   rt::check();
   // Saves that ended half-way at the last run: the old text of their files is offered (that of the
-  // file named on the command line as it opens).
-  const std::string kept_copy = FILEMENU::OFFER_KEPT_COPY("", command_file);
+  // file named on the command line as it opens). A text taken back comes into the Code window
+  // after the command line's file and those a second start handed over meanwhile have opened, so
+  // that no file that opens after it displaces it: it stays there, unsaved, until it is saved.
+  const std::optional<os::KeptCopy> kept_copy = FILEMENU::OFFER_KEPT_COPY("", command_file);
   rt::check();
-  if (!kept_copy.empty()) {
-    FILEMENU::DO_OPEN(kept_copy, C("programlabel"));
-  } else if (!command_file.empty()) {
+  if (!command_file.empty()) {
     if (rt::name_can_be_held(command_file)) FILEMENU::DO_OPEN(command_file, C("programlabel"));
+  } else if (kept_copy) {
+    // The start-up choice would only be displaced by the text taken back.
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup1") == "1") {
     FILEMENU::DO_NEW_TEXTFILE(C("codelabel"));
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup2") == "1") {
@@ -265,6 +268,12 @@ void DO_LOAD() {
     STARTUPDIALOG();
   }
   rt::check();
+  if (kept_copy) {
+    while (kesh::model().deliver_handed_over()) {
+    }
+    FILEMENU::TAKE_BACK_KEPT_COPY(*kept_copy, C("programlabel"));
+    rt::check();
+  }
   UPDATEMAINWINDOW();
   rt::check();
 }

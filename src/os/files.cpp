@@ -17,9 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "os/private_folder.h"
 
@@ -61,14 +63,18 @@ int errno_or(int fallback) { return errno != 0 ? errno : fallback; }
 
 // Tests stop the program at each step of a save in turn: with IDE_STOP_AT_STEP=n (read once) the
 // n-th write, sync, truncation, rename or removal of a file is never made, the process killing
-// itself just before it, as a crash or a power cut would stop it there.
+// itself just before it, as a crash or a power cut would stop it there. Only the tests' build
+// has the hook (IDE_SAVE_STOPS, which scripts/build turns on): in a person's build and in the
+// programs built on the run-time, no variable of the environment can end a save half-way.
 void step() {
+#ifdef IDE_SAVE_STOPS
   static const long stop_at = [] {
     const char* at = std::getenv("IDE_STOP_AT_STEP");
     return at != nullptr ? std::atol(at) : 0L;
   }();
   static std::atomic<long> steps{0};
   if (stop_at > 0 && ++steps == stop_at) ::kill(::getpid(), SIGKILL);
+#endif
 }
 
 // The folder part of a native path, with its trailing "/" ("" for a bare name).
@@ -539,16 +545,53 @@ std::string kept_folder(bool make) {
   return (make ? make_private_folder(folder, why) : check_private_folder(folder, why)) == 0 ? folder : std::string();
 }
 
-// Makes a new file at `path` (readable by this user alone), writes `bytes` into it, or else every
-// byte of the file `from`, and syncs it and its folder. The file stays open in `fd` and is
-// removed again when any of that fails. 0 or the error.
+// What a file holds, in short: its length and a 64-bit FNV-1a sum of its bytes. A kept copy's
+// record holds the digest of the old bytes (a copy cut off while it was made differs) and of the
+// new ones (a file whose save finished has them).
+struct Digest {
+  int64_t size = -1;  // -1: the file could not be read
+  uint64_t sum = 0;
+  bool operator==(const Digest&) const = default;
+};
+
+Digest digest_of(int fd) {
+  Digest d{0, 14695981039346656037ULL};
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(d.size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {};
+    if (n == 0) return d;
+    for (ssize_t i = 0; i < n; ++i) {
+      d.sum ^= static_cast<unsigned char>(chunk[i]);
+      d.sum *= 1099511628211ULL;
+    }
+    d.size += n;
+  }
+}
+
+// The digest of a regular file (its link followed unless `own` says the name itself must be one).
+Digest digest_of(const std::string& path, bool own = false) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (own ? O_NOFOLLOW : 0));
+  if (fd < 0) return {};
+  struct stat st {};
+  const Digest d = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? digest_of(fd) : Digest{};
+  ::close(fd);
+  return d;
+}
+
+// Makes a new file at `path` (readable by this user alone, and locked while `fd` is open), writes
+// `bytes` into it, or else every byte of the file `from`, and syncs it and its folder. The file
+// stays open in `fd` and is removed again when any of that fails. 0 or the error.
 int write_new_file(const std::string& path, int from, std::string_view bytes, int& fd) {
   step();
   fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return errno_or(EIO);
+  int err = ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno_or(EIO) : 0;
   int64_t size = 0;
-  int err = from >= 0 ? copy_from_start(from, fd, size)
-                      : write_at_offset(fd, bytes.data(), static_cast<int64_t>(bytes.size()), 0);
+  if (err == 0)
+    err = from >= 0 ? copy_from_start(from, fd, size)
+                    : write_at_offset(fd, bytes.data(), static_cast<int64_t>(bytes.size()), 0);
   if (err == 0) {
     step();
     if (::fsync(fd) != 0) err = errno_or(EIO);
@@ -562,62 +605,114 @@ int write_new_file(const std::string& path, int from, std::string_view bytes, in
   return err;
 }
 
-// The old bytes of a target written in place: a copy made and synced before the first new byte
-// is written, and a record in the state folder that names the target and the copy, so that a
-// program that ends half-way leaves the old bytes whole where the next start finds them. Both
-// go once the target holds whole bytes again. The record stays locked while the write runs.
+// The names a kept copy of `target` (a complete path) may have: beside it, or in the state
+// folder under the first 200 characters of its name; `id` is its record's.
+std::string copy_beside(const std::string& target, const std::string& id) {
+  return folder_of(target) + std::string(last_component(target)) + "." + id + std::string(KEPT_SUFFIX);
+}
+std::string copy_in_state(const std::string& state, const std::string& target, const std::string& id) {
+  return state + "/" + std::string(last_component(target).substr(0, TEMP_BASE_CHARS)) + "." + id +
+         std::string(KEPT_SUFFIX);
+}
+
+// A kept copy's record: the target, the copy, the digests of the old bytes (the copy's) and of
+// the new ones, each field ended by a NUL byte.
+struct Record {
+  std::string target, copy;
+  Digest old_bytes, new_bytes;
+};
+
+std::string record_text(const Record& r) {
+  char sums[2][24];
+  std::snprintf(sums[0], sizeof sums[0], "%016llx", static_cast<unsigned long long>(r.old_bytes.sum));
+  std::snprintf(sums[1], sizeof sums[1], "%016llx", static_cast<unsigned long long>(r.new_bytes.sum));
+  std::string text;
+  for (const std::string& field : {r.target, r.copy, std::to_string(r.old_bytes.size), std::string(sums[0]),
+                                   std::to_string(r.new_bytes.size), std::string(sums[1])}) {
+    text += field;
+    text += '\0';
+  }
+  return text;
+}
+
+// Reads a record of the state folder `state` whose id is `id`; nothing for one cut off while it
+// was written, or one that is not of this form: a complete target, a copy under one of the two
+// names a copy of it with this id has, and both digests.
+std::optional<Record> parse_record(const std::string& text, const std::string& state, const std::string& id) {
+  std::vector<std::string> fields;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\0', at);
+    if (end == std::string::npos) return std::nullopt;
+    fields.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  auto number = [](const std::string& field, int base, uint64_t& out) {
+    if (field.empty() || field.size() > (base == 16 ? 16u : 18u)) return false;
+    for (char c : field)
+      if (!((c >= '0' && c <= '9') || (base == 16 && c >= 'a' && c <= 'f'))) return false;
+    out = std::strtoull(field.c_str(), nullptr, base);
+    return true;
+  };
+  uint64_t sizes[2] = {}, sums[2] = {};
+  if (fields.size() != 6 || !number(fields[2], 10, sizes[0]) || !number(fields[3], 16, sums[0]) ||
+      !number(fields[4], 10, sizes[1]) || !number(fields[5], 16, sums[1]))
+    return std::nullopt;
+  Record r{fields[0], fields[1], {static_cast<int64_t>(sizes[0]), sums[0]}, {static_cast<int64_t>(sizes[1]), sums[1]}};
+  if (r.target.empty() || r.target[0] != '/' || r.target.back() == '/' ||
+      (r.copy != copy_beside(r.target, id) && r.copy != copy_in_state(state, r.target, id)))
+    return std::nullopt;
+  return r;
+}
+
+// The old bytes of a target written in place: a record in the state folder that names the target
+// and the copy, then the copy, each synced before the next is begun and before the first new
+// byte is written. So every copy on disk is named by a record, and a program that ends half-way
+// leaves the old bytes whole where the next start finds them. Both go once the target holds whole
+// bytes again. The record stays locked while the write runs.
 class KeptBytes {
  public:
   KeptBytes() = default;
   KeptBytes(const KeptBytes&) = delete;
   KeptBytes& operator=(const KeptBytes&) = delete;
-  ~KeptBytes() {
-    if (fd_ >= 0) ::close(fd_);
-    if (record_fd_ >= 0) ::close(record_fd_);
-  }
+  ~KeptBytes() { close(); }
 
   // Copies the target's bytes beside it when its folder takes a file that can be removed again,
-  // else into the state folder. 0 or the error: the target must then not be written.
-  int make(int target, const std::string& path) {
+  // else into the state folder; `new_bytes` is what the target will hold. 0 or the error: the
+  // target must then not be written.
+  int make(int target, const std::string& path, const Digest& new_bytes) {
     // Only a record in the state folder names a copy to the next start: without the folder, a
     // copy left by a write that ended half-way would be found by nobody.
     const std::string state = kept_folder(true);
     if (state.empty()) return EACCES;
-    const std::string id = random_hex();
-    const std::string folder = folder_of(path);
-    const std::string base(last_component(path));
-    std::vector<std::string> places;
-    if (!append_only_folder(folder)) places.push_back(folder + base + "." + id + std::string(KEPT_SUFFIX));
-    places.push_back(state + "/" + base.substr(0, TEMP_BASE_CHARS) + "." + id + std::string(KEPT_SUFFIX));
+    Record r{absolute(path), {}, digest_of(target), new_bytes};
+    if (r.old_bytes.size < 0) return errno_or(EIO);
     int err = EACCES;
-    for (const std::string& place : places) {
-      err = write_new_file(place, target, {}, fd_);
-      if (err == 0) {
-        copy_ = place;
-        break;
+    for (const bool beside : {true, false}) {
+      if (beside && append_only_folder(folder_of(path))) continue;
+      const std::string id = random_hex();
+      r.copy = beside ? copy_beside(r.target, id) : copy_in_state(state, r.target, id);
+      if (err = write_new_file(state + "/" + id + std::string(RECORD_SUFFIX), -1, record_text(r), record_fd_);
+          err != 0)
+        return err;
+      record_ = state + "/" + id + std::string(RECORD_SUFFIX);
+      if (err = write_new_file(r.copy, target, {}, fd_); err == 0) {
+        copy_ = r.copy;
+        // A file another program changed while it was copied: the record would not tell the copy
+        // whole, and the write does not begin.
+        if (digest_of(fd_) == r.old_bytes) return 0;
+        remove();
+        return EBUSY;
       }
-    }
-    if (copy_.empty()) return err;
-    const std::string record = state + "/" + id + std::string(RECORD_SUFFIX);
-    std::string names = absolute(path);
-    names += '\0';
-    names += absolute(copy_);
-    names += '\0';
-    err = write_new_file(record, -1, names, record_fd_);
-    if (err == 0 && ::flock(record_fd_, LOCK_EX | LOCK_NB) != 0) err = errno_or(EIO);
-    if (err != 0) {
-      if (record_fd_ >= 0) static_cast<void>(remove_synced(record));
       remove();
-      return err;
     }
-    record_ = record;
-    return 0;
+    return err;
   }
 
   int fd() const { return fd_; }
 
   // The target holds whole bytes again: the copy goes, then its record.
   void remove() {
+    close();
     if (!copy_.empty()) static_cast<void>(remove_synced(copy_));
     if (!record_.empty()) static_cast<void>(remove_synced(record_));
     copy_.clear();
@@ -625,6 +720,12 @@ class KeptBytes {
   }
 
  private:
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    if (record_fd_ >= 0) ::close(record_fd_);
+    fd_ = record_fd_ = -1;
+  }
+
   int fd_ = -1;
   int record_fd_ = -1;
   std::string copy_, record_;
@@ -636,7 +737,7 @@ class KeptBytes {
 // copy is removed once the target holds either whole, and left to be found otherwise.
 int write_in_place(int target, int source, const std::string& path, int mode) {
   KeptBytes kept;
-  if (int err = kept.make(target, path); err != 0) return err;
+  if (int err = kept.make(target, path, digest_of(source)); err != 0) return err;
   int64_t size = 0;
   int err = copy_from_start(source, target, size);
   if (err == 0) err = end_and_sync(target, size);
@@ -646,18 +747,35 @@ int write_in_place(int target, int source, const std::string& path, int mode) {
   return err;
 }
 
-// Whether two files hold the same bytes (false when either cannot be read).
-bool same_bytes(const std::string& a, const std::string& b) {
-  std::string left, right;
-  const int fa = ::open(a.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  const int fb = ::open(b.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat sa {}, sb {};
-  const bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) &&
-                    S_ISREG(sb.st_mode) && sa.st_size == sb.st_size && read_from_start(fa, left) == 0 &&
-                    read_from_start(fb, right) == 0 && left == right;
-  if (fa >= 0) ::close(fa);
-  if (fb >= 0) ::close(fb);
-  return same;
+// The kept copies the person took back into a window (take_kept_copy): the file each belongs to,
+// by its volume and number, with the copy and its record.
+struct TakenCopy {
+  dev_t device;
+  ino_t inode;
+  KeptCopy kept;
+};
+std::mutex taken_lock;
+std::vector<TakenCopy>& taken_copies() {
+  static std::vector<TakenCopy> taken;
+  return taken;
+}
+
+// A save of the file (`device`, `inode`) finished: the old bytes taken back into it are saved, and
+// their copy and its record go.
+void saved_over(dev_t device, ino_t inode) {
+  std::vector<KeptCopy> done;
+  {
+    const std::lock_guard<std::mutex> hold(taken_lock);
+    std::erase_if(taken_copies(), [&](const TakenCopy& t) {
+      if (t.device != device || t.inode != inode) return false;
+      done.push_back(t.kept);
+      return true;
+    });
+  }
+  for (const KeptCopy& kept : done) {
+    static_cast<void>(remove_synced(kept.copy));
+    static_cast<void>(remove_synced(kept.record));
+  }
 }
 
 // Opens the existing target for writing in place, as an exclusive open of an existing file does.
@@ -699,6 +817,7 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
   release();
   temp_.clear();
   target_ = std::move(path);
+  device_ = inode_ = 0;
   mode_ = mode;
   final_mode_ = mode >= 0 ? mode & 07777 : KEEP_MODE;
   struct stat st {};
@@ -716,6 +835,8 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
   struct stat target {};
   const bool exists = ::stat(target_.c_str(), &target) == 0;
   if (exists) {
+    device_ = target.st_dev;
+    inode_ = target.st_ino;
     if (S_ISDIR(target.st_mode)) return EISDIR;
     if (!set_mode) final_mode = target.st_mode & 07777;
     set_mode = true;
@@ -795,6 +916,7 @@ int Replacement::commit(File& file) {
   if (!temp_.empty()) static_cast<void>(remove_synced(temp_));
   release();
   temp_.clear();
+  if (err == 0 && inode_ != 0) saved_over(static_cast<dev_t>(device_), static_cast<ino_t>(inode_));
   return err;
 }
 
@@ -988,31 +1110,39 @@ std::vector<KeptCopy> kept_copies(const std::string& target) {
                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && read_from_start(fd, text) == 0;
     ::close(fd);
     if (!usable) continue;
-    const std::size_t first = text.find('\0');
-    const std::size_t second = first == std::string::npos ? first : text.find('\0', first + 1);
-    KeptCopy kept{text.substr(0, first), first == std::string::npos ? std::string() : text.substr(first + 1, second - first - 1),
-                  record};
-    // A record cut off while it was written named a copy before the file was touched; one whose
-    // copy is gone, or holds what the file holds, has nothing left to offer.
+    // A record cut off while it was written was made before its copy; one of another form names
+    // nothing this environment made. Either way the record alone goes.
+    const std::optional<Record> r = parse_record(text, state, name.substr(0, name.size() - RECORD_SUFFIX.size()));
     struct stat copy {};
-    if (second != text.size() - 1 || ::lstat(kept.copy.c_str(), &copy) != 0 || !S_ISREG(copy.st_mode)) {
+    if (!r || ::lstat(r->copy.c_str(), &copy) != 0 || !S_ISREG(copy.st_mode) || copy.st_uid != ::geteuid()) {
       static_cast<void>(remove_synced(record));
       continue;
     }
-    if (same_bytes(kept.target, kept.copy)) {
-      static_cast<void>(remove_synced(kept.copy));
+    // A copy that is not whole was cut off before the file was touched; a file that holds its old
+    // bytes or its whole new ones was never changed or was finished. Nothing is left to offer.
+    const Digest kept = digest_of(r->copy, true);
+    if (kept.size < 0) continue;  // a copy that cannot be read decides nothing
+    const Digest now = digest_of(r->target);
+    if (kept != r->old_bytes || now == r->old_bytes || now == r->new_bytes) {
+      static_cast<void>(remove_synced(r->copy));
       static_cast<void>(remove_synced(record));
       continue;
     }
     struct stat of {};
     if (!target.empty() &&
-        (::stat(kept.target.c_str(), &of) != 0 || of.st_dev != wanted.st_dev || of.st_ino != wanted.st_ino))
+        (::stat(r->target.c_str(), &of) != 0 || of.st_dev != wanted.st_dev || of.st_ino != wanted.st_ino))
       continue;
-    found.push_back(std::move(kept));
+    found.push_back(KeptCopy{r->target, r->copy, record});
   }
   return found;
 }
 
-void forget_kept_copy(const KeptCopy& kept) { static_cast<void>(remove_synced(kept.record)); }
+void take_kept_copy(const KeptCopy& kept) {
+  struct stat st {};
+  if (::stat(kept.target.c_str(), &st) != 0) return;
+  const std::lock_guard<std::mutex> hold(taken_lock);
+  std::erase_if(taken_copies(), [&](const TakenCopy& t) { return t.kept.record == kept.record; });
+  taken_copies().push_back(TakenCopy{st.st_dev, st.st_ino, kept});
+}
 
 }  // namespace os

@@ -147,8 +147,10 @@ inline constexpr int KEEP_MODE = -1;
 // owner or one of its attributes), the replacement writes the target itself in place: the new
 // bytes are gathered in memory and written over the old ones only on commit. Before that, the
 // old bytes are copied to a new file, beside the target when its folder lets it be removed again,
-// else in the environment's state folder, and the copy is synced to disk with a record that names
-// it (kept_copies); the copy and the record go once the target holds whole bytes again. When the
+// else in the environment's state folder, named by a record written and synced before the copy's
+// first byte (kept_copies), which also holds what the old bytes and the new ones are; the copy is
+// synced before the target is touched, and the copy and the record go once the target holds whole
+// bytes again. When the
 // write fails the old bytes are written back from the copy; when no copy can be made, or the
 // state folder cannot be used to name it (no home), the commit fails and the target is not
 // touched. A program that ends half-way leaves the copy for the next
@@ -156,7 +158,8 @@ inline constexpr int KEEP_MODE = -1;
 // `begin` on; its owner stays as it is, its mode too (a `mode` given is set when this user may).
 // Either way the mode is given once the bytes are written, since a write by a user without the
 // privilege to keep them clears the set-id bits; every rename, creation and removal is followed
-// by a sync of its folder.
+// by a sync of its folder. A commit that succeeds also removes the kept copies that the person
+// took back into the target (take_kept_copy).
 class Replacement {
  public:
   Replacement() = default;
@@ -187,6 +190,7 @@ class Replacement {
   int final_mode_ = KEEP_MODE;  // the permission bits given once the bytes are written
   int lock_fd_ = -1;    // holds the temporary's lock until it has taken the target's place or is gone
   int target_fd_ = -1;  // the target, open and locked, when it is written in place
+  uint64_t device_ = 0, inode_ = 0;  // the existing target's volume and number (0: none)
 };
 
 // The old bytes of a file that a write in place had copied aside when its program ended before the
@@ -197,11 +201,16 @@ struct KeptCopy {
   std::string record;  // the entry of the state folder that names the two
 };
 // The kept copies the state folder names; only those of `target` (a POSIX path) when it is given.
-// Records that name no copy, and copies that hold what their file holds (the write never changed
-// it, or wrote the old bytes back), are removed on the way. Records of saves running now are left.
+// On the way, what has nothing to offer goes: a record cut off or not of the form a save writes
+// (the record alone), and a copy cut off while it was made (the file was not yet touched), or
+// whose file holds its old bytes (never changed, or written back) or its whole new ones (the save
+// finished), with its record. Records of saves running now are left, and so is a copy that cannot
+// be read.
 std::vector<KeptCopy> kept_copies(const std::string& target = {});
-// The person has been given the copy: its record goes, the copy itself stays.
-void forget_kept_copy(const KeptCopy& kept);
+// The person took the copy's text back into a window of its file: the copy and its record stay
+// (the copy is offered again at the next start) until this program next saves that file whole,
+// and then go.
+void take_kept_copy(const KeptCopy& kept);
 
 // Writes beyond the process's file-size limit fail with EFBIG (reported like a full disk) instead
 // of ending the program with SIGXFSZ. Called once at start-up.

@@ -30,6 +30,7 @@
 #include "datasource/dbutil.h"
 #include "library/profstr.h"
 #include "os/process.h"
+#include "support/printed_window.h"
 #include "support/run_ide.h"
 
 namespace {
@@ -170,6 +171,9 @@ struct WritingPath {
   // The program that saves, run with the target and `args` (taken as they are) when it is not
   // the environment; `script` is then unused.
   string program = {};
+  // What a save cut off before the run left besides the torn target (its kept copy and the
+  // record in the state folder), by whole path: the run starts from there.
+  std::map<string, string> left = {};
 };
 
 class CrashSaves : public test::SaveSession {
@@ -182,6 +186,17 @@ class CrashSaves : public test::SaveSession {
     for (const auto& [name, text] : path.files) user_file(work() + "/" + name, text);
     if (in_place && fs::exists(work() + "/" + path.target)) fs::create_hard_link(work() + "/" + path.target, work() + "/Second");
     fs::remove_all(ide.places().home() + "/.local/state/quendrel");
+    for (const auto& [file, bytes] : path.left) {
+      // The state folder is the user's and private, from the home down.
+      for (fs::path folder = fs::path(file).parent_path(); !fs::exists(folder); folder = folder.parent_path()) {
+        fs::create_directories(folder);
+        for (fs::path made = folder; made.string().size() > ide.places().home().size(); made = made.parent_path()) {
+          ASSERT_EQ(::chown(made.c_str(), user.uid, user.gid), 0);
+          fs::permissions(made, fs::perms::owner_all);
+        }
+      }
+      user_file(file, bytes, 0600);
+    }
     test::write_file(ide.ini(), ini_text);
     ASSERT_EQ(::chown(ide.ini().c_str(), user.uid, user.gid), 0);
     // The user may replace the settings file only when its folder lets the user make files.
@@ -189,6 +204,34 @@ class CrashSaves : public test::SaveSession {
   }
 
   string work() const { return dir.path() + "/work"; }
+  string state() const { return ide.places().home() + "/.local/state/quendrel/kept"; }
+
+  // The files of a folder whose names end in `suffix` (none when there is no folder).
+  static std::vector<string> files_ending(const string& folder, const string& suffix) {
+    std::vector<string> found;
+    if (!fs::is_directory(folder)) return found;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().ends_with(suffix)) found.push_back(e.path().string());
+    return found;
+  }
+  // The kept copies on disk: beside the target, beside the settings file and in the state folder.
+  std::vector<string> copies_on_disk() const {
+    std::vector<string> copies;
+    for (const string& folder : {work(), fs::path(ide.ini()).parent_path().string(), state()})
+      for (const string& copy : files_ending(folder, ".kept")) copies.push_back(copy);
+    return copies;
+  }
+  std::vector<string> records() const { return files_ending(state(), ".record"); }
+  // The copies the records name (a record's second field).
+  std::vector<string> named_copies() const {
+    std::vector<string> named;
+    for (const string& record : records()) {
+      const string text = test::read_file(record);
+      const std::size_t first = text.find('\0');
+      if (first != string::npos) named.push_back(text.substr(first + 1, text.find('\0', first + 1) - first - 1));
+    }
+    return named;
+  }
 
   std::map<string, Bytes> watched(const WritingPath& path) const {
     return {{work() + "/" + path.target, bytes_of(work() + "/" + path.target)}, {ide.ini(), bytes_of(ide.ini())}};
@@ -228,16 +271,18 @@ class CrashSaves : public test::SaveSession {
     return result;
   }
 
-  // The kept copy that a start names for `file` (the box's text says where), or "".
+  // The kept copy a box names (its text says where), or "".
+  static string copy_in(const string& box) {
+    const string lead = "is kept in '";
+    const std::size_t at = box.find(lead);
+    if (at == string::npos) return {};
+    const std::size_t end = box.find("'.", at + lead.size());
+    return box.substr(at + lead.size(), end - at - lead.size());
+  }
+  // The kept copy that a start names for `file`, or "".
   static string kept_copy_path(const test::IdeRun& start, const string& file) {
-    for (const string& box : start.boxes) {
-      if (box.find("A save of '" + file + "' did not finish") == string::npos) continue;
-      const string lead = "is kept in '";
-      const std::size_t at = box.find(lead);
-      if (at == string::npos) continue;
-      const std::size_t end = box.find("'.", at + lead.size());
-      return box.substr(at + lead.size(), end - at - lead.size());
-    }
+    for (const string& box : start.boxes)
+      if (box.find("A save of '" + file + "' did not finish") != string::npos && !copy_in(box).empty()) return copy_in(box);
     return {};
   }
   static Bytes kept_copy_named(const test::IdeRun& start, const string& file) {
@@ -277,12 +322,32 @@ class CrashSaves : public test::SaveSession {
         return step;
       }
       Stop stop{watched(path), {}, {}};
-      std::optional<test::IdeRun> next_start;
-      for (const auto& [file, now] : stop.files) {
-        if (now == old_bytes.at(file) || now == new_bytes.at(file)) continue;
-        if (!next_start) next_start = ide.run("", {}, {}, work());
-        stop.copies[file] = kept_copy_named(*next_start, file);
-        stop.boxes = next_start->box_text();
+      // No copy is ever on disk without a record that names it.
+      const std::vector<string> named = named_copies();
+      for (const string& copy : copies_on_disk())
+        EXPECT_NE(std::find(named.begin(), named.end(), copy), named.end()) << copy << " is named by no record";
+      bool torn = false;
+      for (const auto& [file, now] : stop.files) torn = torn || (now != old_bytes.at(file) && now != new_bytes.at(file));
+      // The next start names the old bytes of a torn file; a file left old or new has nothing to
+      // offer, and whatever its save left on disk is gone after that start.
+      if (torn || !records().empty() || !copies_on_disk().empty()) {
+        const test::IdeRun next_start = ide.run("", {}, {}, work());
+        stop.boxes = next_start.box_text();
+        for (const auto& [file, now] : stop.files)
+          if (now != old_bytes.at(file) && now != new_bytes.at(file)) stop.copies[file] = kept_copy_named(next_start, file);
+        if (!torn) {
+          // Only what the path started from may be offered or stay, and only while the file
+          // is still old: a finished save leaves nothing.
+          const bool finished = stop.files.at(work() + "/" + path.target) == new_bytes.at(work() + "/" + path.target);
+          auto started_from = [&](const string& file) { return !finished && path.left.contains(file); };
+          for (const string& box : next_start.boxes) {
+            if (box.find("did not finish") != string::npos) {
+              EXPECT_TRUE(started_from(copy_in(box))) << "a save that finished, or never began, is offered\n" << box;
+            }
+          }
+          for (const std::vector<string>& files : {records(), copies_on_disk()})
+            for (const string& file : files) EXPECT_TRUE(started_from(file)) << file << " stayed";
+        }
       }
       stops.push_back(std::move(stop));
     }
@@ -305,6 +370,22 @@ class CrashSaves : public test::SaveSession {
       }
     }
     return static_cast<int>(stops.size());
+  }
+
+  // Runs the path's save in place stopped at each step in turn until a stop leaves its target
+  // neither old nor new, torn with its old bytes in a kept copy; false when no stop did.
+  bool cut_off(const WritingPath& path) {
+    const string file = work() + "/" + path.target;
+    lay_out(path, true);
+    if (run(path).exit_code != 0) return false;
+    const Bytes new_bytes = bytes_of(file);
+    for (int step = 1; step < 1000; ++step) {
+      lay_out(path, true);
+      const string at = std::to_string(step);
+      if (run(path, {{"IDE_STOP_AT_STEP", at.c_str()}}).exit_code != 128 + SIGKILL) return false;
+      if (bytes_of(file) != path.files.at(path.target) && bytes_of(file) != new_bytes) return true;
+    }
+    return false;
   }
 
   // The program folders beside the ide program, theirs and the settings file the user's; the
@@ -377,48 +458,69 @@ TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
   }
 }
 
-// A save in place stopped half-way: each start offers the copy of the old text until the person
-// takes it (once: a file named on the command line is asked about as it opens), File - Open of
-// the file offers it too, and Yes opens the copy, which stays where it is and is not offered again.
-TEST_F(CrashSaves, TheKeptCopyIsOfferedAtEachStartAndOpenUntilTaken) {
+// A save in place stopped half-way: each start offers the copy of the old text (once when the file
+// is named on the command line: it is asked about as it opens), and so does File - Open of the
+// file. Yes opens the file itself with its old text as the Code window's unsaved change; left
+// unsaved, the copy is offered again at the next start. File - Save then writes the old text back
+// over the file, in place under both its names, and the copy and its record go.
+TEST_F(CrashSaves, TheOldTextComesBackIntoTheFileItselfAndTheCopyGoesOnceItIsSaved) {
   const WritingPath save = writing_paths().front();
   const string old_class = save.files.at("App.cls");
   const string file = work() + "/App.cls";
-  lay_out(save, true);
-  ASSERT_EQ(run(save).exit_code, 0);
-  const Bytes new_class = bytes_of(file);
-  // The first stop that leaves the file neither old nor new.
-  for (int step = 1;; ++step) {
-    lay_out(save, true);
-    const string at = std::to_string(step);
-    ASSERT_EQ(run(save, {{"IDE_STOP_AT_STEP", at.c_str()}}).exit_code, 128 + SIGKILL) << "the save was never cut";
-    if (bytes_of(file) != old_class && bytes_of(file) != new_class) break;
-  }
+  ASSERT_TRUE(cut_off(save));
+  const string torn = test::read_file(file);
+  const ino_t inode = test::stat_of(file).st_ino;
   const string offer = "A save of '" + file + "' did not finish";
+  const string leave = "menu main file_exit\nanswer &Yes\n";
 
-  const test::IdeRun declined = ide.run("answer &No\nmenu main file_exit\nanswer &Yes\n", {}, {}, work());
+  const test::IdeRun declined = ide.run("answer &No\n" + leave, {}, {}, work());
   EXPECT_EQ(declined.exit_code, 0) << declined.err << declined.box_text();
   EXPECT_EQ(declined.count(offer), 1) << declined.box_text();
   EXPECT_TRUE(kept_copy_named(declined, file) == old_class) << declined.box_text();
+  const string copy = kept_copy_path(declined, file);
 
-  const test::IdeRun named = ide.run("answer &No\nmenu main file_exit\nanswer &Yes\n", {file}, {}, work());
+  const test::IdeRun named = ide.run("answer &No\n" + leave, {file}, {}, work());
   EXPECT_EQ(named.exit_code, 0) << named.err << named.box_text();
   EXPECT_EQ(named.count(offer), 1) << named.box_text();
 
-  const test::IdeRun taken = ide.run("answer &No\nmenu main file_open\nfile \"" + file +
-                                         "\"\nanswer &Yes\nmenu main file_exit\nanswer &Yes\n",
+  const test::IdeRun taken = ide.run("answer &No\nmenu main file_open\nfile \"" + file + "\"\nanswer &Yes\nprint sdiedit\n" +
+                                         leave,
                                      {}, {}, work());
   EXPECT_EQ(taken.exit_code, 0) << taken.err << taken.box_text();
   EXPECT_EQ(taken.count(offer), 2) << taken.box_text();
-  const string copy = kept_copy_path(taken, file);
-  // The Code window took the copy: it heads the recent files.
-  EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "MRU", "1"), copy);
+  // The Code window is the file's own (a caption may be shortened at its start), marked changed.
+  const string caption = test::Printed::of(taken.out, "sdiedit").own("caption");
+  EXPECT_TRUE(caption.ends_with("/App.cls *")) << caption;
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "MRU", "1"), file);
+  EXPECT_EQ(test::read_file(file), torn) << "the file was written without a save";
   EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
 
-  const test::IdeRun after = ide.run("menu main file_exit\nanswer &Yes\n", {}, {}, work());
+  const test::IdeRun saved = ide.run("answer &Yes\nmenu main file_save\n" + leave, {}, {}, work());
+  EXPECT_EQ(saved.exit_code, 0) << saved.err << saved.box_text();
+  EXPECT_EQ(saved.count(offer), 1) << saved.box_text();
+  EXPECT_EQ(test::read_file(file), old_class);
+  EXPECT_EQ(test::read_file(work() + "/Second"), old_class);
+  EXPECT_EQ(test::stat_of(file).st_ino, inode) << "the file was replaced, not written in place";
+  EXPECT_TRUE(copies_on_disk().empty() && records().empty()) << "the copy or its record stayed";
+
+  const test::IdeRun after = ide.run(leave, {}, {}, work());
   EXPECT_EQ(after.exit_code, 0) << after.err << after.box_text();
   EXPECT_EQ(after.count(offer), 0) << after.box_text();
-  EXPECT_TRUE(bytes_of(copy) == old_class) << copy;
+}
+
+// Saving the old text taken back over a torn file is a save like the others: stopped at each
+// step, it leaves the file torn with its old text in a copy the next start offers, or whole; once
+// the old text is whole in the file, the next start offers nothing and no copy or record stays.
+TEST_F(CrashSaves, SavingTheOldTextTakenBackIsWholeAtEveryStop) {
+  const WritingPath save = writing_paths().front();
+  ASSERT_TRUE(cut_off(save));
+  WritingPath back{"TakenBackAndSaved", {{"App.cls", test::read_file(work() + "/App.cls")}},
+                   "answer &Yes\nmenu main file_save\nmenu main file_exit\nanswer &Yes\n", "App.cls"};
+  for (const std::vector<string>& files : {records(), copies_on_disk()})
+    for (const string& file : files) back.left[file] = test::read_file(file);
+  ASSERT_EQ(back.left.size(), 2u);
+  std::printf("%s: %d steps\n", back.name, sweep(back, true));
+  EXPECT_EQ(test::read_file(work() + "/App.cls"), save.files.at("App.cls"));
 }
 
 // Without a home the state folder cannot name a kept copy to the next start: a file that must be

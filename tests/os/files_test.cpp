@@ -8,12 +8,16 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "os/atomic_file.h"
 #include "support/access_rights.h"
 #include "support/immutable_file.h"
 #include "support/mount.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -323,6 +327,55 @@ TEST(ReplaceFile, AFailedWriteInPlaceLeavesTheOldBytes) {
   EXPECT_TRUE(os::is_disk_full(os::replace_file(target, std::string(20000, 'n'))));
   EXPECT_EQ(TempFolder::read(target), old_bytes);
   EXPECT_EQ(TempFolder::read(tmp / "full/g"), old_bytes);
+}
+
+// Records in the state folder that no save of this environment wrote as they stand: one cut off
+// while it was written, one naming as its copy a file that no save of its target names so (a file
+// of the person's), a symbolic link, or another user's file. A start offers none of them; each
+// record goes, and the file it names is left as it was.
+TEST(KeptCopies, RecordsNoSaveWroteAreRemovedAndWhatTheyNameIsLeft) {
+  TempFolder tmp;
+  test::ScopedEnv state_home("XDG_STATE_HOME", tmp.path().c_str());
+  const std::string state = tmp.make_folder("quendrel/kept");
+  ASSERT_EQ(::chmod((tmp / "quendrel").c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(state.c_str(), 0700), 0);
+  const std::string target = tmp.write("App.cls", "torn");
+  const std::string sums = std::string("4\0") + "0000000000000001" + '\0' + "4" + '\0' + "0000000000000002" + '\0';
+  auto fields = [&](const std::string& copy) { return target + '\0' + copy + '\0' + sums; };
+  struct Case {
+    const char* name;
+    std::string copy;     // the file the record names as its copy, made with `bytes`
+    std::string record;   // the record's bytes
+    std::function<void()> make;
+  };
+  const std::string own = tmp.write("Notes.txt", "the person's notes");
+  const std::string beside = tmp / "App.cls.0000000a.kept";
+  const std::string linked = tmp / "App.cls.0000000c.kept";
+  const std::string others = tmp / "App.cls.0000000d.kept";
+  const std::vector<Case> cases = {
+      {"cut off", beside, target + '\0' + beside + '\0', [&] { tmp.write("App.cls.0000000a.kept", "old"); }},
+      {"a copy under another name", own, fields(own), [] {}},
+      {"a copy named for another record", beside, fields(beside), [] {}},
+      {"a symbolic link", linked, fields(linked), [&] { std::filesystem::create_symlink(own, linked); }},
+      {"another user's file", others, fields(others),
+       [&] {
+         tmp.write("App.cls.0000000d.kept", "old");
+         ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+       }},
+  };
+  const std::string ids[] = {"0000000a", "0000000b", "0000000b", "0000000c", "0000000d"};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    cases[i].make();
+    const std::string record = state + "/" + ids[i] + ".record";
+    test::write_file(record, cases[i].record);
+    const std::string before = TempFolder::read(cases[i].copy);
+    EXPECT_TRUE(os::kept_copies().empty());
+    EXPECT_FALSE(std::filesystem::exists(record)) << "the record stayed";
+    EXPECT_EQ(TempFolder::read(cases[i].copy), before) << "the file it names was changed";
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(cases[i].copy))) << "the file it names went";
+    EXPECT_EQ(TempFolder::read(target), "torn");
+  }
 }
 
 TEST(FolderListing, EntriesAndAttributes) {

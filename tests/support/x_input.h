@@ -90,6 +90,14 @@ class XInput {
   bool wait_role_gone(const std::string& r) const {
     return until([&] { return by_role(r) == 0; });
   }
+  // The shown box or common dialog: a window with a title and no role (the environment's own
+  // windows have their names as roles), no menu; 0 when none is.
+  Window shown_box() const {
+    const std::vector<Window> menus = popups();
+    for (Window w : stacking())
+      if (std::find(menus.begin(), menus.end(), w) == menus.end() && role(w).empty() && !title(w).empty()) return w;
+    return 0;
+  }
   // Where the window lies on the screen, inside its frame.
   XRect geometry(Window w) const {
     XWindowAttributes a{};

@@ -5,7 +5,6 @@
 // other systems cannot (" * ? < > | :): it opens with no box and keeps its backups all the same.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,16 +32,6 @@ const std::vector<Wait> WAITS = {
     {"the start-up dialog", "", "startupdlg", "Escape"},
 };
 
-// The shown box or common dialog: a window with a title and no role (the environment's own
-// windows have their names as roles), no menu; 0 when none is.
-Window shown_box(const test::XInput& x) {
-  const std::vector<Window> menus = x.popups();
-  for (Window w : x.stacking())
-    if (std::find(menus.begin(), menus.end(), w) == menus.end() && x.role(w).empty() && !x.title(w).empty())
-      return w;
-  return 0;
-}
-
 TEST(SecondStartInRealWindows, TheFileOpensOnceTheWaitIsOver) {
   test::TempDir dir;
   test::XDisplay display(dir.path(), true);
@@ -69,7 +58,7 @@ TEST(SecondStartInRealWindows, TheFileOpensOnceTheWaitIsOver) {
     Window up = 0;
     const bool shown = test::XInput::until(
         [&] {
-          up = *w.role != '\0' ? x.by_role(w.role) : shown_box(x);
+          up = *w.role != '\0' ? x.by_role(w.role) : x.shown_box();
           return up != 0 || running->child.wait(0) == os::Child::Wait::Ended;
         },
         60000);
