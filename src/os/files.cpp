@@ -637,7 +637,8 @@ std::string record_text(const Record& r) {
 
 // Reads a record of the state folder `state` whose id is `id`; nothing for one cut off while it
 // was written, or one that is not of this form: a complete target, a copy under one of the two
-// names a copy of it with this id has, and both digests.
+// names a copy of it with this id has, and both digests. A record of the two names alone was
+// written by an earlier build, after its copy was whole: it is read with both digests unknown.
 std::optional<Record> parse_record(const std::string& text, const std::string& state, const std::string& id) {
   std::vector<std::string> fields;
   for (std::size_t at = 0; at < text.size();) {
@@ -654,10 +655,12 @@ std::optional<Record> parse_record(const std::string& text, const std::string& s
     return true;
   };
   uint64_t sizes[2] = {}, sums[2] = {};
-  if (fields.size() != 6 || !number(fields[2], 10, sizes[0]) || !number(fields[3], 16, sums[0]) ||
-      !number(fields[4], 10, sizes[1]) || !number(fields[5], 16, sums[1]))
+  const bool earlier = fields.size() == 2;
+  if (!earlier && (fields.size() != 6 || !number(fields[2], 10, sizes[0]) || !number(fields[3], 16, sums[0]) ||
+                   !number(fields[4], 10, sizes[1]) || !number(fields[5], 16, sums[1])))
     return std::nullopt;
   Record r{fields[0], fields[1], {static_cast<int64_t>(sizes[0]), sums[0]}, {static_cast<int64_t>(sizes[1]), sums[1]}};
+  if (earlier) r.old_bytes = r.new_bytes = Digest{};
   if (r.target.empty() || r.target[0] != '/' || r.target.back() == '/' ||
       (r.copy != copy_beside(r.target, id) && r.copy != copy_in_state(state, r.target, id)))
     return std::nullopt;
@@ -1120,10 +1123,13 @@ std::vector<KeptCopy> kept_copies(const std::string& target) {
     }
     // A copy that is not whole was cut off before the file was touched; a file that holds its old
     // bytes or its whole new ones was never changed or was finished. Nothing is left to offer.
+    // A record of an earlier build knows no digests: its copy is whole, and it has nothing to
+    // offer only when the file holds the same bytes.
     const Digest kept = digest_of(r->copy, true);
     if (kept.size < 0) continue;  // a copy that cannot be read decides nothing
     const Digest now = digest_of(r->target);
-    if (kept != r->old_bytes || now == r->old_bytes || now == r->new_bytes) {
+    const bool earlier = r->old_bytes.size < 0;
+    if (earlier ? now == kept : (kept != r->old_bytes || now == r->old_bytes || now == r->new_bytes)) {
       static_cast<void>(remove_synced(r->copy));
       static_cast<void>(remove_synced(record));
       continue;

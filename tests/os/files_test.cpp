@@ -353,7 +353,8 @@ TEST(KeptCopies, RecordsNoSaveWroteAreRemovedAndWhatTheyNameIsLeft) {
   const std::string linked = tmp / "App.cls.0000000c.kept";
   const std::string others = tmp / "App.cls.0000000d.kept";
   const std::vector<Case> cases = {
-      {"cut off", beside, target + '\0' + beside + '\0', [&] { tmp.write("App.cls.0000000a.kept", "old"); }},
+      {"cut off", beside, fields(beside).substr(0, target.size() + beside.size() + 9),
+       [&] { tmp.write("App.cls.0000000a.kept", "old"); }},
       {"a copy under another name", own, fields(own), [] {}},
       {"a copy named for another record", beside, fields(beside), [] {}},
       {"a symbolic link", linked, fields(linked), [&] { std::filesystem::create_symlink(own, linked); }},
@@ -376,6 +377,32 @@ TEST(KeptCopies, RecordsNoSaveWroteAreRemovedAndWhatTheyNameIsLeft) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(cases[i].copy))) << "the file it names went";
     EXPECT_EQ(TempFolder::read(target), "torn");
   }
+}
+
+// A record of an earlier build names the file and its copy alone, and was written once the copy
+// was whole: its copy is offered while the file holds other bytes, and goes with its record once
+// the file holds the same.
+TEST(KeptCopies, ARecordOfAnEarlierBuildIsStillOffered) {
+  TempFolder tmp;
+  test::ScopedEnv state_home("XDG_STATE_HOME", tmp.path().c_str());
+  const std::string state = tmp.make_folder("quendrel/kept");
+  ASSERT_EQ(::chmod((tmp / "quendrel").c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(state.c_str(), 0700), 0);
+  const std::string target = tmp.write("App.cls", "torn");
+  const std::string copy = tmp.write("App.cls.0000000e.kept", "the old text");
+  const std::string record = state + "/0000000e.record";
+  test::write_file(record, target + '\0' + copy + '\0');
+
+  const std::vector<os::KeptCopy> offered = os::kept_copies();
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0].target, target);
+  EXPECT_EQ(offered[0].copy, copy);
+  EXPECT_EQ(offered[0].record, record);
+
+  tmp.write("App.cls", "the old text");
+  EXPECT_TRUE(os::kept_copies().empty());
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_FALSE(std::filesystem::exists(record));
 }
 
 TEST(FolderListing, EntriesAndAttributes) {
