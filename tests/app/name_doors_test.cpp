@@ -334,7 +334,9 @@ TEST_F(CommandLineNames, ASecondStartHandsOverTheFileNamedFromTheFolderItWasType
     string newest;
     for (const Typed& t : rounds[r])
       if (t.held) newest = t.file;
-    EXPECT_EQ(code_texts(run.out).back(), text_of(newest));
+    const std::vector<string> texts = code_texts(run.out);
+    ASSERT_FALSE(texts.empty()) << run.out.substr(0, 2000);
+    EXPECT_EQ(texts.back(), text_of(newest));
   }
 }
 
