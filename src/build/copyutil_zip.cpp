@@ -112,7 +112,7 @@ bool run_tool(const std::string& tool, const std::vector<std::string>& argv, int
 class ArchiveInput {
  public:
   explicit ArchiveInput(const std::string& zip_file) {
-    if (file_.open(zip_file, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0) return;
+    static_cast<void>(file_.open(zip_file, os::Access::Read, os::Share::Read, os::Disposition::Existing));
   }
   int descriptor() const { return file_.descriptor(); }
   static std::string name() { return std::string(os::STANDARD_INPUT_NAME); }

@@ -6,6 +6,7 @@
 #include "kesh/kesh.h"
 #include "os/text.h"
 #include "runtime/binding.h"
+#include "runtime/errors.h"
 #include "runtime/files.h"
 #include "runtime/path.h"
 #include "runtime/strings.h"
@@ -37,7 +38,8 @@ void file_dialog(FileDialog routine, std::string_view title, int32_t flags, std:
   const std::string f = filter != nullptr ? kesh_title(*filter) : std::string();
   KeshBuffer buf(size);
   // An answer longer than the buffer comes back cut: the start of another name. It is refused.
-  if (routine(t.c_str(), flags, p.c_str(), filter != nullptr ? f.c_str() : nullptr, buf.data(), buf.size()) != 0) {
+  if (routine(t.c_str(), flags, p.c_str(), filter != nullptr ? f.c_str() : nullptr, buf.data(), buf.size()) ==
+      ERR_BUFFER_TOO_SMALL) {
     refuse_long_name(buf.text(), "file", true);
     file.assign("");
     return;
@@ -94,7 +96,7 @@ void OPENFOLDERDIALOG(std::string_view title, int32_t flags, std::string_view fo
   const std::string t = kesh_title(title);
   const std::string f = kesh_title(folder);
   KeshBuffer buf(NAME_BUFFER);
-  if (kesh::OpenFolderDialog(t.c_str(), flags, f.c_str(), buf.data(), buf.size()) != 0) {
+  if (kesh::OpenFolderDialog(t.c_str(), flags, f.c_str(), buf.data(), buf.size()) == ERR_BUFFER_TOO_SMALL) {
     refuse_long_name(buf.text(), "folder", true);
     chosen.assign("");
     return;
