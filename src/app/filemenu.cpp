@@ -348,7 +348,8 @@ void DO_MRU(rt::Value& first, rt::Value& item, std::string_view file, rt::Value&
   if (rt::GETTYPEOF(first) != "Menuitem" || rt::GETTYPEOF(item) != "Menuitem" ||
       rt::GETTYPEOF(programlabel) != "Label")
     return;
-  const std::string name = SYSTEM::STRTRIM(file);
+  // The name as the list holds it, byte for byte: blanks at its ends are part of it.
+  const std::string name(file);
   if (name.empty()) {
     rt::PLAYSOUND("");
     return;

@@ -340,12 +340,12 @@ const std::vector<Row>& table() {
     t.push_back(row("file_printer_setup", "", "FILEMENU.DO_PRINTER_SETUP",
                     plain([] { FILEMENU::DO_PRINTER_SETUP(C("printername")); }), {LABEL("printername")}));
     {
-      // The recent-file items: file_mru_1 passed twice; the chosen item's caption from its third
-      // character ("&n " in front of the name) gives the name.
+      // The recent-file items: file_mru_1 passed twice; the chosen item's caption after "&n "
+      // gives the name, byte for byte.
       Row r = row("file_mru_1", "", "FILEMENU.DO_MRU",
                   [](const rt::Value& sender, int32_t) {
                     rt::Str name(rt::UNBOUNDED);
-                    rt::STRSUB(rt::GETCAPTION(sender), 3, INT32_MAX, name);
+                    rt::STRSUB(rt::GETCAPTION(sender), 4, INT32_MAX, name);
                     FILEMENU::DO_MRU(C("file_mru_1"), C("file_mru_1"), name.str(), C("programlabel"));
                   },
                   {{"file_mru_1", "Menuitem"}, LABEL("programlabel")});

@@ -28,6 +28,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
+#include "runtime/path.h"
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/strings.h"
@@ -238,12 +239,14 @@ void DO_LOAD() {
   // The icon beside the executable; without one the platform's own icon stays.
   if (const std::string icon = rt::PROGRAMFOLDER() + "mainicon.ico"; rt::FILESIZE(icon) > 0) rt::APPICON(icon);
   rt::check();
+  // Made whole against the folder the command was typed in, before the last run's folder returns.
   const std::string command_file = IDECORE::GETCOMMANDLINEFILE();
   // Stored between double quotes (a folder may hold blanks); the pair is not part of the name.
   const std::string last_path = SYSTEM::STRREMOVEQUOTES(PROFSTR::PROFILESTRGET(ini, "Main", "LastPath"));
   // The folder was the current one at the last end; one named with "\" would be read as another.
+  // One too long to enter is left alone without a word, as a folder that is gone.
   if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "SavePath") == "1" && !last_path.empty() &&
-      rt::name_can_be_held(last_path, "folder"))
+      !rt::name_too_long(last_path) && rt::name_can_be_held(last_path, "folder"))
     rt::SETCURRENTFOLDER(last_path);
   rt::check();
   rt::SHOW(main_window(), 0);

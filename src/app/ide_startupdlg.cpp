@@ -12,6 +12,7 @@
 #include "dialogs/commdlgs.h"
 #include "dialogs/commdlgs_about.h"
 #include "dialogs/dlgutil.h"
+#include "editor/textedit.h"
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
@@ -62,8 +63,9 @@ void load_startup_dialog() {
   if (!PROFSTR::PROFILESTRKEYS(ini, rt::GETNAME(startup_window())).empty())
     PROFSTR::LOADINIFILE(ini, startup_window(), false, false);
   rt::SETVALUE_RT(control("checkbox1"), 0);
-  const std::string recent = SYSTEM::STRTRIM(PROFSTR::PROFILESTRGET(ini, "MRU", "1"));
-  if (!recent.empty()) {
+  // The most recent file as the list holds it, blanks at its ends included.
+  const std::string recent = PROFSTR::PROFILESTRGET(ini, "MRU", "1");
+  if (TEXTEDIT::mru_can_hold(recent)) {
     rt::SETCAPTION(control("label1"), "'" + recent + "'");
     return;
   }

@@ -88,13 +88,14 @@ constexpr std::string_view LISTING = "unzip.err";
 constexpr std::string_view ZIP_EXT = ".zip";
 // Runs a tool with its arguments as a vector (no command line to split, no command processor:
 // a character of a file's name can do no more than name the file), its output going to the
-// descriptor, and waits for it to end as RUNPROGRAM's modal wait does, at most the tools' time
-// limit. False, with the error handled, when it could not be started (901) or was stopped at
-// the limit (905).
-bool run_tool(const std::string& tool, const std::vector<std::string>& argv, int output) {
+// descriptor (its input from `input`, when one is given), and waits for it to end as RUNPROGRAM's
+// modal wait does, at most the tools' time limit. False, with the error handled, when it could
+// not be started (901) or was stopped at the limit (905).
+bool run_tool(const std::string& tool, const std::vector<std::string>& argv, int output, int input = -1) {
   os::Child child;
   os::SpawnOptions options;
   options.output = output;
+  options.input = input;
   options.own_group = true;
   int32_t error = child.start(tool, argv, options) != 0 ? rt::ERR_EXE_NOT_FOUND : 0;
   int32_t exit_code = 0;
@@ -104,6 +105,21 @@ bool run_tool(const std::string& tool, const std::vector<std::string>& argv, int
   rt::check();
   return false;
 }
+
+// The unzip tool reads the name of the archive it is given as a pattern ("x[1].zip" would list
+// "x1.zip"): the archive goes to it open, as its standard input, under a name that holds no
+// pattern's characters. Not open (-1) when it cannot be read; the listing then finds nothing.
+class ArchiveInput {
+ public:
+  explicit ArchiveInput(const std::string& zip_file) {
+    static_cast<void>(file_.open(zip_file, os::Access::Read, os::Share::Read, os::Disposition::Existing));
+  }
+  int descriptor() const { return file_.descriptor(); }
+  static std::string name() { return std::string(os::STANDARD_INPUT_NAME); }
+
+ private:
+  os::File file_;
+};
 
 // The archive's short listing, written to the listing file, which is created afresh. Empty when
 // nothing could be listed.
@@ -116,7 +132,10 @@ std::string archive_listing(const std::string& unzip, const std::string& listing
     rt::check();
     return {};
   }
-  const bool ran = run_tool(unzip, {unzip, "-Z", "-s", "--t", "--h", os::native_path(zip_file)}, out.descriptor());
+  const ArchiveInput archive(zip_file);
+  const bool ran = archive.descriptor() >= 0 &&
+                   run_tool(unzip, {unzip, "-Z", "-s", "--t", "--h", ArchiveInput::name()}, out.descriptor(),
+                            archive.descriptor());
   out.close();
   if (!ran) return {};
   rt::Value text = rt::Value::string();
@@ -134,7 +153,9 @@ std::string archive_crcs(const std::string& unzip, const std::string& zip_file) 
   os::File temp;
   if (temp.create_unnamed() != 0) return {};
   std::string text;
-  if (run_tool(unzip, {unzip, "-v", "-qq", os::native_path(zip_file)}, temp.descriptor())) {
+  const ArchiveInput archive(zip_file);
+  if (archive.descriptor() >= 0 &&
+      run_tool(unzip, {unzip, "-v", "-qq", ArchiveInput::name()}, temp.descriptor(), archive.descriptor())) {
     char buffer[65536];
     for (int64_t n; (n = temp.read_at(buffer, sizeof buffer, static_cast<int64_t>(text.size()))) > 0;)
       text.append(buffer, static_cast<std::size_t>(n));

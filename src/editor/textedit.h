@@ -103,7 +103,12 @@ int32_t FILEINFODLG(int32_t event, int32_t id, int32_t value);
 int32_t SDIEDIT(int32_t event, int32_t id, int32_t value);
 
 // ---- Recent-files list ---------------------------------------------------------------------
-// Puts the file first in the section; at most count entries are kept.
+// Whether the list holds the name whole, byte for byte: an entry is one line of the settings
+// file (no CR or LF), read without a surrounding pair of double quotes, and read back from its
+// menu item's caption of at most 255 characters ("&n " and the name).
+bool mru_can_hold(std::string_view file);
+// Puts the file first in the section, unless the list cannot hold it (mru_can_hold); at most
+// count entries are kept.
 void SAVEMRUITEM(std::string_view ini, std::string_view section, int32_t count, std::string_view file);
 void REMOVEMRUITEM(std::string_view ini, std::string_view section, std::string_view file);
 // Sets the captions "&i entry" of count menu items from the first one's control array.

@@ -14,7 +14,12 @@ namespace TEXTEDIT {
 
 namespace {
 
-// The section's values in file order, each without its trailing CR and LF.
+// A menu item's caption reads back at most 255 characters long: "&", the digit, a blank and the
+// name.
+constexpr std::size_t MRU_NAME_MAX = 255 - 3;
+
+// The section's values in file order, each without its trailing CR and LF; a value the list
+// cannot hold (one written by hand) is left out.
 std::vector<std::string> read_list(std::string_view ini, std::string_view section) {
   std::string text = PROFSTR::PROFILESTRGET(ini, section, "");
   std::vector<std::string> out;
@@ -22,7 +27,8 @@ std::vector<std::string> read_list(std::string_view ini, std::string_view sectio
   while (pos < text.size()) {
     size_t lf = text.find('\n', pos);
     if (lf == std::string::npos) lf = text.size();
-    out.push_back(SYSTEM::STRRTRIMCRLF(std::string_view(text).substr(pos, lf - pos)));
+    std::string entry = SYSTEM::STRRTRIMCRLF(std::string_view(text).substr(pos, lf - pos));
+    if (entry.empty() || mru_can_hold(entry)) out.push_back(std::move(entry));
     pos = lf + 1;
   }
   return out;
@@ -36,9 +42,16 @@ void write_list(std::string_view ini, std::string_view section, const std::vecto
 
 }  // namespace
 
+bool mru_can_hold(std::string_view file) {
+  const bool quoted = file.size() >= 2 && file.front() == '"' && file.back() == '"';
+  return !file.empty() && file.size() <= MRU_NAME_MAX && file.find_first_of("\r\n") == std::string_view::npos &&
+         !quoted;
+}
+
 // Names that differ only in letter case are different files here, so entries compare exactly.
 void SAVEMRUITEM(std::string_view ini, std::string_view section, int32_t count, std::string_view file) {
   if (ini.empty() || section.empty() || file.empty() || count <= 0 || file == UNTITLED) return;
+  if (!mru_can_hold(file)) return;
   std::vector<std::string> entries{std::string(file)};
   for (const std::string& old : read_list(ini, section)) {
     if (static_cast<int32_t>(entries.size()) >= count || old.empty()) break;

@@ -3,7 +3,8 @@
 // ("kesh-<pid>.sock", gone when the process ends; a socket a killed process left, one that
 // refuses connections, is removed by the next look-up). A request is its fields, each ended by NUL; the reply is a decimal number.
 // What a command carries is data: copied, at most 1,024 bytes, and named for the receiver by a
-// small number (command_text), never by an address.
+// small number (command_text), never by an address. A longer text is refused whole (705), never
+// cut: cut, a file's name would name another file.
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ int32_t number(const std::optional<std::string>& reply) {
 int32_t command_here(int32_t handle, int32_t id, std::string text, bool from_other = false) {
   Model& m = model();
   if (m.window(handle) == nullptr) return err::WINDOW_NOT_LOADED;
-  if (text.size() > COMMAND_TEXT_MAX) text.resize(COMMAND_TEXT_MAX);
+  if (text.size() > COMMAND_TEXT_MAX) return err::BUFFER_TOO_SMALL;
   int32_t value = m.keep_command_text(std::move(text));
   const Posted command{handle, 0x111, id & 0xFFFF, value};
   if (from_other)
@@ -156,7 +157,7 @@ int32_t Api::Command(int32_t handle, int32_t id, const char* text) {
   Model& m = model();
   std::string t(arg(text));
   if (auto* r = m.remote(handle)) {
-    if (t.size() > COMMAND_TEXT_MAX) t.resize(COMMAND_TEXT_MAX);
+    if (t.size() > COMMAND_TEXT_MAX) return err::BUFFER_TOO_SMALL;
     auto reply = os::local_request(
         r->first, request({"COMMAND", std::to_string(r->second), std::to_string(id), t}),
         PEER_TIMEOUT_MS);

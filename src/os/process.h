@@ -57,6 +57,10 @@ std::string find_program(std::string_view name, const std::vector<std::string>& 
 inline constexpr int DISCARD = -2;
 // This process's own standard output, as a program's standard error (error to output).
 inline constexpr int STANDARD_OUTPUT = 1;
+// The name under which a started program opens the file it was given as its standard input: a
+// file handed to a program that would read its name as a pattern reaches it this way, by a name
+// that holds none of the pattern's characters.
+inline constexpr std::string_view STANDARD_INPUT_NAME = "/dev/stdin";
 
 struct SpawnOptions {
   int input = -1;

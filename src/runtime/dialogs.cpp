@@ -6,7 +6,9 @@
 #include "kesh/kesh.h"
 #include "os/text.h"
 #include "runtime/binding.h"
+#include "runtime/errors.h"
 #include "runtime/files.h"
+#include "runtime/path.h"
 #include "runtime/strings.h"
 
 namespace rt {
@@ -35,7 +37,13 @@ void file_dialog(FileDialog routine, std::string_view title, int32_t flags, std:
   const std::string p = kesh_title(pattern);
   const std::string f = filter != nullptr ? kesh_title(*filter) : std::string();
   KeshBuffer buf(size);
-  routine(t.c_str(), flags, p.c_str(), filter != nullptr ? f.c_str() : nullptr, buf.data(), buf.size());
+  // An answer longer than the buffer comes back cut: the start of another name. It is refused.
+  if (routine(t.c_str(), flags, p.c_str(), filter != nullptr ? f.c_str() : nullptr, buf.data(), buf.size()) ==
+      ERR_BUFFER_TOO_SMALL) {
+    refuse_long_name(buf.text(), "file", true);
+    file.assign("");
+    return;
+  }
   // Several files come one a line (each line ended); a name that cannot be held is dropped.
   std::string chosen = buf.text(), kept;
   for (std::size_t start = 0; start < chosen.size();) {
@@ -54,7 +62,19 @@ bool accepted(int32_t result) { return result == 1 || result == FIRST_BUTTON; }
 
 }  // namespace
 
+void refuse_long_name(std::string_view name, std::string_view what, bool cut) {
+  MSGBOXEX("The following " + std::string(what) + ":\n\n\t'" + std::string(name) + (cut ? "..." : "") +
+               "'\n\ncannot be used. Its name is longer than the " + std::to_string(NAME_MAX_CHARS) +
+               " characters a name can hold here.\nGive it a shorter name or move it to a folder with a shorter "
+               "path, and try again.",
+           0, "", "", "", 0);
+}
+
 bool name_can_be_held(std::string_view name, std::string_view what) {
+  if (name_too_long(name)) {
+    refuse_long_name(name, what, false);
+    return false;
+  }
   if (name.find('\\') == std::string_view::npos) return true;
   MSGBOXEX("The following " + std::string(what) + ":\n\n\t'" + std::string(name) +
                "'\n\ncannot be used. Its name holds a backslash (\\), which is read here as a folder "
@@ -76,7 +96,11 @@ void OPENFOLDERDIALOG(std::string_view title, int32_t flags, std::string_view fo
   const std::string t = kesh_title(title);
   const std::string f = kesh_title(folder);
   KeshBuffer buf(NAME_BUFFER);
-  kesh::OpenFolderDialog(t.c_str(), flags, f.c_str(), buf.data(), buf.size());
+  if (kesh::OpenFolderDialog(t.c_str(), flags, f.c_str(), buf.data(), buf.size()) == ERR_BUFFER_TOO_SMALL) {
+    refuse_long_name(buf.text(), "folder", true);
+    chosen.assign("");
+    return;
+  }
   const std::string answer = buf.text();
   chosen.assign(name_can_be_held(answer, "folder") ? answer : std::string());
 }

@@ -20,13 +20,18 @@ namespace rt {
 inline constexpr int32_t OFN_MULTISELECT = 0x10;
 
 // A name from the file system or the user that holds "\" cannot be held: every routine reads "\"
-// as a folder separator, so the name would reach another file. Such a name is refused with a box
-// naming it (`what` says what it names: "file", "folder"); true when the name can be held.
+// as a folder separator, so the name would reach another file. Nor can a name longer than the
+// routines take (NAME_MAX_CHARS): cut, it would be the name of another file. Such a name is
+// refused with a box naming it (`what` says what it names: "file", "folder"); true when the name
+// can be held.
 bool name_can_be_held(std::string_view name, std::string_view what = "file");
+// The box that refuses a name for its length; `cut`: only the name's start is known (an answer
+// that did not fit its buffer), and it is shown followed by "...".
+void refuse_long_name(std::string_view name, std::string_view what, bool cut);
 
 // The chosen name, empty when cancelled. A filter list holds pairs "description|pattern|". A
 // chosen name that cannot be held (name_can_be_held) is refused: with several files chosen, the
-// others are kept.
+// others are kept. An answer longer than its buffer is refused whole (refuse_long_name).
 void OPENFILEDIALOG(std::string_view title, int32_t flags, std::string_view pattern, Str& file);
 void OPENFILEDIALOG_FILTER(std::string_view title, int32_t flags, std::string_view pattern,
                            std::string_view filter, Str& file);

@@ -28,6 +28,7 @@ namespace rt {
 // Error numbers the run-time itself raises most often.
 inline constexpr int32_t ERR_ARRAY_BOUNDS = 602;
 inline constexpr int32_t ERR_WINDOW_NOT_LOADED = 702;
+inline constexpr int32_t ERR_BUFFER_TOO_SMALL = 705;  // an answer longer than the buffer given
 inline constexpr int32_t ERR_FIXED_STRING = 615;
 inline constexpr int32_t ERR_INTEGER_TYPE = 753;
 inline constexpr int32_t ERR_STRING_TYPE = 756;

@@ -1,5 +1,6 @@
 #include "shell/idecore.h"
 
+#include <algorithm>
 #include <climits>
 #include <unordered_set>
 
@@ -12,6 +13,7 @@
 #include "library/profstr_read.h"
 #include "library/system.h"
 #include "os/command_line.h"
+#include "os/files.h"
 #include "os/text.h"
 #include "runtime/lf_lines.h"
 #include "runtime/arrays.h"
@@ -236,6 +238,33 @@ std::string command_line_name(std::string_view arguments) {
   return name;
 }
 
+// A relative name made whole against the current folder, the one the command was typed in: the
+// folder goes in front and the name's "." steps go. A ".." at the name's start climbs from that
+// folder (the system's own path, so its parent is the folder ".." names); a ".." after a folder
+// the name itself gives is left to the file system, which alone knows whether that folder is a
+// link. The folder is taken whole, whatever its length: a whole name too long to hold is refused
+// where it is used, never cut. Only "/" separates here: a name holding "\" stays as it is and is
+// refused where it is used.
+std::string whole_name(std::string_view name) {
+  std::string out = os::current_folder();
+  if (out.empty()) return std::string(name);
+  bool climbing = true;
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    const std::string_view step = name.substr(start, end - start);
+    start = end + 1;
+    if (step.empty() || step == ".") continue;
+    if (step == ".." && climbing) {
+      out.erase(std::max<std::size_t>(out.find_last_of('/'), 1));
+      continue;
+    }
+    climbing = false;
+    if (out.back() != '/') out += '/';
+    out += step;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string GETCOMMANDLINEFILE() {
@@ -243,7 +272,8 @@ std::string GETCOMMANDLINEFILE() {
   std::string file = command_line_name(rt::COMMANDLINE());
   if (file.empty()) return file;
   if (SYSTEM::FILEGETEXT(file).empty()) file += PRODUCT::SOURCE_EXT;
-  if ((SYSTEM::FILEGETDRIVE(file) + SYSTEM::FILEGETDIR(file)).empty()) file = rt::CURRENTFOLDER() + file;
+  // Before anything changes folder (the start-up's restored folder, a second start's hand-over).
+  if (!rt::is_separator(file.front()) && SYSTEM::FILEGETDRIVE(file).empty()) file = whole_name(file);
   return file;
 }
 

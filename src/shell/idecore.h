@@ -95,7 +95,8 @@ void open_with_viewer(std::string_view key, std::string_view file);
 // "GenOptionsDlg" Combo1 with its product tokens replaced.
 std::string GETMAINCAPTIONSTR();
 // The whole tail of the command line as one file name: quotes removed, ".cls" added when it has
-// no extension, the current folder put in front when it has neither drive nor folder.
+// no extension, made whole against the current folder when it is relative (with or without
+// folders: "src/a.cls", "./a.cls", "../p/a.cls"). Callers take it before anything changes folder.
 std::string GETCOMMANDLINEFILE();
 
 // ---- List routines -------------------------------------------------------------------------

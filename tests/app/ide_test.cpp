@@ -326,15 +326,24 @@ TEST_F(HandOverTest, TheCarriedNameIsCopiedTextOfAtMost1024Bytes) {
   IDE::IDE_UNITINIT();
   rt::LOAD(IDE::main_window());
   routines.clear();
-  std::string name = "/work/" + std::string(2000, 'a') + ".cls";
-  std::string long_name = name;
-  ASSERT_EQ(kesh::Command(rt::ref_extra(IDE::main_window()), id_of("file_open"), long_name.c_str()), 0);
-  long_name.assign(long_name.size(), 'x');  // the sender's buffer changes after the call
+  // A longer name is refused whole: cut, it would name another file.
+  const int32_t main = rt::ref_extra(IDE::main_window());
+  EXPECT_EQ(kesh::Command(main, id_of("file_open"), ("/work/" + std::string(2000, 'a') + ".cls").c_str()), 705);
+  std::string name = "/work/" + std::string(1014, 'a') + ".cls";
+  std::string sent = name;
+  ASSERT_EQ(kesh::Command(main, id_of("file_open"), sent.c_str()), 0);
+  sent.assign(sent.size(), 'x');  // the sender's buffer changes after the call
+  // Whole, it is still no file name the environment can hold: File - Open refuses it with its box.
+  driver.queue(kesh::act::answer("OK"));
   kesh::DoEvents();
   ASSERT_EQ(routines, std::vector<std::string>{"FILEMENU.DO_OPEN"});
   char text[2100] = {};
   kesh::command_text(values[0], text, sizeof text);
-  EXPECT_EQ(std::string(text), name.substr(0, 1024));
+  EXPECT_EQ(std::string(text), name);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find(name + "'\\n\\ncannot be used. Its name is longer than the 255 characters"),
+            std::string::npos)
+      << boxes()[0];
 }
 
 TEST_F(HandOverTest, AMissingFileIsReported) {

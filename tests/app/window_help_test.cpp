@@ -319,9 +319,10 @@ TEST_F(StartupDialog, WithoutARecentFileTheLastProgramCannotBeChosen) {
   EXPECT_EQ(rt::GETCAPTION(IDE::control("label1")), "(no recent program)");
   rt::UNLOAD(IDE::startup_window());
 
+  // The name as the list holds it: blanks at its ends are part of it.
   PROFSTR::PROFILESTRPUT(ini(), "MRU", "1", "  /work/shop/Shop.cls ");
   rt::LOAD(IDE::startup_window());
-  EXPECT_EQ(rt::GETCAPTION(IDE::control("label1")), "'/work/shop/Shop.cls'");
+  EXPECT_EQ(rt::GETCAPTION(IDE::control("label1")), "'  /work/shop/Shop.cls '");
   EXPECT_EQ(value("rblastprogram"), 1);
   rt::GETENABLED(IDE::control("rblastprogram"), enabled);
   EXPECT_TRUE(enabled);

@@ -380,6 +380,35 @@ TEST_F(RecentFiles, OddKeysAreRenumberedAndQuotesDropped) {
   EXPECT_EQ(PROFSTR::PROFILESTRGET(ini(), "MRU", ""), "");
 }
 
+// An entry reads back byte for byte, blanks at its ends included; a name the list cannot hold
+// whole is left out of it when put first, and one written there by hand is not read.
+TEST_F(RecentFiles, NamesAreKeptWholeOrLeftOut) {
+  struct Case {
+    string name;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"/w/a.txt ", true},
+      {" /w/b.txt  ", true},
+      {"/w/\"q\".txt", true},
+      {"/" + string(251, 'n'), true},   // "&n " and 252 characters: a whole caption of 255
+      {"/" + string(252, 'n'), false},  // would read back from its caption cut
+      {"/w/line\nfeed", false},
+      {"/w/cr\rname", false},
+      {"\"/w/quoted\"", false},  // read back without its quotes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::write_file(ini(), "[MRU]\r\n1=/w/old\r\n");
+    put({c.name});
+    EXPECT_EQ(PROFSTR::PROFILESTRGET(ini(), "MRU", ""), (c.kept ? c.name + "\n" : "") + "/w/old\n");
+    EXPECT_EQ(TEXTEDIT::mru_can_hold(c.name), c.kept);
+  }
+  test::write_file(ini(), "[MRU]\r\n1=/" + string(252, 'n') + "\r\n2=/w/held\r\n");
+  put({"/w/new"});
+  EXPECT_EQ(PROFSTR::PROFILESTRGET(ini(), "MRU", ""), "/w/new\n/w/held\n");
+}
+
 TEST_F(RecentFiles, MenuCaptions) {
   rt::Value main;
   dialogs::bind_window(main, "main", [](int32_t, int32_t, int32_t) { return 0; });

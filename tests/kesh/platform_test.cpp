@@ -59,7 +59,9 @@ TEST_F(PlatformTest, CommandsWithinTheProcessCarryTheirTextByNumber) {
   int32_t main = load("main");
   EXPECT_EQ(main, FindWindowHandle("Dialog.1.3.1127", "quendrel ide", 1, 0));
   EXPECT_EQ(0, FindWindowHandle("Dialog.1.3.1127", "quendrel ide", 0, 0));
-  EXPECT_EQ(0, Command(main, 1201, std::string(2000, 'f').c_str()));
+  // A text longer than a command carries is refused whole: nothing of it is delivered.
+  EXPECT_EQ(705, Command(main, 1201, std::string(1025, 'f').c_str()));
+  EXPECT_EQ(0, Command(main, 1201, std::string(1024, 'f').c_str()));
   EXPECT_TRUE(of(COMMAND_EVENT).empty()) << "delivered by the event loop";
   DoEvents();
   auto commands = of(COMMAND_EVENT);
@@ -86,9 +88,12 @@ TEST_F(PlatformTest, AnotherProcessFindsTheWindowAndHandsItAFileName) {
     model().stop_listening();
     model().reset();
     int32_t found = FindWindowHandle("Dialog.1.3.1127", "QUENDREL IDE", 1, 0);
-    int code = found == 0 ? 1 : Command(found, 1201, "C:\\work\\demo.cls") != 0 ? 2
-                                : set_foreground_window(found) != 1           ? 3
-                                                                              : 0;
+    // A text longer than a command carries is refused here, before anything is sent.
+    int code = found == 0                                                    ? 1
+               : Command(found, 1201, std::string(1025, 'x').c_str()) != 705 ? 4
+               : Command(found, 1201, "C:\\work\\demo.cls") != 0             ? 2
+               : set_foreground_window(found) != 1                           ? 3
+                                                                             : 0;
     ::_exit(code);
   }
   // Serve the three requests; a child that never asks cannot keep this test waiting long.

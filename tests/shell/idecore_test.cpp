@@ -198,6 +198,31 @@ TEST_F(Core, CommandLineFileIsCompleted) {
   }
 }
 
+// A relative name is made whole against the current folder, the one it was typed in: its "."
+// steps go, a ".." at its start climbs from that folder, and a ".." after a folder the name gives
+// is left to the file system (that folder may be a link).
+TEST_F(Core, ARelativeCommandLineFileIsMadeWholeInTheCurrentFolder) {
+  const std::string here = rt::CURRENTFOLDER();
+  ASSERT_GT(here.size(), 1u);
+  const std::string parent = here.substr(0, here.rfind('/', here.size() - 2) + 1);
+  struct Case {
+    const char* line;
+    std::string file;
+  } cases[] = {
+      {"src/Main.cls", here + "src/Main.cls"},
+      {"./Helper", here + "Helper.cls"},
+      {"src/./a.txt", here + "src/a.txt"},
+      {"../p/x.cls", parent + "p/x.cls"},
+      {"./../p/x.cls", parent + "p/x.cls"},
+      {"src/../a.txt", here + "src/../a.txt"},
+      {"\"sub dir/a b.txt\"", here + "sub dir/a b.txt"},
+  };
+  for (const Case& c : cases) {
+    rt::set_command_line(std::string("ide ") + c.line);
+    EXPECT_EQ(IDECORE::GETCOMMANDLINEFILE(), c.file) << c.line;
+  }
+}
+
 TEST_F(Core, MainCaptionHasItsProductTokensReplaced) {
   put("GenOptionsDlg", "Combo1", "%Product_Name% %VERSION_NUMBER% - %FOO%");
   EXPECT_EQ(IDECORE::GETMAINCAPTIONSTR(), "Quendrel 1.3 - %FOO%");
