@@ -71,8 +71,8 @@ TEST_F(NamedFiles, EveryActThatWritesWritesTheFileNamedAndNoOther) {
   // A name: the file's own name in its folder (`length` instead: a full name of that many
   // characters, ending in "/f.cls"), the other files beside it, whether it can have automatic
   // backups (else a box says so when it is opened), whether it is longer than the file names the
-  // environment takes (it names no file: given on the command line, nothing is opened, and File -
-  // Save then writes nothing).
+  // environment takes (it names no file: given on the command line, it is refused with a box,
+  // nothing is opened, and File - Save then writes nothing).
   struct Name {
     const char* label;
     string file;
@@ -129,7 +129,7 @@ TEST_F(NamedFiles, EveryActThatWritesWritesTheFileNamedAndNoOther) {
       // Opened by File - Open, or from the command line; a box tells that the file can have no
       // backups.
       const string opened = a.act == Act::SaveAs ? plain : file;
-      string script = n.too_long ? "" : "menu main file_open\nfile " + in_script(opened) + "\n";
+      string script = n.too_long ? "answer OK\n" : "menu main file_open\nfile " + in_script(opened) + "\n";
       if (!n.backups && !n.too_long && opened == file) script += "answer OK\n";
       const string type = "type sdiedit . " + in_script(typed) + "\n";
       string expected = typed + old_text, backup;
