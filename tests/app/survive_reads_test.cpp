@@ -341,13 +341,9 @@ class SurviveReads : public ::testing::TestWithParam<std::size_t> {
       EXPECT_EQ(run.count(file), 0) << "the command ends without a word\n" << run.box_text();
       return;
     }
-    int named = 0;
-    for (const string& box : run.boxes)
-      if (box.find(file) != string::npos) {
-        ++named;
-        EXPECT_NE(box.find(words->second), string::npos) << box;
-      }
-    EXPECT_EQ(named, 1) << "one box names " << file << "\n" << run.box_text();
+    const std::vector<string> named = run.naming(file);
+    for (const string& box : named) EXPECT_NE(box.find(words->second), string::npos) << box;
+    EXPECT_EQ(named.size(), 1u) << "one box names " << file << "\n" << run.box_text();
   }
 
   test::TempDir dir_;

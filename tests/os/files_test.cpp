@@ -329,16 +329,24 @@ TEST(ReplaceFile, AFailedWriteInPlaceLeavesTheOldBytes) {
   EXPECT_EQ(TempFolder::read(tmp / "full/g"), old_bytes);
 }
 
+// A private state folder of the environment's own, in a folder of the test's, where kept copies'
+// records are looked for.
+class KeptCopies : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::chmod((tmp / "quendrel").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(state.c_str(), 0700), 0);
+  }
+  TempFolder tmp;
+  test::ScopedEnv state_home{"XDG_STATE_HOME", tmp.path().c_str()};
+  const std::string state = tmp.make_folder("quendrel/kept");
+};
+
 // Records in the state folder that no save of this environment wrote as they stand: one cut off
 // while it was written, one naming as its copy a file that no save of its target names so (a file
 // of the person's), a symbolic link, or another user's file. A start offers none of them; each
 // record goes, and the file it names is left as it was.
-TEST(KeptCopies, RecordsNoSaveWroteAreRemovedAndWhatTheyNameIsLeft) {
-  TempFolder tmp;
-  test::ScopedEnv state_home("XDG_STATE_HOME", tmp.path().c_str());
-  const std::string state = tmp.make_folder("quendrel/kept");
-  ASSERT_EQ(::chmod((tmp / "quendrel").c_str(), 0700), 0);
-  ASSERT_EQ(::chmod(state.c_str(), 0700), 0);
+TEST_F(KeptCopies, RecordsNoSaveWroteAreRemovedAndWhatTheyNameIsLeft) {
   const std::string target = tmp.write("App.cls", "torn");
   const std::string sums = std::string("4\0") + "0000000000000001" + '\0' + "4" + '\0' + "0000000000000002" + '\0';
   auto fields = [&](const std::string& copy) { return target + '\0' + copy + '\0' + sums; };
@@ -382,12 +390,7 @@ TEST(KeptCopies, RecordsNoSaveWroteAreRemovedAndWhatTheyNameIsLeft) {
 // A record of an earlier build names the file and its copy alone, and was written once the copy
 // was whole: its copy is offered while the file holds other bytes, and goes with its record once
 // the file holds the same.
-TEST(KeptCopies, ARecordOfAnEarlierBuildIsStillOffered) {
-  TempFolder tmp;
-  test::ScopedEnv state_home("XDG_STATE_HOME", tmp.path().c_str());
-  const std::string state = tmp.make_folder("quendrel/kept");
-  ASSERT_EQ(::chmod((tmp / "quendrel").c_str(), 0700), 0);
-  ASSERT_EQ(::chmod(state.c_str(), 0700), 0);
+TEST_F(KeptCopies, ARecordOfAnEarlierBuildIsStillOffered) {
   const std::string target = tmp.write("App.cls", "torn");
   const std::string copy = tmp.write("App.cls.0000000e.kept", "the old text");
   const std::string record = state + "/0000000e.record";

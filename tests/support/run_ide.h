@@ -37,10 +37,13 @@ struct IdeRun {
     return all;
   }
   // How many boxes had a line containing `part`.
-  int count(const std::string& part) const {
-    int n = 0;
-    for (const std::string& b : boxes) n += b.find(part) != std::string::npos ? 1 : 0;
-    return n;
+  int count(const std::string& part) const { return static_cast<int>(naming(part).size()); }
+  // The boxes that had a line containing `part` (a file's name, say).
+  std::vector<std::string> naming(const std::string& part) const {
+    std::vector<std::string> found;
+    for (const std::string& b : boxes)
+      if (b.find(part) != std::string::npos) found.push_back(b);
+    return found;
   }
 };
 
