@@ -34,6 +34,12 @@ class StandIn {
   // Performs the next action while the event loop waits for `waiting_for`; false (reported)
   // when none is left.
   virtual bool act_next(const std::string& waiting_for) = 0;
+  // While the stand-in lets a person act: asked by a loop that has handled everything so far and
+  // is about to wait for the person (`busy` when it handled something since it last waited).
+  // True when the person's turn has just ended (the stand-in acts again: the loop goes on
+  // without waiting); else the loop waits, at most until `info.timer_due`, which the stand-in
+  // may bring forward to look again.
+  virtual bool person_turn_ended(WaitInfo& info, bool busy) { return false; }
   // The next answer to a question, as the person's answer would be; a failure is reported when
   // the script has none or one that does not fit (then: closed, cancelled).
   virtual BoxReply box(const BoxRequest& request) = 0;
