@@ -497,6 +497,10 @@ void QtBackend::report(int32_t window, int32_t id, std::function<void()> deliver
   queue_.push_back(Report{window, id, false, 0, 0, {}, std::move(deliver)});
 }
 
+void QtBackend::report_activation(int32_t window) {
+  queue_.push_back(Report{window, 0, false, 0, 0, {}, [this, window] { window_activated(window); }});
+}
+
 void QtBackend::report_edit(int32_t window, int32_t id, int32_t start, int32_t length, std::string text) {
   if (applying_ > 0) return;
   if (!queue_.empty()) {
@@ -576,6 +580,12 @@ void QtBackend::requests_arrive_at(int fd) {
 void QtBackend::poll() {
   QCoreApplication::processEvents();
   deliver_all();
+}
+
+void QtBackend::window_activated(int32_t window) {
+  const bool again = window == made_active_ && model().active == window;
+  made_active_ = window;
+  if (!again) input::activate(window);
 }
 
 std::optional<QtBackend::Press> QtBackend::take_press(int32_t window) {
