@@ -40,11 +40,12 @@
 //   shot screen FILE              save a picture of the whole screen, every window as the display
 //                                 shows it, frames included (PNG; a real display only)
 //   person FILE                   a person acts (a real display only): FILE is made, and until it
-//                                 is deleted the windows take the person's own mouse and keys, and
-//                                 boxes, dialogs and drags that open wait for the person; then
-//                                 what the person did before is taken in and the script goes on,
-//                                 in whatever waits then (a modal window the person opened, or
-//                                 the loop a modal window the person closed returned to).
+//                                 is deleted the windows take the person's own mouse and keys,
+//                                 whatever waits (a modal window the person closes returns, and
+//                                 what follows it goes on, as without a script), and boxes,
+//                                 dialogs and drags that open wait for the person, but for a
+//                                 question the answer on the script's next line answers; then
+//                                 what the person did before is taken in and the script goes on.
 //                                 A box or dialog that opens while this is the next action (the
 //                                 command the person's last act ended goes on) is the person's too
 //   answer CAPTION | answer N     press a button of the next box
@@ -192,6 +193,8 @@ class Driver : public StandIn {
   std::size_t pending() const override { return person_acting_ ? 0 : script_.size(); }
   // The next action is `person`: a box or dialog that opens before it is the person's.
   bool hands_over_next() const override { return !script_.empty() && script_.front().kind == Action::Kind::Person; }
+  // While a person acts, a question whose answer is the script's next action is the script's.
+  bool answers_next() const override { return person_acting_ && !script_.empty() && script_.front().answers(); }
   // Performs the next action while the event loop waits; false when none is left.
   bool act_next(const std::string& waiting_for) override;
   // While a person acts: writes "idle" to the input log when the loop handled input since it

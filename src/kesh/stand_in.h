@@ -31,6 +31,9 @@ class StandIn {
   // Whether the stand-in's next action hands over to the person: a question asked now, before
   // it, is the person's to answer (the command the person's act ended goes on, and asks).
   virtual bool hands_over_next() const { return false; }
+  // Whether the next queued action answers a question while a person acts: the question the
+  // person's act leads to (the command it ended goes on, and asks) is then the stand-in's.
+  virtual bool answers_next() const { return false; }
   // Performs the next action while the event loop waits for `waiting_for`; false (reported)
   // when none is left.
   virtual bool act_next(const std::string& waiting_for) = 0;
@@ -80,7 +83,7 @@ void set_stand_in(StandIn* stand_in);
 // display.
 bool stand_in_answers();
 // Whether the stand-in answers a question asked now: it acts, and its next action does not hand
-// over to the person who is at the display.
+// over to the person who is at the display; or a person acts and its next action is an answer.
 bool stand_in_answers_question();
 
 namespace ask {

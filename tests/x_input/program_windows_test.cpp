@@ -163,7 +163,7 @@ TEST(ProgramWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
          p.click(w, "confirmremovedlg", "pushbutton2");
          p.gone("confirmremovedlg", "Remove");
        },
-       // What was removed is told once the question has closed, the person's turn over.
+       // What was removed is told once the question has closed: the answer after the act takes it.
        "answer OK\n",
        [&](const Seen& seen) {
          EXPECT_TRUE(seen.has_box("Deleted file '" + picture + "'")) << seen.boxes.size();
