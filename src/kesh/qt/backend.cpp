@@ -87,7 +87,7 @@ std::string display_settings() {
   for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
     if (named(variable))
       settings += (settings.empty() ? "" : ", ") + std::string(variable) + " '" + std::getenv(variable) + "'";
-  return settings;
+  return settings.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : settings;
 }
 
 // The toolkit's messages while its application object starts: held back, and handed on once it
