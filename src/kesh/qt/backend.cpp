@@ -498,6 +498,12 @@ void QtBackend::report(int32_t window, int32_t id, std::function<void()> deliver
 }
 
 void QtBackend::report_activation(int32_t window) {
+  if (!person_at_display()) {
+    report(window, 0, [window] {
+      if (model().active != window) input::activate(window);
+    });
+    return;
+  }
   queue_.push_back(Report{window, 0, false, 0, 0, {}, [this, window] { window_activated(window); }});
 }
 

@@ -418,8 +418,12 @@ class QtBackend : public Backend {
   // Queues what the person did, to be handed to kesh::input later (dropped while the back-end
   // shows the model itself).
   void report(int32_t window, int32_t id, std::function<void()> deliver);
-  // Queues that the window system made the window active (window_activated), also while the
-  // back-end shows the model: it does so in its own time, a window the program showed included.
+  // Queues that the window system made the window active. Where a person is at the display, the
+  // window manager decides which window is active, in its own time (also while the back-end
+  // shows the model: a window the program showed, made active at its request), and the model
+  // learns each activation it makes (window_activated). Without a person (the offscreen
+  // platform) the toolkit makes active what the program shows, in step with the model, which
+  // learns only of a window it does not hold active.
   void report_activation(int32_t window);
   // Queues the person's typing: characters [start, start + length) (from 1, in the model's
   // bytes) of the object's text replaced by `text`. A deletion followed at once by an insertion
@@ -463,10 +467,10 @@ class QtBackend : public Backend {
   static void wait_mapped(const QWidget* frame = nullptr);
   // Hands every queued report to kesh::input.
   void deliver_all();
-  // The window system made the window active (the person did, or the window manager at the
-  // program's request): the model learns it, unless the window system had made that window
+  // The window manager made the window active (the person did, or the window manager at the
+  // program's request): the model learns it, unless the window manager had made that window
   // active last and the model holds it active still. A window the program shows is active in
-  // the model at once, and becomes so again when the window system has made it active, after
+  // the model at once, and becomes so again when the window manager has made it active, after
   // the command that showed it: a tool window a command of the main window brought back counts
   // as the one last activated, as one the person activates does.
   void window_activated(int32_t window);
