@@ -253,8 +253,10 @@ TEST(StartFromShell, ADisplayThatCannotBeOpenedIsNamedAndTheProgramEnds) {
                                      {}, 60000, nullptr);
     EXPECT_EQ(run.exit_code, 2) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line:\n" << run.err;
-    for (const char* value : {r.display, r.wayland, r.platform})
-      if (value != nullptr) EXPECT_NE(run.err.find("'" + string(value) + "'"), string::npos) << run.err;
+    for (const char* value : {r.display, r.wayland, r.platform}) {
+      if (value == nullptr) continue;
+      EXPECT_NE(run.err.find("'" + string(value) + "'"), string::npos) << run.err;
+    }
     EXPECT_NE(run.err.find("KESH_BACKEND=headless"), string::npos) << run.err;
     EXPECT_NE(run.err.find("QT_QPA_PLATFORM=offscreen"), string::npos) << run.err;
     EXPECT_TRUE(run.boxes.empty()) << run.box_text();
