@@ -731,31 +731,32 @@ bool Driver::let_person_act(const std::string& mark, const std::string& where) {
       return false;
     }
   }
-  // While the person acts, nothing of the script is pending: the event loops of modal shows wait
-  // for the person, and boxes and drags are the person's.
+  // While the person acts, nothing of the script is pending: the loop that waits now (a modal
+  // show's, the main loop) waits for the person, and so does every loop the person's input
+  // starts or ends meanwhile (person_turn_ended); boxes and drags are the person's.
   person_acting_ = true;
-  Model& m = model();
-  auto marked = [&] { return os::file_info(mark).exists; };
-  bool busy = false;
-  while (marked()) {
-    if (m.dispatch_pending() || backend().take_input()) {
-      busy = true;
-      continue;
-    }
-    // All the person's input so far has been handled, boxes and dialogs it opened closed again:
-    // the input log says so.
+  person_mark_ = mark;
+  // Performed where no loop waits (run): a loop of its own waits while the person acts.
+  if (!in_wait_) model().run_until([this] { return !person_acting_; }, "the person");
+  return true;
+}
+
+bool Driver::person_turn_ended(WaitInfo& info, bool busy) {
+  if (!person_acting_) return false;
+  if (os::file_info(person_mark_).exists) {
+    // All the person's input so far has been handled, boxes and dialogs it opened closed again
+    // or waiting for the person: the input log says so.
     if (busy && input_log != nullptr) {
       *input_log << "idle\n";
       input_log->flush();
     }
-    busy = false;
     // The loop looks at the file again a while after the person's last input.
-    WaitInfo info;
-    info.waiting_for = "the person";
-    info.timer_due = os::monotonic_ms() + 20;
-    info.listen_fd = m.listen_fd();
-    if (!backend().wait(info)) break;
+    const int64_t look = os::monotonic_ms() + 20;
+    info.timer_due = info.timer_due ? std::min(*info.timer_due, look) : look;
+    return false;
   }
+  // What the person did before is taken in; then the script goes on.
+  Model& m = model();
   backend().settle();
   while (m.dispatch_pending() || backend().take_input()) {
   }
@@ -821,7 +822,10 @@ std::optional<Action> Driver::next_action(const std::string& waiting_for) {
 bool Driver::act_next(const std::string& waiting_for) {
   auto action = next_action(waiting_for);
   if (!action) return false;
+  const bool was_in_wait = in_wait_;
+  in_wait_ = true;
   perform(*action);
+  in_wait_ = was_in_wait;
   return true;
 }
 

@@ -40,8 +40,11 @@
 //   shot screen FILE              save a picture of the whole screen, every window as the display
 //                                 shows it, frames included (PNG; a real display only)
 //   person FILE                   a person acts (a real display only): FILE is made, and until it
-//                                 is deleted the windows take the person's own mouse and keys, and
-//                                 boxes, dialogs and drags that open wait for the person; then
+//                                 is deleted the windows take the person's own mouse and keys,
+//                                 whatever waits (a modal window the person closes returns, and
+//                                 what follows it goes on, as without a script), and boxes,
+//                                 dialogs and drags that open wait for the person, but for a
+//                                 question the answer on the script's next line answers; then
 //                                 what the person did before is taken in and the script goes on.
 //                                 A box or dialog that opens while this is the next action (the
 //                                 command the person's last act ended goes on) is the person's too
@@ -190,8 +193,13 @@ class Driver : public StandIn {
   std::size_t pending() const override { return person_acting_ ? 0 : script_.size(); }
   // The next action is `person`: a box or dialog that opens before it is the person's.
   bool hands_over_next() const override { return !script_.empty() && script_.front().kind == Action::Kind::Person; }
+  // While a person acts, a question whose answer is the script's next action is the script's.
+  bool answers_next() const override { return person_acting_ && !script_.empty() && script_.front().answers(); }
   // Performs the next action while the event loop waits; false when none is left.
   bool act_next(const std::string& waiting_for) override;
+  // While a person acts: writes "idle" to the input log when the loop handled input since it
+  // last waited, and ends the person's turn once its file has been deleted.
+  bool person_turn_ended(WaitInfo& info, bool busy) override;
   // The next queued answer that fits the question, each as the person's answer would be (a
   // failure is recorded when the script has none, or one that does not fit, or one naming no
   // button or item). A box's button 0: closed, cancelled or unanswered.
@@ -234,7 +242,8 @@ class Driver : public StandIn {
  private:
   void install_clock();
   void log_box(const BoxRequest& request, const BoxReply& reply);
-  // The person acts until the file `mark` (made here) is deleted.
+  // The person acts until the file `mark` (made here) is deleted: in the loop that waits now, or,
+  // performed where none waits, in a loop of its own.
   bool let_person_act(const std::string& mark, const std::string& where);
 
   std::deque<Action> script_;
@@ -242,6 +251,8 @@ class Driver : public StandIn {
   int64_t now_ = 0;
   Driver* previous_ = nullptr;
   bool person_acting_ = false;
+  std::string person_mark_;  // the file whose deletion ends the person's turn
+  bool in_wait_ = false;     // an action is performed for a loop that waits (act_next)
   StandIn* previous_stand_in_ = nullptr;
 };
 

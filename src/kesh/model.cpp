@@ -803,13 +803,17 @@ bool Model::dispatch_pending() {
 }
 
 bool Model::run_until(const std::function<bool()>& done, const std::string& waiting_for, bool main_loop) {
+  bool busy = false;  // something was handled since the loop last waited
   while (!done()) {
-    if (dispatch_pending()) continue;
-    if (backend().take_input()) continue;
+    if (dispatch_pending() || backend().take_input()) {
+      busy = true;
+      continue;
+    }
     if (main_loop && deliver_handed_over()) continue;
     // A script acts in the person's place; nothing waits for a person who is not there.
     if (stand_in_answers()) {
       if (!stand_in()->act_next(waiting_for)) return false;
+      busy = false;
       continue;
     }
     if (!backend().person_present()) {
@@ -822,6 +826,9 @@ bool Model::run_until(const std::function<bool()>& done, const std::string& wait
     // A script's clock moves only with the script: its timers are not waited for.
     if (stand_in() == nullptr) info.timer_due = next_timer_due();
     info.listen_fd = listen_fd();
+    // The script let a person act, whose turn may have ended now.
+    if (stand_in() != nullptr && stand_in()->person_turn_ended(info, busy)) continue;
+    busy = false;
     if (!backend().wait(info)) return false;
   }
   return true;

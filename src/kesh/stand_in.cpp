@@ -64,6 +64,7 @@ bool stand_in_answers() {
 }
 
 bool stand_in_answers_question() {
+  if (current != nullptr && current->answers_next()) return true;
   return stand_in_answers() && !(current->hands_over_next() && backend().person_present());
 }
 

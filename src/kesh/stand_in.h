@@ -31,9 +31,18 @@ class StandIn {
   // Whether the stand-in's next action hands over to the person: a question asked now, before
   // it, is the person's to answer (the command the person's act ended goes on, and asks).
   virtual bool hands_over_next() const { return false; }
+  // Whether the next queued action answers a question while a person acts: the question the
+  // person's act leads to (the command it ended goes on, and asks) is then the stand-in's.
+  virtual bool answers_next() const { return false; }
   // Performs the next action while the event loop waits for `waiting_for`; false (reported)
   // when none is left.
   virtual bool act_next(const std::string& waiting_for) = 0;
+  // While the stand-in lets a person act: asked by a loop that has handled everything so far and
+  // is about to wait for the person (`busy` when it handled something since it last waited).
+  // True when the person's turn has just ended (the stand-in acts again: the loop goes on
+  // without waiting); else the loop waits, at most until `info.timer_due`, which the stand-in
+  // may bring forward to look again.
+  virtual bool person_turn_ended(WaitInfo& info, bool busy) { return false; }
   // The next answer to a question, as the person's answer would be; a failure is reported when
   // the script has none or one that does not fit (then: closed, cancelled).
   virtual BoxReply box(const BoxRequest& request) = 0;
@@ -74,7 +83,7 @@ void set_stand_in(StandIn* stand_in);
 // display.
 bool stand_in_answers();
 // Whether the stand-in answers a question asked now: it acts, and its next action does not hand
-// over to the person who is at the display.
+// over to the person who is at the display; or a person acts and its next action is an answer.
 bool stand_in_answers_question();
 
 namespace ask {

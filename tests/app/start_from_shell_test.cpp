@@ -2,8 +2,9 @@
 // opens whatever bytes its name holds (double and single quotes, blanks, "$", letters beyond
 // ASCII, " * ? < > | :) and keeps its backups, both in a first start and handed over by a second
 // start to the running environment, also while another program holds a connection to it and
-// sends its request a byte a second; and a DISPLAY naming an X display that cannot be opened ends
-// the program with one line that names it, never with an abort.
+// sends its request a byte a second; and a display that cannot be opened (a stale DISPLAY, a stale
+// WAYLAND_DISPLAY, both, a platform named that cannot start) ends the program with one line that
+// names it, never with an abort.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -224,18 +225,42 @@ TEST(StartFromShell, EveryNameHandedOverOpensBesideASlowPeer) {
 TEST(StartFromShell, ADisplayThatCannotBeOpenedIsNamedAndTheProgramEnds) {
   test::TempDir dir;
   test::IdeProgram ide(dir.file("ide"));
-  // A display number no X server here has; nothing but the display decides the back-end.
-  const string display = ":4711";
-  const test::IdeRun run = ide.run("menu main file_exit\nanswer &Yes\n", {},
-                                   {{"DISPLAY", display.c_str()}, {"QT_QPA_PLATFORM", nullptr},
-                                    {"WAYLAND_DISPLAY", nullptr}},
-                                   {}, 60000, nullptr);
-  EXPECT_EQ(run.exit_code, 2) << run.err;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line:\n" << run.err;
-  EXPECT_NE(run.err.find("'" + display + "'"), string::npos) << run.err;
-  EXPECT_NE(run.err.find("KESH_BACKEND=headless"), string::npos) << run.err;
-  EXPECT_NE(run.err.find("QT_QPA_PLATFORM=offscreen"), string::npos) << run.err;
-  EXPECT_TRUE(run.boxes.empty()) << run.box_text();
+  // Display numbers and a Wayland socket nothing here serves (the runtime folder is the run's own);
+  // nothing but these settings decides the back-end. A shell left from a Wayland desktop, or a
+  // terminal multiplexer's, holds both; the session type has the toolkit try Wayland first.
+  struct Row {
+    const char* display;
+    const char* wayland;
+    const char* platform;
+    const char* session;
+  };
+  const std::vector<Row> rows = {
+      {":4711", nullptr, nullptr, nullptr},
+      {nullptr, "wayland-4711", nullptr, nullptr},
+      {":4711", "wayland-4711", nullptr, nullptr},
+      {":4711", "wayland-4711", nullptr, "wayland"},
+      {":4711", nullptr, "xcb", nullptr},
+      {nullptr, "wayland-4711", "wayland", nullptr},
+  };
+  for (const Row& r : rows) {
+    const string named = string("DISPLAY ") + (r.display ? r.display : "-") + ", WAYLAND_DISPLAY " +
+                         (r.wayland ? r.wayland : "-") + ", QT_QPA_PLATFORM " + (r.platform ? r.platform : "-") +
+                         ", XDG_SESSION_TYPE " + (r.session ? r.session : "-");
+    SCOPED_TRACE(named);
+    const test::IdeRun run = ide.run("menu main file_exit\nanswer &Yes\n", {},
+                                     {{"DISPLAY", r.display}, {"WAYLAND_DISPLAY", r.wayland},
+                                      {"QT_QPA_PLATFORM", r.platform}, {"XDG_SESSION_TYPE", r.session}},
+                                     {}, 60000, nullptr);
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line:\n" << run.err;
+    for (const char* value : {r.display, r.wayland, r.platform}) {
+      if (value == nullptr) continue;
+      EXPECT_NE(run.err.find("'" + string(value) + "'"), string::npos) << run.err;
+    }
+    EXPECT_NE(run.err.find("KESH_BACKEND=headless"), string::npos) << run.err;
+    EXPECT_NE(run.err.find("QT_QPA_PLATFORM=offscreen"), string::npos) << run.err;
+    EXPECT_TRUE(run.boxes.empty()) << run.box_text();
+  }
 }
 
 }  // namespace

@@ -92,11 +92,11 @@ TEST(ChangeMark, EveryChangeMadeToTheCodeWindowsTextFromOutsideShowsTheMark) {
   const std::vector<PersonRow> rows = {
       {"Edit - Replace, Replace All", kSaved + "menu main edit_replace\nprint replacedlg\n",
        replace_dialog::replace("main", "start", false),
-       // The count is told once the dialog has closed, the person's turn over.
+       // The count is told once the dialog has closed: the answer after the act takes it.
        "answer OK\nprint sdiedit\n", marked(x, "function start", true)},
       {"Edit - Replace of one occurrence, confirmed", kSaved + "menu main edit_replace\nprint replacedlg\n",
        replace_dialog::replace("start", "begin", true),
-       // The question comes once the dialog has closed, the person's turn over.
+       // The question comes once the dialog has closed: the answer after the act takes it.
        "answer &Yes\nprint sdiedit\n", marked(x, "function begin", true)},
       {"New Dialog in the Program window adds its window function", kSaved + "print projecteditordlg\n",
        [](Person& p) {
@@ -116,7 +116,7 @@ TEST(ChangeMark, EveryChangeMadeToTheCodeWindowsTextFromOutsideShowsTheMark) {
          p.click(w, "confirmremovedlg", "pushbutton2");
          p.gone("confirmremovedlg", "Remove");
        },
-       // What was removed is told once the dialog has closed, the person's turn over.
+       // What was removed is told once the dialog has closed: the answer after the act takes it.
        "answer OK\nprint sdiedit\n", marked(x, "function Spare", false)},
       {"A dialog renamed in the Dialog window renames its window function",
        kSaved + "select projecteditordlg iconlist1 4\nprint projecteditordlg\nkey projecteditordlg iconlist1 13\n"

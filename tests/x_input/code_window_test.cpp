@@ -2,18 +2,24 @@
 // enlarged by Window - Arrange, every line is drawn in one piece. Read from the X server: a line
 // of bars ("| | | ...") in the fixed-pitch font shows its bars at one even step from end to end,
 // with no place where the rest of the line starts over the end of what came before.
+//
+// And the lines a person types: Enter, its new line indented like the one above, and the editor's
+// own line command (Ctrl+D, the line duplicated) end a line as the class's own lines end, and in
+// CR LF in a new class; File - Save writes the lines the class came with as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "library/profstr.h"
 #include "support/person_session.h"
 
 namespace {
 
 using test::Person;
 using test::PersonRow;
+using test::Seen;
 using test::XInput;
 
 // Of the rows of the window's pixels that cross a line of bars, those where the steps between
@@ -93,6 +99,49 @@ TEST(CodeWindow, LongLinesScrolledSidewaysAndArrangedAreDrawnInOnePiece) {
        "", nullptr},
   };
   s.run("menu main file_open\nfile " + file + "\n", rows, "menu main file_exit\nanswer &Yes\n");
+}
+
+TEST(CodeWindow, TypedLinesEndAsTheClassesOwnLinesEndAndInCrLfInANewClass) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", "AutoIndentOn", "1");
+  const std::string crlf = s.dir.file("Crlf.cls"), lf = s.dir.file("Lf.cls"), fresh = s.dir.file("Fresh.cls");
+  test::write_file(crlf, "Quendrel class Crlf\r\n\r\nEnd class\r\n");
+  test::write_file(lf, "Quendrel class Lf\n\nEnd class\n");
+
+  // At the end of the class: a line, that line duplicated, and two lines by Enter, the second
+  // indented as the first.
+  auto add_lines = [](Person& p) {
+    const Window code = p.window("sdiedit");
+    p.key(code, "ctrl+End");
+    EXPECT_TRUE(p.x.type("// a"));
+    p.key(code, "ctrl+d");
+    p.key(code, "ctrl+End");
+    p.key(code, "Return");
+    EXPECT_TRUE(p.x.type("  // b"));
+    p.key(code, "Return");
+    EXPECT_TRUE(p.x.type("// c"));
+  };
+  auto saved_as = [](std::string file, std::string text) {
+    return [file, text](const Seen&) { EXPECT_EQ(test::read_file(file), text) << file; };
+  };
+  const std::string save = "activate sdiedit\nmenu main file_save\n";
+  const std::vector<PersonRow> rows = {
+      {"a class of CR LF lines", "menu main file_open\nfile " + crlf + "\n", add_lines, save,
+       saved_as(crlf, "Quendrel class Crlf\r\n\r\nEnd class\r\n// a\r\n// a\r\n  // b\r\n  // c")},
+      {"a class of LF lines", "menu main file_open\nfile " + lf + "\n", add_lines, save,
+       saved_as(lf, "Quendrel class Lf\n\nEnd class\n// a\n// a\n  // b\n  // c")},
+      {"a new class", "menu main file_new_textfile\n",
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         for (const char* line : {"Quendrel class Fresh", "", "End class"}) {
+           EXPECT_TRUE(p.x.type(line)) << line;
+           p.key(code, "Return");
+         }
+       },
+       save + "file " + fresh + "\n", saved_as(fresh, "Quendrel class Fresh\r\n\r\nEnd class\r\n")},
+  };
+  s.run("", rows, "menu main file_exit\nanswer &Yes\n");
 }
 
 }  // namespace

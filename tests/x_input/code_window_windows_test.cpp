@@ -141,7 +141,7 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
       {"Replace: Replace All without Confirm each replaces every occurrence and says how many",
        kReset + "menu main edit_replace\nprint replacedlg\n",
        replace_dialog::replace("end function", "stop", false),
-       // The count is told once the dialog has closed, the person's turn over.
+       // The count is told once the dialog has closed: the answer after the act takes it.
        "answer OK\nprint sdiedit\n",
        [](const Seen& seen) {
          EXPECT_TRUE(seen.has_box("2 replacements were made.")) << seen.boxes.size();
@@ -152,7 +152,7 @@ TEST(CodeWindowWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
       {"Replace: with Confirm each, Alt+R presses Replace, which asks at the first occurrence",
        kReset + "menu main edit_replace\nprint replacedlg\n",
        replace_dialog::replace("one", "uno", true),
-       // The question comes once the dialog has closed, the person's turn over.
+       // The question comes once the dialog has closed: the answer after the act takes it.
        "answer &Yes\nprint sdiedit\n",
        [](const Seen& seen) {
          EXPECT_TRUE(seen.has_box("Replace this occurrence of 'one'?")) << seen.boxes.size();

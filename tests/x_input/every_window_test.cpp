@@ -320,9 +320,13 @@ void close_window(Person& p, const std::string& window) {
 }
 
 // After a key: waits until the program has done what the key asked (the input log says "idle")
-// or has opened a window for the person (a box, a dialog, a file chooser), closes each window it
-// opened with Escape, and at last the window itself when it is still shown.
+// or has opened a window for the person (a box, a dialog, a file chooser, or a tool window the
+// command the key ended opened: the Code window of a new text, an example's Program window),
+// closes each window it opened, with Escape or a tool window with its frame's close button, and
+// at last the window itself when it is still shown.
 void clean_up(Person& p, const std::vector<Window>& before, const std::string& window) {
+  static const std::vector<std::string> tool_windows = {"sdiedit", "projecteditordlg", "dialogdlg", "viewdlg",
+                                                        "browseinfodlg"};
   for (int round = 0; round < 6; ++round) {
     std::vector<Window> opened;
     bool idle = false;
@@ -333,8 +337,10 @@ void clean_up(Person& p, const std::vector<Window>& before, const std::string& w
     });
     if (opened.empty()) break;
     const Window top = opened.back();
-    press_in(p.x, top, "Escape");
-    EXPECT_TRUE(XInput::until([&] { return !shown(p.x, top); })) << "'" << p.x.title(top) << "' stayed after Escape";
+    const bool tool = std::find(tool_windows.begin(), tool_windows.end(), p.x.role(top)) != tool_windows.end();
+    press_in(p.x, top, tool ? "alt+F4" : "Escape");
+    EXPECT_TRUE(XInput::until([&] { return !shown(p.x, top); }))
+        << "'" << p.x.title(top) << "' stayed after " << (tool ? "its frame's close button" : "Escape");
   }
   close_window(p, window);
 }

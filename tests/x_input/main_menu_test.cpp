@@ -4,7 +4,9 @@
 // the open class. A click on the main window activates it, and each activation refreshes the
 // main window's menus (the Edit - Undo items are taken out and put back from the class's restore
 // points) while the menu the click opens is being shown. In the Code window Alt with a letter
-// types nothing, and F10 reaches the menu bar.
+// types nothing, and F10 reaches the menu bar. A command chosen in the main window with the mouse
+// (a toolbar button, a menu item) or by the menu's keys while the Code window was active gives the
+// keyboard back to the Code window.
 //
 // A click's menu counts as opened when it is still shown once the program has taken in what the
 // click made it do: each click is a row, whose check runs after the program has handed back.
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "app/designer_scripts.h"
+#include "library/profstr.h"
 #include "support/person_session.h"
 
 namespace {
@@ -201,6 +204,93 @@ TEST_P(MainMenuFrom, EveryTitleOpensAtOneClickAndByItsAltKey) {
 INSTANTIATE_TEST_SUITE_P(ToolWindows, MainMenuFrom,
                          ::testing::Values("sdiedit", "projecteditordlg", "dialogdlg", "viewdlg", "toolboxdlg"),
                          [](const ::testing::TestParamInfo<const char*>& tool) { return std::string(tool.param); });
+
+// The bands of rows of a shown menu that hold its items' text, top to bottom (a separator's line
+// is lighter than text), as the middle row of each, from the menu's top.
+std::vector<int> item_rows(const XInput& x, Window menu) {
+  const XInput::Pixels p = x.pixels(menu);
+  std::vector<int> rows;
+  int first = -1;
+  // The frame's rows and columns left out; the last row looked at ends a band.
+  for (int y = 2; y <= p.height - 2; ++y) {
+    bool dark = false;
+    for (int at = 8; at < p.width - 8 && !dark && y < p.height - 2; ++at) {
+      const uint32_t c = p.at(at, y);
+      dark = static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3 < 110;
+    }
+    if (dark && first < 0) first = y;
+    if (!dark && first >= 0) {
+      if (y - first >= 4) rows.push_back((first + y) / 2);
+      first = -1;
+    }
+  }
+  return rows;
+}
+
+// A command chosen with the mouse in the main window while the Code window was active, from the
+// toolbar and from the menu bar, gives the keyboard back to the Code window, each time: also when
+// the command before gave it back, or opened the class (the Code window was made active by the
+// program, not by the person); so does one chosen by the menu's keys in the Code window.
+TEST(MainMenuMouse, ACommandChosenWithTheMouseGivesTheKeyboardBackToTheCodeWindow) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  PROFSTR::PROFILESTRPUT(s.ide.ini(), "Main", "VIEW_STD_TOOLBAR", "1");
+  const std::string cls = s.dir.file("Plain.cls");
+  test::write_file(cls, "Quendrel class Plain\r\n\r\nEnd class\r\n");
+  XInput& x = s.x();
+  auto bar = std::make_shared<Bar>();
+  // The act starts in the Code window, which has the keyboard (as the row before left it, or
+  // given it by the person).
+  auto from_code = [](Person& p) {
+    const Window code = p.window("sdiedit");
+    EXPECT_TRUE(p.x.activate(code));
+    return code;
+  };
+  auto toolbar_save = [&](Person& p) {
+    from_code(p);
+    const Window main = p.window("main");
+    const auto [bx, by] = p.middle(main, "main", "btnfile_save");
+    p.x.click(main, bx, by);
+  };
+  auto menu_save = [&](Person& p) {
+    from_code(p);
+    p.x.click(bar->main, bar->middle(0), bar->y);
+    Window menu = 0;
+    XInput::until([&] { return (menu = shown_menu(p.x)) != 0; });
+    ASSERT_NE(menu, 0u) << "a click on File opened no menu";
+    // New, Open, Open Examples and Save (the separator before Save is no item).
+    std::vector<int> items;
+    XInput::until([&] { return (items = item_rows(p.x, menu)).size() > 4; });
+    ASSERT_GT(items.size(), 4u) << "the File menu's items were not found";
+    p.x.click(menu, 30, items[3]);
+    EXPECT_TRUE(XInput::until([&] { return shown_menu(p.x) == 0; })) << "the menu stayed";
+  };
+  auto back_in_code = [&x](const Seen& seen) {
+    const Window code = x.wait_role("sdiedit");
+    EXPECT_TRUE(XInput::until([&] { return x.focused(code); }, 3000))
+        << "the keyboard is in '" << x.title(x.focus()) << "'";
+    // The toolbar's button or the menu item.
+    EXPECT_TRUE(std::any_of(seen.inputs.begin(), seen.inputs.end(), [](const std::string& line) {
+      return line == "command main btnfile_save" || line == "command main file_save";
+    })) << "no File - Save";
+  };
+  const std::vector<PersonRow> rows = {
+      {"the toolbar's Save button after the class opened", "print main\n", toolbar_save, "", back_in_code},
+      {"the toolbar's Save button again", "print main\n", toolbar_save, "", back_in_code},
+      {"the bar's titles", "print main\n", [bar](Person& p) { learn_bar(p, *bar); }, "", nullptr},
+      {"File - Save chosen with the mouse", "", menu_save, "", back_in_code},
+      {"File - Save chosen with the mouse again", "", menu_save, "", back_in_code},
+      {"File - Save chosen by the menu's keys", "",
+       [&](Person& p) {
+         p.key(from_code(p), "alt+f");
+         EXPECT_TRUE(XInput::until([&] { return shown_menu(p.x) != 0; })) << "Alt+F opened no menu";
+         p.x.key("s");
+         EXPECT_TRUE(XInput::until([&] { return shown_menu(p.x) == 0; })) << "S chose nothing in the File menu";
+       },
+       "", back_in_code},
+  };
+  s.run("menu main file_open\nfile " + cls + "\n", rows, kQuit);
+}
 
 // In the Code window Alt with a letter is no text: with a title's letter it opens that menu, with
 // another it does nothing; F10 opens the first menu, from which the arrows go on along the bar.

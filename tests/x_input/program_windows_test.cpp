@@ -1,11 +1,12 @@
 // The windows of a program by a person's own mouse and keys, each with what its callback gives
 // the mouse and keys: the start-up dialog stores the choice ticked to be kept, its last-program
-// choice disabled without a recent program; the Properties dialog steps a row's option at Down
-// and opens the row's picker at its button, whose option box takes an option at Enter or a
+// choice disabled without a recent program, and its new program opens the New Program dialog at
+// once, the main window's menus working afterwards; the Properties dialog steps a row's option at
+// Down and opens the row's picker at its button, whose option box takes an option at Enter or a
 // double click, flag box a ticked flag, and colour box the colour clicked; Run - Arguments keeps
 // what OK confirms; Del in the Program window asks to remove the row's item, and F1 there asks for
-// its help; Remove File's question leaves its disabled box unticked and deletes the file
-// its ticked box names; the symbol browser opens a symbol's source at a double click, shows its
+// its help; Remove File's question leaves its disabled box unticked and deletes the file its
+// ticked box names; the symbol browser opens a symbol's source at a double click, shows its
 // details at More Info... and stretches its list as the person sizes it, as the packager does,
 // which its Close button closes; Run - Information asks for its help at F1.
 //
@@ -162,7 +163,7 @@ TEST(ProgramWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
          p.click(w, "confirmremovedlg", "pushbutton2");
          p.gone("confirmremovedlg", "Remove");
        },
-       // What was removed is told once the question has closed, the person's turn over.
+       // What was removed is told once the question has closed: the answer after the act takes it.
        "answer OK\n",
        [&](const Seen& seen) {
          EXPECT_TRUE(seen.has_box("Deleted file '" + picture + "'")) << seen.boxes.size();
@@ -205,6 +206,54 @@ TEST(ProgramWindowsByHand, TheStartUpDialogKeepsTheChoiceTickedToBeKept) {
            keys += PROFSTR::PROFILESTRGET(ini, "Genoptionsdlg", key);
          EXPECT_EQ(keys, "0010");
        }},
+  };
+  s.run("", rows, kQuit);
+}
+
+// The start-up dialog's "Start a new program" chosen by the person as the environment starts: the
+// New Program dialog opens, and the main window's menus work afterwards.
+TEST(ProgramWindowsByHand, TheStartUpDialogsNewProgramOpensTheNewProgramDialog) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const std::string ini = s.ide.ini();
+  PROFSTR::PROFILESTRPUT(ini, "Genoptionsdlg", "rbStartup0", "0");
+  PROFSTR::PROFILESTRPUT(ini, "Genoptionsdlg", "rbStartup3", "1");
+  // The New Program dialog shows for the person, who closes it with Escape.
+  auto new_program_dialog = [](Person& p, const std::string& after) {
+    const Window w = p.window("propertiesdlg");
+    ASSERT_NE(w, 0u) << "no New Program dialog after " << after;
+    EXPECT_EQ(p.x.title(w), "New Program");
+    p.key(w, "Escape");
+    p.gone("propertiesdlg", "Escape");
+  };
+  auto nothing_open = [](const Seen& seen) {
+    const Printed main = Printed::of(seen.printed, "main");
+    EXPECT_EQ(main.caption("programlabel"), "");
+    EXPECT_EQ(main.caption("codelabel"), "");
+  };
+  const std::vector<PersonRow> rows = {
+      {"'Start a new program' and OK", "print startupdlg\n",
+       [&](Person& p) {
+         const Window w = p.window("startupdlg");
+         ASSERT_NE(w, 0u) << "no start-up dialog";
+         // The first window of the run: clicked once it has the focus.
+         EXPECT_TRUE(p.x.activate(w));
+         p.click(w, "startupdlg", "rbnewprogram");
+         p.click(w, "startupdlg", "pushbutton1");
+         p.gone("startupdlg", "OK");
+         new_program_dialog(p, "the start-up dialog's OK");
+       },
+       "print main\n", nothing_open},
+      {"File - New - Program by the menu's keys afterwards", "",
+       [&](Person& p) {
+         p.key(p.window("main"), "alt+f");
+         for (const char* key : {"n", "p"}) {
+           EXPECT_TRUE(test::XInput::until([&] { return !p.x.popups().empty(); })) << "no menu for " << key;
+           p.x.key(key);
+         }
+         new_program_dialog(p, "File - New - Program");
+       },
+       "print main\n", nothing_open},
   };
   s.run("", rows, kQuit);
 }

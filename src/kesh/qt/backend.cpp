@@ -18,6 +18,7 @@
 // window's own menu bar too. A chord with Alt types nothing into an edit or an editor.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QByteArray>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QFont>
@@ -74,42 +75,68 @@ void use_classic_hinting() {
     ::unsetenv("FREETYPE_PROPERTIES");
 }
 
-QApplication* application() {
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-  static int argc = 1;
-  static char name[] = "ide";
-  static char* argv[] = {name, nullptr};
-  auto* app = new QApplication(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  use_classic_hinting();
-  return app;
-}
-
 bool named(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
 }
 
-// Whether the windows can be shown here. A platform named for the toolkit and a Wayland display
-// are the toolkit's to judge; otherwise the windows go to the X display DISPLAY names. A display
-// named there that cannot be opened (a stale DISPLAY in a shell on another computer) would make
-// the toolkit give up with an abort: the program says so in one line instead, with the ways to
-// run without a display, and ends.
-bool display_present() {
-  if (named("QT_QPA_PLATFORM") || named("WAYLAND_DISPLAY")) return true;
-  if (!named("DISPLAY")) return false;
-  const char* display = std::getenv("DISPLAY");
-  xcb_connection_t* connection = xcb_connect(display, nullptr);
-  const int problem = xcb_connection_has_error(connection);
-  xcb_disconnect(connection);
-  if (problem == 0) return true;
-  std::fprintf(stderr,
-               "%s: the display '%s' that DISPLAY names cannot be opened; to run without a display, set "
-               "KESH_BACKEND=headless, or QT_QPA_PLATFORM=offscreen to draw the windows offscreen (see the "
-               "README)\n",
-               program_invocation_short_name, display);
-  os::exit_process(NO_DISPLAY_EXIT_CODE);
+// The display settings that are set, for the message that none of them can be opened:
+// "DISPLAY ':9', WAYLAND_DISPLAY 'wayland-1'".
+std::string display_settings() {
+  std::string settings;
+  for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
+    if (named(variable))
+      settings += (settings.empty() ? "" : ", ") + std::string(variable) + " '" + std::getenv(variable) + "'";
+  return settings.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : settings;
 }
+
+// The toolkit's messages while its application object starts: held back, and handed on once it
+// has started. A platform that cannot start (a display named that cannot be opened: a stale
+// DISPLAY or WAYLAND_DISPLAY in a shell on another computer or in a terminal multiplexer, a
+// platform QT_QPA_PLATFORM names that is not there) ends the toolkit with a fatal message and an
+// abort: the program says so in one line instead, with the ways to run without a display, and
+// ends.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray category;
+  QString text;
+};
+std::vector<HeldMessage>* held_messages = nullptr;
+
+void hold_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    if (held_messages != nullptr) held_messages->push_back({type, QByteArray(context.category), text});
+    return;
+  }
+  std::fprintf(stderr,
+               "%s: the %s cannot be %s (%s); to run without a display, set KESH_BACKEND=headless, or "
+               "QT_QPA_PLATFORM=offscreen to draw the windows offscreen (see the README)\n",
+               program_invocation_short_name, named("QT_QPA_PLATFORM") ? "platform" : "display",
+               named("QT_QPA_PLATFORM") ? "started" : "opened", display_settings().c_str());
+  os::exit_at_once(NO_DISPLAY_EXIT_CODE);
+}
+
+QApplication* application() {
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+  static int argc = 1;
+  static char name[] = "ide";
+  static char* argv[] = {name, nullptr};
+  std::vector<HeldMessage> held;
+  held_messages = &held;
+  const QtMessageHandler previous = qInstallMessageHandler(hold_message);
+  auto* app = new QApplication(argc, argv);
+  qInstallMessageHandler(previous);
+  held_messages = nullptr;
+  for (const HeldMessage& m : held)
+    qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
+  QApplication::setQuitOnLastWindowClosed(false);
+  use_classic_hinting();
+  return app;
+}
+
+// Whether the windows can be shown here: a platform named for the toolkit, or a display (X or
+// Wayland). Whether it can be opened is the toolkit's to find out as it starts (hold_message).
+bool display_present() { return named("QT_QPA_PLATFORM") || named("WAYLAND_DISPLAY") || named("DISPLAY"); }
 
 }  // namespace
 
@@ -470,6 +497,16 @@ void QtBackend::report(int32_t window, int32_t id, std::function<void()> deliver
   queue_.push_back(Report{window, id, false, 0, 0, {}, std::move(deliver)});
 }
 
+void QtBackend::report_activation(int32_t window) {
+  if (!person_at_display()) {
+    report(window, 0, [window] {
+      if (model().active != window) input::activate(window);
+    });
+    return;
+  }
+  queue_.push_back(Report{window, 0, false, 0, 0, {}, [this, window] { window_activated(window); }});
+}
+
 void QtBackend::report_edit(int32_t window, int32_t id, int32_t start, int32_t length, std::string text) {
   if (applying_ > 0) return;
   if (!queue_.empty()) {
@@ -549,6 +586,12 @@ void QtBackend::requests_arrive_at(int fd) {
 void QtBackend::poll() {
   QCoreApplication::processEvents();
   deliver_all();
+}
+
+void QtBackend::window_activated(int32_t window) {
+  const bool again = window == made_active_ && model().active == window;
+  made_active_ = window;
+  if (!again) input::activate(window);
 }
 
 std::optional<QtBackend::Press> QtBackend::take_press(int32_t window) {

@@ -1,11 +1,13 @@
 // The editor of an editor window ("Editwindow", "Richeditwindow") on QScintilla.
 //
 // The editor's document holds the model's text byte for byte (UTF-8 shown, line ends as they
-// come, Enter inserting a line feed), so Scintilla's positions are the model's positions less
-// one. Each change the person makes (typing, deleting, undoing, pasting) is reported as the
-// edit of the bytes it changed; a change of the model (SetText, SetSelText) replaces only the
-// bytes that differ, so the view keeps its place and the undo history its steps, unless most
-// of the text is new (a file opened), when the history starts again.
+// come), so Scintilla's positions are the model's positions less one. Enter and the editor's own
+// line commands put in the text's own line end (CR LF in a text of CR LF lines and in a new one,
+// eol_mode), and the lines the text came with stay as they are; a paste puts the clipboard's
+// text in as it is. Each change the person makes (typing, deleting, undoing, pasting) is
+// reported as the edit of the bytes it changed; a change of the model (SetText, SetSelText)
+// replaces only the bytes that differ, so the view keeps its place and the undo history its
+// steps, unless most of the text is new (a file opened), when the history starts again.
 //
 // Colouring follows the model's token text (SetTokens), one entry per line:
 //   word " - " style        a keyword (matched whole and without regard to case when it is a
@@ -69,6 +71,14 @@ Style parse_style(std::string_view text) {
   s.bold = upper.find("BOLD") != std::string::npos;
   s.italic = upper.find("ITALIC") != std::string::npos;
   return s;
+}
+
+// The line end that Enter and the editor's own line commands put in: the one the text's first
+// line ends with, and CR LF, the line end of class files, in a text without one (a new file).
+int eol_mode(std::string_view text) {
+  const std::size_t lf = text.find('\n');
+  const bool bare = lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r');
+  return bare ? QsciScintillaBase::SC_EOL_LF : QsciScintillaBase::SC_EOL_CRLF;
 }
 
 bool word_char(char c) {
@@ -195,7 +205,7 @@ class EditorView : public View {
   EditorView(WindowView& window, const Window& w, QsciScintilla* sci)
       : View(window, w.self, sci), sci_(sci), tokens_(std::string_view()) {
     sci->setUtf8(true);
-    sci->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_LF);
+    sci->SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 0L);
     sci->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     sci->setFrameShape(QFrame::NoFrame);
     // Scintilla measures a line with its own fonts as they are, piece by piece (a long line in
@@ -254,6 +264,9 @@ class EditorView : public View {
 
   void show_text(const Object& o) override {
     QtBackend::Applying applying(backend());
+    const long eol = eol_mode(o.text);
+    if (sci_->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE) != eol)
+      sci_->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, eol);
     if (backend().typing_queued(handle(), id())) return;
     show_bytes(o.text);
     const long n = length();

@@ -418,6 +418,13 @@ class QtBackend : public Backend {
   // Queues what the person did, to be handed to kesh::input later (dropped while the back-end
   // shows the model itself).
   void report(int32_t window, int32_t id, std::function<void()> deliver);
+  // Queues that the window system made the window active. Where a person is at the display, the
+  // window manager decides which window is active, in its own time (also while the back-end
+  // shows the model: a window the program showed, made active at its request), and the model
+  // learns each activation it makes (window_activated). Without a person (the offscreen
+  // platform) the toolkit makes active what the program shows, in step with the model, which
+  // learns only of a window it does not hold active.
+  void report_activation(int32_t window);
   // Queues the person's typing: characters [start, start + length) (from 1, in the model's
   // bytes) of the object's text replaced by `text`. A deletion followed at once by an insertion
   // at the same place (typing over a selection) is one edit.
@@ -460,6 +467,13 @@ class QtBackend : public Backend {
   static void wait_mapped(const QWidget* frame = nullptr);
   // Hands every queued report to kesh::input.
   void deliver_all();
+  // The window manager made the window active (the person did, or the window manager at the
+  // program's request): the model learns it, unless the window manager had made that window
+  // active last and the model holds it active still. A window the program shows is active in
+  // the model at once, and becomes so again when the window manager has made it active, after
+  // the command that showed it: a tool window a command of the main window brought back counts
+  // as the one last activated, as one the person activates does.
+  void window_activated(int32_t window);
 
   // A press of the left button on a window's client area that reported a click, and what the
   // mouse did after it with the button held: a drag that the click's callback may track
@@ -503,6 +517,7 @@ class QtBackend : public Backend {
   int notifier_fd_ = -1;
   std::optional<Press> press_;
   int delivering_press_ = 0;  // the serial of the press whose click is being delivered
+  int32_t made_active_ = 0;    // the window the window system made active last (window_activated)
   std::unique_ptr<QWindow> settle_window_;  // an unmapped window whose property settle() changes
   // Watches the window manager's stacking order, which it changes on every raise (a click in a
   // window already active included): the layers are put right after each change.

@@ -10,10 +10,11 @@
 
 namespace kesh {
 
-// Registers the back-end "qt" (register_backend): usable when a display or an explicit Qt
-// platform (QT_QPA_PLATFORM, such as "offscreen") is there. When it is chosen and DISPLAY names an
-// X display that cannot be opened, the program says so on standard error, naming the display and
-// how to run without one, and ends with NO_DISPLAY_EXIT_CODE.
+// Registers the back-end "qt" (register_backend): usable when a display (DISPLAY, WAYLAND_DISPLAY)
+// or an explicit Qt platform (QT_QPA_PLATFORM, such as "offscreen") is named. When it is chosen
+// and what is named cannot be opened (a stale display, a platform that cannot start), the program
+// says so in one line on standard error, naming the settings and how to run without a display,
+// and ends with NO_DISPLAY_EXIT_CODE.
 void register_qt_backend();
 inline constexpr int NO_DISPLAY_EXIT_CODE = 2;
 

@@ -4,8 +4,9 @@
 // A window's position is its frame's place on the screen and its client area's size: the menu
 // bar (and an editor's status line) come on top of the size the model gives, as a resource
 // script's POSITION measures the client area. The whole window (coordinate mode 1) adds the
-// window manager's frame and title bar, known once the window has been shown. The person's moves, resizes, activation and
-// close button are reported; closing is the model's to decide, so the frame never closes
+// window manager's frame and title bar, known once the window has been shown. The person's moves,
+// resizes and close button are reported, and every activation the window manager makes
+// (QtBackend::window_activated); closing is the model's to decide, so the frame never closes
 // itself.
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -43,13 +44,10 @@ class Frame : public QWidget {
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
-    // The window manager raised the window the person activated: the topmost windows go back
-    // above it, and the modal ones above those.
+    // The window manager raised the window it made active (the person's, or one the program
+    // showed): the topmost windows go back above it, and the modal ones above those.
     view_.backend().restack();
-    const int32_t h = view_.handle();
-    view_.backend().report(h, 0, [h] {
-      if (model().active != h) input::activate(h);
-    });
+    view_.backend().report_activation(view_.handle());
   }
 
  private:
