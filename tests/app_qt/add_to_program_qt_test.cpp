@@ -5,7 +5,10 @@
 // zip file (the real zip and unzip tools), File - Exit; pictures of the
 // windows on the way are written to build/add_to_program/shots. Afterwards every file on disk is
 // checked.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -39,7 +42,17 @@ std::vector<string> names_in(const string& folder) {
 TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
   // The environment laid out under the build tree, beside the built executable (linked, so that
   // it finds its settings file and resource file in its own folder).
+  // Another test program runs this test too (the test of tests beside the person's own
+  // environment), maybe at the same time: runs of it take turns in the folder.
   const string root = IDE_BUILD_DIR "/add_to_program";
+  struct Turn {
+    int fd = ::open(IDE_BUILD_DIR "/add_to_program.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ~Turn() {
+      if (fd >= 0) ::close(fd);  // closing lets the lock go
+    }
+  } turn;
+  ASSERT_GE(turn.fd, 0);
+  ASSERT_EQ(::flock(turn.fd, LOCK_EX), 0);
   fs::remove_all(root);
   for (const char* sub : {"tools", "lib", "res", "parts", "work", "shots", "out"}) fs::create_directories(root + "/" + sub);
   test::IdeProgram ide(root);
