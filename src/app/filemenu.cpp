@@ -199,28 +199,16 @@ void open_file(const std::string& name, rt::Value& programlabel) {
 // The Code window, which shows the kept copy's file `name`, takes the copy's text as a change of
 // its own (marked " *"), so that File - Save writes it back over the file and the question on
 // closing guards it; the copy and its record go once that save succeeds. A text the Code window
-// cannot hold whole is refused with a box, and the copy stays to be offered again.
+// cannot open whole is refused with the box File - Open gives, and the copy stays to be offered
+// again.
 void put_back(const os::KeptCopy& kept, const std::string& name) {
   if (!code_window_shows(name)) return;
-  int32_t limit = 0;
-  TEXTEDIT::EDITWNDGETMAXLENGTH(TEXTEDIT::sdiedit, limit);
-  if (rt::FILESIZE(kept.copy) > limit) {
-    SYSTEM::MSGBOX("The following file is too big to be loaded:\n\n\t" + kept.copy + "\n\nThe maximum size is " +
-                   std::to_string(limit) + " bytes.");
+  const std::optional<std::string> old_text = TEXTEDIT::text_to_open(TEXTEDIT::sdiedit, kept.copy);
+  if (!old_text) {
     rt::check();
     return;
   }
-  rt::Value text = rt::Value::string();
-  if (!SYSTEM::LOADFILE(kept.copy, rt::FILE_TEXT, text) || !text.is(rt::Kind::String)) {
-    rt::check();
-    return;
-  }
-  const std::string old_text(text.as_str().str());
-  if (TEXTEDIT::refused_for_nul(kept.copy, old_text)) {
-    rt::check();
-    return;
-  }
-  DLGUTIL::replace_text(TEXTEDIT::sdiedit, old_text);
+  DLGUTIL::replace_text(TEXTEDIT::sdiedit, *old_text);
   if (rt::check()) return;
   os::take_kept_copy(kept);
 }

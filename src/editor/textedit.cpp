@@ -88,26 +88,30 @@ bool select_line(const rt::Value& window, int32_t line, int32_t* lines = nullptr
   return true;
 }
 
-// Whether the file is not to be opened, told in a box: it could not be read (`text` is nullopt;
-// the box of the read's error names it), or it holds a NUL byte. The Code window's text ends at a
-// NUL, so such a file would show cut, and saving it would write the cut text over the whole.
-// Either way the window keeps what it holds.
-bool refused(std::string_view file, const std::optional<std::string>& text) {
-  if (!text) {
-    // The file cannot be read (another user's file, a named pipe): the box names it, and the
-    // window keeps what it holds.
-    rt::check();
-    return true;
-  }
-  return refused_for_nul(file, *text);
+// Whether the file (of `size` bytes) is too big for the window, told in a box.
+bool too_big(const rt::Value& window, std::string_view file, int32_t size) {
+  int32_t limit = 0;
+  EDITWNDGETMAXLENGTH(window, limit);
+  if (size <= limit) return false;
+  SYSTEM::MSGBOX("The following file is too big to be loaded:\n\n\t" + std::string(file) +
+                 "\n\nThe maximum size is " + std::to_string(limit) + " bytes.");
+  return true;
 }
 
-// The file's text for the open: read once, for the NUL check and the load. Nullopt when it could
-// not be read; the error stays pending for the load to report.
-std::optional<std::string> read_text(std::string_view file) {
+// The file's text for the open, read once, for the NUL check and the load. Nullopt, told in a
+// box, when it is not to be opened: it could not be read (another user's file, a named pipe: the
+// box of the read's error names it), or it holds a NUL byte. The Code window's text ends at a
+// NUL, so such a file would show cut, and saving it would write the cut text over the whole.
+// Either way the window keeps what it holds.
+std::optional<std::string> readable_text(std::string_view file) {
   rt::Value text = rt::Value::string();
-  if (!SYSTEM::LOADFILE(file, rt::FILE_TEXT, text) || !text.is(rt::Kind::String)) return std::nullopt;
-  return text.as_str().take();
+  if (!SYSTEM::LOADFILE(file, rt::FILE_TEXT, text) || !text.is(rt::Kind::String)) {
+    rt::check();
+    return std::nullopt;
+  }
+  std::string read = text.as_str().take();
+  if (refused_for_nul(file, read)) return std::nullopt;
+  return read;
 }
 
 // Reads the file into the window and shows it. `text` is the file as read before the window was
@@ -190,31 +194,30 @@ void EDITWNDGETMAXLENGTH(const rt::Value& window, int32_t& limit) {
     limit = 0;
 }
 
+std::optional<std::string> text_to_open(const rt::Value& window, std::string_view file) {
+  if (too_big(window, file, rt::FILESIZE(file))) return std::nullopt;
+  return readable_text(file);
+}
+
 void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_changed, int32_t line) {
   rt::Call call(CLASS, "EDITWNDOPEN", 0, TEXTEDIT_ERRORHANDLER);
-  int32_t limit = 0;
-  EDITWNDGETMAXLENGTH(window, limit);
   int32_t size = rt::FILESIZE(file);
-  if (size > limit) {
-    SYSTEM::MSGBOX("The following file is too big to be loaded:\n\n\t" + std::string(file) +
-                   "\n\nThe maximum size is " + std::to_string(limit) + " bytes.");
-    return;
-  }
+  if (too_big(window, file, size)) return;
   // Names that differ only in letter case are different files here.
   bool same = EDITWNDGETFILENAME(window) == file;
   bool open = false;
   if (!same) {
     if (size >= 0) {
-      std::optional<std::string> text = read_text(file);
-      if (refused(file, text)) return;
+      std::optional<std::string> text = readable_text(file);
+      if (!text) return;
       open = close_and_load(window, file, std::move(text));
     }
   } else if (!modified(window)) {
     rt::SHOW(window, 0);
     open = true;
   } else if (reload_when_changed) {
-    std::optional<std::string> text = read_text(file);
-    if (refused(file, text)) return;
+    std::optional<std::string> text = readable_text(file);
+    if (!text) return;
     open = close_and_load(window, file, std::move(text));
   } else {
     rt::SHOW(window, 0);

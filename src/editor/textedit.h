@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,9 @@ void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_chan
 // there): a box names the file and says it was not opened. The caller then leaves the window as
 // it is, so that no byte of the file is lost.
 bool refused_for_nul(std::string_view file, std::string_view text);
+// The file's text as the window would open it; nullopt, told in a box as EDITWNDOPEN tells it,
+// when the file is too big for the window, cannot be read, or holds a NUL byte.
+std::optional<std::string> text_to_open(const rt::Value& window, std::string_view file);
 void EDITWNDGETMAXLENGTH(const rt::Value& window, int32_t& limit);
 // Saves the text, asking for a name for an untitled text or when save_as is true.
 void EDITWNDSAVE(rt::Value& window, bool save_as);
