@@ -508,6 +508,35 @@ TEST_F(CrashSaves, TheOldTextComesBackIntoTheFileItselfAndTheCopyGoesOnceItIsSav
   EXPECT_EQ(after.count(offer), 0) << after.box_text();
 }
 
+// Yes when the file whose save was cut off is gone: a box says so and names the copy, the
+// environment goes on with no file in the Code window, and the copy and its record stay, to be
+// offered again at the next start.
+TEST_F(CrashSaves, OldTextOfAFileThatIsGoneStaysToBeOfferedAgain) {
+  const WritingPath save = writing_paths().front();
+  ASSERT_TRUE(cut_off(save));
+  const string file = work() + "/" + save.target;
+  fs::remove(file);
+  const string offer = "A save of '" + file + "' did not finish";
+  const string leave = "menu main file_exit\nanswer &Yes\n";
+
+  const test::IdeRun taken = ide.run("answer &Yes\nanswer OK\nprint sdiedit\n" + leave, {}, {}, work());
+  EXPECT_EQ(taken.exit_code, 0) << taken.err << taken.box_text();
+  EXPECT_EQ(taken.count(offer), 1) << taken.box_text();
+  const string copy = kept_copy_path(taken, file);
+  EXPECT_EQ(taken.count("The following file cannot be opened:\\n\\n\t" + file +
+                        "\\n\\nThe text it had before the save that did not finish is kept in '" + copy + "'."),
+            1)
+      << taken.box_text();
+  EXPECT_EQ(test::Printed::of(taken.out, "sdiedit").own("caption").find(save.target), string::npos)
+      << "the Code window took the file";
+  EXPECT_EQ(copies_on_disk(), std::vector<string>{copy});
+  EXPECT_EQ(records().size(), 1u);
+
+  const test::IdeRun again = ide.run("answer &No\n" + leave, {}, {}, work());
+  EXPECT_EQ(again.exit_code, 0) << again.err << again.box_text();
+  EXPECT_EQ(kept_copy_path(again, file), copy) << again.box_text();
+}
+
 // Saving the old text taken back over a torn file is a save like the others: stopped at each
 // step, it leaves the file torn with its old text in a copy the next start offers, or whole; once
 // the old text is whole in the file, the next start offers nothing and no copy or record stays.
