@@ -80,6 +80,31 @@ TEST_F(QtDevicesTest, TheClipboardIsTheSystems) {
   EXPECT_EQ(14, length);
 }
 
+// Bytes that are no UTF-8 (a single-byte system's accents) go through the clipboard whole between
+// the environment's own windows; other programs read them as Latin-1 characters.
+TEST_F(QtDevicesTest, TheClipboardCarriesEveryByteWhole) {
+  const std::string bytes = "caf\xE9 cr\xE8me \xA3 5 \xC3\xA9t\xC3 \xF0\x9F\x98\x80 \xED\xA0\x80 \xE2\x82";
+  EXPECT_EQ(0, SetText("clipboard", 0, bytes.c_str()));
+  EXPECT_EQ(QString::fromUtf8("caf\u00E9 cr\u00E8me \u00A3 5 \u00E9t\u00C3 \U0001F600 \u00ED\u00A0\u0080 \u00E2\u0082"),
+            QGuiApplication::clipboard()->text());
+  char buf[64] = {};
+  int32_t length = 0;
+  GetTextLength("clipboard", 0, &length);
+  GetText("clipboard", 0, buf, sizeof buf);
+  EXPECT_EQ(bytes, std::string(buf));
+  EXPECT_EQ(static_cast<int32_t>(bytes.size()), length);
+
+  struct Row {
+    std::string_view bytes;
+    std::size_t at, length;
+  };
+  for (const Row& row : {Row{"a", 0, 1}, Row{"\xC3\xA9", 0, 2}, Row{"\xC3", 0, 0}, Row{"\xC0\x80", 0, 0},
+                         Row{"\xE2\x82\xAC", 0, 3}, Row{"\xE0\x80\x80", 0, 0}, Row{"\xED\xA0\x80", 0, 0},
+                         Row{"\xF0\x9F\x98\x80", 0, 4}, Row{"\xF4\x90\x80\x80", 0, 0}, Row{"x\xE9", 1, 0},
+                         Row{"\xA9", 0, 0}, Row{"\xE2\x82", 0, 0}})
+    EXPECT_EQ(row.length, qt::utf8_char_at(row.bytes, row.at)) << row.at << " of " << ::testing::PrintToString(std::string(row.bytes));
+}
+
 TEST_F(QtDevicesTest, DrawingShowsInTheWindowAndItsPictureIsWhatWasDrawn) {
   ASSERT_EQ(0, StartGraph("dlg", 0, 0, 40, 30, 0, 1));
   SetBackColour("dlg", 0, 0x0000FF);  // red fill

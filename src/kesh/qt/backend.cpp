@@ -858,9 +858,9 @@ Size QtBackend::frame_extra(const Window& w) {
   return view != nullptr ? view->frame_extra() : Size{};
 }
 
-std::string QtBackend::clipboard() { return bytes_of(QGuiApplication::clipboard()->text()); }
+std::string QtBackend::clipboard() { return bytes_of_mime(QGuiApplication::clipboard()->mimeData()); }
 
-void QtBackend::set_clipboard(std::string text) { QGuiApplication::clipboard()->setText(qstr(text)); }
+void QtBackend::set_clipboard(std::string text) { QGuiApplication::clipboard()->setMimeData(mime_of_bytes(text)); }
 
 }  // namespace qt
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QMimeData>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -28,6 +29,78 @@ QString qstr(std::string_view bytes) {
 std::string bytes_of(const QString& text) {
   QByteArray utf8 = text.toUtf8();
   return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+std::size_t utf8_char_at(std::string_view bytes, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (bytes.size() - at < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(at + i) & 0x3F);
+  }
+  if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))) return 0;
+  if (code >= 0xD800 && code <= 0xDFFF) return 0;
+  return length;
+}
+
+namespace {
+
+constexpr const char* BYTES_TYPE = "application/x-ide-bytes";
+
+// The bytes as text for other programs: UTF-8 characters as themselves, a lone byte as the
+// Latin-1 character of its value.
+QString text_for_others(std::string_view bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  std::size_t run = 0;  // start of the run of whole UTF-8 characters not yet added
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t length = utf8_char_at(bytes, at);
+    if (length > 0) {
+      at += length;
+      continue;
+    }
+    text += qstr(bytes.substr(run, at - run));
+    text += QChar(static_cast<unsigned char>(bytes[at]));
+    run = ++at;
+  }
+  text += qstr(bytes.substr(run));
+  return text;
+}
+
+}  // namespace
+
+QMimeData* mime_of_bytes(std::string_view bytes) {
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(BYTES_TYPE), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  data->setText(text_for_others(bytes));
+  return data;
+}
+
+std::string bytes_of_mime(const QMimeData* data) {
+  if (data == nullptr) return {};
+  const QString type = QString::fromLatin1(BYTES_TYPE);
+  if (data->hasFormat(type)) {
+    const QByteArray bytes = data->data(type);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  }
+  return bytes_of(data->text());
 }
 
 QColor qcolour(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }

@@ -65,12 +65,24 @@ class QKeySequence;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 
 namespace kesh::qt {
 
 // ---- Conversions (convert.cpp) --------------------------------------------------------------
 QString qstr(std::string_view bytes);
 std::string bytes_of(const QString& text);
+// The length of the UTF-8 character that starts at byte `at` (1 to 4), 0 when the byte there
+// starts none: a lone byte 0x80-0xFF (a single-byte system's accent), a sequence cut short,
+// overlong, or naming a surrogate or a code point past U+10FFFF.
+std::size_t utf8_char_at(std::string_view bytes, std::size_t at);
+// Text moved through the clipboard or by drag and drop carries the model's bytes whole between
+// the environment's own windows: the bytes themselves under a type of the environment's own,
+// beside the plain text other programs read (each UTF-8 character as itself, a byte that starts
+// none as the Latin-1 character of its value). What another program gives is taken as the UTF-8
+// of its plain text.
+QMimeData* mime_of_bytes(std::string_view bytes);
+std::string bytes_of_mime(const QMimeData* data);
 QColor qcolour(int32_t bgr);  // a model colour 0xBBGGRR
 int32_t colour_of(const QColor& colour);
 // The font a model font names (point size; 8 when none is given).
