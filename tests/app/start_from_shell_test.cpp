@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -260,6 +261,50 @@ TEST(StartFromShell, ADisplayThatCannotBeOpenedIsNamedAndTheProgramEnds) {
     EXPECT_NE(run.err.find("KESH_BACKEND=headless"), string::npos) << run.err;
     EXPECT_NE(run.err.find("QT_QPA_PLATFORM=offscreen"), string::npos) << run.err;
     EXPECT_TRUE(run.boxes.empty()) << run.box_text();
+  }
+}
+
+// scripts/ide as the README gives it, started from the person's own folder: a name typed there,
+// bare, below it or whole, opens the person's file, not one of the same name beside the script,
+// and the environment's current folder, kept as LastPath, is the person's. The script's own
+// build steps are stand-ins here (its package check and cmake do nothing), so that it starts the
+// program the tests built, laid out where the script starts it.
+TEST(StartFromShell, TheStartScriptOpensTheFileNamedInThePersonsFolder) {
+  namespace fs = std::filesystem;
+  test::TempDir dir;
+  const string repo = dir.file("repo"), person = dir.file("person"), stubs = dir.file("stubs");
+  for (const string& folder : {repo + "/scripts", repo + "/sub", person + "/sub", stubs, dir.file("elsewhere")})
+    fs::create_directories(folder);
+  fs::copy_file(IDE_SOURCE_DIR "/scripts/ide", repo + "/scripts/ide");
+  for (const string& does_nothing : {repo + "/scripts/deps", stubs + "/cmake"}) {
+    test::write_file(does_nothing, "#!/bin/sh\nexit 0\n");
+    fs::permissions(does_nothing, fs::perms::owner_all);
+  }
+  test::IdeProgram ide(repo + "/build-ide");
+  // The launcher's first argument is the program itself: the script starts it.
+  ide.launch_through({"/bin/sh", "-c", "shift; exec \"$0\" \"$@\"", repo + "/scripts/ide"});
+  const string path = stubs + ":" + std::getenv("PATH");
+  const string whole = dir.file("elsewhere/Whole.cls");
+  struct Row {
+    string argument, file;
+  };
+  const std::vector<Row> rows = {
+      {"First.cls", person + "/First.cls"}, {"sub/x.cls", person + "/sub/x.cls"}, {whole, whole}};
+  for (const Row& r : rows) {
+    test::write_file(r.file, "Quendrel class " + r.argument + "\r\n\r\nEnd class\r\n");
+    if (r.argument[0] != '/') test::write_file(repo + "/" + r.argument, "beside the script\r\n");
+  }
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.argument);
+    const test::IdeRun run = ide.run("print sdiedit\nclose main\n", {r.argument}, {{"PATH", path.c_str()}}, person);
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    EXPECT_TRUE(run.boxes.empty()) << run.box_text();
+    const string code_window = window_line(run.out, "sdiedit");
+    EXPECT_TRUE(printed_as(code_window, "caption", r.file)) << code_window;
+    EXPECT_TRUE(printed_as(code_window, "text", test::read_file(r.file))) << code_window;
+    const string settings = test::read_file(ide.ini());
+    const std::size_t last = settings.find("\nLastPath=");
+    EXPECT_EQ(settings.substr(last + 1, settings.find('\n', last + 1) - last - 1), "LastPath=\"" + person + "/\"\r");
   }
 }
 
