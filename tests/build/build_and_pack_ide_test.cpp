@@ -338,4 +338,25 @@ TEST_F(InIde, EachCopyKeepsItsFilesPermissionBitsAndTheCopiedProgramStarts) {
   }
 }
 
+// Program - Add Class's "Copy file" copies a class from another folder, with its resource script,
+// into the program's folder: each copy has the permission bits of its file, as the packager's.
+TEST_F(InIde, AddClassCopiesAClassAndItsScriptWithTheirPermissionBits) {
+  const string main = write("Main.cls", MAIN_CLASS);
+  const string klass = dir.file("shared/Helper.cls"), script = dir.file("shared/Helper.rc");
+  fs::create_directories(dir.file("shared"));
+  test::write_file(klass, "Quendrel class Helper\r\n\r\nEnd class\r\n");
+  test::write_file(script, "");
+  fs::permissions(klass, static_cast<fs::perms>(0600));
+  fs::permissions(script, static_cast<fs::perms>(0640));
+  const ::mode_t was = ::umask(022);
+  const test::IdeRun r =
+      run(main, "menu main program_add_class\nfile " + quoted(klass) + "\nanswer \"Copy file\"\n");
+  ::umask(was);
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+  ASSERT_TRUE(fs::exists(app("Helper.cls"))) << r.box_text();
+  ASSERT_TRUE(fs::exists(app("Helper.rc"))) << r.box_text();
+  EXPECT_EQ(octal(fs::status(app("Helper.cls")).permissions()), "0600");
+  EXPECT_EQ(octal(fs::status(app("Helper.rc")).permissions()), "0640");
+}
+
 }  // namespace
