@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +167,26 @@ string environment_socket(const string& runtime) {
   return {};
 }
 
+// Starts the environment waiting for a query tool that runs until the file `hold` exists, behind
+// two modal windows; once it ends, the environment does `after` and quits. Returns once the tool
+// runs (or a minute passed).
+std::unique_ptr<test::IdeProgram::Started> start_waiting(const test::IdeProgram& ide, const test::TempDir& dir,
+                                                         const string& hold, const string& after) {
+  auto first = ide.start(SQL_LOGIN_TEST
+                         "answer OK\n"
+                         "click odbc btncancel\n"
+                         "click choosedatasourcedlg idcancel\n" +
+                             after +
+                             "print main\n"
+                             "menu main file_exit\n"
+                             "answer &Yes\n",
+                         {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}});
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return first;
+}
+
 // The first start waits for a query tool (held until the test lets it go) behind two modal
 // windows, while a slow peer holds a connection to it; second starts hand it one name each. Each
 // ends without a box, the files open once the environment is free again, in the order they came
@@ -185,18 +206,8 @@ TEST(StartFromShell, EveryNameHandedOverOpensBesideASlowPeer) {
   for (const std::vector<Named>& handed : rounds) {
     SCOPED_TRACE(handed.back().argument);
     const string hold = dir.file("hold " + string(handed.back().file));
-    auto first = ide.start(SQL_LOGIN_TEST
-                           "answer OK\n"
-                           "click odbc btncancel\n"
-                           "click choosedatasourcedlg idcancel\n" +
-                               CHANGE_BACKUP_SAVE +
-                               "print main\n"
-                               "menu main file_exit\n"
-                               "answer &Yes\n",
-                           {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}});
+    auto first = start_waiting(ide, dir, hold, CHANGE_BACKUP_SAVE);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const string socket = environment_socket(ide.places().runtime());
     {
       SlowPeer slow(socket);
@@ -294,17 +305,7 @@ TEST(StartFromShell, ASecondStartHandsItsFileOverWhateverItsDisplay) {
   for (const Row& r : rows)
     if (r.exit_code == 0) test::write_file(dir.file(r.file), CLASS_TEXT);
   const string hold = dir.file("hold");
-  auto first = ide.start(SQL_LOGIN_TEST
-                         "answer OK\n"
-                         "click odbc btncancel\n"
-                         "click choosedatasourcedlg idcancel\n"
-                         "print main\n"
-                         "menu main file_exit\n"
-                         "answer &Yes\n",
-                         {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}});
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto first = start_waiting(ide, dir, hold, "");
   for (const Row& r : rows) {
     SCOPED_TRACE(string("DISPLAY ") + (r.display ? r.display : "-") + ", " + r.file);
     const test::IdeRun second =
