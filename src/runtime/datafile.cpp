@@ -351,8 +351,9 @@ int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool app
         appended.seek(appended.size()) != 0)
       return ERR_FILE_WRITE;
   } else {
-    const bool whole = start == 1 && count == -1;
-    const int bits = whole ? static_cast<int>(in.info().permissions) : os::CREATE_BITS;
+    const os::FileInfo source_info = in.info();
+    const bool whole = start == 1 && count == -1 && source_info.exists;
+    const int bits = whole ? static_cast<int>(source_info.permissions) : os::CREATE_BITS;
     if (save.emplace(target, bits).error() != 0) return ERR_FILE_WRITE;
   }
   os::File& out = appending ? appended : save->file().handle;
