@@ -249,7 +249,12 @@ void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel) {
   const std::string folder = IDECORE::GETEXAMPLEDIR();
   const std::string main_file = PROJEDIT::PROJECTGETMAINFILE(PROJEDIT::projecteditordlg());
   // An examples folder left empty names no folder (not the root, where every folder would be an example).
-  if (rt::is_unset_folder(folder) || rt::DISKSPACE(folder) < 0) {
+  if (rt::is_unset_folder(folder)) {
+    SYSTEM::MSGBOX("Can't open examples, no examples folder is set.\nSet the Examples folder in Tools-Options-Paths.");
+    rt::check();
+    return;
+  }
+  if (rt::DISKSPACE(folder) < 0) {
     SYSTEM::MSGBOX("Can't open examples, the path to the example files cannot be found.\nThe following path is "
                    "invalid:\n\n" +
                    tab + "'" + folder + "'\n\nUse Tools-Options-Paths to set up the paths correctly.");

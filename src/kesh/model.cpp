@@ -918,6 +918,7 @@ void Model::reset() {
   job = Surface{};
   printing = false;
   page = 0;
+  print_file.clear();
   job_font = default_font();
   job_back = 0xFFFFFF;
   job_fore = 0x000000;

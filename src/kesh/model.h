@@ -385,6 +385,8 @@ class Model {
   int32_t job_fore = 0x000000;
   bool printing = false;
   int32_t page = 0;
+  // The file the print dialog's last choice names for the next job (PrintChoice::file).
+  std::string print_file;
   std::string array_values_text;  // GetArrayValues' answer, the library's until its next call
   std::string app_icon;
 

@@ -45,6 +45,7 @@ FileInfo info_of(const struct stat& st, std::string_view component) {
   info.device = static_cast<uint64_t>(st.st_dev);
   info.inode = static_cast<uint64_t>(st.st_ino);
   info.changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  info.permissions = static_cast<uint32_t>(st.st_mode & 0777);
   uint32_t a = 0;
   if (info.is_folder) a |= ATTR_DIRECTORY;
   if ((st.st_mode & 0222) == 0 && !S_ISLNK(st.st_mode)) a |= ATTR_READONLY;
@@ -801,8 +802,8 @@ void Replacement::release() {
   target_fd_ = -1;
 }
 
-int Replacement::begin(std::string_view target, File& file, int mode) {
-  return begin_native(native_path(target), file, mode);
+int Replacement::begin(std::string_view target, File& file, int mode, int create_bits) {
+  return begin_native(native_path(target), file, mode, create_bits);
 }
 
 int Replacement::begin_in_place(File& file) {
@@ -814,7 +815,7 @@ int Replacement::begin_in_place(File& file) {
   return err;
 }
 
-int Replacement::begin_native(std::string path, File& file, int mode) {
+int Replacement::begin_native(std::string path, File& file, int mode, int create_bits) {
   file.close();
   if (!temp_.empty()) static_cast<void>(remove_synced(temp_));
   release();
@@ -848,7 +849,8 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
   remove_stale_in(folder, base);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temp = folder + ".~" + std::string(base.substr(0, TEMP_BASE_CHARS)) + "." + random_hex();
-    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, set_mode ? 0600 : 0666);
+    const mode_t bits = set_mode ? 0600 : static_cast<mode_t>(create_bits) & 0777;
+    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, bits);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       const int err = errno_or(EIO);

@@ -49,6 +49,7 @@ struct FileInfo {
   uint64_t inode = 0;      // with the device, tells one file or folder from every other
   int64_t changed_ns = 0;  // last change of the bytes or the attributes, nanoseconds since 1970
   bool is_link = false;    // the name is a symbolic link (given by list_folder only)
+  uint32_t permissions = 0;  // the permission bits (rwx for owner, group and others)
 };
 
 // What the name is (symbolic links followed; a dangling link is reported as a file).
@@ -130,6 +131,9 @@ class File {
 // The permission bits of a replacement that keeps the target's own; a new target gets what
 // creating a file gives.
 inline constexpr int KEEP_MODE = -1;
+// What creating a file gives: these permission bits less the umask (or what the folder's default
+// ACL gives).
+inline constexpr int CREATE_BITS = 0666;
 
 // A new file beside a target that takes the target's place only when committed: the way every
 // save replaces a file whole. The temporary is created exclusively in the target's folder. It
@@ -138,7 +142,8 @@ inline constexpr int KEEP_MODE = -1;
 // existing target keeps its owner and group, its ACL and its extended attributes (those this
 // user can see), and no ACL the folder would give a new file is added: the new file grants
 // nobody more than the old one did. A target that is a symbolic link keeps the link, and the
-// file it points to is replaced.
+// file it points to is replaced. With KEEP_MODE, a new target is created with `create_bits`
+// (rwx bits only) as creating any file is, less the umask: a copy of a program stays a program.
 // A running replacement holds its temporary locked. When one begins, the temporaries of earlier
 // replacements of the same target that nobody holds (their program ended half-way) are removed:
 // files of this naming beside the target, owned by this user.
@@ -168,9 +173,9 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   // Creates the temporary, open for reading and writing, in `file`.
-  [[nodiscard]] int begin(std::string_view target, File& file, int mode = KEEP_MODE);
+  [[nodiscard]] int begin(std::string_view target, File& file, int mode = KEEP_MODE, int create_bits = CREATE_BITS);
   // The same for a POSIX path taken as it is (no drive or "\" mapping).
-  [[nodiscard]] int begin_native(std::string path, File& file, int mode = KEEP_MODE);
+  [[nodiscard]] int begin_native(std::string path, File& file, int mode = KEEP_MODE, int create_bits = CREATE_BITS);
   // Syncs `file` and lets it take the target's place (or writes it over the target in place),
   // then closes it.
   [[nodiscard]] int commit(File& file);

@@ -140,6 +140,18 @@ bool display_present() { return named("QT_QPA_PLATFORM") || named("WAYLAND_DISPL
 
 }  // namespace
 
+std::unique_ptr<Backend> choose_backend_for_person() {
+  if (!display_present() && !named("KESH_BACKEND")) {
+    std::fprintf(stderr,
+                 "%s: no display is named (neither DISPLAY nor WAYLAND_DISPLAY is set); set DISPLAY or "
+                 "WAYLAND_DISPLAY to the display to show the windows on, or run a script of actions (KESH_SCRIPT) "
+                 "with KESH_BACKEND=headless or QT_QPA_PLATFORM=offscreen (see the README)\n",
+                 program_invocation_short_name);
+    os::exit_process(NO_DISPLAY_EXIT_CODE);
+  }
+  return choose_backend();
+}
+
 void register_qt_backend() {
   static bool registered = false;
   if (registered) return;

@@ -6,14 +6,19 @@
 // the answer as the person gives it (its text typed, its item chosen, its button pressed); a
 // common dialog is closed again and the script's choice is the answer.
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -344,6 +349,19 @@ void keep_style_across_families(QFontDialog& dialog, bool bold, bool italic) {
       Qt::QueuedConnection);
 }
 
+// A font is its family, size, boldness and slant: the dialog's effects (strikeout, underline)
+// and its writing system, which no font keeps, are not offered. They are the dialog's check
+// boxes and the list beside the family lists, and the label that names that list.
+void offer_only_kept_choices(QFontDialog& dialog) {
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+    box->hide();
+    if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget())) group->hide();
+  }
+  for (QComboBox* list : dialog.findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly)) list->hide();
+  for (QLabel* label : dialog.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (qobject_cast<QComboBox*>(label->buddy()) != nullptr) label->hide();
+}
+
 }  // namespace
 
 BoxReply QtBackend::box(const BoxRequest& r, const BoxReply* given) {
@@ -406,6 +424,7 @@ std::optional<Font> QtBackend::choose_font(const std::string& title, int32_t, co
   if (start.name.empty()) start = default_font();
   QFontDialog dialog(qfont(start), active_frame());
   dialog.setWindowTitle(qstr(title));
+  offer_only_kept_choices(dialog);
   keep_style_across_families(dialog, start.bold, start.italic);
   return choose<Font>(
       dialog, given,
@@ -428,10 +447,15 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
                                                      const PrintChoice& initial,
                                                      const std::optional<PrintChoice>* given) {
   QPrinter printer;
-  if (QPrinterInfo::availablePrinterNames().contains(qstr(initial.printer)))
+  // Printing to a file, the dialog proposes this one (the person may type another).
+  const QString proposed =
+      initial.file.empty() ? QDir::homePath() + QStringLiteral("/print.pdf") : qstr(initial.file);
+  if (QPrinterInfo::availablePrinterNames().contains(qstr(initial.printer))) {
     printer.setPrinterName(qstr(initial.printer));
-  else
+  } else {
     printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(proposed);
+  }
   if (initial.copies > 0) printer.setCopyCount(initial.copies);
   if (initial.from_page > 0 && initial.to_page >= initial.from_page)
     printer.setFromTo(initial.from_page, initial.to_page);
@@ -443,11 +467,13 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
     dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
     if (initial.selection) dialog.setPrintRange(QAbstractPrintDialog::Selection);
   }
-  return choose<PrintChoice>(
+  std::optional<PrintChoice> chosen = choose<PrintChoice>(
       dialog, given,
       [&]() -> std::optional<PrintChoice> {
         PrintChoice c;
-        c.printer = printer.outputFormat() == QPrinter::PdfFormat ? std::string("PDF") : bytes_of(printer.printerName());
+        const bool to_file = printer.outputFormat() == QPrinter::PdfFormat;
+        c.printer = to_file ? std::string("PDF") : bytes_of(printer.printerName());
+        if (to_file) c.file = bytes_of(printer.outputFileName());
         c.copies = printer.copyCount();
         c.from_page = printer.fromPage();
         c.to_page = printer.toPage();
@@ -456,6 +482,9 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
         c.selection = dialog.printRange() == QAbstractPrintDialog::Selection;
         return c;
       });
+  // The script's choice of the file printer takes the file the dialog showed.
+  if (given != nullptr && chosen && chosen->printer == "PDF" && chosen->file.empty()) chosen->file = bytes_of(proposed);
+  return chosen;
 }
 
 std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, int32_t handle, Size least, const Rect& rect,

@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "kesh/backend.h"
+#include "os/files.h"
 
 class QObject;
 class QSocketNotifier;
@@ -419,7 +420,7 @@ class QtBackend : public Backend {
   std::vector<std::string> printers() override;
   Size page_size() override;
   int32_t dpi() override { return 96; }
-  bool start_job(const std::string& printer, int32_t copies) override;
+  bool start_job(const std::string& printer, int32_t copies, const std::string& file) override;
   void new_page() override;
   void end_job() override;
 
@@ -499,7 +500,8 @@ class QtBackend : public Backend {
   // The press whose click is being delivered, if it is the last one: taken once.
   std::optional<Press> take_press(int32_t window);
 
-  // Where print jobs to the "PDF" printer are written (a new file each), and the last one.
+  // Where print jobs to the "PDF" printer that name no file are written (a new file each), and
+  // the file of the last job.
   std::string pdf_folder;
   std::string last_pdf;
 
@@ -548,6 +550,10 @@ class QtBackend : public Backend {
     QPainter painter;
     PaintState state;  // what `painter` holds
     std::string file;  // a PDF job's
+    // A PDF job to a file the person named is written as a save: to a new file that takes the
+    // named one's place only once the job is whole (os::Replacement).
+    os::Replacement replacement;
+    os::File written;
   };
   std::unique_ptr<Job> job_;
   friend class Input;
