@@ -1,13 +1,15 @@
 #include "dialogs/whole_values.h"
 
 #include "library/system.h"
+#include "runtime/dialogs.h"
 
 namespace dialogs {
 
 std::string too_long_text(std::string_view field, std::size_t needed, int32_t limit) {
   const std::string nl(SYSTEM::NEWLINE);
   return "The value of '" + std::string(field) + "' is too long to be kept." + nl + "At most " +
-         std::to_string(limit) + " characters can be kept there; with this value " + std::to_string(needed) +
+         std::to_string(limit) + " bytes can be kept there" + std::string(rt::BYTES_OF_A_CHARACTER) +
+         "; with this value " + std::to_string(needed) +
          " would be needed." + nl + "Nothing has been changed: please shorten the value, then try again.";
 }
 

@@ -63,10 +63,12 @@ bool accepted(int32_t result) { return result == 1 || result == FIRST_BUTTON; }
 }  // namespace
 
 void refuse_long_name(std::string_view name, std::string_view what, bool cut) {
+  // The limit counts the name's bytes: a character outside ASCII takes two to four of them.
+  const std::string size = cut ? "more than " + std::to_string(name.size()) : std::to_string(name.size());
   MSGBOXEX("The following " + std::string(what) + ":\n\n\t'" + std::string(name) + (cut ? "..." : "") +
-               "'\n\ncannot be used. Its name is longer than the " + std::to_string(NAME_MAX_CHARS) +
-               " characters a name can hold here.\nGive it a shorter name or move it to a folder with a shorter "
-               "path, and try again.",
+               "'\n\ncannot be used. Its name takes " + size + " bytes, more than the " +
+               std::to_string(NAME_MAX_CHARS) + " bytes a name can hold here" + std::string(BYTES_OF_A_CHARACTER) +
+               ".\nGive it a shorter name or move it to a folder with a shorter path, and try again.",
            0, "", "", "", 0);
 }
 
