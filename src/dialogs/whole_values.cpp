@@ -19,4 +19,12 @@ bool fits_whole(std::string_view field, std::string_view stored, int32_t limit) 
   return false;
 }
 
+bool held_on_one_line(std::string_view field, std::string_view value) {
+  if (value.find_first_of("\r\n") == std::string_view::npos) return true;
+  const std::string nl(SYSTEM::NEWLINE);
+  SYSTEM::MSGBOX("The value of '" + std::string(field) + "' holds a line end, which the settings file cannot keep." +
+                 nl + "Nothing has been changed: please remove the line end, then try again.");
+  return false;
+}
+
 }  // namespace dialogs

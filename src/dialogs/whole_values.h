@@ -18,4 +18,8 @@ std::string too_long_text(std::string_view field, std::size_t needed, int32_t li
 // when it does not, the box is shown and the answer is false.
 bool fits_whole(std::string_view field, std::string_view stored, int32_t limit);
 
+// Whether the value of `field` holds no line end: a setting is one line of the settings file,
+// which would keep only the value's first line. When it holds one, the box saying so, and false.
+bool held_on_one_line(std::string_view field, std::string_view value);
+
 }  // namespace dialogs

@@ -155,9 +155,12 @@ int32_t GENOPTIONSDLG(int32_t event, int32_t id, int32_t value) {
     // A stored caption may hold product tokens: the combo shows it as the main window will.
     rt::SETCOMBOTEXT(w.combo1, CODEWIZ::MAKEPRODUCTREPLACEMENTS(rt::GETCOMBOTEXT(w.combo1)));
   } else if (event == SYSTEM::COMMAND_EVENT && id == rt::ref_id(w.pushbutton1)) {
-    // The title is stored as the combo box's text is read, at most COMBOTEXT_MAX characters: a
-    // longer one is refused rather than kept cut.
-    if (!dialogs::fits_whole("Main window title", rt::GETTEXT(w.combo1), rt::COMBOTEXT_MAX)) return 0;
+    // The title is stored as the combo box's text is read, at most COMBOTEXT_MAX bytes on one
+    // line: a longer one, or one holding a line end, is refused rather than kept cut.
+    const std::string title = rt::GETTEXT(w.combo1);
+    if (!dialogs::held_on_one_line("Main window title", title) ||
+        !dialogs::fits_whole("Main window title", title, rt::COMBOTEXT_MAX))
+      return 0;
     PROFSTR::SAVEINIFILE(IDECORE::GETIDEINIFILE(), w.window, false, false);
     rt::HIDE(w.window);
   }

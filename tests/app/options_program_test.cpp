@@ -240,4 +240,37 @@ TEST_F(OptionsProgram, ThePathsWindowKeepsEachFolderWholeOrRefusesItAtOk) {
   }
 }
 
+// The other windows whose typed text is kept in the settings refuse a line end at OK the same
+// way, with a box naming the field, rather than keep only its first line: Run - Arguments, the
+// compiler options' extra switches and the main window title of the general options.
+TEST_F(OptionsProgram, TextKeptInTheSettingsIsRefusedWithALineEnd) {
+  struct Row {
+    const char* field;
+    string script;  // opens the window and types the text
+    const char* window;
+    const char* section;
+    const char* key;
+  };
+  const std::vector<Row> rows = {
+      {"Arguments", "menu main run_arguments\nfill argumentsdlg edit1 \"one\\ntwo\"\n", "argumentsdlg", "ArgumentsDlg",
+       "Edit1"},
+      {"Extra switches", "menu main tools_options_comp\nfill compoptionsdlg extra \"-a\\r\\n-b\"\n", "compoptionsdlg",
+       "CompOptionsDlg", "Extra"},
+      {"Main window title", "menu main tools_options_gen\nfill genoptionsdlg combo1 \"Title\\nsecond\"\n", "genoptionsdlg",
+       "GenOptionsDlg", "Combo1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.field);
+    const string before = get(row.section, row.key);
+    const test::IdeRun r = run(row.script + "click " + row.window + " pushbutton1\nanswer OK\nprint " + row.window +
+                               "\nclick " + row.window + " pushbutton2\n");
+    EXPECT_EQ(r.count("The value of '" + string(row.field) +
+                      "' holds a line end, which the settings file cannot keep.\\nNothing has been changed"),
+              1)
+        << r.box_text();
+    EXPECT_TRUE(test::Printed::of(r.out, row.window).found) << "the window did not stay open";
+    EXPECT_EQ(get(row.section, row.key), before);
+  }
+}
+
 }  // namespace
