@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -518,8 +519,22 @@ class CrashSaves : public test::SaveSession {
   std::vector<string> program_launcher;  // see run_program
 };
 
-TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
+// Every writing path of the environment stopped at every step, one test per path (each some
+// hundred starts of the program), so that each has a time of its own and they may run side by
+// side. The names are those of writing_paths(), which every test checks.
+const char* const kWritingPathNames[] = {"CodeWindowSave",         "CodeWindowSaveAs", "RestorePoint",
+                                         "DesignerResourceScript", "DataFileDelimited", "DataFileXml",
+                                         "DataFileXbase"};
+
+class EveryWritingPath : public CrashSaves, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryWritingPath, StoppedAtEveryStepLeavesOldOrNewBytesWhole) {
+  std::vector<string> names;
+  for (const WritingPath& path : writing_paths()) names.push_back(path.name);
+  ASSERT_EQ(names, std::vector<string>(std::begin(kWritingPathNames), std::end(kWritingPathNames)))
+      << "a writing path has no test of its own";
   for (const WritingPath& path : writing_paths()) {
+    if (path.name != string(GetParam())) continue;
     for (const bool in_place : {false, true}) {
       SCOPED_TRACE(string(path.name) + (in_place ? ", written in place" : ", replaced"));
       const int steps = sweep(path, in_place);
@@ -528,6 +543,9 @@ TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(CrashSaves, EveryWritingPath, testing::ValuesIn(kWritingPathNames),
+                         [](const testing::TestParamInfo<const char*>& param) { return string(param.param); });
 
 // A save in place stopped half-way: each start offers the copy of the old text (once when the file
 // is named on the command line: it is asked about as it opens), and so does File - Open of the
