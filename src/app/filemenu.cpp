@@ -18,10 +18,12 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/clock.h"
 #include "os/files.h"
 #include "os/text.h"
 #include "program/projedit.h"
 #include "runtime/datafile.h"
+#include "runtime/datetime.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
@@ -155,10 +157,15 @@ std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_v
       std::erase_if(copies, [&](const os::KeptCopy& kept) { return kept.record == own.record; });
   }
   for (const os::KeptCopy& kept : copies) {
+    // Each save of a file that was cut off has a copy of its own, the newest first: the time the
+    // save began tells them apart.
+    const os::LocalTime t = os::local_time(kept.saved / 1000000000);
+    const std::string began = rt::DATETIMEFIELDSTOTEXT({t.year, t.month, t.day, t.hour, t.minute, t.second, 0});
     int32_t answer = 0;
     SYSTEM::MSGBOX("A save of '" + kept.target +
-                       "' did not finish: the environment ended while the file was being written.\n\nThe text "
-                       "the file had before that save is kept in '" +
+                       "' did not finish: the environment ended while the file was being written (the save "
+                       "began on " + began.substr(0, 10) + " at " + began.substr(11, 8) +
+                       ").\n\nThe text the file had before that save is kept in '" +
                        kept.copy + "'.\n\nOpen the file with that text now? It is not saved until you save the file.",
                    SYSTEM::MB_YESNO + SYSTEM::MB_ICONEXCLAMATION, answer);
     if (rt::check()) return std::nullopt;

@@ -187,8 +187,15 @@ void send_file(int32_t handle, int32_t id, const std::string& file) {
 
 // A second start: its command line's file goes to the running environment's File - Open.
 void hand_over() {
-  const std::string file = IDECORE::GETCOMMANDLINEFILE();
-  // A name the environment cannot hold is refused here; the running environment is not asked.
+  std::string unmade;
+  const std::string file = IDECORE::GETCOMMANDLINEFILE(unmade);
+  // A name the environment cannot hold, or a relative one typed in a folder that cannot be read,
+  // is refused here; the running environment is not asked.
+  if (!unmade.empty()) {
+    IDECORE::refuse_unmade_name(file, unmade);
+    rt::HALTPROGRAM();
+    return;
+  }
   if (!rt::name_can_be_held(file)) {
     rt::HALTPROGRAM();
     return;

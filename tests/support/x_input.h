@@ -290,6 +290,8 @@ class XInput {
                                : c == '_' ? "underscore"
                                : c == ' ' ? "space"
                                : c == ':' ? "colon"
+                               : c == ';' ? "semicolon"
+                               : c == '"' ? "quotedbl"
                                           : std::string(1, c);
       const KeySym sym = XStringToKeysym(name.c_str());
       const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
