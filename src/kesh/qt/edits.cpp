@@ -15,6 +15,9 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <optional>
+
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
 #include "kesh/util.h"
@@ -71,10 +74,17 @@ void TextField::changed() {
   const QString old = shown_;
   const QString now = text();
   const qsizetype most = std::min(old.size(), now.size());
-  qsizetype prefix = 0;
-  while (prefix < most && old[prefix] == now[prefix]) ++prefix;
+  // The part that changed ends where the caret now is, as a key or a paste leaves it: where the
+  // same character stands twice ("ZZ" with one Z deleted) the text alone cannot tell which went.
+  const qsizetype at = std::clamp<qsizetype>(caret(), 0, now.size());
   qsizetype suffix = 0;
+  while (suffix < std::min(most, now.size() - at) && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+    ++suffix;
+  qsizetype prefix = 0;
+  while (prefix < std::min(most - suffix, at) && old[prefix] == now[prefix]) ++prefix;
+  // Further on each side where the caret does not tell (an edit that left it elsewhere).
   while (suffix < most - prefix && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix]) ++suffix;
+  while (prefix < most - suffix && old[prefix] == now[prefix]) ++prefix;
   // A character outside the first plane is two code units: neither end splits one.
   if (prefix > 0 && old[prefix - 1].isHighSurrogate()) --prefix;
   if (suffix > 0 && old[old.size() - suffix].isLowSurrogate()) --suffix;
@@ -106,7 +116,18 @@ void TextField::moved() {
   }
   const int32_t h = view_.handle(), id = view_.id();
   const int32_t at = static_cast<int32_t>(from) + 1, count = static_cast<int32_t>(to - from);
-  view_.backend().report(h, id, [h, id, at, count] { input::select_text(h, id, at, count); });
+  // The positions are the model's as the widget expects it to be once the person's edits before
+  // this move are in. When it is not (it kept less than was typed, at its length limit, or the
+  // program changed the text meanwhile), the move is stale: the model keeps its own caret, which
+  // the widget then shows.
+  std::optional<std::string> expected;
+  if (now == shown_) expected = model_;
+  view_.backend().report(h, id, [h, id, at, count, expected] {
+    Window* w = model().window(h);
+    const Object* o = w != nullptr ? w->object(id) : nullptr;
+    if (o == nullptr || (expected && (o->type == "Combobox" ? o->combo_text : o->text) != *expected)) return;
+    input::select_text(h, id, at, count);
+  });
 }
 
 namespace {
@@ -261,6 +282,7 @@ class LineField : public TextField {
  protected:
   QString text() const override { return line_->text(); }
   void set_text(const QString& text) override { line_->setText(text); }
+  int caret() const override { return line_->cursorPosition(); }
   std::pair<int, int> selection() const override {
     if (!line_->hasSelectedText()) return {line_->cursorPosition(), 0};
     return {line_->selectionStart(), static_cast<int>(line_->selectedText().size())};
@@ -296,6 +318,7 @@ class PlainField : public TextField {
  protected:
   QString text() const override { return edit_->toPlainText(); }
   void set_text(const QString& text) override { edit_->setPlainText(text); }
+  int caret() const override { return edit_->textCursor().position(); }
   std::pair<int, int> selection() const override {
     const QTextCursor cursor = edit_->textCursor();
     return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};

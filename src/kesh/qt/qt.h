@@ -191,6 +191,7 @@ class TextField {
   virtual QString text() const = 0;
   virtual void set_text(const QString& text) = 0;
   virtual std::pair<int, int> selection() const = 0;  // start and length in the widget
+  virtual int caret() const = 0;                      // where the caret is in the widget
   virtual void select(int start, int length) = 0;
   // The person changed the text, or moved the caret or the selection.
   void changed();
