@@ -32,6 +32,8 @@
 #include "kesh/qt/qt.h"
 #include "kesh/util.h"
 #include "os/files.h"
+#include "os/patterns.h"
+#include "os/text.h"
 
 namespace kesh::qt {
 
@@ -40,34 +42,6 @@ namespace {
 constexpr int32_t MULTIPLE_FILES = 0x10;
 constexpr int NAME_ROLE = Qt::UserRole;  // a row's name, its bytes
 constexpr int FOLDER_ROLE = Qt::UserRole + 1;
-
-bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
-
-// "*" and "?" against a name, a-z and A-Z alike; "*.*" is every name, and a pattern ending in
-// ".*" takes a name without an extension too.
-bool matches(std::string_view pattern, std::string_view name) {
-  if (pattern == "*.*" || pattern == "*") return true;
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos &&
-      matches(pattern.substr(0, pattern.size() - 2), name))
-    return true;
-  std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || os::upper_ascii(pattern[p]) == os::upper_ascii(name[n]))) {
-      ++p;
-      ++n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
 
 // A type of the list: its caption and its patterns.
 struct FileType {
@@ -206,7 +180,7 @@ class FileDialog : public QDialog {
     types_list_ = file_types(request_.filter);
     // A pattern that names no file of the folder is the type shown when no types are given.
     std::string shown_name = name;
-    if (has_wildcards(name) && !os::file_info(joined(folder, name)).exists) {
+    if (os::has_wildcards(name) && !os::file_info(joined(folder, name)).exists) {
       if (types_list_.empty()) types_list_.push_back({qstr(name), {name}});
       shown_name.clear();
     }
@@ -238,7 +212,7 @@ class FileDialog : public QDialog {
       if (e.name.empty() || e.name.front() == '.') continue;
       if (!e.info.is_folder && (request_.kind == FileRequest::Kind::Folder ||
                                 std::none_of(patterns_.begin(), patterns_.end(),
-                                             [&](const std::string& p) { return matches(p, e.name); })))
+                                             [&](const std::string& p) { return os::wildcard_match(p, e.name); })))
         continue;
       rows.push_back(&e);
     }
@@ -302,7 +276,7 @@ class FileDialog : public QDialog {
       refuse(typed, "Folder not found.\nCheck the folder name and try again.");
       return;
     }
-    if (request_.kind == FileRequest::Kind::Open && !info.exists && has_wildcards(typed)) {
+    if (request_.kind == FileRequest::Kind::Open && !info.exists && os::has_wildcards(typed)) {
       // A pattern: the files it matches, in the folder it names.
       const std::size_t slash = path.find_last_of('/');
       const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
