@@ -192,16 +192,16 @@ class FileDialog : public QDialog {
     name_->setText(qstr(shown_name));
   }
 
+  // Goes to a folder and lists it. A folder that cannot be listed is gone to all the same (Up
+  // leads out of it), its list holding one row that says why: nothing is taken as empty.
   void go_to(const std::string& folder) {
-    std::vector<os::FolderEntry> entries;
-    if (const int err = os::list_folder(folder, entries); err != 0) {
-      QMessageBox::warning(this, windowTitle(),
-                           qstr("The folder " + folder + " cannot be listed: " + os::read_failure_reason(err) + "."));
-      return;
-    }
     folder_path_ = folder;
-    entries_ = std::move(entries);
     folder_->setText(qstr(folder_path_));
+    refused_.clear();
+    if (const int err = os::list_folder(folder, entries_); err != 0) {
+      entries_.clear();
+      refused_ = "This folder cannot be listed: " + os::read_failure_reason(err) + ".";
+    }
     list();
   }
 
@@ -225,6 +225,11 @@ class FileDialog : public QDialog {
     const QIcon file_icon = style()->standardIcon(QStyle::SP_FileIcon);
     const QSignalBlocker quiet(list_);
     list_->clear();
+    if (!refused_.empty()) {
+      auto* why = new QListWidgetItem(qstr(refused_), list_);
+      why->setFlags(Qt::NoItemFlags);
+      return;
+    }
     for (const os::FolderEntry* e : rows) {
       auto* item = new QListWidgetItem(e->info.is_folder ? folder_icon : file_icon, qstr(e->name), list_);
       item->setData(NAME_ROLE, QByteArray(e->name.data(), static_cast<qsizetype>(e->name.size())));
@@ -298,7 +303,7 @@ class FileDialog : public QDialog {
 
   void enter(const std::string& folder) {
     go_to(folder);
-    if (folder_path_ == folder) name_->clear();
+    name_->clear();
   }
 
   void refuse(const std::string& typed, const char* why) {
@@ -318,6 +323,7 @@ class FileDialog : public QDialog {
   QPushButton* ok_;
   std::string folder_path_;
   std::vector<os::FolderEntry> entries_;
+  std::string refused_;  // why the folder could not be listed, empty when it was
   std::vector<FileType> types_list_;
   std::vector<std::string> patterns_;
   std::string chosen_;
