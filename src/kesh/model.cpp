@@ -13,6 +13,7 @@
 #include "kesh/kesh.h"
 #include "kesh/rc/types.h"
 #include "kesh/stand_in.h"
+#include "kesh/utf8.h"
 #include "kesh/util.h"
 #include "os/clock.h"
 #include "os/invariant.h"
@@ -999,7 +1000,8 @@ namespace {
 enum class Where { Selection, Whole, Range };
 
 // Puts `typed` in place of characters of the object's text as typing does: cut to the input
-// limit, the caret after it, the modified flag set. A range is [start, start + length) from 1.
+// limit (in bytes) where a whole character ends, the caret after it, the modified flag set. A
+// range is [start, start + length) from 1.
 int32_t edit(int32_t window, int32_t id, std::string_view typed, Where where, int32_t from = 1,
              int32_t count = 0) {
   Model& m = model();
@@ -1016,7 +1018,8 @@ int32_t edit(int32_t window, int32_t id, std::string_view typed, Where where, in
   if (o->max_length > 0) {
     std::size_t room = static_cast<std::size_t>(o->max_length) -
                        std::min(static_cast<std::size_t>(o->max_length), target.size() - length);
-    if (text.size() > room) text.resize(room);
+    // Cut where a whole character ends: a character cut in two is another text.
+    if (text.size() > room) text.resize(whole_characters(text, room));
   }
   target.replace(start, length, text);
   o->sel_start = static_cast<int32_t>(start + text.size()) + 1;

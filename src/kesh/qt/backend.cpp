@@ -59,16 +59,20 @@ namespace {
 // captions come out a pixel or a few wider than they were designed. The setting is read when
 // the toolkit reads its first font on this thread (the one all text is measured and drawn on);
 // it is made before any other thread runs and put back afterwards, so that the programs the
-// environment starts see the person's own setting. A choice of the person's own stays.
+// environment starts see the person's own setting. A choice of the person's own stays. The mark
+// font is given to the toolkit meanwhile: reading it is the toolkit's first read of a font.
 void use_classic_hinting() {
   static bool done = false;
   if (done) return;
   done = true;
   const char* set = std::getenv("FREETYPE_PROPERTIES");
   const std::string was = set != nullptr ? set : "";
-  if (was.find("interpreter-version") != std::string::npos) return;
-  ::setenv("FREETYPE_PROPERTIES", (was + (was.empty() ? "" : " ") + "truetype:interpreter-version=35").c_str(), 1);
+  const bool own = was.find("interpreter-version") != std::string::npos;
+  if (!own)
+    ::setenv("FREETYPE_PROPERTIES", (was + (was.empty() ? "" : " ") + "truetype:interpreter-version=35").c_str(), 1);
+  qt::use_byte_marks();
   (void)QFontMetrics(QFont(QStringLiteral("Liberation Sans"))).horizontalAdvance(QLatin1Char('x'));
+  if (own) return;
   if (set != nullptr)
     ::setenv("FREETYPE_PROPERTIES", was.c_str(), 1);
   else

@@ -25,9 +25,11 @@
 // (stand_in.h). Boxes and common dialogs are the toolkit's own; a scripted answer is given to
 // the real dialog as the person would give it.
 //
-// Text: the model's texts are bytes, shown as UTF-8. Positions in edit controls are translated
-// between the model's bytes (with CR LF in a multi-line edit) and the widget's characters; an
-// editor window keeps the model's bytes as they are, so its positions are the model's numbers.
+// Text: the model's texts are bytes, shown as UTF-8, a byte that starts no UTF-8 character as a
+// mark of its own (qstr). Positions in edit controls are translated between the model's bytes
+// (with CR LF in a multi-line edit) and the widget's characters; an editor window keeps the
+// model's bytes as they are, so its positions are the model's numbers. A file name goes to and
+// from the file dialogs as the model's bytes.
 #pragma once
 
 #include <QColor>
@@ -71,8 +73,20 @@ class QMimeData;
 namespace kesh::qt {
 
 // ---- Conversions (convert.cpp) --------------------------------------------------------------
+// The model's bytes as a widget's text and back, exactly: each UTF-8 character is itself, and a
+// byte that starts none (a single-byte system's accent) is one character of its own, which the
+// mark font draws as the Code window marks that byte (marks.cpp). bytes_of(qstr(b)) is b for
+// every b; a text that leaves the environment (a file name, the clipboard, another program) is
+// made of the model's bytes, never of these characters.
 QString qstr(std::string_view bytes);
 std::string bytes_of(const QString& text);
+// The bytes as text for what another program draws (the window manager's title bar), where the
+// mark font is not: a byte that starts no UTF-8 character as "[xE9]". Not read back.
+QString readable(std::string_view bytes);
+// The mark font's family, and its start: the font given to the toolkit (marks.cpp). Called once
+// the application is made.
+const QString& mark_family();
+void use_byte_marks();
 // The length of the UTF-8 character that starts at byte `at` (1 to 4), 0 when the byte there
 // starts none: a lone byte 0x80-0xFF (a single-byte system's accent), a sequence cut short,
 // overlong, or naming a surrogate or a code point past U+10FFFF.
@@ -94,8 +108,8 @@ QImage picture_image(std::string_view bytes);
 // The picture an object shows: its picture bytes, else the file its PICTURE property names
 // (beside its window's resource file when the name has no folder).
 QImage object_picture(const Window& w, const Object& o);
-// The picture in a file (a POSIX path), as picture_image reads its bytes.
-QImage file_picture(const QString& path);
+// The picture in a file (a name as the language writes it), as picture_image reads its bytes.
+QImage file_picture(std::string_view name);
 // The mouse position as an event's value: x in the low, y in the high 16 bits.
 int32_t point_value(int x, int y);
 
@@ -178,18 +192,28 @@ class TextField {
   virtual QString text() const = 0;
   virtual void set_text(const QString& text) = 0;
   virtual std::pair<int, int> selection() const = 0;  // start and length in the widget
+  virtual int caret() const = 0;                      // where the caret is in the widget
   virtual void select(int start, int length) = 0;
   // The person changed the text, or moved the caret or the selection.
   void changed();
   void moved();
+  // The widget's text as the model holds it: a line feed as CR LF in a multi-line edit.
+  std::string model_bytes(const QString& text) const;
+  // The model's text as the widget holds it: a multi-line edit shows a CR LF as a line feed.
+  QString widget_text(std::string_view model) const;
 
  private:
-  QString widget_text(std::string_view model) const;
+  // The model's byte offset of a place in shown_.
+  std::size_t model_at(qsizetype at) const;
   View& view_;
   bool crlf_;
-  QString shown_;  // the text as the model has it, as far as the model knows
+  QString shown_;      // the text as the model has it, as far as the model knows
+  std::string model_;  // the model's bytes of shown_
 };
 
+// Makes a one-line field's copying, cutting, pasting and dropping of text carry its bytes whole
+// (mime_of_bytes, bytes_of_mime), as the Code window's do (edits.cpp); line_field does it too.
+void carry_bytes(QLineEdit* line);
 std::unique_ptr<TextField> line_field(View& view, QLineEdit* line);
 // A scroll area's bars as a SCROLLBARS value gives them: 1 horizontal, 2 vertical, 3 both.
 void set_scroll_bars(QAbstractScrollArea* area, int bars);
@@ -201,6 +225,13 @@ std::unique_ptr<View> make_list(WindowView& window, const Window& w, const Objec
 // was; Home, End, PageUp and PageDown go where they go from a current row when it has none.
 void take_list_keys(QAbstractItemView* view);
 std::unique_ptr<View> make_static(WindowView& window, const Window& w, const Object& o);
+
+// Asks for a file, several files or a folder in the environment's own file dialog
+// (file_dialog.cpp): the names chosen as the model's bytes (several files a line each), none when
+// cancelled. With the script's answer given, the dialog is shown and closed again, and that
+// answer is the one.
+std::optional<std::string> ask_file(QWidget* parent, const FileRequest& request,
+                                    const std::optional<std::string>* given);
 
 // Whether the caption a label, button, check box, radio button or group box holds shows whole in
 // its widget as laid out now (true for other widgets).

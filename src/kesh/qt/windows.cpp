@@ -198,7 +198,7 @@ bool WindowView::show_frame_look(const Window& w) {
   // Drawing changes the window's colours for every shape: only what differs is handed to the
   // toolkit, which lays out and repaints on every change it is given.
   const Object& self = w.self;
-  const QString title = qstr(self.caption);
+  const QString title = readable(self.caption);
   if (frame_->windowTitle() != title) frame_->setWindowTitle(title);
   // The frame's flags and border follow the property list, which drawing never changes.
   bool reshaped = false;
@@ -305,7 +305,7 @@ void WindowView::changed(const Window& w, const Object& o, Change what) {
   }
   switch (what) {
     case CHANGE_SHOWN: show_window(w); break;
-    case CHANGE_CAPTION: frame_->setWindowTitle(qstr(o.caption)); break;
+    case CHANGE_CAPTION: frame_->setWindowTitle(readable(o.caption)); break;
     case CHANGE_GEOMETRY: show_geometry(w); break;
     case CHANGE_STATE: frame_->setEnabled(w.user_enabled && w.self.enabled); break;
     case CHANGE_MENU:
