@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "os/file_identity.h"
 #include "os/private_folder.h"
 
 namespace os {
@@ -555,17 +556,14 @@ struct Digest {
 };
 
 Digest digest_of(int fd) {
-  Digest d{0, 14695981039346656037ULL};
+  Digest d{0, BYTES_SUM_START};
   char chunk[65536];
   for (;;) {
     const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(d.size));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {};
     if (n == 0) return d;
-    for (ssize_t i = 0; i < n; ++i) {
-      d.sum ^= static_cast<unsigned char>(chunk[i]);
-      d.sum *= 1099511628211ULL;
-    }
+    d.sum = bytes_sum(std::string_view(chunk, static_cast<std::size_t>(n)), d.sum);
     d.size += n;
   }
 }
