@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "app/ide.h"
+#include "editor/textedit.h"
 #include "kesh/kesh.h"
+#include "kesh/model.h"
 #include "os/exit_files.h"
 #include "os/process.h"
 #include "runtime/errors.h"
@@ -67,9 +69,14 @@ void run() {
   // its socket and work folders out of the runtime folder.
   if (!os::remove_exit_files_on_signals())
     std::fputs("ide: the runtime folder's entries may stay behind when a signal ends the environment\n", stderr);
+  // A logout, a closed terminal or an interrupt ends the environment from whatever loop waits
+  // then, once the Code window's unsaved text is kept in a backup; nothing else is written.
+  if (!os::note_end_signals())
+    std::fputs("ide: a signal that ends the environment may not leave the unsaved text in a backup\n", stderr);
   rt::RUNTIMESTART(0);
   // The call-stack record is always kept: every routine opens its frame (rt::Call).
   IDE::IDE_UNITINIT();
+  kesh::model().set_end_signal_handler([] { TEXTEDIT::backup_before_end(TEXTEDIT::sdiedit); });
   rt::LOAD(IDE::main_window());
   const int32_t handle = kesh::GetHandle("main", 0, 0);
   kesh::MainLoop(1, handle, 0, rt::ref_callback(IDE::main_window()));
