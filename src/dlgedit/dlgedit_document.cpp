@@ -38,9 +38,11 @@ namespace {
 
 constexpr std::string_view CHANGED_MARK = " *";
 
-// What the Dialog window last read of its dialog or wrote: the file, the dialog's name and the
-// dialog with its menu in short.
+// What the Dialog window last read of its dialog or wrote: the window as it was loaded then, the
+// file, the dialog's name and the dialog with its menu in short. A window loaded again holds what
+// it was given then, never what this says.
 struct ReadDialog {
+  int32_t window = 0;
   std::string file, name;
   uint64_t sum = 0;
 };
@@ -101,7 +103,8 @@ bool writable(const std::string& file) {
 // file is gone, or it holds another dialog by that name (or none, or one that cannot be read).
 os::FileChange dialog_change(const std::string& file, const std::string& name) {
   const std::optional<ReadDialog>& read = read_dialog_state;
-  if (!read || read->file != file || read->name != name) return os::FileChange::None;
+  if (!read || read->window != rt::GETHANDLE(dialogdlg) || read->file != file || read->name != name)
+    return os::FileChange::None;
   if (rt::FILESIZE(file) < 0) return os::FileChange::Gone;
   detail::DialogCopy now;
   if (!detail::read_dialog(file, name, now).empty()) return os::FileChange::Changed;
@@ -201,7 +204,7 @@ std::string dialog_text(const rt::Value& objects, const rt::Value& menu) {
 }
 
 void remember_dialog(std::string_view file, std::string_view name, std::string_view text) {
-  read_dialog_state = ReadDialog{std::string(file), std::string(name), os::bytes_sum(text)};
+  read_dialog_state = ReadDialog{rt::GETHANDLE(dialogdlg), std::string(file), std::string(name), os::bytes_sum(text)};
 }
 
 }  // namespace detail
