@@ -246,9 +246,8 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
     const rt::PathParts parts = rt::split_path_whole(file);
     const std::string base = PROPEDIT::STRNAMECASE(parts.base);
     const std::string folder = parts.drive + parts.folder;
-    // The main class and the resource script of the same name, known by what they are: the list
-    // may name them otherwise than the program was opened (a symbolic link, "dir/../").
-    const bool is_main = SYSTEM::same_file(file, main_stem + parts.ext);
+    // The main class and the resource script of the same name.
+    const bool is_main = SYSTEM::same_file_name(folder + parts.base, main_stem);
     const bool shown = is_main || show_library || !is_library_folder(folder, folders);
     rt::check();
     if (!shown) continue;
