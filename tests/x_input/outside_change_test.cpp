@@ -3,10 +3,11 @@
 // puts a link to another file in its place). Then each act that writes a window's text over its
 // file runs: File - Save, Save All, Save Changes? on closing the Code window and on closing the
 // main window, Add Class, Add Resource File, New Class, Remove, Program Properties (whose script
-// the Code window shows), and the Dialog window's save. No change the other program made is lost
-// without the person's yes: a window without unsaved changes takes the file's new text and the act
-// applies its change to that; a window with unsaved changes asks ("File Changed", naming the file)
-// and Cancel writes nothing; "Save over it" writes the window's text.
+// the Code window shows), Edit - Undo's restore from a backup, and the Dialog window's save. No
+// change the other program made is lost without the person's yes: a window without unsaved
+// changes takes the file's new text and the act applies its change to that (a restore keeps it as
+// a backup); a window with unsaved changes asks ("File Changed", naming the file) and Cancel
+// writes nothing; "Save over it" writes the window's text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +37,10 @@ const char kExtra[] = "Quendrel class Extra\r\n\r\nEnd class\r\n";
 const char kPick[] =
     "Pick DIALOG\nBEGIN\n    NAME=Pick\n    TYPEOF=Dialog\n    POSITION=10 10 160 80\n    CAPTION=\"Pick\"\nEND\n";
 const char kTyped[] = "' typed by the person";
+// The class's restore point, an automatic backup of an earlier day.
+const char kRestorePoint[] = "Quendrel class App\r\n\r\nUses System Util\r\n\r\n' the restore point\r\nfunction main()\r\n"
+                             "end function\r\n\r\nEnd class\r\n";
+const char kRestorePointName[] = "App.cls (2005-01-31 12-00-00).bak";
 const char kBoxTitle[] = "\"File Changed\"";
 
 // What the other program does meanwhile.
@@ -69,6 +74,7 @@ struct Act {
   bool writes_unchanged = false;       // writes the window's text even when it has no change
   bool exits = false;                  // ends the program when nothing stops it
   bool script_changed_by_act = false;  // the act writes the file itself (Program Properties)
+  bool restores = false;               // the file goes back to its restore point, its text kept as a backup
 };
 
 bool names_in_uses(const string& text, const string& name) {
@@ -99,6 +105,8 @@ std::vector<Act> acts() {
        "menu main program_edit_properties\nfill propertiesdlg edit1(1) changed\nclick propertiesdlg pushbutton1\n"
        "activate sdiedit\nmenu main file_save\n",
        [](const string& t) { return t.find("\"changed") != string::npos; }, true, false, false, true},
+      {"EditUndoRestore", Holder::CodeWindowClass, "menu main edit_undo_01(2)\nclick undodlg pushbutton1\n{YES}",
+       [](const string& t) { return t == kRestorePoint; }, true, false, false, false, true},
       {"DialogWindowSave", Holder::DialogWindow, "activate dialogdlg\nmenu main file_save\n",
        [](const string& t) { return t.find("okbutton") != string::npos; }, false, true},
   };
@@ -175,6 +183,7 @@ void lay_out(const Case& c) {
     test::write_file(c.folder + "Util.cls", kUtil);
     test::write_file(c.folder + "Extra.cls", kExtra);
     test::write_file(c.folder + "Pick.rc", kPick);
+    if (c.act->restores) test::write_file(c.folder + kRestorePointName, kRestorePoint);
   } else {
     for (const auto& [name, text] : test::new_program()) test::write_file(c.folder + name, text);
   }
@@ -278,6 +287,17 @@ void check(const Case& c, const string& read, const string& other, const Seen& s
   }
   if (c.asks()) {
     EXPECT_EQ(now, left) << "Cancel wrote over what the other program left";
+    return;
+  }
+  if (c.act->restores) {
+    // The file is its restore point again; what it held before, the person's text saved or the
+    // other program's, is its newest backup.
+    EXPECT_TRUE(c.act->effect(now)) << now;
+    string backups;
+    for (const fs::directory_entry& e : fs::directory_iterator(c.folder))
+      if (e.path().extension() == ".bak" && e.path().filename() != kRestorePointName) backups += test::read_file(e.path());
+    EXPECT_NE(backups.find(c.state.meanwhile == Meanwhile::Nothing ? kTyped : outside_mark(c)), string::npos)
+        << "what the file held is in no backup:\n" << backups;
     return;
   }
   if (c.state.meanwhile == Meanwhile::Nothing) {
