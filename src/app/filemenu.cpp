@@ -71,9 +71,8 @@ std::string save_window() {
   return {};
 }
 
-// Whether the Code window took the file: it now shows that very name. Names are compared
-// exactly, as the Code window compares them: two names differing in letter case are two files.
-bool code_window_shows(std::string_view file) { return TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit) == file; }
+// Whether the Code window took the file: it now holds that very file, under this name or another.
+bool code_window_shows(std::string_view file) { return TEXTEDIT::holds_file(TEXTEDIT::sdiedit, file); }
 
 void remember(std::string_view file) {
   TEXTEDIT::SAVEMRUITEM(IDECORE::GETIDEINIFILE(), MRU_SECTION, MAX_MRU, file);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/ide.h"
+#include "editor/textedit.h"
 #include "kesh/backend.h"
 #include "kesh/kesh.h"
 #include "kesh/model.h"
@@ -75,10 +76,16 @@ void run(bool person) {
   // its socket and work folders out of the runtime folder.
   if (!os::remove_exit_files_on_signals())
     std::fputs("ide: the runtime folder's entries may stay behind when a signal ends the environment\n", stderr);
+  // A logout, a closed terminal or an interrupt ends the environment from whatever loop waits
+  // then, once the Code window's unsaved text is kept in a backup; nothing else is written.
+  if (!os::note_end_signals())
+    std::fputs("ide: a signal that ends the environment may not leave the unsaved text in a backup
+", stderr);
   look_up_fonts_ahead();
   rt::RUNTIMESTART(0);
   // The call-stack record is always kept: every routine opens its frame (rt::Call).
   IDE::IDE_UNITINIT();
+  kesh::model().set_end_signal_handler([] { TEXTEDIT::backup_before_end(TEXTEDIT::sdiedit); });
   if (person) {
     IDE::HAND_OVER_AT_START();
     kesh::set_backend(kesh::choose_backend_for_person());

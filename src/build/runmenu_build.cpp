@@ -120,10 +120,10 @@ bool code_modified() {
   return modified;
 }
 
-// Names compare exactly: this file system tells names that differ only in case apart.
+// The file itself, under whatever name the window holds it.
 bool is_open(std::string_view file) {
-  if (file.empty()) return false;
-  return file == PROJEDIT::PROJECTGETMAINFILE(PROJEDIT::projecteditordlg()) || file == code_file();
+  return SYSTEM::same_file(file, PROJEDIT::PROJECTGETMAINFILE(PROJEDIT::projecteditordlg())) ||
+         TEXTEDIT::holds_file(TEXTEDIT::sdiedit, file);
 }
 
 bool is_class_file(std::string_view file) { return os::equal_fold(SYSTEM::FILEGETEXT(file), ".cls"); }

@@ -168,6 +168,10 @@ class Backend {
   // Requests of other processes arrive at `fd` from now on (-1: none any more). A back-end whose
   // boxes and common dialogs run loops of their own answers them there too (Model::serve_one).
   virtual void requests_arrive_at(int fd) { (void)fd; }
+  // A signal that ends the program from outside is noted at `fd` from now on (os/exit_files.h):
+  // a back-end whose loops wait on the window system acts on it there, in whatever loop runs, a
+  // box's and a common dialog's too (Model::act_on_end_signal).
+  virtual void end_signals_arrive_at(int fd) { (void)fd; }
   // Reports what is pending without waiting (DoEvents).
   virtual void poll() {}
   // Shows what waits to be shown, and takes in, and queues as input, everything the window

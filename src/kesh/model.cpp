@@ -16,6 +16,7 @@
 #include "kesh/utf8.h"
 #include "kesh/util.h"
 #include "os/clock.h"
+#include "os/exit_files.h"
 #include "os/invariant.h"
 
 namespace kesh {
@@ -792,7 +793,22 @@ bool Model::deliver_handed_over() {
   return true;
 }
 
+void Model::set_end_signal_handler(std::function<void()> handler) {
+  end_signal_handler_ = std::move(handler);
+  backend().end_signals_arrive_at(os::end_signal_fd());
+}
+
+void Model::act_on_end_signal() {
+  static bool acting = false;
+  const int signal = os::take_end_signal();
+  if (signal == 0 || acting) return;
+  acting = true;
+  if (end_signal_handler_) end_signal_handler_();
+  os::end_by_signal(signal);
+}
+
 bool Model::dispatch_pending() {
+  act_on_end_signal();
   if (!posted_.empty()) {
     Posted p = posted_.front();
     posted_.pop_front();

@@ -375,6 +375,15 @@ class Model {
   // Carries out the oldest command handed over; false when none waits.
   bool deliver_handed_over();
 
+  // -- Signals that end the program from outside ----------------------------------------------
+  // What the program keeps before a signal noted by os::note_end_signals ends it (a person's
+  // unsaved text), from now on; the loops watch for such a signal, a box's and a common dialog's
+  // included.
+  void set_end_signal_handler(std::function<void()> handler);
+  // When a signal is noted: runs the handler (once, even when it waits itself) and ends the
+  // process by the signal. Every loop calls it; nothing happens while none is noted.
+  void act_on_end_signal();
+
   // -- Focus, cursor, print job -------------------------------------------------------------
   int32_t active = 0;
   int32_t focus = 0;
@@ -430,6 +439,7 @@ class Model {
   struct Ipc;
   std::unique_ptr<Ipc> ipc_;
   WindowReader reader_;
+  std::function<void()> end_signal_handler_;
 
   friend int32_t register_callback(Callback);
   friend void unregister_callback(int32_t);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "os/file_identity.h"
 #include "os/private_folder.h"
 
 namespace os {
@@ -558,7 +559,7 @@ struct Digest {
 
 // The digest of the open file's bytes, of its first `limit` bytes at most when that is not negative.
 Digest digest_of(int fd, int64_t limit = -1) {
-  Digest d{0, 14695981039346656037ULL};
+  Digest d{0, BYTES_SUM_START};
   char chunk[65536];
   for (;;) {
     const std::size_t want =
@@ -568,10 +569,7 @@ Digest digest_of(int fd, int64_t limit = -1) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {};
     if (n == 0) return d;
-    for (ssize_t i = 0; i < n; ++i) {
-      d.sum ^= static_cast<unsigned char>(chunk[i]);
-      d.sum *= 1099511628211ULL;
-    }
+    d.sum = bytes_sum(std::string_view(chunk, static_cast<std::size_t>(n)), d.sum);
     d.size += n;
   }
 }

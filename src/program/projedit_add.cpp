@@ -188,7 +188,7 @@ void PROJECTADDCLASS(std::string_view caption) {
   if (!IDECORE::FILELISTFINDFILE(program, name_ext, SYSTEM::STR_IGNORECASE).empty())
     return SYSTEM::MSGBOX(detail::file_frame(name_ext) + "is already part of the program. It cannot be added twice.");
   const std::string found = found_in(search_folders(main_folder), name_ext);
-  const bool in_place = SYSTEM::same_file_name(found, file);
+  const bool in_place = SYSTEM::same_file(found, file);
   if (!found.empty() && !in_place)
     return SYSTEM::MSGBOX(detail::file_frame(name_ext) +
                           "cannot be added, because a file with the same name already exists." + NL +
@@ -248,7 +248,7 @@ void PROJECTADDRESOURCE(std::string_view caption) {
                           "different name from all other classes and resource files in the program.");
   const std::string folders = search_folders(main_folder);
   const std::string found = found_in(folders, rc_name_ext);
-  const bool in_place = SYSTEM::same_file_name(found, file);
+  const bool in_place = SYSTEM::same_file(found, file);
   if ((!found.empty() && !in_place) || !found_in(folders, class_name_ext).empty())
     return SYSTEM::MSGBOX(detail::file_frame(file) +
                           "cannot be added, because a file or a class with the same name already exists." + NL +

@@ -188,10 +188,16 @@ TEST_F(UsesClause, AClassOpenInTheCodeWindowIsSavedWithItsEditsAndTheDiskIsNotRe
   ASSERT_EQ(TEXTEDIT::EDITWNDGETFILENAME(code()), file);
   rt::SETTEXT(code(), "class Util\nUses Dbutil\nfunction Added\nend\n");
   rt::SETMODIFY(code(), true);
-  // What the disk holds now is not what the window holds: the window's text wins.
+  // What the disk holds now is not what the window holds, which has unsaved changes: the window's
+  // text wins once the person says so.
   ide.write("prog/Util.cls", "class Util\nUses Elsewhere\nend\n");
 
+  driver.queue(act::answer("Save over it"));
   EXPECT_TRUE(update(file, "ADD", "Report"));
+  ASSERT_EQ(screen().questions.size(), 1u);
+  EXPECT_NE(screen().questions[0].find("\"File Changed\" \"" + file + "\\nAnother program has changed this file"),
+            string::npos)
+      << screen().questions[0];
   const string saved = "class Util\r\nUses Dbutil Report\r\nfunction Added\r\nend\r\n";
   EXPECT_EQ(ide.read(file), saved);
   EXPECT_EQ(rt::GETTEXT(code()), saved);

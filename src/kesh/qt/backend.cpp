@@ -441,6 +441,7 @@ QtBackend::~QtBackend() {
   stack_watch_.reset();
   windows_.clear();
   delete notifier_;
+  delete end_notifier_;
   delete timer_;
   qApp->removeEventFilter(input_.get());
   if (current == this) current = nullptr;
@@ -595,6 +596,17 @@ void QtBackend::requests_arrive_at(int fd) {
   notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
   QObject::connect(notifier_, &QSocketNotifier::activated, [this] {
     model().serve_one(0);
+    woken_ = true;
+  });
+}
+
+void QtBackend::end_signals_arrive_at(int fd) {
+  delete end_notifier_;
+  end_notifier_ = nullptr;
+  if (fd < 0) return;
+  end_notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
+  QObject::connect(end_notifier_, &QSocketNotifier::activated, [this] {
+    model().act_on_end_signal();
     woken_ = true;
   });
 }

@@ -422,6 +422,7 @@ class QtBackend : public Backend {
   bool take_input() override;
   bool wait(const WaitInfo& info) override;
   void requests_arrive_at(int fd) override;
+  void end_signals_arrive_at(int fd) override;
   void poll() override;
   void settle() override;
   bool act(const Action& action, int32_t window, int32_t id) override;
@@ -560,6 +561,7 @@ class QtBackend : public Backend {
   QTimer* timer_ = nullptr;
   QSocketNotifier* notifier_ = nullptr;
   int notifier_fd_ = -1;
+  QSocketNotifier* end_notifier_ = nullptr;
   std::optional<Press> press_;
   int delivering_press_ = 0;  // the serial of the press whose click is being delivered
   int32_t made_active_ = 0;    // the window the window system made active last (window_activated)
