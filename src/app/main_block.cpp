@@ -79,8 +79,7 @@ void run(bool person) {
   // A logout, a closed terminal or an interrupt ends the environment from whatever loop waits
   // then, once the Code window's unsaved text is kept in a backup; nothing else is written.
   if (!os::note_end_signals())
-    std::fputs("ide: a signal that ends the environment may not leave the unsaved text in a backup
-", stderr);
+    std::fputs("ide: a signal that ends the environment may not leave the unsaved text in a backup\n", stderr);
   look_up_fonts_ahead();
   rt::RUNTIMESTART(0);
   // The call-stack record is always kept: every routine opens its frame (rt::Call).
