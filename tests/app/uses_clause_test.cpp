@@ -316,6 +316,48 @@ TEST(UsesClauseNames, ANameBeyondAsciiIsOneClassEverywhere) {
   EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 2) << run.box_text();
 }
 
+// ---- File - New Class ---------------------------------------------------------------------------
+
+// File - New Class refuses a name the open program already has, with the box Add Class gives for
+// it: a class of the main folder, one the program uses from an inherited class folder, and
+// either in another letter case. Nothing is written, and the program still builds.
+TEST(NewClass, ANameTheProgramHasIsRefusedWithAddClasssBox) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  test::make_program_folders(ide, dir.path());
+  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit1", dir.file("lib") + ";" + dir.file("parts"));
+  const string work = dir.file("work/");
+  const string app = work + "App.cls";
+  const string uses = main_class("\r\nUses System Local Shared\r\n");
+  test::write_file(app, uses);
+  const string local = "Quendrel class Local\r\n\r\nEnd class\r\n";
+  test::write_file(work + "Local.cls", local);
+  test::write_file(dir.file("parts/Shared.cls"), "Quendrel class Shared\r\n\r\nEnd class\r\n");
+  const std::vector<string> names = {"Local", "local", "Shared", "sHARED"};
+  string script;
+  for (const string& name : names)
+    script += "menu main file_new_class\nfill propertiesdlg edit1(3) " + name +
+              "\nclick propertiesdlg pushbutton1\nanswer OK\n";
+  // Add Class of the inherited class: its box.
+  script += "menu main program_add_class\nfile \"" + dir.file("parts/Shared.cls") + "\"\nanswer OK\n";
+  const test::IdeRun run = ide.run(script + kRebuild + kQuit, {app}, {}, work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+
+  for (const string& name : names) {
+    SCOPED_TRACE(name);
+    const string box = "\"The following file:\\n\\n\t'" + name + ".cls'\\n\\nis already part of the program. "
+                       "It cannot be added twice.\"";
+    EXPECT_EQ(run.count(box), name == "Shared" ? 2 : 1) << run.box_text();
+  }
+  Names classes;
+  for (const auto& [file, bytes] : test::files_below(work))
+    if (file.size() > 4 && file.substr(file.size() - 4) == ".cls") classes.push_back(file);
+  EXPECT_EQ(classes, (Names{"App.cls", "Local.cls"}));
+  EXPECT_EQ(test::read_file(work + "Local.cls"), local);
+  EXPECT_EQ(test::read_file(app), uses);
+  EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
+}
+
 // ---- Folders added to the inherited class folders ----------------------------------------------
 
 struct OddFolder {
