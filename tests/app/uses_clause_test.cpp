@@ -21,12 +21,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/data_source_code.h"
 #include "app/program_folders.h"
 #include "library/profstr.h"
+#include "support/printed_window.h"
 #include "support/run_ide.h"
 
 // The tables below name only the fields a row needs; the others keep their defaults.
@@ -226,12 +228,19 @@ TEST_P(UsesClause, EveryShapeOfTheClauseStaysTrueAndTheProgramBuilds) {
     if (shape.refusal != nullptr)
       for (std::size_t i = 0; i < (act.removed != nullptr ? 1 : act.added.size()); ++i) steps += "answer OK\n";
     if (act.removed != nullptr) steps += "answer OK\n";  // the report
-    script += replaced(steps + kRebuild, "{F}", folder);
+    script += replaced(steps + "print sdiedit\n" + kRebuild, "{F}", folder);
   }
   const test::IdeRun run = ide.run(script + kQuit, {}, {}, dir.file("work"));
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  // The Code window after each shape's act.
+  std::vector<string> code_windows;
+  std::istringstream printed(run.out);
+  for (string line; std::getline(printed, line);)
+    if (line.rfind("window sdiedit ", 0) == 0) code_windows.push_back(line);
+  ASSERT_EQ(code_windows.size(), tried.size()) << run.out.substr(0, 3000);
 
-  for (const Shape* shape : tried) {
+  for (std::size_t k = 0; k < tried.size(); ++k) {
+    const Shape* shape = tried[k];
     SCOPED_TRACE(shape->name);
     const string folder = dir.file("work/") + shape->name + "/";
     const string app = folder + "App.cls";
@@ -243,6 +252,13 @@ TEST_P(UsesClause, EveryShapeOfTheClauseStaysTrueAndTheProgramBuilds) {
                             : string(act.removed) == "Beta" ? shape->without_beta
                                                           : shape->without_alpha;
     EXPECT_EQ(test::read_file(app), expected);
+    // The class open in the Code window holds what was saved (New Class opens the new class there).
+    if (test::Printed::field(code_windows[k], "caption").ends_with("/App.cls")) {
+      EXPECT_EQ(test::Printed::field(code_windows[k], "text"), expected);
+      EXPECT_EQ(test::Printed::field(code_windows[k], "modified"), "0");
+    } else {
+      EXPECT_STREQ(act.name, "NewClass") << code_windows[k].substr(0, 200);
+    }
 
     if (shape->refusal != nullptr) {
       EXPECT_GE(run.count(shape->refusal), 1) << run.box_text();
