@@ -109,9 +109,10 @@ std::string SYMGETCLASSNAME(int32_t kind, std::string_view source, std::string_v
 void SYMSETCLASSNAME(std::string_view newname, int32_t kind, std::string_view product, std::string& source,
                      std::string& message);
 
-// Deletes lines first to last: of the file named by source when isfile is not 0 (the file is
-// rewritten with CR LF line ends; a range past the end deletes to the end), else of the text
-// (lines ended by a line feed only; nothing when line last has none).
+// Deletes lines first to last: of the file named by source when isfile is not 0 (the lines go
+// with their line ends and every other byte stays, a missing final line end too; a range past
+// the end deletes to the end), else of the text (lines ended by a line feed only; nothing when
+// line last has none).
 void DELETELINES(int32_t first, int32_t last, int32_t isfile, std::string& source);
 
 // ---- Routines in class source ------------------------------------------------------------

@@ -218,6 +218,11 @@ std::vector<TextLine> text_lines(std::string_view text) {
   return lines;
 }
 
+// Whether a line is longer than a line list holds.
+bool any_too_long(const std::vector<TextLine>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.length > LINE_SIZE; });
+}
+
 // A word of the Uses clause: "Uses", which opens a statement, or a name.
 struct ClauseWord {
   std::size_t line = 0;   // index in the text's lines
@@ -428,10 +433,7 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
     message = TOO_MANY_LINES;
     return;
   }
-  auto too_long = [](const std::vector<TextLine>& ls) {
-    return std::any_of(ls.begin(), ls.end(), [](const TextLine& l) { return l.length > LINE_SIZE; });
-  };
-  if (too_long(lines)) {
+  if (any_too_long(lines)) {
     message = LINE_TOO_LONG;
     return;
   }
@@ -483,7 +485,7 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
   // A text that ended without a line end still does when its last line went.
   if (!lines.empty() && lines.back().end_length == 0) out.resize(out.size() - last_end);
   if (out == text) return;
-  if (too_long(text_lines(out))) {
+  if (any_too_long(text_lines(out))) {
     message = LINE_TOO_LONG;
     return;
   }
@@ -593,15 +595,21 @@ bool delete_lines(int32_t first, int32_t last, int32_t isfile, std::string& sour
   if (first <= 0 || last <= 0) return false;
   if (isfile != 0) {
     if (rt::FILESIZE(source) <= 0 || last < first) return false;
-    // The file's lines, as many as it has: only the span goes.
+    // The file's lines, as many as it has: only the span goes, with its line ends; every other
+    // byte stays (line ends, a missing final line end).
     std::string text;
     if (!source_text(rt::FILE_TEXT, source, text)) return false;
-    LineList lines;
-    const bool toolong = split_lines(text, true, lines);
-    if (toolong || static_cast<std::size_t>(first) > lines.size()) return false;
-    const auto to = std::min(static_cast<std::size_t>(last), lines.size());
-    lines.erase(lines.begin() + (first - 1), lines.begin() + static_cast<std::ptrdiff_t>(to));
-    SAVESTRINGLIST(rt::FILE_TEXT, source, lines);
+    const std::vector<TextLine> lines = text_lines(text);
+    if (any_too_long(lines) || static_cast<std::size_t>(first) > lines.size()) return false;
+    const TextLine& from = lines[static_cast<std::size_t>(first - 1)];
+    const TextLine& to = lines[std::min(static_cast<std::size_t>(last), lines.size()) - 1];
+    std::size_t start = from.start;
+    const std::size_t end = to.start + to.length + to.end_length;
+    // The text ended without a line end, and still does when its last line goes.
+    if (end == text.size() && to.end_length == 0 && first > 1) start -= lines[static_cast<std::size_t>(first - 2)].end_length;
+    text.erase(start, end - start);
+    // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
+    static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
     return true;
   }
   int32_t start = 0;

@@ -278,12 +278,15 @@ TEST(SymbolsLines, DeleteLinesOfTexts) {
 
 TEST(SymbolsLines, DeleteLinesOfFiles) {
   testing_support::TempFolder dir;
-  std::string file = dir.write("a.cls", "a\nb\r\nc\nd");
+  // Only the lines go: the others keep their bytes, their line ends and a missing final one.
+  std::string file = dir.write("a.cls", "a\nb\r\nc\nd\r\ne");
   SYMBOLS::DELETELINES(2, 3, 1, file);
-  EXPECT_EQ(dir.read(file), "a\r\nd\r\n");
+  EXPECT_EQ(dir.read(file), "a\nd\r\ne");
   // A range past the last line deletes to the end.
-  SYMBOLS::DELETELINES(2, 9, 1, file);
-  EXPECT_EQ(dir.read(file), "a\r\n");
+  SYMBOLS::DELETELINES(3, 9, 1, file);
+  EXPECT_EQ(dir.read(file), "a\nd");
+  SYMBOLS::DELETELINES(1, 1, 1, file);
+  EXPECT_EQ(dir.read(file), "d");
 
   const std::string content = "a\n" + std::string(1500, 'x') + "\nb\n";
   file = dir.write("long.cls", content);

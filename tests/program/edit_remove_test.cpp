@@ -305,7 +305,7 @@ TEST_F(EditRemove, ResourceEntriesAndTheDialogsWindowFunction) {
   } cases[] = {
       {"DIALOG *Second*", callback_class, {tick("checkbox1"), confirm()},
        "Removed Second from '" + rc_ + "'\nRemoved public callback function Second() from '" + main_ + "'\n",
-       "class Demo\r\nUses Util\r\n\r\nend class\r\n"},
+       "class Demo\nUses Util\n\nend class\n"},
       {"DIALOG *Second*", plain_class, {tick("checkbox1"), confirm()},
        "Removed Second from '" + rc_ + "'\n\n", plain_class},
       {"DIALOG *Second*", callback_class, {confirm()}, "Removed Second from '" + rc_ + "'\n", callback_class},
