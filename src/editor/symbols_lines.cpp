@@ -272,7 +272,10 @@ Clause scan_clause(std::string_view text, const std::vector<TextLine>& lines) {
         c.words.push_back(here);
       } else if (in_clause) {
         in_clause = false;
-        if (!c.words.empty()) c.end = from;
+        if (!c.words.empty()) {
+          c.end = from;
+          break;
+        }
       } else if (declaration) {
         stop = true;
       }
@@ -323,10 +326,13 @@ struct ClauseEdit {
   std::vector<std::vector<std::string>> added;
 };
 
-// Aligns the clause's names with the wanted ones (their longest common run, names compared
-// byte for byte): a name of the clause outside it goes (of two equal names, the first), a wanted
-// name outside it is added after the clause word before it (the first statement's "Uses" when
-// none). A statement left without names loses its "Uses".
+// Aligns the clause's names with the wanted ones (their longest common run, names compared byte
+// for byte): a name of the clause outside it goes (of two equal names, the first), a wanted name
+// outside it is added after the clause word before it (the first statement's "Uses" when none).
+// A statement left without names loses its "Uses". The names both end with and then those both
+// start with are kept first, so that the run is looked for only where they differ (a name added
+// or removed); where that is too large to look through, its names all go and the wanted ones are
+// added in their place.
 ClauseEdit plan_edit(std::string_view text, const Clause& c, const std::vector<std::string>& wanted) {
   ClauseEdit e{std::vector<bool>(c.words.size()), std::vector<std::vector<std::string>>(c.words.size())};
   std::vector<std::size_t> names;  // the clause's names, as indexes of its words
@@ -336,22 +342,35 @@ ClauseEdit plan_edit(std::string_view text, const Clause& c, const std::vector<s
     const ClauseWord& w = c.words[names[i]];
     return text.substr(w.start, w.end - w.start);
   };
-  const std::size_t n = names.size(), m = wanted.size();
-  // common[i][j]: the longest common run of the names from i on and the wanted ones from j on.
-  std::vector<std::vector<std::size_t>> common(n + 1, std::vector<std::size_t>(m + 1, 0));
-  for (std::size_t i = n; i-- > 0;)
-    for (std::size_t j = m; j-- > 0;)
-      common[i][j] = name(i) == wanted[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
-  std::size_t anchor = 0;
-  for (std::size_t i = 0, j = 0; i < n || j < m;) {
-    if (i < n && common[i + 1][j] == common[i][j]) {
-      e.removed[names[i++]] = true;
-    } else if (i < n && j < m && name(i) == wanted[j] && common[i][j] == common[i + 1][j + 1] + 1) {
-      anchor = names[i++];
-      ++j;
-    } else {
-      e.added[anchor].push_back(wanted[j++]);
+  std::size_t n = names.size(), m = wanted.size();
+  while (n > 0 && m > 0 && name(n - 1) == wanted[m - 1]) --n, --m;
+  std::size_t first = 0;
+  while (first < n && first < m && name(first) == wanted[first]) ++first;
+  std::size_t anchor = first > 0 ? names[first - 1] : 0;
+  constexpr std::size_t MOST_COMPARED = 1 << 20;
+  const std::size_t rows = n - first, columns = m - first;
+  if (rows > 0 && columns > 0 && rows * columns <= MOST_COMPARED) {
+    // common[i][j]: the longest common run of the names from first + i on and the wanted ones
+    // from first + j on, within the part that differs.
+    std::vector<std::vector<std::size_t>> common(rows + 1, std::vector<std::size_t>(columns + 1, 0));
+    for (std::size_t i = rows; i-- > 0;)
+      for (std::size_t j = columns; j-- > 0;)
+        common[i][j] = name(first + i) == wanted[first + j] ? common[i + 1][j + 1] + 1
+                                                            : std::max(common[i + 1][j], common[i][j + 1]);
+    for (std::size_t i = 0, j = 0; i < rows || j < columns;) {
+      if (i < rows && common[i + 1][j] == common[i][j]) {
+        e.removed[names[first + i++]] = true;
+      } else if (i < rows && j < columns && name(first + i) == wanted[first + j] &&
+                 common[i][j] == common[i + 1][j + 1] + 1) {
+        anchor = names[first + i++];
+        ++j;
+      } else {
+        e.added[anchor].push_back(wanted[first + j++]);
+      }
     }
+  } else {
+    for (std::size_t i = first; i < n; ++i) e.removed[names[i]] = true;
+    for (std::size_t j = first; j < m; ++j) e.added[anchor].push_back(wanted[j]);
   }
   // A statement's names left: those kept and those added after its words.
   std::vector<std::size_t> left(c.words.size(), 0);

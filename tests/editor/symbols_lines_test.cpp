@@ -125,8 +125,9 @@ TEST(SymbolsLines, SetUses) {
       {"Quendrel class Demo\nUses A // first\n\n// between\nUses B\nUses\n  C public const X = 1\n", "A C",
        "Quendrel class Demo\nUses A // first\n\n// between\nUses\n  C public const X = 1\n"},
       {"Quendrel class Demo\nUses A\nUses B\n\nfunction f\n", "", "Quendrel class Demo\n\nfunction f\n"},
-      // A "Uses" after a declaration is no part of the clause.
+      // A "Uses" after a declaration is no part of the clause, also on the same line.
       {"Quendrel class Demo\nUses A\nfunction f\nUses B\n", "A C", "Quendrel class Demo\nUses A C\nfunction f\nUses B\n"},
+      {"Quendrel class Demo\nUses A const X = 1 Uses B\n", "A C", "Quendrel class Demo\nUses A C const X = 1 Uses B\n"},
       // Neither clause nor class: nothing changes.
       {"function f\nend function\n", "System", "function f\nend function\n"},
       // TABs, blanks and comments stay; the name goes before the last line's comment.
@@ -158,6 +159,46 @@ TEST(SymbolsLines, SetUses) {
     EXPECT_EQ(message, "") << c.source;
     EXPECT_EQ(source, c.result) << c.source << " -> " << c.names;
   }
+}
+
+// A clause of 1200 names over 12 lines: a name removed from the middle and one added at the end
+// change only their two lines; all of them set in the reverse order would not fit a line, and the
+// class stays as it was.
+TEST(SymbolsLines, SetUsesOfManyNames) {
+  std::vector<std::string> lines;
+  std::vector<std::string> all;
+  for (int line = 0; line < 12; ++line) {
+    std::string text = line == 0 ? "Uses" : "    ";
+    for (int i = 0; i < 100; ++i) {
+      all.push_back("N" + std::to_string(line * 100 + i));
+      text += " " + all.back();
+    }
+    lines.push_back(text + "\n");
+  }
+  auto joined = [](const std::vector<std::string>& parts, const char* between) {
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : between) + part;
+    return out;
+  };
+  const std::string source = "Quendrel class Demo\n" + joined(lines, "") + "end class\n";
+
+  std::vector<std::string> names = all;
+  names.erase(names.begin() + 600);
+  names.push_back("Extra");
+  std::string edited = source;
+  std::string message = "x";
+  SYMBOLS::SYMSETUSES(joined(names, " "), TEXT, edited, message);
+  EXPECT_EQ(message, "");
+  std::vector<std::string> expected = lines;
+  expected[6].erase(expected[6].find(" N600"), 5);
+  expected[11].insert(expected[11].size() - 1, " Extra");
+  EXPECT_EQ(edited, "Quendrel class Demo\n" + joined(expected, "") + "end class\n");
+
+  std::vector<std::string> reversed(all.rbegin(), all.rend());
+  edited = source;
+  SYMBOLS::SYMSETUSES(joined(reversed, " "), TEXT, edited, message);
+  EXPECT_EQ(message, "Class has a line that is too long, maximum is 1024 characters.");
+  EXPECT_EQ(edited, source);
 }
 
 TEST(SymbolsLines, SetUsesRefusals) {
