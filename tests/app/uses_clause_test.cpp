@@ -332,6 +332,29 @@ TEST(UsesClauseNames, ANameBeyondAsciiIsOneClassEverywhere) {
   EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 2) << run.box_text();
 }
 
+// The class header's name is read whole too: File - Save of a class named beyond ASCII finds its
+// name equal to its file's and asks nothing (read torn, it asked to rename the class and wrote
+// the name into the middle of the old one).
+TEST(UsesClauseNames, AClassNamedBeyondAsciiIsSavedWithoutTheClassNameQuestion) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  const string work = dir.file("work/");
+  fs::create_directories(work);
+  string script;
+  std::vector<std::pair<string, string>> classes;
+  for (const string name : {"r\xE9sum\xE9", "caf\xC3\xA9"}) {
+    const string file = work + name + ".cls";
+    const string source = "Quendrel class " + name + "\nend class\n";
+    test::write_file(file, source);
+    classes.emplace_back(file, source);
+    script += "menu main file_open\nfile " + script_word(file) + "\ntype sdiedit . \"// note\\n\"\nmenu main file_save\n";
+  }
+  const test::IdeRun run = ide.run(script + kQuit, {}, {}, work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count("does not match the file being saved"), 0) << run.box_text();
+  for (const auto& [file, source] : classes) EXPECT_EQ(test::read_file(file), "// note\n" + source) << file;
+}
+
 // ---- A dialog's window function removed with the dialog ---------------------------------------
 
 // Remove of a dialog with "Delete the dialog's window function" takes the function's lines out of
