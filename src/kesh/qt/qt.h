@@ -377,6 +377,8 @@ class WindowView {
  private:
   void show_window(const Window& w);
   void show_geometry(const Window& w);
+  // Enables or disables the window as the model has it, keeping which control has the focus.
+  void show_enabled(const Window& w);
   // Shows the title, frame flags, colours and font; true when the size of what surrounds the
   // client area may have changed (another font, other flags or border).
   bool show_frame_look(const Window& w);
@@ -404,6 +406,8 @@ class WindowView {
   std::optional<std::pair<QColor, QColor>> held_colours_;
   // The property list and topmost flag the frame's flags were last made from.
   std::optional<std::pair<std::string, bool>> shaped_by_;
+  // The control that had the keyboard focus in the window when it was disabled.
+  QPointer<QWidget> focus_while_disabled_;
   friend class Client;
 };
 
