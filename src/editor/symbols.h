@@ -18,9 +18,10 @@
 // and any other character is skipped alone. The scans of the class header and the Uses clause
 // read a class name whole (is_class_name_byte), bytes beyond ASCII included.
 //
-// Line lists hold at most MAX_LINES lines of at most LINE_SIZE characters. A rewrite of routines
-// writes the whole source back with CR LF after every line, or leaves it untouched; a rewrite of
-// the Uses clause or the class name changes only the bytes it must. A rewrite never
+// Line lists hold at most MAX_LINES lines of at most LINE_SIZE characters. A rewrite (of routines,
+// the Uses clause or the class name) changes only the lines it must and keeps every other byte:
+// line ends (LF, CR LF), a missing final line end, indentation and comments; a line it inserts
+// ends as the line before it. A rewrite never
 // shortens a line: a source with a line longer than a line list holds is refused with
 // LINE_TOO_LONG (and DELETELINES leaves such a file alone). Refusals come back in a message
 // argument, empty on success; errors of reading and writing files are those of SYSTEM, left
@@ -124,7 +125,7 @@ void SYMFINDFUNCTION(std::string_view name, int32_t kind, std::string_view sourc
 // Whether the routine exists, and the "public" "private" "callback" words of its header.
 void SYMFINDFUNCTION(std::string_view name, int32_t kind, std::string_view source, bool& found, std::string& prefix);
 // Inserts the routine's text before the class's last line holding "class", one blank line
-// before and after it.
+// before and after it, its lines ended as the line before them is.
 void SYMADDFUNCTION(std::string_view routine, int32_t kind, std::string& source, std::string& message);
 // Deletes the routine's lines, both occurrences; deleted tells that lines were deleted.
 void SYMDELETEFUNCTION(std::string_view name, int32_t kind, std::string& source, bool& deleted);

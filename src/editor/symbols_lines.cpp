@@ -92,6 +92,29 @@ bool source_text(int32_t kind, std::string_view source, std::string& text) {
 
 int32_t outline_kind(int32_t kind) { return kind != 0 ? rt::FILE_TEXT : 0; }
 
+std::vector<TextLine> text_lines(std::string_view text) {
+  std::vector<TextLine> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t lf = text.find('\n', start);
+    const std::size_t stop = lf == std::string_view::npos ? text.size() : lf + 1;
+    const std::size_t length = content_length(text.substr(start, stop - start));
+    lines.push_back({start, length, stop - start - length});
+    start = stop;
+  }
+  return lines;
+}
+
+bool any_too_long(const std::vector<TextLine>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.length > LINE_SIZE; });
+}
+
+std::string_view line_end_of(std::string_view text, const std::vector<TextLine>& lines) {
+  for (const TextLine& l : lines)
+    if (l.end_length > 0)
+      return text.substr(l.start + l.length, l.end_length).find('\r') != std::string_view::npos ? "\r\n" : "\n";
+  return CRLF;
+}
+
 // Splits the text into the list (see LOADSTRINGLIST); true when a line lost characters.
 bool split_lines(std::string& text, bool from_file, LineList& lines) {
   bool toolong = false;
@@ -125,7 +148,11 @@ bool load_lines(int32_t kind, std::string_view source, LineList& lines, bool& to
 
 }  // namespace detail
 
+using detail::TextLine;
 using detail::TokenScan;
+using detail::any_too_long;
+using detail::line_end_of;
+using detail::text_lines;
 
 void LOADSTRINGLIST(int32_t kind, std::string_view source, LineList& lines, bool& toomany, bool& toolong) {
   rt::Call call(CLASS, "LOADSTRINGLIST");
@@ -197,31 +224,6 @@ std::string uses_names(std::string_view text) {
 constexpr std::size_t npos = std::string_view::npos;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// A line of a text: where it starts, the length of its content and of its line end (the CR and
-// LF bytes after the content; none for a last line without one).
-struct TextLine {
-  std::size_t start = 0;
-  std::size_t length = 0;
-  std::size_t end_length = 0;
-};
-
-std::vector<TextLine> text_lines(std::string_view text) {
-  std::vector<TextLine> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t lf = text.find('\n', start);
-    const std::size_t stop = lf == npos ? text.size() : lf + 1;
-    const std::size_t length = content_length(text.substr(start, stop - start));
-    lines.push_back({start, length, stop - start - length});
-    start = stop;
-  }
-  return lines;
-}
-
-// Whether a line is longer than a line list holds.
-bool any_too_long(const std::vector<TextLine>& lines) {
-  return std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.length > LINE_SIZE; });
-}
 
 // A word of the Uses clause: "Uses", which opens a statement, or a name.
 struct ClauseWord {
@@ -422,13 +424,6 @@ std::string edit_line(std::string_view text, const TextLine& l, const Clause& c,
   out += text.substr(pos, line_end - pos);
   blank = removed && out.find_first_not_of(" \t") == npos;
   return out;
-}
-
-// The source's line end for a new line: that of its first line with one, else CR LF.
-std::string_view line_end_of(std::string_view text, const std::vector<TextLine>& lines) {
-  for (const TextLine& l : lines)
-    if (l.end_length > 0) return text.substr(l.start + l.length, l.end_length).find('\r') != npos ? "\r\n" : "\n";
-  return CRLF;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // SYMBOLS: finding, adding, deleting, renaming and re-indenting routines of a class source. Every
-// routine is located through the source outline and edited in the line list.
+// routine is located through the source outline and edited line by line, the lines keeping their
+// own line ends.
 #include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "editor/outline.h"
 #include "editor/symbols.h"
@@ -40,15 +44,60 @@ std::string reindented(std::string_view indent, std::string_view line) {
   return std::string(indent) + std::string(first == std::string_view::npos ? std::string_view() : line.substr(first));
 }
 
-// Reads the line list for a rewrite; the message when it cannot be rewritten.
-bool lines_for_rewrite(int32_t kind, std::string_view source, LineList& lines, std::string& message) {
-  bool toomany = false;
-  bool toolong = false;
-  if (!detail::load_lines(kind, source, lines, toomany, toolong)) return false;
-  if (toomany) message = TOO_MANY_LINES;
-  else if (toolong) message = LINE_TOO_LONG;
-  return message.empty();
-}
+// A class source edited line by line, every byte it does not change kept: each line's content
+// (without its line end) may change and lines may be inserted; written back, every line ends as
+// it did (LF, CR LF, none for a last line without one), and an inserted line ends as the line
+// before it.
+class LineEdit {
+ public:
+  // Reads the source; false with the message when it holds too many lines or one too long for a
+  // line list, or with the read error pending for the caller.
+  bool read(int32_t kind, std::string_view source, std::string& message) {
+    if (!detail::source_text(kind, source, text_)) return false;
+    const std::vector<detail::TextLine> lines = detail::text_lines(text_);
+    if (lines.size() > static_cast<std::size_t>(MAX_LINES)) message = TOO_MANY_LINES;
+    else if (detail::any_too_long(lines)) message = LINE_TOO_LONG;
+    if (!message.empty()) return false;
+    new_line_end_ = detail::line_end_of(text_, lines);
+    for (const detail::TextLine& l : lines) {
+      contents_.push_back(text_.substr(l.start, l.length));
+      ends_.push_back(text_.substr(l.start + l.length, l.end_length));
+    }
+    return true;
+  }
+  // Each line's content, to be edited in place.
+  LineList& lines() { return contents_; }
+  // Puts the lines of a text before line `at` of the source (from 1); false when one is too long
+  // for a line list.
+  bool insert(std::size_t at, std::string_view text) {
+    const std::vector<detail::TextLine> lines = detail::text_lines(text);
+    if (detail::any_too_long(lines)) return false;
+    const std::string end = at >= 2 && !ends_[at - 2].empty() ? ends_[at - 2] : new_line_end_;
+    const auto before = static_cast<std::ptrdiff_t>(at - 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const auto to = before + static_cast<std::ptrdiff_t>(i);
+      contents_.insert(contents_.begin() + to, std::string(text.substr(lines[i].start, lines[i].length)));
+      ends_.insert(ends_.begin() + to, end);
+    }
+    return true;
+  }
+  // Writes the lines back: to the file (kind FILE_TEXT) or into the source; nothing when no byte
+  // changed. A failed save stays pending for the caller's checkpoint.
+  void write(int32_t kind, std::string& source) {
+    std::string out;
+    out.reserve(text_.size());
+    for (std::size_t i = 0; i < contents_.size(); ++i) out.append(contents_[i]).append(ends_[i]);
+    if (out == text_) return;
+    if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(out)));
+    else source = std::move(out);
+  }
+
+ private:
+  std::string text_;
+  LineList contents_;
+  std::vector<std::string> ends_;
+  std::string new_line_end_;
+};
 
 }  // namespace
 
@@ -107,8 +156,9 @@ void SYMADDFUNCTION(std::string_view routine, int32_t kind, std::string& source,
     message = "The text being modified does not contain a class.";
     return;
   }
-  LineList lines;
-  if (!lines_for_rewrite(kind, source, lines, message)) return;
+  LineEdit edit;
+  if (!edit.read(kind, source, message)) return;
+  const LineList& lines = edit.lines();
 
   // The first line holding "class" opens the class; the last later one closes it.
   int32_t class_line = 0;
@@ -132,13 +182,11 @@ void SYMADDFUNCTION(std::string_view routine, int32_t kind, std::string& source,
   body += "\n\n";
   // One blank line between the routine and what stands before it.
   if (!blank_line(lines[static_cast<std::size_t>(end_line - 2)])) body.insert(0, "\n");
-  LineList inserted;
-  if (detail::split_lines(body, false, inserted)) {
+  if (!edit.insert(static_cast<std::size_t>(end_line), body)) {
     message = LINE_TOO_LONG;
     return;
   }
-  lines.insert(lines.begin() + (end_line - 1), inserted.begin(), inserted.end());
-  SAVESTRINGLIST(kind, source, lines);
+  edit.write(kind, source);
 }
 
 void SYMDELETEFUNCTION(std::string_view name, int32_t kind, std::string& source, bool& deleted) {
@@ -174,11 +222,11 @@ void SYMRENAMEFUNCTION(std::string_view oldname, std::string_view newname, int32
     message = "Cannot rename, the text being modified already contains '" + std::string(newname) + "'";
     return;
   }
-  LineList lines;
-  if (!lines_for_rewrite(kind, source, lines, message)) return;
-  if (first1 > 0) SYMCHANGENAME(first1, last1, oldname, newname, lines);
-  SYMCHANGENAME(first2, last2, oldname, newname, lines);
-  SAVESTRINGLIST(kind, source, lines);
+  LineEdit edit;
+  if (!edit.read(kind, source, message)) return;
+  if (first1 > 0) SYMCHANGENAME(first1, last1, oldname, newname, edit.lines());
+  SYMCHANGENAME(first2, last2, oldname, newname, edit.lines());
+  edit.write(kind, source);
 }
 
 void SYMCHANGENAME(int32_t first, int32_t last, std::string_view oldname, std::string_view newname, LineList& lines) {
@@ -251,11 +299,11 @@ void SYMINDENTFUNCHEADER(std::string_view name, int32_t kind, std::string& sourc
   }
   const std::string outline =
       rt::GETFUNCTIONLIST(source, SYSTEM::FUNCLIST_LINES + SYSTEM::FUNCLIST_PLAIN + detail::outline_kind(kind));
-  LineList lines;
-  if (!lines_for_rewrite(kind, source, lines, message)) return;
+  LineEdit edit;
+  if (!edit.read(kind, source, message)) return;
+  LineList& lines = edit.lines();
 
   const auto count = static_cast<int32_t>(lines.size());
-  bool changed = false;
   std::size_t start = 0;
   while (start < outline.size()) {
     const std::size_t lf = outline.find('\n', start);
@@ -267,13 +315,12 @@ void SYMINDENTFUNCHEADER(std::string_view name, int32_t kind, std::string& sourc
     if (name != "*" && rt::STRCOMPARE(routine, name, rt::STR_IGNORECASE) != 0) continue;
     std::string indents[3];
     SETUPINDENTS(routine, lines[static_cast<std::size_t>(s - 1)], indents[0], indents[1], indents[2]);
-    changed = true;
     for (int32_t k = 1; k <= 3 && s + k <= count; ++k) {
       std::string& line = lines[static_cast<std::size_t>(s + k - 1)];
       line = reindented(indents[k - 1], line);
     }
   }
-  if (changed) SAVESTRINGLIST(kind, source, lines);
+  edit.write(kind, source);
 }
 
 }  // namespace SYMBOLS

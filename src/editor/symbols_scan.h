@@ -2,9 +2,11 @@
 // reading a source whole. Not for use outside src/editor/symbols_*.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/symbols.h"
 #include "runtime/value.h"
@@ -48,5 +50,19 @@ bool load_lines(int32_t kind, std::string_view source, LineList& lines, bool& to
 bool delete_lines(int32_t first, int32_t last, int32_t isfile, std::string& source);
 // The outline flags' source kind for a routine's kind: FILE_TEXT for any kind but 0.
 int32_t outline_kind(int32_t kind);
+
+// A line of a text: where it starts, the length of its content and of its line end (the CR and
+// LF bytes after the content; none for a last line without one).
+struct TextLine {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::size_t end_length = 0;
+};
+// The lines of a text, each ended by a line feed (the last one may have none).
+std::vector<TextLine> text_lines(std::string_view text);
+// Whether a line is longer than a line list holds.
+bool any_too_long(const std::vector<TextLine>& lines);
+// The text's line end for a line it has not got: that of its first line with one, else CR LF.
+std::string_view line_end_of(std::string_view text, const std::vector<TextLine>& lines);
 
 }  // namespace SYMBOLS::detail

@@ -59,14 +59,18 @@ TEST(SymbolsRoutines, FindBothOccurrences) {
 const char* const ADD_CLASS = "Quendrel class Demo\nfunction a\nend function\nEnd class\n";
 
 TEST(SymbolsRoutines, AddFunction) {
+  // The routine's lines end as the line before them does; every other byte stays (LF, CR LF, a
+  // missing final line end).
   struct Case {
     std::string source;
     const char* result;
   } cases[] = {
-      {ADD_CLASS,
+      {ADD_CLASS, "Quendrel class Demo\nfunction a\nend function\n\nfunction b\nend function\n\nEnd class\n"},
+      {"Quendrel class Demo\n\nEnd class", "Quendrel class Demo\n\nfunction b\nend function\n\nEnd class"},
+      {"Quendrel class Demo\r\nfunction a\r\nend function\r\nEnd class\r\n",
        "Quendrel class Demo\r\nfunction a\r\nend function\r\n\r\nfunction b\r\nend function\r\n\r\nEnd class\r\n"},
-      {"Quendrel class Demo\n\nEnd class",
-       "Quendrel class Demo\r\n\r\nfunction b\r\nend function\r\n\r\nEnd class\r\n"},
+      {"Quendrel class Demo\nfunction a\nend function\r\nEnd class",
+       "Quendrel class Demo\nfunction a\nend function\r\n\r\nfunction b\r\nend function\r\n\r\nEnd class"},
   };
   for (const Case& c : cases) {
     std::string source = c.source;
@@ -138,14 +142,15 @@ TEST(SymbolsRoutines, RenameFunction) {
 
   SYMBOLS::SYMRENAMEFUNCTION("Foo", "Bar", TEXT, source, message);
   EXPECT_EQ(message, "");
-  EXPECT_NE(source.find("Public Function Bar(x : integer) : integer\r\n"), std::string::npos);
-  EXPECT_NE(source.find("function Bar(x : integer) : integer\r\n"), std::string::npos);
-  EXPECT_NE(source.find("function Foo2()\r\n"), std::string::npos);
+  std::string renamed = two_occurrences();
+  renamed.replace(renamed.find("Function Foo("), 13, "Function Bar(");
+  renamed.replace(renamed.find("function Foo("), 13, "function Bar(");
+  EXPECT_EQ(source, renamed);
 
   // A routine whose name stands inside a keyword before it: the keyword stays.
   source = "Quendrel class Demo\npublic callback function Pub(a)\nend function\nend class\n";
   SYMBOLS::SYMRENAMEFUNCTION("Pub", "Handler", TEXT, source, message);
-  EXPECT_EQ(source, "Quendrel class Demo\r\npublic callback function Handler(a)\r\nend function\r\nend class\r\n");
+  EXPECT_EQ(source, "Quendrel class Demo\npublic callback function Handler(a)\nend function\nend class\n");
 }
 
 TEST(SymbolsRoutines, RenameKeepsParametersAligned) {
@@ -170,15 +175,16 @@ TEST(SymbolsRoutines, IndentHeaders) {
   EXPECT_EQ(i1 + i2 + i3, "");
 
   const std::string header = "public callback function MyDlg(in a : integer,\n";
-  std::string source = "Quendrel class Demo\n" + header + "in b : integer,\n  in c : integer,\n out d)\nend function\n"
-                       "function Other(\nx)\nend function\nend class\n";
+  std::string source = "Quendrel class Demo\n" + header + "in b : integer,\r\n  in c : integer,\n out d)\nend function\n"
+                       "function Other(\nx)\nend function\nend class";
   std::string message;
   SYMBOLS::SYMINDENTFUNCHEADER("mydlg", TEXT, source, message);
   EXPECT_EQ(message, "");
   const std::string b35(35, ' ');
-  EXPECT_EQ(source, "Quendrel class Demo\r\npublic callback function MyDlg(in a : integer,\r\n" + b35 + "in b : integer,\r\n" +
-                        b35 + "in c : integer,\r\n" + std::string(31, ' ') +
-                        "out d)\r\nend function\r\nfunction Other(\r\nx)\r\nend function\r\nend class\r\n");
+  // Only the header's lines change; each keeps its own line end.
+  EXPECT_EQ(source, "Quendrel class Demo\npublic callback function MyDlg(in a : integer,\n" + b35 + "in b : integer,\r\n" +
+                        b35 + "in c : integer,\n" + std::string(31, ' ') +
+                        "out d)\nend function\nfunction Other(\nx)\nend function\nend class");
 
   SYMBOLS::SYMINDENTFUNCHEADER("", TEXT, source, message);
   EXPECT_EQ(message, "The function name is missing, or the source text does not contain a class.");
