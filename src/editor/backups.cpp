@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/load_save.h"
 #include "editor/textedit.h"
 #include "library/profstr.h"
 #include "library/system.h"
@@ -69,6 +68,17 @@ bool is_stamp(std::string_view s) {
 }
 
 std::string ini() { return IDECORE::GETIDEINIFILE(); }
+
+// The owner's read and write, which a backup always has so that the environment can list,
+// restore and prune it.
+constexpr int kOwnerReadWrite = 0600;
+
+// Writes the text as a backup of the file. A new backup gets the file's own permission bits (with
+// its owner's read and write) less the umask: a private file's text stays private. A failed
+// write is left pending.
+void write_backup(std::string_view backup, std::string_view file, std::string_view text) {
+  rt::raise(rt::save_file(backup, text, rt::permission_bits(file) | kOwnerReadWrite));
+}
 
 bool is_code_window(const rt::Value& window) {
   const std::string type = rt::GETTYPEOF(window);
@@ -201,12 +211,13 @@ void EDITWNDAUTOBACKUP(rt::Value& window) {
   if (!changed) return;
   std::string backup, to_delete;
   int32_t code = BACKUP_OK;
-  EDITWNDGETBACKUPNAME(EDITWNDGETFILENAME(window), backup, to_delete, code);
+  const std::string file = EDITWNDGETFILENAME(window);
+  EDITWNDGETBACKUPNAME(file, backup, to_delete, code);
   if (code != BACKUP_OK) return;  // stays marked: the check repeats on every tick
   SETMODIFYPRIVATE(window, false);
   bool sound = false;
   EDITWNDGETPLAYSOUND(sound);
-  rt::SAVEFILE_STRING(backup, rt::FILE_TEXT, rt::Value(), rt::Value::string(rt::GETTEXT(window)));
+  write_backup(backup, file, rt::GETTEXT(window));
   // A backup that was not written must not cost an older one: nothing is pruned then.
   if (rt::pending() != 0) {
     rt::check();
@@ -231,9 +242,9 @@ void backup_before_end(rt::Value& window) {
   if (!modified) return;
   std::string backup, to_delete;
   int32_t code = BACKUP_OK;
-  EDITWNDGETBACKUPNAME(EDITWNDGETFILENAME(window), backup, to_delete, code);
-  if (code == BACKUP_OK)
-    rt::SAVEFILE_STRING(backup, rt::FILE_TEXT, rt::Value(), rt::Value::string(rt::GETTEXT(window)));
+  const std::string file = EDITWNDGETFILENAME(window);
+  EDITWNDGETBACKUPNAME(file, backup, to_delete, code);
+  if (code == BACKUP_OK) write_backup(backup, file, rt::GETTEXT(window));
   // The program ends next: a write that failed is told on the error output, not in a box.
   if (rt::pending() != 0) std::fprintf(stderr, "ide: the unsaved text could not be kept in '%s'\n", backup.c_str());
   rt::clear();

@@ -243,6 +243,12 @@ int32_t FILESIZE(std::string_view name) { return FILESIZEOF(name); }
 
 int32_t FILESIZE(const Value& name) { return name.is(Kind::String) ? FILESIZEOF(name.as_str()) : -1; }
 
+int permission_bits(std::string_view name) {
+  name = name_in_limit(name);
+  const os::FileInfo info = name.empty() ? os::FileInfo() : os::file_info(name);
+  return info.exists && !info.is_folder ? static_cast<int>(info.permissions) : os::CREATE_BITS;
+}
+
 bool DIRNORMALIZE(std::string_view name) {
   name = name_in_limit(name);
   if (name.empty()) return false;
@@ -489,8 +495,8 @@ void SaveFile::abandon() {
   file_ = DATAFILE{};
 }
 
-int32_t save_file(std::string_view name, std::string_view bytes) {
-  SaveFile save(name);
+int32_t save_file(std::string_view name, std::string_view bytes, int create_bits) {
+  SaveFile save(name, create_bits);
   for (std::size_t done = 0; save.error() == 0 && done < bytes.size();) {
     int32_t n = static_cast<int32_t>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
     if (FILEWRITE(bytes.data() + done, n, save.file()) != 0) break;

@@ -183,7 +183,11 @@ class SaveFile {
   int32_t error_ = 0;
 };
 
-// Saves bytes as the whole contents of a file (see SaveFile); the error number, 0 on success.
-int32_t save_file(std::string_view name, std::string_view bytes);
+// Saves bytes as the whole contents of a file (see SaveFile); the error number, 0 on success. A
+// new file is created with `create_bits` less the umask.
+int32_t save_file(std::string_view name, std::string_view bytes, int create_bits = os::CREATE_BITS);
+// The permission bits of a file (rwx for owner, group and others); what creating any file gives
+// (os::CREATE_BITS) when there is no such file.
+int permission_bits(std::string_view name);
 
 }  // namespace rt

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/save_session.h"
 #include "support/access_rights.h"
@@ -146,6 +148,60 @@ TEST_F(KeepRights, SetIdBitsOutliveTheSaveReplacedOrInPlace) {
       EXPECT_EQ(stat_of(file).st_mode & 07777, mode);
       EXPECT_EQ(stat_of(file).st_ino == inode, in_place);
     }
+  }
+}
+
+// The Code window's automatic backups, written by the timer, and the copy of the file an Edit -
+// Undo restore keeps as a new backup, grant no more than the file does: a backup gets the file's
+// permission bits less the umask. A private file's text stays private.
+TEST_F(KeepRights, ABackupGrantsNoMoreThanItsFile) {
+  const string folder = user_folder("backups");
+  struct Case {
+    const char* name;
+    mode_t file;
+    mode_t umask;
+    mode_t backup;
+  };
+  const Case cases[] = {
+      {"private", 0600, 022, 0600}, {"group", 0640, 022, 0640},   {"others", 0604, 022, 0604},
+      {"shared", 0664, 022, 0644},  {"program", 0750, 022, 0750}, {"private umask", 0666, 077, 0600},
+  };
+  const string old_stamp = " (2005-01-31 12-00-00).bak";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const string file = user_file(folder + "/" + c.name + ".txt", "old text\n", c.file);
+    // A restore point to go back to: a backup of the user's, as an earlier timer wrote it.
+    user_file(file + old_stamp, "restored text\n", 0600);
+    // The new backups of the file (not the restore point), each checked and then removed: a
+    // second backup within the same second would take the same name.
+    auto new_backups = [&] {
+      std::vector<string> texts;
+      for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        const string name = e.path().string();
+        if (name.rfind(file + " (", 0) != 0 || name == file + old_stamp) continue;
+        texts.push_back(test::read_file(name));
+        EXPECT_EQ(stat_of(name).st_mode & 07777, c.backup) << name;
+        EXPECT_EQ(stat_of(name).st_uid, user.uid) << name;
+        fs::remove(name);
+      }
+      return texts;
+    };
+    const ::mode_t was = ::umask(c.umask);  // the ide takes it over
+    // The timer's backup of the typed text.
+    const test::IdeRun timer = ide.run("menu main file_open\nfile \"" + file +
+                                       "\"\ntype sdiedit . \"typed \"\nadvance 300000\nmenu main file_save\n"
+                                       "menu main file_exit\nanswer &Yes\n");
+    EXPECT_EQ(timer.exit_code, 0) << timer.err << timer.box_text();
+    EXPECT_EQ(new_backups(), std::vector<string>{"typed old text\n"});
+    // The restore keeps the file as it was as a new backup.
+    const test::IdeRun restore = ide.run("menu main file_open\nfile \"" + file +
+                                         "\"\nmenu main edit_undo_01(2)\nclick undodlg pushbutton1\n"
+                                         "menu main file_exit\nanswer &Yes\n");
+    ::umask(was);
+    EXPECT_EQ(restore.exit_code, 0) << restore.err << restore.box_text();
+    EXPECT_EQ(new_backups(), std::vector<string>{"typed old text\n"});
+    EXPECT_EQ(test::read_file(file), "restored text\n");
+    EXPECT_EQ(stat_of(file).st_mode & 07777, c.file);
   }
 }
 

@@ -1,8 +1,8 @@
 // A logout (SIGTERM), a closed terminal (SIGHUP) or an interrupt (SIGINT) while the Code window
 // holds unsaved text, on a real X server: while the environment waits for the person, and while a
 // box waits for the person's answer. The environment ends by the signal, and the text is in an
-// automatic backup of the file, which Edit - Undo lists at the next start; the file itself and
-// the settings file are as they were, and nothing else is left on disk.
+// automatic backup of the file, as private as the file, which Edit - Undo lists at the next start;
+// the file itself and the settings file are as they were, and nothing else is left on disk.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -53,6 +53,8 @@ TEST(EndSignal, LeavesTheUnsavedTextInABackupThatEditUndoOffersAndChangesNothing
     SCOPED_TRACE(string(::strsignal(c.signal)) + (c.box_up ? ", a box up" : ", waiting for the person"));
     for (const auto& [name, bytes] : backups(work)) fs::remove(name);
     test::write_file(file, kUtil);
+    // A private file: its backup is private too.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     const string mark = s.dir.file("person");
     fs::remove(mark);
     // The person's turn comes with the text typed; closing the window first asks the question,
@@ -84,6 +86,7 @@ TEST(EndSignal, LeavesTheUnsavedTextInABackupThatEditUndoOffersAndChangesNothing
     const string& text = kept.begin()->second;
     EXPECT_NE(text.find(kTyped), string::npos) << text;
     EXPECT_NE(text.find("Quendrel class Util"), string::npos) << text;
+    EXPECT_EQ(fs::status(kept.begin()->first).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     std::map<string, string> after = test::files_below(work);
     after.erase(fs::relative(kept.begin()->first, work).string());
     EXPECT_EQ(after, before) << "the signal changed files beside the backup";
