@@ -389,6 +389,74 @@ TEST(ClassEdits, ADialogsWindowFunctionGoesAloneFromItsClass) {
   EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
 }
 
+// ---- A window function added or renamed in a class on disk --------------------------------------
+
+// A dialog added with Program - Add Dialog Window and a dialog renamed in the Dialog window give
+// and rename their window functions in the class on disk (the Code window holds another class):
+// only the lines of the routine put in and the header renamed change. Each line keeps its line
+// end (LF, CR LF), a line put in ends as the line before it, and TABs, comments and a missing
+// final line end stay; the program still builds.
+TEST(ClassEdits, AWindowFunctionAddedOrRenamedOnDiskChangesOnlyItsLines) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  test::make_program_folders(ide, dir.path());
+  test::write_file(dir.file("parts/Parts.rc"), kPick);
+  // The class in its shapes, "{E}" standing for its line end.
+  struct Shape {
+    const char* name;
+    const char* end;
+    bool final_end;
+    bool in_code_window = false;  // the class itself is open there, saved at the end
+  };
+  const Shape shapes[] = {{"LfWithoutFinalLineEnd", "\n", false},
+                          {"CrLf", "\r\n", true},
+                          {"LfInTheCodeWindow", "\n", false, true}};
+  const string head = "Quendrel class App{E}\tUses\tSystem\tOther\t// tabbed{E}{E}";
+  // The window function of the dialog Start, its parameters under the name's "(".
+  auto start_function = [](const string& name) {
+    const string under(25 + name.size() + 1, ' ');
+    return "public callback function " + name + "(in ignored : integer,{E}" + under + "in event : integer,{E}" + under +
+           "in id : integer,{E}" + under + "in value : integer) : integer{E}\treturn 0\t// the main window{E}"
+           "end function{E}{E}";
+  };
+  const string body = "function main()\t// starts{E}  // kept{E}end function{E}{E}";
+  // The routine Add Dialog Window makes of its template, before the class's last line.
+  const string pick = "public callback function Pick(in ignored : integer,{E}" + string(34, ' ') +
+                      "in event : integer,{E}" + string(34, ' ') + "in id : integer,{E}" + string(30, ' ') +
+                      "in value : integer) : integer{E}  return 0{E}end function{E}{E}";
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const string folder = dir.file("work/") + shape.name + "/";
+    fs::create_directories(folder);
+    const string app = folder + "App.cls";
+    const string final_end = shape.final_end ? "{E}" : "";
+    test::write_file(app, replaced(head + start_function("Start") + body + "End class" + final_end, "{E}", shape.end));
+    test::write_file(folder + "App.rc", replaced(kPick, "Pick", "Start"));
+    const string other = "Quendrel class Other\n\nEnd class\n";
+    test::write_file(folder + "Other.cls", other);
+    // Another class in the Code window (or the class itself); the dialog added to the program's
+    // script, then its first dialog renamed in the Dialog window (the dialogs' group opened with
+    // Right, the dialog with Enter) and saved, and the function renamed with it.
+    const string script =
+        "menu main file_open\nfile \"" + folder + (shape.in_code_window ? "App" : "Other") +
+        ".cls\"\nselect projecteditordlg iconlist1 4\n"
+        "menu main program_add_dialog\nfile \"" + dir.file("parts/Parts.rc") + "\"\nchoose \"Pick, DIALOG\"\n"
+        "answer OK\nselect projecteditordlg iconlist1 4\nkey projecteditordlg iconlist1 39\n"
+        "select projecteditordlg iconlist1 5\nkey projecteditordlg iconlist1 13\nclick dialogdlg\n"
+        "key dialogdlg 113\nfill propertiesdlg edit1(1) Renamed\nclick propertiesdlg pushbutton1\n"
+        "activate dialogdlg\nmenu main file_save\nanswer Yes\nclose dialogdlg\n" +
+        (shape.in_code_window ? "activate sdiedit\nmenu main file_save\n" : "");
+    const test::IdeRun run = ide.run(script + kRebuild + kQuit, {app}, {}, folder);
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    EXPECT_EQ(run.count("\"Added Pick from '" + dir.file("parts/Parts.rc") + "'\""), 1) << run.box_text();
+    EXPECT_EQ(run.count("\"You changed the dialog name from Start to Renamed."), 1) << run.box_text();
+    EXPECT_EQ(test::read_file(app),
+              replaced(head + start_function("Renamed") + body + pick + "End class" + final_end, "{E}", shape.end));
+    EXPECT_EQ(test::read_file(folder + "Other.cls"), other);
+    EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
+  }
+}
+
 // ---- File - New Class ---------------------------------------------------------------------------
 
 // File - New Class refuses a name the open program already has, with the box Add Class gives for
