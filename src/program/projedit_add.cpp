@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "dialogs/propedit.h"
 #include "dialogs/text_scan.h"
 #include "editor/outline.h"
 #include "editor/symbols.h"
@@ -98,7 +97,7 @@ std::string new_class_text(std::string_view rc_file, std::string& error) {
     error = "Cannot create new class." + NL + class_template.error + NL;
     return {};
   }
-  class_template.set("Name", PROPEDIT::STRNAMECASE(SYSTEM::FILEGETFNAME(rc_file)));
+  class_template.set("Name", SYMBOLS::class_name_case(SYSTEM::FILEGETFNAME(rc_file)));
   class_template.set("Directory", folder_of(rc_file));
   std::string text = class_template.expand();
   // One window function per dialog, in the order the script lists them.
@@ -156,7 +155,8 @@ bool is_keyword(std::string_view name) {
 }
 
 bool is_class_name(std::string_view name) {
-  return !name.empty() && SYSTEM::STRTOIDENTIFIER(name, 40, "") == name && !is_keyword(name);
+  return SYMBOLS::is_class_name(name) && name.size() <= static_cast<std::size_t>(SYMBOLS::NAME_WIDTH) &&
+         !is_keyword(name);
 }
 
 std::string in_program_refusal(std::string_view name_ext) {
@@ -262,7 +262,7 @@ void PROJECTADDRESOURCE(std::string_view caption) {
   std::string error;
   const std::string class_text = new_class_text(file, error);
   if (!error.empty()) return SYSTEM::MSGBOX(error);
-  const std::string class_name = PROPEDIT::STRNAMECASE(SYSTEM::FILEGETFNAME(file));
+  const std::string class_name = SYMBOLS::class_name_case(SYSTEM::FILEGETFNAME(file));
 
   if (in_place) {
     add_to_uses(main_file, class_name);

@@ -88,8 +88,9 @@ std::string file_frame(std::string_view file);
 // sources' colouring section, compared without regard to case): no class, dialog or routine may
 // take it.
 bool is_keyword(std::string_view name);
-// Whether the name is a class name: not empty, kept whole as an identifier of at most 40
-// characters, and no keyword.
+// Whether the name is a class name: the bytes a class name holds (SYMBOLS::is_class_name, bytes
+// beyond ASCII included), at most as many as a browse-information file holds of one, and no
+// keyword.
 bool is_class_name(std::string_view name);
 // Add Class's refusal of a class whose file name and extension the open program already has, in
 // any letter case and any folder (an inherited class folder's class included); empty when it

@@ -77,7 +77,7 @@ std::string library_clash(std::string_view folder, std::string_view name) {
 // clause that lists it would name something else); empty when it is one.
 std::string name_refusal(std::string_view folder, std::string_view name) {
   const std::string head = "'" + std::string(folder) + std::string(name) + std::string(CLASS_EXT) + "'" + NL;
-  if (!PROPEDIT::ISSYMBOLSTR(name))
+  if (!SYMBOLS::is_class_name(name))
     return head + "The new class cannot be created, the name is not a valid identifier." + NL +
            "It must start with a letter, and contain only letters, numbers or an underscore." + NL +
            "Choose a different name for the new class." + NL;

@@ -355,6 +355,51 @@ TEST(UsesClauseNames, AClassNamedBeyondAsciiIsSavedWithoutTheClassNameQuestion) 
   for (const auto& [file, source] : classes) EXPECT_EQ(test::read_file(file), "// note\n" + source) << file;
 }
 
+// The commands that add or make a class take a name of the bytes a class name holds, beyond
+// ASCII and "_" included, as the Uses clause, the Program window and the build do: Add Class (a
+// Latin-1 name, a name with "_"), Add Resource File (a UTF-8 name), File - New Class (a UTF-8 name
+// that starts beyond ASCII). Each joins the main class's clause, and the program builds.
+// Names that are no class names are still refused.
+TEST(UsesClauseNames, EveryCommandThatAddsOrMakesAClassTakesANameBeyondAscii) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  test::make_program_folders(ide, dir.path());
+  const string work = dir.file("work/");
+  const string app = work + "App.cls";
+  test::write_file(app, main_class("\r\nUses System\r\n"));
+  const string latin1 = "r\xE9sum\xE9", underscored = "my_class", script_name = "Caf\xC3\xA9", made = "\xC3\xA9t\xC3\xA9";
+  for (const string& n : {latin1, underscored})
+    test::write_file(work + n + ".cls", "Quendrel class " + n + "\r\n\r\nEnd class\r\n");
+  test::write_file(work + script_name + ".rc", kPick);
+  // No class names: a blank, a first digit.
+  const Names refused{"two words", "9lives"};
+  for (const string& n : refused)
+    test::write_file(dir.file("parts/") + n + ".cls", "Quendrel class Other\r\n\r\nEnd class\r\n");
+  string script;
+  for (const string& n : {latin1, underscored})
+    script += "menu main program_add_class\nfile " + script_word(work + n + ".cls") + "\n";
+  script += "menu main program_add_rcfile\nfile " + script_word(work + script_name + ".rc") + "\n";
+  script += "menu main file_new_class\nfill propertiesdlg edit1(3) " + script_word(made) +
+            "\nclick propertiesdlg pushbutton1\n";
+  for (const string& n : refused)
+    script += "menu main program_add_class\nfile " + script_word(dir.file("parts/") + n + ".cls") +
+              "\nanswer OK\n";
+  const test::IdeRun run = ide.run(script + kRebuild + kQuit, {app}, {}, work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+
+  EXPECT_EQ(test::read_file(app), main_class("\r\nUses System " + latin1 + " " + underscored + " " + script_name +
+                                             " " + made + "\r\n"));
+  EXPECT_NE(test::read_file(work + script_name + ".cls").find("class " + script_name + "\r\n"), string::npos);
+  EXPECT_NE(test::read_file(work + made + ".cls").find("class " + made), string::npos);
+  EXPECT_EQ(run.count("not a valid"), 2) << run.box_text();
+  for (const string& n : refused)
+    EXPECT_EQ(run.count("'" + dir.file("parts/") + n + ".cls'\\n\\ncannot be added to the program, as its filename "
+                        "is not a valid class name."),
+              1)
+        << run.box_text();
+  EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
+}
+
 // ---- A dialog's window function removed with the dialog ---------------------------------------
 
 // Remove of a dialog with "Delete the dialog's window function" takes the function's lines out of
