@@ -1,5 +1,5 @@
-// What the SYMBOLS source files share: the token scan of class sources, the source check and
-// reading a source whole. Not for use outside src/editor/symbols_*.cpp.
+// What the SYMBOLS source files share: the token scan of class sources, the source check,
+// reading a source whole and splitting it into lines. Not for use outside src/editor/symbols_*.cpp.
 #pragma once
 
 #include <cstddef>
