@@ -257,8 +257,11 @@ class Backend {
 Backend& backend();
 // A new back-end of the kind chosen as above.
 std::unique_ptr<Backend> choose_backend();
-// Replaces the back-end in use (tests; a display back-end's start-up).
+// Replaces the back-end in use (tests; a display back-end's start-up). The back-end put in place
+// learns where the signals that end the program are noted (os::end_signal_fd).
 void set_backend(std::unique_ptr<Backend> backend);
+// Whether a back-end is in use yet; asking does not choose one.
+bool backend_chosen();
 
 // A back-end that can be chosen: `usable` tells whether it can run here (a display exists).
 using BackendFactory = std::unique_ptr<Backend> (*)();
