@@ -246,7 +246,9 @@ class Backend {
   // file of the back-end's own choosing.
   virtual bool start_job(const std::string& printer, int32_t copies, const std::string& file) = 0;
   virtual void new_page() = 0;
-  virtual void end_job() = 0;
+  // False when the job did not reach its printer or file whole (a file printer's file stays as it
+  // was, or a new one goes).
+  virtual bool end_job() = 0;
 
   // -- Clipboard ----------------------------------------------------------------------------
   virtual std::string clipboard() = 0;
