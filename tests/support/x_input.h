@@ -250,6 +250,11 @@ class XInput {
     }
     XSync(display_, False);
   }
+  // Presses the left button where the mouse is, or lets it go: a drag made move by move.
+  void button(bool down) {
+    press(1, down);
+    XSync(display_, False);
+  }
   // Presses the left button at one point, moves with it held in a few steps to the other and
   // lets go there.
   void drag(Window w, int x1, int y1, int x2, int y2) {
