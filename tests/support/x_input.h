@@ -285,6 +285,17 @@ class XInput {
     return true;
   }
 
+  // Presses a key (by its X name, as in a chord) or lets it go, for what the mouse does meanwhile:
+  // a click with Shift held. False when the keyboard has no such key.
+  bool hold_key(const std::string& name, bool down) {
+    const KeySym sym = XStringToKeysym(name.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
+    if (code == 0) return false;
+    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+    XSync(display_, False);
+    return true;
+  }
+
   // Types a text of plain characters (letters, digits and the punctuation of paths), each as its
   // key, with Shift where the key needs it.
   bool type(const std::string& text) {

@@ -157,6 +157,7 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
   const std::string cut = file("cut.txt", "aa\nbb\ncc");
   const std::string other_keys = file("other_keys.txt", "aa\nbb\ncc");
   const std::string example = file("example.txt", "// Ex.cls\r\nQuendrel class Ex\r\nEnd class\r\n");
+  const std::string undone = file("undone.txt", "X bb\ncc\ndd\nee\nff");
   const std::string burst = file("burst.txt", "abcdef\r\nghijkl");
 
   const std::vector<PersonRow> rows = {
@@ -248,6 +249,15 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
          EXPECT_EQ(title, "Edit-Paste");
        },
        kSave, holds(example, "// Ex.cls\r\nQuendrel class Ex\r\nEnd class\r\n")},
+      // Ctrl+Z takes an Edit menu command back whole.
+      {"Ctrl+Z after a paste over a selection, and after Comment Block, gives the text back", open(undone),
+       [](Person& p) {
+         keys({"ctrl+Home", "shift+Right", "ctrl+c", "End", "shift+Left", "shift+Left", "ctrl+v", "ctrl+z"})(p);
+         keys({"ctrl+Home", "Down", "shift+Down", "shift+Down"})(p);
+         edit_menu(p, "m");
+         keys({"ctrl+z"})(p);
+       },
+       kSave, holds(undone, "X bb\ncc\ndd\nee\nff")},
       // Keys pressed at once after the person opened a file, each without waiting for the one
       // before to be done with.
       {"A burst of keys right after File - Open", "",

@@ -512,8 +512,12 @@ class EditorView : public View {
     // A new text starts a new undo history: it is not recorded (a copy of the whole text) only
     // to be dropped.
     if (new_text) sci_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    // The bytes taken out and those put in are one step to undo (a paste over a selection, a
+    // block commented).
+    sci_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
     sci_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<long>(prefix), static_cast<long>(end));
     sci_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(middle), want.data() + prefix);
+    sci_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
     sci_->setReadOnly(read_only);
     if (new_text) {
       sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
