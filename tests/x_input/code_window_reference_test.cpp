@@ -413,7 +413,7 @@ class Walk {
       if (!XInput::until([&] {
             read_log();
             return !(latest_ == far);
-          }, 5000))
+          }, XInput::WAIT_MS))
         return 0;
       (line_of(r_.text, latest_.caret - 1) >= 1 ? hi : lo) = mid;
     }
@@ -450,7 +450,7 @@ class Walk {
           read_log();
           return known_ && latest_ == wanted;
         },
-        5000);
+        XInput::WAIT_MS);
   }
   // Waits until the program has done everything the person did before: Edit - Find Next (F3),
   // which with no text to find changes nothing, has run and the program waits again.
@@ -462,14 +462,19 @@ class Walk {
           read_log();
           return finds_ >= wanted && idle_after_find_;
         },
-        10000);
+        XInput::WAIT_MS);
   }
 
-  // Runs `steps` random steps; false when the program and the reference parted (a failure is
-  // recorded).
+  // Runs `steps` random steps, the first of them a burst of keys pressed at once, right after
+  // the file opened, none waiting for the program to be done with the one before; false when the
+  // program and the reference parted (a failure is recorded).
   bool steps(int steps) {
-    for (int i = 0; i < steps; ++i)
-      if (!step(i)) return false;
+    const int burst = std::min(steps, 12);
+    for (int i = 0; i < burst; ++i)
+      if (!step(i, true)) return false;
+    if (!reaches(r_.state())) return fail(burst - 1, "after a burst of keys the Code window does not hold what the reference holds");
+    for (int i = burst; i < steps; ++i)
+      if (!step(i, false)) return false;
     return true;
   }
 
@@ -563,7 +568,8 @@ class Walk {
     });
   }
 
-  bool step(int index);
+  // A random step; in a burst, keys only, whose outcome the reference knows, not waited for.
+  bool step(int index, bool burst);
 
   Person& p_;
   Reference& r_;
@@ -582,7 +588,7 @@ class Walk {
   std::map<std::pair<size_t, uint32_t>, std::string> texts_;  // every text the run held, by size and sum
 };
 
-bool Walk::step(int index) {
+bool Walk::step(int index, bool burst) {
   Reference& r = r_;
   std::string& t = r.text;
   texts_[{t.size(), sum_of(t)}] = t;
@@ -594,7 +600,8 @@ bool Walk::step(int index) {
   const std::string with = shift ? "shift+" : "";
   bool save = false;
 
-  const size_t kind = rnd_.below(100);
+  static const std::vector<size_t> burst_kinds = {0, 4, 8, 9, 12, 13, 14, 27, 31, 35, 37, 38, 43, 47, 48, 52};
+  const size_t kind = burst ? rnd_.of(burst_kinds) : rnd_.below(100);
   if (kind < 8) {  // Left or Right, with or without Shift
     const bool left = rnd_.chance(50);
     name(with + (left ? "Left" : "Right"));
@@ -642,7 +649,7 @@ bool Walk::step(int index) {
     const bool right_way = left ? (from == 0 ? r.caret == 0 : r.caret < from) : (from == n ? r.caret == n : r.caret > from);
     return right_way || fail(index, "the caret went the other way");
   } else if (kind < 37) {  // typing
-    if (full()) return step(index);
+    if (full()) return step(index, burst);
     static const std::vector<std::string> typed = {"a", "Z", "7", "q w", "ok", "_", "b"};
     const std::string& text = rnd_.of(typed);
     name("type '" + text + "'");
@@ -659,12 +666,12 @@ bool Walk::step(int index) {
       }
     }
   } else if (kind < 40) {  // Enter
-    if (full()) return step(index);
+    if (full()) return step(index, burst);
     name("Return");
     key("Return");
     r.replace_selection(typed_line_end(t));
   } else if (kind < 43) {  // Tab or Shift+Tab on a block of lines
-    if (line_of(t, r.anchor) == line_of(t, r.caret) || (full() && !shift)) return step(index);
+    if (line_of(t, r.anchor) == line_of(t, r.caret) || (full() && !shift)) return step(index, burst);
     name(shift ? "shift+Tab" : "Tab");
     key(shift ? "shift+Tab" : "Tab");
     indent(r, !shift);
@@ -685,7 +692,7 @@ bool Walk::step(int index) {
     return caught_up() || fail(index, "the program did not finish the step");
   } else if (kind < 63) {  // Cut, Copy and Paste, by the keys the Edit menu shows or by the menu
     const size_t which = rnd_.below(3);
-    if (which == 2 && full()) return step(index);
+    if (which == 2 && full()) return step(index, burst);
     const bool menu = rnd_.chance(40);
     static const char* const keys[] = {"ctrl+x", "ctrl+c", "ctrl+v"};
     static const char* const access[] = {"t", "c", "p"};
@@ -706,7 +713,7 @@ bool Walk::step(int index) {
     if (n > 0) r.anchor = 0, r.caret = n;
   } else if (kind < 68) {  // Comment Block or Uncomment Block
     const bool on = rnd_.chance(60);
-    if (on && full()) return step(index);
+    if (on && full()) return step(index, burst);
     name(on ? "Edit - Comment Block" : "Edit - Uncomment Block");
     edit_menu(on ? "m" : "b");
     if (!comment(r, on)) return caught_up() || fail(index, "the program did not finish the step");
@@ -752,11 +759,11 @@ bool Walk::step(int index) {
       // The run of one class at the line's start, or at its end, ASCII and next to ASCII.
       const size_t edge = s.end ? last - 1 : first;
       const std::optional<int> c = ascii_class(t[edge]);
-      if (!c) return step(index);
+      if (!c) return step(index, burst);
       from = to = edge;
       while (from > first && ascii_class(t[from - 1]) == c) --from;
       while (to < last && ascii_class(t[to]) == c) ++to;
-      if ((from > first && !ascii_class(t[from - 1])) || (to < last && !ascii_class(t[to]))) return step(index);
+      if ((from > first && !ascii_class(t[from - 1])) || (to < last && !ascii_class(t[to]))) return step(index, burst);
       if (!s.end) from = first;
       if (s.end) to = last;
     }
@@ -783,8 +790,9 @@ bool Walk::step(int index) {
     key("ctrl+s");
     save = true;
   }
+  if (burst) return true;
   if (!reaches(r.state())) return fail(index, "the Code window does not hold what the reference holds");
-  if (save && !XInput::until([&] { return test::read_file(file_) == t; }, 5000))
+  if (save && !XInput::until([&] { return test::read_file(file_) == t; }, XInput::WAIT_MS))
     return fail(index, "the file holds " + shown(test::read_file(file_)));
   return true;
 }
@@ -801,7 +809,8 @@ struct Seed {
 const std::vector<Seed> kFoundSeeds = {};
 
 // The runs of a test: new seeds each day would make failures come and go; these are fixed.
-const std::vector<Seed> kSeeds = {{1, 250}, {2, 250}, {3, 250}, {4, 250}, {5, 250}, {6, 250}};
+const std::vector<Seed> kSeeds = {{1, 300}, {2, 300}, {3, 300}, {4, 300}, {5, 300},
+                                  {6, 300}, {7, 300}, {8, 300}, {9, 300}, {10, 300}};
 
 TEST(CodeWindowReference, RandomKeysAndMouseChangeTheSelectionAndTheBytesAsTheReferenceDoes) {
   test::PersonSession s;
@@ -841,7 +850,7 @@ TEST(CodeWindowReference, RandomKeysAndMouseChangeTheSelectionAndTheBytesAsTheRe
            clipboard = r.clipboard;
            if (!whole) return;
            p.x.key("ctrl+s");
-           EXPECT_TRUE(XInput::until([&] { return test::read_file(file) == r.text; }, 5000))
+           EXPECT_TRUE(XInput::until([&] { return test::read_file(file) == r.text; }, XInput::WAIT_MS))
                << "seed " << seed.seed << ": the file holds\n  " << shown(test::read_file(file)) << "\nnot\n  "
                << shown(r.text);
          },
