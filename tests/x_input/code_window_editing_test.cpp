@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "library/profstr.h"
 #include "support/person_session.h"
+#include "x_input/edit_menu.h"
 
 namespace {
 
@@ -24,21 +24,7 @@ using test::PersonRow;
 using test::Seen;
 using test::XInput;
 
-// Bytes as a test message shows them: a byte outside printable ASCII as <XX>.
-std::string shown(const std::string& bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F) {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", u);
-      out += hex;
-    }
-  }
-  return out;
-}
+using edit_menu::shown;
 
 // Opens the file in the Code window, the window as large as the rows' mouse needs it.
 std::string open(const std::string& file) {
@@ -100,24 +86,6 @@ void paced_drag(Person& p, Window w, const std::vector<std::pair<int, int>>& poi
     handled(p);
   }
   p.x.button(false);
-}
-
-// Chooses an item of the Edit menu by its access key, from the Code window.
-void edit_menu(Person& p, const std::string& key) {
-  const std::vector<Window> before = p.x.popups();
-  p.key(p.window("sdiedit"), "alt+e");
-  Window menu = 0;
-  XInput::until([&] {
-    for (Window w : p.x.popups())
-      if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
-    return menu != 0;
-  });
-  ASSERT_NE(menu, 0u) << "Alt+E opened no menu";
-  p.x.key(key);
-  EXPECT_TRUE(XInput::until([&] {
-    const std::vector<Window> now = p.x.popups();
-    return std::find(now.begin(), now.end(), menu) == now.end();
-  })) << key << " chose nothing in the Edit menu";
 }
 
 // Points of the Code window's text for the mouse: its first line's start (the window's top left
@@ -191,9 +159,9 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
       {"A line of lone bytes cut and pasted with the Edit menu keeps its bytes", open(cut_menu),
        [](Person& p) {
          keys({"ctrl+Home", "shift+End"})(p);
-         edit_menu(p, "t");
+         edit_menu::choose(p, "t");
          keys({"Down", "Down"})(p);
-         edit_menu(p, "p");
+         edit_menu::choose(p, "p");
        },
        kSave, holds(cut_menu, "\r\nline two\r\n" + accents + "line three\r\n")},
       {"A line of lone bytes dragged with the mouse to the start of the text keeps its bytes", open(dropped),
@@ -221,13 +189,13 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
       {"Tab twice on three selected lines, then Edit - Comment Block", open(tabbed),
        [](Person& p) {
          keys({"ctrl+Home", "Down", "Down", "shift+Down", "shift+Down", "shift+Down", "Tab", "Tab"})(p);
-         edit_menu(p, "m");
+         edit_menu::choose(p, "m");
        },
        kSave, holds(tabbed, "a\r\nb\r\n//\t\tx = 1\r\n//\t\ty = 2\r\n//\t\tz = 3\r\nc\r\n")},
       {"Shift+Tab twice on three selected lines, then Edit - Comment Block", open(untabbed),
        [](Person& p) {
          keys({"ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "shift+Tab", "shift+Tab"})(p);
-         edit_menu(p, "m");
+         edit_menu::choose(p, "m");
        },
        kSave, holds(untabbed, "//x\r\n//y\r\n//z\r\nw")},
       // The keys the Edit menu shows run its items.
@@ -254,7 +222,7 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
        [](Person& p) {
          keys({"ctrl+Home", "shift+Right", "ctrl+c", "End", "shift+Left", "shift+Left", "ctrl+v", "ctrl+z"})(p);
          keys({"ctrl+Home", "Down", "shift+Down", "shift+Down"})(p);
-         edit_menu(p, "m");
+         edit_menu::choose(p, "m");
          keys({"ctrl+z"})(p);
        },
        kSave, holds(undone, "X bb\ncc\ndd\nee\nff")},

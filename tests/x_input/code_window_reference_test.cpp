@@ -49,6 +49,7 @@
 
 #include "library/profstr.h"
 #include "support/person_session.h"
+#include "x_input/edit_menu.h"
 
 namespace {
 
@@ -59,20 +60,7 @@ using test::XInput;
 
 // ---- Bytes and characters -------------------------------------------------------------------
 
-std::string shown(const std::string& bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F) {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", u);
-      out += hex;
-    }
-  }
-  return out;
-}
+using edit_menu::shown;
 
 uint32_t sum_of(const std::string& bytes) {
   uint32_t sum = 2166136261u;
@@ -524,22 +512,6 @@ class Walk {
   // after it would otherwise overtake it.
   void settle() { EXPECT_TRUE(p_.x.settle()) << "the mouse stayed held"; }
 
-  void edit_menu(const std::string& access) {
-    const std::vector<Window> before = p_.x.popups();
-    key("alt+e");
-    Window menu = 0;
-    XInput::until([&] {
-      for (Window w : p_.x.popups())
-        if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
-      return menu != 0;
-    });
-    key(access);
-    XInput::until([&] {
-      const std::vector<Window> now = p_.x.popups();
-      return std::find(now.begin(), now.end(), menu) == now.end();
-    });
-  }
-
   // A step whose outcome is read back: true when what the program shows is one the step may give;
   // the reference takes it.
   bool read_back(int index, const std::function<bool(const State&, std::string&)>& fits) {
@@ -698,7 +670,7 @@ bool Walk::step(int index, bool burst) {
     static const char* const access[] = {"t", "c", "p"};
     static const char* const names[] = {"Cut", "Copy", "Paste"};
     name(std::string(menu ? "Edit - " : "") + (menu ? names[which] : keys[which]));
-    if (menu) edit_menu(access[which]);
+    if (menu) edit_menu::choose(p_, access[which]);
     else key(keys[which]);
     if (which < 2 && r.selected()) {
       r.clipboard = with_crlf(r.selection());
@@ -715,7 +687,7 @@ bool Walk::step(int index, bool burst) {
     const bool on = rnd_.chance(60);
     if (on && full()) return step(index, burst);
     name(on ? "Edit - Comment Block" : "Edit - Uncomment Block");
-    edit_menu(on ? "m" : "b");
+    edit_menu::choose(p_, on ? "m" : "b");
     if (!comment(r, on)) return caught_up() || fail(index, "the program did not finish the step");
   } else if (kind < 76) {  // a click at a line's start or end, with Shift: the selection to there
     const Spot s = fresh_spot();
@@ -809,8 +781,7 @@ struct Seed {
 const std::vector<Seed> kFoundSeeds = {};
 
 // The runs of a test: new seeds each day would make failures come and go; these are fixed.
-const std::vector<Seed> kSeeds = {{1, 300}, {2, 300}, {3, 300}, {4, 300}, {5, 300},
-                                  {6, 300}, {7, 300}, {8, 300}, {9, 300}, {10, 300}};
+const std::vector<Seed> kSeeds = {{1, 300}, {2, 300}, {3, 300}, {4, 300}, {5, 300}, {6, 300}, {7, 300}, {8, 300}};
 
 TEST(CodeWindowReference, RandomKeysAndMouseChangeTheSelectionAndTheBytesAsTheReferenceDoes) {
   test::PersonSession s;

@@ -521,8 +521,9 @@ std::pair<int32_t, int32_t> QtBackend::shown_item(int32_t window, const QKeySequ
 
 QKeySequence QtBackend::menu_keys(int32_t window, const QKeyEvent& key) {
   std::vector<QKeySequence> tries = {QKeySequence(key.keyCombination())};
+  // (Not Delete: here Ctrl+D is that too, which the editor keeps for its own line command.)
   for (const QKeySequence::StandardKey command :
-       {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Delete, QKeySequence::SelectAll})
+       {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
     if (key.matches(command))
       for (const QKeySequence& other : QKeySequence::keyBindings(command)) tries.push_back(other);
   for (const QKeySequence& keys : tries)

@@ -615,7 +615,12 @@ class EditorView : public View {
   void selection_moved() {
     show_status();
     const std::pair<long, long> now = selection();
-    if (now == known_) return;
+    if (now == known_) {
+      // A move taken back before it was told leaves nothing to wait for.
+      if (behind_ && !backend().applying() && !backend().typing_queued(handle(), id()))
+        if (const Window* w = model().window(handle())) show_text(w->self);
+      return;
+    }
     if (backend().applying()) {
       QMetaObject::invokeMethod(sci_, [this] { selection_moved(); }, Qt::QueuedConnection);
       return;

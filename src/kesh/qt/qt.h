@@ -16,6 +16,9 @@
 // a key, a move, a resize, a close) and handed to kesh::input only by take_input(), poll() and act(),
 // never from inside a toolkit handler. So a callback may unload the window whose button it
 // answers, run a modal show or open a box, and no widget is deleted while its own handler runs.
+// A key that runs a menu item from the Code window holds the person's input after it back until
+// the item's command has run (or waits for the person), so that the keys after it act on what
+// the command made, where the keyboard focus then is.
 // What the back-end changes itself to show the model is never reported: an Applying guard is
 // held while it does.
 //
@@ -457,8 +460,8 @@ class QtBackend : public Backend {
   // (View::caught_up).
   bool typing_queued(int32_t window, int32_t id) const;
   // The shortcut of the menu item of another window's menu bar that a key pressed in `window`
-  // runs, empty when none: the key's own, or, for a standard editing key (cut, copy, paste,
-  // delete, select all), another key of the same command that an item shows (Shift+Delete
+  // runs, empty when none: the key's own, or, for a standard key of the clipboard (cut, copy,
+  // paste) or of select all, another key of the same command that an item shows (Shift+Delete
   // reaches the item shown with Ctrl+X). As menu_shortcut finds items: in a window without a
   // menu bar of its own, items the person can reach.
   QKeySequence menu_keys(int32_t window, const QKeyEvent& key);
