@@ -4,8 +4,9 @@
 // byte that starts no UTF-8 character (a single-byte system's accent) alone; text cut, copied,
 // pasted and dragged keeps its bytes and its line ends; a block of lines indented or outdented
 // with Tab or Shift+Tab stays selected; the keys the Edit menu shows run its items (Ctrl+C copies
-// CR LF lines as Edit - Copy does, Ctrl+V asks about example code as Edit - Paste does); and keys
-// pressed at once after the person opened a file all count.
+// CR LF lines as Edit - Copy does, Ctrl+V asks about example code as Edit - Paste does); Ctrl+Z
+// takes an Edit menu command back whole; and keys pressed at once after the person opened a file
+// all count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
