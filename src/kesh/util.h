@@ -38,11 +38,6 @@ Ints parse_ints(std::string_view text);
 // The text with every line feed that lacks one preceded by a carriage return.
 std::string with_crlf(std::string_view text);
 
-// The length of the UTF-8 character that starts at byte `at` (1 to 4), 0 when the byte there
-// starts none: a lone byte 0x80-0xFF (a single-byte system's accent), a sequence cut short,
-// overlong, or naming a surrogate or a code point past U+10FFFF.
-std::size_t utf8_char_at(std::string_view bytes, std::size_t at);
-
 // Whether a name is one that the standard references take ("Screen", "Clipboard", "Printer",
 // case ignored): a routine given it acts on the screen, the clipboard or the printer, so no
 // window may take it.

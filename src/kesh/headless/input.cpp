@@ -15,6 +15,7 @@
 
 #include "kesh/driver.h"
 #include "kesh/headless/headless.h"
+#include "kesh/utf8.h"
 #include "kesh/util.h"
 
 namespace kesh {

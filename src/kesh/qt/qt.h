@@ -56,7 +56,6 @@
 #include <vector>
 
 #include "kesh/backend.h"
-#include "kesh/util.h"
 
 class QObject;
 class QSocketNotifier;
@@ -77,8 +76,10 @@ namespace kesh::qt {
 // ---- Conversions (convert.cpp) --------------------------------------------------------------
 QString qstr(std::string_view bytes);
 std::string bytes_of(const QString& text);
-// The length of the UTF-8 character at a byte, 0 for a byte that starts none (util.h).
-using kesh::utf8_char_at;
+// The length of the UTF-8 character that starts at byte `at` (1 to 4), 0 when the byte there
+// starts none: a lone byte 0x80-0xFF (a single-byte system's accent), a sequence cut short,
+// overlong, or naming a surrogate or a code point past U+10FFFF.
+std::size_t utf8_char_at(std::string_view bytes, std::size_t at);
 // Text moved through the clipboard or by drag and drop carries the model's bytes whole between
 // the environment's own windows: the bytes themselves under a type of the environment's own,
 // beside the plain text other programs read (each UTF-8 character as itself, a byte that starts
