@@ -778,7 +778,12 @@ struct Seed {
   uint64_t seed;
   int steps;
 };
-const std::vector<Seed> kFoundSeeds = {};
+const std::vector<Seed> kFoundSeeds = {
+    // Enter in a burst after the first line's line end changed put in the line end of the text
+    // as the model still had it.
+    {203, 100},
+    {225, 100},
+};
 
 // The runs of a test: new seeds each day would make failures come and go; these are fixed.
 const std::vector<Seed> kSeeds = {{1, 300}, {2, 300}, {3, 300}, {4, 300}, {5, 300}, {6, 300}, {7, 300}, {8, 300}};

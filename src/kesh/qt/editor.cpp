@@ -3,7 +3,7 @@
 // The editor's document holds the model's text byte for byte (UTF-8 shown, line ends as they
 // come), so Scintilla's positions are the model's positions less one. Enter and the editor's own
 // line commands put in the text's own line end (CR LF in a text of CR LF lines and in a new one,
-// eol_mode), and the lines the text came with stay as they are; a paste puts the clipboard's
+// follow_line_end), and the lines the text came with stay as they are; a paste puts the clipboard's
 // text in as it is. Each change the person makes (typing, deleting, undoing, pasting) is
 // reported as the edit of the bytes it changed, and then the selection as the editor has it, its
 // anchor and caret apart (a selection made backwards grows backwards); a change of the model
@@ -82,14 +82,6 @@ Style parse_style(std::string_view text) {
   s.bold = upper.find("BOLD") != std::string::npos;
   s.italic = upper.find("ITALIC") != std::string::npos;
   return s;
-}
-
-// The line end that Enter and the editor's own line commands put in: the one the text's first
-// line ends with, and CR LF, the line end of class files, in a text without one (a new file).
-int eol_mode(std::string_view text) {
-  const std::size_t lf = text.find('\n');
-  const bool bare = lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r');
-  return bare ? QsciScintillaBase::SC_EOL_LF : QsciScintillaBase::SC_EOL_CRLF;
 }
 
 bool word_char(char c) {
@@ -422,9 +414,7 @@ class EditorView : public View {
 
   void show_text(const Object& o) override {
     QtBackend::Applying applying(backend());
-    const long eol = eol_mode(o.text);
-    if (sci_->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE) != eol)
-      sci_->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, eol);
+    follow_line_end();
     // While the person's typing or moves wait in the queue, or a move has not been told yet, the
     // editor is ahead of the model: neither its text nor its selection is put back over the
     // person's; it shows the model once the model has caught up (caught_up).
@@ -596,7 +586,24 @@ class EditorView : public View {
     sci_->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()), styles.data());
   }
 
+  // The line end that Enter and the editor's own line commands put in: the one the text's first
+  // line ends with (a CR alone ends no line), and CR LF, the line end of class files, in a text
+  // without one (a new file). Taken from the editor's own text, which is ahead of the model's
+  // while the person's typing waits in the queue.
+  void follow_line_end() {
+    long eol = QsciScintillaBase::SC_EOL_CRLF;
+    const long lines = sci_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    for (long line = 0; line + 1 < lines; ++line) {
+      const long end = sci_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+      const auto at = [&](long p) { return static_cast<char>(sci_->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(p))); };
+      if (at(end) == '\n') eol = QsciScintillaBase::SC_EOL_LF;
+      if (at(end) == '\n' || at(end + 1) == '\n') break;
+    }
+    if (sci_->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE) != eol) sci_->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, eol);
+  }
+
   void modified(int position, int type, const char* text, int length) {
+    if ((type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) != 0) follow_line_end();
     if (backend().applying()) return;
     if ((type & QsciScintillaBase::SC_MOD_DELETETEXT) != 0)
       backend().report_edit(handle(), 0, position + 1, length, std::string());
