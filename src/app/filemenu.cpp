@@ -18,10 +18,12 @@
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/clock.h"
 #include "os/files.h"
 #include "os/text.h"
 #include "program/projedit.h"
 #include "runtime/datafile.h"
+#include "runtime/datetime.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
@@ -69,9 +71,8 @@ std::string save_window() {
   return {};
 }
 
-// Whether the Code window took the file: it now shows that very name. Names are compared
-// exactly, as the Code window compares them: two names differing in letter case are two files.
-bool code_window_shows(std::string_view file) { return TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit) == file; }
+// Whether the Code window took the file: it now holds that very file, under this name or another.
+bool code_window_shows(std::string_view file) { return TEXTEDIT::holds_file(TEXTEDIT::sdiedit, file); }
 
 void remember(std::string_view file) {
   TEXTEDIT::SAVEMRUITEM(IDECORE::GETIDEINIFILE(), MRU_SECTION, MAX_MRU, file);
@@ -155,10 +156,15 @@ std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_v
       std::erase_if(copies, [&](const os::KeptCopy& kept) { return kept.record == own.record; });
   }
   for (const os::KeptCopy& kept : copies) {
+    // Each save of a file that was cut off has a copy of its own, the newest first: the time the
+    // save began tells them apart.
+    const os::LocalTime t = os::local_time(kept.saved / 1000000000);
+    const std::string began = rt::DATETIMEFIELDSTOTEXT({t.year, t.month, t.day, t.hour, t.minute, t.second, 0});
     int32_t answer = 0;
     SYSTEM::MSGBOX("A save of '" + kept.target +
-                       "' did not finish: the environment ended while the file was being written.\n\nThe text "
-                       "the file had before that save is kept in '" +
+                       "' did not finish: the environment ended while the file was being written (the save "
+                       "began on " + began.substr(0, 10) + " at " + began.substr(11, 8) +
+                       ").\n\nThe text the file had before that save is kept in '" +
                        kept.copy + "'.\n\nOpen the file with that text now? It is not saved until you save the file.",
                    SYSTEM::MB_YESNO + SYSTEM::MB_ICONEXCLAMATION, answer);
     if (rt::check()) return std::nullopt;
@@ -249,7 +255,12 @@ void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel) {
   const std::string folder = IDECORE::GETEXAMPLEDIR();
   const std::string main_file = PROJEDIT::PROJECTGETMAINFILE(PROJEDIT::projecteditordlg());
   // An examples folder left empty names no folder (not the root, where every folder would be an example).
-  if (rt::is_unset_folder(folder) || rt::DISKSPACE(folder) < 0) {
+  if (rt::is_unset_folder(folder)) {
+    SYSTEM::MSGBOX("Can't open examples, no examples folder is set.\nSet the Examples folder in Tools-Options-Paths.");
+    rt::check();
+    return;
+  }
+  if (rt::DISKSPACE(folder) < 0) {
     SYSTEM::MSGBOX("Can't open examples, the path to the example files cannot be found.\nThe following path is "
                    "invalid:\n\n" +
                    tab + "'" + folder + "'\n\nUse Tools-Options-Paths to set up the paths correctly.");

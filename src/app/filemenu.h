@@ -32,10 +32,11 @@ void DO_NEW_PROGRAM(rt::Value& programlabel, rt::Value& codelabel);
 // command silently.
 void DO_OPEN(std::string_view file, rt::Value& programlabel);
 // Offers the old text of files whose save, written in place, ended half-way (the environment
-// stopped while the file was being written): a box for each names the file and the copy of its
-// old text and asks whether to open the file with that text. `file` empty: every such file but
-// `except`'s (asked when it opens); else `file`'s alone. Returns the copy chosen (the first Yes
-// ends the questions), or none; a copy not chosen is offered again at the next start.
+// stopped while the file was being written): a box for each, the newest save first, names the
+// file, the time its save began and the copy of its old text, and asks whether to open the file
+// with that text. `file` empty: every such file but `except`'s (asked when it opens); else
+// `file`'s alone. Returns the copy chosen (the first Yes ends the questions), or none; a copy not
+// chosen is offered again at the next start.
 std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_view except = {});
 // Opens the file of a copy chosen there and puts the copy's text into the Code window as the
 // window's own unsaved change; the copy and its record go once the file is saved. File - Open

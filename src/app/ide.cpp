@@ -21,6 +21,8 @@
 #include "dlgedit/dlgedit.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
+#include "kesh/backend.h"
+#include "kesh/headless/headless.h"
 #include "kesh/kesh.h"
 #include "kesh/rc/resources.h"
 #include "library/product.h"
@@ -34,6 +36,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/files.h"
 #include "runtime/properties.h"
+#include "runtime/path.h"
 #include "runtime/reference.h"
 #include "runtime/resources.h"
 #include "runtime/runtime_start.h"
@@ -168,22 +171,40 @@ void find_running_window(std::string_view program_file, std::string_view caption
   }
 }
 
+// The running environment's main window and the id of its File - Open item; 0 and 0 when none
+// is found.
+void find_running_file_open(int32_t& handle, int32_t& id) {
+  const std::string program = rt::PROGRAMFOLDER() + rt::PROGRAMNAME() + ".exe";
+  find_running_window(program, IDECORE::GETMAINCAPTIONSTR(), "File_Open", handle, id);
+}
+
+// Hands the file to the running environment's File - Open, brings it to the front and ends.
+void send_file(int32_t handle, int32_t id, const std::string& file) {
+  rt::COMMAND(handle, id, file);
+  rt::SETFOREGROUNDWINDOW(handle);
+  rt::HALTPROGRAM();
+}
+
 // A second start: its command line's file goes to the running environment's File - Open.
 void hand_over() {
-  const std::string file = IDECORE::GETCOMMANDLINEFILE();
-  // A name the environment cannot hold is refused here; the running environment is not asked.
+  std::string unmade;
+  const std::string file = IDECORE::GETCOMMANDLINEFILE(unmade);
+  // A name the environment cannot hold, or a relative one typed in a folder that cannot be read,
+  // is refused here; the running environment is not asked.
+  if (!unmade.empty()) {
+    IDECORE::refuse_unmade_name(file, unmade);
+    rt::HALTPROGRAM();
+    return;
+  }
   if (!rt::name_can_be_held(file)) {
     rt::HALTPROGRAM();
     return;
   }
   rt::SETCAPTION_WINDOW(main_window(), "");
-  const std::string program = rt::PROGRAMFOLDER() + rt::PROGRAMNAME() + ".exe";
   int32_t handle = 0, id = 0;
-  find_running_window(program, IDECORE::GETMAINCAPTIONSTR(), "File_Open", handle, id);
+  find_running_file_open(handle, id);
   if (handle != 0 && id != 0 && rt::FILESIZE(file) > 0) {
-    rt::COMMAND(handle, id, file);
-    rt::SETFOREGROUNDWINDOW(handle);
-    rt::HALTPROGRAM();
+    send_file(handle, id, file);
     return;
   }
   if (handle != 0 && id != 0 && !file.empty()) {
@@ -582,6 +603,35 @@ void REACTIVATELASTWINDOW() {
 }
 
 // ---- Errors --------------------------------------------------------------------------------
+
+namespace {
+
+// HAND_OVER_AT_START's handler of the run-time's start: 807 tries the hand-over that needs no
+// word to the person.
+void hand_over_quietly(int32_t number) {
+  if (number != rt::ERR_ALREADY_RUNNING) return;
+  const std::string file = IDECORE::GETCOMMANDLINEFILE();
+  // What needs a word to the person (no file, one that is not there, a name that cannot be held)
+  // is left to the start's own hand-over, once the windows can be shown.
+  if (file.empty() || rt::name_too_long(file) || file.find('\\') != std::string::npos || rt::FILESIZE(file) <= 0)
+    return;
+  // The window that tells the window type is loaded where nothing is shown; the display is
+  // chosen afresh after it.
+  kesh::set_backend(kesh::make_headless_backend());
+  int32_t handle = 0, id = 0;
+  find_running_file_open(handle, id);
+  kesh::set_backend(nullptr);
+  if (handle != 0 && id != 0) send_file(handle, id, file);
+}
+
+}  // namespace
+
+void HAND_OVER_AT_START() {
+  // Run as the error's handler, as the start's own hand-over is: what the routines it calls
+  // check meanwhile runs no second handler.
+  rt::Call call(CLASS, "HAND_OVER_AT_START", 0, hand_over_quietly);
+  rt::check();
+}
 
 void IDE_ERRORHANDLER(int32_t number) {
   if (!SYSTEM::enter_errorhandler()) return;

@@ -119,6 +119,11 @@ void POPULATEMENUITEMS(const rt::Value& menu, std::string_view items);
 void REACTIVATELASTWINDOW();
 
 // ---- Errors --------------------------------------------------------------------------------
+// A second start (807 pending from the run-time's start) that names a file the running
+// environment can open hands it over and ends, before any window of its own is loaded or shown:
+// it needs no display. Otherwise it returns, and the start's own hand-over (the error handler's)
+// says what stands in the way once the windows can be shown.
+void HAND_OVER_AT_START();
 // The IDE unit's error handler: 807 hands the command line's file to the running environment;
 // 687, 727 and 901-992 offer Continue or Halt; 651 (a file that cannot be read) shows the box
 // that names it and the work goes on; any other number shows "OK" and ends the program.

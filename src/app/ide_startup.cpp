@@ -239,8 +239,11 @@ void DO_LOAD() {
   // The icon beside the executable; without one the platform's own icon stays.
   if (const std::string icon = rt::PROGRAMFOLDER() + "mainicon.ico"; rt::FILESIZE(icon) > 0) rt::APPICON(icon);
   rt::check();
-  // Made whole against the folder the command was typed in, before the last run's folder returns.
-  const std::string command_file = IDECORE::GETCOMMANDLINEFILE();
+  // Made whole against the folder the command was typed in, before the last run's folder returns;
+  // a relative name typed in a folder that cannot be read (removed meanwhile) stays relative, and
+  // `unmade` says why: it is refused, never looked up in the folder the start moves to.
+  std::string unmade;
+  const std::string command_file = IDECORE::GETCOMMANDLINEFILE(unmade);
   // Stored between double quotes (a folder may hold blanks); the pair is not part of the name.
   const std::string last_path = SYSTEM::STRREMOVEQUOTES(PROFSTR::PROFILESTRGET(ini, "Main", "LastPath"));
   // The folder was the current one at the last end; one named with "\" would be read as another.
@@ -257,10 +260,11 @@ void DO_LOAD() {
   // file named on the command line as it opens). A text taken back comes into the Code window
   // after the command line's file and those a second start handed over meanwhile have opened, so
   // that no file that opens after it displaces it: it stays there, unsaved, until it is saved.
-  const std::optional<os::KeptCopy> kept_copy = FILEMENU::OFFER_KEPT_COPY("", command_file);
+  const std::optional<os::KeptCopy> kept_copy = FILEMENU::OFFER_KEPT_COPY("", unmade.empty() ? command_file : "");
   rt::check();
   if (!command_file.empty()) {
-    if (rt::name_can_be_held(command_file)) FILEMENU::DO_OPEN(command_file, C("programlabel"));
+    if (!unmade.empty()) IDECORE::refuse_unmade_name(command_file, unmade);
+    else if (rt::name_can_be_held(command_file)) FILEMENU::DO_OPEN(command_file, C("programlabel"));
   } else if (kept_copy) {
     // The start-up choice would only be displaced by the text taken back.
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup1") == "1") {

@@ -1,7 +1,9 @@
 // The environment's program entry.
 //
 // The environment runs on the display back-end chosen as usual (KESH_BACKEND, else real windows
-// when a display is there, else none). With the environment variable KESH_SCRIPT naming a script
+// when a display is there, else none). Without a script it is chosen once a second start has had
+// its chance to hand its file over, and where nothing names a display the program says what to
+// set and ends with exit code 2 (kesh::choose_backend_for_person). With the environment variable KESH_SCRIPT naming a script
 // file, the GUI library's test driver (kesh/driver.h gives the script's actions) acts on the
 // windows the environment shows, one action whenever the environment waits for input; a script
 // that runs out where nobody can be at the display ends the program with exit code 3 (a message
@@ -13,11 +15,9 @@
 #include <fstream>
 #include <memory>
 
-#include "app/ide.h"
 #include "app/main_block.h"
 #include "kesh/backend.h"
 #include "kesh/driver.h"
-#include "kesh/model.h"
 #include "kesh/qt/register.h"
 
 int main(int, char**) {
@@ -36,11 +36,7 @@ int main(int, char**) {
       if (input_log) driver->input_log = &input_log;
     }
     if (!driver->queue_file(script)) return 3;
-  } else {
-    kesh::set_backend(kesh::choose_backend());
   }
-  // The windows' own font and the splash's: the font configuration is asked about them on
-  // another thread while the environment reads its resources and starts its class units.
-  kesh::look_up_font_families_ahead({kesh::default_font().name, IDE::SPLASH_FONT});
-  ide_main::run();
+  // Without a script the display is chosen once a second start has handed its file over.
+  ide_main::run(driver == nullptr);
 }

@@ -5,7 +5,11 @@
 #include <cstdio>
 
 #include "app/ide.h"
+#include "editor/textedit.h"
+#include "kesh/backend.h"
 #include "kesh/kesh.h"
+#include "kesh/model.h"
+#include "kesh/qt/register.h"
 #include "os/exit_files.h"
 #include "os/process.h"
 #include "runtime/errors.h"
@@ -51,6 +55,11 @@ void on_fault(os::Fault fault) {
   os::exit_at_once(FAULT_EXIT_CODE);
 }
 
+// The windows' own font and the splash's: the font configuration is asked about them on another
+// thread while the environment reads its resources and starts its class units (once the "qt"
+// back-end is chosen; before, nothing).
+void look_up_fonts_ahead() { kesh::look_up_font_families_ahead({kesh::default_font().name, IDE::SPLASH_FONT}); }
+
 }  // namespace
 
 int32_t fault_error(int signal, int code) { return error_of(os::fault_of(signal, code)); }
@@ -61,15 +70,26 @@ void install_fault_guard() {
     std::fputs("ide: the guard against processor faults is not wholly in place\n", stderr);
 }
 
-void run() {
+void run(bool person) {
   install_fault_guard();
   // Ended from outside (a logout, a terminal's interrupt, kill), the environment still takes
   // its socket and work folders out of the runtime folder.
   if (!os::remove_exit_files_on_signals())
     std::fputs("ide: the runtime folder's entries may stay behind when a signal ends the environment\n", stderr);
+  // A logout, a closed terminal or an interrupt ends the environment from whatever loop waits
+  // then, once the Code window's unsaved text is kept in a backup; nothing else is written.
+  if (!os::note_end_signals())
+    std::fputs("ide: a signal that ends the environment may not leave the unsaved text in a backup\n", stderr);
+  look_up_fonts_ahead();
   rt::RUNTIMESTART(0);
   // The call-stack record is always kept: every routine opens its frame (rt::Call).
   IDE::IDE_UNITINIT();
+  kesh::model().set_end_signal_handler([] { TEXTEDIT::backup_before_end(TEXTEDIT::sdiedit); });
+  if (person) {
+    IDE::HAND_OVER_AT_START();
+    kesh::set_backend(kesh::choose_backend_for_person());
+    look_up_fonts_ahead();
+  }
   rt::LOAD(IDE::main_window());
   const int32_t handle = kesh::GetHandle("main", 0, 0);
   kesh::MainLoop(1, handle, 0, rt::ref_callback(IDE::main_window()));

@@ -1,7 +1,8 @@
 // The environment's main block: from the run-time's start to the program exit.
 //
-//   RUNTIMESTART(0) -> IDE_UNITINIT -> LOAD main (callback IDE.MAIN) -> MainLoop until main is
-//   closed -> IDE_UNITFINAL -> RUNTIMEEND (shows an error still pending, then HALTPROGRAM)
+//   RUNTIMESTART(0) -> IDE_UNITINIT -> (a person's start: HAND_OVER_AT_START, the display chosen)
+//   -> LOAD main (callback IDE.MAIN) -> MainLoop until main is closed -> IDE_UNITFINAL ->
+//   RUNTIMEEND (shows an error still pending, then HALTPROGRAM)
 //
 // All of it runs inside the fault guard: a processor fault that escapes every routine is shown
 // in the fatal box as run-time error 5, 142, 148 or 512 with the innermost recorded routine, and
@@ -12,8 +13,10 @@
 
 namespace ide_main {
 
-// Runs the main block; never returns.
-[[noreturn]] void run();
+// Runs the main block; never returns. A start that no script drives (`person`) chooses its
+// display back-end only once the run-time has started and a second start has had its chance to
+// hand its file over (IDE::HAND_OVER_AT_START), which needs no display.
+[[noreturn]] void run(bool person);
 
 // Installs the handlers of SIGSEGV, SIGBUS and SIGFPE.
 void install_fault_guard();

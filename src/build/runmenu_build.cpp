@@ -120,10 +120,10 @@ bool code_modified() {
   return modified;
 }
 
-// Names compare exactly: this file system tells names that differ only in case apart.
+// The file itself, under whatever name the window holds it.
 bool is_open(std::string_view file) {
-  if (file.empty()) return false;
-  return file == PROJEDIT::PROJECTGETMAINFILE(PROJEDIT::projecteditordlg()) || file == code_file();
+  return SYSTEM::same_file(file, PROJEDIT::PROJECTGETMAINFILE(PROJEDIT::projecteditordlg())) ||
+         TEXTEDIT::holds_file(TEXTEDIT::sdiedit, file);
 }
 
 bool is_class_file(std::string_view file) { return os::equal_fold(SYSTEM::FILEGETEXT(file), ".cls"); }
@@ -252,6 +252,11 @@ void RUN_BUILD(std::string_view caption, std::string_view option, std::string& m
   success = false;
   const std::string tessel = IDECORE::GETTESSELEXE();
   const std::string folder = IDECORE::GETCOMPILERDIR();
+  // An empty compiler folder names no folder: no tool in the root is taken for the make tool.
+  if (const std::string unset = IDECORE::unset_compiler_folder_text(tessel); !unset.empty()) {
+    SYSTEM::MSGBOX("Cannot find the TESSEL program." + NL + unset);
+    return;
+  }
   if (rt::FILESIZE(tessel) <= 0) {
     SYSTEM::MSGBOX("Cannot find the TESSEL program. It should be in the following file:" + NL + NL +
                    quoted_line(tessel) + NL + NL + "Use Tools-Options-Paths to make sure the Compiler File Path folder" +
@@ -313,6 +318,10 @@ void RUN_BUILD(std::string_view caption, std::string_view option, std::string& m
 void RUN_COMPILE(const rt::Value& editor) {
   rt::Call call(CLASS, "RUN_COMPILE", 0, RUNMENU_ERRORHANDLER);
   const std::string compiler = IDECORE::GETCOMPILEREXE();
+  if (const std::string unset = IDECORE::unset_compiler_folder_text(compiler); !unset.empty()) {
+    SYSTEM::MSGBOX("Cannot find the compiler." + NL + unset);
+    return;
+  }
   if (rt::FILESIZE(compiler) <= 0) {
     SYSTEM::MSGBOX("Cannot find the compiler. It should be in the following file:" + NL + NL + quoted_line(compiler) +
                    NL + NL + "Use Tools-Options-Paths to make sure it is in the" + NL +

@@ -144,11 +144,14 @@ int32_t ARGUMENTSDLG(int32_t event, int32_t id, int32_t value) {
     PROFSTR::LOADINIFILE(ini, arguments.window, false, false);
   } else if (event == SYSTEM::COMMAND_EVENT) {
     if (sender == arguments.pushbutton1) {
-      // Every start passes the arguments as they are; longer ones than a start takes are refused
-      // here, where they are typed.
+      // Every start passes the arguments as they are; longer ones than a start takes, or ones the
+      // settings would cut at a line end, are refused here, where they are typed.
       rt::Value field;
       DLGUTIL::GETCONTROL(arguments.window, "Edit1", field);
-      if (!dialogs::fits_whole("Arguments", rt::GETTEXT(field), static_cast<int32_t>(rt::ARGUMENTS_MAX))) return 0;
+      const std::string text = rt::GETTEXT(field);
+      if (!dialogs::held_on_one_line("Arguments", text) ||
+          !dialogs::fits_whole("Arguments", text, static_cast<int32_t>(rt::ARGUMENTS_MAX)))
+        return 0;
       PROFSTR::SAVEINIFILE(ini, arguments.window, false, false);
       rt::UNLOAD(arguments.window);
     } else if (sender == arguments.pushbutton2) {

@@ -73,7 +73,8 @@ void BUILDCONNECTIONSTRING(std::string_view database, std::string_view driver, s
 // "{" or "}" or begins or ends with a blank, so that it reads back whole and adds no keyword.
 std::string written_value(std::string_view value);
 void SQLDEFAULTCONNECTION(std::string& result);
-// The value of a keyword, without the braces it was written in.
+// The value of a keyword, without the braces it was written in; DRIVER's value as written, in
+// its braces ("{sqlcmd}").
 void SQLGETCONNECTIONKEYWORD(std::string_view text, std::string_view keyword, std::string& value);
 void SQLGETDB(const Tsqlconnection& record, std::string& database);
 void SQLSETDB(std::string_view database, Tsqlconnection& record);

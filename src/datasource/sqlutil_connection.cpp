@@ -234,7 +234,9 @@ void SQLGETCONNECTIONKEYWORD(std::string_view text, std::string_view keyword, st
   for (const Part& part : split_parts(text)) {
     if (part.too_long) continue;
     if (os::fold(part.keyword) == wanted) {
-      value = unbrace(part.value);
+      // DRIVER comes back as written, braces and all; the braces that quote another value (one
+      // that holds ";") are no part of it.
+      value = wanted == "DRIVER" ? part.value : unbrace(part.value);
       return;
     }
   }

@@ -52,6 +52,9 @@ bool ISMAILTOSTR(std::string_view text);
 // Lower case with a capital at the start and after every character that is not a letter, digit
 // or underscore: "my list" gives "My List", "PUSHBUTTON" gives "Pushbutton".
 std::string STRNAMECASE(std::string_view text);
+// The same with the characters of a word given: a capital at the start and after every
+// character that is no word character.
+std::string name_case(std::string_view text, bool (*word_char)(unsigned char));
 
 // ---- Type descriptors --------------------------------------------------------------------
 // Checks a value: an empty message when it is valid, else a line saying what should be used and a

@@ -107,16 +107,19 @@ bool ISMAILTOSTR(std::string_view text) {
   return local > 0 && has_at && groups >= 2 && p - 1 == static_cast<int64_t>(text.size());
 }
 
-std::string STRNAMECASE(std::string_view text) {
+std::string name_case(std::string_view text, bool (*word_char)(unsigned char)) {
   rt::Str lowered;
   rt::STRLOWER(text, lowered);
   std::string out = lowered.take();
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const int32_t before = i == 0 ? 0 : static_cast<unsigned char>(out[i - 1]);
-    if (ISALPHA(static_cast<unsigned char>(out[i])) && !ISSYMBOL(before))
-      out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    const bool after_word = i > 0 && word_char(static_cast<unsigned char>(out[i - 1]));
+    if (ISALPHA(static_cast<unsigned char>(out[i])) && !after_word) out[i] = static_cast<char>(out[i] - 'a' + 'A');
   }
   return out;
+}
+
+std::string STRNAMECASE(std::string_view text) {
+  return name_case(text, [](unsigned char c) { return ISSYMBOL(c); });
 }
 
 }  // namespace PROPEDIT

@@ -11,11 +11,15 @@
 
 namespace dialogs {
 
-// The box's text: the value of `field` would need `needed` characters where `limit` are kept.
+// The box's text: the value of `field` would need `needed` bytes where `limit` are kept.
 std::string too_long_text(std::string_view field, std::size_t needed, int32_t limit);
 
-// Whether `stored`, the text the element would hold with the value, fits in `limit` characters;
+// Whether `stored`, the text the element would hold with the value, fits in `limit` bytes;
 // when it does not, the box is shown and the answer is false.
 bool fits_whole(std::string_view field, std::string_view stored, int32_t limit);
+
+// Whether the value of `field` holds no line end: a setting is one line of the settings file,
+// which would keep only the value's first line. When it holds one, the box saying so, and false.
+bool held_on_one_line(std::string_view field, std::string_view value);
 
 }  // namespace dialogs

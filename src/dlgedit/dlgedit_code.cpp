@@ -64,8 +64,7 @@ void SHOWCODEFILE(std::string_view rc_file, std::string_view window_name, std::s
 
   const int32_t flags = SYSTEM::FUNCLIST_PARENS + SYSTEM::FUNCLIST_LINES + SYSTEM::FUNCLIST_DOTTED;
   std::string outline;
-  // Names of one file compare exactly: this file system tells names differing in case apart.
-  if (TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit) == source) {
+  if (TEXTEDIT::holds_file(TEXTEDIT::sdiedit, source)) {
     outline = rt::GETFUNCTIONLIST(rt::GETTEXT_WINDOW(TEXTEDIT::sdiedit), flags);
   } else {
     outline = rt::GETFUNCTIONLIST(source, flags + SYSTEM::FILE_TEXT);

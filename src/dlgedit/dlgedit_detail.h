@@ -42,6 +42,12 @@ std::string read_dialog(std::string_view file, std::string_view name, DialogCopy
 // Writes both entries back in one go; the library's message.
 std::string write_dialog(const DialogCopy& dialog, std::string_view file);
 
+// The dialog and its menu as one text, as the Dialog window keeps account of what it read.
+std::string dialog_text(const rt::Value& objects, const rt::Value& menu);
+// The Dialog window read the dialog `name` of `file` as `text` (dialog_text), or wrote it so: its
+// save writes over the dialog only while the file still holds that, or when the person says so.
+void remember_dialog(std::string_view file, std::string_view name, std::string_view text);
+
 // The Program window's commands reach the dialog editor through PROJEDIT's hooks, set by the
 // start-up and cleared by the clean-up.
 void register_with_program();

@@ -2,6 +2,7 @@
 // the open dialog, saving it back into its resource file, renaming its window function, merging
 // generated dialog text into a resource script and looking up an entry.
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "dialogs/dlgutil.h"
@@ -9,12 +10,14 @@
 #include "dialogs/proputil.h"
 #include "dlgedit/dlgedit.h"
 #include "dlgedit/dlgedit_detail.h"
+#include "dlgedit/dlgedit_editing.h"
 #include "dlgedit/dlgedit_geometry.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
 #include "library/dbutil.h"
 #include "library/system.h"
 #include "os/atomic_file.h"
+#include "os/file_identity.h"
 #include "os/files.h"
 #include "os/text.h"
 #include "program/projedit.h"
@@ -26,12 +29,25 @@
 #include "runtime/reference.h"
 #include "runtime/system_services.h"
 #include "runtime/text.h"
+#include "runtime/unit.h"
+#include "runtime/windows.h"
 
 namespace DLGEDIT {
 
 namespace {
 
 constexpr std::string_view CHANGED_MARK = " *";
+
+// What the Dialog window last read of its dialog or wrote: the window as it was loaded then, the
+// file, the dialog's name and the dialog with its menu in short. A window loaded again holds what
+// it was given then, never what this says.
+struct ReadDialog {
+  int32_t window = 0;
+  std::string file, name;
+  uint64_t sum = 0;
+};
+std::optional<ReadDialog> read_dialog_state;
+const rt::StateReset reset_read_dialog([] { read_dialog_state.reset(); });
 
 bool ends_with(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -83,6 +99,47 @@ bool writable(const std::string& file) {
   return false;
 }
 
+// What happened to the dialog `name` of `file` since the Dialog window read it or wrote it: the
+// file is gone, or it holds another dialog by that name (or none, or one that cannot be read).
+os::FileChange dialog_change(const std::string& file, const std::string& name) {
+  const std::optional<ReadDialog>& read = read_dialog_state;
+  if (!read || read->window != rt::GETHANDLE(dialogdlg) || read->file != file || read->name != name)
+    return os::FileChange::None;
+  if (rt::FILESIZE(file) < 0) return os::FileChange::Gone;
+  detail::DialogCopy now;
+  if (!detail::read_dialog(file, name, now).empty()) return os::FileChange::Changed;
+  return os::bytes_sum(detail::dialog_text(now.objects, now.menu)) == read->sum ? os::FileChange::None
+                                                                                 : os::FileChange::Changed;
+}
+
+// The Dialog window, which holds no unsaved change, opens its dialog again as the file holds it
+// now. A modal one (a wizard's) is left as it is: opening it again would show it once more.
+void take_outside_dialog() {
+  bool modal = false;
+  rt::ISMODAL(dialogdlg, modal);
+  if (modal) return;
+  const bool protect = rt::GETCAPTION(dlg.ctlprotectstr) == "1";
+  const std::string toolbox_key =
+      SYSTEM::ISLOADED(toolboxdlg) ? rt::GETCAPTION(toolbox.helpkey) : std::string("View_Visual Object Toolbox");
+  DIALOGOPEN(rt::GETCAPTION_WINDOW(dialogdlg), rt::GETCAPTION(dlg.helpfile), rt::GETCAPTION(dlg.helpkey), toolbox_key,
+             rt::GETCAPTION(dlg.prophelpkey), rt::GETCAPTION(dlg.menuhelpkey), rt::GETCAPTION(dlg.gridstr),
+             protect ? DLGOPEN_PROTECT : 0, rt::GETCAPTION(dlg.rcfile), rt::GETCAPTION(dlg.dlgname));
+}
+
+// Whether the Dialog window's dialog may be written over the one in its file: yes while the file
+// holds what the window read or last wrote. Otherwise a window without unsaved changes takes the
+// file's dialog (nothing is to be written), and one with unsaved changes, or whose file is gone,
+// asks the person.
+bool may_write_dialog(const std::string& file, const std::string& name) {
+  const os::FileChange change = dialog_change(file, name);
+  if (change == os::FileChange::None) return true;
+  if (change == os::FileChange::Changed && !DIALOGGETMODIFY()) {
+    take_outside_dialog();
+    return false;
+  }
+  return TEXTEDIT::save_over_outside_change(file, change);
+}
+
 // Every line end of the text as `eol`.
 std::string with_line_ends(std::string_view text, std::string_view eol) {
   std::string out;
@@ -130,6 +187,24 @@ std::string new_temporary_file(std::string_view folder, std::string_view text) {
 
 RemoveOnExit::~RemoveOnExit() {
   if (!name.empty()) static_cast<void>(os::remove_file(name));  // one that stays is only left over
+}
+
+std::string dialog_text(const rt::Value& objects, const rt::Value& menu) {
+  std::string text;
+  for (const rt::Value* array : {&objects, &menu}) {
+    for (int32_t i = 0; i <= MAX_CONTROLS; ++i) {
+      const rt::Value* v = array->as_array().at(i);
+      if (v == nullptr || v->as_str().str().empty()) break;
+      text += v->as_str().str();
+      text += '\n';
+    }
+    text += '\f';
+  }
+  return text;
+}
+
+void remember_dialog(std::string_view file, std::string_view name, std::string_view text) {
+  read_dialog_state = ReadDialog{rt::GETHANDLE(dialogdlg), std::string(file), std::string(name), os::bytes_sum(text)};
 }
 
 }  // namespace detail
@@ -184,6 +259,7 @@ void DIALOGSAVE() {
   if (!writable(file)) return;
 
   const std::string old_name = rt::GETCAPTION(dlg.dlgname);
+  if (!may_write_dialog(file, old_name)) return;
   const std::string new_name = PROPUTIL::GETPROPVALUE(rt::GETLIST(dlg.datalist, 1), "NAME");
   if (!os::equal_fold(old_name, new_name)) {
     rt::Str message;
@@ -206,6 +282,11 @@ void DIALOGSAVE() {
     SYSTEM::MSGBOX(message.str());
     return;
   }
+  // What the file holds now is what the window wrote, as the library reads it back.
+  detail::DialogCopy written;
+  const std::string name = rt::GETCAPTION(dlg.dlgname);
+  if (detail::read_dialog(file, name, written).empty())
+    detail::remember_dialog(file, name, detail::dialog_text(written.objects, written.menu));
   DIALOGSETMODIFY(false);
 }
 
@@ -229,8 +310,7 @@ void CHECKRENAMEFUNCTION(std::string_view class_file, std::string_view old_name,
   if (!os::equal_fold(SYSTEM::FILEGETEXT(class_file), ".cls")) return;
   const std::string nl(SYSTEM::NEWLINE);
   const std::string file(class_file);
-  // Names of one file compare exactly: this file system tells names differing in case apart.
-  const bool in_editor = TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit) == file;
+  const bool in_editor = TEXTEDIT::holds_file_to_edit(TEXTEDIT::sdiedit, file);
   std::string source = in_editor ? rt::GETTEXT_WINDOW(TEXTEDIT::sdiedit) : file;
   const int32_t kind = in_editor ? 0 : SYSTEM::FILE_TEXT;
 

@@ -4,6 +4,7 @@
 
 #include "dialogs/proputil.h"
 #include "dlgedit/dlgedit.h"
+#include "dlgedit/dlgedit_detail.h"
 #include "dlgedit/dlgedit_editing.h"
 #include "dlgedit/dlgedit_geometry.h"
 #include "library/system.h"
@@ -145,6 +146,7 @@ void DIALOGOPEN(std::string_view caption, std::string_view help_file, std::strin
   }
 
   if (!element(objects, 0).empty()) {
+    detail::remember_dialog(file, name, detail::dialog_text(objects, menu));
     redraw();
     rt::SHOW(dialogdlg, (flags & DLGOPEN_MODAL) ? 1 : 0);
   } else {

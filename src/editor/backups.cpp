@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,22 @@ void EDITWNDAUTOBACKUP(rt::Value& window) {
     }
   }
   rt::check();
+}
+
+void backup_before_end(rt::Value& window) {
+  rt::Call call(CLASS, "backup_before_end", 0, TEXTEDIT_ERRORHANDLER);
+  if (!SYSTEM::ISLOADED(window) || !is_code_window(window)) return;
+  bool modified = false;
+  rt::GETMODIFY(window, modified);
+  if (!modified) return;
+  std::string backup, to_delete;
+  int32_t code = BACKUP_OK;
+  EDITWNDGETBACKUPNAME(EDITWNDGETFILENAME(window), backup, to_delete, code);
+  if (code == BACKUP_OK)
+    rt::SAVEFILE_STRING(backup, rt::FILE_TEXT, rt::Value(), rt::Value::string(rt::GETTEXT(window)));
+  // The program ends next: a write that failed is told on the error output, not in a box.
+  if (rt::pending() != 0) std::fprintf(stderr, "ide: the unsaved text could not be kept in '%s'\n", backup.c_str());
+  rt::clear();
 }
 
 void EDITWNDSETTIMER(const rt::Value& window, rt::Value& label, int32_t minutes) {

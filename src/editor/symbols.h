@@ -15,10 +15,12 @@
 // - routines are what the source outline says they are (first line = header line, last line =
 //   the line before the next header or declaration).
 // Token scans read STRNEXTTOKEN tokens; where no token starts, "//" skips the rest of the line
-// and any other character is skipped alone.
+// and any other character is skipped alone. The scans of the class header and the Uses clause
+// read a class name whole (is_class_name_byte), bytes beyond ASCII included.
 //
-// Line lists hold at most MAX_LINES lines of at most LINE_SIZE characters. A rewrite writes the
-// whole source back with CR LF after every line, or leaves it untouched. A rewrite never
+// Line lists hold at most MAX_LINES lines of at most LINE_SIZE characters. A rewrite of routines
+// writes the whole source back with CR LF after every line, or leaves it untouched; a rewrite of
+// the Uses clause or the class name changes only the bytes it must. A rewrite never
 // shortens a line: a source with a line longer than a line list holds is refused with
 // LINE_TOO_LONG (and DELETELINES leaves such a file alone). Refusals come back in a message
 // argument, empty on success; errors of reading and writing files are those of SYSTEM, left
@@ -49,6 +51,8 @@ inline constexpr int32_t LINE_SIZE = 1024;
 inline constexpr std::string_view CRLF = "\r\n";
 inline constexpr std::string_view TOO_MANY_LINES = "Class has too many lines, maximum is 8000.";
 inline constexpr std::string_view LINE_TOO_LONG = "Class has a line that is too long, maximum is 1024 characters.";
+inline constexpr std::string_view NOT_A_CLASS_NAME = "Its Uses clause holds text that is not a class name: ";
+inline constexpr std::string_view CLAUSE_NOT_WRITTEN = "These names cannot be written as its Uses clause: ";
 
 using LineList = std::vector<std::string>;
 
@@ -66,10 +70,33 @@ void SAVESTRINGLIST(int32_t kind, std::string& target, LineList& lines);
 void ISDECLARATIONSYMBOL(std::string_view word, bool& result);
 bool ISDECLARATIONSYMBOL(std::string_view word);
 
+// A class name's bytes, for every reader of class names (the Uses clause, the class header): a
+// letter, a digit, "_" or any byte above 127, the first not a digit nor "_". A name beyond ASCII
+// (UTF-8, or a one-byte code page such as Latin-1) is the programmer's, as a file name is, and
+// the make tool and the Program window take it whole.
+constexpr bool is_class_name_start(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c > 127;
+}
+constexpr bool is_class_name_byte(unsigned char c) {
+  return is_class_name_start(c) || (c >= '0' && c <= '9') || c == '_';
+}
+bool is_class_name(std::string_view name);
+// A class name in name case, as the Program window shows it: lower case with a capital at the
+// start and after every byte that is no class name's byte (PROPEDIT::STRNAMECASE for ASCII).
+std::string class_name_case(std::string_view name);
+
 // The names of the Uses clause, separated by single blanks, as written; empty when none.
 std::string SYMGETUSES(int32_t kind, std::string_view source);
-// Rewrites the Uses clause as the one line "Uses " + names, removes it for empty names, or
-// inserts one after the line holding "class".
+// Makes the Uses clause list names, changing only the lines it must: a name the clause keeps
+// stays where it is; a name added goes right after the name it follows (a name added at the end
+// after the clause's last name, before that line's comment); a name removed goes with the blanks
+// before it (before the next one when it opens its line), a line left blank goes, and a statement
+// left without names loses its "Uses" (a comment of its stays). Every other byte stays: line
+// ends (LF, CR LF), a missing final line end, indentation, TABs and comments. Without a clause,
+// a line "Uses " + names (with the file's line end) is inserted after the line holding "class".
+// Refused with a message, the source untouched: more than MAX_LINES lines, a line longer than
+// LINE_SIZE, a clause holding more than class names, "Uses" and what separates them (blanks,
+// TABs, line ends, comments), and a clause that would not read back as names.
 void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::string& message);
 
 // True when both (upper-cased) words occur as tokens before the first declaration keyword.
@@ -82,9 +109,10 @@ std::string SYMGETCLASSNAME(int32_t kind, std::string_view source, std::string_v
 void SYMSETCLASSNAME(std::string_view newname, int32_t kind, std::string_view product, std::string& source,
                      std::string& message);
 
-// Deletes lines first to last: of the file named by source when isfile is not 0 (the file is
-// rewritten with CR LF line ends; a range past the end deletes to the end), else of the text
-// (lines ended by a line feed only; nothing when line last has none).
+// Deletes lines first to last: of the file named by source when isfile is not 0 (the lines go
+// with their line ends and every other byte stays, a missing final line end too; a range past
+// the end deletes to the end), else of the text (lines ended by a line feed only; nothing when
+// line last has none).
 void DELETELINES(int32_t first, int32_t last, int32_t isfile, std::string& source);
 
 // ---- Routines in class source ------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "dialogs/propedit.h"
 #include "editor/symbols.h"
 #include "editor/symbols_scan.h"
 #include "library/system.h"
@@ -41,6 +42,19 @@ bool TokenScan::next(std::string& token, int32_t& start, char& skipped) {
   skipped = 0;
   const auto length = static_cast<int32_t>(text_.size());
   if (position_ > length) return false;
+  if (class_names_) {
+    // The blanks STRNEXTTOKEN passes over, then a class name read whole.
+    auto at = [this](int32_t p) { return static_cast<unsigned char>(text_[static_cast<std::size_t>(p - 1)]); };
+    int32_t p = position_;
+    while (p <= length && (at(p) == ' ' || at(p) == '\t' || at(p) == '\r' || at(p) == '\n')) ++p;
+    if (p <= length && is_class_name_start(at(p))) {
+      start = p;
+      while (p <= length && is_class_name_byte(at(p))) ++p;
+      token.assign(text_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(p - start)));
+      position_ = p;
+      return true;
+    }
+  }
   rt::STRNEXTTOKEN(text_, position_, scratch_);
   if (!scratch_.empty()) {
     token = scratch_.str();
@@ -149,14 +163,20 @@ bool ISDECLARATIONSYMBOL(std::string_view word) {
   return result;
 }
 
-std::string SYMGETUSES(int32_t kind, std::string_view source) {
-  rt::Call call(CLASS, "SYMGETUSES");
-  rt::HandsUp errors_to_caller;
-  std::string text;
-  if (!detail::source_text(kind, source, text)) return {};
+bool is_class_name(std::string_view name) {
+  if (name.empty() || !is_class_name_start(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return is_class_name_byte(static_cast<unsigned char>(c)); });
+}
+
+std::string class_name_case(std::string_view name) { return PROPEDIT::name_case(name, is_class_name_byte); }
+
+namespace {
+
+// The names of the Uses clause of a text (see SYMGETUSES).
+std::string uses_names(std::string_view text) {
   std::string names;
   bool in_clause = false;
-  TokenScan scan(text);
+  TokenScan scan(text, true);
   std::string token;
   while (scan.next(token)) {
     if (!token.empty()) {
@@ -174,122 +194,327 @@ std::string SYMGETUSES(int32_t kind, std::string_view source) {
   return SYSTEM::STRTRIM(names);
 }
 
-void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::string& message) {
-  rt::Call call(CLASS, "SYMSETUSES");
-  rt::HandsUp errors_to_caller;
-  message.clear();
-  LineList lines;
-  bool toomany = false;
-  bool toolong = false;
-  if (!detail::load_lines(kind, source, lines, toomany, toolong)) return;
-  if (toomany) {
-    message = TOO_MANY_LINES;
-    return;
-  }
-  if (toolong) {
-    message = LINE_TOO_LONG;
-    return;
-  }
+constexpr std::size_t npos = std::string_view::npos;
 
-  // The clause may be written as several "Uses" statements, each over one line or more: all of
-  // them are read, up to the first declaration keyword, and together become the one line.
-  // Clause tokens: every name, and every "Uses" from the first statement that names a class on.
-  struct ClauseLine {
-    int32_t line = 0;   // its number in the list
-    int32_t first = 0;  // where its first clause token starts
-    int32_t end = 0;    // where the character after its last clause token stands
-  };
-  std::vector<ClauseLine> clause;
-  auto take = [&clause](int32_t line, int32_t start, int32_t end) {
-    if (clause.empty() || clause.back().line != line) clause.push_back({line, start, end});
-    else clause.back().end = end;
-  };
-  int32_t class_line = 0;
-  int32_t pending_line = 0;   // a "Uses" not yet followed by a name
-  int32_t pending_start = 0;
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// A line of a text: where it starts, the length of its content and of its line end (the CR and
+// LF bytes after the content; none for a last line without one).
+struct TextLine {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::size_t end_length = 0;
+};
+
+std::vector<TextLine> text_lines(std::string_view text) {
+  std::vector<TextLine> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t lf = text.find('\n', start);
+    const std::size_t stop = lf == npos ? text.size() : lf + 1;
+    const std::size_t length = content_length(text.substr(start, stop - start));
+    lines.push_back({start, length, stop - start - length});
+    start = stop;
+  }
+  return lines;
+}
+
+// Whether a line is longer than a line list holds.
+bool any_too_long(const std::vector<TextLine>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.length > LINE_SIZE; });
+}
+
+// A word of the Uses clause: "Uses", which opens a statement, or a name.
+struct ClauseWord {
+  std::size_t line = 0;   // index in the text's lines
+  std::size_t start = 0;  // offsets in the text
+  std::size_t end = 0;
+  bool uses = false;
+  std::size_t statement = 0;
+};
+
+// The clause from the first statement that names a class on, up to the first declaration.
+struct Clause {
+  std::vector<ClauseWord> words;
+  std::size_t end = npos;         // where the declaration that ends it starts (the text's size: none)
+  std::size_t class_line = npos;  // the line holding "class" before it
+};
+
+Clause scan_clause(std::string_view text, const std::vector<TextLine>& lines) {
+  Clause c;
+  ClauseWord pending;  // a "Uses" not yet followed by a name
   bool in_clause = false;
   bool stop = false;
+  std::size_t statement = 0;
   std::string token;
   int32_t start = 0;
   char skipped = 0;
-  for (int32_t i = 1; i <= static_cast<int32_t>(lines.size()); ++i) {
-    TokenScan scan(lines[static_cast<std::size_t>(i - 1)]);
+  for (std::size_t i = 0; i < lines.size() && !stop; ++i) {
+    const TextLine& l = lines[i];
+    TokenScan scan(text.substr(l.start, l.length), true);
     while (scan.next(token, start, skipped)) {
       if (token.empty()) continue;
       const std::string word = os::fold(token);
       const bool declaration = ISDECLARATIONSYMBOL(word);
-      const int32_t end = start + static_cast<int32_t>(token.size());
+      const std::size_t from = l.start + static_cast<std::size_t>(start - 1);
+      const ClauseWord here{i, from, from + token.size(), word == "USES", statement};
       if (word == "CLASS") {
-        class_line = i;
-      } else if (word == "USES") {
+        c.class_line = i;
+      } else if (here.uses) {
         in_clause = true;
-        if (clause.empty()) {
-          pending_line = i;
-          pending_start = start;
+        if (c.words.empty()) {
+          pending = here;
         } else {
-          take(i, start, end);
+          c.words.push_back(here);
+          c.words.back().statement = ++statement;
         }
       } else if (in_clause && !declaration) {
-        if (clause.empty()) take(pending_line, pending_start, pending_start + 4);
-        take(i, start, end);
+        if (c.words.empty()) c.words.push_back(pending);
+        c.words.push_back(here);
       } else if (in_clause) {
         in_clause = false;
+        if (!c.words.empty()) {
+          c.end = from;
+          break;
+        }
       } else if (declaration) {
         stop = true;
       }
     }
-    if (stop || (!in_clause && !clause.empty())) break;
+    if (!in_clause && !c.words.empty()) break;
+  }
+  if (c.end == npos) c.end = text.size();
+  return c;
+}
+
+// The blank-separated word of the text around a position.
+std::string word_at(std::string_view text, std::size_t at) {
+  auto separates = [](char c) { return is_blank(c) || is_line_end(c); };
+  std::size_t from = at, to = at;
+  while (from > 0 && !separates(text[from - 1])) --from;
+  while (to < text.size() && !separates(text[to])) ++to;
+  return std::string(text.substr(from, to - from));
+}
+
+// The first text of the clause that is neither a class name, nor "Uses", nor what separates
+// them (blanks, TABs, line ends, comments); empty when there is none. Such a clause cannot be
+// read back whole, and is not rewritten.
+std::string not_a_name(std::string_view text, const Clause& c) {
+  auto stray = [text](std::size_t from, std::size_t to) {
+    for (std::size_t p = from; p < to;) {
+      if (is_blank(text[p]) || is_line_end(text[p])) {
+        ++p;
+      } else if (text.substr(p, 2) == "//") {
+        p = std::min(text.find('\n', p), to);
+      } else {
+        return p;
+      }
+    }
+    return npos;
+  };
+  for (std::size_t k = 0; k < c.words.size(); ++k) {
+    const ClauseWord& w = c.words[k];
+    if (!w.uses && !is_class_name(text.substr(w.start, w.end - w.start))) return word_at(text, w.start);
+    const std::size_t p = stray(w.end, k + 1 < c.words.size() ? c.words[k + 1].start : c.end);
+    if (p != npos) return word_at(text, p);
+  }
+  return {};
+}
+
+// The clause's edit: which words go, and which names go right after which word.
+struct ClauseEdit {
+  std::vector<bool> removed;
+  std::vector<std::vector<std::string>> added;
+};
+
+// Aligns the clause's names with the wanted ones (their longest common run, names compared byte
+// for byte): a name of the clause outside it goes (of two equal names, the first), a wanted name
+// outside it is added after the clause word before it (the first statement's "Uses" when none).
+// A statement left without names loses its "Uses". The names both end with and then those both
+// start with are kept first, so that the run is looked for only where they differ (a name added
+// or removed); where that is too large to look through, its names all go and the wanted ones are
+// added in their place.
+ClauseEdit plan_edit(std::string_view text, const Clause& c, const std::vector<std::string>& wanted) {
+  ClauseEdit e{std::vector<bool>(c.words.size()), std::vector<std::vector<std::string>>(c.words.size())};
+  std::vector<std::size_t> names;  // the clause's names, as indexes of its words
+  for (std::size_t k = 0; k < c.words.size(); ++k)
+    if (!c.words[k].uses) names.push_back(k);
+  auto name = [&](std::size_t i) {
+    const ClauseWord& w = c.words[names[i]];
+    return text.substr(w.start, w.end - w.start);
+  };
+  std::size_t n = names.size(), m = wanted.size();
+  while (n > 0 && m > 0 && name(n - 1) == wanted[m - 1]) --n, --m;
+  std::size_t first = 0;
+  while (first < n && first < m && name(first) == wanted[first]) ++first;
+  std::size_t anchor = first > 0 ? names[first - 1] : 0;
+  constexpr std::size_t MOST_COMPARED = 1 << 20;
+  const std::size_t rows = n - first, columns = m - first;
+  if (rows > 0 && columns > 0 && rows * columns <= MOST_COMPARED) {
+    // common[i][j]: the longest common run of the names from first + i on and the wanted ones
+    // from first + j on, within the part that differs.
+    std::vector<std::vector<std::size_t>> common(rows + 1, std::vector<std::size_t>(columns + 1, 0));
+    for (std::size_t i = rows; i-- > 0;)
+      for (std::size_t j = columns; j-- > 0;)
+        common[i][j] = name(first + i) == wanted[first + j] ? common[i + 1][j + 1] + 1
+                                                            : std::max(common[i + 1][j], common[i][j + 1]);
+    for (std::size_t i = 0, j = 0; i < rows || j < columns;) {
+      if (i < rows && common[i + 1][j] == common[i][j]) {
+        e.removed[names[first + i++]] = true;
+      } else if (i < rows && j < columns && name(first + i) == wanted[first + j] &&
+                 common[i][j] == common[i + 1][j + 1] + 1) {
+        anchor = names[first + i++];
+        ++j;
+      } else {
+        e.added[anchor].push_back(wanted[first + j++]);
+      }
+    }
+  } else {
+    for (std::size_t i = first; i < n; ++i) e.removed[names[i]] = true;
+    for (std::size_t j = first; j < m; ++j) e.added[anchor].push_back(wanted[j]);
+  }
+  // A statement's names left: those kept and those added after its words.
+  std::vector<std::size_t> left(c.words.size(), 0);
+  std::vector<bool> lost(c.words.size(), false);
+  std::size_t opening = 0;  // the statement's "Uses"
+  for (std::size_t k = 0; k < c.words.size(); ++k) {
+    if (c.words[k].uses) opening = k;
+    left[opening] += e.added[k].size() + (!c.words[k].uses && !e.removed[k] ? 1 : 0);
+    lost[opening] = lost[opening] || e.removed[k];
+  }
+  for (std::size_t k = 0; k < c.words.size(); ++k)
+    if (c.words[k].uses && lost[k] && left[k] == 0) e.removed[k] = true;
+  return e;
+}
+
+// The line's content after the edit of its clause words `from` to `to`; `blank` tells that a
+// word went and nothing but blanks is left, so the line goes.
+std::string edit_line(std::string_view text, const TextLine& l, const Clause& c, const ClauseEdit& e,
+                      std::size_t from, std::size_t to, bool& blank) {
+  std::string out;
+  std::size_t pos = l.start;
+  const std::size_t line_end = l.start + l.length;
+  bool kept = false;  // text kept before pos on this line
+  bool removed = false;
+  for (std::size_t k = from; k < to; ++k) {
+    const ClauseWord& w = c.words[k];
+    std::string_view gap = text.substr(pos, w.start - pos);
+    kept = kept || gap.find_first_not_of(" \t") != npos;
+    if (e.removed[k]) {
+      removed = true;
+      if (kept) {
+        // The blanks before the word go with it.
+        while (!gap.empty() && is_blank(gap.back())) gap.remove_suffix(1);
+        out += gap;
+        pos = w.end;
+      } else {
+        // First on its line: the indentation stays, the blanks after the word go.
+        out += gap;
+        pos = w.end;
+        while (pos < line_end && is_blank(text[pos])) ++pos;
+      }
+    } else {
+      out += text.substr(pos, w.end - pos);
+      pos = w.end;
+      kept = true;
+    }
+    for (const std::string& name : e.added[k]) out += ' ' + name;
+  }
+  out += text.substr(pos, line_end - pos);
+  blank = removed && out.find_first_not_of(" \t") == npos;
+  return out;
+}
+
+// The source's line end for a new line: that of its first line with one, else CR LF.
+std::string_view line_end_of(std::string_view text, const std::vector<TextLine>& lines) {
+  for (const TextLine& l : lines)
+    if (l.end_length > 0) return text.substr(l.start + l.length, l.end_length).find('\r') != npos ? "\r\n" : "\n";
+  return CRLF;
+}
+
+}  // namespace
+
+std::string SYMGETUSES(int32_t kind, std::string_view source) {
+  rt::Call call(CLASS, "SYMGETUSES");
+  rt::HandsUp errors_to_caller;
+  std::string text;
+  if (!detail::source_text(kind, source, text)) return {};
+  return uses_names(text);
+}
+
+void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::string& message) {
+  rt::Call call(CLASS, "SYMSETUSES");
+  rt::HandsUp errors_to_caller;
+  message.clear();
+  std::string text;
+  if (!detail::source_text(kind, source, text)) return;
+  const std::vector<TextLine> lines = text_lines(text);
+  if (lines.size() > static_cast<std::size_t>(MAX_LINES)) {
+    message = TOO_MANY_LINES;
+    return;
+  }
+  if (any_too_long(lines)) {
+    message = LINE_TOO_LONG;
+    return;
+  }
+  std::vector<std::string> wanted;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t blank = std::min(names.find(' ', at), names.size());
+    if (blank > at) wanted.emplace_back(names.substr(at, blank - at));
+    at = blank + 1;
   }
 
-  bool changed = false;
-  if (!clause.empty()) {
-    // The first line of the clause becomes the text before it, the new clause and the text after
-    // the clause's last name (a declaration, a comment). Every other line of the clause goes,
-    // but for what follows its last clause token (a comment), which stays as a line of its own.
-    // Lines between without clause tokens (comments, blank lines) stay as they are.
-    const ClauseLine& top = clause.front();
-    const ClauseLine& bottom = clause.back();
-    auto after = [&lines](const ClauseLine& c) {
-      const std::string& line = lines[static_cast<std::size_t>(c.line - 1)];
-      const std::size_t from = std::min(static_cast<std::size_t>(c.end - 1), content_length(line));
-      return SYSTEM::STRTRIM(line.substr(from, content_length(line) - from));
-    };
-    const std::string& first = lines[static_cast<std::size_t>(top.line - 1)];
-    std::string rewritten = SYSTEM::STRTRIM(first.substr(0, static_cast<std::size_t>(top.first - 1)));
-    for (const std::string& part : {names.empty() ? std::string() : "Uses " + std::string(names), after(bottom)}) {
-      if (part.empty()) continue;
-      if (!rewritten.empty()) rewritten += ' ';
-      rewritten += part;
-    }
-    std::vector<std::pair<int32_t, std::string>> kept;  // line number, its new text
-    kept.emplace_back(top.line, rewritten);
-    for (std::size_t k = 0; k + 1 < clause.size(); ++k) {
-      std::string rest = after(clause[k]);
-      if (k == 0) {
-        if (!rest.empty()) kept.emplace_back(top.line, std::move(rest));
-      } else {
-        kept.emplace_back(clause[k].line, std::move(rest));
-      }
-    }
-    LineList rebuilt;
-    rebuilt.reserve(lines.size());
-    std::size_t next = 0;  // the next clause line
-    for (int32_t i = 1; i <= static_cast<int32_t>(lines.size()); ++i) {
-      if (next < clause.size() && clause[next].line == i) {
-        for (auto& [line, text] : kept)
-          if (line == i && !text.empty()) rebuilt.push_back(std::move(text));
-        ++next;
-      } else {
-        rebuilt.push_back(std::move(lines[static_cast<std::size_t>(i - 1)]));
-      }
-    }
-    lines = std::move(rebuilt);
-    changed = true;
-  } else if (class_line > 0 && !names.empty()) {
-    lines.insert(lines.begin() + class_line, "Uses " + std::string(names));
-    changed = true;
+  std::string joined;
+  for (const std::string& name : wanted) joined += (joined.empty() ? "" : " ") + name;
+
+  const Clause c = scan_clause(text, lines);
+  if (c.words.empty() && (wanted.empty() || c.class_line == npos)) return;
+  if (const std::string stray = not_a_name(text, c); !stray.empty()) {
+    message = std::string(NOT_A_CLASS_NAME) + "'" + stray + "'.";
+    return;
   }
-  if (!lines.empty() && changed) SAVESTRINGLIST(kind, source, lines);
+  const ClauseEdit e = c.words.empty() ? ClauseEdit{} : plan_edit(text, c, wanted);
+  std::string out;
+  out.reserve(text.size() + names.size() + 8);
+  std::size_t next = 0;        // the next clause word
+  std::size_t last_end = 0;    // the length of the line end the text written so far ends with
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const TextLine& l = lines[i];
+    const std::string_view line_end = std::string_view(text).substr(l.start + l.length, l.end_length);
+    std::size_t to = next;
+    while (to < c.words.size() && c.words[to].line == i) ++to;
+    if (to > next) {
+      bool blank = false;
+      std::string edited = edit_line(text, l, c, e, next, to, blank);
+      next = to;
+      if (blank) continue;
+      out += edited;
+    } else {
+      out += std::string_view(text).substr(l.start, l.length);
+    }
+    out += line_end;
+    last_end = line_end.size();
+    if (c.words.empty() && i == c.class_line) {
+      // No clause: a new one on the line after the class header, ended as that line is (a last
+      // line without a line end gets the text's, and the new line then ends the text without one).
+      if (line_end.empty()) out += line_end_of(text, lines);
+      out += "Uses " + joined;
+      out += line_end;
+    }
+  }
+  // A text that ended without a line end still does when its last line went.
+  if (!lines.empty() && lines.back().end_length == 0) out.resize(out.size() - last_end);
+  if (out == text) return;
+  if (any_too_long(text_lines(out))) {
+    message = LINE_TOO_LONG;
+    return;
+  }
+  if (uses_names(out) != joined) {
+    message = std::string(CLAUSE_NOT_WRITTEN) + "'" + joined + "'.";
+    return;
+  }
+  // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
+  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(out)));
+  else source = std::move(out);
 }
 
 bool SYMISCLASS(int32_t kind, std::string_view source, std::string_view word1, std::string_view word2) {
@@ -302,7 +527,7 @@ bool SYMISCLASS(int32_t kind, std::string_view source, std::string_view word1, s
   const std::string w2 = os::fold(word2);
   bool found1 = false;
   bool found2 = false;
-  TokenScan scan(text);
+  TokenScan scan(text, true);
   std::string token;
   while (!(found1 && found2) && scan.next(token)) {
     if (token.empty()) continue;
@@ -320,7 +545,7 @@ void FINDCLASSNAMEPOS(std::string_view text, std::string_view product, std::stri
   const std::string product_word = os::fold(product);
   bool product_found = false;
   bool class_found = false;
-  TokenScan scan(text);
+  TokenScan scan(text, true);
   std::string token;
   int32_t start = 0;
   char skipped = 0;
@@ -389,15 +614,21 @@ bool delete_lines(int32_t first, int32_t last, int32_t isfile, std::string& sour
   if (first <= 0 || last <= 0) return false;
   if (isfile != 0) {
     if (rt::FILESIZE(source) <= 0 || last < first) return false;
-    // The file's lines, as many as it has: only the span goes.
+    // The file's lines, as many as it has: only the span goes, with its line ends; every other
+    // byte stays (line ends, a missing final line end).
     std::string text;
     if (!source_text(rt::FILE_TEXT, source, text)) return false;
-    LineList lines;
-    const bool toolong = split_lines(text, true, lines);
-    if (toolong || static_cast<std::size_t>(first) > lines.size()) return false;
-    const auto to = std::min(static_cast<std::size_t>(last), lines.size());
-    lines.erase(lines.begin() + (first - 1), lines.begin() + static_cast<std::ptrdiff_t>(to));
-    SAVESTRINGLIST(rt::FILE_TEXT, source, lines);
+    const std::vector<TextLine> lines = text_lines(text);
+    if (any_too_long(lines) || static_cast<std::size_t>(first) > lines.size()) return false;
+    const TextLine& from = lines[static_cast<std::size_t>(first - 1)];
+    const TextLine& to = lines[std::min(static_cast<std::size_t>(last), lines.size()) - 1];
+    std::size_t start = from.start;
+    const std::size_t end = to.start + to.length + to.end_length;
+    // The text ended without a line end, and still does when its last line goes.
+    if (end == text.size() && to.end_length == 0 && first > 1) start -= lines[static_cast<std::size_t>(first - 2)].end_length;
+    text.erase(start, end - start);
+    // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
+    static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
     return true;
   }
   int32_t start = 0;

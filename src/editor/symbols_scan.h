@@ -12,10 +12,12 @@
 namespace SYMBOLS::detail {
 
 // Reads a text token by token. Where no token starts, "//" and the rest of its line are passed
-// over, and any other character alone; `skipped` then holds that character.
+// over, and any other character alone; `skipped` then holds that character. With `class_names`,
+// a token that starts as a class name (is_class_name_start) runs over all the bytes a class name
+// holds, so that a name beyond ASCII is read whole; other tokens are STRNEXTTOKEN's.
 class TokenScan {
  public:
-  explicit TokenScan(std::string_view text) : text_(text) {}
+  explicit TokenScan(std::string_view text, bool class_names = false) : text_(text), class_names_(class_names) {}
   // The next token (empty where none starts) and its start (from 1); false at the end.
   bool next(std::string& token, int32_t& start, char& skipped);
   bool next(std::string& token) {
@@ -27,6 +29,7 @@ class TokenScan {
 
  private:
   std::string_view text_;
+  bool class_names_ = false;
   int32_t position_ = 1;
   rt::Str scratch_;
 };

@@ -12,6 +12,7 @@
 #include "library/dbutil.h"
 #include "library/profstr.h"
 #include "library/system.h"
+#include "os/file_identity.h"
 #include "os/text.h"
 #include "datafiles/load_save.h"
 #include "runtime/datafile.h"
@@ -39,7 +40,14 @@ constexpr std::string_view kEditorOptions = "EditorOptionsDlg";
 // was given. The caption only shows it: a caption reads back at most 255 characters, and the
 // marker " *" follows the name there, so a name read back from it could be another file's.
 std::map<std::string, std::string> held_files;
-const rt::StateReset reset_held_files([] { held_files.clear(); });
+// What each Code window last read of its file or wrote to it, by the same key: the file's
+// identity and its bytes in short, so that a change another program made since is seen before
+// the window's text is written over it.
+std::map<std::string, os::FileStamp> read_stamps;
+const rt::StateReset reset_held_files([] {
+  held_files.clear();
+  read_stamps.clear();
+});
 
 std::string window_key(const rt::Value& window) {
   return rt::ISREFERENCE(window) ? os::fold(rt::ref_name(window)) : std::string();
@@ -114,6 +122,11 @@ std::optional<std::string> readable_text(std::string_view file) {
   return read;
 }
 
+// The window read `bytes` from its file `file`, or wrote them there.
+void stamp(const rt::Value& window, std::string_view file, std::string_view bytes) {
+  read_stamps[window_key(window)] = os::file_stamp(file, bytes);
+}
+
 // Reads the file into the window and shows it. `text` is the file as read before the window was
 // closed; the file is read again when there is none, or when closing may have saved the window's
 // text over it.
@@ -125,6 +138,7 @@ void load(rt::Value& window, std::string_view file, std::optional<std::string> t
     if (!SYSTEM::LOADFILE(file, rt::FILE_TEXT, read)) rt::check();
     text = read.as_str().take();
   }
+  stamp(window, file, *text);
   rt::SHOW(window, 0);
   int32_t level = 0;
   GETTOKENLEVEL(level);
@@ -182,8 +196,63 @@ void INITFILE(const rt::Value& window) {
   rt::SETTEXT(window, "");
   rt::SETMODIFY(window, false);
   set_file_name(window, "");
+  read_stamps.erase(window_key(window));
   rt::SETTOKENS(window, "");
   SETMODIFYPRIVATE(window, false);
+}
+
+bool holds_file(const rt::Value& window, std::string_view file) {
+  if (file.empty() || !SYSTEM::ISLOADED(window)) return false;
+  const std::string held = EDITWNDGETFILENAME(window);
+  return held == file || (held != UNTITLED && SYSTEM::same_file(held, file));
+}
+
+bool holds_file_to_edit(rt::Value& window, std::string_view file) {
+  if (!holds_file(window, file)) return false;
+  take_outside_text(window);
+  return true;
+}
+
+bool save_over_outside_change(std::string_view file, os::FileChange change) {
+  const std::string what = change == os::FileChange::Gone
+                               ? "Another program has deleted, moved or renamed this file since it was opened or "
+                                 "last saved here.\nSaving writes this window's text under its name again."
+                               : "Another program has changed this file since it was opened or last saved "
+                                 "here.\nSaving writes this window's text over what that program wrote.";
+  rt::Str answer(rt::UNBOUNDED);
+  rt::MSGBOX_RT("File Changed", std::string(file) + "\n" + what, "Save over it\nCancel\n", answer);
+  return answer.str() == "Save over it";
+}
+
+os::FileChange outside_change(const rt::Value& window) {
+  const std::string file = EDITWNDGETFILENAME(window);
+  const auto read = read_stamps.find(window_key(window));
+  if (file.empty() || file == UNTITLED || read == read_stamps.end()) return os::FileChange::None;
+  return os::change_since(read->second, file);
+}
+
+bool take_outside_text(rt::Value& window) {
+  if (modified(window) || outside_change(window) != os::FileChange::Changed) return false;
+  const std::string file = EDITWNDGETFILENAME(window);
+  const std::optional<std::string> text = text_to_open(window, file);
+  if (!text) return false;
+  rt::SETTEXT(window, *text);
+  stamp(window, file, *text);
+  rt::SETMODIFY(window, false);
+  SETMODIFYPRIVATE(window, false);
+  DRAWMODIFYINDICATOR(window);
+  return true;
+}
+
+bool may_write_over(rt::Value& window) {
+  const os::FileChange change = outside_change(window);
+  if (change == os::FileChange::None) return true;
+  // Nothing of the person's is lost by taking the file's own text: the window had none.
+  if (change == os::FileChange::Changed && !modified(window)) {
+    take_outside_text(window);
+    return false;
+  }
+  return save_over_outside_change(EDITWNDGETFILENAME(window), change);
 }
 
 void EDITWNDGETMAXLENGTH(const rt::Value& window, int32_t& limit) {
@@ -203,8 +272,10 @@ void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_chan
   rt::Call call(CLASS, "EDITWNDOPEN", 0, TEXTEDIT_ERRORHANDLER);
   int32_t size = rt::FILESIZE(file);
   if (too_big(window, file, size)) return;
-  // Names that differ only in letter case are different files here.
-  bool same = EDITWNDGETFILENAME(window) == file;
+  // The window holds the file when it holds the file itself, under this name or another (a
+  // symbolic link, a second hard link, a name through "dir/../"); names that differ only in
+  // letter case are different files here.
+  bool same = holds_file(window, file);
   bool open = false;
   if (!same) {
     if (size >= 0) {
@@ -267,6 +338,10 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
     else
       name = answer.str();
   }
+  // The window's own file (under its name, or another name of it) is written over only when it
+  // is still what the window read, or the person says so.
+  if (!cancelled && old_name != UNTITLED && (name == old_name || SYSTEM::same_file(name, old_name)))
+    cancelled = !may_write_over(window);
   if (!cancelled && lower(extension_of(name)) == ".cls") {
     std::string drive, folder, base, ext;
     SYSTEM::SPLITPATH(name, drive, folder, base, ext);
@@ -292,7 +367,8 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
     // question, or a write that failed, leaves the window under the name it had with its change
     // mark as it was (a changed text is still offered for saving on close). A name nothing was
     // written to names no file of this text.
-    rt::SAVEFILE_STRING(name, rt::FILE_TEXT, rt::Value(), rt::Value::string(rt::GETTEXT(window)));
+    const std::string text = rt::GETTEXT(window);
+    rt::SAVEFILE_STRING(name, rt::FILE_TEXT, rt::Value(), rt::Value::string(text));
     if (!rt::check()) {
       if (name != old_name) {
         set_file_name(window, name);
@@ -300,6 +376,7 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
         GETTOKENLEVEL(level);
         EDITWNDSETTOKENS(window, level);
       }
+      stamp(window, name, text);
       rt::SETMODIFY(window, false);
       SETMODIFYPRIVATE(window, false);
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "os/file_identity.h"
 #include "runtime/unit.h"
 #include "runtime/value.h"
 
@@ -70,6 +71,30 @@ bool refused_for_nul(std::string_view file, std::string_view text);
 // when the file is too big for the window, cannot be read, or holds a NUL byte.
 std::optional<std::string> text_to_open(const rt::Value& window, std::string_view file);
 void EDITWNDGETMAXLENGTH(const rt::Value& window, int32_t& limit);
+
+// Whether the window is loaded and holds the file itself, under this name or another of its names
+// (a symbolic link, a second hard link, a name through "dir/../"): every "is this file open in
+// the Code window?" asks this, never whether the names are spelled alike.
+bool holds_file(const rt::Value& window, std::string_view file);
+// The same, asked by an act that is about to change the window's text (a Uses clause, a window
+// function): when the window holds the file, it first takes the text another program gave the
+// file, unless it has unsaved changes of its own (take_outside_text).
+bool holds_file_to_edit(rt::Value& window, std::string_view file);
+// What happened to the window's file since the window read it or last wrote it: another program
+// changed it, deleted it or put another file in its place (None for an untitled text).
+os::FileChange outside_change(const rt::Value& window);
+// Before an act changes the window's text to save it (a Uses clause, a window function): a window
+// without unsaved changes whose file another program changed takes the file's text first, so that
+// the act applies its change to that. True when it took it.
+bool take_outside_text(rt::Value& window);
+// Whether the window's text may be written over its file: yes when the file is still what the
+// window read or last wrote. Otherwise a window without unsaved changes takes the file's text
+// (nothing is to be written: no), and one with unsaved changes, or whose file is gone, asks the
+// person (save_over_outside_change).
+bool may_write_over(rt::Value& window);
+// The box that asks whether to write what a window holds over `file`, which another program
+// changed or took away ("Save over it" or "Cancel"); true for "Save over it".
+bool save_over_outside_change(std::string_view file, os::FileChange change);
 // Saves the text, asking for a name for an untitled text or when save_as is true.
 void EDITWNDSAVE(rt::Value& window, bool save_as);
 // Closes the file, asking "Save Changes?" when it is changed; the file name is empty afterwards

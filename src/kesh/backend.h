@@ -87,6 +87,9 @@ struct PrintChoice {
   std::string printer;
   int32_t copies = 0, from_page = 0, to_page = 0, collate = 0, orientation = 0;
   bool selection = false;  // print the selected text (offered with PRINT_DIALOG_SELECTION)
+  // The file a printer that writes files ("PDF") writes the job to: the one the dialog showed or
+  // the person typed. Empty: none was named.
+  std::string file;
 };
 
 // Flag of PrintDialog: the dialog offers to print the selection.
@@ -165,6 +168,10 @@ class Backend {
   // Requests of other processes arrive at `fd` from now on (-1: none any more). A back-end whose
   // boxes and common dialogs run loops of their own answers them there too (Model::serve_one).
   virtual void requests_arrive_at(int fd) { (void)fd; }
+  // A signal that ends the program from outside is noted at `fd` from now on (os/exit_files.h):
+  // a back-end whose loops wait on the window system acts on it there, in whatever loop runs, a
+  // box's and a common dialog's too (Model::act_on_end_signal).
+  virtual void end_signals_arrive_at(int fd) { (void)fd; }
   // Reports what is pending without waiting (DoEvents).
   virtual void poll() {}
   // Shows what waits to be shown, and takes in, and queues as input, everything the window
@@ -235,7 +242,9 @@ class Backend {
   virtual std::vector<std::string> printers() = 0;
   virtual Size page_size() = 0;  // of the printers, in pixels
   virtual int32_t dpi() = 0;
-  virtual bool start_job(const std::string& printer, int32_t copies) = 0;
+  // `file`: where a printer that writes files writes the job (PrintChoice::file); empty: a new
+  // file of the back-end's own choosing.
+  virtual bool start_job(const std::string& printer, int32_t copies, const std::string& file) = 0;
   virtual void new_page() = 0;
   virtual void end_job() = 0;
 

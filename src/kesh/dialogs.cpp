@@ -79,6 +79,8 @@ int32_t Api::PrintDialog(const char* title, int32_t flags, char* buf, int32_t si
     initial.copies = 0;
   }
   auto chosen = ask::printer(std::string(arg(title)), flags, initial);
+  // The next job to the chosen printer goes to the file the dialog named.
+  model().print_file = chosen ? chosen->file : std::string();
   if (!chosen) {
     put_text(buf, size, "");
     return 0;

@@ -1,6 +1,8 @@
 // KESH routines of the drawing family: drawing, measuring and printing.
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "kesh/internal.h"
 #include "kesh/kesh.h"
@@ -300,7 +302,9 @@ int32_t Api::StartPrint(int32_t, const char* printer, int32_t, int32_t copies) {
     name = all.front();
   }
   if (m.printing) EndPrint(0);
-  if (!backend().start_job(name, copies)) return err::PRINTER_INIT;
+  // The file the print dialog named serves one job.
+  const std::string file = std::exchange(m.print_file, std::string());
+  if (!backend().start_job(name, copies, file)) return err::PRINTER_INIT;
   Size page = backend().page_size();
   m.printing = true;
   m.page = 1;

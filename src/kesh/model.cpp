@@ -14,8 +14,10 @@
 #include "kesh/kesh.h"
 #include "kesh/rc/types.h"
 #include "kesh/stand_in.h"
+#include "kesh/utf8.h"
 #include "kesh/util.h"
 #include "os/clock.h"
+#include "os/exit_files.h"
 #include "os/invariant.h"
 
 namespace kesh {
@@ -792,7 +794,22 @@ bool Model::deliver_handed_over() {
   return true;
 }
 
+void Model::set_end_signal_handler(std::function<void()> handler) {
+  end_signal_handler_ = std::move(handler);
+  backend().end_signals_arrive_at(os::end_signal_fd());
+}
+
+void Model::act_on_end_signal() {
+  static bool acting = false;
+  const int signal = os::take_end_signal();
+  if (signal == 0 || acting) return;
+  acting = true;
+  if (end_signal_handler_) end_signal_handler_();
+  os::end_by_signal(signal);
+}
+
 bool Model::dispatch_pending() {
+  act_on_end_signal();
   if (!posted_.empty()) {
     Posted p = posted_.front();
     posted_.pop_front();
@@ -919,6 +936,7 @@ void Model::reset() {
   job = Surface{};
   printing = false;
   page = 0;
+  print_file.clear();
   job_font = default_font();
   job_back = 0xFFFFFF;
   job_fore = 0x000000;
@@ -999,7 +1017,8 @@ namespace {
 enum class Where { Selection, Whole, Range };
 
 // Puts `typed` in place of characters of the object's text as typing does: cut to the input
-// limit, the caret after it, the modified flag set. A range is [start, start + length) from 1.
+// limit (in bytes) where a whole character ends, the caret after it, the modified flag set. A
+// range is [start, start + length) from 1.
 int32_t edit(int32_t window, int32_t id, std::string_view typed, Where where, int32_t from = 1,
              int32_t count = 0) {
   Model& m = model();
@@ -1016,7 +1035,8 @@ int32_t edit(int32_t window, int32_t id, std::string_view typed, Where where, in
   if (o->max_length > 0) {
     std::size_t room = static_cast<std::size_t>(o->max_length) -
                        std::min(static_cast<std::size_t>(o->max_length), target.size() - length);
-    if (text.size() > room) text.resize(room);
+    // Cut where a whole character ends: a character cut in two is another text.
+    if (text.size() > room) text.resize(whole_characters(text, room));
   }
   target.replace(start, length, text);
   o->sel_start = static_cast<int32_t>(start + text.size()) + 1;

@@ -383,6 +383,15 @@ class Model {
   // Carries out the oldest command handed over; false when none waits.
   bool deliver_handed_over();
 
+  // -- Signals that end the program from outside ----------------------------------------------
+  // What the program keeps before a signal noted by os::note_end_signals ends it (a person's
+  // unsaved text), from now on; the loops watch for such a signal, a box's and a common dialog's
+  // included.
+  void set_end_signal_handler(std::function<void()> handler);
+  // When a signal is noted: runs the handler (once, even when it waits itself) and ends the
+  // process by the signal. Every loop calls it; nothing happens while none is noted.
+  void act_on_end_signal();
+
   // -- Focus, cursor, print job -------------------------------------------------------------
   int32_t active = 0;
   int32_t focus = 0;
@@ -393,6 +402,8 @@ class Model {
   int32_t job_fore = 0x000000;
   bool printing = false;
   int32_t page = 0;
+  // The file the print dialog's last choice names for the next job (PrintChoice::file).
+  std::string print_file;
   std::string array_values_text;  // GetArrayValues' answer, the library's until its next call
   std::string app_icon;
 
@@ -436,6 +447,7 @@ class Model {
   struct Ipc;
   std::unique_ptr<Ipc> ipc_;
   WindowReader reader_;
+  std::function<void()> end_signal_handler_;
 
   friend int32_t register_callback(Callback);
   friend void unregister_callback(int32_t);

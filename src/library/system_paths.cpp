@@ -4,6 +4,7 @@
 
 #include "library/system_constants.h"
 #include "library/system_strings.h"
+#include "os/file_identity.h"
 #include "os/files.h"
 #include "os/text.h"
 #include "runtime/errors.h"
@@ -78,6 +79,11 @@ bool same_file_name(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (key(a[i]) != key(b[i])) return false;
   return true;
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return false;
+  return same_file_name(a, b) || os::same_file(a, b);
 }
 
 void SPLITPATH(std::string_view path, std::string& drive, std::string& folder, std::string& name,

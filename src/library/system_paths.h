@@ -66,5 +66,10 @@ bool is_file_name_char(int32_t code);
 // separator; names that both carry a drive are compared without regard to the case of a-z, as
 // such names always were; any other two names exactly, as this file system tells the cases apart.
 bool same_file_name(std::string_view a, std::string_view b);
+// Whether two names name one file, as every "is this file open in a window?" asks: the same name
+// (same_file_name), or two names of one existing file, known by what it is (its volume and
+// number: a symbolic link, a second hard link and a name through "dir/../" are the file itself).
+// An empty name names no file.
+bool same_file(std::string_view a, std::string_view b);
 
 }  // namespace SYSTEM

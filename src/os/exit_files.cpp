@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace os {
 
@@ -22,6 +25,8 @@ enum SlotState : int { FREE = 0, WRITING = 1, LISTED = 2 };
 
 // The signals that end a program from outside, and the abort of a broken one.
 constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
+// Those of them after which the program keeps the person's work before it ends.
+constexpr int NOTED_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
 
 struct Slot {
   std::atomic<int> state{FREE};
@@ -32,7 +37,41 @@ struct Slot {
 
 Slot slots[SLOTS];
 
-void on_end_signal(int signal) {
+void on_end_signal(int signal) { end_by_signal(signal); }
+
+// The noted signal and the pipe that wakes the loop: written by the handler, read by the loop.
+volatile std::sig_atomic_t noted = 0;
+int wake_pipe[2] = {-1, -1};
+
+void on_noted_signal(int signal) {
+  if (noted != 0) end_by_signal(signal);
+  const int saved = errno;
+  noted = signal;
+  const char byte = 1;
+  // A full pipe is already readable: the byte is not needed then.
+  [[maybe_unused]] const ssize_t written = ::write(wake_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+// Sets `handler` for the signals, leaving one the process was started to ignore (nohup, a
+// background job) ignored.
+bool install(void (*handler)(int), std::span<const int> signals) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int s : END_SIGNALS) sigaddset(&action.sa_mask, s);
+  bool installed = true;
+  for (int s : signals) {
+    struct sigaction now {};
+    if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+    installed = ::sigaction(s, &action, nullptr) == 0 && installed;
+  }
+  return installed;
+}
+
+}  // namespace
+
+void end_by_signal(int signal) {
   remove_exit_files();
   // Then the signal ends the process as it would have without this handler.
   struct sigaction plain {};
@@ -47,8 +86,6 @@ void on_end_signal(int signal) {
   ::raise(signal);
   ::_exit(128 + signal);
 }
-
-}  // namespace
 
 // With system calls alone, so that a signal handler may use it.
 void remove_folder_with_files(const char* path) {
@@ -109,18 +146,24 @@ void remove_exit_files() {
 }
 
 bool remove_exit_files_on_signals() {
-  struct sigaction action {};
-  action.sa_handler = on_end_signal;
-  sigemptyset(&action.sa_mask);
-  for (int s : END_SIGNALS) sigaddset(&action.sa_mask, s);
-  bool installed = true;
-  for (int s : END_SIGNALS) {
-    // A signal the process was started to ignore (nohup, a background job) stays ignored.
-    struct sigaction now {};
-    if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
-    installed = ::sigaction(s, &action, nullptr) == 0 && installed;
+  return install(on_end_signal, END_SIGNALS);
+}
+
+bool note_end_signals() {
+  if (wake_pipe[0] < 0 && ::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  return install(on_noted_signal, NOTED_SIGNALS);
+}
+
+int end_signal_fd() { return wake_pipe[0]; }
+
+int noted_end_signal() { return noted; }
+
+int take_end_signal() {
+  if (noted == 0) return 0;
+  char bytes[64];
+  while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
   }
-  return installed;
+  return noted;
 }
 
 }  // namespace os

@@ -25,5 +25,22 @@ void remove_exit_files();
 // Removes a folder with the files in it (not its subfolders; a folder that still holds any stays).
 // Async-signal-safe.
 void remove_folder_with_files(const char* path);
+// Removes the listed entries and ends the process by `signal`, as the signal would have ended it
+// without a handler. Async-signal-safe.
+[[noreturn]] void end_by_signal(int signal);
+
+// The signals by which a person's session ends the program and leaves it a moment (a logout's or
+// kill's SIGTERM, a closed terminal's SIGHUP, an interrupt's SIGINT) are noted instead of acted on
+// at once: the handler only writes a byte to a pipe, so that an event loop waiting on
+// end_signal_fd wakes, and the program keeps what it must from there (noted_end_signal) before it
+// ends by the signal (end_by_signal). A second of them while one is noted ends the process at once.
+// A signal the process was started to ignore stays ignored. False when a handler could not be set.
+[[nodiscard]] bool note_end_signals();
+// The pipe's reading end, readable once a signal is noted; -1 before note_end_signals.
+int end_signal_fd();
+// The noted signal, 0 while none is. Async-signal-safe.
+int noted_end_signal();
+// The same, taking the wake-up off the pipe, so that the loop is not woken for it again.
+int take_end_signal();
 
 }  // namespace os

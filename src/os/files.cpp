@@ -11,6 +11,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "os/file_identity.h"
 #include "os/private_folder.h"
 
 namespace os {
@@ -45,6 +47,7 @@ FileInfo info_of(const struct stat& st, std::string_view component) {
   info.device = static_cast<uint64_t>(st.st_dev);
   info.inode = static_cast<uint64_t>(st.st_ino);
   info.changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  info.permissions = static_cast<uint32_t>(st.st_mode & 0777);
   uint32_t a = 0;
   if (info.is_folder) a |= ATTR_DIRECTORY;
   if ((st.st_mode & 0222) == 0 && !S_ISLNK(st.st_mode)) a |= ATTR_READONLY;
@@ -554,18 +557,19 @@ struct Digest {
   bool operator==(const Digest&) const = default;
 };
 
-Digest digest_of(int fd) {
-  Digest d{0, 14695981039346656037ULL};
+// The digest of the open file's bytes, of its first `limit` bytes at most when that is not negative.
+Digest digest_of(int fd, int64_t limit = -1) {
+  Digest d{0, BYTES_SUM_START};
   char chunk[65536];
   for (;;) {
-    const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(d.size));
+    const std::size_t want =
+        limit < 0 ? sizeof chunk : static_cast<std::size_t>(std::min<int64_t>(sizeof chunk, limit - d.size));
+    if (want == 0) return d;
+    const ssize_t n = ::pread(fd, chunk, want, static_cast<off_t>(d.size));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {};
     if (n == 0) return d;
-    for (ssize_t i = 0; i < n; ++i) {
-      d.sum ^= static_cast<unsigned char>(chunk[i]);
-      d.sum *= 1099511628211ULL;
-    }
+    d.sum = bytes_sum(std::string_view(chunk, static_cast<std::size_t>(n)), d.sum);
     d.size += n;
   }
 }
@@ -615,12 +619,24 @@ std::string copy_in_state(const std::string& state, const std::string& target, c
          std::string(KEPT_SUFFIX);
 }
 
+// Whether a record knows its copy to have been whole: a save writes "0" (the copy is being made)
+// and, once the copy is synced and holds the old bytes, "1" over it, one byte, synced before the
+// target is touched. Records of earlier builds say nothing: those that hold the two names alone
+// were written once their copy was whole; those that hold the digests too but no state were
+// written before the copy was begun.
+enum class Whole { No, Yes, Unknown };
+
 // A kept copy's record: the target, the copy, the digests of the old bytes (the copy's) and of
-// the new ones, each field ended by a NUL byte.
+// the new ones, and whether the copy was whole, each field ended by a NUL byte.
 struct Record {
   std::string target, copy;
   Digest old_bytes, new_bytes;
+  Whole whole = Whole::No;
 };
+
+// The state a save writes ("0") and, at the record's second-to-last byte, turns into "1".
+constexpr char COPY_BEING_MADE = '0';
+constexpr char COPY_WHOLE = '1';
 
 std::string record_text(const Record& r) {
   char sums[2][24];
@@ -628,7 +644,8 @@ std::string record_text(const Record& r) {
   std::snprintf(sums[1], sizeof sums[1], "%016llx", static_cast<unsigned long long>(r.new_bytes.sum));
   std::string text;
   for (const std::string& field : {r.target, r.copy, std::to_string(r.old_bytes.size), std::string(sums[0]),
-                                   std::to_string(r.new_bytes.size), std::string(sums[1])}) {
+                                   std::to_string(r.new_bytes.size), std::string(sums[1]),
+                                   std::string(1, r.whole == Whole::Yes ? COPY_WHOLE : COPY_BEING_MADE)}) {
     text += field;
     text += '\0';
   }
@@ -637,8 +654,9 @@ std::string record_text(const Record& r) {
 
 // Reads a record of the state folder `state` whose id is `id`; nothing for one cut off while it
 // was written, or one that is not of this form: a complete target, a copy under one of the two
-// names a copy of it with this id has, and both digests. A record of the two names alone was
-// written by an earlier build, after its copy was whole: it is read with both digests unknown.
+// names a copy of it with this id has, both digests and the copy's state. Records of earlier
+// builds are read too (Whole::Unknown, or Whole::Yes with both digests unknown for one of the
+// two names alone).
 std::optional<Record> parse_record(const std::string& text, const std::string& state, const std::string& id) {
   std::vector<std::string> fields;
   for (std::size_t at = 0; at < text.size();) {
@@ -655,12 +673,19 @@ std::optional<Record> parse_record(const std::string& text, const std::string& s
     return true;
   };
   uint64_t sizes[2] = {}, sums[2] = {};
-  const bool earlier = fields.size() == 2;
-  if (!earlier && (fields.size() != 6 || !number(fields[2], 10, sizes[0]) || !number(fields[3], 16, sums[0]) ||
-                   !number(fields[4], 10, sizes[1]) || !number(fields[5], 16, sums[1])))
+  const bool earliest = fields.size() == 2;
+  const bool stated = fields.size() == 7;
+  if (!earliest && (fields.size() < 6 || fields.size() > 7 || !number(fields[2], 10, sizes[0]) ||
+                    !number(fields[3], 16, sums[0]) || !number(fields[4], 10, sizes[1]) ||
+                    !number(fields[5], 16, sums[1]) ||
+                    (stated && fields[6] != std::string(1, COPY_BEING_MADE) && fields[6] != std::string(1, COPY_WHOLE))))
     return std::nullopt;
   Record r{fields[0], fields[1], {static_cast<int64_t>(sizes[0]), sums[0]}, {static_cast<int64_t>(sizes[1]), sums[1]}};
-  if (earlier) r.old_bytes = r.new_bytes = Digest{};
+  r.whole = stated ? (fields[6][0] == COPY_WHOLE ? Whole::Yes : Whole::No) : Whole::Unknown;
+  if (earliest) {
+    r.old_bytes = r.new_bytes = Digest{};
+    r.whole = Whole::Yes;
+  }
   if (r.target.empty() || r.target[0] != '/' || r.target.back() == '/' ||
       (r.copy != copy_beside(r.target, id) && r.copy != copy_in_state(state, r.target, id)))
     return std::nullopt;
@@ -668,9 +693,10 @@ std::optional<Record> parse_record(const std::string& text, const std::string& s
 }
 
 // The old bytes of a target written in place: a record in the state folder that names the target
-// and the copy, then the copy, each synced before the next is begun and before the first new
-// byte is written. So every copy on disk is named by a record, and a program that ends half-way
-// leaves the old bytes whole where the next start finds them. Both go once the target holds whole
+// and the copy, then the copy, then the record's word that the copy is whole, each synced before
+// the next is begun and before the first new byte is written. So every copy on disk is named by a
+// record, and a program that ends half-way leaves the old bytes whole where the next start finds
+// them. Both go once the target holds whole
 // bytes again. The record stays locked while the write runs.
 class KeptBytes {
  public:
@@ -702,9 +728,13 @@ class KeptBytes {
         copy_ = r.copy;
         // A file another program changed while it was copied: the record would not tell the copy
         // whole, and the write does not begin.
-        if (digest_of(fd_) == r.old_bytes) return 0;
-        remove();
-        return EBUSY;
+        if (digest_of(fd_) != r.old_bytes) {
+          remove();
+          return EBUSY;
+        }
+        // The record says the copy is whole, one byte written over its state, before the target
+        // is touched: a copy that a start finds without it was never whole.
+        if (err = mark_whole(); err == 0) return 0;
       }
       remove();
     }
@@ -723,6 +753,15 @@ class KeptBytes {
   }
 
  private:
+  // Turns the record's state into COPY_WHOLE (its second-to-last byte) and syncs it.
+  int mark_whole() {
+    const off_t at = ::lseek(record_fd_, 0, SEEK_END) - 2;
+    if (at < 0) return errno_or(EIO);
+    if (int err = write_at_offset(record_fd_, &COPY_WHOLE, 1, at); err != 0) return err;
+    step();
+    return ::fsync(record_fd_) != 0 ? errno_or(EIO) : 0;
+  }
+
   void close() {
     if (fd_ >= 0) ::close(fd_);
     if (record_fd_ >= 0) ::close(record_fd_);
@@ -781,6 +820,40 @@ void saved_over(dev_t device, ino_t inode) {
   }
 }
 
+// Where a name of a record stands: there, proven gone (its folder is there and holds no such
+// entry), or out of reach (its folder is away or cannot be looked in, or, with `follow`, it is a
+// link to such a place). `st` gets what it is when it is there.
+enum class Seen { Here, Gone, OutOfReach };
+Seen seen(const std::string& path, struct stat& st, bool follow) {
+  if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0) return Seen::Here;
+  if (errno != ENOENT) return Seen::OutOfReach;
+  struct stat link {};
+  if (follow && ::lstat(path.c_str(), &link) == 0) return Seen::OutOfReach;
+  struct stat folder {};
+  return ::stat(folder_of(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) ? Seen::Gone : Seen::OutOfReach;
+}
+
+// Whether a whole kept copy (its digest `kept`) has nothing to offer beside its file (`now`; size
+// -1 when the file is gone or cannot be read): the file holds exactly the copy's bytes, or the
+// save finished (the file holds its new bytes) and the copy still holds the old ones it was made
+// of. A copy the record says was never whole has nothing either: the file was not touched. Of a
+// record that does not say, a copy that differs from the old bytes is taken for one cut off while
+// it was made only when the file still holds those bytes and the copy is the start of them; one
+// changed since (opened and saved by the person, or by another program) is offered.
+bool useless(const Record& r, const Digest& kept, const Digest& now) {
+  if (r.whole == Whole::No) return true;
+  if (now == kept) return true;
+  const bool digests = r.old_bytes.size >= 0;
+  if (digests && kept == r.old_bytes && now == r.new_bytes) return true;
+  if (r.whole == Whole::Unknown && kept != r.old_bytes && now == r.old_bytes && kept.size < now.size) {
+    const int fd = ::open(r.target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const Digest start = fd >= 0 ? digest_of(fd, kept.size) : Digest{};
+    if (fd >= 0) ::close(fd);
+    return start == kept;
+  }
+  return false;
+}
+
 // Opens the existing target for writing in place, as an exclusive open of an existing file does.
 int open_for_writing_in_place(const std::string& path, int& fd_out) {
   return open_native(path, Access::ReadWrite, Share::None, Disposition::OwnExisting, fd_out);
@@ -801,8 +874,8 @@ void Replacement::release() {
   target_fd_ = -1;
 }
 
-int Replacement::begin(std::string_view target, File& file, int mode) {
-  return begin_native(native_path(target), file, mode);
+int Replacement::begin(std::string_view target, File& file, int mode, int create_bits) {
+  return begin_native(native_path(target), file, mode, create_bits);
 }
 
 int Replacement::begin_in_place(File& file) {
@@ -814,7 +887,7 @@ int Replacement::begin_in_place(File& file) {
   return err;
 }
 
-int Replacement::begin_native(std::string path, File& file, int mode) {
+int Replacement::begin_native(std::string path, File& file, int mode, int create_bits) {
   file.close();
   if (!temp_.empty()) static_cast<void>(remove_synced(temp_));
   release();
@@ -848,7 +921,8 @@ int Replacement::begin_native(std::string path, File& file, int mode) {
   remove_stale_in(folder, base);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temp = folder + ".~" + std::string(base.substr(0, TEMP_BASE_CHARS)) + "." + random_hex();
-    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, set_mode ? 0600 : 0666);
+    const mode_t bits = set_mode ? 0600 : static_cast<mode_t>(create_bits) & 0777;
+    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, bits);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       const int err = errno_or(EIO);
@@ -1031,16 +1105,30 @@ int set_current_folder(std::string_view name) {
   return ::chdir(path.c_str()) != 0 ? errno_or(EIO) : 0;
 }
 
-std::string current_folder() {
+std::string current_folder(int& error) {
   std::string buf(256, '\0');
+  error = 0;
   for (;;) {
     if (::getcwd(buf.data(), buf.size()) != nullptr) {
       buf.resize(std::char_traits<char>::length(buf.c_str()));
+      // A folder out of this process's root is given as "(unreachable)...": no name reaches it.
+      if (buf.empty() || buf[0] != '/') {
+        error = ENOENT;
+        return {};
+      }
       return buf;
     }
-    if (errno != ERANGE) return {};
+    if (errno != ERANGE) {
+      error = errno_or(EIO);
+      return {};
+    }
     buf.resize(buf.size() * 2);
   }
+}
+
+std::string current_folder() {
+  int error = 0;
+  return current_folder(error);
 }
 
 bool is_executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
@@ -1117,29 +1205,36 @@ std::vector<KeptCopy> kept_copies(const std::string& target) {
     // nothing this environment made. Either way the record alone goes.
     const std::optional<Record> r = parse_record(text, state, name.substr(0, name.size() - RECORD_SUFFIX.size()));
     struct stat copy {};
-    if (!r || ::lstat(r->copy.c_str(), &copy) != 0 || !S_ISREG(copy.st_mode) || copy.st_uid != ::geteuid()) {
+    const Seen copy_seen = r ? seen(r->copy, copy, false) : Seen::Here;
+    if (!r || (copy_seen == Seen::Here && (!S_ISREG(copy.st_mode) || copy.st_uid != ::geteuid()))) {
       static_cast<void>(remove_synced(record));
       continue;
     }
-    // A copy that is not whole was cut off before the file was touched; a file that holds its old
-    // bytes or its whole new ones was never changed or was finished. Nothing is left to offer.
-    // A record of an earlier build knows no digests: its copy is whole, and it has nothing to
-    // offer only when the file holds the same bytes.
+    // A copy or a file out of reach (its folder away: a share or a disk not mounted yet) is kept
+    // as it is until both can be seen; only a folder that is there and holds no such copy ends
+    // the record (the copy was never made, or is gone for good).
+    if (copy_seen != Seen::Here) {
+      if (copy_seen == Seen::Gone) static_cast<void>(remove_synced(record));
+      continue;
+    }
+    struct stat of {};
+    const Seen target_seen = seen(r->target, of, true);
+    if (target_seen == Seen::OutOfReach) continue;
     const Digest kept = digest_of(r->copy, true);
     if (kept.size < 0) continue;  // a copy that cannot be read decides nothing
-    const Digest now = digest_of(r->target);
-    const bool earlier = r->old_bytes.size < 0;
-    if (earlier ? now == kept : (kept != r->old_bytes || now == r->old_bytes || now == r->new_bytes)) {
+    const Digest now = target_seen == Seen::Here ? digest_of(r->target) : Digest{};
+    if (useless(*r, kept, now)) {
       static_cast<void>(remove_synced(r->copy));
       static_cast<void>(remove_synced(record));
       continue;
     }
-    struct stat of {};
-    if (!target.empty() &&
-        (::stat(r->target.c_str(), &of) != 0 || of.st_dev != wanted.st_dev || of.st_ino != wanted.st_ino))
+    if (!target.empty() && (target_seen != Seen::Here || of.st_dev != wanted.st_dev || of.st_ino != wanted.st_ino))
       continue;
-    found.push_back(KeptCopy{r->target, r->copy, record});
+    found.push_back(KeptCopy{r->target, r->copy, record,
+                             static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
   }
+  // The newest save first.
+  std::stable_sort(found.begin(), found.end(), [](const KeptCopy& a, const KeptCopy& b) { return a.saved > b.saved; });
   return found;
 }
 

@@ -49,6 +49,7 @@ struct FileInfo {
   uint64_t inode = 0;      // with the device, tells one file or folder from every other
   int64_t changed_ns = 0;  // last change of the bytes or the attributes, nanoseconds since 1970
   bool is_link = false;    // the name is a symbolic link (given by list_folder only)
+  uint32_t permissions = 0;  // the permission bits (rwx for owner, group and others)
 };
 
 // What the name is (symbolic links followed; a dangling link is reported as a file).
@@ -130,6 +131,9 @@ class File {
 // The permission bits of a replacement that keeps the target's own; a new target gets what
 // creating a file gives.
 inline constexpr int KEEP_MODE = -1;
+// What creating a file gives: these permission bits less the umask (or what the folder's default
+// ACL gives).
+inline constexpr int CREATE_BITS = 0666;
 
 // A new file beside a target that takes the target's place only when committed: the way every
 // save replaces a file whole. The temporary is created exclusively in the target's folder. It
@@ -138,7 +142,8 @@ inline constexpr int KEEP_MODE = -1;
 // existing target keeps its owner and group, its ACL and its extended attributes (those this
 // user can see), and no ACL the folder would give a new file is added: the new file grants
 // nobody more than the old one did. A target that is a symbolic link keeps the link, and the
-// file it points to is replaced.
+// file it points to is replaced. With KEEP_MODE, a new target is created with `create_bits`
+// (rwx bits only) as creating any file is, less the umask: a copy of a program stays a program.
 // A running replacement holds its temporary locked. When one begins, the temporaries of earlier
 // replacements of the same target that nobody holds (their program ended half-way) are removed:
 // files of this naming beside the target, owned by this user.
@@ -148,14 +153,13 @@ inline constexpr int KEEP_MODE = -1;
 // bytes are gathered in memory and written over the old ones only on commit. Before that, the
 // old bytes are copied to a new file, beside the target when its folder lets it be removed again,
 // else in the environment's state folder, named by a record written and synced before the copy's
-// first byte (kept_copies), which also holds what the old bytes and the new ones are; the copy is
-// synced before the target is touched, and the copy and the record go once the target holds whole
-// bytes again. When the
-// write fails the old bytes are written back from the copy; when no copy can be made, or the
-// state folder cannot be used to name it (no home), the commit fails and the target is not
-// touched. A program that ends half-way leaves the copy for the next
-// start to offer. The target is held locked (as an exclusive open) from
-// `begin` on; its owner stays as it is, its mode too (a `mode` given is set when this user may).
+// first byte (kept_copies), which also holds what the old bytes and the new ones are and, once the
+// copy is synced and whole, says so (synced too) before the target is touched; the copy and the
+// record go once the target holds whole bytes again. When the write fails the old bytes are
+// written back from the copy; when no copy can be made, or the state folder cannot be used to
+// name it (no home), the commit fails and the target is not touched. A program that ends
+// half-way leaves the copy for the next start to offer. The target is held locked (as an
+// exclusive open) from `begin` on; its owner stays as it is, its mode too (a `mode` given is set when this user may).
 // Either way the mode is given once the bytes are written, since a write by a user without the
 // privilege to keep them clears the set-id bits; every rename, creation and removal is followed
 // by a sync of its folder. A commit that succeeds also removes the kept copies that the person
@@ -168,9 +172,9 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   // Creates the temporary, open for reading and writing, in `file`.
-  [[nodiscard]] int begin(std::string_view target, File& file, int mode = KEEP_MODE);
+  [[nodiscard]] int begin(std::string_view target, File& file, int mode = KEEP_MODE, int create_bits = CREATE_BITS);
   // The same for a POSIX path taken as it is (no drive or "\" mapping).
-  [[nodiscard]] int begin_native(std::string path, File& file, int mode = KEEP_MODE);
+  [[nodiscard]] int begin_native(std::string path, File& file, int mode = KEEP_MODE, int create_bits = CREATE_BITS);
   // Syncs `file` and lets it take the target's place (or writes it over the target in place),
   // then closes it.
   [[nodiscard]] int commit(File& file);
@@ -199,13 +203,17 @@ struct KeptCopy {
   std::string target;  // the file that was being written (a complete POSIX path)
   std::string copy;    // its bytes from before that write
   std::string record;  // the entry of the state folder that names the two
+  int64_t saved = 0;   // when that save began: nanoseconds since 1970-01-01 00:00:00 UTC
 };
-// The kept copies the state folder names; only those of `target` (a POSIX path) when it is given.
-// On the way, what has nothing to offer goes: a record cut off or not of the form a save writes
-// (the record alone), and a copy cut off while it was made (the file was not yet touched), or
-// whose file holds its old bytes (never changed, or written back) or its whole new ones (the save
-// finished), with its record. Records of saves running now are left, and so is a copy that cannot
-// be read.
+// The kept copies the state folder names, the newest save first; only those of `target` (a POSIX
+// path) when it is given. On the way, what is proven to have nothing to offer goes: a record cut
+// off or not of the form a save writes (the record alone), a copy its record says was never whole
+// (the file was not yet touched), and a copy whose file holds exactly its bytes or, while the copy
+// still holds the old bytes it was made of, the save's whole new ones (the save finished), with
+// its record. A copy changed since it was made is offered like any other. A record whose copy or
+// file is out of reach (its folder away) is left as it is, and not offered, until both can be
+// seen; one whose copy is not in a folder that is there goes, alone. Records of saves running now
+// are left, and so is a copy that cannot be read.
 std::vector<KeptCopy> kept_copies(const std::string& target = {});
 // The person took the copy's text back into a window of its file: the copy and its record stay
 // (the copy is offered again at the next start) until this program next saves that file whole,
@@ -226,6 +234,9 @@ void ignore_file_size_signal();
 [[nodiscard]] int rename_no_replace(std::string_view from, std::string_view to);
 [[nodiscard]] int set_current_folder(std::string_view name);
 std::string current_folder();   // as the system gives it, without a trailing "/" (but "/")
+// The same; when the system cannot give it (the folder was removed, say), empty and `error` the
+// reason (ENOENT for a folder removed).
+std::string current_folder(int& error);
 std::string executable_path();  // the running program's file; empty when the system cannot tell
 // Tests set the file the program reports as its own, so that the files beside it (settings,
 // resources) lie in a test's folder (nothing: the real one again).

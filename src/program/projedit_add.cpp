@@ -159,6 +159,13 @@ bool is_class_name(std::string_view name) {
   return !name.empty() && SYSTEM::STRTOIDENTIFIER(name, 40, "") == name && !is_keyword(name);
 }
 
+std::string in_program_refusal(std::string_view name_ext) {
+  std::string program;
+  PROJECTGETLIST(projecteditordlg(), program);
+  if (IDECORE::FILELISTFINDFILE(program, name_ext, SYSTEM::STR_IGNORECASE).empty()) return {};
+  return file_frame(name_ext) + "is already part of the program. It cannot be added twice.";
+}
+
 }  // namespace detail
 
 void PROJECTADDCLASS(std::string_view caption) {
@@ -183,12 +190,10 @@ void PROJECTADDCLASS(std::string_view caption) {
   if (rt::ISMAINCLASS(file, SYSTEM::FILE_TEXT))
     return SYSTEM::MSGBOX(detail::file_frame(file) + "is a main class and cannot be added." + NL +
                           "The program already has a main class called '" + main_file + "'.");
-  std::string program;
-  PROJECTGETLIST(window, program);
-  if (!IDECORE::FILELISTFINDFILE(program, name_ext, SYSTEM::STR_IGNORECASE).empty())
-    return SYSTEM::MSGBOX(detail::file_frame(name_ext) + "is already part of the program. It cannot be added twice.");
+  if (const std::string refusal = detail::in_program_refusal(name_ext); !refusal.empty())
+    return SYSTEM::MSGBOX(refusal);
   const std::string found = found_in(search_folders(main_folder), name_ext);
-  const bool in_place = SYSTEM::same_file_name(found, file);
+  const bool in_place = SYSTEM::same_file(found, file);
   if (!found.empty() && !in_place)
     return SYSTEM::MSGBOX(detail::file_frame(name_ext) +
                           "cannot be added, because a file with the same name already exists." + NL +
@@ -248,7 +253,7 @@ void PROJECTADDRESOURCE(std::string_view caption) {
                           "different name from all other classes and resource files in the program.");
   const std::string folders = search_folders(main_folder);
   const std::string found = found_in(folders, rc_name_ext);
-  const bool in_place = SYSTEM::same_file_name(found, file);
+  const bool in_place = SYSTEM::same_file(found, file);
   if ((!found.empty() && !in_place) || !found_in(folders, class_name_ext).empty())
     return SYSTEM::MSGBOX(detail::file_frame(file) +
                           "cannot be added, because a file or a class with the same name already exists." + NL +

@@ -47,7 +47,7 @@ struct CopyGuard {
 std::string routines_of(std::string_view class_file) {
   rt::Value& code = TEXTEDIT::sdiedit;
   const int32_t flags = SYSTEM::FUNCLIST_PARENS + SYSTEM::FUNCLIST_LINES;
-  if (SYSTEM::ISLOADED(code) && SYSTEM::same_file_name(TEXTEDIT::EDITWNDGETFILENAME(code), class_file))
+  if (TEXTEDIT::holds_file(code, class_file))
     return rt::GETFUNCTIONLIST(rt::GETTEXT_WINDOW(code), flags);
   if (rt::FILESIZE(class_file) < 0) return {};
   return rt::GETFUNCTIONLIST(class_file, flags + SYSTEM::FILE_TEXT);

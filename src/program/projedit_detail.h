@@ -91,6 +91,10 @@ bool is_keyword(std::string_view name);
 // Whether the name is a class name: not empty, kept whole as an identifier of at most 40
 // characters, and no keyword.
 bool is_class_name(std::string_view name);
+// Add Class's refusal of a class whose file name and extension the open program already has, in
+// any letter case and any folder (an inherited class folder's class included); empty when it
+// has none.
+std::string in_program_refusal(std::string_view name_ext);
 
 // A code template of the settings file with its placeholders: the text and the three parallel
 // lists ("Template." + name + ".cls").

@@ -109,7 +109,7 @@ void delete_file(std::string_view file, std::string& report, bool line_feed = tr
 void delete_window_function(std::string_view rc_file, std::string_view name, std::string& report) {
   const std::string class_file = rt::CHANGEEXTENSION(rc_file, ".cls");
   rt::Value& code = TEXTEDIT::sdiedit;
-  const bool in_editor = SYSTEM::ISLOADED(code) && SYSTEM::same_file_name(detail::code_window_file(), class_file);
+  const bool in_editor = TEXTEDIT::holds_file_to_edit(code, class_file);
   const int32_t kind = in_editor ? 0 : SYSTEM::FILE_TEXT;
   std::string source = in_editor ? rt::GETTEXT_WINDOW(code) : class_file;
   bool found = false;
@@ -188,8 +188,7 @@ void PROJECTITEMDELETE(rt::Value& window) {
   const Selection s = selection_of(window);
   const std::string ext = ext_of(s.file);
   const bool included = same_kind(s.kind, "INCFILE") || same_kind(s.kind, "BITMAP");
-  const std::string code_file = detail::code_window_file();
-  const bool open_in_code = !s.file.empty() && SYSTEM::same_file_name(code_file, s.file);
+  const bool open_in_code = TEXTEDIT::holds_file(TEXTEDIT::sdiedit, s.file);
   const std::string core = os::fold(name_and_ext(s.file));
   const char* const cannot_delete = "Cannot delete from the following file:";
   const char* const cannot_remove = "Cannot remove the following file:";
@@ -204,14 +203,14 @@ void PROJECTITEMDELETE(rt::Value& window) {
   if (rt::FILEISREADONLY(s.file)) {
     return file_message(cannot_delete, s.file, "The file or disk is read-only and it cannot be modified.", true);
   }
-  if (SYSTEM::same_file_name(s.file, PROJECTGETMAINFILE(window)) && s.entry == 0 && s.kind != "VERSIONINFO") {
+  if (SYSTEM::same_file(s.file, PROJECTGETMAINFILE(window)) && s.entry == 0 && s.kind != "VERSIONINFO") {
     return file_message(cannot_delete, s.file, "This is the main file in the Program Windows and cannot be deleted.");
   }
   if (core == "LIB.CLS" || core == "SYSTEM.CLS") {
     return file_message(cannot_remove, s.file,
                         "This is the core run time library file which is required by all programs.", true);
   }
-  if (ext == ".RC" && (open_in_code || SYSTEM::same_file_name(dialog_editor().file_name(), s.file))) {
+  if (ext == ".RC" && (open_in_code || SYSTEM::same_file(dialog_editor().file_name(), s.file))) {
     return file_message(cannot_delete, s.file, in_editor);
   }
   if (ext == ".CLS" && open_in_code) return file_message(cannot_remove, s.file, in_editor);
@@ -257,7 +256,7 @@ void PROJECTITEMDELETE(rt::Value& window) {
     // Deleting the class's resource script while the Dialog window edits it would let its next
     // save write the file back: refused as the script's own row refuses it.
     const std::string class_rc = rt::CHANGEEXTENSION(s.file, ".rc");
-    if (check2 && SYSTEM::same_file_name(dialog_editor().file_name(), class_rc)) {
+    if (check2 && SYSTEM::same_file(dialog_editor().file_name(), class_rc)) {
       return file_message(cannot_delete, class_rc, in_editor);
     }
     std::string files;

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dialogs/propedit.h"
 #include "dialogs/text_scan.h"
+#include "editor/symbols.h"
 #include "library/dbutil.h"
 #include "library/product.h"
 #include "library/system.h"
@@ -244,7 +244,7 @@ void MAKEPROJECTLIST(bool show_library, bool show_files, bool show_paths, std::s
       rt::check();
     }
     const rt::PathParts parts = rt::split_path_whole(file);
-    const std::string base = PROPEDIT::STRNAMECASE(parts.base);
+    const std::string base = SYMBOLS::class_name_case(parts.base);
     const std::string folder = parts.drive + parts.folder;
     // The main class and the resource script of the same name.
     const bool is_main = SYSTEM::same_file_name(folder + parts.base, main_stem);

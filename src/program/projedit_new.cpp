@@ -173,6 +173,9 @@ void ask_for_class(std::string_view caption, std::string_view default_path, bool
   const std::string stem = directory + name;
   std::string refusal = name_refusal(directory, name);
   if (refusal.empty()) refusal = library_clash(directory, name);
+  // A class of the open program (from any of its folders, in any letter case) is not made again:
+  // the new file would stand in for it, or never join the program.
+  if (refusal.empty() && !main) refusal = detail::in_program_refusal(name + std::string(CLASS_EXT));
   if (refusal.empty() && rt::DISKSPACE(directory) < 0)
     refusal = "'" + stem + std::string(CLASS_EXT) + "'" + NL +
               "The new class cannot be created, this directory does not exist." + NL +

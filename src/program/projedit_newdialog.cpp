@@ -112,7 +112,7 @@ std::string add_window_function(std::string_view class_file, std::string_view na
   if (!error.empty() || !has_ext(class_file, ".cls")) return error;
 
   rt::Value& code = TEXTEDIT::sdiedit;
-  const bool in_editor = SYSTEM::ISLOADED(code) && TEXTEDIT::EDITWNDGETFILENAME(code) == class_file;
+  const bool in_editor = TEXTEDIT::holds_file_to_edit(code, class_file);
   const int32_t kind = in_editor ? 0 : SYSTEM::FILE_TEXT;
   std::string source = in_editor ? rt::GETTEXT_WINDOW(code) : std::string(class_file);
   bool found = false;

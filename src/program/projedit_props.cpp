@@ -9,9 +9,11 @@
 #include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "dialogs/proputil.h"
+#include "editor/textedit.h"
 #include "library/system.h"
 #include "program/projedit.h"
 #include "runtime/errors.h"
+#include "runtime/files.h"
 #include "runtime/resources.h"
 #include "shell/idecore.h"
 
@@ -116,6 +118,9 @@ void PROGRAMPROPERTIESDIALOG(std::string_view caption, std::string_view main_fil
   DLGUTIL::SAVEVERSIONINFO(main_file, name, fields, saved);
   if (rt::check() || !saved) return;
   result = "SAVE";
+  // A Code window that shows the script, without unsaved changes, shows what it holds now.
+  if (rt::Value& code = TEXTEDIT::sdiedit; TEXTEDIT::holds_file(code, rt::CHANGEEXTENSION(main_file, ".rc")))
+    TEXTEDIT::take_outside_text(code);
   PROJECTREFRESH(projecteditordlg());
 }
 

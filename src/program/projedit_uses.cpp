@@ -71,10 +71,10 @@ void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, s
   listed = false;
   if (os::fold(SYSTEM::FILEGETEXT(class_file)) != ".CLS") return;
 
-  // The same file when the names are equal: this file system tells names that differ only in
-  // case apart.
+  // The class is in the editor when the Code window holds that very file, under whatever name;
+  // a window without unsaved changes first takes what another program wrote into it.
   rt::Value& editor = TEXTEDIT::sdiedit;
-  const bool in_editor = !class_file.empty() && TEXTEDIT::EDITWNDGETFILENAME(editor) == class_file;
+  const bool in_editor = TEXTEDIT::holds_file_to_edit(editor, class_file);
   std::string text;
   if (in_editor) {
     text = rt::GETTEXT_WINDOW(editor);

@@ -350,8 +350,11 @@ int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool app
     if (appended.open(target, os::Access::ReadWrite, os::Share::None, os::Disposition::Existing) != 0 ||
         appended.seek(appended.size()) != 0)
       return ERR_FILE_WRITE;
-  } else if (save.emplace(target).error() != 0) {
-    return ERR_FILE_WRITE;
+  } else {
+    const os::FileInfo source_info = in.info();
+    const bool whole = start == 1 && count == -1 && source_info.exists;
+    const int bits = whole ? static_cast<int>(source_info.permissions) : os::CREATE_BITS;
+    if (save.emplace(target, bits).error() != 0) return ERR_FILE_WRITE;
   }
   os::File& out = appending ? appended : save->file().handle;
 
@@ -444,7 +447,7 @@ void BRACETEXT(Str& text) { text.assign("{" + text.str() + "}"); }
 
 // ---- Saving a whole file --------------------------------------------------------------------
 
-SaveFile::SaveFile(std::string_view name) {
+SaveFile::SaveFile(std::string_view name, int create_bits) {
   name = name_in_limit(name);
   if (name.empty()) {
     error_ = ERR_FILE_NAME;
@@ -454,7 +457,7 @@ SaveFile::SaveFile(std::string_view name) {
     error_ = ERR_FILE_NAME;
     return;
   }
-  if (FILELOCKEDTEST(name) || replacement_.begin(name, file_.handle) != 0) {
+  if (FILELOCKEDTEST(name) || replacement_.begin(name, file_.handle, os::KEEP_MODE, create_bits) != 0) {
     error_ = ERR_FILE_WRITE;
     return;
   }

@@ -119,6 +119,8 @@ void FILEREADFIRSTLINE(std::string_view name, char* buffer, int32_t size);
 int32_t FILESETSIZE(std::string_view name, int32_t size, bool zero_fill);
 // Copies count bytes (-1: to the end) of the source from the 1-based start to a new target (as
 // a save) or, with append, to the end of an existing one. Errors 657 / 651 / 652 / 654 / 659.
+// A whole copy (start 1, count -1) that makes the target gives it the source's permission bits
+// less the umask, as `cp` does (a copied program can be started); an existing target keeps its own.
 int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool append, int32_t start, int32_t count);
 // Overwrites count bytes of an existing target from target_start with bytes of the source from
 // source_start; the range must lie inside both files. Errors 657 / 659 / 651 / 652 / 654.
@@ -160,7 +162,8 @@ void BRACETEXT(Str& text);
 //   int32_t err = save.commit();   // 0: the target now holds the new bytes
 class SaveFile {
  public:
-  explicit SaveFile(std::string_view name);
+  // A new target is created with `create_bits` less the umask (os::Replacement).
+  explicit SaveFile(std::string_view name, int create_bits = os::CREATE_BITS);
   ~SaveFile();  // a save not committed leaves no trace
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;

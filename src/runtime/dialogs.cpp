@@ -63,10 +63,23 @@ bool accepted(int32_t result) { return result == 1 || result == FIRST_BUTTON; }
 }  // namespace
 
 void refuse_long_name(std::string_view name, std::string_view what, bool cut) {
+  // The limit counts the name's bytes: a character outside ASCII takes two to four of them. The
+  // start of a name cut at its buffer is shown up to its last whole character.
+  if (cut) {
+    auto byte = [&name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+    std::size_t lead = name.size();
+    while (lead > 0 && (byte(lead - 1) & 0xC0) == 0x80) --lead;
+    if (lead > 0 && byte(lead - 1) >= 0xC0) {
+      const std::size_t length = byte(lead - 1) >= 0xF0 ? 4 : byte(lead - 1) >= 0xE0 ? 3 : 2;
+      if (name.size() - (lead - 1) < length) name = name.substr(0, lead - 1);
+    }
+  }
+  const std::string limit = std::to_string(NAME_MAX_CHARS) + " bytes a name can hold here";
   MSGBOXEX("The following " + std::string(what) + ":\n\n\t'" + std::string(name) + (cut ? "..." : "") +
-               "'\n\ncannot be used. Its name is longer than the " + std::to_string(NAME_MAX_CHARS) +
-               " characters a name can hold here.\nGive it a shorter name or move it to a folder with a shorter "
-               "path, and try again.",
+               "'\n\ncannot be used. Its name takes " +
+               (cut ? "more than the " + limit : std::to_string(name.size()) + " bytes, more than the " + limit) +
+               std::string(BYTES_OF_A_CHARACTER) +
+               ".\nGive it a shorter name or move it to a folder with a shorter path, and try again.",
            0, "", "", "", 0);
 }
 

@@ -25,6 +25,9 @@ inline constexpr int32_t OFN_MULTISELECT = 0x10;
 // refused with a box naming it (`what` says what it names: "file", "folder"); true when the name
 // can be held.
 bool name_can_be_held(std::string_view name, std::string_view what = "file");
+// What the limits of names and kept values count, as their boxes say it after the limit: bytes,
+// of which a character outside ASCII takes two to four.
+inline constexpr std::string_view BYTES_OF_A_CHARACTER = " (a character outside ASCII takes two to four)";
 // The box that refuses a name for its length; `cut`: only the name's start is known (an answer
 // that did not fit its buffer), and it is shown followed by "...".
 void refuse_long_name(std::string_view name, std::string_view what, bool cut);

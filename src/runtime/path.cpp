@@ -3,34 +3,13 @@
 #include <vector>
 
 #include "os/files.h"
-#include "os/text.h"
+#include "os/patterns.h"
 
 namespace rt {
 
 namespace {
 
 std::string part(std::string_view text) { return std::string(text.substr(0, NAME_MAX_CHARS - 1)); }
-
-// "*" and "?" against a name, a-z folded.
-bool glob(std::string_view p, std::string_view n) {
-  std::size_t pi = 0, ni = 0, star = std::string_view::npos, resume = 0;
-  while (ni < n.size()) {
-    if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      resume = ni;
-    } else if (pi < p.size() && (p[pi] == '?' || os::upper_ascii(p[pi]) == os::upper_ascii(n[ni]))) {
-      ++pi;
-      ++ni;
-    } else if (star != std::string_view::npos) {
-      pi = star + 1;
-      ni = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
-}
 
 }  // namespace
 
@@ -127,13 +106,8 @@ std::string full_path(std::string_view name) {
   return out;
 }
 
-bool has_wildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
+bool has_wildcards(std::string_view pattern) { return os::has_wildcards(pattern); }
 
-bool wildcard_match(std::string_view pattern, std::string_view name) {
-  if (!has_wildcards(pattern)) return pattern == name;
-  if (glob(pattern, name)) return true;
-  return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-         glob(pattern.substr(0, pattern.size() - 2), name);
-}
+bool wildcard_match(std::string_view pattern, std::string_view name) { return os::wildcard_match(pattern, name); }
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #include "shell/idecore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <unordered_set>
 
@@ -28,6 +29,7 @@
 #include "runtime/reference.h"
 #include "runtime/resources.h"
 #include "runtime/strings.h"
+#include "runtime/system_services.h"
 #include "shell/idecore_build.h"
 #include "shell/idecore_folders.h"
 #include "shell/product_tokens.h"
@@ -244,10 +246,17 @@ std::string command_line_name(std::string_view arguments) {
 // the name itself gives is left to the file system, which alone knows whether that folder is a
 // link. The folder is taken whole, whatever its length: a whole name too long to hold is refused
 // where it is used, never cut. Only "/" separates here: a name holding "\" stays as it is and is
-// refused where it is used.
-std::string whole_name(std::string_view name) {
-  std::string out = os::current_folder();
-  if (out.empty()) return std::string(name);
+// refused where it is used. When the current folder cannot be read (it was removed meanwhile),
+// the name stays relative and `why` says why: no other folder may stand in for that one.
+std::string whole_name(std::string_view name, std::string& why) {
+  int error = 0;
+  std::string out = os::current_folder(error);
+  if (out.empty()) {
+    why = error == ENOENT   ? "the folder it was given in has been removed"
+          : error == EACCES ? "the folder it was given in may not be read"
+                            : "the name of the folder it was given in cannot be read";
+    return std::string(name);
+  }
   bool climbing = true;
   for (std::size_t start = 0; start <= name.size();) {
     const std::size_t end = std::min(name.find('/', start), name.size());
@@ -267,14 +276,31 @@ std::string whole_name(std::string_view name) {
 
 }  // namespace
 
-std::string GETCOMMANDLINEFILE() {
+std::string GETCOMMANDLINEFILE(std::string& why) {
   rt::Call call(CLASS, "GETCOMMANDLINEFILE");
+  why.clear();
   std::string file = command_line_name(rt::COMMANDLINE());
   if (file.empty()) return file;
   if (SYSTEM::FILEGETEXT(file).empty()) file += PRODUCT::SOURCE_EXT;
   // Before anything changes folder (the start-up's restored folder, a second start's hand-over).
-  if (!rt::is_separator(file.front()) && SYSTEM::FILEGETDRIVE(file).empty()) file = whole_name(file);
+  if (!rt::is_separator(file.front()) && SYSTEM::FILEGETDRIVE(file).empty()) file = whole_name(file, why);
   return file;
+}
+
+std::string GETCOMMANDLINEFILE() {
+  std::string why;
+  return GETCOMMANDLINEFILE(why);
+}
+
+void refuse_unmade_name(std::string_view file, std::string_view why) {
+  rt::PLAYSOUND("");
+  rt::Str answer;
+  rt::MSGBOX_RT("Error",
+                "The following file:\n\n\t'" + std::string(file) + "'\n\ncannot be opened. Its name was given " +
+                    "without its folders, and " + std::string(why) +
+                    ", so it names no file: no other folder is looked in.\nGive the file's whole name, or start " +
+                    "from a folder that is there, and try again.\n",
+                "OK\n", answer);
 }
 
 // ---- List routines -------------------------------------------------------------------------
@@ -414,15 +440,17 @@ std::string GETRESOURCECAPTION(std::string_view resource_file, std::string_view 
 
 // ---- Program window support ----------------------------------------------------------------
 
-std::string inherited_folder_refusal(std::string_view folder) {
-  if (folder.find(';') != std::string_view::npos)
+std::string folder_refusal(std::string_view folder, bool in_list, bool to_tools) {
+  if (in_list && folder.find(';') != std::string_view::npos)
     return "Its name holds a \";\", which separates the folders of the list.";
-  if (folder.find('"') != std::string_view::npos)
+  if (to_tools && folder.find('"') != std::string_view::npos)
     return "Its name holds a double quote (\"), which cannot be passed to the make tool.";
   if (folder.find_first_of("\r\n") != std::string_view::npos)
     return "Its name holds a line end, which the settings file cannot hold.";
   return {};
 }
+
+std::string inherited_folder_refusal(std::string_view folder) { return folder_refusal(folder, true, true); }
 
 void refuse_inherited_folder(std::string_view caption, std::string_view folder, std::string_view reason) {
   rt::Str answer;

@@ -98,6 +98,13 @@ std::string GETMAINCAPTIONSTR();
 // no extension, made whole against the current folder when it is relative (with or without
 // folders: "src/a.cls", "./a.cls", "../p/a.cls"). Callers take it before anything changes folder.
 std::string GETCOMMANDLINEFILE();
+// The same, and why a relative name could not be made whole: the current folder, the one it was
+// typed in, cannot be read (it was removed meanwhile). `why` is then set and the name comes back
+// as typed; it names no file, since any folder the process is in later is another, and is refused
+// (refuse_unmade_name), never opened.
+std::string GETCOMMANDLINEFILE(std::string& why);
+// The box that refuses such a name: it names it and says why.
+void refuse_unmade_name(std::string_view file, std::string_view why);
 
 // ---- List routines -------------------------------------------------------------------------
 // Every line of the list (with its LF) that is not also a whole LF-ended line of the removals,
@@ -129,9 +136,15 @@ bool ISFILENAMEINRESOURCEFILE(std::string_view resource_file, std::string_view f
 std::string GETRESOURCECAPTION(std::string_view resource_file, std::string_view dialog);
 
 // ---- Program window support ----------------------------------------------------------------
+// Why a folder setting cannot hold the folder whole, a sentence for a box; empty when it can. The
+// setting is one line of the settings file, so no folder holding a line end; where the folder
+// reaches the make tool or the class compiler as an argument (`to_tools`), none holding a double
+// quote; in a list of folders separated by ";" (`in_list`), none holding a ";". Leading and
+// trailing blanks are held.
+std::string folder_refusal(std::string_view folder, bool in_list, bool to_tools);
 // Why the folder cannot be one entry of the inherited class folders, a sentence for a box; empty
 // when it can. The list separates its entries with ";", is one line of the settings file and
-// goes to the make tool as one argument, which cannot hold a double quote.
+// goes to the make tool as one argument.
 std::string inherited_folder_refusal(std::string_view folder);
 // The box, titled with the caption, that refuses the folder for the inherited class folders,
 // saying why.

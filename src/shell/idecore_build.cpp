@@ -1,5 +1,7 @@
 #include "shell/idecore_build.h"
 
+#include <algorithm>
+
 #include "shell/idecore.h"
 
 #include "library/product.h"
@@ -42,6 +44,14 @@ std::string decimal(int32_t n) { return std::to_string(n); }
 std::string GETCOMPILEREXE() { return GETCOMPILERDIR() + std::string(PRODUCT::COMPILER_EXE); }
 
 std::string GETTESSELEXE() { return GETCOMPILERDIR() + std::string(TESSEL_NAME) + std::string(SYSTEM::EXT_EXE); }
+
+std::string unset_compiler_folder_text(std::string_view tool) {
+  const std::string folder = GETCOMPILERDIR();
+  if (!rt::is_unset_folder(folder)) return {};
+  // The tool's full name is the folder's (empty) name and its file name.
+  return "No compiler folder is set: the " + std::string(tool.substr(std::min(folder.size(), tool.size()))) +
+         " program is looked for there.\nSet the Compiler folder in Tools-Options-Paths.";
+}
 
 std::string FILEVERSIONINFO(std::string_view file, std::string_view query) {
   rt::Call call("IDECORE", "FILEVERSIONINFO");
@@ -121,8 +131,10 @@ void LOADDEPLIST(std::string_view main_file, std::string_view option, bool full_
   const std::string inherited = GETINHERITEDPATHS();
   const std::string output = GETCOMPILERDIR() + std::string(TESSEL_ERRFILE);
   const std::string tessel = GETTESSELEXE();
+  // A compiler folder left empty names no folder (not the root, whose files are nobody's list).
+  const std::string no_folder = unset_compiler_folder_text(tessel);
   // Deleted before any check, so that a failed query never leaves an old list behind.
-  rt::DELETEFILE(output);
+  if (no_folder.empty()) rt::DELETEFILE(output);
   rt::check();
 
   const std::string ext = SYSTEM::FILEGETEXT(main_file);
@@ -133,6 +145,8 @@ void LOADDEPLIST(std::string_view main_file, std::string_view option, bool full_
             ", *" + std::string(SYSTEM::EXT_RC) + ")";
   } else if (rt::FILESIZE(main_file) < 0) {
     error = "The file '" + std::string(main_file) + "' was not found.";
+  } else if (!no_folder.empty()) {
+    error = no_folder;
   } else if (rt::FILESIZE(tessel) <= 0) {
     error = "The file '" + tessel + "' was not found.";
   } else {

@@ -6,6 +6,7 @@
 #include "build/run_detail.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
+#include "dialogs/whole_values.h"
 #include "library/profstr.h"
 #include "os/text.h"
 #include "library/system.h"
@@ -70,9 +71,12 @@ void on_command(CompOptionsDlg& w, int32_t id) {
     bool ok = false;
     DLGUTIL::DLGCHECKINTFIELD(w.symbols, "Maximum symbols (MAX_SYMBOLS)", MAX_SYMBOLS, 2 * MAX_SYMBOLS, ok);
     if (!ok) return;
-    // Extra switches that would make the compiler's arguments longer than a start passes are
-    // refused here, where they are typed, rather than fail every compile.
-    if (!RUNMENU::detail::compiler_line_fits("Extra switches", command_line(w, false))) return;
+    // Extra switches that would make the compiler's arguments longer than a start passes, or that
+    // the settings would cut at a line end, are refused here, where they are typed, rather than
+    // fail every compile.
+    if (!dialogs::held_on_one_line("Extra switches", rt::GETTEXT(w.extra)) ||
+        !RUNMENU::detail::compiler_line_fits("Extra switches", command_line(w, false)))
+      return;
     rt::SETVALUE_RT(w.chkok, 1);
     rt::UNLOAD(w.window);
   } else if (id == rt::ref_id(w.pushbutton2)) {

@@ -1,7 +1,6 @@
 // The general options window (caption, grid, Program window, start-up) and the paths options
 // window (the five folders, checked before they are stored), with the path check they use.
 #include <algorithm>
-#include <utility>
 
 #include "build/run_detail.h"
 #include "dialogs/dlgutil.h"
@@ -59,20 +58,37 @@ bool bad_path(std::string path) {
   return static_cast<int32_t>(path.size()) >= MAX_PATH_LENGTH || rt::DISKSPACE(path) < 0;
 }
 
-// Whether every folder of the fields (the first a ";"-separated list) fits in the characters a
-// folder setting is held in; at the first that does not, its box.
+// Whether the settings can hold every folder of the fields whole (the first field a list of
+// folders separated by ";"): each fits in the bytes a folder setting is held in, and the folder
+// settings' rule (IDECORE::folder_refusal, the one "Update folders" follows) takes it. At the
+// first that cannot be held, a box names it and says why, and nothing is saved or cut.
 bool paths_held_whole(const PathsOptionsDlg& w) {
-  const std::pair<const rt::Value*, const char*> fields[] = {{&w.edit1, "Inherited class folders"},
-                                                             {&w.edit2, "Help folder"},
-                                                             {&w.edit3, "Compiler folder"},
-                                                             {&w.edit4, "Examples folder"},
-                                                             {&w.edit5, "Resource folder"}};
-  for (const auto& [field, name] : fields) {
-    const std::string text = rt::GETTEXT(*field);
+  struct Field {
+    const rt::Value* edit;
+    const char* name;
+    bool list;      // folders separated by ";"
+    bool to_tools;  // the folder reaches the make tool or the class compiler (the help folder does not)
+  };
+  const Field fields[] = {{&w.edit1, "Inherited class folders", true, true},
+                          {&w.edit2, "Help folder", false, false},
+                          {&w.edit3, "Compiler folder", false, true},
+                          {&w.edit4, "Examples folder", false, true},
+                          {&w.edit5, "Resource folder", false, true}};
+  for (const Field& f : fields) {
+    const std::string text = rt::GETTEXT(*f.edit);
     for (std::size_t start = 0; start <= text.size();) {
-      const std::size_t end = field == &w.edit1 ? std::min(text.find(';', start), text.size()) : text.size();
-      if (!dialogs::fits_whole(name, std::string_view(text).substr(start, end - start), IDECORE::NAME_HELD))
+      const std::size_t end = f.list ? std::min(text.find(';', start), text.size()) : text.size();
+      const std::string_view folder = std::string_view(text).substr(start, end - start);
+      if (!dialogs::fits_whole(f.name, folder, IDECORE::NAME_HELD)) return false;
+      if (const std::string reason = IDECORE::folder_refusal(folder, f.list, f.to_tools); !reason.empty()) {
+        rt::Str answer;
+        rt::MSGBOX_RT(rt::GETCAPTION(w.window),
+                      "The following folder of '" + std::string(f.name) + "':\n\n\t'" + std::string(folder) +
+                          "'\n\ncannot be kept. " + reason +
+                          "\nNothing has been saved: please change the folder, then try again.\n",
+                      "OK\n", answer);
         return false;
+      }
       start = end + 1;
     }
   }
@@ -139,9 +155,12 @@ int32_t GENOPTIONSDLG(int32_t event, int32_t id, int32_t value) {
     // A stored caption may hold product tokens: the combo shows it as the main window will.
     rt::SETCOMBOTEXT(w.combo1, CODEWIZ::MAKEPRODUCTREPLACEMENTS(rt::GETCOMBOTEXT(w.combo1)));
   } else if (event == SYSTEM::COMMAND_EVENT && id == rt::ref_id(w.pushbutton1)) {
-    // The title is stored as the combo box's text is read, at most COMBOTEXT_MAX characters: a
-    // longer one is refused rather than kept cut.
-    if (!dialogs::fits_whole("Main window title", rt::GETTEXT(w.combo1), rt::COMBOTEXT_MAX)) return 0;
+    // The title is stored as the combo box's text is read, at most COMBOTEXT_MAX bytes on one
+    // line: a longer one, or one holding a line end, is refused rather than kept cut.
+    const std::string title = rt::GETTEXT(w.combo1);
+    if (!dialogs::held_on_one_line("Main window title", title) ||
+        !dialogs::fits_whole("Main window title", title, rt::COMBOTEXT_MAX))
+      return 0;
     PROFSTR::SAVEINIFILE(IDECORE::GETIDEINIFILE(), w.window, false, false);
     rt::HIDE(w.window);
   }

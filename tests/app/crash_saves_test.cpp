@@ -17,8 +17,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -233,6 +235,57 @@ class CrashSaves : public test::SaveSession {
     return named;
   }
 
+  // What a save cut off left: the target torn, its kept copy and the copy's record (by whole
+  // path, with their bytes), so that a row of a table can start from it again (lay_out).
+  struct Cut {
+    string torn;
+    std::map<string, string> left;
+  };
+  Cut cut_state(const string& target) const {
+    Cut cut{test::read_file(work() + "/" + target), {}};
+    for (const std::vector<string>& files : {records(), copies_on_disk()})
+      for (const string& file : files) cut.left[file] = test::read_file(file);
+    return cut;
+  }
+  // The save cut off again: the files of `files`, `target` torn, and what the cut left.
+  void restore(const Cut& cut, const string& target, std::map<string, string> files = {}) {
+    files[target] = cut.torn;
+    lay_out(WritingPath{"restored", files, "", target, {}, {}, cut.left}, true);
+  }
+  // The record among `records` that names `copy`.
+  string record_of(const string& copy) const {
+    for (const string& record : records())
+      if (test::read_file(record).find(copy) != string::npos) return record;
+    return {};
+  }
+  // Dates a record as a save begun at 2026-01-02 03:04:`second`, local time; the time as a box
+  // names it.
+  static string date_record(const string& record, int second) {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 0;
+    when.tm_mday = 2;
+    when.tm_hour = 3;
+    when.tm_min = 4;
+    when.tm_sec = second;
+    when.tm_isdst = -1;
+    const timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, record.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << record;
+    char text[32];
+    std::snprintf(text, sizeof text, "2026-01-02 at 03:04:%02d", second);
+    return text;
+  }
+  // The files the offers of a start name, box by box.
+  static std::vector<string> offered(const test::IdeRun& start) {
+    std::vector<string> files;
+    for (const string& box : start.boxes) {
+      const std::size_t at = box.find("A save of '");
+      if (at == string::npos || box.find("did not finish") == string::npos) continue;
+      files.push_back(box.substr(at + 11, box.find("' did not finish", at) - at - 11));
+    }
+    return files;
+  }
+
   std::map<string, Bytes> watched(const WritingPath& path) const {
     return {{work() + "/" + path.target, bytes_of(work() + "/" + path.target)}, {ide.ini(), bytes_of(ide.ini())}};
   }
@@ -372,18 +425,37 @@ class CrashSaves : public test::SaveSession {
     return static_cast<int>(stops.size());
   }
 
-  // Runs the path's save in place stopped at each step in turn until a stop leaves its target
-  // neither old nor new, torn with its old bytes in a kept copy; false when no stop did.
+  // Runs the path's save in place stopped at a step that leaves its target neither old nor new,
+  // torn with its old bytes in a kept copy; false when no stop does. The stops before such a
+  // step leave the target old and those after it new (or the run ends), so the step is searched
+  // for by halves.
   bool cut_off(const WritingPath& path) {
     const string file = work() + "/" + path.target;
     lay_out(path, true);
     if (run(path).exit_code != 0) return false;
-    const Bytes new_bytes = bytes_of(file);
-    for (int step = 1; step < 1000; ++step) {
+    const Bytes old_bytes = path.files.at(path.target), new_bytes = bytes_of(file);
+    // -1: the target still old; 1: new, or the run ended; 0: torn.
+    auto stop_at = [&](int step) {
       lay_out(path, true);
       const string at = std::to_string(step);
-      if (run(path, {{"IDE_STOP_AT_STEP", at.c_str()}}).exit_code != 128 + SIGKILL) return false;
-      if (bytes_of(file) != path.files.at(path.target) && bytes_of(file) != new_bytes) return true;
+      const int exit_code = run(path, {{"IDE_STOP_AT_STEP", at.c_str()}}).exit_code;
+      if (exit_code != 128 + SIGKILL && exit_code != 0) ADD_FAILURE() << "the run ended otherwise than stopped";
+      return bytes_of(file) == old_bytes ? -1 : exit_code == 0 || bytes_of(file) == new_bytes ? 1 : 0;
+    };
+    int low = 1, high = 1;
+    for (int seen = stop_at(high); seen <= 0; seen = stop_at(high)) {
+      if (seen == 0) return true;
+      low = high + 1;
+      high *= 2;
+      if (high > 4000) return false;
+    }
+    // Every step below `low` leaves the target old, and `high` new.
+    while (low < high) {
+      const int middle = (low + high) / 2;
+      const int seen = stop_at(middle);
+      if (seen == 0) return true;
+      if (seen < 0) low = middle + 1;
+      else high = middle;
     }
     return false;
   }
@@ -447,8 +519,22 @@ class CrashSaves : public test::SaveSession {
   std::vector<string> program_launcher;  // see run_program
 };
 
-TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
+// Every writing path of the environment stopped at every step, one test per path (each some
+// hundred starts of the program), so that each has a time of its own and they may run side by
+// side. The names are those of writing_paths(), which every test checks.
+const char* const kWritingPathNames[] = {"CodeWindowSave",         "CodeWindowSaveAs", "RestorePoint",
+                                         "DesignerResourceScript", "DataFileDelimited", "DataFileXml",
+                                         "DataFileXbase"};
+
+class EveryWritingPath : public CrashSaves, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryWritingPath, StoppedAtEveryStepLeavesOldOrNewBytesWhole) {
+  std::vector<string> names;
+  for (const WritingPath& path : writing_paths()) names.push_back(path.name);
+  ASSERT_EQ(names, std::vector<string>(std::begin(kWritingPathNames), std::end(kWritingPathNames)))
+      << "a writing path has no test of its own";
   for (const WritingPath& path : writing_paths()) {
+    if (path.name != string(GetParam())) continue;
     for (const bool in_place : {false, true}) {
       SCOPED_TRACE(string(path.name) + (in_place ? ", written in place" : ", replaced"));
       const int steps = sweep(path, in_place);
@@ -457,6 +543,9 @@ TEST_F(CrashSaves, EveryWritingPathStoppedAtEveryStepLeavesOldOrNewBytesWhole) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(CrashSaves, EveryWritingPath, testing::ValuesIn(kWritingPathNames),
+                         [](const testing::TestParamInfo<const char*>& param) { return string(param.param); });
 
 // A save in place stopped half-way: each start offers the copy of the old text (once when the file
 // is named on the command line: it is asked about as it opens), and so does File - Open of the
@@ -506,6 +595,174 @@ TEST_F(CrashSaves, TheOldTextComesBackIntoTheFileItselfAndTheCopyGoesOnceItIsSav
   const test::IdeRun after = ide.run(leave, {}, {}, work());
   EXPECT_EQ(after.exit_code, 0) << after.err << after.box_text();
   EXPECT_EQ(after.count(offer), 0) << after.box_text();
+}
+
+// A kept copy goes without a question only when it has nothing to offer: a copy that holds text
+// no other file holds is offered at every start and File - Open of its file until the person
+// takes it back with Yes and saves it. Each row starts from one save cut off half-way: the copy
+// opened in the environment, changed and saved; the copy changed by another program; the file
+// changed by another program after the cut; and, as the one proven duplicate, the file given
+// the copy's very bytes, which ends the copy and its record at the next start without a word.
+TEST_F(CrashSaves, ACopyHoldingTextNoOtherFileHoldsIsOfferedUntilTakenBackAndSaved) {
+  const WritingPath save = writing_paths().front();
+  const string file = work() + "/App.cls";
+  ASSERT_TRUE(cut_off(save));
+  const Cut cut = cut_state("App.cls");
+  ASSERT_EQ(cut.left.size(), 2u);
+  const string copy = copies_on_disk().at(0);
+  const string old_class = save.files.at("App.cls");
+  const string offer = "A save of '" + file + "' did not finish";
+  const string leave = "menu main file_exit\nanswer &Yes\n";
+  struct Row {
+    const char* what;
+    std::function<void()> change;  // after the cut, before the next start
+    bool offered = true;           // false: the copy is a proven duplicate
+  };
+  const std::vector<Row> rows = {
+      {"the copy opened, changed and saved in the environment",
+       [&] {
+         const test::IdeRun edited = ide.run("answer &No\nmenu main file_open\nfile \"" + copy +
+                                                 "\"\ntype sdiedit . \"' a line the person added\\n\"\n"
+                                                 "menu main file_save\n" + leave,
+                                             {}, {}, work());
+         EXPECT_EQ(edited.exit_code, 0) << edited.err << edited.box_text();
+         EXPECT_NE(test::read_file(copy).find("' a line the person added"), string::npos) << "the copy was not saved";
+       }},
+      {"the copy changed by another program", [&] { test::write_file(copy, old_class + "' another program's line\n"); }},
+      {"the file changed by another program after the cut",
+       [&] { test::write_file(file, "Quendrel class App\n' another program's text\n"); }},
+      {"the file given the copy's bytes", [&] { test::write_file(file, old_class); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    restore(cut, "App.cls");
+    row.change();
+    if (HasFailure()) return;
+    const string file_text = test::read_file(file), copy_text = test::read_file(copy);
+    if (!row.offered) {
+      const test::IdeRun start = ide.run(leave, {}, {}, work());
+      EXPECT_EQ(start.exit_code, 0) << start.err << start.box_text();
+      EXPECT_EQ(start.count(offer), 0) << start.box_text();
+      EXPECT_TRUE(copies_on_disk().empty() && records().empty()) << "the copy of a proven duplicate stayed";
+      EXPECT_TRUE(test::read_file(file) == file_text) << "the file changed";
+      continue;
+    }
+    // No at the start and at File - Open of the file: offered again each time, nothing lost.
+    for (const string& script : {"answer &No\n" + leave,
+                                 "answer &No\nmenu main file_open\nfile \"" + file + "\"\nanswer &No\n" + leave}) {
+      const test::IdeRun start = ide.run(script, {}, {}, work());
+      EXPECT_EQ(start.exit_code, 0) << start.err << start.box_text();
+      EXPECT_EQ(start.count(offer), script.find("file_open") != string::npos ? 2 : 1) << start.box_text();
+      EXPECT_EQ(kept_copy_path(start, file), copy) << start.box_text();
+      EXPECT_TRUE(test::read_file(copy) == copy_text) << "the copy changed";
+      EXPECT_TRUE(test::read_file(file) == file_text) << "the file changed";
+    }
+    // Yes and a save: the file holds the copy's text, and the copy and its record are gone.
+    const test::IdeRun taken = ide.run("answer &Yes\nmenu main file_save\n" + leave, {}, {}, work());
+    EXPECT_EQ(taken.exit_code, 0) << taken.err << taken.box_text();
+    EXPECT_TRUE(test::read_file(file) == copy_text) << "the file does not hold the copy's text";
+    EXPECT_TRUE(test::read_file(work() + "/Second") == copy_text) << "the second name does not";
+    EXPECT_TRUE(copies_on_disk().empty() && records().empty()) << "the copy or its record stayed";
+    const test::IdeRun after = ide.run(leave, {}, {}, work());
+    EXPECT_EQ(after.count(offer), 0) << after.box_text();
+  }
+}
+
+// The folder of a file whose save was cut off is away at a start (a share or a disk not mounted
+// yet): the start offers nothing and leaves the record and the copy as they are; back, the next
+// start offers the copy. Only a folder that is there and holds no such copy ends the record.
+TEST_F(CrashSaves, ACopyOutOfReachIsKeptUntilItsFolderIsBack) {
+  const WritingPath save = writing_paths().front();
+  const string file = work() + "/App.cls";
+  ASSERT_TRUE(cut_off(save));
+  const Cut cut = cut_state("App.cls");
+  const string copy = copies_on_disk().at(0);
+  const string record = records().at(0);
+  const string offer = "A save of '" + file + "' did not finish";
+  const string leave = "menu main file_exit\nanswer &Yes\n";
+
+  fs::rename(work(), work() + ".away");
+  const test::IdeRun away = ide.run(leave, {}, {}, dir.path());
+  EXPECT_EQ(away.exit_code, 0) << away.err << away.box_text();
+  EXPECT_EQ(away.count("did not finish"), 0) << away.box_text();
+  EXPECT_TRUE(fs::exists(record)) << "the record of a copy out of reach went";
+  EXPECT_EQ(test::read_file(record), cut.left.at(record));
+  fs::rename(work() + ".away", work());
+  const test::IdeRun back = ide.run("answer &No\n" + leave, {}, {}, work());
+  EXPECT_EQ(back.count(offer), 1) << back.box_text();
+  EXPECT_EQ(kept_copy_path(back, file), copy) << back.box_text();
+  EXPECT_TRUE(test::read_file(copy) == save.files.at("App.cls")) << "the copy changed";
+
+  // The copy gone from a folder that is there: nothing is left to offer, and the record goes.
+  fs::remove(copy);
+  const test::IdeRun gone = ide.run(leave, {}, {}, work());
+  EXPECT_EQ(gone.count("did not finish"), 0) << gone.box_text();
+  EXPECT_TRUE(records().empty()) << "the record of a copy gone stayed";
+}
+
+// Saves cut off twice in the same file, and once in another: each start offers every copy, one
+// box each naming the time its save began, the newest first; Yes and a save take one back and
+// end it, and the others are offered until they are taken back too. The file ends with the
+// text of the oldest save.
+TEST_F(CrashSaves, EveryCutOffSaveIsOfferedNewestFirstWithItsTime) {
+  const WritingPath first = writing_paths().front();
+  const string app = work() + "/App.cls", other = work() + "/Other.cls";
+  const string old_class = first.files.at("App.cls"), other_class = long_text("Quendrel class Other");
+  const string leave = "menu main file_exit\nanswer &Yes\n";
+  ASSERT_TRUE(cut_off(first));
+  const Cut once = cut_state("App.cls");
+  // The torn file opened and saved again with the copy declined at the start and at the open,
+  // cut off again; then another file's save, cut off.
+  WritingPath second{"SecondSave", {{"App.cls", once.torn}},
+                     "answer &No\nmenu main file_open\nfile \"{W}App.cls\"\nanswer &No\ntype sdiedit . \"' second\\n\"\n"
+                     "menu main file_save\n" + leave,
+                     "App.cls", {}, {}, once.left};
+  ASSERT_TRUE(cut_off(second));
+  const Cut twice = cut_state("App.cls");
+  ASSERT_EQ(twice.left.size(), 4u);
+  WritingPath third{"OtherSave", {{"App.cls", twice.torn}, {"Other.cls", other_class}},
+                    "answer &No\nanswer &No\nmenu main file_open\nfile \"{W}Other.cls\"\ntype sdiedit . \"' third\\n\"\n"
+                    "menu main file_save\n" + leave,
+                    "Other.cls", {}, {}, twice.left};
+  ASSERT_TRUE(cut_off(third));
+  // The copies by their file's text at the cut: App.cls first as it was, then as the first cut
+  // left it; Other.cls as it was.
+  string copy_of_old, copy_of_torn, copy_of_other;
+  for (const string& copy : copies_on_disk()) {
+    const string text = test::read_file(copy);
+    (text == old_class ? copy_of_old : text == once.torn ? copy_of_torn : copy_of_other) = copy;
+  }
+  ASSERT_TRUE(test::read_file(copy_of_other) == other_class) << "no copy holds Other.cls as it was";
+  const string at_old = date_record(record_of(copy_of_old), 5), at_torn = date_record(record_of(copy_of_torn), 6),
+               at_other = date_record(record_of(copy_of_other), 7);
+  auto began = [](const string& file, const string& when) {
+    return "A save of '" + file + "' did not finish: the environment ended while the file was being written (the save "
+           "began on " + when + ").";
+  };
+
+  const test::IdeRun declined = ide.run("answer &No\nanswer &No\nanswer &No\n" + leave, {}, {}, work());
+  EXPECT_EQ(declined.exit_code, 0) << declined.err << declined.box_text();
+  EXPECT_EQ(offered(declined), (std::vector<string>{other, app, app})) << declined.box_text();
+  EXPECT_EQ(declined.count(began(other, at_other)), 1) << declined.box_text();
+  EXPECT_EQ(declined.count(began(app, at_torn)), 1) << declined.box_text();
+  EXPECT_EQ(declined.count(began(app, at_old)), 1) << declined.box_text();
+
+  // Taken back one by one, newest first: each Yes and save ends that copy alone.
+  const string save = "answer &Yes\nmenu main file_save\n" + leave;
+  const test::IdeRun other_back = ide.run(save, {}, {}, work());
+  EXPECT_EQ(offered(other_back), std::vector<string>{other}) << other_back.box_text();
+  EXPECT_TRUE(test::read_file(other) == other_class) << "Other.cls does not hold its old text";
+  const test::IdeRun torn_back = ide.run(save, {}, {}, work());
+  EXPECT_EQ(offered(torn_back), std::vector<string>{app}) << torn_back.box_text();
+  EXPECT_EQ(torn_back.count(began(app, at_torn)), 1) << torn_back.box_text();
+  EXPECT_TRUE(test::read_file(app) == once.torn) << "App.cls does not hold the text of its second save";
+  const test::IdeRun old_back = ide.run(save, {}, {}, work());
+  EXPECT_EQ(offered(old_back), std::vector<string>{app}) << old_back.box_text();
+  EXPECT_EQ(old_back.count(began(app, at_old)), 1) << old_back.box_text();
+  EXPECT_TRUE(test::read_file(app) == old_class) << "App.cls does not hold its first text";
+  const test::IdeRun after = ide.run(leave, {}, {}, work());
+  EXPECT_TRUE(offered(after).empty()) << after.box_text();
+  EXPECT_TRUE(copies_on_disk().empty() && records().empty()) << "a copy or a record stayed";
 }
 
 // Yes when the file whose save was cut off is gone: a box says so and names the copy, the

@@ -341,7 +341,7 @@ TEST_F(HandOverTest, TheCarriedNameIsCopiedTextOfAtMost1024Bytes) {
   kesh::command_text(values[0], text, sizeof text);
   EXPECT_EQ(std::string(text), name);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_NE(boxes()[0].find(name + "'\\n\\ncannot be used. Its name is longer than the 255 characters"),
+  EXPECT_NE(boxes()[0].find(name + "'\\n\\ncannot be used. Its name takes 1024 bytes, more than the 255 bytes"),
             std::string::npos)
       << boxes()[0];
 }

@@ -31,7 +31,7 @@ using std::string;
 // The box of a value too long, as the box log has it (up to the limit).
 string refusal(const string& field, int limit) {
   return "\"The value of '" + field + "' is too long to be kept.\\nAt most " + std::to_string(limit) +
-         " characters can be kept there;";
+         " bytes can be kept there (a character outside ASCII takes two to four);";
 }
 
 // A run of one letter: typed values are made of it, and no part of it may be found afterwards.
@@ -302,7 +302,8 @@ TEST_F(LongValues, AddingADialogAsksAgainForANameLongerThanANameCanBe) {
                                  add + "input " + run_of(41, 'n') + "\ncancel\nmenu main file_exit\nanswer &Yes\n");
   EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
   ASSERT_EQ(r.count("inputbox \"Program-Add Dialog Window\" \"The value of 'Name' is too long to be kept.\\nAt most 40 "
-                    "characters can be kept there; with this value 41 would be needed."),
+                    "bytes can be kept there (a character outside ASCII takes two to four); with this value 41 would "
+                    "be needed."),
             1)
       << r.box_text();
   EXPECT_EQ(test::read_file(dir.file("App1.rc")).find(run_of(20, 'n')), string::npos);

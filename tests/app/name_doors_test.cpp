@@ -27,7 +27,7 @@ using std::string;
 namespace fs = std::filesystem;
 
 const string EXIT = "menu main file_exit\nanswer &Yes\n";
-const string TOO_LONG = "characters a name can hold here.";
+const string TOO_LONG = "bytes a name can hold here (a character outside ASCII takes two to four).";
 const string NO_BACKUPS = "Automatic Backups and Undo will not work";
 
 // A text as one word of a script line.
@@ -158,6 +158,36 @@ TEST_F(NameDoors, FileOpenTheRecentListAndSaveAsTakeTheNameWhole) {
       EXPECT_FALSE(fs::exists(target.substr(0, 255))) << "nothing is written under another name";
     }
   }
+}
+
+// The limit on a name counts its bytes, and its box says so: a full path of fewer than 255
+// characters that takes more than 255 bytes in UTF-8 ("é" takes two) is refused at File - Open,
+// on the command line and as a folder of Tools - Options - Paths, each box giving the bytes.
+TEST_F(NameDoors, TheLimitOnANameSaysItCountsBytes) {
+  string name = dir.file("work/");
+  while (name.size() + 2 + 4 <= 263) name += "\xc3\xa9";
+  name += ".txt";
+  std::size_t characters = 0;
+  for (const char c : name) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  ASSERT_LT(characters, 255u);
+  const string bytes = std::to_string(name.size());
+  const string refused = "cannot be used. Its name takes " + bytes + " bytes, more than the 255 " + TOO_LONG;
+  // The file dialog's answer is cut at its buffer: only its start is known.
+  const test::IdeRun opened = ide.run("menu main file_open\nfile " + word(name) + "\nanswer OK\n" + EXIT);
+  EXPECT_EQ(opened.exit_code, 0) << opened.err << opened.box_text();
+  EXPECT_EQ(opened.count("...'\\n\\ncannot be used. Its name takes more than the 255 " + TOO_LONG), 1)
+      << opened.box_text();
+  const test::IdeRun named = ide.run("answer OK\n" + EXIT, {name});
+  EXPECT_EQ(named.exit_code, 0) << named.err << named.box_text();
+  EXPECT_EQ(named.count(refused), 1) << named.box_text();
+  const test::IdeRun folder = ide.run("menu main tools_options_paths\nfill pathsoptionsdlg edit2 " + word(name) +
+                                      "\nclick pathsoptionsdlg pushbutton1\nanswer OK\nclick pathsoptionsdlg pushbutton2\n" +
+                                      EXIT);
+  EXPECT_EQ(folder.exit_code, 0) << folder.err << folder.box_text();
+  EXPECT_EQ(folder.count("At most 255 bytes can be kept there (a character outside ASCII takes two to four); with this "
+                         "value " + bytes + " would be needed."),
+            1)
+      << folder.box_text();
 }
 
 // The Program window: Program - Add File chooses the file, whose row then opens it in the Code
@@ -338,6 +368,96 @@ TEST_F(CommandLineNames, ASecondStartHandsOverTheFileNamedFromTheFolderItWasType
     ASSERT_FALSE(texts.empty()) << run.out.substr(0, 2000);
     EXPECT_EQ(texts.back(), text_of(newest));
   }
+}
+
+// A relative name typed in a folder: one since removed, one reached through a link, and one
+// reached through a link whose folder was since removed. A first start opens the file of the
+// folder typed in or refuses the name with a box that names it and says why; a second start hands
+// that file over or refuses the same way, handing nothing over. No start opens the file of that
+// name in the last run's folder, or in the folder a link's name stands in.
+TEST_F(CommandLineNames, ARelativeNameIsTheFileOfTheFolderItWasTypedInOrRefused) {
+  fs::copy_file(IDE_FIXTURE_BIN "/sqltool", ide.bin() + "tabsql.exe");
+  fs::create_directories(dir.file("third"));
+  const string real = dir.file("work/real/"), links = dir.file("work/links/");
+  fs::create_directories(links);
+  const string through_link = links + "real";
+  struct Row {
+    string what;
+    string folder;    // the folder typed in, made afresh (and the link to it) before each start
+    string typed_in;  // as the shell's current folder names it
+    bool removed;     // the folder is removed once the start is in it
+    string argument;
+    string file;  // the file the name names; empty: refused
+  };
+  const std::vector<Row> rows = {
+      {"a folder since removed", dir.file("work/gone/"), dir.file("work/gone/"), true, "x.txt", ""},
+      {"a folder reached through a link", real, through_link, false, "x.txt", real + "x.txt"},
+      {"a folder reached through a link, climbing with ..", real, through_link, false, "../p/x.txt",
+       dir.file("work/p/x.txt")},
+      {"a folder reached through a link, since removed", real, through_link, true, "x.txt", ""},
+  };
+  // The decoys: the last run's folder, and the links' own folder, hold files of the same names.
+  const std::vector<string> decoys = {last + "x.txt", last + "p/x.txt", links + "x.txt", dir.file("work/links/p/x.txt")};
+  for (const string& decoy : decoys) put(decoy);
+  put(dir.file("work/p/x.txt"));
+  auto lay_out = [&](const Row& row) {
+    fs::remove_all(row.folder);
+    fs::remove(through_link);
+    fs::create_directories(row.folder);
+    fs::create_directory_symlink(real, through_link);
+    if (!row.file.empty()) put(row.file);
+    // The folder is removed by the start's own shell once it is in it (the name still names it).
+    if (row.removed) ide.launch_through({"/bin/sh", "-c", "rmdir -- \"$0\" && exec \"$@\"", row.folder});
+  };
+  auto refusal = [](const Row& row) {
+    return "The following file:\\n\\n\t'" + row.argument +
+           "'\\n\\ncannot be opened. Its name was given without its folders, and the folder it was given in has "
+           "been removed, so it names no file: no other folder is looked in.";
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PROFSTR::PROFILESTRPUT(ide.ini(), "MRU", "", "");
+    lay_out(row);
+    const string save = row.file.empty() ? "" : "type sdiedit . x\nmenu main file_save\n";
+    const test::IdeRun first =
+        ide.run(string(row.file.empty() ? "answer OK\n" : "") + "print sdiedit\nprint main\n" + save + EXIT,
+                {row.argument}, {}, row.typed_in);
+    ide.launch_through({});
+    EXPECT_EQ(first.exit_code, 0) << first.err << first.box_text();
+    EXPECT_EQ(first.count(refusal(row)), row.file.empty() ? 1 : 0) << first.box_text();
+    EXPECT_EQ(first.count(NO_BACKUPS), 0) << first.box_text();
+    ASSERT_EQ(code_texts(first.out).size(), 1u) << first.out.substr(0, 2000);
+    EXPECT_EQ(code_texts(first.out)[0], row.file.empty() ? "" : text_of(row.file));
+    EXPECT_EQ(recent_items(first.out).at(0), "&1 " + row.file);
+    if (!row.file.empty()) {
+      EXPECT_EQ(test::read_file(row.file), "x" + text_of(row.file)) << "saved";
+      put(row.file);
+    }
+
+    // A second start, while the environment waits in a third folder for a query tool.
+    PROFSTR::PROFILESTRPUT(ide.ini(), "MRU", "", "");
+    const string hold = dir.file("hold-" + std::to_string(&row - rows.data()));
+    auto running = ide.start(SQL_LOGIN_TEST "answer OK\nclick odbc btncancel\nclick choosedatasourcedlg idcancel\n"
+                             "print sdiedit\nprint main\n" + EXIT,
+                             {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}},
+                             dir.file("third"));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    lay_out(row);
+    const test::IdeRun second = ide.run(row.file.empty() ? "answer OK\n" : "", {row.argument}, {}, row.typed_in, 60000);
+    ide.launch_through({});
+    EXPECT_EQ(second.exit_code, 0) << second.err << second.box_text();
+    EXPECT_EQ(second.boxes.size(), row.file.empty() ? 1u : 0u) << second.box_text();
+    EXPECT_EQ(second.count(refusal(row)), row.file.empty() ? 1 : 0) << second.box_text();
+    test::write_file(hold, "");  // the tool ends
+    const test::IdeRun run = test::IdeProgram::finish(*running);
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    ASSERT_FALSE(code_texts(run.out).empty()) << run.out.substr(0, 2000);
+    EXPECT_EQ(code_texts(run.out).back(), row.file.empty() ? "" : text_of(row.file));
+    EXPECT_EQ(recent_items(run.out).at(0), "&1 " + row.file);
+  }
+  for (const string& decoy : decoys) EXPECT_EQ(test::read_file(decoy), text_of(decoy)) << decoy;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "library/profstr.h"
 #include "support/fake_debugger.h"
+#include "support/printed_window.h"
 #include "support/run_ide.h"
 
 namespace {
@@ -166,6 +167,110 @@ TEST_F(OptionsProgram, ProductsWithoutABrowserSaySoUnderTheCommandsCaption) {
                     "quendrel-ide.invalid/sales\\nThe default browser cannot be found.\\n\" [OK] -> 1"),
             1)
       << r.box_text();
+}
+
+}  // namespace
+
+namespace {
+
+// A text as one word of a script line: in double quotes, its quotes, backslashes and line ends
+// escaped.
+string script_word(const string& text) {
+  string out = "\"";
+  for (const char c : text)
+    out += c == '\n' ? string("\\n") : c == '\r' ? string("\\r") : c == '"' || c == '\\' ? string("\\") + c : string(1, c);
+  return out + "\"";
+}
+
+// Tools - Options - Paths with a double quote, a line end, and a leading or a trailing blank in
+// each folder field, and the inherited class folders separated by ";" (blanks around an entry
+// included): at OK, a folder the settings cannot hold whole is refused with a box that names its
+// field and says why, the window stays open with the value as typed and nothing is saved; any
+// other is saved byte for byte (after the path check's box, since none of them exists) and comes
+// back whole into the window. A double quote is refused in the folders the make tool and the
+// class compiler are given, as "Update folders" refuses it; the help folder holds it.
+TEST_F(OptionsProgram, ThePathsWindowKeepsEachFolderWholeOrRefusesItAtOk) {
+  const string line_end = "which the settings file cannot hold.";
+  struct Field {
+    const char* edit;
+    const char* key;
+    const char* name;
+    bool quote_held;
+  };
+  const Field fields[] = {{"edit1", "Edit1", "Inherited class folders", false},
+                          {"edit2", "Edit2", "Help folder", true},
+                          {"edit3", "Edit3", "Compiler folder", false},
+                          {"edit4", "Edit4", "Examples folder", false},
+                          {"edit5", "Edit5", "Resource folder", false}};
+  const string folder = dir.file("no such folder");
+  for (const Field& f : fields) {
+    std::vector<std::pair<string, string>> values = {
+        {folder + "\"quoted\"", f.quote_held ? "" : "which cannot be passed to the make tool."},
+        {folder + "\nsecond line", line_end},
+        {folder + "\r\nsecond line", line_end},
+        {" " + folder, ""},
+        {folder + " ", ""},
+    };
+    if (string(f.key) == "Edit1") {
+      values.push_back({folder + "1; " + folder + "2 ;" + folder + "3", ""});
+      values.push_back({folder + "1;" + folder + "\n2", line_end});
+    }
+    for (const auto& [value, refusal] : values) {
+      SCOPED_TRACE(string(f.name) + ": " + value);
+      const string before = get("PathsOptionsDlg", f.key);
+      const string typed = "menu main tools_options_paths\nfill pathsoptionsdlg " + string(f.edit) + " " +
+                           script_word(value) + "\nclick pathsoptionsdlg pushbutton1\nanswer OK\n";
+      const string reopened = "menu main tools_options_paths\nprint pathsoptionsdlg\nclick pathsoptionsdlg pushbutton2\n";
+      const test::IdeRun r =
+          run(typed + (refusal.empty() ? reopened : "print pathsoptionsdlg\nclick pathsoptionsdlg pushbutton2\n"));
+      const string shown = test::Printed::of(r.out, "pathsoptionsdlg").value(f.edit, "text");
+      EXPECT_EQ(shown, value) << "the window does not show the folder whole";
+      if (refusal.empty()) {
+        EXPECT_EQ(r.count("cannot be kept."), 0) << r.box_text();
+        EXPECT_EQ(r.count("The following path(s) are too long or do not exist:"), 1) << r.box_text();
+        EXPECT_EQ(get("PathsOptionsDlg", f.key), value);
+      } else {
+        EXPECT_EQ(r.count("The following folder of '" + string(f.name) + "':"), 1) << r.box_text();
+        EXPECT_EQ(r.count("cannot be kept. Its name holds a"), 1) << r.box_text();
+        EXPECT_EQ(r.count(refusal), 1) << r.box_text();
+        EXPECT_EQ(r.count("The following path(s) are too long or do not exist:"), 0) << r.box_text();
+        EXPECT_EQ(get("PathsOptionsDlg", f.key), before) << "a refused folder was saved";
+      }
+    }
+  }
+}
+
+// The other windows whose typed text is kept in the settings refuse a line end at OK the same
+// way, with a box naming the field, rather than keep only its first line: Run - Arguments, the
+// compiler options' extra switches and the main window title of the general options.
+TEST_F(OptionsProgram, TextKeptInTheSettingsIsRefusedWithALineEnd) {
+  struct Row {
+    const char* field;
+    string script;  // opens the window and types the text
+    const char* window;
+    const char* section;
+    const char* key;
+  };
+  const std::vector<Row> rows = {
+      {"Arguments", "menu main run_arguments\nfill argumentsdlg edit1 \"one\\ntwo\"\n", "argumentsdlg", "ArgumentsDlg",
+       "Edit1"},
+      {"Extra switches", "menu main tools_options_comp\nfill compoptionsdlg extra \"-a\\r\\n-b\"\n", "compoptionsdlg",
+       "CompOptionsDlg", "Extra"},
+      {"Main window title", "menu main tools_options_gen\nfill genoptionsdlg combo1 \"Title\\nsecond\"\n", "genoptionsdlg",
+       "GenOptionsDlg", "Combo1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.field);
+    const string before = get(row.section, row.key);
+    const test::IdeRun r = run(row.script + "click " + row.window + " pushbutton1\nanswer OK\nprint " + row.window +
+                               "\nclick " + row.window + " pushbutton2\n");
+    EXPECT_EQ(r.count("The value of '" + string(row.field) +
+                      "' holds a line end, which the settings file cannot keep.\\nNothing has been changed"),
+              1)
+        << r.box_text();
+    EXPECT_TRUE(test::Printed::of(r.out, row.window).found) << "the window did not stay open";
+    EXPECT_EQ(get(row.section, row.key), before);
+  }
 }
 
 }  // namespace

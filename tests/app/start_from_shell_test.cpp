@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +167,26 @@ string environment_socket(const string& runtime) {
   return {};
 }
 
+// Starts the environment waiting for a query tool that runs until the file `hold` exists, behind
+// two modal windows; once it ends, the environment does `after` and quits. Returns once the tool
+// runs (or a minute passed).
+std::unique_ptr<test::IdeProgram::Started> start_waiting(const test::IdeProgram& ide, const test::TempDir& dir,
+                                                         const string& hold, const string& after) {
+  auto first = ide.start(SQL_LOGIN_TEST
+                         "answer OK\n"
+                         "click odbc btncancel\n"
+                         "click choosedatasourcedlg idcancel\n" +
+                             after +
+                             "print main\n"
+                             "menu main file_exit\n"
+                             "answer &Yes\n",
+                         {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}});
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return first;
+}
+
 // The first start waits for a query tool (held until the test lets it go) behind two modal
 // windows, while a slow peer holds a connection to it; second starts hand it one name each. Each
 // ends without a box, the files open once the environment is free again, in the order they came
@@ -184,18 +206,8 @@ TEST(StartFromShell, EveryNameHandedOverOpensBesideASlowPeer) {
   for (const std::vector<Named>& handed : rounds) {
     SCOPED_TRACE(handed.back().argument);
     const string hold = dir.file("hold " + string(handed.back().file));
-    auto first = ide.start(SQL_LOGIN_TEST
-                           "answer OK\n"
-                           "click odbc btncancel\n"
-                           "click choosedatasourcedlg idcancel\n" +
-                               CHANGE_BACKUP_SAVE +
-                               "print main\n"
-                               "menu main file_exit\n"
-                               "answer &Yes\n",
-                           {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}});
+    auto first = start_waiting(ide, dir, hold, CHANGE_BACKUP_SAVE);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const string socket = environment_socket(ide.places().runtime());
     {
       SlowPeer slow(socket);
@@ -227,12 +239,14 @@ TEST(StartFromShell, ADisplayThatCannotBeOpenedIsNamedAndTheProgramEnds) {
   test::IdeProgram ide(dir.file("ide"));
   // Display numbers and a Wayland socket nothing here serves (the runtime folder is the run's own);
   // nothing but these settings decides the back-end. A shell left from a Wayland desktop, or a
-  // terminal multiplexer's, holds both; the session type has the toolkit try Wayland first.
+  // terminal multiplexer's, holds both; the session type has the toolkit try Wayland first. Without
+  // a script and with no display named at all, nobody could see the windows either.
   struct Row {
     const char* display;
     const char* wayland;
     const char* platform;
     const char* session;
+    bool script = true;
   };
   const std::vector<Row> rows = {
       {":4711", nullptr, nullptr, nullptr},
@@ -241,25 +255,120 @@ TEST(StartFromShell, ADisplayThatCannotBeOpenedIsNamedAndTheProgramEnds) {
       {":4711", "wayland-4711", nullptr, "wayland"},
       {":4711", nullptr, "xcb", nullptr},
       {nullptr, "wayland-4711", "wayland", nullptr},
+      {":4711", nullptr, nullptr, nullptr, false},
+      {nullptr, nullptr, nullptr, nullptr, false},
   };
   for (const Row& r : rows) {
     const string named = string("DISPLAY ") + (r.display ? r.display : "-") + ", WAYLAND_DISPLAY " +
                          (r.wayland ? r.wayland : "-") + ", QT_QPA_PLATFORM " + (r.platform ? r.platform : "-") +
-                         ", XDG_SESSION_TYPE " + (r.session ? r.session : "-");
+                         ", XDG_SESSION_TYPE " + (r.session ? r.session : "-") + (r.script ? "" : ", no script");
     SCOPED_TRACE(named);
-    const test::IdeRun run = ide.run("menu main file_exit\nanswer &Yes\n", {},
-                                     {{"DISPLAY", r.display}, {"WAYLAND_DISPLAY", r.wayland},
-                                      {"QT_QPA_PLATFORM", r.platform}, {"XDG_SESSION_TYPE", r.session}},
-                                     {}, 60000, nullptr);
+    std::vector<std::pair<const char*, const char*>> env = {{"DISPLAY", r.display},
+                                                            {"WAYLAND_DISPLAY", r.wayland},
+                                                            {"QT_QPA_PLATFORM", r.platform},
+                                                            {"XDG_SESSION_TYPE", r.session}};
+    if (!r.script) env.emplace_back("KESH_SCRIPT", nullptr);
+    const test::IdeRun run = ide.run("menu main file_exit\nanswer &Yes\n", {}, env, {}, 60000, nullptr);
     EXPECT_EQ(run.exit_code, 2) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line:\n" << run.err;
     for (const char* value : {r.display, r.wayland, r.platform}) {
       if (value == nullptr) continue;
       EXPECT_NE(run.err.find("'" + string(value) + "'"), string::npos) << run.err;
     }
+    if (r.display == nullptr && r.wayland == nullptr && r.platform == nullptr) {
+      EXPECT_NE(run.err.find("set DISPLAY or WAYLAND_DISPLAY"), string::npos) << run.err;
+    }
     EXPECT_NE(run.err.find("KESH_BACKEND=headless"), string::npos) << run.err;
     EXPECT_NE(run.err.find("QT_QPA_PLATFORM=offscreen"), string::npos) << run.err;
     EXPECT_TRUE(run.boxes.empty()) << run.box_text();
+  }
+}
+
+// A second start from a shell, with no script, while the environment waits for a query tool: the
+// hand-over of its file needs no display, so a stale DISPLAY, or none at all, does not stop it;
+// the file opens in the running environment. A start that has to show a box (the file named is
+// not there) needs the display, and ends as a first start would without one.
+TEST(StartFromShell, ASecondStartHandsItsFileOverWhateverItsDisplay) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.file("ide"));
+  std::filesystem::copy_file(IDE_FIXTURE_BIN "/sqltool", ide.bin() + "tabsql.exe");
+  struct Row {
+    const char* display;
+    const char* file;
+    int exit_code;  // of the second start
+  };
+  const std::vector<Row> rows = {
+      {":4711", "Stale.cls", 0},
+      {nullptr, "Nowhere.cls", 0},
+      {":4711", "Missing.cls", 2},
+  };
+  for (const Row& r : rows)
+    if (r.exit_code == 0) test::write_file(dir.file(r.file), CLASS_TEXT);
+  const string hold = dir.file("hold");
+  auto first = start_waiting(ide, dir, hold, "");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(string("DISPLAY ") + (r.display ? r.display : "-") + ", " + r.file);
+    const test::IdeRun second =
+        ide.run("", {r.file},
+                {{"DISPLAY", r.display}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr},
+                 {"KESH_SCRIPT", nullptr}},
+                dir.path(), 60000, nullptr);
+    EXPECT_EQ(second.exit_code, r.exit_code) << second.err;
+    if (r.exit_code == 0) {
+      EXPECT_EQ(second.err, "");
+    }
+  }
+  test::write_file(hold, "");  // the tool ends
+  const test::IdeRun run = test::IdeProgram::finish(*first);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  // The files handed over are the most recent files, the last one first.
+  EXPECT_TRUE(printed_as(menu_item_line(run.out, "file_mru_1(1)"), "caption", "&1 " + dir.file("Nowhere.cls")))
+      << menu_item_line(run.out, "file_mru_1(1)");
+  EXPECT_TRUE(printed_as(menu_item_line(run.out, "file_mru_1(2)"), "caption", "&2 " + dir.file("Stale.cls")))
+      << menu_item_line(run.out, "file_mru_1(2)");
+}
+
+// scripts/ide as the README gives it, started from the person's own folder: a name typed there,
+// bare, below it or whole, opens the person's file, not one of the same name beside the script,
+// and the environment's current folder, kept as LastPath, is the person's. The script's own
+// build steps are stand-ins here (its package check and cmake do nothing), so that it starts the
+// program the tests built, laid out where the script starts it.
+TEST(StartFromShell, TheStartScriptOpensTheFileNamedInThePersonsFolder) {
+  namespace fs = std::filesystem;
+  test::TempDir dir;
+  const string repo = dir.file("repo"), person = dir.file("person"), stubs = dir.file("stubs");
+  for (const string& folder : {repo + "/scripts", repo + "/sub", person + "/sub", stubs, dir.file("elsewhere")})
+    fs::create_directories(folder);
+  fs::copy_file(IDE_SOURCE_DIR "/scripts/ide", repo + "/scripts/ide");
+  for (const string& does_nothing : {repo + "/scripts/deps", stubs + "/cmake"}) {
+    test::write_file(does_nothing, "#!/bin/sh\nexit 0\n");
+    fs::permissions(does_nothing, fs::perms::owner_all);
+  }
+  test::IdeProgram ide(repo + "/build-ide");
+  // The launcher's first argument is the program itself: the script starts it.
+  ide.launch_through({"/bin/sh", "-c", "shift; exec \"$0\" \"$@\"", repo + "/scripts/ide"});
+  const string path = stubs + ":" + std::getenv("PATH");
+  const string whole = dir.file("elsewhere/Whole.cls");
+  struct Row {
+    string argument, file;
+  };
+  const std::vector<Row> rows = {
+      {"First.cls", person + "/First.cls"}, {"sub/x.cls", person + "/sub/x.cls"}, {whole, whole}};
+  for (const Row& r : rows) {
+    test::write_file(r.file, "Quendrel class " + r.argument + "\r\n\r\nEnd class\r\n");
+    if (r.argument[0] != '/') test::write_file(repo + "/" + r.argument, "beside the script\r\n");
+  }
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.argument);
+    const test::IdeRun run = ide.run("print sdiedit\nclose main\n", {r.argument}, {{"PATH", path.c_str()}}, person);
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    EXPECT_TRUE(run.boxes.empty()) << run.box_text();
+    const string code_window = window_line(run.out, "sdiedit");
+    EXPECT_TRUE(printed_as(code_window, "caption", r.file)) << code_window;
+    EXPECT_TRUE(printed_as(code_window, "text", test::read_file(r.file))) << code_window;
+    const string settings = test::read_file(ide.ini());
+    const std::size_t last = settings.find("\nLastPath=");
+    EXPECT_EQ(settings.substr(last + 1, settings.find('\n', last + 1) - last - 1), "LastPath=\"" + person + "/\"\r");
   }
 }
 

@@ -84,15 +84,19 @@ const string kNoBackups = "Automatic Backups and Undo will not work for the foll
 const string kResourceFile = "Cannot write resource file";
 const string kProperties = "Cannot save the Program Properties.";
 const string kTyped = "type sdiedit . \"" + string(kMarker) + "\\n\"\n";
+// With the folder gone, the file a window holds is gone too: the window asks before it writes the
+// file again, the person says so, and the write then fails.
+const string kSaveAgain = "answer \"Save over it\"\n";
 const string kOpenDialog =
     "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
     "select projecteditordlg iconlist1 4\ndblclick projecteditordlg iconlist1\n";
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
-      {"FileSave", "", kTyped + "menu main file_save\n", {}, {}, true},
+      {"FileSave", "", kTyped + "menu main file_save\n", {}, {{Fault::Missing, kSaveAgain + "answer OK\n"}}, true},
       {"FileSaveAs", "", kTyped + "menu main file_save_as\nfile {W}Copy.txt\n", {}, {}, true},
-      {"FileSaveAll", "", kTyped + "menu main file_save_all\n", {}, {}, true},
+      {"FileSaveAll", "", kTyped + "menu main file_save_all\n", {}, {{Fault::Missing, kSaveAgain + "answer OK\n"}},
+       true},
       // A read-only disk is refused up front: the open says that there will be no backups.
       {"AutomaticBackup", "", kTyped + "advance 300000\n", {{Fault::ReadOnly, kNoBackups}}, {{Fault::ReadOnly, ""}},
        true},
@@ -113,12 +117,12 @@ const std::vector<Command>& commands() {
       // folder gone the Program window cannot show the program any more either.
       {"AddClassCopy", "", "menu main program_add_class\nfile {P}Helper.cls\nanswer \"Copy file\"\n", {},
        {{Fault::ReadOnly, "answer OK\nanswer OK\n"}, {Fault::Full, "answer OK\nanswer OK\n"},
-        {Fault::Missing, "answer OK\nanswer OK\nanswer OK\n"}}},
+        {Fault::Missing, kSaveAgain + "answer OK\nanswer OK\nanswer OK\n"}}},
       {"UsesClauseRewrite", "", "menu main program_add_class\nfile {P}Helper.cls\nanswer \"Update folders\"\n", {},
-       {{Fault::Missing, "answer OK\nanswer OK\n"}}},
+       {{Fault::Missing, kSaveAgain + "answer OK\nanswer OK\n"}}},
       {"AddResourceFile", "", "menu main program_add_rcfile\nfile {P}Picker.rc\nanswer \"Copy file\"\n", {},
        {{Fault::ReadOnly, "answer OK\nanswer OK\n"}, {Fault::Full, "answer OK\nanswer OK\n"},
-        {Fault::Missing, "answer OK\nanswer OK\nanswer OK\n"}}},
+        {Fault::Missing, kSaveAgain + "answer OK\nanswer OK\nanswer OK\n"}}},
       {"AddDialogWindow", "", "menu main program_add_dialog\nfile {P}Picker.rc\nchoose \"Picker, DIALOG\"\n",
        {{Fault::Missing, "You have not specified where the dialog is added to."}}},
       {"AddFile", "", "menu main program_add_file\nfile {P}notes.txt\n",
@@ -128,7 +132,8 @@ const std::vector<Command>& commands() {
        "menu main program_edit_properties\nfill propertiesdlg edit1(1) changed\nclick propertiesdlg pushbutton1\n",
        {{Fault::ReadOnly, kProperties}, {Fault::Full, kProperties}, {Fault::Missing, kProperties}}},
       {"DialogEditorSave", kOpenDialog, "activate dialogdlg\nmenu main file_save\n",
-       {{Fault::ReadOnly, kResourceFile}, {Fault::Full, kResourceFile}, {Fault::Missing, kResourceFile}}},
+       {{Fault::ReadOnly, kResourceFile}, {Fault::Full, kResourceFile}, {Fault::Missing, kResourceFile}},
+       {{Fault::Missing, kSaveAgain + "answer OK\n"}}},
   };
   return table;
 }

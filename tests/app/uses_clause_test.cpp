@@ -3,12 +3,15 @@
 //
 // The Uses clause of the main class is written in each of the ways the language allows (one
 // line; one statement over several lines; two and three "Uses" statements; a comment line
-// between them; no clause; a declaration on its last line); one class is too long to be
-// rewritten, and one names a class twice (tried with the removing acts). Each act of the
-// Program window that edits a clause (Add Class, Add Resource File, Add Data Source, File - New
-// Class, Remove, Remove with its files) runs on a program of each shape: afterwards the main
-// class holds one Uses statement naming exactly the classes it should, each once, the box of a
-// Remove says what happened, and Run - Rebuild All builds the program.
+// between them; no clause; a declaration on its last line; TABs; a comment on every line or
+// statement; class names of Latin-1 and UTF-8 bytes; LF lines; no final line end); one class is
+// too long to be rewritten, one holds a comma, which is no class name, and one names a class
+// twice (tried with the removing acts). Each act of the Program window that edits a clause (Add
+// Class, Add Resource File, Add Data Source, File - New Class, Remove, Remove with its files)
+// runs on a program of each shape, open in the Code window: afterwards the main class is the
+// class before with only the lines the act must change changed (a name added after the clause's
+// last name, a name removed from its own line, a statement left without names gone), the box of
+// a Remove says what happened, and Run - Rebuild All builds the program.
 //
 // Add Class and Add Resource File with "Update folders" keep a folder whose name holds a blank
 // or "=" whole wherever it goes (the settings file, the class compiler's stored command line,
@@ -18,12 +21,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/data_source_code.h"
 #include "app/program_folders.h"
 #include "library/profstr.h"
+#include "support/printed_window.h"
 #include "support/run_ide.h"
 
 // The tables below name only the fields a row needs; the others keep their defaults.
@@ -52,40 +57,97 @@ string script_word(const string& text) {
 }
 
 // The main class: its Uses clause in one of its shapes between the class line and the main
-// routine.
+// routine, and the whole class after each act: the names added go where "{ADDED}" stands.
 struct Shape {
   const char* name;
-  string lines;       // after the class line
-  Names names;        // what the clause names, in order
-  string rewritten;   // the lines afterwards, "{USES}" standing for the one statement
-  bool refused = false;  // a line too long to rewrite: the class stays as it is
-  bool removes_only = false;  // a shape only the removing acts are tried on
+  string text;
+  Names names;            // what the clause names, in order
+  string added;           // after names were added
+  string without_beta;    // after Beta was removed
+  string without_alpha;   // after Alpha was removed
+  const char* refusal = nullptr;  // a clause that is not rewritten: the class stays, and the box says why
+  bool removes_only = false;      // a shape only the removing acts are tried on
 };
 
 string main_class(const string& lines) {
   return "Quendrel class App\r\n" + lines + "\r\nfunction main()\r\nend function\r\n\r\nEnd class\r\n";
 }
 
-std::vector<Shape> shapes() {
-  return {
-      {"OneLine", "\r\nUses System Alpha Beta\r\n", {"System", "Alpha", "Beta"}, "\r\n{USES}\r\n"},
-      {"OneStatementOverLines", "\r\nUses System\r\n     Alpha\r\n     Beta\r\n", {"System", "Alpha", "Beta"},
-       "\r\n{USES}\r\n"},
-      {"TwoStatements", "\r\nUses Alpha\r\nUses System Beta\r\n", {"Alpha", "System", "Beta"}, "\r\n{USES}\r\n"},
-      {"ThreeStatements", "\r\nUses System\r\nUses Alpha\r\nUses Beta\r\n", {"System", "Alpha", "Beta"},
-       "\r\n{USES}\r\n"},
-      {"CommentLineBetween", "\r\nUses System Alpha\r\n// the parts\r\nUses Beta\r\n", {"System", "Alpha", "Beta"},
-       "\r\n{USES}\r\n// the parts\r\n"},
-      {"NoClause", "\r\n", {}, "{USES}\r\n\r\n"},
-      {"DeclarationOnItsLastLine", "\r\nUses Alpha\r\nUses System Beta public const LIMIT = 3\r\n",
-       {"Alpha", "System", "Beta"}, "\r\n{USES} public const LIMIT = 3\r\n"},
-      {"TooLongToRewrite", "\r\nUses System Alpha Beta\r\n// " + string(1100, '-') + "\r\n",
-       {"System", "Alpha", "Beta"}, "", true},
-      // As an earlier rewrite of the last statement alone left it: a class removed goes whole.
-      {"NamedTwice", "\r\nUses Alpha\r\nUses Alpha System Beta\r\n", {"Alpha", "Alpha", "System", "Beta"},
-       "\r\n{USES}\r\n", false, true},
-  };
+// A shape of main_class: the lines after the class line in each state.
+Shape shape_of(const char* name, const string& lines, Names names, const string& added, const string& without_beta,
+               const string& without_alpha) {
+  return {name, main_class(lines), std::move(names), main_class(added), main_class(without_beta),
+          main_class(without_alpha)};
 }
+
+const char kTooLong[] = "Class has a line that is too long, maximum is 1024 characters.";
+
+std::vector<Shape> shapes() {
+  const Names sab{"System", "Alpha", "Beta"};
+  std::vector<Shape> all = {
+      shape_of("OneLine", "\r\nUses System Alpha Beta\r\n", sab, "\r\nUses System Alpha Beta{ADDED}\r\n",
+               "\r\nUses System Alpha\r\n", "\r\nUses System Beta\r\n"),
+      shape_of("OneStatementOverLines", "\r\nUses System\r\n     Alpha\r\n     Beta\r\n", sab,
+               "\r\nUses System\r\n     Alpha\r\n     Beta{ADDED}\r\n", "\r\nUses System\r\n     Alpha\r\n",
+               "\r\nUses System\r\n     Beta\r\n"),
+      shape_of("TwoStatements", "\r\nUses Alpha\r\nUses System Beta\r\n", {"Alpha", "System", "Beta"},
+               "\r\nUses Alpha\r\nUses System Beta{ADDED}\r\n", "\r\nUses Alpha\r\nUses System\r\n",
+               "\r\nUses System Beta\r\n"),
+      shape_of("ThreeStatements", "\r\nUses System\r\nUses Alpha\r\nUses Beta\r\n", sab,
+               "\r\nUses System\r\nUses Alpha\r\nUses Beta{ADDED}\r\n", "\r\nUses System\r\nUses Alpha\r\n",
+               "\r\nUses System\r\nUses Beta\r\n"),
+      shape_of("CommentLineBetween", "\r\nUses System Alpha\r\n// the parts\r\nUses Beta\r\n", sab,
+               "\r\nUses System Alpha\r\n// the parts\r\nUses Beta{ADDED}\r\n",
+               "\r\nUses System Alpha\r\n// the parts\r\n", "\r\nUses System\r\n// the parts\r\nUses Beta\r\n"),
+      // Without a clause, one is made on the line after the class line.
+      shape_of("NoClause", "\r\n", {}, "Uses{ADDED}\r\n\r\n", "", ""),
+      shape_of("DeclarationOnItsLastLine", "\r\nUses Alpha\r\nUses System Beta public const LIMIT = 3\r\n",
+               {"Alpha", "System", "Beta"}, "\r\nUses Alpha\r\nUses System Beta{ADDED} public const LIMIT = 3\r\n",
+               "\r\nUses Alpha\r\nUses System public const LIMIT = 3\r\n",
+               "\r\nUses System Beta public const LIMIT = 3\r\n"),
+      // TABs and blanks stay where they are; the names go before the line's comment.
+      shape_of("Tabs", "\r\n\tUses\tSystem\tAlpha\tBeta\t// tabbed\r\n", sab,
+               "\r\n\tUses\tSystem\tAlpha\tBeta{ADDED}\t// tabbed\r\n", "\r\n\tUses\tSystem\tAlpha\t// tabbed\r\n",
+               "\r\n\tUses\tSystem\tBeta\t// tabbed\r\n"),
+      // Each comment stays on its line, also when its line's name goes.
+      shape_of("CommentOnEveryLine", "\r\nUses System // base\r\n     Alpha // parts\r\n     Beta // more\r\n", sab,
+               "\r\nUses System // base\r\n     Alpha // parts\r\n     Beta{ADDED} // more\r\n",
+               "\r\nUses System // base\r\n     Alpha // parts\r\n     // more\r\n",
+               "\r\nUses System // base\r\n     // parts\r\n     Beta // more\r\n"),
+      shape_of("CommentOnEveryStatement", "\r\nUses System // base\r\nUses Alpha // parts\r\nUses Beta // more\r\n",
+               sab, "\r\nUses System // base\r\nUses Alpha // parts\r\nUses Beta{ADDED} // more\r\n",
+               "\r\nUses System // base\r\nUses Alpha // parts\r\n// more\r\n",
+               "\r\nUses System // base\r\n// parts\r\nUses Beta // more\r\n"),
+      // Class names beyond ASCII: Latin-1 and UTF-8 bytes.
+      shape_of("NamesBeyondAscii", "\r\nUses r\xE9sum\xE9 System Alpha\r\n     caf\xC3\xA9 Beta\r\n",
+               {"r\xE9sum\xE9", "System", "Alpha", "caf\xC3\xA9", "Beta"},
+               "\r\nUses r\xE9sum\xE9 System Alpha\r\n     caf\xC3\xA9 Beta{ADDED}\r\n",
+               "\r\nUses r\xE9sum\xE9 System Alpha\r\n     caf\xC3\xA9\r\n",
+               "\r\nUses r\xE9sum\xE9 System\r\n     caf\xC3\xA9 Beta\r\n"),
+      // A class that is not rewritten: the class stays as it is.
+      {"TooLongToRewrite", main_class("\r\nUses System Alpha Beta\r\n// " + string(1100, '-') + "\r\n"), sab, "", "",
+       "", kTooLong},
+      {"NotOnlyNames", main_class("\r\nUses System Alpha, Beta\r\n"), sab, "", "", "",
+       "Its Uses clause holds text that is not a class name: 'Alpha,'."},
+      // As an earlier rewrite of the last statement alone left it: a class removed goes whole.
+      {"NamedTwice", main_class("\r\nUses Alpha\r\nUses Alpha System Beta\r\n"), {"Alpha", "Alpha", "System", "Beta"},
+       "", main_class("\r\nUses Alpha\r\nUses Alpha System\r\n"), main_class("\r\nUses System Beta\r\n"), nullptr,
+       true},
+  };
+  // Files of LF lines, and a file without a final line end.
+  const string lf = "Quendrel class App\n\nUses System Alpha\n     Beta\n\nfunction main()\nend function\n\nEnd class\n";
+  all.push_back({"LfLines", lf, sab, replaced(lf, "     Beta\n", "     Beta{ADDED}\n"), replaced(lf, "     Beta\n", ""),
+                 replaced(lf, "Uses System Alpha\n", "Uses System\n")});
+  Shape last = all.front();
+  last.name = "NoFinalLineEnd";
+  for (string* text : {&last.text, &last.added, &last.without_beta, &last.without_alpha})
+    text->resize(text->size() - 2);
+  all.push_back(last);
+  return all;
+}
+
+// The classes the shapes name beside System, Alpha and Beta.
+const Names kOthers{"r\xE9sum\xE9", "caf\xC3\xA9"};
 
 // Beta uses Alpha too, in two statements.
 const char kBeta[] = "Quendrel class Beta\r\n\r\nUses System\r\nUses Alpha\r\n\r\nEnd class\r\n";
@@ -142,7 +204,9 @@ TEST_P(UsesClause, EveryShapeOfTheClauseStaysTrueAndTheProgramBuilds) {
     tried.push_back(&shape);
     const string folder = dir.file("work/") + shape.name + "/";
     fs::create_directories(folder);
-    test::write_file(folder + "App.cls", main_class(shape.lines));
+    test::write_file(folder + "App.cls", shape.text);
+    for (const string& other : kOthers)
+      test::write_file(folder + other + ".cls", "Quendrel class " + other + "\r\n\r\nEnd class\r\n");
     test::write_file(folder + "Alpha.cls", "Quendrel class Alpha\r\n\r\nUses System\r\n\r\nEnd class\r\n");
     test::write_file(folder + "Beta.cls", kBeta);
     test::write_file(folder + "Extra.cls", "Quendrel class Extra\r\n\r\nEnd class\r\n");
@@ -161,43 +225,59 @@ TEST_P(UsesClause, EveryShapeOfTheClauseStaysTrueAndTheProgramBuilds) {
     }
     steps += act.script;
     // A class too long to rewrite: its box for each change of its clause.
-    if (shape.refused)
+    if (shape.refusal != nullptr)
       for (std::size_t i = 0; i < (act.removed != nullptr ? 1 : act.added.size()); ++i) steps += "answer OK\n";
     if (act.removed != nullptr) steps += "answer OK\n";  // the report
-    script += replaced(steps + kRebuild, "{F}", folder);
+    script += replaced(steps + "print sdiedit\n" + kRebuild, "{F}", folder);
   }
   const test::IdeRun run = ide.run(script + kQuit, {}, {}, dir.file("work"));
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  // The Code window after each shape's act.
+  std::vector<string> code_windows;
+  std::istringstream printed(run.out);
+  for (string line; std::getline(printed, line);)
+    if (line.rfind("window sdiedit ", 0) == 0) code_windows.push_back(line);
+  ASSERT_EQ(code_windows.size(), tried.size()) << run.out.substr(0, 3000);
 
-  for (const Shape* shape : tried) {
+  for (std::size_t k = 0; k < tried.size(); ++k) {
+    const Shape* shape = tried[k];
     SCOPED_TRACE(shape->name);
     const string folder = dir.file("work/") + shape->name + "/";
     const string app = folder + "App.cls";
-    Names names;
-    for (const string& n : shape->names)
-      if (act.removed == nullptr || n != act.removed) names.push_back(n);
-    names.insert(names.end(), act.added.begin(), act.added.end());
-    const string expected =
-        shape->refused ? main_class(shape->lines) : main_class(replaced(shape->rewritten, "{USES}", line_of(names)));
+    // The whole class: the act changed the lines it must and no other byte.
+    string added;
+    for (const string& n : act.added) added += " " + n;
+    const string expected = shape->refusal != nullptr    ? shape->text
+                            : act.removed == nullptr     ? replaced(shape->added, "{ADDED}", added)
+                            : string(act.removed) == "Beta" ? shape->without_beta
+                                                          : shape->without_alpha;
     EXPECT_EQ(test::read_file(app), expected);
+    // The class open in the Code window holds what was saved (New Class opens the new class there).
+    if (test::Printed::field(code_windows[k], "caption").ends_with("/App.cls")) {
+      EXPECT_EQ(test::Printed::field(code_windows[k], "text"), expected);
+      EXPECT_EQ(test::Printed::field(code_windows[k], "modified"), "0");
+    } else {
+      EXPECT_STREQ(act.name, "NewClass") << code_windows[k].substr(0, 200);
+    }
 
-    if (shape->refused) {
-      EXPECT_GE(run.count("Class has a line that is too long, maximum is 1024 characters."), 1) << run.box_text();
+    if (shape->refusal != nullptr) {
+      EXPECT_GE(run.count(shape->refusal), 1) << run.box_text();
     }
     if (act.removed != nullptr) {
       const bool alpha = string(act.removed) == "Alpha";
-      string report = shape->refused ? "Class '" + string(act.removed) +
+      const bool refused = shape->refusal != nullptr;
+      string report = refused ? "Class '" + string(act.removed) +
                                            "' could not be removed from the Uses clause of '" + app + "'.\\n"
                                      : "Removed class '" + string(act.removed) + "' from Uses clause of '" + app +
                                            "'\\n";
       if (alpha) report += "Removed class 'Alpha' from Uses clause of '" + folder + "Beta.cls'\\n";
       if (act.delete_files)
-        report += shape->refused
+        report += refused
                       ? "The files of class 'Alpha' were not deleted, as a Uses clause still names it.\\n"
                       : "Deleted file '" + folder + "Alpha.cls'\\n";
       EXPECT_EQ(run.count("\"" + report + "\""), 1) << run.box_text();
       EXPECT_EQ(test::read_file(folder + "Beta.cls"), alpha ? kBetaWithoutAlpha : kBeta);
-      EXPECT_EQ(fs::exists(folder + "Alpha.cls"), !act.delete_files || shape->refused);
+      EXPECT_EQ(fs::exists(folder + "Alpha.cls"), !act.delete_files || refused);
     }
     EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
     EXPECT_TRUE(fs::exists(folder + "App.exe"));
@@ -207,6 +287,149 @@ TEST_P(UsesClause, EveryShapeOfTheClauseStaysTrueAndTheProgramBuilds) {
 
 INSTANTIATE_TEST_SUITE_P(EveryAct, UsesClause, ::testing::ValuesIn(acts()),
                          [](const ::testing::TestParamInfo<Act>& param_info) { return param_info.param.name; });
+
+// ---- Class names beyond ASCII -----------------------------------------------------------------
+
+// A class whose name holds bytes beyond ASCII (Latin-1, UTF-8) is one class wherever its name
+// goes: the Program window lists it, the build compiles it, the browser names it, Add Class keeps
+// it whole in the clause, and Remove takes it out of the clause and deletes its files.
+TEST(UsesClauseNames, ANameBeyondAsciiIsOneClassEverywhere) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  test::make_program_folders(ide, dir.path());
+  const string work = dir.file("work/");
+  const string latin1 = "r\xE9sum\xE9", utf8 = "caf\xC3\xA9";
+  for (const string& n : {latin1, utf8, string("Other"), string("Extra")})
+    test::write_file(work + n + ".cls", "Quendrel class " + n + "\r\n\r\nEnd class\r\n");
+  const string app = work + "App.cls";
+  test::write_file(app, main_class("\r\nUses " + latin1 + " Other // the parts\r\n     " + utf8 + "\r\n"));
+  const string remove_with_files = "menu main program_remove_file\nclick confirmremovedlg checkbox2\n"
+                                   "click confirmremovedlg pushbutton2\nanswer OK\n";
+  const string script = "menu main program_add_class\nfile \"" + work + "Extra.cls\"\nprint projecteditordlg\n" +
+                        kRebuild + "menu main view_browse_info\nprint browseinfodlg\nclose browseinfodlg\n" +
+                        "select projecteditordlg iconlist1 2\n" + remove_with_files +
+                        "select projecteditordlg iconlist1 3\n" + remove_with_files + kRebuild;
+  const test::IdeRun run = ide.run(script + kQuit, {app}, {}, work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+
+  EXPECT_EQ(test::read_file(app), main_class("\r\nUses Other // the parts\r\n     Extra\r\n"));
+  // The Program window lists the classes by their names in name case: a capital at the start.
+  const string latin1_shown = "R\xE9sum\xE9", utf8_shown = "Caf\xC3\xA9";
+  const std::size_t listed =
+      run.out.find("Class \x02" + latin1_shown + "\x02 (" + latin1 + ".cls)|Class \x02Other\x02 (Other.cls)|Class \x02" +
+                   utf8_shown + "\x02 (" + utf8 + ".cls)|Class \x02""Extra\x02 (Extra.cls)");
+  EXPECT_NE(listed, string::npos) << run.out.substr(0, 3000);
+  const std::size_t browsed = run.out.find("browseinfodlg");
+  ASSERT_NE(browsed, string::npos) << run.out.substr(0, 3000);
+  for (const auto& [n, shown] : {std::pair(latin1, latin1_shown), std::pair(utf8, utf8_shown)}) {
+    SCOPED_TRACE(n);
+    EXPECT_NE(run.out.find(" " + n + " ", browsed), string::npos) << run.out.substr(browsed, 3000);
+    EXPECT_EQ(run.count("Removed class '" + shown + "' from Uses clause of '" + app + "'"), 1) << run.box_text();
+    EXPECT_EQ(run.count("Deleted file '" + work + n + ".cls'"), 1) << run.box_text();
+    EXPECT_FALSE(fs::exists(work + n + ".cls"));
+  }
+  EXPECT_EQ(run.count("is not in the Uses clause of any other classes"), 0) << run.box_text();
+  EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 2) << run.box_text();
+}
+
+// The class header's name is read whole too: File - Save of a class named beyond ASCII finds its
+// name equal to its file's and asks nothing (read torn, it asked to rename the class and wrote
+// the name into the middle of the old one).
+TEST(UsesClauseNames, AClassNamedBeyondAsciiIsSavedWithoutTheClassNameQuestion) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  const string work = dir.file("work/");
+  fs::create_directories(work);
+  string script;
+  std::vector<std::pair<string, string>> classes;
+  for (const string name : {"r\xE9sum\xE9", "caf\xC3\xA9"}) {
+    const string file = work + name + ".cls";
+    const string source = "Quendrel class " + name + "\nend class\n";
+    test::write_file(file, source);
+    classes.emplace_back(file, source);
+    script += "menu main file_open\nfile " + script_word(file) + "\ntype sdiedit . \"// note\\n\"\nmenu main file_save\n";
+  }
+  const test::IdeRun run = ide.run(script + kQuit, {}, {}, work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count("does not match the file being saved"), 0) << run.box_text();
+  for (const auto& [file, source] : classes) EXPECT_EQ(test::read_file(file), "// note\n" + source) << file;
+}
+
+// ---- A dialog's window function removed with the dialog ---------------------------------------
+
+// Remove of a dialog with "Delete the dialog's window function" takes the function's lines out of
+// its class on disk (the Code window holds another class) and changes no other byte: LF line
+// ends, the TABs and comments of the other lines and a missing final line end stay.
+TEST(ClassEdits, ADialogsWindowFunctionGoesAloneFromItsClass) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  test::make_program_folders(ide, dir.path());
+  const string work = dir.file("work/");
+  const string app = work + "App.cls";
+  const string head = "Quendrel class App\n\tUses\tSystem\tOther\t// tabbed\n\n";
+  const string second = "public callback function Second(in ignored : integer,\n"
+                        "                              in event : integer,\n"
+                        "                              in id : integer,\n"
+                        "                              in value : integer) : integer\n"
+                        "  return 0   // done\n"
+                        "end function\n\n";
+  const string tail = "function main()\n  // kept\nend function\n\nEnd class";
+  test::write_file(app, head + second + tail);
+  test::write_file(work + "Other.cls", "Quendrel class Other\n\nEnd class\n");
+  test::write_file(work + "App.rc", replaced(kPick, "Pick", "Main") + "\n" + replaced(kPick, "Pick", "Second"));
+  // Another class in the Code window; the dialogs' group opened (Right), its second dialog removed.
+  const string script = "menu main file_open\nfile \"" + work +
+                        "Other.cls\"\nselect projecteditordlg iconlist1 4\nkey projecteditordlg iconlist1 39\n"
+                        "select projecteditordlg iconlist1 6\nmenu main program_remove_file\n"
+                        "click confirmremovedlg checkbox1\nclick confirmremovedlg pushbutton2\nanswer OK\n";
+  const test::IdeRun run = ide.run(script + kRebuild + kQuit, {app}, {}, work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count("Removed public callback function Second() from '" + app + "'\\n"), 1) << run.box_text();
+  EXPECT_EQ(test::read_file(app), head + tail);
+  EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
+}
+
+// ---- File - New Class ---------------------------------------------------------------------------
+
+// File - New Class refuses a name the open program already has, with the box Add Class gives for
+// it: a class of the main folder, one the program uses from an inherited class folder, and
+// either in another letter case. Nothing is written, and the program still builds.
+TEST(NewClass, ANameTheProgramHasIsRefusedWithAddClasssBox) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  test::make_program_folders(ide, dir.path());
+  PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit1", dir.file("lib") + ";" + dir.file("parts"));
+  const string work = dir.file("work/");
+  const string app = work + "App.cls";
+  const string uses = main_class("\r\nUses System Local Shared\r\n");
+  test::write_file(app, uses);
+  const string local = "Quendrel class Local\r\n\r\nEnd class\r\n";
+  test::write_file(work + "Local.cls", local);
+  test::write_file(dir.file("parts/Shared.cls"), "Quendrel class Shared\r\n\r\nEnd class\r\n");
+  const std::vector<string> names = {"Local", "local", "Shared", "sHARED"};
+  string script;
+  for (const string& name : names)
+    script += "menu main file_new_class\nfill propertiesdlg edit1(3) " + name +
+              "\nclick propertiesdlg pushbutton1\nanswer OK\n";
+  // Add Class of the inherited class: its box.
+  script += "menu main program_add_class\nfile \"" + dir.file("parts/Shared.cls") + "\"\nanswer OK\n";
+  const test::IdeRun run = ide.run(script + kRebuild + kQuit, {app}, {}, work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+
+  for (const string& name : names) {
+    SCOPED_TRACE(name);
+    const string box = "\"The following file:\\n\\n\t'" + name + ".cls'\\n\\nis already part of the program. "
+                       "It cannot be added twice.\"";
+    EXPECT_EQ(run.count(box), name == "Shared" ? 2 : 1) << run.box_text();
+  }
+  Names classes;
+  for (const auto& [file, bytes] : test::files_below(work))
+    if (file.size() > 4 && file.substr(file.size() - 4) == ".cls") classes.push_back(file);
+  EXPECT_EQ(classes, (Names{"App.cls", "Local.cls"}));
+  EXPECT_EQ(test::read_file(work + "Local.cls"), local);
+  EXPECT_EQ(test::read_file(app), uses);
+  EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
+}
 
 // ---- Folders added to the inherited class folders ----------------------------------------------
 

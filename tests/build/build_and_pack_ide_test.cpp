@@ -2,9 +2,11 @@
 // (its box log read back), the tool chain's stand-ins in its compiler folder, the real zip and
 // unzip, and the settings file as it is shipped (only the compiler folder set).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -40,6 +42,13 @@ int run_program(const std::vector<string>& argv, const string& output_file, stri
   ::close(fd);
   if (out != nullptr) *out = test::read_file(output_file);
   return started == 0 ? child.exit_code() : -1;
+}
+
+// Permission bits as they are written, "0755".
+string octal(fs::perms bits) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(bits));
+  return text;
 }
 
 class InIde : public ::testing::Test {
@@ -283,6 +292,71 @@ TEST_F(InIde, AToolThatCrashesOrFailsIsNeverTakenForOneThatSucceeded) {
     EXPECT_EQ(PROFSTR::PROFILESTRGET(ide.ini(), "debug", "TraceProgram"), "")
         << c.broken << ": a program not known to be up to date was started";
   }
+}
+
+// Copy to folder and Copy to floppy give each copy the permission bits of its file, less what the
+// umask takes away (as cp does): the copied program starts where it lands, and a file only its
+// owner may read stays so.
+TEST_F(InIde, EachCopyKeepsItsFilesPermissionBitsAndTheCopiedProgramStarts) {
+  const string main = write("Main.cls", "class Main\nShips own.dat shared.txt private.txt\nfunction main\nend function\nend\n");
+  write("own.dat", "the owner's program data");
+  write("shared.txt", "read by everyone");
+  write("private.txt", "read by the owner");
+  build(main);
+  const std::vector<std::pair<string, fs::perms>> files = {
+      {"Main.exe", static_cast<fs::perms>(0755)},
+      {"own.dat", static_cast<fs::perms>(0700)},
+      {"shared.txt", static_cast<fs::perms>(0644)},
+      {"private.txt", static_cast<fs::perms>(0600)},
+  };
+  for (const auto& [name, bits] : files) fs::permissions(app(name), bits);
+  PROFSTR::PROFILESTRPUT(ide.ini(), "Packager", "FloppyFolder", dir.file("floppy"));
+  for (const ::mode_t mask : {::mode_t{022}, ::mode_t{027}}) {
+    SCOPED_TRACE("umask " + octal(static_cast<fs::perms>(mask)));
+    const string folder = dir.file("folder" + octal(static_cast<fs::perms>(mask)) + "/");
+    fs::create_directories(folder);
+    fs::remove_all(dir.file("floppy"));
+    fs::create_directories(dir.file("floppy"));
+    const ::mode_t was = ::umask(mask);  // the ide takes it over
+    const test::IdeRun r = run(main, "menu main program_copy_exe\nclick packagerdlg bitmapbutton2\nfile " +
+                                         quoted(folder) + "\nanswer OK\nclick packagerdlg bitmapbutton1\nanswer OK\n"
+                                         "answer OK\nclick packagerdlg bitmapbutton6\n");
+    ::umask(was);
+    EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+    EXPECT_EQ(r.count("\"Successfully copied 4 files to '" + folder + "'.\""), 1) << r.box_text();
+    EXPECT_EQ(r.count("\"Successfully copied 4 files to 1 floppy disk.\""), 1) << r.box_text();
+    for (const string& copies : {folder, dir.file("floppy/")}) {
+      for (const auto& [name, bits] : files) {
+        ASSERT_TRUE(fs::exists(copies + name)) << copies + name;
+        EXPECT_EQ(octal(fs::status(copies + name).permissions()), octal(bits & ~static_cast<fs::perms>(mask)))
+            << copies + name;
+      }
+      string out;
+      EXPECT_EQ(run_program({copies + "Main.exe", "copied"}, dir.file("ran.txt"), &out), 0) << copies << " " << out;
+      EXPECT_EQ(test::read_file(copies + "Main.exe.ran"), "copied\n") << copies;
+    }
+  }
+}
+
+// Program - Add Class's "Copy file" copies a class from another folder, with its resource script,
+// into the program's folder: each copy has the permission bits of its file, as the packager's.
+TEST_F(InIde, AddClassCopiesAClassAndItsScriptWithTheirPermissionBits) {
+  const string main = write("Main.cls", MAIN_CLASS);
+  const string klass = dir.file("shared/Helper.cls"), script = dir.file("shared/Helper.rc");
+  fs::create_directories(dir.file("shared"));
+  test::write_file(klass, "Quendrel class Helper\r\n\r\nEnd class\r\n");
+  test::write_file(script, "");
+  fs::permissions(klass, static_cast<fs::perms>(0600));
+  fs::permissions(script, static_cast<fs::perms>(0640));
+  const ::mode_t was = ::umask(022);
+  const test::IdeRun r =
+      run(main, "menu main program_add_class\nfile " + quoted(klass) + "\nanswer \"Copy file\"\n");
+  ::umask(was);
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
+  ASSERT_TRUE(fs::exists(app("Helper.cls"))) << r.box_text();
+  ASSERT_TRUE(fs::exists(app("Helper.rc"))) << r.box_text();
+  EXPECT_EQ(octal(fs::status(app("Helper.cls")).permissions()), "0600");
+  EXPECT_EQ(octal(fs::status(app("Helper.rc")).permissions()), "0640");
 }
 
 }  // namespace

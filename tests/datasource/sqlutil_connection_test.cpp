@@ -125,11 +125,23 @@ TEST_F(SqlTest, ReadsOneKeywordAndSwitchesTheDatabase) {
   std::string value;
   SQLUTIL::SQLGETCONNECTIONKEYWORD(source, "dataschema", value);
   EXPECT_EQ(value, "dbo.Orders");
-  // A value comes without the braces it was written in, so that a braced name reads whole.
-  SQLUTIL::SQLGETCONNECTIONKEYWORD(source, "DRIVER", value);
-  EXPECT_EQ(value, "SQL Native Client");
-  SQLUTIL::SQLGETCONNECTIONKEYWORD(source + "Pwd={a;b}}c};", "PWD", value);
-  EXPECT_EQ(value, "a;b}c");
+  // A value comes without the braces that quote it, so that a braced name reads whole; the
+  // driver's comes as written, braces and all.
+  const struct {
+    std::string text, keyword, value;
+  } rows[] = {
+      {source, "DRIVER", "{SQL Native Client}"},
+      {"DRIVER={sqlcmd};SERVER=.;TRUSTED_CONNECTION=1;", "driver", "{sqlcmd}"},
+      {"Driver = {osql} ;Server=.;", "Driver", "{osql}"},
+      {"Driver=tabsql;Server=.;", "DRIVER", "tabsql"},
+      {source + "Pwd={a;b}}c};", "PWD", "a;b}c"},
+      {"Database={Sales};Server={.\\SQLEXPRESS};", "Database", "Sales"},
+      {"Database={Sales};Server={.\\SQLEXPRESS};", "SERVER", ".\\SQLEXPRESS"},
+  };
+  for (const auto& row : rows) {
+    SQLUTIL::SQLGETCONNECTIONKEYWORD(row.text, row.keyword, value);
+    EXPECT_EQ(value, row.value) << row.text << " " << row.keyword;
+  }
   SQLUTIL::SQLGETCONNECTIONKEYWORD(source, "Uid", value);
   EXPECT_EQ(value, "");
 

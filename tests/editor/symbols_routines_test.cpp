@@ -99,6 +99,7 @@ TEST(SymbolsRoutines, DeleteFunction) {
   EXPECT_NE(source.find("function Foo2()\nend class\n"), std::string::npos);
   EXPECT_NE(source.find("public const LIMIT"), std::string::npos);
   EXPECT_EQ(std::count(source.begin(), source.end(), '\n'), 33 - 2 - 12);
+  const std::string text_after = source;
 
   // Nothing deleted is reported as nothing deleted: the absent routine, and a last routine that
   // reaches a last line without a line feed.
@@ -113,9 +114,8 @@ TEST(SymbolsRoutines, DeleteFunction) {
   std::string file = dir.write("demo.cls", two_occurrences());
   SYMBOLS::SYMDELETEFUNCTION("Foo", FILE, file, deleted);
   EXPECT_TRUE(deleted);
-  const std::string written = dir.read(file);
-  EXPECT_EQ(written.find("Foo("), std::string::npos);
-  EXPECT_NE(written.find("function Foo2()\r\nend class\r\n"), std::string::npos);
+  // The file loses the same lines as the text does, and nothing else: its line ends stay.
+  EXPECT_EQ(dir.read(file), text_after);
 
   // A file with a line longer than a line list holds is not rewritten.
   const std::string content = "Quendrel class Demo\nfunction f\n// " + std::string(1100, '=') + "\nend function\n";

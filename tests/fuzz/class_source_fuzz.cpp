@@ -2,7 +2,8 @@
 // list and the Code window's commands read one: its outline of routines with their lines, its
 // lines as a list, its Uses clause (read, then set) and its class name. Every outline line names
 // a routine by its first line and a last one not before it, the line list keeps to its limits,
-// and the names read are single words.
+// the names read are single words, and a Uses clause set reads back as the names given, or is
+// refused and the class left as it was.
 #include <string>
 
 #include "editor/outline.h"
@@ -57,7 +58,12 @@ FUZZ_TARGET(class_source) {
   std::string changed = text;
   std::string message;
   SYMBOLS::SYMSETUSES("System Extra", 0, changed, message);
-  fuzz::require(message.empty() || message == SYMBOLS::TOO_MANY_LINES || message == SYMBOLS::LINE_TOO_LONG,
-                "a Uses clause is set, or the class is too large for it");
+  const auto starts = [&message](std::string_view head) { return message.compare(0, head.size(), head) == 0; };
+  fuzz::require(message.empty() || message == SYMBOLS::TOO_MANY_LINES || message == SYMBOLS::LINE_TOO_LONG ||
+                    starts(SYMBOLS::NOT_A_CLASS_NAME) || starts(SYMBOLS::CLAUSE_NOT_WRITTEN),
+                "a Uses clause is set, or the class is too large for it, or its clause holds more than names");
+  fuzz::require(message.empty() || changed == text, "a refused clause leaves the class as it was");
+  fuzz::require(changed == text || SYMBOLS::SYMGETUSES(0, changed) == "System Extra",
+                "a clause set reads back as the names given");
   rt::clear();
 }

@@ -1,9 +1,14 @@
 // The toolkit's own common dialogs answered by the script, printing to a PDF file, the system
 // clipboard, drawing, and text measured in the real font.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QListView>
 #include <QScreen>
+#include <QTimer>
 
 #include "kesh/bitmap.h"
 #include <cmath>
@@ -46,6 +51,33 @@ TEST_F(QtDevicesTest, CommonDialogsAnswerInTheModelsForms) {
   EXPECT_EQ(0, ColourDialog("Colour", 0, &colour));
   EXPECT_EQ(0x00FF00, colour);
   EXPECT_TRUE(driver.failures().empty());
+}
+
+// The font chooser offers what a font keeps (family, style, size): no strikeout, underline or
+// writing system, which no font would keep.
+TEST_F(QtDevicesTest, TheFontChooserOffersOnlyWhatAFontKeeps) {
+  std::vector<std::string> shown;  // the chooser's visible check boxes and drop-down lists
+  int lists = 0;                   // its visible lists (family, style, size)
+  QTimer::singleShot(0, [&] {
+    QWidget* chooser = QApplication::activeModalWidget();
+    ASSERT_NE(chooser, nullptr);
+    for (QCheckBox* box : chooser->findChildren<QCheckBox*>())
+      if (box->isVisibleTo(chooser)) shown.push_back("check box " + box->text().toStdString());
+    for (QComboBox* list : chooser->findChildren<QComboBox*>())
+      if (list->isVisibleTo(chooser)) shown.push_back("drop-down list " + list->currentText().toStdString());
+    for (QLabel* label : chooser->findChildren<QLabel*>())
+      if (label->isVisibleTo(chooser) && qobject_cast<QComboBox*>(label->buddy()) != nullptr)
+        shown.push_back("label " + label->text().toStdString());
+    for (QListView* list : chooser->findChildren<QListView*>()) lists += list->isVisibleTo(chooser) ? 1 : 0;
+  });
+  char font[33] = "Courier New";
+  int32_t size = 10;
+  uint8_t bold = 0, italic = 0;
+  driver.queue(act::font("DejaVu Sans", 12));
+  EXPECT_EQ(0, FontDialog("Tools-Options-Fonts", 0, font, sizeof font, &size, &bold, &italic));
+  EXPECT_EQ(shown, std::vector<std::string>{});
+  EXPECT_EQ(lists, 3) << "the family, style and size lists";
+  EXPECT_STREQ("DejaVu Sans", font);
 }
 
 TEST_F(QtDevicesTest, APrintJobToThePdfPrinterWritesAPdfFile) {

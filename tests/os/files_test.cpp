@@ -408,6 +408,99 @@ TEST_F(KeptCopies, ARecordOfAnEarlierBuildIsStillOffered) {
   EXPECT_FALSE(std::filesystem::exists(record));
 }
 
+// A record as a save writes it, with the length and 64-bit FNV-1a sum of the old bytes and of
+// the new ones, and the copy's state ("0" being made, "1" whole) when it is given: records of the
+// build before this one have none.
+std::string record_of(const std::string& target, const std::string& copy, const std::string& old_bytes,
+                      const std::string& new_bytes, const char* state) {
+  auto digest = [](const std::string& bytes) {
+    uint64_t sum = 14695981039346656037ULL;
+    for (const char c : bytes) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(sum));
+    return std::to_string(bytes.size()) + '\0' + hex + '\0';
+  };
+  return target + '\0' + copy + '\0' + digest(old_bytes) + digest(new_bytes) +
+         (state != nullptr ? std::string(state) + '\0' : std::string());
+}
+
+// Whether a start offers a kept copy, by what its record says of it and what the copy and its
+// file hold: a copy goes, with its record, only when it is proven to have nothing to offer (its
+// file holds its bytes, the save finished with the copy still as made, or the copy was never
+// whole). A copy changed since it was made is offered. Records of the build before this one,
+// which do not say whether the copy was whole, are read too: a copy that is the start of the old
+// bytes its untouched file still holds was cut off while it was made.
+TEST_F(KeptCopies, ACopyGoesOnlyWhenProvenToHaveNothingToOffer) {
+  const std::string old_text = "the old text\n", new_text = "the new text\n";
+  struct Case {
+    const char* name;
+    const char* state;  // nullptr: a record of the build before
+    std::string copy, file;
+    bool offered;
+  };
+  const std::vector<Case> cases = {
+      {"whole, the file torn", "1", old_text, "the new", true},
+      {"whole, changed since, the file torn", "1", old_text + "the person's line\n", "the new", true},
+      {"whole, changed since, the file holding its new bytes", "1", "the person's text\n", new_text, true},
+      {"whole, the file holding its new bytes", "1", old_text, new_text, false},
+      {"whole, the file holding the copy's bytes", "1", "the person's text\n", "the person's text\n", false},
+      {"never whole", "0", "the old", "the new", false},
+      {"earlier, whole, the file torn", nullptr, old_text, "the new", true},
+      {"earlier, whole, the file holding its new bytes", nullptr, old_text, new_text, false},
+      {"earlier, cut off while made", nullptr, "the old", old_text, false},
+      {"earlier, changed since, the file untouched", nullptr, old_text + "the person's line\n", old_text, true},
+      {"earlier, shortened since, the file torn", nullptr, "the old", "the new", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = tmp.write("App.cls", c.file);
+    const std::string copy = tmp.write("App.cls.0000001a.kept", c.copy);
+    const std::string record = state + "/0000001a.record";
+    test::write_file(record, record_of(target, copy, old_text, new_text, c.state));
+    const std::vector<os::KeptCopy> offered = os::kept_copies();
+    EXPECT_EQ(offered.size(), c.offered ? 1u : 0u);
+    EXPECT_EQ(std::filesystem::exists(copy), c.offered);
+    EXPECT_EQ(std::filesystem::exists(record), c.offered);
+    if (c.offered) {
+      EXPECT_EQ(TempFolder::read(copy), c.copy);
+    }
+    EXPECT_EQ(TempFolder::read(target), c.file);
+    std::filesystem::remove(copy);
+    std::filesystem::remove(record);
+  }
+}
+
+// A record whose copy or file is out of reach (the folder away: a share not mounted yet) is left
+// as it is and not offered; once the folder is back, the copy is offered. A folder that is there
+// and holds no such copy ends the record. A copy kept in the state folder is offered only while
+// its file's folder is there.
+TEST_F(KeptCopies, ARecordOutOfReachIsKeptUntilItsFolderIsBack) {
+  const std::string folder = tmp.make_folder("share");
+  const std::string target = tmp.write("share/App.cls", "torn");
+  const std::string copy = tmp.write("share/App.cls.0000001b.kept", "old");
+  const std::string record = state + "/0000001b.record";
+  const std::string text = record_of(target, copy, "old", "new", "1");
+  test::write_file(record, text);
+  std::filesystem::rename(folder, folder + ".away");
+  EXPECT_TRUE(os::kept_copies().empty());
+  EXPECT_EQ(TempFolder::read(record), text);
+  std::filesystem::rename(folder + ".away", folder);
+  ASSERT_EQ(os::kept_copies().size(), 1u);
+
+  std::filesystem::remove(copy);
+  EXPECT_TRUE(os::kept_copies().empty());
+  EXPECT_FALSE(std::filesystem::exists(record));
+
+  const std::string in_state = tmp.write("quendrel/kept/App.cls.0000001c.kept", "old");
+  const std::string state_record = state + "/0000001c.record";
+  test::write_file(state_record, record_of(target, in_state, "old", "new", "1"));
+  std::filesystem::rename(folder, folder + ".away");
+  EXPECT_TRUE(os::kept_copies().empty());
+  EXPECT_TRUE(std::filesystem::exists(state_record) && std::filesystem::exists(in_state));
+  std::filesystem::rename(folder + ".away", folder);
+  EXPECT_EQ(os::kept_copies().size(), 1u);
+}
+
 TEST(FolderListing, EntriesAndAttributes) {
   TempFolder tmp;
   tmp.write("plain", "12345");

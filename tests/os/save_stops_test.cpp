@@ -58,12 +58,14 @@ TEST(SaveStops, OnlyTheTestsBuildHasTheHook) {
   EXPECT_NE(test::read_file(string(IDE_BUILD_DIR) + "/" + object).find("IDE_STOP_AT_STEP"), string::npos)
       << "the tests' build has no stop hook (scripts/build configures it with -DIDE_SAVE_STOPS=ON)";
 
-  std::vector<string> words = statement_words(test::read_file(source_folder() + "/scripts/ide"), "cmake -S . -B build-ide");
+  // The script names the source tree "$root" and its build folder "$build".
+  std::vector<string> words =
+      statement_words(test::read_file(source_folder() + "/scripts/ide"), "cmake -S \"$root\" -B \"$build\"");
   ASSERT_GT(words.size(), 5u) << "scripts/ide configures no build-ide";
   test::TempDir dir;
   for (string& word : words) {
-    if (word == ".") word = source_folder();
-    if (word == "build-ide") word = dir.path() + "/build-ide";
+    if (word == "\"$root\"") word = source_folder();
+    if (word == "\"$build\"") word = dir.path() + "/build-ide";
   }
   ASSERT_TRUE(ran(words, dir.path())) << "cmake could not configure the person's build";
   ASSERT_TRUE(ran({"cmake", "--build", dir.path() + "/build-ide", "--target", object}, dir.path()))

@@ -222,7 +222,7 @@ TEST_F(EditRemove, AClassLeavesTheUsesClausesAndWithTheBoxTicked_ItsFiles) {
                                      "'\n")),
             string::npos)
       << boxes()[0];
-  EXPECT_EQ(ide.read(util_), "class Util\r\n\r\nend class\r\n");
+  EXPECT_EQ(ide.read(util_), "class Util\n\nend class\n");
   for (const string& f : {helper_, helper_rc, helper_sym}) EXPECT_FALSE(exists(f)) << f;
   for (const string& row : rows()) EXPECT_NE(row, "Class *Helper*") << "the window was refreshed";
   EXPECT_EQ(ide.read(ide.file("prog/Demo.cls")), "class Demo\nUses Util\n\nend class\n");
@@ -289,7 +289,7 @@ TEST_F(EditRemove, ALibraryClassIsTakenOutOfTheProgramButNeverOffTheDisk) {
             string::npos)
       << seen.str();
   EXPECT_NE(line_of(seen.str(), "control checkbox2 ").find(" enabled=0 "), string::npos) << seen.str();
-  EXPECT_EQ(ide.read(util_), "class Util\r\nUses Helper\r\n\r\nend class\r\n");
+  EXPECT_EQ(ide.read(util_), "class Util\nUses Helper\n\nend class\n");
   EXPECT_TRUE(exists(shared));
 }
 
@@ -305,7 +305,7 @@ TEST_F(EditRemove, ResourceEntriesAndTheDialogsWindowFunction) {
   } cases[] = {
       {"DIALOG *Second*", callback_class, {tick("checkbox1"), confirm()},
        "Removed Second from '" + rc_ + "'\nRemoved public callback function Second() from '" + main_ + "'\n",
-       "class Demo\r\nUses Util\r\n\r\nend class\r\n"},
+       "class Demo\nUses Util\n\nend class\n"},
       {"DIALOG *Second*", plain_class, {tick("checkbox1"), confirm()},
        "Removed Second from '" + rc_ + "'\n\n", plain_class},
       {"DIALOG *Second*", callback_class, {confirm()}, "Removed Second from '" + rc_ + "'\n", callback_class},

@@ -155,20 +155,20 @@ TEST_F(UsesClause, NamesAreAddedAndRemovedAsWholeWords) {
     const char* operation;
     const char* name;
     bool changed;
-    const char* after;  // the source afterwards (CR LF line ends when rewritten)
+    const char* after;  // the source afterwards: only the clause's line changed
   } cases[] = {
       {"Main.cls", "Uses Dbutil Dbprint", "ADD", "dbutil", false, "class Main\nUses Dbutil Dbprint\nend\n"},
-      {"Main.cls", "Uses Dbutil Dbprint", "ADD", "Report", true, "class Main\r\nUses Dbutil Dbprint Report\r\nend\r\n"},
-      {"Main.cls", "Uses Dbutil Dbprint", "add", "Report", true, "class Main\r\nUses Dbutil Dbprint Report\r\nend\r\n"},
-      {"Main.cls", "", "ADD", "Report", true, "class Main\r\nUses Report\r\nend\r\n"},
+      {"Main.cls", "Uses Dbutil Dbprint", "ADD", "Report", true, "class Main\nUses Dbutil Dbprint Report\nend\n"},
+      {"Main.cls", "Uses Dbutil Dbprint", "add", "Report", true, "class Main\nUses Dbutil Dbprint Report\nend\n"},
+      {"Main.cls", "", "ADD", "Report", true, "class Main\nUses Report\nend\n"},
       {"Main.cls", "Uses Dbutil Dbprint", "DEL", "Db", false, "class Main\nUses Dbutil Dbprint\nend\n"},
-      {"Main.cls", "Uses Dbutil Dbprint", "DEL", "Dbprint", true, "class Main\r\nUses Dbutil\r\nend\r\n"},
-      {"Main.cls", "Uses Dbutil Dbprint", "Del", "DBUTIL", true, "class Main\r\nUses Dbprint\r\nend\r\n"},
-      {"Main.cls", "Uses Dbutil", "DEL", "Dbutil", true, "class Main\r\nend\r\n"},
-      {"Main.cls", "Uses A B A", "DEL", "A", true, "class Main\r\nUses B A\r\nend\r\n"},
+      {"Main.cls", "Uses Dbutil Dbprint", "DEL", "Dbprint", true, "class Main\nUses Dbutil\nend\n"},
+      {"Main.cls", "Uses Dbutil Dbprint", "Del", "DBUTIL", true, "class Main\nUses Dbprint\nend\n"},
+      {"Main.cls", "Uses Dbutil", "DEL", "Dbutil", true, "class Main\nend\n"},
+      {"Main.cls", "Uses A B A", "DEL", "A", true, "class Main\nUses B A\nend\n"},
       {"Main.cls", "", "DEL", "A", false, "class Main\nend\n"},
       {"Main.cls", "Uses A", "MOVE", "B", false, "class Main\nUses A\nend\n"},
-      {"MAIN.CLS", "Uses A", "ADD", "B", true, "class Main\r\nUses A B\r\nend\r\n"},
+      {"MAIN.CLS", "Uses A", "ADD", "B", true, "class Main\nUses A B\nend\n"},
       {"Main.txt", "Uses A", "ADD", "B", false, "class Main\nUses A\nend\n"},
   };
   for (const Case& c : cases) {
@@ -188,11 +188,17 @@ TEST_F(UsesClause, AClassOpenInTheCodeWindowIsSavedWithItsEditsAndTheDiskIsNotRe
   ASSERT_EQ(TEXTEDIT::EDITWNDGETFILENAME(code()), file);
   rt::SETTEXT(code(), "class Util\nUses Dbutil\nfunction Added\nend\n");
   rt::SETMODIFY(code(), true);
-  // What the disk holds now is not what the window holds: the window's text wins.
+  // What the disk holds now is not what the window holds, which has unsaved changes: the window's
+  // text wins once the person says so.
   ide.write("prog/Util.cls", "class Util\nUses Elsewhere\nend\n");
 
+  driver.queue(act::answer("Save over it"));
   EXPECT_TRUE(update(file, "ADD", "Report"));
-  const string saved = "class Util\r\nUses Dbutil Report\r\nfunction Added\r\nend\r\n";
+  ASSERT_EQ(screen().questions.size(), 1u);
+  EXPECT_NE(screen().questions[0].find("\"File Changed\" \"" + file + "\\nAnother program has changed this file"),
+            string::npos)
+      << screen().questions[0];
+  const string saved = "class Util\nUses Dbutil Report\nfunction Added\nend\n";
   EXPECT_EQ(ide.read(file), saved);
   EXPECT_EQ(rt::GETTEXT(code()), saved);
   EXPECT_FALSE(modified());

@@ -242,13 +242,16 @@ class PersonSession {
 
   bool ready() const { return failure.empty(); }
   XInput& x() { return *x_; }
+  // The program's environment for the session's X server, for a test that starts it itself.
+  std::vector<std::pair<const char*, const char*>> display_environment() const {
+    return {{"DISPLAY", display_.display.c_str()}, {"QT_QPA_PLATFORM", nullptr}};
+  }
 
   // Runs the program with `setup`, the rows and `end` (which should quit it); each row's act and
   // check run while the program waits for the person. The program's run as it ended.
   IdeRun run(const std::string& setup, const std::vector<PersonRow>& rows, const std::string& end) {
     std::string script = setup;
-    std::vector<std::pair<const char*, const char*>> env = {{"DISPLAY", display_.display.c_str()},
-                                                            {"QT_QPA_PLATFORM", nullptr}};
+    std::vector<std::pair<const char*, const char*>> env = display_environment();
     for (const auto& [name, value] : environment) env.emplace_back(name.c_str(), value.c_str());
     for (size_t i = 0; i < rows.size(); ++i)
       script += rows[i].before + "\nperson " + mark(i, "act") + "\n" + rows[i].after + "\nperson " +

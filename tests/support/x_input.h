@@ -296,8 +296,8 @@ class XInput {
     return true;
   }
 
-  // Types a text of plain characters (letters, digits and the punctuation of paths), each as its
-  // key, with Shift where the key needs it.
+  // Types a text of plain characters (letters, digits and the punctuation of paths and patterns),
+  // each as its key, with Shift where the key needs it.
   bool type(const std::string& text) {
     for (char c : text) {
       const std::string name = c == '/'   ? "slash"
@@ -306,6 +306,12 @@ class XInput {
                                : c == '_' ? "underscore"
                                : c == ' ' ? "space"
                                : c == ':' ? "colon"
+                               : c == ';' ? "semicolon"
+                               : c == '"' ? "quotedbl"
+                               : c == '[' ? "bracketleft"
+                               : c == ']' ? "bracketright"
+                               : c == '*' ? "asterisk"
+                               : c == '?' ? "question"
                                           : std::string(1, c);
       const KeySym sym = XStringToKeysym(name.c_str());
       const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);

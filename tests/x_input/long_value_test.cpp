@@ -51,7 +51,8 @@ TEST(LongValueByHand, ThePropertiesDialogRefusesACaptionTheButtonCannotHold) {
        "print propertiesdlg\nprint dialogdlg\n",
        [&](const Seen& seen) {
          test::box_shown(
-             "\"The value of 'Caption' is too long to be kept.\\nAt most 1024 characters can be kept there;")(seen);
+             "\"The value of 'Caption' is too long to be kept.\\nAt most 1024 bytes can be kept there (a character "
+             "outside ASCII takes two to four);")(seen);
          EXPECT_EQ(Printed::of(seen.printed, "propertiesdlg").value(kCaptionRow, "text"), letters)
              << "the dialog stays open with the value as typed";
          EXPECT_NE(new_button(seen).find("CAPTION=Pushbutton1\n"), std::string::npos) << new_button(seen);

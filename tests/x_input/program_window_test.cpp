@@ -2,7 +2,9 @@
 // Tools - Explore Resource File: Right opens a group and Left closes it, a double click opens or
 // closes a group, Enter or a double click on a dialog's row opens the dialog in the Dialog window
 // (a saved dialog is opened again by hand), Left on a dialog's row goes to its group, and a right
-// click shows the row's details.
+// click shows the row's details. On a program of classes: after Remove (Del and Enter), Program -
+// Add - Class and Program - Refresh the list keeps the keyboard, with the row next to the removed
+// one shown selected, so that Down and Del act on the row shown selected.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +20,7 @@ using test::Person;
 using test::PersonRow;
 using test::Printed;
 using test::Seen;
+using test::XInput;
 
 const char* const kForms =
     "Probe DIALOG\nBEGIN\n    NAME=Probe\n    TYPEOF=Dialog\n    POSITION=10 10 160 80\n    CAPTION=\"Probe\"\n"
@@ -127,6 +130,165 @@ TEST(ProgramWindowByHand, RowsOpenAndCloseAndOpenTheirItems) {
        dialog_opened(s.x(), rc)},
   };
   s.run("menu main tools_explore_rcfile\nfile " + quoted(rc) + "\n", rows, kQuit);
+}
+
+// ---- The list keeps the keyboard after the commands that refresh it ---------------------------
+
+// The person's key to whatever holds the keyboard: no window is brought forward for it.
+void key_as_is(Person& p, const std::string& chord) { EXPECT_TRUE(p.x.key(chord)) << chord; }
+
+// A key in the Program window, after a click on its list.
+void key_in_list(Person& p, const std::string& chord) { p.key(p.window("projecteditordlg"), chord); }
+
+// The menus shown (a tip, smaller, is no menu).
+std::size_t menus_shown(const XInput& x) {
+  std::size_t n = 0;
+  for (Window m : x.popups()) {
+    const test::XRect g = x.geometry(m);
+    if (g.width >= 40 && g.height >= 30) ++n;
+  }
+  return n;
+}
+
+// A key that opens a menu (the main window's Program menu by Alt+P from the Program window, a
+// submenu by its access key), waiting for the menu to show.
+void key_to_menu(Person& p, const std::string& chord, bool in_list) {
+  const std::size_t shown = menus_shown(p.x);
+  if (in_list)
+    key_in_list(p, chord);
+  else
+    key_as_is(p, chord);
+  EXPECT_TRUE(XInput::until([&] { return menus_shown(p.x) > shown; })) << chord << " opened no menu";
+}
+
+// Presses Del (which the list, or the window without a control taking the keys, answers with the
+// Remove dialog) until the Remove dialog shows, and closes it with Escape: the program takes the
+// keys again. Keys pressed while the program waits for the make tool of a refresh go nowhere, as
+// its windows take no input meanwhile.
+void until_taking_keys(Person& p) {
+  Window confirm = 0;
+  EXPECT_TRUE(XInput::until([&] {
+    key_as_is(p, "Delete");
+    return XInput::until([&] { return (confirm = p.x.by_role("confirmremovedlg")) != 0; }, 500);
+  })) << "Del opened no Remove dialog";
+  if (confirm == 0) return;
+  p.key(confirm, "Escape");
+  EXPECT_TRUE(p.x.wait_role_gone("confirmremovedlg")) << "the Remove dialog stayed after Escape";
+}
+
+// Waits for the shown box and presses Enter in it.
+void enter_in_box(Person& p) {
+  Window box = 0;
+  ASSERT_TRUE(XInput::until([&] { return (box = p.x.shown_box()) != 0; })) << "no box showed";
+  p.key(box, "Return");
+  EXPECT_TRUE(XInput::until([&] { return p.x.shown_box() == 0; })) << "the box stayed";
+}
+
+// Whether the Program window's list has the keyboard focus, waiting for it to come back there.
+bool list_has_focus(Person& p) {
+  return XInput::until([&] {
+    p.catch_up();
+    return p.focused == "projecteditordlg iconlist1";
+  });
+}
+
+// Del on a row of the list, and the Remove dialog's default button by Enter: the class goes,
+// and the box that says so is answered.
+void remove_by_keys(Person& p) {
+  key_in_list(p, "Delete");
+  const Window confirm = p.window("confirmremovedlg");
+  ASSERT_NE(confirm, 0u) << "Del opened no Remove dialog";
+  p.key(confirm, "Return");
+  EXPECT_TRUE(p.x.wait_role_gone("confirmremovedlg"));
+  enter_in_box(p);
+  until_taking_keys(p);
+}
+
+// Down moves from the row shown selected, and Del opens the Remove dialog of the row it reached.
+void down_and_delete(Person& p, int downs) {
+  for (int i = 0; i < downs; ++i) key_as_is(p, "Down");
+  key_as_is(p, "Delete");
+  EXPECT_NE(p.window("confirmremovedlg"), 0u) << "Del opened no Remove dialog";
+}
+
+// The program's classes, a row each after the main class: a class taken out of the program goes
+// from the main class's Uses clause and so from the list.
+const char* const kClasses[] = {"Alpha", "Beta", "Gamma", "Delta", "Omega"};
+
+TEST(ProgramWindowByHand, TheListKeepsTheKeyboardAfterRemoveAddAndRefresh) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  with_tools(s.dir, s.ide);
+  const std::string app = s.dir.file("App.cls");
+  std::string uses = "Uses";
+  for (const char* name : kClasses) {
+    uses += std::string(" ") + name;
+    test::write_file(s.dir.file(name) + ".cls", std::string("Quendrel class ") + name + "\r\n\r\nEnd class\r\n");
+  }
+  test::write_file(app, "Quendrel class App\r\n" + uses + "\r\n\r\nfunction main()\r\nend function\r\n\r\nEnd class\r\n");
+  test::write_file(s.dir.file("Extra.cls"), "Quendrel class Extra\r\n\r\nEnd class\r\n");
+  const std::string print = "print projecteditordlg\n";
+
+  // What the Remove dialog that Del opened names (it is cancelled), and the list then.
+  const std::string named = "print confirmremovedlg\nclick confirmremovedlg pushbutton1\n" + print;
+  auto offers = [](std::string klass, std::vector<std::string> rows, std::string selected) {
+    return [=](const Seen& seen) {
+      EXPECT_EQ(Printed::of(seen.printed, "confirmremovedlg").caption("label2"), "Class '" + klass + "'");
+      EXPECT_EQ(program_window(seen).items("iconlist1"), rows);
+      EXPECT_EQ(program_window(seen).value("iconlist1", "index"), selected);
+    };
+  };
+  auto row = [](const char* name) { return "Class \x02" + std::string(name) + "\x02 (" + name + ".cls)"; };
+  const std::string main_row = "Main Class \x02" "App\x02 (App.cls)";
+  const std::vector<PersonRow> rows = {
+      // Beta goes: Gamma takes its row and is shown selected; Down goes on to Delta, whose
+      // removal Del then offers.
+      {"Remove, then Down and Del act on the row shown selected", print,
+       [](Person& p) {
+         click_row(p, 2, 0);
+         key_in_list(p, "Down");
+         remove_by_keys(p);
+         EXPECT_TRUE(list_has_focus(p)) << "after Remove the focus is on " << p.focused;
+         down_and_delete(p, 1);
+       },
+       named, offers("Delta", {main_row, row("Alpha"), row("Gamma"), row("Delta"), row("Omega")}, "4")},
+      // The last row goes: the row before it is shown selected, and Del offers that one.
+      {"Remove of the last row, then Del acts on the row before it", print,
+       [](Person& p) {
+         click_row(p, 2, 20);
+         key_in_list(p, "End");
+         remove_by_keys(p);
+         EXPECT_TRUE(list_has_focus(p)) << "after Remove the focus is on " << p.focused;
+         down_and_delete(p, 0);
+       },
+       named, offers("Delta", {main_row, row("Alpha"), row("Gamma"), row("Delta")}, "4")},
+      // Program - Add - Class by the menu's keys: Extra joins the end of the list, and the list
+      // takes the keys again where they were.
+      {"Add Class, then Down and Del act on the row shown selected", print,
+       [&](Person& p) {
+         click_row(p, 2, 40);
+         key_to_menu(p, "alt+p", true);
+         key_to_menu(p, "a", false);
+         p.answer_new([&] { key_as_is(p, "c"); }, "Return", s.dir.file("Extra.cls"));
+         until_taking_keys(p);
+         EXPECT_TRUE(list_has_focus(p)) << "after Add Class the focus is on " << p.focused;
+         down_and_delete(p, 1);
+       },
+       named, offers("Gamma", {main_row, row("Alpha"), row("Gamma"), row("Delta"), row("Extra")}, "3")},
+      // Program - Refresh by the menu's keys.
+      {"Refresh, then Down and Del act on the row shown selected", print,
+       [](Person& p) {
+         click_row(p, 2, 60);
+         key_to_menu(p, "alt+p", true);
+         key_as_is(p, "f");
+         EXPECT_TRUE(XInput::until([&] { return menus_shown(p.x) == 0; })) << "F chose nothing in the Program menu";
+         until_taking_keys(p);
+         EXPECT_TRUE(list_has_focus(p)) << "after Refresh the focus is on " << p.focused;
+         down_and_delete(p, 2);
+       },
+       named, offers("Delta", {main_row, row("Alpha"), row("Gamma"), row("Delta"), row("Extra")}, "4")},
+  };
+  s.run("menu main file_open\nfile " + quoted(app) + "\n", rows, kQuit);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // the person chooses and types, and refuse a symbol count out of range at OK; a letter typed in
 // a trace level of the debugger options turns into 0, and New... and Remove add and remove a
 // breakpoint; clearing Syntax colouring in the editor options disables the colour controls, and
-// OK refuses a backup interval out of range; the resource file tester lists the file chosen with
+// OK refuses a backup interval out of range; the paths options refuse at OK a folder the
+// settings cannot hold whole; the resource file tester lists the file chosen with
 // Files... and tests it at Test All; the menu editor turns a letter in Checked into 0, and
 // indents and adds items at its buttons.
 #include <gtest/gtest.h>
@@ -117,6 +118,15 @@ TEST(ToolOptionWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
          refused_at("editoroptionsdlg", "pushbutton1")(p);
        },
        "", box_shown("should be between 0 and 60.")},
+
+      // -- Tools - Options - Paths ----------------------------------------------------------------
+      {"Paths: OK with a double quote in the inherited class folders says why and stays open",
+       "menu main tools_options_paths\nprint pathsoptionsdlg\n",
+       [](Person& p) {
+         p.fill("pathsoptionsdlg", "edit1", "/lib;/say\"so");
+         refused_at("pathsoptionsdlg", "pushbutton1")(p);
+       },
+       "", box_shown("cannot be kept. Its name holds a double quote")},
 
       // -- Tools - Test Resource File -------------------------------------------------------------
       {"Resource file tester: Files... lists the file chosen",

@@ -47,7 +47,7 @@ class HeadlessBackend : public Backend {
   std::vector<std::string> printers() override { return printer_names; }
   Size page_size() override { return Size{794, 1123}; }  // A4 at 96 dots per inch
   int32_t dpi() override { return 96; }
-  bool start_job(const std::string& printer, int32_t copies) override;
+  bool start_job(const std::string& printer, int32_t copies, const std::string& file) override;
   void new_page() override;
   void end_job() override;
 
@@ -71,6 +71,7 @@ class HeadlessBackend : public Backend {
   struct PrintJob {
     std::string printer;
     int32_t copies = 1;
+    std::string file;  // the file the print dialog named
     std::vector<std::vector<std::string>> pages;
     bool finished = false;
   };

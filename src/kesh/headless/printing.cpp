@@ -5,12 +5,13 @@
 
 namespace kesh {
 
-bool HeadlessBackend::start_job(const std::string& printer, int32_t copies) {
+bool HeadlessBackend::start_job(const std::string& printer, int32_t copies, const std::string& file) {
   if (std::find(printer_names.begin(), printer_names.end(), printer) == printer_names.end())
     return false;
   PrintJob job;
   job.printer = printer;
   job.copies = copies;
+  job.file = file;
   job.pages.emplace_back();
   jobs.push_back(std::move(job));
   return true;

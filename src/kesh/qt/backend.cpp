@@ -62,16 +62,20 @@ namespace {
 // captions come out a pixel or a few wider than they were designed. The setting is read when
 // the toolkit reads its first font on this thread (the one all text is measured and drawn on);
 // it is made before any other thread runs and put back afterwards, so that the programs the
-// environment starts see the person's own setting. A choice of the person's own stays.
+// environment starts see the person's own setting. A choice of the person's own stays. The mark
+// font is given to the toolkit meanwhile: reading it is the toolkit's first read of a font.
 void use_classic_hinting() {
   static bool done = false;
   if (done) return;
   done = true;
   const char* set = std::getenv("FREETYPE_PROPERTIES");
   const std::string was = set != nullptr ? set : "";
-  if (was.find("interpreter-version") != std::string::npos) return;
-  ::setenv("FREETYPE_PROPERTIES", (was + (was.empty() ? "" : " ") + "truetype:interpreter-version=35").c_str(), 1);
+  const bool own = was.find("interpreter-version") != std::string::npos;
+  if (!own)
+    ::setenv("FREETYPE_PROPERTIES", (was + (was.empty() ? "" : " ") + "truetype:interpreter-version=35").c_str(), 1);
+  qt::use_byte_marks();
   (void)QFontMetrics(QFont(QStringLiteral("Liberation Sans"))).horizontalAdvance(QLatin1Char('x'));
+  if (own) return;
   if (set != nullptr)
     ::setenv("FREETYPE_PROPERTIES", was.c_str(), 1);
   else
@@ -142,6 +146,18 @@ QApplication* application() {
 bool display_present() { return named("QT_QPA_PLATFORM") || named("WAYLAND_DISPLAY") || named("DISPLAY"); }
 
 }  // namespace
+
+std::unique_ptr<Backend> choose_backend_for_person() {
+  if (!display_present() && !named("KESH_BACKEND")) {
+    std::fprintf(stderr,
+                 "%s: no display is named (neither DISPLAY nor WAYLAND_DISPLAY is set); set DISPLAY or "
+                 "WAYLAND_DISPLAY to the display to show the windows on, or run a script of actions (KESH_SCRIPT) "
+                 "with KESH_BACKEND=headless or QT_QPA_PLATFORM=offscreen (see the README)\n",
+                 program_invocation_short_name);
+    os::exit_process(NO_DISPLAY_EXIT_CODE);
+  }
+  return choose_backend();
+}
 
 void register_qt_backend() {
   static bool registered = false;
@@ -465,6 +481,7 @@ QtBackend::~QtBackend() {
   stack_watch_.reset();
   windows_.clear();
   delete notifier_;
+  delete end_notifier_;
   delete timer_;
   qApp->removeEventFilter(input_.get());
   if (current == this) current = nullptr;
@@ -694,6 +711,17 @@ void QtBackend::requests_arrive_at(int fd) {
   notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
   QObject::connect(notifier_, &QSocketNotifier::activated, [this] {
     model().serve_one(0);
+    woken_ = true;
+  });
+}
+
+void QtBackend::end_signals_arrive_at(int fd) {
+  delete end_notifier_;
+  end_notifier_ = nullptr;
+  if (fd < 0) return;
+  end_notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
+  QObject::connect(end_notifier_, &QSocketNotifier::activated, [this] {
+    model().act_on_end_signal();
     woken_ = true;
   });
 }

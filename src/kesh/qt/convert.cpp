@@ -1,10 +1,9 @@
 // Conversions between the model's values and the toolkit's: texts, colours, fonts, pictures.
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMimeData>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -17,47 +16,86 @@
 
 #include "kesh/bitmap.h"
 #include "kesh/qt/qt.h"
+#include "kesh/utf8.h"
 #include "kesh/util.h"
 #include "os/files.h"
 
 namespace kesh::qt {
 
+namespace {
+
+// A byte that starts no UTF-8 character is held in a widget's text as one character of the
+// private-use range U+F780-U+F7FF: U+F700 and the byte's value. The mark font (marks.cpp) draws
+// it as the Code window marks such a byte.
+constexpr char16_t STAND_IN_BASE = 0xF700;
+constexpr char16_t FIRST_STAND_IN = 0xF780, LAST_STAND_IN = 0xF7FF;
+
+bool is_stand_in(char16_t unit) { return unit >= FIRST_STAND_IN && unit <= LAST_STAND_IN; }
+
+// The length of the character that starts at `at` as a widget holds it: a UTF-8 character is
+// one character there, except one that is itself in the stand-ins' range, whose bytes are held
+// one by one, as stand-ins, so that no text reads back as another. 0 for a byte held alone.
+std::size_t shown_whole(std::string_view bytes, std::size_t at) {
+  const std::size_t length = utf8_char_at(bytes, at);
+  // U+F780-U+F7FF is EF 9E 80 to EF 9F BF.
+  if (length == 3 && static_cast<unsigned char>(bytes[at]) == 0xEF &&
+      (static_cast<unsigned char>(bytes[at + 1]) & 0xFE) == 0x9E)
+    return 0;
+  return length;
+}
+
+// The bytes as text, each byte that `whole` does not take as part of a character added by `alone`.
+template <typename Whole, typename Alone>
+QString text_with(std::string_view bytes, Whole whole, Alone alone) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  std::size_t run = 0;  // start of the run of whole UTF-8 characters not yet added
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t length = whole(bytes, at);
+    if (length > 0) {
+      at += length;
+      continue;
+    }
+    text += QString::fromUtf8(bytes.data() + run, static_cast<qsizetype>(at - run));
+    alone(text, static_cast<unsigned char>(bytes[at]));
+    run = ++at;
+  }
+  text += QString::fromUtf8(bytes.data() + run, static_cast<qsizetype>(bytes.size() - run));
+  return text;
+}
+
+}  // namespace
+
 QString qstr(std::string_view bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return text_with(bytes, shown_whole,
+                 [](QString& text, unsigned char byte) { text += QChar(static_cast<char16_t>(STAND_IN_BASE + byte)); });
 }
 
 std::string bytes_of(const QString& text) {
-  QByteArray utf8 = text.toUtf8();
-  return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()));
+  qsizetype run = 0;  // start of the run of characters not yet added
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    const char16_t unit = text[at].unicode();
+    if (!is_stand_in(unit)) continue;
+    const QByteArray utf8 = QStringView(text).mid(run, at - run).toUtf8();
+    bytes.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    bytes += static_cast<char>(unit - STAND_IN_BASE);
+    run = at + 1;
+  }
+  const QByteArray utf8 = QStringView(text).mid(run).toUtf8();
+  bytes.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  return bytes;
 }
 
-std::size_t utf8_char_at(std::string_view bytes, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  char32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (bytes.size() - at < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (byte(at + i) & 0x3F);
-  }
-  if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))) return 0;
-  if (code >= 0xD800 && code <= 0xDFFF) return 0;
-  return length;
+QString readable(std::string_view bytes) {
+  return text_with(bytes, utf8_char_at, [](QString& text, unsigned char byte) {
+    text += QStringLiteral("[x") + QString::number(byte, 16).toUpper() + QLatin1Char(']');
+  });
 }
+
+std::size_t utf8_char_at(std::string_view bytes, std::size_t at) { return kesh::utf8_char_at(bytes, at); }
 
 namespace {
 
@@ -66,22 +104,7 @@ constexpr const char* BYTES_TYPE = "application/x-ide-bytes";
 // The bytes as text for other programs: UTF-8 characters as themselves, a lone byte as the
 // Latin-1 character of its value.
 QString text_for_others(std::string_view bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  std::size_t run = 0;  // start of the run of whole UTF-8 characters not yet added
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t length = utf8_char_at(bytes, at);
-    if (length > 0) {
-      at += length;
-      continue;
-    }
-    text += qstr(bytes.substr(run, at - run));
-    text += QChar(static_cast<unsigned char>(bytes[at]));
-    run = ++at;
-  }
-  text += qstr(bytes.substr(run));
-  return text;
+  return text_with(bytes, utf8_char_at, [](QString& text, unsigned char byte) { text += QChar(byte); });
 }
 
 }  // namespace
@@ -214,7 +237,9 @@ namespace {
 QFont make_font(const Font& font) {
   QFont f;
   const QString family = qstr(font.name);
-  f.setFamily(installed_family(family));
+  // A byte that starts no UTF-8 character is drawn from the mark font, every other character
+  // from the family named.
+  f.setFamilies({installed_family(family), mark_family()});
   // Families this system lacks fall back to one of the same kind.
   switch (kind_of(family.toLower())) {
     case Kind::Mono: f.setStyleHint(QFont::TypeWriter); break;
@@ -298,22 +323,30 @@ QImage picture_image(std::string_view bytes) {
 
 QImage object_picture(const Window& w, const Object& o) {
   if (!o.picture.empty()) return picture_image(o.picture);
-  std::string name = o.property("PICTURE");
+  std::string name = os::native_path(o.property("PICTURE"));
   if (name.empty()) return {};
-  const QString path = qstr(os::native_path(name));
-  QFileInfo info(path);
-  if (info.isRelative() && !w.file.empty()) {
-    QFileInfo beside(QFileInfo(qstr(w.file)).absolutePath() + QLatin1Char('/') + path);
-    if (beside.exists()) info = beside;
+  if (name.front() != '/' && !w.file.empty()) {
+    const std::string file = os::native_path(w.file);
+    const std::size_t slash = file.find_last_of('/');
+    const std::string beside = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + name;
+    if (os::file_info(beside).exists) name = beside;
   }
-  return file_picture(info.filePath());
+  return file_picture(name);
 }
 
-QImage file_picture(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = f.read(static_cast<qint64>(MAX_PICTURE_FILE));
-  return picture_image(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+QImage file_picture(std::string_view name) {
+  // Read through the file layer: a name is bytes, which the toolkit's files would take as UTF-8.
+  os::File f;
+  if (f.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0) return {};
+  std::string bytes(std::min(static_cast<std::size_t>(std::max<int64_t>(f.size(), 0)), MAX_PICTURE_FILE), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const int64_t n = f.read(bytes.data() + got, static_cast<int64_t>(bytes.size() - got));
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return picture_image(bytes);
 }
 
 int32_t point_value(int x, int y) {

@@ -1,19 +1,25 @@
 // Boxes and common dialogs: the toolkit's own message box, input dialog (a list view for the
-// list box), file, font, colour and print dialogs, and dragging a rectangle over a window.
+// list box), font, colour and print dialogs, the environment's own file dialog
+// (file_dialog.cpp), and dragging a rectangle over a window.
 //
 // Each is modal over the model's active window. When the script standing in for the person gives
 // the answer (stand_in.h), the dialog is shown all the same: a message, input or list box gets
 // the answer as the person gives it (its text typed, its item chosen, its button pressed); a
 // common dialog is closed again and the script's choice is the answer.
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -63,7 +69,7 @@ QMessageBox::Icon icon_of(int32_t flags) {
 
 BoxReply message_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) {
   QMessageBox box(parent);
-  box.setWindowTitle(qstr(r.title));
+  box.setWindowTitle(readable(r.title));
   box.setText(qstr(r.text));
   box.setIcon(icon_of(r.flags));
   std::vector<QPushButton*> buttons;
@@ -113,7 +119,7 @@ QListView* chooser_list(QInputDialog& dialog, QDialogButtonBox* box) {
 BoxReply input_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) {
   const bool list = r.kind == BoxRequest::Kind::List;
   QInputDialog dialog(parent);
-  dialog.setWindowTitle(qstr(r.title));
+  dialog.setWindowTitle(readable(r.title));
   dialog.setLabelText(qstr(r.text));
   if (list) {
     QStringList items;
@@ -123,6 +129,7 @@ BoxReply input_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) 
     dialog.setComboBoxEditable(false);
   } else {
     dialog.setTextValue(qstr(r.input));
+    if (auto* line = dialog.findChild<QLineEdit*>()) carry_bytes(line);
   }
   if (!r.buttons.empty()) dialog.setOkButtonText(qstr(r.buttons[0]));
   if (r.buttons.size() > 1) dialog.setCancelButtonText(qstr(r.buttons[1]));
@@ -152,36 +159,15 @@ BoxReply input_box(QWidget* parent, const BoxRequest& r, const BoxReply* given) 
   }) : std::function<void()>());
   BoxReply reply;
   reply.button = pressed;
-  // A list box gives the item of its chosen row, none when no row is chosen.
-  if (pressed != 0 && rows != nullptr)
-    reply.text = rows->currentIndex().isValid() && rows->selectionModel()->hasSelection()
-                     ? bytes_of(rows->currentIndex().data().toString())
-                     : std::string();
-  else if (pressed != 0)
+  // A list box gives the item of its chosen row (the item's own bytes, not the row as shown),
+  // none when no row is chosen.
+  if (pressed != 0 && rows != nullptr) {
+    const int row = rows->currentIndex().isValid() && rows->selectionModel()->hasSelection() ? rows->currentIndex().row() : -1;
+    reply.text = row >= 0 && row < static_cast<int>(r.items.size()) ? r.items[static_cast<std::size_t>(row)] : std::string();
+  } else if (pressed != 0) {
     reply.text = bytes_of(dialog.textValue());
-  return reply;
-}
-
-// A file pattern ("*.rc", "C:\work\*.cls", "/home/me/new.cls") as a folder and a name.
-std::pair<QString, QString> split_pattern(const std::string& pattern) {
-  QString p = qstr(pattern);
-  p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-  if (slash < 0) return {QString(), p};
-  return {p.left(slash + 1), p.mid(slash + 1)};
-}
-
-// "Resource files (*.rc)|*.rc|All files|*.*|" as the toolkit's name filters.
-QStringList name_filters(const std::string& filter) {
-  const QStringList parts = qstr(filter).split(QLatin1Char('|'));
-  QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    if (parts[i].isEmpty() && patterns.isEmpty()) continue;
-    out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
   }
-  return out;
+  return reply;
 }
 
 // Follows the person's drag of a rectangle in a client area: pressed inside it, the rectangle
@@ -344,6 +330,19 @@ void keep_style_across_families(QFontDialog& dialog, bool bold, bool italic) {
       Qt::QueuedConnection);
 }
 
+// A font is its family, size, boldness and slant: the dialog's effects (strikeout, underline)
+// and its writing system, which no font keeps, are not offered. They are the dialog's check
+// boxes and the list beside the family lists, and the label that names that list.
+void offer_only_kept_choices(QFontDialog& dialog) {
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+    box->hide();
+    if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget())) group->hide();
+  }
+  for (QComboBox* list : dialog.findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly)) list->hide();
+  for (QLabel* label : dialog.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (qobject_cast<QComboBox*>(label->buddy()) != nullptr) label->hide();
+}
+
 }  // namespace
 
 BoxReply QtBackend::box(const BoxRequest& r, const BoxReply* given) {
@@ -364,40 +363,7 @@ void QtBackend::fatal_box(const std::string& caption, const std::string& text) {
 }
 
 std::optional<std::string> QtBackend::choose_file(const FileRequest& r, const std::optional<std::string>* given) {
-  QFileDialog dialog(active_frame(), qstr(r.title));
-  if (given != nullptr) dialog.setOption(QFileDialog::DontUseNativeDialog);
-  auto [folder, name] = split_pattern(r.pattern);
-  switch (r.kind) {
-    case FileRequest::Kind::Open:
-      dialog.setFileMode((r.flags & 0x10) != 0 ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-      break;
-    case FileRequest::Kind::Save:
-      dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setFileMode(QFileDialog::AnyFile);
-      break;
-    case FileRequest::Kind::Folder:
-      dialog.setFileMode(QFileDialog::Directory);
-      dialog.setOption(QFileDialog::ShowDirsOnly);
-      folder = qstr(r.pattern);
-      name.clear();
-      break;
-  }
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
-  QStringList filters = name_filters(r.filter);
-  const bool wildcard = name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-  if (filters.isEmpty() && wildcard) filters << name;
-  if (!filters.isEmpty()) dialog.setNameFilters(filters);
-  if (!wildcard && !name.isEmpty()) dialog.selectFile(name);
-  return choose<std::string>(
-      dialog, given,
-      [&]() -> std::optional<std::string> {
-        const QStringList files = dialog.selectedFiles();
-        if (files.isEmpty()) return std::nullopt;
-        if (r.kind != FileRequest::Kind::Open || (r.flags & 0x10) == 0) return bytes_of(files.front());
-        std::string all;
-        for (const QString& f : files) all += bytes_of(f) + "\n";
-        return all;
-      });
+  return ask_file(active_frame(), r, given);
 }
 
 std::optional<Font> QtBackend::choose_font(const std::string& title, int32_t, const Font& initial,
@@ -405,7 +371,8 @@ std::optional<Font> QtBackend::choose_font(const std::string& title, int32_t, co
   Font start = initial;
   if (start.name.empty()) start = default_font();
   QFontDialog dialog(qfont(start), active_frame());
-  dialog.setWindowTitle(qstr(title));
+  dialog.setWindowTitle(readable(title));
+  offer_only_kept_choices(dialog);
   keep_style_across_families(dialog, start.bold, start.italic);
   return choose<Font>(
       dialog, given,
@@ -418,7 +385,7 @@ std::optional<Font> QtBackend::choose_font(const std::string& title, int32_t, co
 std::optional<int32_t> QtBackend::choose_colour(const std::string& title, int32_t, int32_t initial,
                                                 const std::optional<int32_t>* given) {
   QColorDialog dialog(qcolour(initial), active_frame());
-  dialog.setWindowTitle(qstr(title));
+  dialog.setWindowTitle(readable(title));
   return choose<int32_t>(
       dialog, given,
       [&]() -> std::optional<int32_t> { return colour_of(dialog.selectedColor()); });
@@ -428,26 +395,33 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
                                                      const PrintChoice& initial,
                                                      const std::optional<PrintChoice>* given) {
   QPrinter printer;
-  if (QPrinterInfo::availablePrinterNames().contains(qstr(initial.printer)))
+  // Printing to a file, the dialog proposes this one (the person may type another).
+  const QString proposed =
+      initial.file.empty() ? QDir::homePath() + QStringLiteral("/print.pdf") : qstr(initial.file);
+  if (QPrinterInfo::availablePrinterNames().contains(qstr(initial.printer))) {
     printer.setPrinterName(qstr(initial.printer));
-  else
+  } else {
     printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(proposed);
+  }
   if (initial.copies > 0) printer.setCopyCount(initial.copies);
   if (initial.from_page > 0 && initial.to_page >= initial.from_page)
     printer.setFromTo(initial.from_page, initial.to_page);
   printer.setCollateCopies(initial.collate != 0);
   printer.setPageOrientation(initial.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPrintDialog dialog(&printer, active_frame());
-  dialog.setWindowTitle(qstr(title));
+  dialog.setWindowTitle(readable(title));
   if ((flags & PRINT_DIALOG_SELECTION) != 0) {
     dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
     if (initial.selection) dialog.setPrintRange(QAbstractPrintDialog::Selection);
   }
-  return choose<PrintChoice>(
+  std::optional<PrintChoice> chosen = choose<PrintChoice>(
       dialog, given,
       [&]() -> std::optional<PrintChoice> {
         PrintChoice c;
-        c.printer = printer.outputFormat() == QPrinter::PdfFormat ? std::string("PDF") : bytes_of(printer.printerName());
+        const bool to_file = printer.outputFormat() == QPrinter::PdfFormat;
+        c.printer = to_file ? std::string("PDF") : bytes_of(printer.printerName());
+        if (to_file) c.file = bytes_of(printer.outputFileName());
         c.copies = printer.copyCount();
         c.from_page = printer.fromPage();
         c.to_page = printer.toPage();
@@ -456,6 +430,9 @@ std::optional<PrintChoice> QtBackend::choose_printer(const std::string& title, i
         c.selection = dialog.printRange() == QAbstractPrintDialog::Selection;
         return c;
       });
+  // The script's choice of the file printer takes the file the dialog showed.
+  if (given != nullptr && chosen && chosen->printer == "PDF" && chosen->file.empty()) chosen->file = bytes_of(proposed);
+  return chosen;
 }
 
 std::optional<Rect> QtBackend::track_rect(const Window& w, int32_t, int32_t handle, Size least, const Rect& rect,

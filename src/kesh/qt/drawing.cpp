@@ -57,7 +57,7 @@ QImage op_picture(const DrawOp& op) {
   if (!op.picture.empty()) return picture_image(op.picture);
   if (op.text.empty()) return {};
   // A file named as the language names files ("\" or "/" between folders).
-  return file_picture(qstr(os::native_path(op.text)));
+  return file_picture(op.text);
 }
 
 // Gives the painter the pen, brush or font unless it holds it already.

@@ -1,6 +1,8 @@
-// Printing: the system's printers and "PDF", which writes each job to a new PDF file in
-// pdf_folder (the user's documents folder unless set). A job's page is drawn in pixels at 96
-// dots per inch from the top left corner of the printable area.
+// Printing: the system's printers and "PDF", which writes a job to the file the print dialog
+// named, as a save (a job that fails or is ended half-way leaves that file as it was), or, when
+// none was named, to a new PDF file in pdf_folder (the user's documents folder unless set). A
+// job's page is drawn in pixels at 96 dots per inch from the top left corner of the printable
+// area.
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -55,23 +57,33 @@ Size QtBackend::page_size() {
   return Size{page.width(), page.height()};
 }
 
-bool QtBackend::start_job(const std::string& printer, int32_t copies) {
+bool QtBackend::start_job(const std::string& printer, int32_t copies, const std::string& file) {
   const std::vector<std::string> known = printers();
   if (std::find(known.begin(), known.end(), printer) == known.end()) return false;
   end_job();
   auto job = std::make_unique<Job>();
   if (printer == PDF) {
-    const QString file = new_pdf(pdf_folder);
-    if (file.isEmpty()) return false;
     job->printer.setOutputFormat(QPrinter::PdfFormat);
-    job->printer.setOutputFileName(file);
-    job->file = bytes_of(file);
+    if (file.empty()) {
+      const QString made = new_pdf(pdf_folder);
+      if (made.isEmpty()) return false;
+      job->printer.setOutputFileName(made);
+      job->file = bytes_of(made);
+    } else {
+      // The toolkit writes the new file through the open file's own name.
+      if (job->replacement.begin_native(file, job->written) != 0) return false;
+      job->printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(job->written.descriptor()));
+      job->file = file;
+    }
   } else {
     job->printer.setPrinterName(qstr(printer));
   }
   job->printer.setCopyCount(std::max(copies, 1));
   if (!job->painter.begin(&job->printer)) {
-    if (!job->file.empty()) QFile::remove(qstr(job->file));
+    if (job->written.is_open())
+      job->replacement.abandon(job->written);
+    else if (!job->file.empty())
+      QFile::remove(qstr(job->file));
     return false;
   }
   const double scale = job->printer.resolution() / 96.0;
@@ -89,7 +101,9 @@ void QtBackend::new_page() {
 void QtBackend::end_job() {
   if (!job_) return;
   job_->painter.end();
-  if (!job_->file.empty()) last_pdf = job_->file;
+  // A named file takes the job's pages only now; when it cannot, it stays as it was.
+  const bool written = !job_->written.is_open() || job_->replacement.commit(job_->written) == 0;
+  if (written && !job_->file.empty()) last_pdf = job_->file;
   job_.reset();
 }
 

@@ -28,9 +28,11 @@
 // (stand_in.h). Boxes and common dialogs are the toolkit's own; a scripted answer is given to
 // the real dialog as the person would give it.
 //
-// Text: the model's texts are bytes, shown as UTF-8. Positions in edit controls are translated
-// between the model's bytes (with CR LF in a multi-line edit) and the widget's characters; an
-// editor window keeps the model's bytes as they are, so its positions are the model's numbers.
+// Text: the model's texts are bytes, shown as UTF-8, a byte that starts no UTF-8 character as a
+// mark of its own (qstr). Positions in edit controls are translated between the model's bytes
+// (with CR LF in a multi-line edit) and the widget's characters; an editor window keeps the
+// model's bytes as they are, so its positions are the model's numbers. A file name goes to and
+// from the file dialogs as the model's bytes.
 #pragma once
 
 #include <QColor>
@@ -56,6 +58,7 @@
 #include <vector>
 
 #include "kesh/backend.h"
+#include "os/files.h"
 
 class QObject;
 class QSocketNotifier;
@@ -74,8 +77,20 @@ class QMimeData;
 namespace kesh::qt {
 
 // ---- Conversions (convert.cpp) --------------------------------------------------------------
+// The model's bytes as a widget's text and back, exactly: each UTF-8 character is itself, and a
+// byte that starts none (a single-byte system's accent) is one character of its own, which the
+// mark font draws as the Code window marks that byte (marks.cpp). bytes_of(qstr(b)) is b for
+// every b; a text that leaves the environment (a file name, the clipboard, another program) is
+// made of the model's bytes, never of these characters.
 QString qstr(std::string_view bytes);
 std::string bytes_of(const QString& text);
+// The bytes as text for what another program draws (the window manager's title bar), where the
+// mark font is not: a byte that starts no UTF-8 character as "[xE9]". Not read back.
+QString readable(std::string_view bytes);
+// The mark font's family, and its start: the font given to the toolkit (marks.cpp). Called once
+// the application is made.
+const QString& mark_family();
+void use_byte_marks();
 // The length of the UTF-8 character that starts at byte `at` (1 to 4), 0 when the byte there
 // starts none: a lone byte 0x80-0xFF (a single-byte system's accent), a sequence cut short,
 // overlong, or naming a surrogate or a code point past U+10FFFF.
@@ -97,8 +112,8 @@ QImage picture_image(std::string_view bytes);
 // The picture an object shows: its picture bytes, else the file its PICTURE property names
 // (beside its window's resource file when the name has no folder).
 QImage object_picture(const Window& w, const Object& o);
-// The picture in a file (a POSIX path), as picture_image reads its bytes.
-QImage file_picture(const QString& path);
+// The picture in a file (a name as the language writes it), as picture_image reads its bytes.
+QImage file_picture(std::string_view name);
 // The mouse position as an event's value: x in the low, y in the high 16 bits.
 int32_t point_value(int x, int y);
 
@@ -188,18 +203,28 @@ class TextField {
   virtual QString text() const = 0;
   virtual void set_text(const QString& text) = 0;
   virtual std::pair<int, int> selection() const = 0;  // start and length in the widget
+  virtual int caret() const = 0;                      // where the caret is in the widget
   virtual void select(int start, int length) = 0;
   // The person changed the text, or moved the caret or the selection.
   void changed();
   void moved();
+  // The widget's text as the model holds it: a line feed as CR LF in a multi-line edit.
+  std::string model_bytes(const QString& text) const;
+  // The model's text as the widget holds it: a multi-line edit shows a CR LF as a line feed.
+  QString widget_text(std::string_view model) const;
 
  private:
-  QString widget_text(std::string_view model) const;
+  // The model's byte offset of a place in shown_.
+  std::size_t model_at(qsizetype at) const;
   View& view_;
   bool crlf_;
-  QString shown_;  // the text as the model has it, as far as the model knows
+  QString shown_;      // the text as the model has it, as far as the model knows
+  std::string model_;  // the model's bytes of shown_
 };
 
+// Makes a one-line field's copying, cutting, pasting and dropping of text carry its bytes whole
+// (mime_of_bytes, bytes_of_mime), as the Code window's do (edits.cpp); line_field does it too.
+void carry_bytes(QLineEdit* line);
 std::unique_ptr<TextField> line_field(View& view, QLineEdit* line);
 // A scroll area's bars as a SCROLLBARS value gives them: 1 horizontal, 2 vertical, 3 both.
 void set_scroll_bars(QAbstractScrollArea* area, int bars);
@@ -211,6 +236,13 @@ std::unique_ptr<View> make_list(WindowView& window, const Window& w, const Objec
 // was; Home, End, PageUp and PageDown go where they go from a current row when it has none.
 void take_list_keys(QAbstractItemView* view);
 std::unique_ptr<View> make_static(WindowView& window, const Window& w, const Object& o);
+
+// Asks for a file, several files or a folder in the environment's own file dialog
+// (file_dialog.cpp): the names chosen as the model's bytes (several files a line each), none when
+// cancelled. With the script's answer given, the dialog is shown and closed again, and that
+// answer is the one.
+std::optional<std::string> ask_file(QWidget* parent, const FileRequest& request,
+                                    const std::optional<std::string>* given);
 
 // Whether the caption a label, button, check box, radio button or group box holds shows whole in
 // its widget as laid out now (true for other widgets).
@@ -356,6 +388,8 @@ class WindowView {
  private:
   void show_window(const Window& w);
   void show_geometry(const Window& w);
+  // Enables or disables the window as the model has it, keeping which control has the focus.
+  void show_enabled(const Window& w);
   // Shows the title, frame flags, colours and font; true when the size of what surrounds the
   // client area may have changed (another font, other flags or border).
   bool show_frame_look(const Window& w);
@@ -383,6 +417,8 @@ class WindowView {
   std::optional<std::pair<QColor, QColor>> held_colours_;
   // The property list and topmost flag the frame's flags were last made from.
   std::optional<std::pair<std::string, bool>> shaped_by_;
+  // The control that had the keyboard focus in the window when it was disabled.
+  QPointer<QWidget> focus_while_disabled_;
   friend class Client;
 };
 
@@ -401,6 +437,7 @@ class QtBackend : public Backend {
   bool take_input() override;
   bool wait(const WaitInfo& info) override;
   void requests_arrive_at(int fd) override;
+  void end_signals_arrive_at(int fd) override;
   void poll() override;
   void settle() override;
   bool act(const Action& action, int32_t window, int32_t id) override;
@@ -430,7 +467,7 @@ class QtBackend : public Backend {
   std::vector<std::string> printers() override;
   Size page_size() override;
   int32_t dpi() override { return 96; }
-  bool start_job(const std::string& printer, int32_t copies) override;
+  bool start_job(const std::string& printer, int32_t copies, const std::string& file) override;
   void new_page() override;
   void end_job() override;
 
@@ -523,7 +560,8 @@ class QtBackend : public Backend {
   // The press whose click is being delivered, if it is the last one: taken once.
   std::optional<Press> take_press(int32_t window);
 
-  // Where print jobs to the "PDF" printer are written (a new file each), and the last one.
+  // Where print jobs to the "PDF" printer that name no file are written (a new file each), and
+  // the file of the last job.
   std::string pdf_folder;
   std::string last_pdf;
 
@@ -566,6 +604,7 @@ class QtBackend : public Backend {
   QTimer* timer_ = nullptr;
   QSocketNotifier* notifier_ = nullptr;
   int notifier_fd_ = -1;
+  QSocketNotifier* end_notifier_ = nullptr;
   std::optional<Press> press_;
   int delivering_press_ = 0;  // the serial of the press whose click is being delivered
   int32_t made_active_ = 0;    // the window the window system made active last (window_activated)
@@ -587,6 +626,10 @@ class QtBackend : public Backend {
     QPainter painter;
     PaintState state;  // what `painter` holds
     std::string file;  // a PDF job's
+    // A PDF job to a file the person named is written as a save: to a new file that takes the
+    // named one's place only once the job is whole (os::Replacement).
+    os::Replacement replacement;
+    os::File written;
   };
   std::unique_ptr<Job> job_;
   friend class Input;

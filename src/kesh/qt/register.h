@@ -18,6 +18,12 @@ namespace kesh {
 void register_qt_backend();
 inline constexpr int NO_DISPLAY_EXIT_CODE = 2;
 
+// The back-end of a start that no script drives (choose_backend). Where nothing names a display
+// or a platform (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM) and KESH_BACKEND chooses no back-end,
+// nobody could see the windows or answer them: the program says so in one line on standard
+// error, naming what to set, and ends with NO_DISPLAY_EXIT_CODE.
+std::unique_ptr<Backend> choose_backend_for_person();
+
 // A new "qt" back-end (starts the toolkit's application object on first use).
 std::unique_ptr<Backend> make_qt_backend();
 

@@ -198,7 +198,7 @@ bool WindowView::show_frame_look(const Window& w) {
   // Drawing changes the window's colours for every shape: only what differs is handed to the
   // toolkit, which lays out and repaints on every change it is given.
   const Object& self = w.self;
-  const QString title = qstr(self.caption);
+  const QString title = readable(self.caption);
   if (frame_->windowTitle() != title) frame_->setWindowTitle(title);
   // The frame's flags and border follow the property list, which drawing never changes.
   bool reshaped = false;
@@ -292,6 +292,22 @@ void WindowView::show_window(const Window& w) {
   frame_->activateWindow();
 }
 
+// The toolkit forgets which control of a window had the keyboard focus when it disables the
+// window (as the program does with all its windows while it waits for an outside program, the
+// make tool of a refresh for one): the control gets it back when the window is enabled again, so
+// that the window goes on taking the keys where it took them before.
+void WindowView::show_enabled(const Window& w) {
+  const bool enabled = w.user_enabled && w.self.enabled;
+  if (frame_->isEnabled() == enabled) return;
+  if (!enabled) focus_while_disabled_ = frame_->focusWidget();
+  frame_->setEnabled(enabled);
+  if (!enabled) return;
+  QWidget* kept = focus_while_disabled_;
+  focus_while_disabled_.clear();
+  if (kept != nullptr && frame_->focusWidget() == nullptr && kept->isVisibleTo(frame_.get()) && kept->isEnabled())
+    kept->setFocus(Qt::OtherFocusReason);
+}
+
 void WindowView::changed(const Window& w, const Object& o, Change what) {
   // Changes other than the window's look are shown after the colours drawing held back.
   if (in_pass_ && !(o.role == Role::Window && what == CHANGE_LOOK)) end_paint_pass();
@@ -305,9 +321,9 @@ void WindowView::changed(const Window& w, const Object& o, Change what) {
   }
   switch (what) {
     case CHANGE_SHOWN: show_window(w); break;
-    case CHANGE_CAPTION: frame_->setWindowTitle(qstr(o.caption)); break;
+    case CHANGE_CAPTION: frame_->setWindowTitle(readable(o.caption)); break;
     case CHANGE_GEOMETRY: show_geometry(w); break;
-    case CHANGE_STATE: frame_->setEnabled(w.user_enabled && w.self.enabled); break;
+    case CHANGE_STATE: show_enabled(w); break;
     case CHANGE_MENU:
       if (!menu_) menu_ = std::make_unique<MenuBar>(*this, frame_.get());
       menu_->show(w);

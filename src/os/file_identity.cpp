@@ -1,0 +1,86 @@
+// What a file is and what it holds (see file_identity.h).
+#include "os/file_identity.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "os/files.h"
+
+namespace os {
+
+namespace {
+
+// The file a name names now, its link followed; false when it names nothing.
+bool stat_of(std::string_view name, struct stat& st) {
+  const std::string path = native_path(name);
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+// Whether the open file still holds the bytes of `then`: read whole and summed.
+bool holds(int fd, const FileStamp& then) {
+  uint64_t sum = BYTES_SUM_START;
+  int64_t size = 0;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;  // bytes that cannot be read tell nothing: taken as changed
+    if (n == 0) break;
+    sum = bytes_sum(std::string_view(chunk, static_cast<std::size_t>(n)), sum);
+    size += n;
+    if (size > then.size) return false;
+  }
+  return size == then.size && sum == then.sum;
+}
+
+}  // namespace
+
+uint64_t bytes_sum(std::string_view bytes, uint64_t sum) {
+  for (char c : bytes) {
+    sum ^= static_cast<unsigned char>(c);
+    sum *= 1099511628211ULL;
+  }
+  return sum;
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+  struct stat sa {}, sb {};
+  return stat_of(a, sa) && stat_of(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+FileStamp file_stamp(std::string_view name, std::string_view bytes) {
+  struct stat st {};
+  if (!stat_of(name, st) || !S_ISREG(st.st_mode)) return {};
+  FileStamp stamp;
+  stamp.known = true;
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<int64_t>(bytes.size());
+  stamp.sum = bytes_sum(bytes);
+  return stamp;
+}
+
+FileChange change_since(const FileStamp& then, std::string_view name) {
+  if (!then.known) return FileChange::None;
+  const std::string path = native_path(name);
+  struct stat named {};
+  if (path.empty() || ::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return FileChange::Gone;
+  if (static_cast<uint64_t>(named.st_dev) != then.device || static_cast<uint64_t>(named.st_ino) != then.inode ||
+      static_cast<int64_t>(named.st_size) != then.size)
+    return FileChange::Changed;
+  // The same file of the same length: its bytes tell, since a time may lie. Opened without
+  // waiting, and only when it is still the file the name named a moment ago.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return FileChange::Changed;
+  struct stat opened {};
+  const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+                    holds(fd, then);
+  ::close(fd);
+  return same ? FileChange::None : FileChange::Changed;
+}
+
+}  // namespace os

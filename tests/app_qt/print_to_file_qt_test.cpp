@@ -1,0 +1,52 @@
+// File - Print to the file printer in the ide program on real windows (offscreen), the script
+// answering the print dialog: the PDF goes to the output file the dialog proposes, in the home,
+// and nowhere else; a cancelled print dialog writes nothing. (A name typed into the dialog by a
+// person: tests/x_input/print_to_file_test.cpp.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/run_ide.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::string;
+
+// Every file below the folder.
+std::set<string> files_below(const string& folder) {
+  std::set<string> found;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) found.insert(e.path().string());
+  return found;
+}
+
+TEST(PrintToFileQt, ThePrintGoesToTheFileTheDialogProposes) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.file("ide"));
+  const string listing = dir.file("Listing.txt");
+  test::write_file(listing, "The first line of the listing\nThe second line\n");
+  const string home = ide.places().home();
+  struct Row {
+    const char* answer;  // to the print dialog
+    std::set<string> made;
+  };
+  for (const Row& r : {Row{"cancel", {}}, Row{"printer PDF", {home + "/print.pdf"}}}) {
+    SCOPED_TRACE(r.answer);
+    const std::set<string> before = files_below(home);
+    const test::IdeRun run = ide.run("menu main file_print\n" + string(r.answer) + "\nmenu main file_exit\nanswer &Yes\n",
+                                     {listing}, {{"QT_QPA_PLATFORM", "offscreen"}}, {}, 120000, "qt");
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    std::set<string> made;
+    for (const string& file : files_below(home))
+      if (!before.count(file) && fs::path(file).extension() == ".pdf") made.insert(file);
+    EXPECT_EQ(made, r.made);
+    for (const string& file : made) EXPECT_EQ(test::read_file(file).substr(0, 5), "%PDF-") << file;
+    EXPECT_FALSE(fs::exists(home + "/Documents")) << "a folder of its own choosing was made";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// File names as a person picks and types them in the file dialogs, on a real X server: a name
+// holding a byte of a single-byte system (caf<E9>.cls), names with "[", "]", "*", "?" and
+// blanks, and names in UTF-8 go through File - Open, Save As and the Program window's Add File
+// as their own bytes, both ways: the dialog lists them, gives back the name chosen or typed, and
+// offers a file's own name; Window - Windows brings the Code window of such a file forward, and
+// its title shows the byte as the Code window marks it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/designer_scripts.h"
+#include "support/person_session.h"
+#include "x_input/every_window.h"
+
+namespace {
+
+using test::Person;
+using test::PersonRow;
+using test::Printed;
+using test::Seen;
+using test::XInput;
+
+// The person chooses a command of the main window's menus by its keys: Alt and the title's
+// access key, then the items' keys.
+void command(Person& p, const std::string& title, const std::vector<std::string>& items) {
+  p.key(p.window("main"), "alt+" + title);
+  for (const std::string& item : items) EXPECT_TRUE(p.x.key(item)) << item;
+}
+
+// The file dialog (or box) that shows next, waiting for it; 0 when none shows.
+Window dialog_of(Person& p) {
+  Window d = 0;
+  XInput::until([&] { return (d = p.x.shown_box()) != 0; });
+  EXPECT_NE(d, 0u) << "no file dialog showed";
+  return d;
+}
+
+// Waits for the dialog to go after `key`; a box it shows meanwhile (Save As asks before it
+// replaces a file) is answered with `answer`.
+void close_with(Person& p, Window dialog, const std::string& key, const std::string& answer = {}) {
+  p.key(dialog, key);
+  Window asked = 0;
+  XInput::until([&] {
+    const std::vector<Window> shown = p.x.stacking();
+    if (std::find(shown.begin(), shown.end(), dialog) == shown.end()) return true;
+    for (Window w : shown)
+      if (w != dialog && p.x.role(w).empty() && !p.x.title(w).empty()) asked = w;
+    return asked != 0;
+  });
+  if (asked != 0 && !answer.empty()) {
+    p.key(asked, answer);
+    XInput::until([&] {
+      const std::vector<Window> shown = p.x.stacking();
+      return std::find(shown.begin(), shown.end(), dialog) == shown.end();
+    });
+  }
+}
+
+// In the file dialog: goes to `folder` (typed in the name field, which has the focus), then
+// chooses the first row of the list that begins with `start` (typed in the list) and takes it.
+void choose_in(Person& p, const std::string& folder, const std::string& start, const std::string& answer = {}) {
+  const Window d = dialog_of(p);
+  if (d == 0) return;
+  p.key(d, "ctrl+a");
+  EXPECT_TRUE(p.x.type(folder));
+  p.key(d, "Return");
+  p.key(d, "shift+Tab");
+  EXPECT_TRUE(p.x.type(start));
+  close_with(p, d, "Return", answer);
+}
+
+// In the file dialog: the name typed over what the name field holds, and taken.
+void type_in(Person& p, const std::string& name, const std::string& answer = {}) {
+  const Window d = dialog_of(p);
+  if (d == 0) return;
+  p.key(d, "ctrl+a");
+  EXPECT_TRUE(p.x.type(name));
+  close_with(p, d, "Return", answer);
+}
+
+// The Code window's file, as its caption names it (without the mark of unsaved changes).
+std::string code_file(const Seen& seen) {
+  std::string caption = Printed::of(seen.printed, "sdiedit").own("caption");
+  if (caption.size() > 2 && caption.substr(caption.size() - 2) == " *") caption.resize(caption.size() - 2);
+  return caption;
+}
+
+TEST(FileNamesByHand, NamesGoThroughTheFileDialogsAsTheirOwnBytes) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const every_window::Stage& stage = *every_window::stage("program");
+  stage.prepare(s.dir, s.ide);
+  const std::string work = s.dir.file("work");
+  const std::string cafe = work + "/caf\xE9.cls", bracketed = work + "/[a] b.cls", starred = work + "/what*?.cls",
+                    utf8 = work + "/cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e.cls", text = work + "/menu \xE9t\xE9.txt";
+  for (const std::string& f : {cafe, bracketed, starred, utf8, text}) test::write_file(f, "// " + f + "\r\n");
+  const std::string fresh = work + "/[new] one*?.cls";
+  const auto opened = [](const std::string& file) {
+    return [file](const Seen& seen) { EXPECT_EQ(code_file(seen), file) << ::testing::PrintToString(code_file(seen)); };
+  };
+  const std::vector<PersonRow> rows = {
+      {"File - Open lists caf<E9>.cls and opens it", "",
+       [&](Person& p) {
+         command(p, "f", {"o"});
+         choose_in(p, work, "caf");
+       },
+       "print sdiedit\n", opened(cafe)},
+      {"Its title shows the byte as [xE9]; Save As of it with the name offered writes that file",
+       "menu main file_open\nfile \"" + cafe + "\"\ntype sdiedit . \"// saved \"\n",
+       [&](Person& p) {
+         const std::string title = p.x.title(p.window("sdiedit"));
+         EXPECT_NE(title.find("caf[xE9].cls"), std::string::npos) << title;
+         command(p, "f", {"a"});
+         const Window d = dialog_of(p);
+         if (d != 0) close_with(p, d, "Return", "alt+y");
+       },
+       "print sdiedit\nprint main\n",
+       [&](const Seen& seen) {
+         EXPECT_EQ(test::read_file(cafe).rfind("// saved ", 0), 0u) << ::testing::PrintToString(test::read_file(cafe));
+         EXPECT_FALSE(std::filesystem::exists(work + "/caf\xEF\xBF\xBD.cls"));
+         EXPECT_EQ(code_file(seen), cafe);
+         EXPECT_NE(Printed::of(seen.printed, "main").window_line.size(), 0u);
+         EXPECT_NE(seen.printed.find("caf\xE9.cls"), std::string::npos) << "the recent files name caf<E9>.cls";
+       }},
+      {"File - Open of a name with [ ] and a blank, typed", "",
+       [&](Person& p) {
+         command(p, "f", {"o"});
+         type_in(p, bracketed);
+       },
+       "print sdiedit\n", opened(bracketed)},
+      {"File - Open of a name with * and ?, typed, opens that file", "",
+       [&](Person& p) {
+         command(p, "f", {"o"});
+         type_in(p, starred);
+       },
+       "print sdiedit\n", opened(starred)},
+      {"File - Open of a name in UTF-8, chosen in the list", "",
+       [&](Person& p) {
+         command(p, "f", {"o"});
+         choose_in(p, work, "cr");
+       },
+       "print sdiedit\n", opened(utf8)},
+      {"Save As a new name with [ ] * ? and blanks, typed", "",
+       [&](Person& p) {
+         command(p, "f", {"a"});
+         type_in(p, fresh);
+       },
+       "print sdiedit\n",
+       [&](const Seen& seen) {
+         EXPECT_TRUE(std::filesystem::exists(fresh));
+         EXPECT_EQ(code_file(seen), fresh);
+       }},
+      {"Program - Add File names the file chosen whole", "menu main file_open\nfile \"" + work + "/App.cls\"\n",
+       [&](Person& p) {
+         command(p, "p", {"a", "f"});
+         choose_in(p, work, "menu");
+       },
+       "",
+       [&](const Seen& seen) {
+         std::string all;
+         for (const std::string& b : seen.boxes) all += b + "\n";
+         EXPECT_TRUE(seen.has_box(text)) << all;
+       }},
+      {"Window - Windows brings the Code window of caf<E9>.cls forward",
+       "menu main file_open\nfile \"" + cafe + "\"\n",
+       [&](Person& p) {
+         command(p, "w", {"w"});
+         const Window list = dialog_of(p);
+         if (list == 0) return;
+         EXPECT_TRUE(p.x.activate(list));
+         EXPECT_TRUE(p.x.type(work + "/caf"));
+         close_with(p, list, "Return");
+         EXPECT_TRUE(XInput::until([&] { return p.x.role(p.x.focus()) == "sdiedit"; }))
+             << "the window with the focus is '" << p.x.title(p.x.focus()) << "'";
+       },
+       "", nullptr},
+  };
+  s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
+}
+
+}  // namespace
