@@ -4,7 +4,8 @@
 // byte that starts no UTF-8 character (a single-byte system's accent) alone; text cut, copied,
 // pasted and dragged keeps its bytes and its line ends; a block of lines indented or outdented
 // with Tab or Shift+Tab stays selected; the keys the Edit menu shows run its items (Ctrl+C copies
-// CR LF lines as Edit - Copy does, Ctrl+V asks about example code as Edit - Paste does); Ctrl+Z
+// CR LF lines as Edit - Copy does, Ctrl+V puts lines in unchanged and asks about example code as
+// Edit - Paste does); Ctrl+Z
 // takes an Edit menu command back whole; and keys pressed at once after the person opened a file
 // all count.
 #include <gtest/gtest.h>
@@ -123,7 +124,8 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
   const std::string tabbed = file("tabbed.txt", "a\r\nb\r\nx = 1\r\ny = 2\r\nz = 3\r\nc\r\n");
   const std::string untabbed = file("untabbed.txt", "\t\tx\r\n\t\ty\r\n\t\tz\r\nw");
   const std::string copied = file("copied.txt", "aa\nbb\ncc");
-  const std::string cut = file("cut.txt", "aa\nbb\ncc");
+  const std::string cut = file("cut.txt", "aa\nbb\ncc\n");
+  const std::string pasted = file("pasted.txt", "x\ny\naa\r\nbb\r\n");
   const std::string other_keys = file("other_keys.txt", "aa\nbb\ncc");
   const std::string example = file("example.txt", "// Ex.cls\r\nQuendrel class Ex\r\nEnd class\r\n");
   const std::string undone = file("undone.txt", "X bb\ncc\ndd\nee\nff");
@@ -205,7 +207,14 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
        holds(copied, "aa\nbb\nccaa\r\nbb\r\n")},
       {"Ctrl+X cuts lines as Edit - Cut does, in CR LF", open(cut),
        keys({"ctrl+Home", "shift+Down", "shift+Down", "ctrl+x", "ctrl+End", "ctrl+v"}), kSave,
-       holds(cut, "ccaa\r\nbb\r\n")},
+       holds(cut, "cc\naa\r\nbb\r\n")},
+      {"Ctrl+V puts CR LF lines into a text of LF lines unchanged, as Edit - Paste does", open(pasted),
+       [](Person& p) {
+         keys({"ctrl+Home", "Down", "Down", "shift+Down", "shift+Down"})(p);
+         edit_menu::choose(p, "c");
+         keys({"ctrl+Home", "ctrl+v"})(p);
+       },
+       kSave, holds(pasted, "aa\r\nbb\r\nx\ny\naa\r\nbb\r\n")},
       {"The editor's other keys of cut and paste run the same items", open(other_keys),
        keys({"ctrl+Home", "shift+Down", "shift+Down", "shift+Delete", "ctrl+End", "shift+Insert", "ctrl+Home",
              "shift+End", "ctrl+Insert", "ctrl+End", "shift+Insert"}),
