@@ -16,9 +16,10 @@
 // CR LF; Paste puts the clipboard in as it is; Comment Block widens the selection to whole lines
 // and leaves them selected). The editor's own keys do what the editor does: Home goes to the
 // line's first character that is no blank or TAB, or to its start from there; Enter puts in the
-// line end the text's first line ends with (CR LF in a text without one); Tab and Shift+Tab on
-// lines indent or outdent each line (a tab stop every eight columns, TABs) and leave the lines
-// selected; a dragged selection dropped on itself stays, dropped elsewhere moves.
+// line end the text's first line ends with once the selection it replaces is gone (CR LF in a
+// text without one); Tab and Shift+Tab on lines indent or outdent each line (a tab stop every
+// eight columns, TABs) and leave the lines selected; a dragged selection dropped on itself stays,
+// dropped elsewhere moves.
 //
 // Some steps' outcome rests on what the reference does not know, and is read back, checked by
 // what the step must keep, and taken as the program gives it: Up and Down keep the caret's place
@@ -641,7 +642,9 @@ bool Walk::step(int index, bool burst) {
     if (full()) return step(index, burst);
     name("Return");
     key("Return");
-    r.replace_selection(typed_line_end(t));
+    // The selection goes first: the line end is the one of the text it goes into.
+    r.replace_selection("");
+    r.replace(r.caret, r.caret, typed_line_end(t));
   } else if (kind < 43) {  // Tab or Shift+Tab on a block of lines
     if (line_of(t, r.anchor) == line_of(t, r.caret) || (full() && !shift)) return step(index, burst);
     name(shift ? "shift+Tab" : "Tab");
@@ -783,6 +786,12 @@ const std::vector<Seed> kFoundSeeds = {
     // as the model still had it.
     {203, 100},
     {225, 100},
+    // Enter over a selection that held the first line's line end, the rest ending its first line
+    // otherwise (or holding none).
+    {10, 100},
+    {21, 60},
+    {31, 50},
+    {39, 30},
 };
 
 // The runs of a test: new seeds each day would make failures come and go; these are fixed.
