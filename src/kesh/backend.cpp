@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kesh/headless/headless.h"
+#include "os/exit_files.h"
 
 namespace kesh {
 
@@ -65,11 +66,16 @@ CanvasExtent window_canvas(const Window& w) {
 }
 
 Backend& backend() {
-  if (!current()) current() = choose_backend();
+  if (!current()) set_backend(choose_backend());
   return *current();
 }
 
-void set_backend(std::unique_ptr<Backend> backend) { current() = std::move(backend); }
+void set_backend(std::unique_ptr<Backend> backend) {
+  current() = std::move(backend);
+  if (current()) current()->end_signals_arrive_at(os::end_signal_fd());
+}
+
+bool backend_chosen() { return current() != nullptr; }
 
 void register_backend(const char* name, BackendFactory factory, bool (*usable)()) {
   registry().push_back(Registered{name, factory, usable});

@@ -246,7 +246,9 @@ class Backend {
   // file of the back-end's own choosing.
   virtual bool start_job(const std::string& printer, int32_t copies, const std::string& file) = 0;
   virtual void new_page() = 0;
-  virtual void end_job() = 0;
+  // False when the job did not reach its printer or file whole (a file printer's file stays as it
+  // was, or a new one goes).
+  virtual bool end_job() = 0;
 
   // -- Clipboard ----------------------------------------------------------------------------
   virtual std::string clipboard() = 0;
@@ -257,8 +259,11 @@ class Backend {
 Backend& backend();
 // A new back-end of the kind chosen as above.
 std::unique_ptr<Backend> choose_backend();
-// Replaces the back-end in use (tests; a display back-end's start-up).
+// Replaces the back-end in use (tests; a display back-end's start-up). The back-end put in place
+// learns where the signals that end the program are noted (os::end_signal_fd).
 void set_backend(std::unique_ptr<Backend> backend);
+// Whether a back-end is in use yet; asking does not choose one.
+bool backend_chosen();
 
 // A back-end that can be chosen: `usable` tells whether it can run here (a display exists).
 using BackendFactory = std::unique_ptr<Backend> (*)();

@@ -318,10 +318,10 @@ int32_t Api::StartPrint(int32_t, const char* printer, int32_t, int32_t copies) {
 int32_t Api::EndPrint(int32_t) {
   Model& m = model();
   if (!m.printing) return err::NO_PRINT_JOB;
-  backend().end_job();
+  const bool whole = backend().end_job();
   m.printing = false;
   m.page = 0;
-  return 0;
+  return whole ? 0 : err::WRITE_FILE;
 }
 
 }  // namespace kesh

@@ -796,7 +796,9 @@ bool Model::deliver_handed_over() {
 
 void Model::set_end_signal_handler(std::function<void()> handler) {
   end_signal_handler_ = std::move(handler);
-  backend().end_signals_arrive_at(os::end_signal_fd());
+  // A back-end chosen later learns of the signals as it is put in place: the display is not
+  // chosen here, before a second start has handed its file over.
+  if (backend_chosen()) backend().end_signals_arrive_at(os::end_signal_fd());
 }
 
 void Model::act_on_end_signal() {

@@ -280,8 +280,11 @@ void STARTPRINT(const Value& printer) { start_print(printer, 1); }
 void STARTPRINT_COPIES(const Value& printer, int32_t copies) { start_print(printer, copies); }
 
 void ENDPRINT(Value& printer) {
-  kesh::EndPrint(0);
+  const int32_t result = kesh::EndPrint(0);
   if (Value* data = printer.component(DATA_FIELD); data != nullptr && data->is(Kind::String)) data->as_str().clear();
+  // Ending when no job runs is no error here; a job that did not reach its printer or file whole
+  // is.
+  if (result != ERR_NO_PRINT_JOB) kesh_result(result);
 }
 
 }  // namespace rt

@@ -23,7 +23,9 @@ const char kMain[] =
 const char kApp[] = "Quendrel class App\r\n\r\nUses System Util\r\n\r\nEnd class\r\n";
 const char kAppWithoutUtil[] = "Quendrel class App\r\n\r\nUses System\r\n\r\nEnd class\r\n";
 const char kUtil[] = "Quendrel class Util\r\n\r\nEnd class\r\n";
-const char kTyped[] = "' typed by the person\r\n";
+// The script's "type" puts its text in as it stands, line end included; the clause edit and the
+// save keep every byte of the window's text but the clause.
+const char kTyped[] = "' typed by the person\n";
 
 // Another name of the folder's App.cls, made in `root`.
 struct OtherName {

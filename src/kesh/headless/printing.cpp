@@ -21,8 +21,9 @@ void HeadlessBackend::new_page() {
   if (!jobs.empty() && !jobs.back().finished) jobs.back().pages.emplace_back();
 }
 
-void HeadlessBackend::end_job() {
+bool HeadlessBackend::end_job() {
   if (!jobs.empty()) jobs.back().finished = true;
+  return true;
 }
 
 }  // namespace kesh

@@ -36,6 +36,16 @@ QString new_pdf(const std::string& folder) {
   return {};
 }
 
+// Whether the PDF in `file` is whole: the toolkit writes the file's last line, "%%EOF", at the
+// end of the job and says nothing when a write fails (a full disk, a size limit), so a file
+// without it was cut short.
+bool pdf_whole(QFile& file) {
+  const qint64 size = file.size();
+  constexpr qint64 TAIL = 16;
+  if (size < TAIL || !file.seek(size - TAIL)) return false;
+  return file.read(TAIL).contains("%%EOF");
+}
+
 }  // namespace
 
 std::vector<std::string> QtBackend::printers() {
@@ -98,13 +108,29 @@ void QtBackend::new_page() {
   job_->state = {};  // the new page's pen, brush and font are given afresh
 }
 
-void QtBackend::end_job() {
-  if (!job_) return;
-  job_->painter.end();
-  // A named file takes the job's pages only now; when it cannot, it stays as it was.
-  const bool written = !job_->written.is_open() || job_->replacement.commit(job_->written) == 0;
-  if (written && !job_->file.empty()) last_pdf = job_->file;
+bool QtBackend::end_job() {
+  if (!job_) return true;
+  bool whole = job_->painter.end() && job_->printer.printerState() != QPrinter::Error;
+  if (job_->written.is_open()) {
+    // A named file takes the job's pages only now, and only whole; else it stays as it was.
+    QFile pages;
+    whole = whole && pages.open(job_->written.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) &&
+            pdf_whole(pages);
+    pages.close();
+    if (whole)
+      whole = job_->replacement.commit(job_->written) == 0;
+    else
+      job_->replacement.abandon(job_->written);
+  } else if (!job_->file.empty()) {
+    // A file of the back-end's own naming that was cut short goes.
+    QFile pages(qstr(job_->file));
+    whole = whole && pages.open(QIODevice::ReadOnly) && pdf_whole(pages);
+    pages.close();
+    if (!whole) pages.remove();
+  }
+  if (whole && !job_->file.empty()) last_pdf = job_->file;
   job_.reset();
+  return whole;
 }
 
 void QtBackend::draw_on_page(const DrawOp& op) {

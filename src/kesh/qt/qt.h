@@ -469,7 +469,7 @@ class QtBackend : public Backend {
   int32_t dpi() override { return 96; }
   bool start_job(const std::string& printer, int32_t copies, const std::string& file) override;
   void new_page() override;
-  void end_job() override;
+  bool end_job() override;
 
   std::string clipboard() override;
   void set_clipboard(std::string text) override;
