@@ -193,7 +193,9 @@ void dump_object(std::ostringstream& out, const Object& o, const std::string& la
     if (pictured) out << " pictures=" << script_text(pictures);
   }
   if (o.has_own_text())
-    out << " selection=" << script_text(std::to_string(o.sel_start) + " " + std::to_string(o.sel_length))
+    out << " selection="
+        << script_text(std::to_string(o.sel_start) + " " + std::to_string(o.sel_length) +
+                       (o.sel_backwards ? " backwards" : ""))
         << " modified=" << o.modified;
   if (!o.picture.empty()) out << " picture=" << o.picture.size();
   for (const auto& [k, v] : o.values.entries()) out << " value:" << script_text(k) << "=" << script_text(v);
@@ -747,6 +749,7 @@ bool Driver::person_turn_ended(WaitInfo& info, bool busy) {
     // All the person's input so far has been handled, boxes and dialogs it opened closed again
     // or waiting for the person: the input log says so.
     if (busy && input_log != nullptr) {
+      log_editors();
       *input_log << "idle\n";
       input_log->flush();
     }
@@ -920,6 +923,23 @@ void Driver::log_box(const BoxRequest& r, const BoxReply& reply) {
 }
 
 void Driver::person_answered(const BoxRequest& request, const BoxReply& reply) { log_box(request, reply); }
+
+void Driver::log_editors() {
+  for (const auto& w : model().windows()) {
+    const Object& o = w->self;
+    if (!w->visible() || (o.type != "Editwindow" && o.type != "Richeditwindow")) continue;
+    uint32_t sum = 2166136261u;
+    for (char c : o.text) sum = (sum ^ static_cast<unsigned char>(c)) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", sum);
+    std::string line = "text " + o.name + " . " + std::to_string(o.sel_anchor()) + " " +
+                       std::to_string(o.sel_caret()) + " " + std::to_string(o.text.size()) + " " + hex;
+    std::string& last = editor_lines_[o.handle];
+    if (line == last) continue;
+    *input_log << line << '\n';
+    last = std::move(line);
+  }
+}
 
 void Driver::input_noticed(std::string_view what, const Window& w, const Object& o) {
   if (input_log == nullptr) return;

@@ -66,6 +66,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -236,12 +237,18 @@ class Driver : public StandIn {
   std::ostream* box_log = nullptr;
   // Where every move of the keyboard focus and every command sent is written, a line each (see
   // input_noticed), and, while a person acts, "idle" whenever the program has handled all the
-  // person's input so far and waits for more; KESH_INPUTLOG names the file for the `ide` program.
+  // person's input so far and waits for more, after a line for each shown editor window whose
+  // text or selection changed since its last line: "text WINDOW . ANCHOR CARET SIZE SUM", the
+  // selection's anchor and caret as the model holds them (from 1), the text's size in bytes and
+  // its FNV-1a sum (32 bits, eight hexadecimal digits). KESH_INPUTLOG names the file for the
+  // `ide` program.
   std::ostream* input_log = nullptr;
 
  private:
   void install_clock();
   void log_box(const BoxRequest& request, const BoxReply& reply);
+  // Writes the input log's lines of the editor windows whose text or selection changed.
+  void log_editors();
   // The person acts until the file `mark` (made here) is deleted: in the loop that waits now, or,
   // performed where none waits, in a loop of its own.
   bool let_person_act(const std::string& mark, const std::string& where);
@@ -254,6 +261,7 @@ class Driver : public StandIn {
   std::string person_mark_;  // the file whose deletion ends the person's turn
   bool in_wait_ = false;     // an action is performed for a loop that waits (act_next)
   StandIn* previous_stand_in_ = nullptr;
+  std::unordered_map<int32_t, std::string> editor_lines_;  // the last line logged for each editor window
 };
 
 }  // namespace kesh

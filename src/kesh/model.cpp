@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_set>
 
@@ -1042,6 +1043,7 @@ int32_t edit(int32_t window, int32_t id, std::string_view typed, Where where, in
   target.replace(start, length, text);
   o->sel_start = static_cast<int32_t>(start + text.size()) + 1;
   o->sel_length = 0;
+  o->sel_backwards = false;
   o->modified = true;
   m.changed(*w, *o, CHANGE_TEXT);
   return m.send(window, CHANGE_EVENT, id, 0);
@@ -1062,12 +1064,17 @@ int32_t replace_text(int32_t window, int32_t id, int32_t start, int32_t length, 
 }
 
 void select_text(int32_t window, int32_t id, int32_t start, int32_t length) {
+  select_range(window, id, start, start + std::max(length, 0));
+}
+
+void select_range(int32_t window, int32_t id, int32_t anchor, int32_t caret) {
   Model& m = model();
   Window* w = m.window(window);
   Object* o = reachable_object(w, id);
-  if (o == nullptr || (o->sel_start == start && o->sel_length == length)) return;
-  o->sel_start = start;
-  o->sel_length = length;
+  if (o == nullptr || (o->sel_anchor() == anchor && o->sel_caret() == caret)) return;
+  o->sel_start = std::min(anchor, caret);
+  o->sel_length = std::abs(caret - anchor);
+  o->sel_backwards = caret < anchor;
   m.changed(*w, *o, CHANGE_TEXT);
 }
 

@@ -191,6 +191,10 @@ struct Object {
   bool modified = false;
   int32_t sel_start = 1;
   int32_t sel_length = 0;
+  // The selection was made backwards: its caret is at its start, and its anchor, the end that
+  // stays while the person makes it grow or shrink, at its end. The program's selections (and
+  // typing, which leaves a bare caret) run forwards.
+  bool sel_backwards = false;
   int32_t max_length = 0;
   int32_t password_char = 0;
   int32_t combo_style = 0;
@@ -205,6 +209,10 @@ struct Object {
   int32_t fore_colour = 0x000000;
   Font font;
   NamedValues values;
+
+  // The selection's anchor and caret (from 1, like sel_start).
+  int32_t sel_anchor() const { return sel_backwards ? sel_start + sel_length : sel_start; }
+  int32_t sel_caret() const { return sel_backwards ? sel_start : sel_start + sel_length; }
 
   bool is_list() const;       // Listbox, Combobox, Iconlist
   bool has_own_text() const;  // Edit, Combobox and the editor windows; others show the caption
@@ -463,8 +471,12 @@ int32_t fill(int32_t window, int32_t id, std::string_view text);    // replaces 
 // Typing that replaced characters [start, start + length) of the text (from 1, in the text's own
 // bytes), wherever the caret was: an editor's undo, a drop, an indent.
 int32_t replace_text(int32_t window, int32_t id, int32_t start, int32_t length, std::string_view text);
-// The user moved the caret or the selection (no event).
+// The user moved the caret or the selection (no event): `length` characters from `start`, the
+// caret at their end.
 void select_text(int32_t window, int32_t id, int32_t start, int32_t length);
+// The same for a selection from `anchor` to `caret` (from 1), which runs backwards when the caret
+// is before its anchor: the end that stays as the person makes it grow is kept.
+void select_range(int32_t window, int32_t id, int32_t anchor, int32_t caret);
 // The user moved a scroll bar: its value, then the change event with the value.
 int32_t scroll(int32_t window, int32_t id, int32_t value);
 int32_t key(int32_t window, int32_t id, int32_t virtual_key);

@@ -59,6 +59,7 @@ int32_t Api::SetText(const char* name, int32_t id, const char* text) {
     text_of(o) = o.multiline ? with_crlf(arg(text)) : std::string(arg(text));
     o.sel_start = 1;
     o.sel_length = 0;
+    o.sel_backwards = false;
     model().changed(w, o, o.has_own_text() ? CHANGE_TEXT : CHANGE_CAPTION);
     return 0;
   });
@@ -77,6 +78,7 @@ int32_t Api::SetSelection(const char* name, int32_t id, int32_t start, int32_t l
   return with_object(name, id, [&](Window& w, Object& o) {
     o.sel_start = start;
     o.sel_length = length;
+    o.sel_backwards = false;
     clamp_selection(o);
     model().changed(w, o, CHANGE_TEXT);
     return 0;
@@ -102,6 +104,7 @@ int32_t Api::SetSelText(const char* name, int32_t id, const char* text) {
                        static_cast<std::size_t>(o.sel_length), insert);
     o.sel_start += length_of(insert);
     o.sel_length = 0;
+    o.sel_backwards = false;
     o.modified = true;
     model().changed(w, o, CHANGE_TEXT);
     return 0;

@@ -235,6 +235,72 @@ TEST_F(InputTest, AnEditAnywhereAndTheCaretsMovesAsADisplayReportsThem) {
   EXPECT_EQ("56781234", read(50));
 }
 
+// The editing keys of an edit take a byte 0x80-0xFF that starts no UTF-8 character (a
+// single-byte system's accent) as one character, as a UTF-8 character and a CR LF are one.
+TEST_F(InputTest, AnEditsKeysTakeALoneByteAsOneCharacter) {
+  // a <A3> b <E9> <A3> c <C3 A9> d CR LF e: A3 alone, E9 A3 cut short, C3 A9 one character.
+  const std::string text = "a\xA3" "b\xE9\xA3" "c\xC3\xA9" "d\r\ne";
+  constexpr int32_t BACK = 0x08, LEFT = 0x25, RIGHT = 0x27, DELETE = 0x2E;
+  const struct Case {
+    int32_t caret;  // from 1
+    int32_t key;
+    std::string text;
+    int32_t after;
+  } cases[] = {
+      {1, DELETE, "\xA3" "b\xE9\xA3" "c\xC3\xA9" "d\r\ne", 1},
+      {2, DELETE, "ab\xE9\xA3" "c\xC3\xA9" "d\r\ne", 2},
+      {3, BACK, "ab\xE9\xA3" "c\xC3\xA9" "d\r\ne", 2},
+      {4, DELETE, "a\xA3" "b\xA3" "c\xC3\xA9" "d\r\ne", 4},
+      {6, BACK, "a\xA3" "b\xE9" "c\xC3\xA9" "d\r\ne", 5},
+      {7, DELETE, "a\xA3" "b\xE9\xA3" "cd\r\ne", 7},
+      {9, BACK, "a\xA3" "b\xE9\xA3" "cd\r\ne", 7},
+      {1, RIGHT, text, 2},
+      {3, LEFT, text, 2},
+      {4, RIGHT, text, 5},
+      {6, LEFT, text, 5},
+      {7, RIGHT, text, 9},
+      {10, RIGHT, text, 12},
+      {12, LEFT, text, 10},
+  };
+  for (const Case& c : cases) {
+    SetText("dlg", 51, text.c_str());
+    SetSelection("dlg", 51, c.caret, 0);
+    ASSERT_TRUE(driver.perform(act::key("dlg", c.key, "memo"))) << c.caret << " " << c.key;
+    char now[64] = {};
+    GetText("dlg", 51, now, sizeof now);
+    EXPECT_EQ(c.text, std::string(now)) << c.caret << " " << c.key;
+    int32_t start = 0, length = 0;
+    GetSelection("dlg", 51, &start, &length);
+    EXPECT_EQ(c.after, start) << c.caret << " " << c.key;
+  }
+}
+
+// A selection the person made backwards keeps its anchor at its end, as the model shows it; the
+// program's selections, and typing, run forwards.
+TEST_F(InputTest, ASelectionMadeBackwardsKeepsItsAnchor) {
+  SetText("dlg", 51, "abcdef");
+  auto shown = [&] {
+    const Object* o = driver.control("dlg", "memo");
+    return std::to_string(o->sel_anchor()) + " " + std::to_string(o->sel_caret());
+  };
+  input::select_range(h, 51, 7, 5);
+  EXPECT_EQ("7 5", shown());
+  int32_t start = 0, length = 0;
+  GetSelection("dlg", 51, &start, &length);
+  EXPECT_EQ((std::pair<int32_t, int32_t>{5, 2}), (std::pair<int32_t, int32_t>{start, length}));
+  EXPECT_NE(std::string::npos, driver.dump("dlg").find("selection=\"5 2 backwards\""));
+  input::select_range(h, 51, 7, 3);
+  EXPECT_EQ("7 3", shown()) << "it grows from its caret";
+  input::select_text(h, 51, 2, 3);
+  EXPECT_EQ("2 5", shown());
+  input::select_range(h, 51, 7, 1);
+  SetSelection("dlg", 51, 2, 2);
+  EXPECT_EQ("2 4", shown()) << "the program's selection";
+  input::select_range(h, 51, 7, 1);
+  input::type(h, 51, "X");
+  EXPECT_EQ("2 2", shown()) << "typed over, the caret after it";
+}
+
 TEST_F(InputTest, AScrollBarMovedAndAWindowDragged) {
   define("NAME=bars;TYPEOF=Dialog;POSITION=0 0 100 50", {"NAME=bar;TYPEOF=Scrollbar;POSITION=0 0 100 10;ID=5;MAX=50"});
   int32_t bars = load("bars");

@@ -250,6 +250,11 @@ class XInput {
     }
     XSync(display_, False);
   }
+  // Presses the left button where the mouse is, or lets it go: a drag made move by move.
+  void button(bool down) {
+    press(1, down);
+    XSync(display_, False);
+  }
   // Presses the left button at one point, moves with it held in a few steps to the other and
   // lets go there.
   void drag(Window w, int x1, int y1, int x2, int y2) {
@@ -276,6 +281,17 @@ class XInput {
     }
     for (KeyCode c : codes) XTestFakeKeyEvent(display_, c, True, CurrentTime);
     for (auto c = codes.rbegin(); c != codes.rend(); ++c) XTestFakeKeyEvent(display_, *c, False, CurrentTime);
+    XSync(display_, False);
+    return true;
+  }
+
+  // Presses a key (by its X name, as in a chord) or lets it go, for what the mouse does meanwhile:
+  // a click with Shift held. False when the keyboard has no such key.
+  bool hold_key(const std::string& name, bool down) {
+    const KeySym sym = XStringToKeysym(name.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
+    if (code == 0) return false;
+    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
     XSync(display_, False);
     return true;
   }

@@ -13,6 +13,7 @@
 
 #include "app/designer_scripts.h"
 #include "support/person_session.h"
+#include "x_input/edit_menu.h"
 #include "x_input/replace_dialog.h"
 #include "x_input/every_window.h"
 
@@ -43,23 +44,8 @@ const std::string kSaved = "activate sdiedit\nmenu main file_save\n";
 const std::string kSelected = kSaved + "activate sdiedit\nmenu main edit_select_all\n";
 
 // The person chooses an item of the Edit menu by its access key, from the Code window.
-std::function<void(Person&)> edit_menu(std::string key) {
-  return [key](Person& p) {
-    const std::vector<Window> before = p.x.popups();
-    p.key(p.window("sdiedit"), "alt+e");
-    Window menu = 0;
-    XInput::until([&] {
-      for (Window w : p.x.popups())
-        if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
-      return menu != 0;
-    });
-    ASSERT_NE(menu, 0u) << "Alt+E opened no menu";
-    p.x.key(key);
-    EXPECT_TRUE(XInput::until([&] {
-      const std::vector<Window> now = p.x.popups();
-      return std::find(now.begin(), now.end(), menu) == now.end();
-    })) << key << " chose nothing in the Edit menu";
-  };
+std::function<void(Person&)> edit_item(std::string key) {
+  return [key](Person& p) { edit_menu::choose(p, key); };
 }
 
 // What the row left: the Code window's title, as the window manager shows it, ends with the
@@ -131,11 +117,11 @@ TEST(ChangeMark, EveryChangeMadeToTheCodeWindowsTextFromOutsideShowsTheMark) {
        },
        "print sdiedit\n", marked(x, "callback function Renamed(", true)},
       // The Edit menu's changes of the selection, all of the text selected.
-      {"Edit - Comment Block", kSelected, edit_menu("m"), "print sdiedit\n", marked(x, "//Quendrel class App", true)},
-      {"Edit - Uncomment Block", kSelected, edit_menu("b"), "print sdiedit\n", marked(x, "//", false)},
-      {"Edit - Cut", kSelected, edit_menu("t"), "print sdiedit\n", marked(x, "class App", false)},
-      {"Edit - Paste", kSaved + "activate sdiedit\n", edit_menu("p"), "print sdiedit\n", marked(x, "class App", true)},
-      {"Edit - Delete", kSelected, edit_menu("d"), "print sdiedit\n", marked(x, "class App", false)},
+      {"Edit - Comment Block", kSelected, edit_item("m"), "print sdiedit\n", marked(x, "//Quendrel class App", true)},
+      {"Edit - Uncomment Block", kSelected, edit_item("b"), "print sdiedit\n", marked(x, "//", false)},
+      {"Edit - Cut", kSelected, edit_item("t"), "print sdiedit\n", marked(x, "class App", false)},
+      {"Edit - Paste", kSaved + "activate sdiedit\n", edit_item("p"), "print sdiedit\n", marked(x, "class App", true)},
+      {"Edit - Delete", kSelected, edit_item("d"), "print sdiedit\n", marked(x, "class App", false)},
   };
   s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
 }

@@ -15,6 +15,7 @@
 
 #include "kesh/driver.h"
 #include "kesh/headless/headless.h"
+#include "kesh/utf8.h"
 #include "kesh/util.h"
 
 namespace kesh {
@@ -37,22 +38,21 @@ bool is_button(const Object& o) {
   return o.type == "Pushbutton" || o.type == "Bitmapbutton" || o.type == "Checkbox" || o.type == "Radiobutton";
 }
 
-// Byte positions (from 0) of the character before and after `at` in a text: a UTF-8 sequence
-// and a CR LF are one character.
+// Byte positions (from 0) of the character before and after `at` in a text: a UTF-8 character
+// and a CR LF are one character, and so is a byte that starts no UTF-8 character (a single-byte
+// system's accent), alone.
 std::size_t before(const std::string& t, std::size_t at) {
   if (at == 0) return 0;
   if (at >= 2 && t[at - 1] == '\n' && t[at - 2] == '\r') return at - 2;
-  std::size_t p = at - 1;
-  while (p > 0 && (static_cast<unsigned char>(t[p]) & 0xC0) == 0x80) --p;
-  return p;
+  for (std::size_t length = 2; length <= 4 && length <= at; ++length)
+    if (utf8_char_at(t, at - length) == length) return at - length;
+  return at - 1;
 }
 
 std::size_t after(const std::string& t, std::size_t at) {
   if (at >= t.size()) return t.size();
   if (t[at] == '\r' && at + 1 < t.size() && t[at + 1] == '\n') return at + 2;
-  std::size_t p = at + 1;
-  while (p < t.size() && (static_cast<unsigned char>(t[p]) & 0xC0) == 0x80) ++p;
-  return p;
+  return at + std::max<std::size_t>(utf8_char_at(t, at), 1);
 }
 
 std::size_t line_start(const std::string& t, std::size_t at) {

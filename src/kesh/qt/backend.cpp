@@ -14,8 +14,10 @@
 // or the cancel button, when the callback leaves them (input::dialog_key). Another key the callback
 // of a window without a menu bar leaves is the shortcut of the main window's menu item that shows
 // it, or, Alt with a letter and F10, the access key of a title of its menu bar, which opens that
-// menu (QtBackend::menu_shortcut); F1 and the editing keys stay the window's own. F10 opens a
-// window's own menu bar too. A chord with Alt types nothing into an edit or an editor.
+// menu (QtBackend::menu_shortcut); F1 and the editing keys stay the window's own. In the Code
+// window's editor (View::gives_keys_to_menus) a key a menu item shows is that item's, the editing
+// keys too (Ctrl+C is Edit - Copy), and the editor does not see it. F10 opens a window's own menu
+// bar too. A chord with Alt types nothing into an edit or an editor.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
@@ -39,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -226,6 +229,7 @@ class QtBackend::Input : public QObject {
  protected:
   bool eventFilter(QObject* object, QEvent* e) override {
     const QEvent::Type type = e->type();
+    if (backend_.holding_ && hold(object, e)) return true;
     if (type == QEvent::MouseMove) {
       follow_press(static_cast<QMouseEvent*>(e));
       return false;
@@ -333,6 +337,22 @@ class QtBackend::Input : public QObject {
       const Object* o = w != nullptr ? w->object(id) : nullptr;
       used = o != nullptr && input::control_uses_key(*o, code);
     }
+    // A key that a menu item shows runs that item where the widget gives its keys to the menus
+    // (the Code window's editor), the widget's own command of the key left out: the key event
+    // first, then, when the callback leaves it, the item.
+    if (view != nullptr && view->gives_keys_to_menus(*e)) {
+      const QKeySequence item = backend_.menu_keys(h, *e);
+      if (!item.isEmpty()) {
+        backend_.queue_.push_back(Report{h, id, Report::Kind::MenuKey, 0, 0, {}, [h, id, code, item] {
+                                           if (input::key(h, id, code) == 0)
+                                             if (QtBackend* b = qt_backend()) b->run_menu_item(h, item);
+                                         }});
+        // What the person does next waits for the item's command, which may change the text,
+        // the selection or the focus the next keys act on.
+        backend_.holding_ = true;
+        return true;
+      }
+    }
     if (!function_key(k) && !held && !(navigation_key(k) && !used)) return taken;
     if (!held && (enter || k == Qt::Key_Escape)) {
       backend_.report(h, id, [h, id, code] { input::dialog_key(h, id, code); });
@@ -354,6 +374,26 @@ class QtBackend::Input : public QObject {
         if (QtBackend* b = qt_backend()) b->menu_shortcut(h, keys);
     });
     return taken;
+  }
+
+  // Keeps the person's input event for later, while the back-end holds the input back: true
+  // when it was kept.
+  bool hold(QObject* object, QEvent* e) {
+    switch (e->type()) {
+      case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::InputMethod: case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick: case QEvent::MouseMove: case QEvent::Wheel:
+        break;
+      default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) return false;
+    for (auto& [handle, view] : backend_.windows_)
+      if (view->frame() == widget->window()) {
+        backend_.held_.push_back({QPointer<QObject>(object), std::unique_ptr<QEvent>(e->clone())});
+        return true;
+      }
+    return false;
   }
 
   QtBackend& backend_;
@@ -485,6 +525,54 @@ bool QtBackend::menu_shortcut(int32_t window, const QKeySequence& keys) {
   return false;
 }
 
+std::pair<int32_t, int32_t> QtBackend::shown_item(int32_t window, const QKeySequence& keys) {
+  WindowView* here = view_of(window);
+  if (here == nullptr || here->menu_bar() != nullptr) return {};
+  for (auto& [handle, view] : windows_) {
+    const MenuBar* bar = view->menu_bar();
+    if (bar == nullptr || handle == window) continue;
+    if (const int32_t item = bar->item_for(keys); item != 0 && input::reachable(handle, item)) return {handle, item};
+  }
+  return {};
+}
+
+QKeySequence QtBackend::menu_keys(int32_t window, const QKeyEvent& key) {
+  std::vector<QKeySequence> tries = {QKeySequence(key.keyCombination())};
+  // (Not Delete: here Ctrl+D is that too, which the editor keeps for its own line command.)
+  for (const QKeySequence::StandardKey command :
+       {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
+    if (key.matches(command))
+      for (const QKeySequence& other : QKeySequence::keyBindings(command)) tries.push_back(other);
+  for (const QKeySequence& keys : tries)
+    if (shown_item(window, keys).second != 0) return keys;
+  return {};
+}
+
+bool QtBackend::run_menu_item(int32_t window, const QKeySequence& keys) {
+  const auto [owner, item] = shown_item(window, keys);
+  if (item == 0) return false;
+  input::click(owner, item);
+  return true;
+}
+
+void QtBackend::release_held() {
+  if (!holding_) return;
+  for (const Report& r : queue_)
+    if (r.kind == Report::Kind::MenuKey) return;
+  holding_ = false;
+  // Keys go where the keyboard focus is now (a box or a dialog the command opened takes them),
+  // the mouse where it was.
+  std::vector<Held> held = std::move(held_);
+  held_.clear();
+  for (Held& h : held) {
+    QObject* to = h.object;
+    const QEvent::Type type = h.event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod)
+      if (QWidget* focused = QApplication::focusWidget()) to = focused;
+    if (to != nullptr) QCoreApplication::postEvent(to, h.event.release());
+  }
+}
+
 void QtBackend::follow_focus() {
   QWidget* now = QApplication::focusWidget();
   if (now == nullptr) return;
@@ -511,7 +599,7 @@ void QtBackend::changed(const Window& w, const Object& o, Change what) {
 
 void QtBackend::report(int32_t window, int32_t id, std::function<void()> deliver) {
   if (applying_ > 0) return;
-  queue_.push_back(Report{window, id, false, 0, 0, {}, std::move(deliver)});
+  queue_.push_back(Report{window, id, Report::Kind::Other, 0, 0, {}, std::move(deliver)});
 }
 
 void QtBackend::report_activation(int32_t window) {
@@ -521,33 +609,58 @@ void QtBackend::report_activation(int32_t window) {
     });
     return;
   }
-  queue_.push_back(Report{window, 0, false, 0, 0, {}, [this, window] { window_activated(window); }});
+  queue_.push_back(Report{window, 0, Report::Kind::Other, 0, 0, {}, [this, window] { window_activated(window); }});
 }
 
 void QtBackend::report_edit(int32_t window, int32_t id, int32_t start, int32_t length, std::string text) {
   if (applying_ > 0) return;
   if (!queue_.empty()) {
     Report& last = queue_.back();
-    if (last.edit && last.window == window && last.id == id && last.text.empty() && length == 0 &&
+    if (last.kind == Report::Kind::Edit && last.window == window && last.id == id && last.text.empty() && length == 0 &&
         last.start == start) {
       last.text = std::move(text);
       return;
     }
   }
-  queue_.push_back(Report{window, id, true, start, length, std::move(text), {}});
+  queue_.push_back(Report{window, id, Report::Kind::Edit, start, length, std::move(text), {}});
+}
+
+void QtBackend::report_selection(int32_t window, int32_t id, int32_t anchor, int32_t caret) {
+  if (applying_ > 0) return;
+  // A move that follows another of the same object's, with nothing between them, replaces it.
+  if (!queue_.empty()) {
+    Report& last = queue_.back();
+    if (last.kind == Report::Kind::Selection && last.window == window && last.id == id) {
+      last.start = anchor;
+      last.length = caret;
+      return;
+    }
+  }
+  queue_.push_back(Report{window, id, Report::Kind::Selection, anchor, caret, {}, {}});
 }
 
 bool QtBackend::typing_queued(int32_t window, int32_t id) const {
   for (const Report& r : queue_)
-    if (r.edit && r.window == window && r.id == id) return true;
+    if (r.kind != Report::Kind::Other && r.window == window && r.id == id) return true;
   return false;
 }
 
 void QtBackend::deliver(Report& r) {
-  if (r.edit)
-    input::replace_text(r.window, r.id, r.start, r.length, r.text);
-  else if (r.deliver)
-    r.deliver();
+  switch (r.kind) {
+    case Report::Kind::Edit: input::replace_text(r.window, r.id, r.start, r.length, r.text); break;
+    case Report::Kind::Selection: input::select_range(r.window, r.id, r.start, r.length); break;
+    case Report::Kind::Other: case Report::Kind::MenuKey:
+      if (r.deliver) r.deliver();
+      return;
+  }
+  // The last of the person's input to the object has reached the model: a widget that was ahead
+  // shows the model again.
+  if (typing_queued(r.window, r.id)) return;
+  WindowView* window = view_of(r.window);
+  Window* w = model().window(r.window);
+  const Object* o = w != nullptr ? w->object(r.id) : nullptr;
+  if (window == nullptr || o == nullptr) return;
+  if (View* view = window->view(r.id)) view->caught_up(*o);
 }
 
 bool QtBackend::deliver_one() {
@@ -564,6 +677,7 @@ void QtBackend::deliver_all() {
 }
 
 bool QtBackend::take_input() {
+  release_held();
   if (deliver_one()) return true;
   QCoreApplication::processEvents();
   return deliver_one();
@@ -572,6 +686,7 @@ bool QtBackend::take_input() {
 bool QtBackend::wait(const WaitInfo& info) {
   // The person's input is left in the queue for the caller to take (take_input), so that the
   // caller knows when it has handled all of it.
+  release_held();
   QCoreApplication::processEvents();
   if (!queue_.empty()) return true;
   if (info.timer_due) {

@@ -3,11 +3,19 @@
 // The editor's document holds the model's text byte for byte (UTF-8 shown, line ends as they
 // come), so Scintilla's positions are the model's positions less one. Enter and the editor's own
 // line commands put in the text's own line end (CR LF in a text of CR LF lines and in a new one,
-// eol_mode), and the lines the text came with stay as they are; a paste puts the clipboard's
+// follow_line_end), and the lines the text came with stay as they are; a paste puts the clipboard's
 // text in as it is. Each change the person makes (typing, deleting, undoing, pasting) is
-// reported as the edit of the bytes it changed; a change of the model (SetText, SetSelText)
-// replaces only the bytes that differ, so the view keeps its place and the undo history its
-// steps, unless most of the text is new (a file opened), when the history starts again.
+// reported as the edit of the bytes it changed, and then the selection as the editor has it, its
+// anchor and caret apart (a selection made backwards grows backwards); a change of the model
+// (SetText, SetSelText) replaces only the bytes that differ, so the view keeps its place and the
+// undo history its steps, unless most of the text is new (a file opened), when the history
+// starts again. While the person's input waits in the queue the editor is ahead of the model,
+// which does not put its own text or selection back over it.
+//
+// A byte 0x80-0xFF that starts no UTF-8 character (a single-byte system's accent) is shown
+// marked, and every key takes it as one character; text copied, cut, pasted or dropped carries
+// the bytes whole between the environment's windows (mime_of_bytes). In the Code window the keys
+// the Edit menu shows run its items (gives_keys_to_menus).
 //
 // Colouring follows the model's token text (SetTokens), one entry per line:
 //   word " - " style        a keyword (matched whole and without regard to case when it is a
@@ -25,7 +33,10 @@
 // column (0x200).
 #include <Qsci/qsciscintilla.h>
 
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -71,14 +82,6 @@ Style parse_style(std::string_view text) {
   s.bold = upper.find("BOLD") != std::string::npos;
   s.italic = upper.find("ITALIC") != std::string::npos;
   return s;
-}
-
-// The line end that Enter and the editor's own line commands put in: the one the text's first
-// line ends with, and CR LF, the line end of class files, in a text without one (a new file).
-int eol_mode(std::string_view text) {
-  const std::size_t lf = text.find('\n');
-  const bool bare = lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r');
-  return bare ? QsciScintillaBase::SC_EOL_LF : QsciScintillaBase::SC_EOL_CRLF;
 }
 
 bool word_char(char c) {
@@ -200,10 +203,140 @@ class DoubleClicks : public QObject {
   std::function<void(const QMouseEvent&)> seen_;
 };
 
+// The editor widget: QScintilla whose clipboard and drag and drop carry the model's bytes whole
+// (mime_of_bytes: a byte that starts no UTF-8 character stays that byte), whose keys that remove
+// or replace the character after the caret take such a byte as one character, as its arrow keys
+// and BackSpace do, and which says when it has handled each of the person's keys, clicks, drags
+// and drops.
+class Editor : public QsciScintilla {
+ public:
+  explicit Editor(QWidget* parent) : QsciScintilla(parent) {}
+  std::function<void()> after_input;
+
+ protected:
+  QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
+    QMimeData* mime = mime_of_bytes(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (rectangular) {
+      // The editor marks a rectangular selection by a type of its own beside the text.
+      const std::unique_ptr<QMimeData> own(QsciScintilla::toMimeData(text, true));
+      for (const QString& format : own->formats())
+        if (!mime->hasFormat(format)) mime->setData(format, own->data(format));
+    }
+    return mime;
+  }
+
+  QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override {
+    (void)QsciScintilla::fromMimeData(source, rectangular);
+    const std::string bytes = bytes_of_mime(source);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  }
+
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!one_byte_key(e)) QsciScintilla::keyPressEvent(e);
+    handled();
+  }
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    QsciScintilla::inputMethodEvent(e);
+    handled();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    QsciScintilla::mousePressEvent(e);
+    handled();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QsciScintilla::mouseMoveEvent(e);
+    handled();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QsciScintilla::mouseReleaseEvent(e);
+    handled();
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    QsciScintilla::mouseDoubleClickEvent(e);
+    handled();
+  }
+  // A drop puts the dropped bytes in as they are: the editor would turn their line ends into the
+  // text's own. Otherwise as the editor drops text: a selection dragged within the editor and
+  // dropped on itself stays, the caret where it was dropped (a copy dropped on its edge is put
+  // in); dropped elsewhere it moves (or, a copy, stays too), and the text put in is selected, the
+  // caret after it. A rectangular selection is dropped as the editor drops it.
+  void dropEvent(QDropEvent* e) override {
+    bool rectangular = false;
+    const bool fits = !isReadOnly() && canInsertFromMimeData(e->mimeData());
+    const QByteArray bytes = fits ? fromMimeData(e->mimeData(), rectangular) : QByteArray();
+    if (!fits || rectangular) {
+      QsciScintilla::dropEvent(e);
+      handled();
+      return;
+    }
+    e->acceptProposedAction();
+    const bool moving = e->dropAction() == Qt::MoveAction;
+    const bool own = e->source() == this;
+    // The move is made here: the drag, told it copied, takes nothing away afterwards.
+    if (own) e->setDropAction(Qt::CopyAction);
+    const QPoint at = e->position().toPoint();
+    long drop = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()), static_cast<long>(at.y()));
+    const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long start = std::min(anchor, caret), end = std::max(anchor, caret);
+    const bool edge = drop == start || drop == end;
+    if (own && drop >= start && drop <= end && (moving || !edge)) {
+      SendScintilla(SCI_SETSEL, drop, drop);
+    } else {
+      SendScintilla(SCI_BEGINUNDOACTION);
+      if (own && moving) {
+        SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+        if (drop > start) drop -= end - start;
+      }
+      SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(drop), drop);
+      SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+      SendScintilla(SCI_SETSEL, drop, drop + static_cast<long>(bytes.size()));
+      SendScintilla(SCI_ENDUNDOACTION);
+    }
+    // The caret the editor draws where a drop would go goes.
+    QDragLeaveEvent left;
+    QsciScintilla::dragLeaveEvent(&left);
+    handled();
+  }
+
+ private:
+  void handled() {
+    if (after_input) after_input();
+  }
+
+  // Delete, and a character typed in overwrite mode, at a bare caret before a byte 0x80-0xFF: the
+  // editor would take as many bytes as the byte announces (up to four), also where it starts no
+  // UTF-8 character (a single-byte system's accent). The character as the arrow keys pass it is
+  // taken instead: such a byte alone. True when the key was handled here.
+  bool one_byte_key(QKeyEvent* e) {
+    if (isReadOnly()) return false;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    if (caret != SendScintilla(SCI_GETANCHOR) || caret >= SendScintilla(SCI_GETLENGTH)) return false;
+    if (static_cast<unsigned char>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(caret))) < 0x80) return false;
+    const long after = SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(caret));
+    const Qt::KeyboardModifiers held = e->modifiers() & ~Qt::KeypadModifier;
+    if (e->key() == Qt::Key_Delete && held == Qt::NoModifier) {
+      SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(caret), after - caret);
+      return true;
+    }
+    const bool typed = !e->text().isEmpty() && e->text().at(0).isPrint() &&
+                       (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    if (!typed || SendScintilla(SCI_GETOVERTYPE) == 0) return false;
+    // The character replaced and the one typed are one step to undo, as the editor makes them.
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(caret), after - caret);
+    SendScintilla(SCI_SETOVERTYPE, 0L);
+    QsciScintilla::keyPressEvent(e);
+    SendScintilla(SCI_SETOVERTYPE, 1L);
+    SendScintilla(SCI_ENDUNDOACTION);
+    return true;
+  }
+};
+
 class EditorView : public View {
  public:
-  EditorView(WindowView& window, const Window& w, QsciScintilla* sci)
-      : View(window, w.self, sci), sci_(sci), tokens_(std::string_view()) {
+  EditorView(WindowView& window, const Window& w, Editor* sci)
+      : View(window, w.self, sci), sci_(sci), rich_(w.self.type == "Richeditwindow"), tokens_(std::string_view()) {
+    sci->after_input = [this] { selection_moved(); };
     sci->setUtf8(true);
     sci->SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 0L);
     sci->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
@@ -251,11 +384,28 @@ class EditorView : public View {
   bool reports_double_clicks() const override { return false; }
   bool uses_keys() const override { return true; }
 
+  // The rich editor window is the document the main window's Edit menu acts on (the Code
+  // window): the keys its items show run them (Ctrl+C copies as Edit - Copy does, Ctrl+V pastes
+  // as Edit - Paste, asking about example code). A plain editor window (the Error window, a text
+  // shown to be read) keeps the editor's own keys. Delete at a bare caret stays the editor's: it
+  // deletes the character after the caret, where Edit - Delete deletes only a selection.
+  bool gives_keys_to_menus(const QKeyEvent& key) const override {
+    if (!rich_) return false;
+    const bool bare = sci_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR) ==
+                      sci_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    return !(key.key() == Qt::Key_Delete && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && bare);
+  }
+
+  void caught_up(const Object& o) override {
+    if (behind_) show_text(o);
+  }
+
   bool act(const Action& a, const Object& o) override {
     if (a.kind != Action::Kind::Type && a.kind != Action::Kind::Fill) return View::act(a, o);
     if (sci_->isReadOnly()) return false;
     if (a.kind == Action::Kind::Fill) sci_->SendScintilla(QsciScintillaBase::SCI_SELECTALL);
     sci_->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, a.text.c_str());
+    selection_moved();
     return true;
   }
 
@@ -264,19 +414,24 @@ class EditorView : public View {
 
   void show_text(const Object& o) override {
     QtBackend::Applying applying(backend());
-    const long eol = eol_mode(o.text);
-    if (sci_->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE) != eol)
-      sci_->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, eol);
-    if (backend().typing_queued(handle(), id())) return;
-    show_bytes(o.text);
+    follow_line_end();
+    // While the person's typing or moves wait in the queue, or a move has not been told yet, the
+    // editor is ahead of the model: neither its text nor its selection is put back over the
+    // person's; it shows the model once the model has caught up (caught_up).
+    behind_ = backend().typing_queued(handle(), id()) || selection() != known_;
+    if (behind_) return;
+    bool moved = show_bytes(o.text);
     const long n = length();
-    const long anchor = std::clamp<long>(o.sel_start - 1, 0, n);
-    const long caret = std::clamp<long>(anchor + std::max(o.sel_length, 0), 0, n);
-    if (sci_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR) != anchor ||
-        sci_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) != caret) {
-      sci_->SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
+    const std::pair<long, long> wanted{std::clamp<long>(o.sel_anchor() - 1, 0, n), std::clamp<long>(o.sel_caret() - 1, 0, n)};
+    if (selection() != wanted) {
+      sci_->SendScintilla(QsciScintillaBase::SCI_SETSEL, wanted.first, wanted.second);
       sci_->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+      moved = true;
     }
+    // Up and Down go on from where the program put the caret, not from where the person last put
+    // it.
+    if (moved) sci_->SendScintilla(QsciScintillaBase::SCI_CHOOSECARETX);
+    known_ = selection();
     if (o.tokens != token_text_) {
       token_text_ = o.tokens;
       tokens_ = Tokens(token_text_);
@@ -328,10 +483,10 @@ class EditorView : public View {
     return text != nullptr ? std::string_view(text, static_cast<std::size_t>(length())) : std::string_view();
   }
 
-  // Makes the document the model's bytes, replacing only what differs.
-  void show_bytes(const std::string& want) {
+  // Makes the document the model's bytes, replacing only what differs; whether anything did.
+  bool show_bytes(const std::string& want) {
     std::string_view now = document();
-    if (now == want) return;
+    if (now == want) return false;
     std::size_t prefix = 0;
     const std::size_t most = std::min(now.size(), want.size());
     while (prefix < most && now[prefix] == want[prefix]) ++prefix;
@@ -347,13 +502,18 @@ class EditorView : public View {
     // A new text starts a new undo history: it is not recorded (a copy of the whole text) only
     // to be dropped.
     if (new_text) sci_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    // The bytes taken out and those put in are one step to undo (a paste over a selection, a
+    // block commented).
+    sci_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
     sci_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<long>(prefix), static_cast<long>(end));
     sci_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(middle), want.data() + prefix);
+    sci_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
     sci_->setReadOnly(read_only);
     if (new_text) {
       sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
       sci_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
     }
+    return true;
   }
 
   // New token text: the styles are defined again only when one the text will use differs from
@@ -426,7 +586,24 @@ class EditorView : public View {
     sci_->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()), styles.data());
   }
 
+  // The line end that Enter and the editor's own line commands put in: the one the text's first
+  // line ends with (a CR alone ends no line), and CR LF, the line end of class files, in a text
+  // without one (a new file). Taken from the editor's own text, which is ahead of the model's
+  // while the person's typing waits in the queue.
+  void follow_line_end() {
+    long eol = QsciScintillaBase::SC_EOL_CRLF;
+    const long lines = sci_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    for (long line = 0; line + 1 < lines; ++line) {
+      const long end = sci_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+      const auto at = [&](long p) { return static_cast<char>(sci_->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(p))); };
+      if (at(end) == '\n') eol = QsciScintillaBase::SC_EOL_LF;
+      if (at(end) == '\n' || at(end + 1) == '\n') break;
+    }
+    if (sci_->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE) != eol) sci_->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, eol);
+  }
+
   void modified(int position, int type, const char* text, int length) {
+    if ((type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) != 0) follow_line_end();
     if (backend().applying()) return;
     if ((type & QsciScintillaBase::SC_MOD_DELETETEXT) != 0)
       backend().report_edit(handle(), 0, position + 1, length, std::string());
@@ -434,14 +611,29 @@ class EditorView : public View {
       backend().report_edit(handle(), 0, position + 1, 0, std::string(text != nullptr ? text : "", static_cast<std::size_t>(length)));
   }
 
+  // The editor's anchor and caret (from 0).
+  std::pair<long, long> selection() const {
+    return {sci_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), sci_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)};
+  }
+
+  // Reports the person's move of the anchor or the caret, as they are: a selection made
+  // backwards keeps its anchor at its end. A move seen while the back-end shows the model (the
+  // editor tells of the moves it has made in its own time) is reported once it is done.
   void selection_moved() {
     show_status();
-    if (backend().applying()) return;
-    const long anchor = sci_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
-    const long caret = sci_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const int32_t h = handle(), start = static_cast<int32_t>(std::min(anchor, caret)) + 1;
-    const int32_t count = static_cast<int32_t>(std::abs(caret - anchor));
-    backend().report(h, 0, [h, start, count] { input::select_text(h, 0, start, count); });
+    const std::pair<long, long> now = selection();
+    if (now == known_) {
+      // A move taken back before it was told leaves nothing to wait for.
+      if (behind_ && !backend().applying() && !backend().typing_queued(handle(), id()))
+        if (const Window* w = model().window(handle())) show_text(w->self);
+      return;
+    }
+    if (backend().applying()) {
+      QMetaObject::invokeMethod(sci_, [this] { selection_moved(); }, Qt::QueuedConnection);
+      return;
+    }
+    known_ = now;
+    backend().report_selection(handle(), 0, static_cast<int32_t>(now.first) + 1, static_cast<int32_t>(now.second) + 1);
   }
 
   // The line numbers' margin holds the largest line number of the text whole: five digits wide
@@ -471,7 +663,11 @@ class EditorView : public View {
     status->setText(QStringLiteral(" Line %1, Column %2").arg(line + 1).arg(index + 1));
   }
 
-  QsciScintilla* sci_;
+  Editor* sci_;
+  bool rich_;  // a rich editor window (gives_keys_to_menus)
+  // The selection the model has, or will have once the person's moves in the queue reach it.
+  std::pair<long, long> known_{0, 0};
+  bool behind_ = false;  // the model was not shown while the editor was ahead of it
   std::unique_ptr<DoubleClicks> double_clicks_;
   Tokens tokens_;
   std::vector<Style> styles_shown_;  // the token styles the editor holds, from FIRST_TOKEN_STYLE
@@ -487,7 +683,7 @@ class EditorView : public View {
 }  // namespace
 
 std::unique_ptr<View> make_editor(WindowView& window, const Window& w, QWidget* parent) {
-  return std::make_unique<EditorView>(window, w, new QsciScintilla(parent));
+  return std::make_unique<EditorView>(window, w, new Editor(parent));
 }
 
 }  // namespace kesh::qt

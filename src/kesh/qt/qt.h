@@ -16,6 +16,9 @@
 // a key, a move, a resize, a close) and handed to kesh::input only by take_input(), poll() and act(),
 // never from inside a toolkit handler. So a callback may unload the window whose button it
 // answers, run a modal show or open a box, and no widget is deleted while its own handler runs.
+// A key that runs a menu item from the Code window holds the person's input after it back until
+// the item's command has run (or waits for the person), so that the keys after it act on what
+// the command made, where the keyboard focus then is.
 // What the back-end changes itself to show the model is never reported: an Applying guard is
 // held while it does.
 //
@@ -64,6 +67,7 @@ class QWindow;
 class QAbstractItemView;
 class QAbstractScrollArea;
 class QAction;
+class QKeyEvent;
 class QKeySequence;
 class QLineEdit;
 class QMenu;
@@ -149,6 +153,13 @@ class View {
   virtual bool reports_double_clicks() const { return true; }
   // Whether the widget takes the navigation and editing keys itself (arrows, Home, Delete ...).
   virtual bool uses_keys() const { return false; }
+  // Whether the key, pressed here, runs the menu item that shows it (another window's) rather
+  // than the widget's own command of that key: the Code window's editor gives the main window's
+  // Edit menu its keys (QtBackend::menu_keys).
+  virtual bool gives_keys_to_menus(const QKeyEvent& key) const { return false; }
+  // The person's input to the object that waited in the queue has all reached the model: a view
+  // that did not show the model meanwhile (its widget was ahead) shows it now.
+  virtual void caught_up(const Object& o) {}
   // Does a user action of the test driver through the widget; false when it cannot.
   virtual bool act(const Action& action, const Object& o);
 
@@ -478,10 +489,23 @@ class QtBackend : public Backend {
   // bytes) of the object's text replaced by `text`. A deletion followed at once by an insertion
   // at the same place (typing over a selection) is one edit.
   void report_edit(int32_t window, int32_t id, int32_t start, int32_t length, std::string text);
+  // Queues the person's move of the caret or the selection of the object: from `anchor` to
+  // `caret` (from 1, in the model's bytes; a caret before its anchor, a selection made backwards).
+  void report_selection(int32_t window, int32_t id, int32_t anchor, int32_t caret);
   bool applying() const { return applying_ > 0; }
-  // Whether the person's typing in the object waits in the queue: its widget is ahead of the
-  // model, which will catch up.
+  // Whether the person's typing in the object, or a move of its caret reported with
+  // report_selection, waits in the queue: its widget is ahead of the model, which will catch up
+  // (View::caught_up).
   bool typing_queued(int32_t window, int32_t id) const;
+  // The shortcut of the menu item of another window's menu bar that a key pressed in `window`
+  // runs, empty when none: the key's own, or, for a standard key of the clipboard (cut, copy,
+  // paste) or of select all, another key of the same command that an item shows (Shift+Delete
+  // reaches the item shown with Ctrl+X). As menu_shortcut finds items: in a window without a
+  // menu bar of its own, items the person can reach.
+  QKeySequence menu_keys(int32_t window, const QKeyEvent& key);
+  // Runs the command of the item menu_keys found, as a click on it does, now: false when the
+  // person cannot reach it (any more).
+  bool run_menu_item(int32_t window, const QKeySequence& keys);
   // Held while the back-end changes widgets to show the model.
   class Applying {
    public:
@@ -543,15 +567,30 @@ class QtBackend : public Backend {
 
  private:
   struct Report {
+    // A key that runs a menu item (MenuKey) holds the person's input after it back.
+    enum class Kind { Other, Edit, Selection, MenuKey };
     int32_t window = 0;
     int32_t id = 0;
-    bool edit = false;
-    int32_t start = 0, length = 0;
+    Kind kind = Kind::Other;
+    int32_t start = 0, length = 0;  // an edit's range; a selection's anchor and caret
     std::string text;
     std::function<void()> deliver;
   };
   bool deliver_one();
   void deliver(Report& r);
+  // The other window's menu item (its window and id) whose shortcut `keys` is, as menu_shortcut
+  // finds items; zeros when none.
+  std::pair<int32_t, int32_t> shown_item(int32_t window, const QKeySequence& keys);
+  // The person's input held back while a key that runs a menu item waits in the queue: handed on
+  // once that item's command has run (or waits for the person in a box or a dialog), as the
+  // back-end next takes input.
+  void release_held();
+  struct Held {
+    QPointer<QObject> object;
+    std::unique_ptr<QEvent> event;
+  };
+  bool holding_ = false;
+  std::vector<Held> held_;
   // Tells the model which control (or window) has the keyboard focus now.
   void follow_focus();
   void draw_on_page(const DrawOp& op);

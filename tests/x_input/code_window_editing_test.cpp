@@ -1,0 +1,260 @@
+// The Code window as a person edits it with the keyboard and the mouse, on a real X server, each
+// row checked by the bytes of the file saved after it: a selection made backwards grows backwards
+// (Shift with the arrows, a mouse drag up); Delete, and a letter typed in overwrite mode, take a
+// byte that starts no UTF-8 character (a single-byte system's accent) alone; text cut, copied,
+// pasted and dragged keeps its bytes and its line ends; a block of lines indented or outdented
+// with Tab or Shift+Tab stays selected; the keys the Edit menu shows run its items (Ctrl+C copies
+// CR LF lines as Edit - Copy does, Ctrl+V puts lines in unchanged and asks about example code as
+// Edit - Paste does); Ctrl+Z
+// takes an Edit menu command back whole; and keys pressed at once after the person opened a file
+// all count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/profstr.h"
+#include "support/person_session.h"
+#include "x_input/edit_menu.h"
+
+namespace {
+
+using test::Person;
+using test::PersonRow;
+using test::Seen;
+using test::XInput;
+
+using edit_menu::shown;
+
+// Opens the file in the Code window, the window as large as the rows' mouse needs it.
+std::string open(const std::string& file) {
+  return "menu main file_open\nfile " + file + "\nresize sdiedit 600 400\n";
+}
+
+// The Code window's text saved to its file: a row's `after`.
+const std::string kSave = "activate sdiedit\nmenu main file_save\n";
+
+// A row's check: the file holds these bytes.
+std::function<void(const Seen&)> holds(std::string file, std::string bytes) {
+  return [file, bytes](const Seen&) { EXPECT_EQ(shown(test::read_file(file)), shown(bytes)) << file; };
+}
+
+// Keys pressed in the Code window, each a chord as XInput names it, a text typed as "type:TEXT".
+std::function<void(Person&)> keys(std::vector<std::string> chords) {
+  return [chords](Person& p) {
+    const Window code = p.window("sdiedit");
+    for (const std::string& chord : chords) {
+      if (chord.rfind("type:", 0) == 0)
+        EXPECT_TRUE(p.x.type(chord.substr(5))) << chord;
+      else
+        p.key(code, chord);
+    }
+  };
+}
+
+// Waits until the program has handled what the person did last (the input log says "idle").
+void handled(Person& p) {
+  bool idle = false;
+  EXPECT_TRUE(XInput::until([&] {
+    while (const std::optional<std::string> line = p.next_line()) idle = idle || *line == "idle";
+    return idle;
+  })) << "the program did not take in the person's input";
+}
+
+// The same keys pressed at a person's pace: each changes the selection, and the program has done
+// with it before the next.
+std::function<void(Person&)> paced_keys(std::vector<std::string> chords) {
+  return [chords](Person& p) {
+    for (const std::string& chord : chords) {
+      p.catch_up();
+      keys({chord})(p);
+      handled(p);
+    }
+  };
+}
+
+// A mouse drag at a person's pace: the button pressed at the first point, the mouse moved to
+// each further point in turn, the program having done with each move before the next, and the
+// button let go at the last point.
+void paced_drag(Person& p, Window w, const std::vector<std::pair<int, int>>& points) {
+  p.catch_up();
+  p.x.move(w, points.front().first, points.front().second);
+  p.x.button(true);
+  handled(p);
+  for (size_t i = 1; i < points.size(); ++i) {
+    p.x.move(w, points[i].first, points[i].second);
+    handled(p);
+  }
+  p.x.button(false);
+}
+
+// Points of the Code window's text for the mouse: its first line's start (the window's top left
+// corner), and the end of its last line (the bottom right corner, below the last line and right
+// of its end; above the horizontal scroll bar).
+std::pair<int, int> first_line_start() { return {2, 3}; }
+std::pair<int, int> last_line_end(Person& p, Window code) {
+  const test::XRect g = p.x.geometry(code);
+  return {g.width - 40, g.height - 40};
+}
+
+TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  // Neither line numbers nor a status line: the text starts at the window's left edge and runs
+  // to its bottom; lines typed are not indented.
+  for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
+    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
+  auto file = [&](const std::string& name, const std::string& bytes) {
+    const std::string path = s.dir.file(name);
+    test::write_file(path, bytes);
+    return path;
+  };
+  const std::string backwards = file("backwards.txt", "abcdef");
+  const std::string up = file("up.txt", "one\r\ntwo\r\nthree");
+  const std::string dragged_up = file("dragged_up.txt", "first\r\nsecond\r\nthird");
+  const std::string deleted = file("deleted.txt", "abc\xE9 def\r\ncaf\xE9\r\nnext\r\n");
+  const std::string over = file("over.txt", "mno\xF3pq rst");
+  const std::string accents = "// caf\xE9 cr\xE8me \xA3 5";
+  const std::string cut_keys = file("cut_keys.txt", accents + "\r\nline two\r\nline three\r\n");
+  const std::string cut_menu = file("cut_menu.txt", accents + "\r\nline two\r\nline three\r\n");
+  const std::string dropped = file("dropped.txt", "second line\r\ncaf\xE9 cr\xE8me");
+  const std::string dropped_lines = file("dropped_lines.txt", "one\r\ntwo\nthree\r\nend");
+  const std::string tabbed = file("tabbed.txt", "a\r\nb\r\nx = 1\r\ny = 2\r\nz = 3\r\nc\r\n");
+  const std::string untabbed = file("untabbed.txt", "\t\tx\r\n\t\ty\r\n\t\tz\r\nw");
+  const std::string copied = file("copied.txt", "aa\nbb\ncc");
+  const std::string cut = file("cut.txt", "aa\nbb\ncc\n");
+  const std::string pasted = file("pasted.txt", "x\ny\naa\r\nbb\r\n");
+  const std::string other_keys = file("other_keys.txt", "aa\nbb\ncc");
+  const std::string example = file("example.txt", "// Ex.cls\r\nQuendrel class Ex\r\nEnd class\r\n");
+  const std::string undone = file("undone.txt", "X bb\ncc\ndd\nee\nff");
+  const std::string burst = file("burst.txt", "abcdef\r\nghijkl");
+
+  const std::vector<PersonRow> rows = {
+      // A selection made backwards grows backwards, by the keys and by the mouse.
+      {"Shift+Left three times from the end of abcdef selects def", open(backwards),
+       paced_keys({"ctrl+End", "shift+Left", "shift+Left", "shift+Left", "type:X"}), kSave, holds(backwards, "abcX")},
+      {"Shift+Up twice from the end of the third line selects up to the first line's end", open(up),
+       paced_keys({"ctrl+End", "shift+Up", "shift+Up", "type:X"}), kSave, holds(up, "oneX")},
+      {"A mouse drag from the end of the third line up to the start of the first selects the three lines",
+       open(dragged_up),
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         const auto [ex, ey] = last_line_end(p, code);
+         const auto [sx, sy] = first_line_start();
+         // Up to the end of the first line, then left along it.
+         paced_drag(p, code, {{ex, ey}, {ex, sy}, {20, sy}, {sx, sy}});
+         EXPECT_TRUE(p.x.settle());
+         EXPECT_TRUE(p.x.type("X"));
+       },
+       kSave, holds(dragged_up, "X")},
+      // Delete and overwrite mode take a lone byte alone; the bytes around it stay.
+      {"Delete before a lone byte, in a line and at a line's end, removes that byte alone", open(deleted),
+       keys({"ctrl+Home", "Right", "Right", "Right", "Delete", "Down", "Home", "Right", "Right", "Right", "Delete"}),
+       kSave, holds(deleted, "abc def\r\ncaf\r\nnext\r\n")},
+      {"A letter typed in overwrite mode over a lone byte replaces that byte alone", open(over),
+       keys({"ctrl+Home", "Right", "Right", "Right", "Insert", "type:o", "Insert"}), kSave, holds(over, "mnoopq rst")},
+      // Text moved keeps its bytes and its line ends.
+      {"A line of lone bytes cut with Ctrl+X and pasted with Ctrl+V keeps its bytes", open(cut_keys),
+       keys({"ctrl+Home", "shift+End", "ctrl+x", "Down", "Down", "ctrl+v"}), kSave,
+       holds(cut_keys, "\r\nline two\r\n" + accents + "line three\r\n")},
+      {"A line of lone bytes cut and pasted with the Edit menu keeps its bytes", open(cut_menu),
+       [](Person& p) {
+         keys({"ctrl+Home", "shift+End"})(p);
+         edit_menu::choose(p, "t");
+         keys({"Down", "Down"})(p);
+         edit_menu::choose(p, "p");
+       },
+       kSave, holds(cut_menu, "\r\nline two\r\n" + accents + "line three\r\n")},
+      {"A line of lone bytes dragged with the mouse to the start of the text keeps its bytes", open(dropped),
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         keys({"ctrl+End", "shift+Home"})(p);
+         // From the selected last line (the mouse below it) to the first line's start.
+         const test::XRect g = p.x.geometry(code);
+         const auto [sx, sy] = first_line_start();
+         p.x.drag(code, 30, g.height - 40, sx, sy);
+         EXPECT_TRUE(p.x.settle());
+       },
+       kSave, holds(dropped, "caf\xE9 cr\xE8mesecond line\r\n")},
+      {"Lines dragged with the mouse keep their own line ends", open(dropped_lines),
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         keys({"ctrl+Home", "shift+Down", "shift+Down", "shift+End"})(p);
+         const auto [ex, ey] = last_line_end(p, code);
+         p.x.drag(code, 10, 3, ex, ey);
+         EXPECT_TRUE(p.x.settle());
+       },
+       kSave, holds(dropped_lines, "\r\nendone\r\ntwo\nthree")},
+      // A block of lines stays selected after Tab and Shift+Tab: a second Tab or Shift+Tab, and
+      // Edit - Comment Block, act on the whole block.
+      {"Tab twice on three selected lines, then Edit - Comment Block", open(tabbed),
+       [](Person& p) {
+         keys({"ctrl+Home", "Down", "Down", "shift+Down", "shift+Down", "shift+Down", "Tab", "Tab"})(p);
+         edit_menu::choose(p, "m");
+       },
+       kSave, holds(tabbed, "a\r\nb\r\n//\t\tx = 1\r\n//\t\ty = 2\r\n//\t\tz = 3\r\nc\r\n")},
+      {"Shift+Tab twice on three selected lines, then Edit - Comment Block", open(untabbed),
+       [](Person& p) {
+         keys({"ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "shift+Tab", "shift+Tab"})(p);
+         edit_menu::choose(p, "m");
+       },
+       kSave, holds(untabbed, "//x\r\n//y\r\n//z\r\nw")},
+      // The keys the Edit menu shows run its items.
+      {"Ctrl+C copies lines as Edit - Copy does, in CR LF", open(copied),
+       keys({"ctrl+Home", "shift+Down", "shift+Down", "ctrl+c", "ctrl+End", "ctrl+v"}), kSave,
+       holds(copied, "aa\nbb\nccaa\r\nbb\r\n")},
+      {"Ctrl+X cuts lines as Edit - Cut does, in CR LF", open(cut),
+       keys({"ctrl+Home", "shift+Down", "shift+Down", "ctrl+x", "ctrl+End", "ctrl+v"}), kSave,
+       holds(cut, "cc\naa\r\nbb\r\n")},
+      {"Ctrl+V puts CR LF lines into a text of LF lines unchanged, as Edit - Paste does", open(pasted),
+       [](Person& p) {
+         keys({"ctrl+Home", "Down", "Down", "shift+Down", "shift+Down"})(p);
+         edit_menu::choose(p, "c");
+         keys({"ctrl+Home", "ctrl+v"})(p);
+       },
+       kSave, holds(pasted, "aa\r\nbb\r\nx\ny\naa\r\nbb\r\n")},
+      {"The editor's other keys of cut and paste run the same items", open(other_keys),
+       keys({"ctrl+Home", "shift+Down", "shift+Down", "shift+Delete", "ctrl+End", "shift+Insert", "ctrl+Home",
+             "shift+End", "ctrl+Insert", "ctrl+End", "shift+Insert"}),
+       kSave, holds(other_keys, "ccaa\r\nbb\r\nccaa")},
+      {"Ctrl+V of example code asks whether to save it as a new program, as Edit - Paste does", open(example),
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         keys({"ctrl+a", "ctrl+c", "ctrl+End"})(p);
+         const auto [title, role] = p.answer_new([&] { p.key(code, "ctrl+v"); }, "Escape");
+         EXPECT_EQ(title, "Edit-Paste");
+       },
+       kSave, holds(example, "// Ex.cls\r\nQuendrel class Ex\r\nEnd class\r\n")},
+      // Ctrl+Z takes an Edit menu command back whole.
+      {"Ctrl+Z after a paste over a selection, and after Comment Block, gives the text back", open(undone),
+       [](Person& p) {
+         keys({"ctrl+Home", "shift+Right", "ctrl+c", "End", "shift+Left", "shift+Left", "ctrl+v", "ctrl+z"})(p);
+         keys({"ctrl+Home", "Down", "shift+Down", "shift+Down"})(p);
+         edit_menu::choose(p, "m");
+         keys({"ctrl+z"})(p);
+       },
+       kSave, holds(undone, "X bb\ncc\ndd\nee\nff")},
+      // Keys pressed at once after the person opened a file, each without waiting for the one
+      // before to be done with.
+      {"A burst of keys right after File - Open", "",
+       [&](Person& p) {
+         const Window code = p.window("sdiedit");
+         p.answer_new([&] { p.key(code, "ctrl+o"); }, "Return", burst);
+         // Once the program has opened the file and the keyboard is the Code window's again.
+         EXPECT_EQ(p.next("command"), "main file_open");
+         bool idle = false;
+         EXPECT_TRUE(XInput::until([&] {
+           while (const std::optional<std::string> line = p.next_line()) idle = idle || *line == "idle";
+           return idle && p.x.focused(code);
+         })) << "the Code window took no focus";
+         for (const char* chord : {"ctrl+End", "shift+Left", "shift+Left", "shift+Up", "shift+Right"}) p.x.key(chord);
+         EXPECT_TRUE(p.x.type("X"));
+       },
+       kSave, holds(burst, "abcdeX")},
+  };
+  s.run("", rows, "menu main file_exit\nanswer &Yes\n");
+}
+
+}  // namespace
