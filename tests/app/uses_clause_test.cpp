@@ -447,15 +447,15 @@ TEST(ClassEdits, AWindowFunctionAddedOrRenamedOnDiskChangesOnlyItsLines) {
   test::make_program_folders(ide, dir.path());
   test::write_file(dir.file("parts/Parts.rc"), kPick);
   // The class in its shapes, "{E}" standing for its line end.
-  struct Shape {
+  struct Layout {
     const char* name;
     const char* end;
     bool final_end;
     bool in_code_window = false;  // the class itself is open there, saved at the end
   };
-  const Shape shapes[] = {{"LfWithoutFinalLineEnd", "\n", false},
-                          {"CrLf", "\r\n", true},
-                          {"LfInTheCodeWindow", "\n", false, true}};
+  const Layout shapes[] = {{"LfWithoutFinalLineEnd", "\n", false},
+                           {"CrLf", "\r\n", true},
+                           {"LfInTheCodeWindow", "\n", false, true}};
   const string head = "Quendrel class App{E}\tUses\tSystem\tOther\t// tabbed{E}{E}";
   // The window function of the dialog Start, its parameters under the name's "(".
   auto start_function = [](const string& name) {
@@ -469,7 +469,7 @@ TEST(ClassEdits, AWindowFunctionAddedOrRenamedOnDiskChangesOnlyItsLines) {
   const string pick = "public callback function Pick(in ignored : integer,{E}" + string(34, ' ') +
                       "in event : integer,{E}" + string(34, ' ') + "in id : integer,{E}" + string(30, ' ') +
                       "in value : integer) : integer{E}  return 0{E}end function{E}{E}";
-  for (const Shape& shape : shapes) {
+  for (const Layout& shape : shapes) {
     SCOPED_TRACE(shape.name);
     const string folder = dir.file("work/") + shape.name + "/";
     fs::create_directories(folder);
