@@ -4,10 +4,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScreen>
+#include <QStringListModel>
 #include <QTimer>
 
 #include "kesh/bitmap.h"
@@ -54,10 +58,18 @@ TEST_F(QtDevicesTest, CommonDialogsAnswerInTheModelsForms) {
 }
 
 // The font chooser offers what a font keeps (family, style, size): no strikeout, underline or
-// writing system, which no font would keep.
+// writing system, which no font would keep. Its sample shows its text, and its family list holds
+// no mark font, which is the back-end's own, after a family is chosen too.
 TEST_F(QtDevicesTest, TheFontChooserOffersOnlyWhatAFontKeeps) {
   std::vector<std::string> shown;  // the chooser's visible check boxes and drop-down lists
   int lists = 0;                   // its visible lists (family, style, size)
+  int sample = -1, text = 0;       // the height of its sample, and of a line of text there
+  std::vector<std::string> marks;  // where its family list held the mark font
+  auto look_for_marks = [&](QWidget* chooser, const char* when) {
+    for (QListView* list : chooser->findChildren<QListView*>())
+      if (auto* names = qobject_cast<QStringListModel*>(list->model()))
+        if (names->stringList().contains(qt::mark_family())) marks.push_back(when);
+  };
   QTimer::singleShot(0, [&] {
     QWidget* chooser = QApplication::activeModalWidget();
     ASSERT_NE(chooser, nullptr);
@@ -69,6 +81,16 @@ TEST_F(QtDevicesTest, TheFontChooserOffersOnlyWhatAFontKeeps) {
       if (label->isVisibleTo(chooser) && qobject_cast<QComboBox*>(label->buddy()) != nullptr)
         shown.push_back("label " + label->text().toStdString());
     for (QListView* list : chooser->findChildren<QListView*>()) lists += list->isVisibleTo(chooser) ? 1 : 0;
+    for (QLineEdit* edit : chooser->findChildren<QLineEdit*>())
+      if (qobject_cast<QGroupBox*>(edit->parentWidget()) != nullptr && edit->isVisibleTo(chooser)) {
+        sample = edit->height();
+        text = edit->fontMetrics().height();
+      }
+    look_for_marks(chooser, "as it opened");
+    if (auto* dialog = qobject_cast<QFontDialog*>(chooser)) {
+      dialog->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 11));
+      look_for_marks(chooser, "after a family was chosen");
+    }
   });
   char font[33] = "Courier New";
   int32_t size = 10;
@@ -77,6 +99,8 @@ TEST_F(QtDevicesTest, TheFontChooserOffersOnlyWhatAFontKeeps) {
   EXPECT_EQ(0, FontDialog("Tools-Options-Fonts", 0, font, sizeof font, &size, &bold, &italic));
   EXPECT_EQ(shown, std::vector<std::string>{});
   EXPECT_EQ(lists, 3) << "the family, style and size lists";
+  EXPECT_GE(sample, text) << "the sample's height against a line of its text";
+  EXPECT_EQ(marks, std::vector<std::string>{});
   EXPECT_STREQ("DejaVu Sans", font);
 }
 

@@ -28,6 +28,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRubberBand>
+#include <QStringListModel>
 #include <QTimer>
 
 #include <memory>
@@ -332,7 +333,10 @@ void keep_style_across_families(QFontDialog& dialog, bool bold, bool italic) {
 
 // A font is its family, size, boldness and slant: the dialog's effects (strikeout, underline)
 // and its writing system, which no font keeps, are not offered. They are the dialog's check
-// boxes and the list beside the family lists, and the label that names that list.
+// boxes and the list beside the family lists, and the label that names that list. The sample
+// shared their row and takes no room of its own, so it is given the height it shows its text
+// in. The mark font is the back-end's own, not a family to choose: the family list, which the
+// dialog fills anew whenever its font is set, leaves it out.
 void offer_only_kept_choices(QFontDialog& dialog) {
   for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
     box->hide();
@@ -341,6 +345,19 @@ void offer_only_kept_choices(QFontDialog& dialog) {
   for (QComboBox* list : dialog.findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly)) list->hide();
   for (QLabel* label : dialog.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
     if (qobject_cast<QComboBox*>(label->buddy()) != nullptr) label->hide();
+  for (QLineEdit* sample : dialog.findChildren<QLineEdit*>())
+    if (qobject_cast<QGroupBox*>(sample->parentWidget()) != nullptr)
+      sample->setMinimumHeight(3 * sample->sizeHint().height());
+  for (QListView* list : dialog.findChildren<QListView*>()) {
+    auto* names = qobject_cast<QStringListModel*>(list->model());
+    if (names == nullptr) continue;
+    auto leave_out_marks = [names] {
+      const qsizetype row = names->stringList().indexOf(mark_family());
+      if (row >= 0) names->removeRow(static_cast<int>(row));
+    };
+    leave_out_marks();
+    QObject::connect(names, &QAbstractItemModel::modelReset, &dialog, leave_out_marks);
+  }
 }
 
 }  // namespace
