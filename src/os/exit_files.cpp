@@ -43,8 +43,14 @@ void on_end_signal(int signal) { end_by_signal(signal); }
 volatile std::sig_atomic_t noted = 0;
 int wake_pipe[2] = {-1, -1};
 
+// A session's end sends more than one signal (a logout SIGTERM then SIGHUP, a closed terminal
+// SIGHUP from the shell and from the terminal): once one is noted, those wait with it. A second
+// interrupt is a person pressing Ctrl+C again to end the program now.
 void on_noted_signal(int signal) {
-  if (noted != 0) end_by_signal(signal);
+  if (noted != 0) {
+    if (signal == SIGINT && noted == SIGINT) end_by_signal(signal);
+    return;
+  }
   const int saved = errno;
   noted = signal;
   const char byte = 1;

@@ -33,7 +33,8 @@ void remove_folder_with_files(const char* path);
 // kill's SIGTERM, a closed terminal's SIGHUP, an interrupt's SIGINT) are noted instead of acted on
 // at once: the handler only writes a byte to a pipe, so that an event loop waiting on
 // end_signal_fd wakes, and the program keeps what it must from there (noted_end_signal) before it
-// ends by the signal (end_by_signal). A second of them while one is noted ends the process at once.
+// ends by the signal (end_by_signal). Further SIGTERMs and SIGHUPs while one is noted change
+// nothing; a second SIGINT after a SIGINT ends the process at once.
 // A signal the process was started to ignore stays ignored. False when a handler could not be set.
 [[nodiscard]] bool note_end_signals();
 // The pipe's reading end, readable once a signal is noted; -1 before note_end_signals.

@@ -1,5 +1,5 @@
 // The signals that end the program from outside: noted for the event loop, which keeps the
-// person's work and then ends the process by the signal; a second one ends it at once.
+// person's work and then ends the process by the signal; a second interrupt ends it at once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -78,16 +78,33 @@ TEST(EndSignals, EachIsNotedForTheLoopWhichEndsTheProcessByItAfterwards) {
   }
 }
 
-TEST(EndSignals, ASecondWhileOneIsNotedEndsTheProcessAtOnce) {
-  const Ended e = in_child([](int out) {
-    if (!os::note_end_signals()) return say(out, "not installed");
-    ::raise(SIGHUP);
-    say(out, "went on;");
-    ::raise(SIGTERM);
-    say(out, "went on again;");
-  });
-  EXPECT_EQ(e.said, "went on;");
-  EXPECT_EQ(e.signal, SIGTERM);
+// A logout sends SIGTERM then SIGHUP, a closed terminal SIGHUP twice: the first is noted and the
+// others wait with it, so that the person's work is kept all the same. Ctrl+C pressed again ends
+// the program at once.
+TEST(EndSignals, TheSignalsOfOneEndWaitWithTheFirstAndASecondInterruptEndsAtOnce) {
+  struct Case {
+    int first, second;
+    const char* said;
+    int signal;  // by which the child ends: the noted one, or the second at once
+  };
+  for (const Case& c : {Case{SIGTERM, SIGHUP, "went on;went on again;", SIGTERM},
+                        Case{SIGHUP, SIGHUP, "went on;went on again;", SIGHUP},
+                        Case{SIGHUP, SIGTERM, "went on;went on again;", SIGHUP},
+                        Case{SIGINT, SIGTERM, "went on;went on again;", SIGINT},
+                        Case{SIGTERM, SIGINT, "went on;went on again;", SIGTERM},
+                        Case{SIGINT, SIGINT, "went on;", SIGINT}}) {
+    SCOPED_TRACE(std::string(::strsignal(c.first)) + " then " + ::strsignal(c.second));
+    const Ended e = in_child([&](int out) {
+      if (!os::note_end_signals()) return say(out, "not installed");
+      ::raise(c.first);
+      say(out, "went on;");
+      ::raise(c.second);
+      if (os::noted_end_signal() == c.first) say(out, "went on again;");
+      os::end_by_signal(os::noted_end_signal());
+    });
+    EXPECT_EQ(e.said, c.said);
+    EXPECT_EQ(e.signal, c.signal);
+  }
 }
 
 TEST(EndSignals, ASignalTheProgramWasStartedToIgnoreStaysIgnored) {

@@ -1,7 +1,8 @@
 // A logout (SIGTERM), a closed terminal (SIGHUP) or an interrupt (SIGINT) while the Code window
 // holds unsaved text, on a real X server: while the environment waits for the person, and while a
 // box waits for the person's answer. The environment ends by the signal, and the text is in an
-// automatic backup of the file, as private as the file, which Edit - Undo lists at the next start;
+// automatic backup of the file, as private as the file, which Edit - Undo lists at the next start
+// (also when a second signal follows at once, as at a logout);
 // the file itself and the settings file are as they were, and nothing else is left on disk.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -45,12 +46,14 @@ TEST(EndSignal, LeavesTheUnsavedTextInABackupThatEditUndoOffersAndChangesNothing
   const string file = work + "/Util.cls";
   struct Case {
     int signal;
-    bool box_up;  // the Save Changes? question waits for the person
+    bool box_up;   // the Save Changes? question waits for the person
+    int then = 0;  // a signal sent right after it, as a logout and a closed terminal send them
   };
-  const Case cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false},
-                        {SIGTERM, true},  {SIGHUP, true},  {SIGINT, true}};
+  const Case cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false},          {SIGTERM, true},
+                        {SIGHUP, true},   {SIGINT, true},  {SIGTERM, false, SIGHUP}, {SIGHUP, true, SIGHUP}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(string(::strsignal(c.signal)) + (c.box_up ? ", a box up" : ", waiting for the person"));
+    SCOPED_TRACE(string(::strsignal(c.signal)) + (c.then != 0 ? string(" then ") + ::strsignal(c.then) : "") +
+                 (c.box_up ? ", a box up" : ", waiting for the person"));
     for (const auto& [name, bytes] : backups(work)) fs::remove(name);
     test::write_file(file, kUtil);
     // A private file: its backup is private too.
@@ -76,8 +79,13 @@ TEST(EndSignal, LeavesTheUnsavedTextInABackupThatEditUndoOffersAndChangesNothing
     const string ini = test::read_file(ide.ini());
     const std::map<string, string> before = test::files_below(work);
     ASSERT_EQ(::kill(running->child.pid(), c.signal), 0);
+    if (c.then != 0) {
+      ASSERT_EQ(::kill(running->child.pid(), c.then), 0);
+    }
     const test::IdeRun run = test::IdeProgram::finish(*running, 60000);
-    EXPECT_EQ(run.exit_code, 128 + c.signal) << run.err << run.box_text();
+    // Two signals pending at once are taken lowest first (SIGHUP before SIGTERM): either ends it.
+    EXPECT_TRUE(run.exit_code == 128 + c.signal || (c.then != 0 && run.exit_code == 128 + c.then))
+        << run.exit_code << "\n" << run.err << run.box_text();
     fs::remove(mark);
 
     // The backup holds the window's text; nothing else changed.
