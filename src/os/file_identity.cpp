@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -20,24 +21,28 @@ bool stat_of(std::string_view name, struct stat& st) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
-// Whether the open file still holds the bytes of `then`: read whole and summed.
-bool holds(int fd, const FileStamp& then) {
-  uint64_t sum = BYTES_SUM_START;
-  int64_t size = 0;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(size));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;  // bytes that cannot be read tell nothing: taken as changed
-    if (n == 0) break;
-    sum = bytes_sum(std::string_view(chunk, static_cast<std::size_t>(n)), sum);
-    size += n;
-    if (size > then.size) return false;
-  }
-  return size == then.size && sum == then.sum;
-}
+// Whether the open file still holds the bytes of `then`: read whole (one byte past its old
+// length, which tells a longer file) and summed. Bytes that cannot be read tell nothing: taken as
+// changed.
+bool holds(int fd, const FileStamp& then) { return digest_of(fd, then.size + 1) == Digest{then.size, then.sum}; }
 
 }  // namespace
+
+Digest digest_of(int fd, int64_t limit) {
+  Digest d{0, BYTES_SUM_START};
+  char chunk[65536];
+  for (;;) {
+    const std::size_t want =
+        limit < 0 ? sizeof chunk : static_cast<std::size_t>(std::min<int64_t>(sizeof chunk, limit - d.size));
+    if (want == 0) return d;
+    const ssize_t n = ::pread(fd, chunk, want, static_cast<off_t>(d.size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {};
+    if (n == 0) return d;
+    d.sum = bytes_sum(std::string_view(chunk, static_cast<std::size_t>(n)), d.sum);
+    d.size += n;
+  }
+}
 
 uint64_t bytes_sum(std::string_view bytes, uint64_t sum) {
   for (char c : bytes) {

@@ -17,6 +17,16 @@ namespace os {
 inline constexpr uint64_t BYTES_SUM_START = 14695981039346656037ULL;
 uint64_t bytes_sum(std::string_view bytes, uint64_t sum = BYTES_SUM_START);
 
+// What a file holds, in short: its length and the sum of its bytes.
+struct Digest {
+  int64_t size = -1;  // -1: the file could not be read
+  uint64_t sum = 0;
+  bool operator==(const Digest&) const = default;
+};
+
+// The digest of the open file's bytes, of its first `limit` bytes at most when that is not negative.
+Digest digest_of(int fd, int64_t limit = -1);
+
 // Whether the two names name one existing file or folder (symbolic links followed). False when
 // either names nothing: the caller then compares the names themselves.
 bool same_file(std::string_view a, std::string_view b);

@@ -548,31 +548,10 @@ std::string kept_folder(bool make) {
   return (make ? make_private_folder(folder, why) : check_private_folder(folder, why)) == 0 ? folder : std::string();
 }
 
-// What a file holds, in short: its length and a 64-bit FNV-1a sum of its bytes. A kept copy's
-// record holds the digest of the old bytes (a copy cut off while it was made differs) and of the
-// new ones (a file whose save finished has them).
-struct Digest {
-  int64_t size = -1;  // -1: the file could not be read
-  uint64_t sum = 0;
-  bool operator==(const Digest&) const = default;
-};
+// A kept copy's record holds the digest of the old bytes (a copy cut off while it was made
+// differs) and of the new ones (a file whose save finished has them).
 
-// The digest of the open file's bytes, of its first `limit` bytes at most when that is not negative.
-Digest digest_of(int fd, int64_t limit = -1) {
-  Digest d{0, BYTES_SUM_START};
-  char chunk[65536];
-  for (;;) {
-    const std::size_t want =
-        limit < 0 ? sizeof chunk : static_cast<std::size_t>(std::min<int64_t>(sizeof chunk, limit - d.size));
-    if (want == 0) return d;
-    const ssize_t n = ::pread(fd, chunk, want, static_cast<off_t>(d.size));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {};
-    if (n == 0) return d;
-    d.sum = bytes_sum(std::string_view(chunk, static_cast<std::size_t>(n)), d.sum);
-    d.size += n;
-  }
-}
+using os::digest_of;
 
 // The digest of a regular file (its link followed unless `own` says the name itself must be one).
 Digest digest_of(const std::string& path, bool own = false) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kesh/kesh.h"
+#include "kesh/model.h"
 #include "runtime/binding.h"
 #include "runtime/device.h"
 #include "runtime/errors.h"
@@ -284,7 +285,7 @@ void ENDPRINT(Value& printer) {
   if (Value* data = printer.component(DATA_FIELD); data != nullptr && data->is(Kind::String)) data->as_str().clear();
   // Ending when no job runs is no error here; a job that did not reach its printer or file whole
   // is.
-  if (result != ERR_NO_PRINT_JOB) kesh_result(result);
+  if (result != kesh::err::NO_PRINT_JOB) kesh_result(result);
 }
 
 }  // namespace rt

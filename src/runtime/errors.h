@@ -38,7 +38,6 @@ inline constexpr int32_t ERR_UNIDENTIFIABLE = 764;
 inline constexpr int32_t ERR_BLOCK_TOO_LARGE = 804;
 inline constexpr int32_t ERR_WRONG_VERSION = 806;
 inline constexpr int32_t ERR_ASSERT = 687;
-inline constexpr int32_t ERR_NO_PRINT_JOB = 924;  // a print ended when none was started
 
 // ---- The pending error -------------------------------------------------------------------
 void raise(int32_t number);  // sets the pending error when none is pending; 0 does nothing
