@@ -26,6 +26,7 @@
 #include "runtime/system_services.h"
 #include "runtime/windows.h"
 #include "shell/idecore.h"
+#include "shell/idecore_build.h"
 
 namespace VIEWMENU {
 
@@ -87,6 +88,12 @@ void DO_LINE() {
 void DO_ERRORS() {
   rt::Call call(CLASS, "DO_ERRORS");
   const std::string file = IDECORE::GETCOMPILERDIR() + std::string(IDECORE::COMPILER_ERRFILE);
+  // An empty compiler folder names no folder: the root's file of that name is nobody's errors.
+  if (const std::string unset = IDECORE::unset_compiler_folder_text(file, "file"); !unset.empty()) {
+    SYSTEM::MSGBOX("Cannot show the compiler's errors.\n" + unset);
+    rt::check();
+    return;
+  }
   std::string font;
   int32_t size = 0;
   if (SYSTEM::ISLOADED(TEXTEDIT::sdiedit)) {

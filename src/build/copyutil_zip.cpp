@@ -50,7 +50,10 @@ void report_copied(std::string_view verb, std::string_view failed_verb, std::siz
 }
 
 std::string find_tool(std::string_view tools, std::string_view name) {
-  const std::string found = os::find_program(name, {std::string(tools)});
+  // A folder left empty names no folder: the root is not searched for the tool.
+  std::vector<std::string> folders;
+  if (!rt::is_unset_folder(tools)) folders.emplace_back(tools);
+  const std::string found = os::find_program(name, folders);
   return rt::FILESIZE(found) >= 0 ? found : std::string();
 }
 

@@ -45,12 +45,10 @@ std::string GETCOMPILEREXE() { return GETCOMPILERDIR() + std::string(PRODUCT::CO
 
 std::string GETTESSELEXE() { return GETCOMPILERDIR() + std::string(TESSEL_NAME) + std::string(SYSTEM::EXT_EXE); }
 
-std::string unset_compiler_folder_text(std::string_view tool) {
-  const std::string folder = GETCOMPILERDIR();
-  if (!rt::is_unset_folder(folder)) return {};
-  // The tool's full name is the folder's (empty) name and its file name.
-  return "No compiler folder is set: the " + std::string(tool.substr(std::min(folder.size(), tool.size()))) +
-         " program is looked for there.\nSet the Compiler folder in Tools-Options-Paths.";
+std::string unset_compiler_folder_text(std::string_view file, std::string_view kind) {
+  if (!rt::is_unset_folder(GETCOMPILERDIR())) return {};
+  return "No compiler folder is set: the " + SYSTEM::FILEGETFNAME(file) + SYSTEM::FILEGETEXT(file) + " " +
+         std::string(kind) + " is looked for there.\nSet the Compiler folder in Tools-Options-Paths.";
 }
 
 std::string FILEVERSIONINFO(std::string_view file, std::string_view query) {

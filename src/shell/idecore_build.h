@@ -27,9 +27,9 @@ namespace IDECORE {
 std::string GETCOMPILEREXE();
 std::string GETTESSELEXE();
 // When the compiler folder is left empty (it names no folder, not the root): the lines that say
-// so, that the tool (GETTESSELEXE or GETCOMPILEREXE: its file name) is looked for there, and
-// where to set it. Empty when the folder is set.
-std::string unset_compiler_folder_text(std::string_view tool);
+// so, that the `kind` named by `file` (GETTESSELEXE, GETCOMPILEREXE, a file there: its file name
+// is shown) is looked for there, and where to set it. Empty when the folder is set.
+std::string unset_compiler_folder_text(std::string_view file, std::string_view kind = "program");
 
 // One value of a file's version resource, such as "\StringFileInfo\040904B0\ProductVersion",
 // read through a 4000-byte version buffer (a larger resource is cut there). Empty when the file

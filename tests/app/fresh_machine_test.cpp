@@ -45,6 +45,9 @@ TEST(FreshMachine, WhatNeedsAFolderThatIsNotSetNamesTheSettingToSet) {
       {"menu main run_start\nanswer OK\n",
        ok_box("Cannot find the TESSEL program.\\nNo compiler folder is set: the tessel.exe program is looked for "
               "there." + compiler)},
+      {"menu main view_errors\nanswer OK\n",
+       ok_box("Cannot show the compiler's errors.\\nNo compiler folder is set: the clsmsgs.err file is looked for "
+              "there." + compiler)},
       {"menu main run_compile\nanswer OK\n",
        ok_box("Cannot find the compiler.\\nNo compiler folder is set: the clsbuild.exe program is looked for there." +
               compiler)},

@@ -102,6 +102,8 @@ TEST_F(IdeTest, EveryMenuItemAndItsToolbarButtonRunTheSameRoutine) {
       if (row.item == "edit_properties") driver.queue(kesh::act::close("fileinfodlg"));
       // Copy EXE File on the untitled text: the make tool cannot list its files; a box says so.
       if (row.item == "program_copy_exe") driver.queue(kesh::act::answer("OK"));
+      // View - Errors with no compiler folder set: a box names the setting.
+      if (row.item == "view_errors") driver.queue(kesh::act::answer("OK"));
       // Closing all windows asks about the untitled text; the window list and the About box are
       // closed; every help command and the products page report that there is no help file and
       // no browser.
