@@ -336,9 +336,7 @@ TEST_F(CommandLineNames, ASecondStartHandsOverTheFileNamedFromTheFolderItWasType
                                answers + "print sdiedit\nprint main\n" + EXIT,
                            {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}},
                            dir.file("third"));
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::wait_for_query_tool(hold);
     for (const Typed& t : rounds[r]) {
       const test::IdeRun second = ide.run(t.held ? "" : "answer OK\n", {t.argument}, {}, typed_in, 60000);
       EXPECT_EQ(second.exit_code, 0) << t.what << "\n" << second.err << second.box_text();
@@ -441,9 +439,7 @@ TEST_F(CommandLineNames, ARelativeNameIsTheFileOfTheFolderItWasTypedInOrRefused)
                              "print sdiedit\nprint main\n" + EXIT,
                              {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}},
                              dir.file("third"));
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::wait_for_query_tool(hold);
     lay_out(row);
     const test::IdeRun second = ide.run(row.file.empty() ? "answer OK\n" : "", {row.argument}, {}, row.typed_in, 60000);
     ide.launch_through({});
