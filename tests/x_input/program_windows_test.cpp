@@ -246,11 +246,7 @@ TEST(ProgramWindowsByHand, TheStartUpDialogsNewProgramOpensTheNewProgramDialog) 
        "print main\n", nothing_open},
       {"File - New - Program by the menu's keys afterwards", "",
        [&](Person& p) {
-         p.key(p.window("main"), "alt+f");
-         for (const char* key : {"n", "p"}) {
-           EXPECT_TRUE(test::XInput::until([&] { return !p.x.popups().empty(); })) << "no menu for " << key;
-           p.x.key(key);
-         }
+         p.choose(p.window("main"), "alt+f", {"n", "p"});
          new_program_dialog(p, "File - New - Program");
        },
        "print main\n", nothing_open},
