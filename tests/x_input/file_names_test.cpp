@@ -156,12 +156,7 @@ TEST(FileNamesByHand, NamesGoThroughTheFileDialogsAsTheirOwnBytes) {
          command(p, "p", {"a", "f"});
          choose_in(p, work, "menu");
        },
-       "",
-       [&](const Seen& seen) {
-         std::string all;
-         for (const std::string& b : seen.boxes) all += b + "\n";
-         EXPECT_TRUE(seen.has_box(text)) << all;
-       }},
+       "", test::box_shown(text)},
       {"Window - Windows brings the Code window of caf<E9>.cls forward",
        "menu main file_open\nfile \"" + cafe + "\"\n",
        [&](Person& p) {
