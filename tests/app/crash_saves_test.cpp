@@ -292,8 +292,7 @@ class CrashSaves : public test::SaveSession {
 
   test::IdeRun run(const WritingPath& path, const std::vector<std::pair<const char*, const char*>>& env = {}) {
     if (!path.program.empty()) return run_program(path, env);
-    string script = path.script;
-    for (std::size_t at = 0; (at = script.find("{W}", at)) != string::npos;) script.replace(at, 3, work() + "/");
+    const string script = test::replaced(path.script, "{W}", work() + "/");
     std::vector<string> args;
     for (const string& arg : path.args) args.push_back(work() + "/" + arg);
     return ide.run(script, args, env, work());

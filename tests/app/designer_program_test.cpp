@@ -165,9 +165,7 @@ TEST(DesignerProgram, WindowsMayNotTakeTheNamesOfTheStandardReferences) {
   test::TempDir dir;
   test::IdeProgram ide(dir.path());
   for (const std::string name : {"Printer", "screen", "CLIPBOARD"}) {
-    std::string script = kProbeScript;
-    for (std::size_t at = script.find("Probe"); at != std::string::npos; at = script.find("Probe", at + name.size()))
-      script.replace(at, 5, name);
+    const std::string script = test::replaced(kProbeScript, "Probe", name);
     const std::string rc = dir.file(name + ".rc");
     test::write_file(rc, script);
     const test::IdeRun run = ide.run("load " + name + " from " + quoted(rc) + "\n" + kQuit);

@@ -3,10 +3,13 @@
 // with the stand-ins that the Program window needs to list a script.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
 #include "library/profstr.h"
+#include "support/printed_window.h"
 #include "support/run_ide.h"
 
 namespace designer_scripts {
@@ -25,6 +28,15 @@ inline const char* const kProbeDialog =
 inline const char* const kNewProgram = "menu main file_new_program\nclick propertiesdlg pushbutton1\n";
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The element (from 1) of the Properties dialog's rows, as `d` prints the dialog, whose label is
+// `label`: edit1(k) holds its value, push1(k) opens its picker. 0, and a failure, when no row has it.
+inline int properties_row(const test::Printed& d, const std::string& label) {
+  for (int k = 1; k <= 40; ++k)
+    if (d.caption("label1(" + std::to_string(k) + ")") == label) return k;
+  ADD_FAILURE() << "no row " << label << " in the Properties dialog";
+  return 0;
+}
 
 // Tools - Explore Resource File on `rc`: the Program window lists it; its group of dialogs
 // opened (Right) and its `row`-th row opened in the Dialog window (Enter).

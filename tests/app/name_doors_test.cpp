@@ -24,21 +24,12 @@
 namespace {
 
 using std::string;
+using test::script_word;
 namespace fs = std::filesystem;
 
 const string EXIT = "menu main file_exit\nanswer &Yes\n";
 const string TOO_LONG = "bytes a name can hold here (a character outside ASCII takes two to four).";
 const string NO_BACKUPS = "Automatic Backups and Undo will not work";
-
-// A text as one word of a script line.
-string word(const string& text) {
-  string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c == '\n' ? string("\\n") : string(1, c);
-  }
-  return out + "\"";
-}
 
 // The texts the Code window showed, print by print.
 std::vector<string> code_texts(const string& out) {
@@ -130,11 +121,12 @@ TEST_F(NameDoors, FileOpenTheRecentListAndSaveAsTakeTheNameWhole) {
     // The name cut to what the routines take is another file, which must stay untouched.
     if (!n.held) put(file.substr(0, 255));
     const string refused = n.held ? "" : "answer OK\n";
-    const string script = "menu main file_open\nfile " + word(file) + "\n" + refused + (n.backups ? "" : "answer OK\n") +
-                          "print sdiedit\nmenu main file_open\nfile " + word(decoy) +
+    const string script = "menu main file_open\nfile " + script_word(file) + "\n" + refused +
+                          (n.backups ? "" : "answer OK\n") +
+                          "print sdiedit\nmenu main file_open\nfile " + script_word(decoy) +
                           "\nmenu main file_mru_1(2)\nprint sdiedit\nprint main\n"
                           "menu main file_new_textfile\ntype sdiedit . saved\nmenu main file_save_as\nfile " +
-                          word(target) + "\n" + refused + EXIT;
+                          script_word(target) + "\n" + refused + EXIT;
     const test::IdeRun run = ide.run(script, {}, {}, dir.file("work"));
     EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
     EXPECT_EQ(run.count(TOO_LONG), n.held ? 0 : 2) << run.box_text();
@@ -173,14 +165,14 @@ TEST_F(NameDoors, TheLimitOnANameSaysItCountsBytes) {
   const string bytes = std::to_string(name.size());
   const string refused = "cannot be used. Its name takes " + bytes + " bytes, more than the 255 " + TOO_LONG;
   // The file dialog's answer is cut at its buffer: only its start is known.
-  const test::IdeRun opened = ide.run("menu main file_open\nfile " + word(name) + "\nanswer OK\n" + EXIT);
+  const test::IdeRun opened = ide.run("menu main file_open\nfile " + script_word(name) + "\nanswer OK\n" + EXIT);
   EXPECT_EQ(opened.exit_code, 0) << opened.err << opened.box_text();
   EXPECT_EQ(opened.count("...'\\n\\ncannot be used. Its name takes more than the 255 " + TOO_LONG), 1)
       << opened.box_text();
   const test::IdeRun named = ide.run("answer OK\n" + EXIT, {name});
   EXPECT_EQ(named.exit_code, 0) << named.err << named.box_text();
   EXPECT_EQ(named.count(refused), 1) << named.box_text();
-  const test::IdeRun folder = ide.run("menu main tools_options_paths\nfill pathsoptionsdlg edit2 " + word(name) +
+  const test::IdeRun folder = ide.run("menu main tools_options_paths\nfill pathsoptionsdlg edit2 " + script_word(name) +
                                       "\nclick pathsoptionsdlg pushbutton1\nanswer OK\nclick pathsoptionsdlg pushbutton2\n" +
                                       EXIT);
   EXPECT_EQ(folder.exit_code, 0) << folder.err << folder.box_text();
@@ -215,8 +207,9 @@ TEST_F(NameDoors, TheProgramWindowAddsAndOpensTheFileNamed) {
     const string opened = "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
                           "select projecteditordlg iconlist1 4\ndblclick projecteditordlg iconlist1\n" +
                           string(n.backups ? "" : "answer OK\n");
-    const test::IdeRun run = ide.run("menu main file_open\nfile " + word(main) + "\nmenu main program_add_file\nfile " +
-                                         word(file) + "\nanswer OK\n" + (refusal.empty() ? opened : "") +
+    const test::IdeRun run = ide.run("menu main file_open\nfile " + script_word(main) +
+                                         "\nmenu main program_add_file\nfile " + script_word(file) + "\nanswer OK\n" +
+                                         (refusal.empty() ? opened : "") +
                                          "print sdiedit\n" + EXIT,
                                      {}, {}, files);
     EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
@@ -336,9 +329,7 @@ TEST_F(CommandLineNames, ASecondStartHandsOverTheFileNamedFromTheFolderItWasType
                                answers + "print sdiedit\nprint main\n" + EXIT,
                            {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}},
                            dir.file("third"));
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::wait_for_query_tool(hold);
     for (const Typed& t : rounds[r]) {
       const test::IdeRun second = ide.run(t.held ? "" : "answer OK\n", {t.argument}, {}, typed_in, 60000);
       EXPECT_EQ(second.exit_code, 0) << t.what << "\n" << second.err << second.box_text();
@@ -441,9 +432,7 @@ TEST_F(CommandLineNames, ARelativeNameIsTheFileOfTheFolderItWasTypedInOrRefused)
                              "print sdiedit\nprint main\n" + EXIT,
                              {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}},
                              dir.file("third"));
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::wait_for_query_tool(hold);
     lay_out(row);
     const test::IdeRun second = ide.run(row.file.empty() ? "answer OK\n" : "", {row.argument}, {}, row.typed_in, 60000);
     ide.launch_through({});
@@ -487,7 +476,7 @@ TEST(ZipNames, CopyToZipChecksTheArchiveChosenWhateverItsNameHolds) {
     const test::IdeRun run = ide.run(
         "menu main file_new_program\nclick propertiesdlg pushbutton1\nmenu main run_quickbuild\nanswer OK\n"
         "menu main program_copy_exe\nclick packagerdlg bitmapbutton3\nfile " +
-            word(out + name) + "\nanswer OK\nclick packagerdlg bitmapbutton6\n" + EXIT,
+            script_word(out + name) + "\nanswer OK\nclick packagerdlg bitmapbutton6\n" + EXIT,
         {}, {}, dir.file("work"));
     EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
     EXPECT_EQ(run.count("could not be zipped"), 0) << run.box_text();

@@ -17,6 +17,7 @@
 namespace {
 
 using std::string;
+using test::script_word;
 
 class OptionsProgram : public ::testing::Test {
  protected:
@@ -172,15 +173,6 @@ TEST_F(OptionsProgram, ProductsWithoutABrowserSaySoUnderTheCommandsCaption) {
 }  // namespace
 
 namespace {
-
-// A text as one word of a script line: in double quotes, its quotes, backslashes and line ends
-// escaped.
-string script_word(const string& text) {
-  string out = "\"";
-  for (const char c : text)
-    out += c == '\n' ? string("\\n") : c == '\r' ? string("\\r") : c == '"' || c == '\\' ? string("\\") + c : string(1, c);
-  return out + "\"";
-}
 
 // Tools - Options - Paths with a double quote, a line end, and a leading or a trailing blank in
 // each folder field, and the inherited class folders separated by ";" (blanks around an entry

@@ -169,7 +169,7 @@ string environment_socket(const string& runtime) {
 
 // Starts the environment waiting for a query tool that runs until the file `hold` exists, behind
 // two modal windows; once it ends, the environment does `after` and quits. Returns once the tool
-// runs (or a minute passed).
+// runs (or a minute passed, a failure).
 std::unique_ptr<test::IdeProgram::Started> start_waiting(const test::IdeProgram& ide, const test::TempDir& dir,
                                                          const string& hold, const string& after) {
   auto first = ide.start(SQL_LOGIN_TEST
@@ -181,9 +181,7 @@ std::unique_ptr<test::IdeProgram::Started> start_waiting(const test::IdeProgram&
                              "menu main file_exit\n"
                              "answer &Yes\n",
                          {}, {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir.path().c_str()}});
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  test::wait_for_query_tool(hold);
   return first;
 }
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/sql_login_script.h"
 #include "library/profstr.h"
 #include "support/other_user.h"
 #include "support/processes.h"
@@ -305,19 +306,12 @@ class SurviveReads : public ::testing::TestWithParam<std::size_t> {
     const string hold = path("hold");
     test::IdeRun run;
     std::thread running([&] {
-      run = ide_.run(before +
-                         "menu main tools_explore_db\nselect choosedatasourcedlg cbotypeofdata 5\n"
-                         "click choosedatasourcedlg btnchoose\nselect odbc driver 3\nfill odbc server remote\n"
-                         "fill odbc uid sa\nclick odbc btntest\n" +
-                         rest,
+      run = ide_.run(before + SQL_LOGIN_TEST + rest,
                      args(), {{"STANDIN_HOLD", hold.c_str()}, {"SQLTOOL_DIR", dir_.path().c_str()}}, path("work"),
                      120000);
     });
     // The wait began when the tool and its helper wrote their ids.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (test::lines_of(hold + ".pid").size() < 2 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(test::lines_of(hold + ".pid").size(), 2u) << "the environment waits for the query tool";
+    test::wait_for_query_tool(hold);
     during();
     test::write_file(hold, "");
     running.join();

@@ -38,23 +38,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::string;
+using test::replaced;
+using test::script_word;
 using Names = std::vector<string>;
 
 const char kQuit[] = "menu main file_exit\nanswer &Yes\n";
 const char kRebuild[] = "menu main run_rebuild\nanswer OK\n";
-
-string replaced(string text, const string& from, const string& to) {
-  for (std::size_t at = text.find(from); at != string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-// A text as one word of a script line.
-string script_word(const string& text) {
-  string out = "\"";
-  for (char c : text) out += c == '"' || c == '\\' ? string("\\") + c : string(1, c);
-  return out + "\"";
-}
 
 // The main class: its Uses clause in one of its shapes between the class line and the main
 // routine, and the whole class after each act: the names added go where "{ADDED}" stands.

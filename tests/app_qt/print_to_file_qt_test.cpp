@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
+#include "app/program_folders.h"
 #include "support/mount.h"
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
@@ -19,14 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::string;
-
-// Every file below the folder.
-std::set<string> files_below(const string& folder) {
-  std::set<string> found;
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file()) found.insert(e.path().string());
-  return found;
-}
 
 TEST(PrintToFileQt, ThePrintGoesToTheFileTheDialogProposes) {
   test::TempDir dir;
@@ -40,13 +34,13 @@ TEST(PrintToFileQt, ThePrintGoesToTheFileTheDialogProposes) {
   };
   for (const Row& r : {Row{"cancel", {}}, Row{"printer PDF", {home + "/print.pdf"}}}) {
     SCOPED_TRACE(r.answer);
-    const std::set<string> before = files_below(home);
+    const auto before = test::files_below(home);
     const test::IdeRun run = ide.run("menu main file_print\n" + string(r.answer) + "\nmenu main file_exit\nanswer &Yes\n",
                                      {listing}, {{"QT_QPA_PLATFORM", "offscreen"}}, {}, 120000, "qt");
     EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
     std::set<string> made;
-    for (const string& file : files_below(home))
-      if (!before.count(file) && fs::path(file).extension() == ".pdf") made.insert(file);
+    for (const auto& [name, bytes] : test::files_below(home))
+      if (!before.count(name) && fs::path(name).extension() == ".pdf") made.insert(home + "/" + name);
     EXPECT_EQ(made, r.made);
     for (const string& file : made) EXPECT_EQ(test::read_file(file).substr(0, 5), "%PDF-") << file;
     EXPECT_FALSE(fs::exists(home + "/Documents")) << "a folder of its own choosing was made";
@@ -72,7 +66,7 @@ TEST(PrintToFileQt, APrintThatCannotBeWrittenWholeIsReportedAndTheOldFileStays) 
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
   EXPECT_EQ(run.count("Cannot write to file"), 1) << run.box_text();
   EXPECT_EQ(test::read_file(home + "/print.pdf"), old);
-  EXPECT_EQ(files_below(home), std::set<string>{home + "/print.pdf"});
+  EXPECT_EQ(test::files_below(home), (std::map<string, string>{{"print.pdf", old}}));
 }
 
 }  // namespace

@@ -21,15 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::string;
+using test::script_word;
 
 const string MAIN_CLASS = "class Main\nfunction main\nend function\nend\n";
-
-// A name as a script text: in double quotes, with \" and \\ inside.
-string quoted(const string& text) {
-  string out = "\"";
-  for (char c : text) out += c == '"' || c == '\\' ? string("\\") + c : string(1, c);
-  return out + "\"";
-}
 
 // Runs a program and waits for it; its exit code, its output in `out`.
 int run_program(const std::vector<string>& argv, const string& output_file, string* out = nullptr) {
@@ -83,8 +77,9 @@ class InIde : public ::testing::Test {
   // The file opened with File - Open, the actions, then File - Exit.
   test::IdeRun run(const string& file, const string& actions,
                    const std::vector<std::pair<const char*, const char*>>& env = {}) const {
-    return ide.run("menu main file_open\nfile " + quoted(file) + "\n" + actions + "menu main file_exit\nanswer &Yes\n",
-                   {}, env, dir.path());
+    return ide.run(
+        "menu main file_open\nfile " + script_word(file) + "\n" + actions + "menu main file_exit\nanswer &Yes\n", {},
+        env, dir.path());
   }
   std::vector<string> tool_arguments(const string& tool) const {
     std::vector<string> out;
@@ -182,7 +177,7 @@ TEST_F(InIde, ZippingToANameWithoutExtensionMakesThatArchiveAfreshAndNamesIt) {
   const string zip = app("out/pack.zip");
   ASSERT_EQ(run_program({os::find_program("zip", {}), "-q", "-j", zip, old}, dir.file("zipped.txt")), 0);
   const test::IdeRun r = run(main, "menu main program_copy_exe\nclick packagerdlg bitmapbutton3\nfile " +
-                                       quoted(app("out/pack")) + "\nanswer OK\nclick packagerdlg bitmapbutton6\n");
+                                       script_word(app("out/pack")) + "\nanswer OK\nclick packagerdlg bitmapbutton6\n");
   EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
   EXPECT_EQ(r.count("\"Successfully zipped 1 file to '" + zip + "'.\""), 1) << r.box_text();
   EXPECT_EQ(archive_names(zip), "Main.exe\n");
@@ -319,7 +314,8 @@ TEST_F(InIde, EachCopyKeepsItsFilesPermissionBitsAndTheCopiedProgramStarts) {
     fs::create_directories(dir.file("floppy"));
     const ::mode_t was = ::umask(mask);  // the ide takes it over
     const test::IdeRun r = run(main, "menu main program_copy_exe\nclick packagerdlg bitmapbutton2\nfile " +
-                                         quoted(folder) + "\nanswer OK\nclick packagerdlg bitmapbutton1\nanswer OK\n"
+                                         script_word(folder) +
+                                         "\nanswer OK\nclick packagerdlg bitmapbutton1\nanswer OK\n"
                                          "answer OK\nclick packagerdlg bitmapbutton6\n");
     ::umask(was);
     EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
@@ -350,7 +346,7 @@ TEST_F(InIde, AddClassCopiesAClassAndItsScriptWithTheirPermissionBits) {
   fs::permissions(script, static_cast<fs::perms>(0640));
   const ::mode_t was = ::umask(022);
   const test::IdeRun r =
-      run(main, "menu main program_add_class\nfile " + quoted(klass) + "\nanswer \"Copy file\"\n");
+      run(main, "menu main program_add_class\nfile " + script_word(klass) + "\nanswer \"Copy file\"\n");
   ::umask(was);
   EXPECT_EQ(r.exit_code, 0) << r.err << r.box_text();
   ASSERT_TRUE(fs::exists(app("Helper.cls"))) << r.box_text();

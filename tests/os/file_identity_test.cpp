@@ -129,6 +129,7 @@ TEST(ChangeSince, AStampOfBytesTheFileNeverHeldOrOfNoFile) {
 
 TEST(BytesSum, GoesOnPieceByPiece) {
   EXPECT_EQ(os::bytes_sum(""), os::BYTES_SUM_START);
+  EXPECT_EQ(os::bytes_sum("a"), 0xaf63dc4c8601ec8cULL);  // the 64-bit FNV-1a of "a", worked out apart
   EXPECT_EQ(os::bytes_sum("world", os::bytes_sum("hello ")), os::bytes_sum("hello world"));
   EXPECT_NE(os::bytes_sum("ab"), os::bytes_sum("ba"));
 }

@@ -52,6 +52,16 @@
 namespace test {
 
 // The person during a row's act.
+// The menus shown, bottom to top (a tip, smaller, is no menu).
+inline std::vector<Window> menus_shown(const XInput& x) {
+  std::vector<Window> out;
+  for (Window m : x.popups()) {
+    const XRect g = x.geometry(m);
+    if (g.width >= 40 && g.height >= 30) out.push_back(m);
+  }
+  return out;
+}
+
 struct Person {
   XInput& x;
   std::string printed;  // the output of the row's `before`
@@ -138,6 +148,44 @@ struct Person {
       return t;
     }();
     EXPECT_TRUE(x.key(chord)) << chord;
+  }
+  std::vector<Window> menus() const { return menus_shown(x); }
+  // Presses a key (or chord) that opens a menu, in the window `w` (Alt and a title's access key
+  // in a window with the menu bar), or with no window to whatever holds the keyboard (a submenu's
+  // access key in the menu shown), and waits for a menu that was not shown; that menu, 0 (and a
+  // failure) when none showed.
+  Window open_menu(Window w, const std::string& chord) const {
+    const std::vector<Window> before = menus();
+    if (w != 0)
+      key(w, chord);
+    else
+      EXPECT_TRUE(x.key(chord)) << chord;
+    Window menu = 0;
+    XInput::until([&] {
+      for (Window m : menus())
+        if (std::find(before.begin(), before.end(), m) == before.end()) menu = m;
+      return menu != 0;
+    });
+    if (menu == 0) ADD_FAILURE() << chord << " opened no menu";
+    return menu;
+  }
+  // Chooses a command by its keys: `chord` in the window `w` opens the menu, each item's access
+  // key but the last opens its submenu (each waited for), the last chooses, and the menus opened
+  // go. Keys after a menu that did not open are not pressed.
+  void choose(Window w, const std::string& chord, const std::vector<std::string>& items) const {
+    std::vector<Window> opened{open_menu(w, chord)};
+    for (std::size_t i = 0; i < items.size() && opened.back() != 0; ++i) {
+      if (i + 1 < items.size())
+        opened.push_back(open_menu(0, items[i]));
+      else
+        EXPECT_TRUE(x.key(items[i])) << items[i];
+    }
+    if (opened.back() == 0) return;
+    EXPECT_TRUE(XInput::until([&] {
+      const std::vector<Window> now = menus();
+      return std::none_of(opened.begin(), opened.end(),
+                          [&](Window m) { return std::find(now.begin(), now.end(), m) != now.end(); });
+    })) << chord << " and the items' keys chose nothing";
   }
   // Opens the drop-down list of the combo box with the focus in the window (Alt+Down) and waits
   // until it shows; false when none showed. Keys then go to it without activating the window

@@ -26,6 +26,25 @@
 
 namespace test {
 
+// A text as one word of a script line: in double quotes, its quotes, backslashes and line ends
+// escaped.
+inline std::string script_word(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text)
+    out += c == '\n'                 ? std::string("\\n")
+           : c == '\r'               ? std::string("\\r")
+           : c == '"' || c == '\\' ? std::string("\\") + c
+                                    : std::string(1, c);
+  return out + "\"";
+}
+
+// The text with `to` in place of every `from` (a script's placeholder, a name).
+inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 struct IdeRun {
   int exit_code = -1;     // -1: did not end within the time given (it was killed)
   std::string out, err;   // what it printed (the script's "print" goes to out)

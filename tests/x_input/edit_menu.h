@@ -16,22 +16,7 @@ namespace edit_menu {
 
 // Chooses the item of the Edit menu whose access key is `key`, from the Code window: Alt+E
 // opens the menu, the key chooses, and the menu is gone.
-inline void choose(test::Person& p, const std::string& key) {
-  const std::vector<Window> before = p.x.popups();
-  p.key(p.window("sdiedit"), "alt+e");
-  Window menu = 0;
-  test::XInput::until([&] {
-    for (Window w : p.x.popups())
-      if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
-    return menu != 0;
-  });
-  ASSERT_NE(menu, 0u) << "Alt+E opened no menu";
-  p.x.key(key);
-  EXPECT_TRUE(test::XInput::until([&] {
-    const std::vector<Window> now = p.x.popups();
-    return std::find(now.begin(), now.end(), menu) == now.end();
-  })) << key << " chose nothing in the Edit menu";
-}
+inline void choose(test::Person& p, const std::string& key) { p.choose(p.window("sdiedit"), "alt+e", {key}); }
 
 // Bytes as a failed check shows them: printable ASCII as itself, any other byte as <XX>.
 inline std::string shown(const std::string& bytes) {

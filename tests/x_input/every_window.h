@@ -65,10 +65,8 @@ struct Opening {
 };
 
 // The session's folder in place of every "{DIR}" of a script.
-inline std::string in_dir(std::string script, const test::TempDir& dir) {
-  for (size_t at = 0; (at = script.find("{DIR}", at)) != std::string::npos; at += dir.path().size())
-    script.replace(at, 5, dir.path());
-  return script;
+inline std::string in_dir(const std::string& script, const test::TempDir& dir) {
+  return test::replaced(script, "{DIR}", dir.path());
 }
 
 namespace detail {

@@ -38,15 +38,6 @@ std::string resource_script() {
          "END\n\n";
 }
 
-// The Properties dialog's row whose label is `label` ("edit1(n)"), from a print of it.
-std::string row_of(const std::string& printed, const std::string& label) {
-  const Printed p = Printed::of(printed, "propertiesdlg");
-  for (int n = 1; n < 40; ++n)
-    if (p.caption("label1(" + std::to_string(n) + ")") == label) return "edit1(" + std::to_string(n) + ")";
-  ADD_FAILURE() << "no row " << label << " in the Properties dialog";
-  return "edit1(1)";
-}
-
 // A check of a field's text and selection ("start length", from 1) as the `after` print shows them.
 std::function<void(const Seen&)> field_is(const std::string& window, const std::string& field, const std::string& text,
                                           const std::string& selection = {}) {
@@ -70,7 +61,8 @@ TEST(FieldBytesByHand, ALoneByteIsOneCharacterForTheKeysAndTheFileKeepsIt) {
       {"X typed after Caf<E9> goes after the E9",
        "key dialogdlg 27\nkey dialogdlg 113\nprint propertiesdlg\n",
        [&](Person& p) {
-         caption_row = row_of(p.printed, "Caption");
+         if (const int k = properties_row(Printed::of(p.printed, "propertiesdlg"), "Caption"))
+           caption_row = "edit1(" + std::to_string(k) + ")";
          const Window w = p.window("propertiesdlg");
          p.click(w, "propertiesdlg", caption_row);
          p.key(w, "Home");

@@ -174,10 +174,9 @@ void add_run(std::vector<PersonRow>& rows, const Target& t, unsigned seed, int s
   rows.push_back({where + ": into the field", first ? t.open : t.again,
                   [=](Person& p) {
                     if (control->empty()) {
-                      const Printed d = Printed::of(p.printed, t.window);
-                      for (int n = 1; n < 40 && control->empty(); ++n)
-                        if (d.caption("label1(" + std::to_string(n) + ")") == "Caption") *control = "edit1(" + std::to_string(n) + ")";
-                      ASSERT_FALSE(control->empty()) << "no Caption row";
+                      const int k = properties_row(Printed::of(p.printed, t.window), "Caption");
+                      ASSERT_NE(k, 0) << "no Caption row";
+                      *control = "edit1(" + std::to_string(k) + ")";
                     }
                     const Window w = p.window(t.window);
                     p.click(w, t.window, *control);

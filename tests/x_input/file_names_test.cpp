@@ -23,10 +23,9 @@ using test::Seen;
 using test::XInput;
 
 // The person chooses a command of the main window's menus by its keys: Alt and the title's
-// access key, then the items' keys.
+// access key, then the items' keys, each once its menu shows.
 void command(Person& p, const std::string& title, const std::vector<std::string>& items) {
-  p.key(p.window("main"), "alt+" + title);
-  for (const std::string& item : items) EXPECT_TRUE(p.x.key(item)) << item;
+  p.choose(p.window("main"), "alt+" + title, items);
 }
 
 // The file dialog (or box) that shows next, waiting for it; 0 when none shows.
@@ -157,12 +156,7 @@ TEST(FileNamesByHand, NamesGoThroughTheFileDialogsAsTheirOwnBytes) {
          command(p, "p", {"a", "f"});
          choose_in(p, work, "menu");
        },
-       "",
-       [&](const Seen& seen) {
-         std::string all;
-         for (const std::string& b : seen.boxes) all += b + "\n";
-         EXPECT_TRUE(seen.has_box(text)) << all;
-       }},
+       "", test::box_shown(text)},
       {"Window - Windows brings the Code window of caf<E9>.cls forward",
        "menu main file_open\nfile \"" + cafe + "\"\n",
        [&](Person& p) {

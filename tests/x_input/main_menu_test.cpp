@@ -42,13 +42,10 @@ std::string alt_key(size_t title) {
   return "alt+" + std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(kTitles[title][0]))));
 }
 
-// The menu shown, 0 when none is (a tip, smaller, is no menu).
+// The menu shown, 0 when none is.
 Window shown_menu(const XInput& x) {
-  for (Window m : x.popups()) {
-    const XRect g = x.geometry(m);
-    if (g.width >= 40 && g.height >= 30) return m;
-  }
-  return 0;
+  const std::vector<Window> menus = test::menus_shown(x);
+  return menus.empty() ? 0 : menus.front();
 }
 
 // Closes the menu shown with Escape; whether it went.
@@ -281,12 +278,7 @@ TEST(MainMenuMouse, ACommandChosenWithTheMouseGivesTheKeyboardBackToTheCodeWindo
       {"File - Save chosen with the mouse", "", menu_save, "", back_in_code},
       {"File - Save chosen with the mouse again", "", menu_save, "", back_in_code},
       {"File - Save chosen by the menu's keys", "",
-       [&](Person& p) {
-         p.key(from_code(p), "alt+f");
-         EXPECT_TRUE(XInput::until([&] { return shown_menu(p.x) != 0; })) << "Alt+F opened no menu";
-         p.x.key("s");
-         EXPECT_TRUE(XInput::until([&] { return shown_menu(p.x) == 0; })) << "S chose nothing in the File menu";
-       },
+       [&](Person& p) { p.choose(from_code(p), "alt+f", {"s"}); },
        "", back_in_code},
   };
   s.run("menu main file_open\nfile " + cls + "\n", rows, kQuit);
@@ -331,12 +323,7 @@ TEST(MainMenuKeys, AltChordsAndF10InTheCodeWindowReachTheMenusAndTypeNothing) {
       {"Alt+W opens the Window menu", "", opens("alt+w", 6), print, unchanged},
       {"Alt+H opens the Help menu", "", opens("alt+h", 7), print, unchanged},
       {"Alt+W, A arranges the windows", "",
-       [](Person& p) {
-         p.key(p.window("sdiedit"), "alt+w");
-         EXPECT_TRUE(XInput::until([&] { return shown_menu(p.x) != 0; })) << "Alt+W opened no menu";
-         p.x.key("a");
-         EXPECT_TRUE(XInput::until([&] { return shown_menu(p.x) == 0; })) << "A chose nothing in the Window menu";
-       },
+       [](Person& p) { p.choose(p.window("sdiedit"), "alt+w", {"a"}); },
        print, unchanged},
       {"Alt with a letter no title has does nothing", "",
        [](Person& p) {

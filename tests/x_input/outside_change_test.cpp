@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::string;
+using test::replaced;
 using test::Person;
 using test::PersonRow;
 using test::Seen;
@@ -110,12 +111,6 @@ std::vector<Act> acts() {
       {"DialogWindowSave", Holder::DialogWindow, "activate dialogdlg\nmenu main file_save\n",
        [](const string& t) { return t.find("okbutton") != string::npos; }, false, true},
   };
-}
-
-string replaced(string text, const string& from, const string& to) {
-  for (std::size_t at = text.find(from); at != string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
 }
 
 // One row: an act in a state, on a program of its own.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_folders.h"
 #include "support/person_session.h"
 
 namespace {
@@ -21,8 +22,8 @@ using test::Seen;
 // Every PDF file below the folder.
 std::set<string> pdf_files(const string& folder) {
   std::set<string> found;
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file() && e.path().extension() == ".pdf") found.insert(e.path().string());
+  for (const auto& [name, bytes] : test::files_below(folder))
+    if (fs::path(name).extension() == ".pdf") found.insert(folder + "/" + name);
   return found;
 }
 

@@ -140,27 +140,6 @@ void key_as_is(Person& p, const std::string& chord) { EXPECT_TRUE(p.x.key(chord)
 // A key in the Program window, after a click on its list.
 void key_in_list(Person& p, const std::string& chord) { p.key(p.window("projecteditordlg"), chord); }
 
-// The menus shown (a tip, smaller, is no menu).
-std::size_t menus_shown(const XInput& x) {
-  std::size_t n = 0;
-  for (Window m : x.popups()) {
-    const test::XRect g = x.geometry(m);
-    if (g.width >= 40 && g.height >= 30) ++n;
-  }
-  return n;
-}
-
-// A key that opens a menu (the main window's Program menu by Alt+P from the Program window, a
-// submenu by its access key), waiting for the menu to show.
-void key_to_menu(Person& p, const std::string& chord, bool in_list) {
-  const std::size_t shown = menus_shown(p.x);
-  if (in_list)
-    key_in_list(p, chord);
-  else
-    key_as_is(p, chord);
-  EXPECT_TRUE(XInput::until([&] { return menus_shown(p.x) > shown; })) << chord << " opened no menu";
-}
-
 // Presses Del (which the list, or the window without a control taking the keys, answers with the
 // Remove dialog) until the Remove dialog shows, and closes it with Escape: the program takes the
 // keys again. Keys pressed while the program waits for the make tool of a refresh go nowhere, as
@@ -267,8 +246,9 @@ TEST(ProgramWindowByHand, TheListKeepsTheKeyboardAfterRemoveAddAndRefresh) {
       {"Add Class, then Down and Del act on the row shown selected", print,
        [&](Person& p) {
          click_row(p, 2, 40);
-         key_to_menu(p, "alt+p", true);
-         key_to_menu(p, "a", false);
+         // The main window's Program menu by Alt+P from the Program window, then its Add submenu.
+         p.open_menu(p.window("projecteditordlg"), "alt+p");
+         p.open_menu(0, "a");
          p.answer_new([&] { key_as_is(p, "c"); }, "Return", s.dir.file("Extra.cls"));
          until_taking_keys(p);
          EXPECT_TRUE(list_has_focus(p)) << "after Add Class the focus is on " << p.focused;
@@ -279,9 +259,7 @@ TEST(ProgramWindowByHand, TheListKeepsTheKeyboardAfterRemoveAddAndRefresh) {
       {"Refresh, then Down and Del act on the row shown selected", print,
        [](Person& p) {
          click_row(p, 2, 60);
-         key_to_menu(p, "alt+p", true);
-         key_as_is(p, "f");
-         EXPECT_TRUE(XInput::until([&] { return menus_shown(p.x) == 0; })) << "F chose nothing in the Program menu";
+         p.choose(p.window("projecteditordlg"), "alt+p", {"f"});
          until_taking_keys(p);
          EXPECT_TRUE(list_has_focus(p)) << "after Refresh the focus is on " << p.focused;
          down_and_delete(p, 2);

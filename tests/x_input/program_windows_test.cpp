@@ -33,20 +33,12 @@ using test::PersonRow;
 using test::Printed;
 using test::Seen;
 
-// The element (from 1) of the Properties dialog's rows whose name is `name`, 0 when none is.
-int row_of(const Printed& d, const std::string& name) {
-  for (int k = 1; k <= 40; ++k)
-    if (d.caption("label1(" + std::to_string(k) + ")") == name) return k;
-  ADD_FAILURE() << "no row " << name;
-  return 0;
-}
-
 std::string element(const char* array, int k) { return std::string(array) + "(" + std::to_string(k) + ")"; }
 
 // Opens the picker of the named row with its button; the picker's window.
 Window open_picker(Person& p, const std::string& row, const std::string& picker) {
   const Printed d = Printed::of(p.printed, "propertiesdlg");
-  const int k = row_of(d, row);
+  const int k = properties_row(d, row);
   EXPECT_EQ(d.value(element("push1", k), "visible"), "1") << "the row " << row << " has no picker";
   p.click(p.window("propertiesdlg"), "propertiesdlg", element("push1", k));
   const Window w = p.window(picker);
@@ -58,7 +50,7 @@ Window open_picker(Person& p, const std::string& row, const std::string& picker)
 std::function<void(const Seen&)> row_value(std::string row, std::vector<std::string> wanted) {
   return [=](const Seen& seen) {
     const Printed d = Printed::of(seen.printed, "propertiesdlg");
-    const std::string value = d.value(element("edit1", row_of(d, row)), "text");
+    const std::string value = d.value(element("edit1", properties_row(d, row)), "text");
     EXPECT_NE(std::find(wanted.begin(), wanted.end(), value), wanted.end()) << row << " = " << value;
   };
 }
@@ -88,7 +80,7 @@ TEST(ProgramWindowsByHand, EachWindowTakesTheMouseAndKeysItsCallbackGives) {
       {"Properties: Down in an option row steps to its next option, from the last to the first", kNewProgram,
        [](Person& p) {
          const Printed d = Printed::of(p.printed, "propertiesdlg");
-         const int k = row_of(d, "Program Type");
+         const int k = properties_row(d, "Program Type");
          EXPECT_EQ(d.value(element("edit1", k), "text"), "1-Program");
          p.click(p.window("propertiesdlg"), "propertiesdlg", element("edit1", k));
          p.key(p.window("propertiesdlg"), "Down");
@@ -246,11 +238,7 @@ TEST(ProgramWindowsByHand, TheStartUpDialogsNewProgramOpensTheNewProgramDialog) 
        "print main\n", nothing_open},
       {"File - New - Program by the menu's keys afterwards", "",
        [&](Person& p) {
-         p.key(p.window("main"), "alt+f");
-         for (const char* key : {"n", "p"}) {
-           EXPECT_TRUE(test::XInput::until([&] { return !p.x.popups().empty(); })) << "no menu for " << key;
-           p.x.key(key);
-         }
+         p.choose(p.window("main"), "alt+f", {"n", "p"});
          new_program_dialog(p, "File - New - Program");
        },
        "print main\n", nothing_open},
