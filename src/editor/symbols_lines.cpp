@@ -614,7 +614,7 @@ bool delete_lines(int32_t first, int32_t last, int32_t isfile, std::string& sour
     std::string text;
     if (!source_text(rt::FILE_TEXT, source, text)) return false;
     const std::vector<TextLine> lines = text_lines(text);
-    if (any_too_long(lines) || static_cast<std::size_t>(first) > lines.size()) return false;
+    if (static_cast<std::size_t>(first) > lines.size()) return false;
     const TextLine& from = lines[static_cast<std::size_t>(first - 1)];
     const TextLine& to = lines[std::min(static_cast<std::size_t>(last), lines.size()) - 1];
     std::size_t start = from.start;

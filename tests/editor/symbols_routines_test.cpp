@@ -121,12 +121,14 @@ TEST(SymbolsRoutines, DeleteFunction) {
   // The file loses the same lines as the text does, and nothing else: its line ends stay.
   EXPECT_EQ(dir.read(file), text_after);
 
-  // A file with a line longer than a line list holds is not rewritten.
-  const std::string content = "Quendrel class Demo\nfunction f\n// " + std::string(1100, '=') + "\nend function\n";
-  file = dir.write("long.cls", content);
+  // Deleting erases bytes: a line longer than a line list holds, in the routine or out of it, is
+  // no reason to leave the routine in place.
+  const std::string kept = "// " + std::string(1100, '-') + "\r\n";
+  file = dir.write("long.cls", "Quendrel class Demo\n" + kept + "function f\n// " + std::string(1100, '=') +
+                                   "\nend function\n\nend class");
   SYMBOLS::SYMDELETEFUNCTION("f", FILE, file, deleted);
-  EXPECT_FALSE(deleted);
-  EXPECT_EQ(dir.read(file), content);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(dir.read(file), "Quendrel class Demo\n" + kept + "end class");
 }
 
 TEST(SymbolsRoutines, RenameFunction) {
