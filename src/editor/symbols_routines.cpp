@@ -165,7 +165,7 @@ void SYMADDFUNCTION(std::string_view routine, int32_t kind, std::string& source,
   int32_t end_line = 0;
   std::string token;
   for (int32_t i = 1; i <= static_cast<int32_t>(lines.size()); ++i) {
-    TokenScan scan(lines[static_cast<std::size_t>(i - 1)]);
+    TokenScan scan(lines[static_cast<std::size_t>(i - 1)], true);
     bool holds_class = false;
     while (!holds_class && scan.next(token)) holds_class = os::fold(token) == "CLASS";
     if (!holds_class) continue;

@@ -71,6 +71,9 @@ TEST(SymbolsRoutines, AddFunction) {
        "Quendrel class Demo\r\nfunction a\r\nend function\r\n\r\nfunction b\r\nend function\r\n\r\nEnd class\r\n"},
       {"Quendrel class Demo\nfunction a\nend function\r\nEnd class",
        "Quendrel class Demo\nfunction a\nend function\r\n\r\nfunction b\r\nend function\r\n\r\nEnd class"},
+      // A name beyond ASCII that ends in "class" is read whole: its line closes no class.
+      {"Quendrel class Demo\nEnd class\n\xC3\x89" "class\n",
+       "Quendrel class Demo\n\nfunction b\nend function\n\nEnd class\n\xC3\x89" "class\n"},
   };
   for (const Case& c : cases) {
     std::string source = c.source;
