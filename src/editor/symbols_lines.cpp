@@ -231,7 +231,6 @@ struct ClauseWord {
   std::size_t start = 0;  // offsets in the text
   std::size_t end = 0;
   bool uses = false;
-  std::size_t statement = 0;
 };
 
 // The clause from the first statement that names a class on, up to the first declaration.
@@ -246,7 +245,6 @@ Clause scan_clause(std::string_view text, const std::vector<TextLine>& lines) {
   ClauseWord pending;  // a "Uses" not yet followed by a name
   bool in_clause = false;
   bool stop = false;
-  std::size_t statement = 0;
   std::string token;
   int32_t start = 0;
   char skipped = 0;
@@ -258,17 +256,13 @@ Clause scan_clause(std::string_view text, const std::vector<TextLine>& lines) {
       const std::string word = os::fold(token);
       const bool declaration = ISDECLARATIONSYMBOL(word);
       const std::size_t from = l.start + static_cast<std::size_t>(start - 1);
-      const ClauseWord here{i, from, from + token.size(), word == "USES", statement};
+      const ClauseWord here{i, from, from + token.size(), word == "USES"};
       if (word == "CLASS") {
         c.class_line = i;
       } else if (here.uses) {
         in_clause = true;
-        if (c.words.empty()) {
-          pending = here;
-        } else {
-          c.words.push_back(here);
-          c.words.back().statement = ++statement;
-        }
+        if (c.words.empty()) pending = here;
+        else c.words.push_back(here);
       } else if (in_clause && !declaration) {
         if (c.words.empty()) c.words.push_back(pending);
         c.words.push_back(here);
