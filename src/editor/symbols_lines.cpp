@@ -108,6 +108,17 @@ bool any_too_long(const std::vector<TextLine>& lines) {
   return std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.length > LINE_SIZE; });
 }
 
+std::string_view lines_refusal(const std::vector<TextLine>& lines) {
+  if (lines.size() > static_cast<std::size_t>(MAX_LINES)) return TOO_MANY_LINES;
+  if (any_too_long(lines)) return LINE_TOO_LONG;
+  return {};
+}
+
+void write_source(int32_t kind, std::string& source, std::string text) {
+  if (kind != rt::FILE_TEXT) source = std::move(text);
+  else static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
+}
+
 std::string_view line_end_of(std::string_view text, const std::vector<TextLine>& lines) {
   for (const TextLine& l : lines)
     if (l.end_length > 0)
@@ -152,7 +163,9 @@ using detail::TextLine;
 using detail::TokenScan;
 using detail::any_too_long;
 using detail::line_end_of;
+using detail::lines_refusal;
 using detail::text_lines;
+using detail::write_source;
 
 void LOADSTRINGLIST(int32_t kind, std::string_view source, LineList& lines, bool& toomany, bool& toolong) {
   rt::Call call(CLASS, "LOADSTRINGLIST");
@@ -174,9 +187,7 @@ void SAVESTRINGLIST(int32_t kind, std::string& target, LineList& lines) {
     line += CRLF;
     joined += line;
   }
-  // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(target, rt::FILE_TEXT, rt::Value::string(joined)));
-  else target = std::move(joined);
+  write_source(kind, target, std::move(joined));
 }
 
 void ISDECLARATIONSYMBOL(std::string_view word, bool& result) {
@@ -437,14 +448,8 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
   std::string text;
   if (!detail::source_text(kind, source, text)) return;
   const std::vector<TextLine> lines = text_lines(text);
-  if (lines.size() > static_cast<std::size_t>(MAX_LINES)) {
-    message = TOO_MANY_LINES;
-    return;
-  }
-  if (any_too_long(lines)) {
-    message = LINE_TOO_LONG;
-    return;
-  }
+  message = lines_refusal(lines);
+  if (!message.empty()) return;
   std::vector<std::string> wanted;
   for (std::size_t at = 0; at < names.size();) {
     const std::size_t blank = std::min(names.find(' ', at), names.size());
@@ -501,9 +506,7 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
     message = std::string(CLAUSE_NOT_WRITTEN) + "'" + joined + "'.";
     return;
   }
-  // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(out)));
-  else source = std::move(out);
+  write_source(kind, source, std::move(out));
 }
 
 bool SYMISCLASS(int32_t kind, std::string_view source, std::string_view word1, std::string_view word2) {
@@ -591,9 +594,7 @@ void SYMSETCLASSNAME(std::string_view newname, int32_t kind, std::string_view pr
     return;
   }
   text.replace(static_cast<std::size_t>(position - 1), old_name.size(), newname);
-  // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
-  else source = std::move(text);
+  write_source(kind, source, std::move(text));
 }
 
 namespace detail {
@@ -616,8 +617,7 @@ bool delete_lines(int32_t first, int32_t last, int32_t isfile, std::string& sour
     // The text ended without a line end, and still does when its last line goes.
     if (end == text.size() && to.end_length == 0 && first > 1) start -= lines[static_cast<std::size_t>(first - 2)].end_length;
     text.erase(start, end - start);
-    // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-    static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
+    write_source(rt::FILE_TEXT, source, std::move(text));
     return true;
   }
   int32_t start = 0;

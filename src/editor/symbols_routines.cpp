@@ -55,8 +55,7 @@ class LineEdit {
   bool read(int32_t kind, std::string_view source, std::string& message) {
     if (!detail::source_text(kind, source, text_)) return false;
     const std::vector<detail::TextLine> lines = detail::text_lines(text_);
-    if (lines.size() > static_cast<std::size_t>(MAX_LINES)) message = TOO_MANY_LINES;
-    else if (detail::any_too_long(lines)) message = LINE_TOO_LONG;
+    message = detail::lines_refusal(lines);
     if (!message.empty()) return false;
     new_line_end_ = detail::line_end_of(text_, lines);
     for (const detail::TextLine& l : lines) {
@@ -87,9 +86,7 @@ class LineEdit {
     std::string out;
     out.reserve(text_.size());
     for (std::size_t i = 0; i < contents_.size(); ++i) out.append(contents_[i]).append(ends_[i]);
-    if (out == text_) return;
-    if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(out)));
-    else source = std::move(out);
+    if (out != text_) detail::write_source(kind, source, std::move(out));
   }
 
  private:
