@@ -64,7 +64,8 @@ void SHOWCODEFILE(std::string_view rc_file, std::string_view window_name, std::s
 
   const int32_t flags = SYSTEM::FUNCLIST_PARENS + SYSTEM::FUNCLIST_LINES + SYSTEM::FUNCLIST_DOTTED;
   std::string outline;
-  if (TEXTEDIT::holds_file(TEXTEDIT::sdiedit, source)) {
+  // The Code window, which opens at the line found here, first takes what another program wrote.
+  if (TEXTEDIT::holds_file_to_edit(TEXTEDIT::sdiedit, source)) {
     outline = rt::GETFUNCTIONLIST(rt::GETTEXT_WINDOW(TEXTEDIT::sdiedit), flags);
   } else {
     outline = rt::GETFUNCTIONLIST(source, flags + SYSTEM::FILE_TEXT);

@@ -35,6 +35,7 @@ struct DialogCopy {
   rt::Value objects = empty_dialog_array();
   rt::Value menu = empty_dialog_array();
   std::string menu_name;  // the window's MENU value
+  bool menu_read = false;  // the dialog was read and its menu looked for: a message is the menu's
 };
 // Reads the dialog and, when its window names one, its menu; the library's message, empty on
 // success.
@@ -42,11 +43,11 @@ std::string read_dialog(std::string_view file, std::string_view name, DialogCopy
 // Writes both entries back in one go; the library's message.
 std::string write_dialog(const DialogCopy& dialog, std::string_view file);
 
-// The dialog and its menu as one text, as the Dialog window keeps account of what it read.
-std::string dialog_text(const rt::Value& objects, const rt::Value& menu);
-// The Dialog window read the dialog `name` of `file` as `text` (dialog_text), or wrote it so: its
-// save writes over the dialog only while the file still holds that, or when the person says so.
-void remember_dialog(std::string_view file, std::string_view name, std::string_view text);
+// The Dialog window read the dialog `name` of `file` as `read` with read_dialog's `message`, at
+// open or after writing it: its save writes over the dialog only while a read of the file still
+// gives that, message and all (a menu that could not be read at open is no change while it stays
+// so), or when the person says so.
+void remember_dialog(std::string_view file, std::string_view name, const DialogCopy& read, std::string_view message);
 
 // The Program window's commands reach the dialog editor through PROJEDIT's hooks, set by the
 // start-up and cleared by the clean-up.

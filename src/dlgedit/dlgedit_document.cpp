@@ -49,6 +49,22 @@ struct ReadDialog {
 std::optional<ReadDialog> read_dialog_state;
 const rt::StateReset reset_read_dialog([] { read_dialog_state.reset(); });
 
+// A read of the dialog in short: its objects, its menu and the library's message, so that what
+// cannot be read counts as read while it stays as it was.
+uint64_t read_sum(const detail::DialogCopy& read, std::string_view message) {
+  std::string text;
+  for (const rt::Value* array : {&read.objects, &read.menu}) {
+    for (int32_t i = 0; i <= MAX_CONTROLS; ++i) {
+      const rt::Value* v = array->as_array().at(i);
+      if (v == nullptr || v->as_str().str().empty()) break;
+      text += v->as_str().str();
+      text += '\n';
+    }
+    text += '\f';
+  }
+  return os::bytes_sum(text + std::string(message));
+}
+
 bool ends_with(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
@@ -107,9 +123,8 @@ os::FileChange dialog_change(const std::string& file, const std::string& name) {
     return os::FileChange::None;
   if (rt::FILESIZE(file) < 0) return os::FileChange::Gone;
   detail::DialogCopy now;
-  if (!detail::read_dialog(file, name, now).empty()) return os::FileChange::Changed;
-  return os::bytes_sum(detail::dialog_text(now.objects, now.menu)) == read->sum ? os::FileChange::None
-                                                                                 : os::FileChange::Changed;
+  const std::string message = detail::read_dialog(file, name, now);
+  return read_sum(now, message) == read->sum ? os::FileChange::None : os::FileChange::Changed;
 }
 
 // The Dialog window, which holds no unsaved change, opens its dialog again as the file holds it
@@ -189,22 +204,8 @@ RemoveOnExit::~RemoveOnExit() {
   if (!name.empty()) static_cast<void>(os::remove_file(name));  // one that stays is only left over
 }
 
-std::string dialog_text(const rt::Value& objects, const rt::Value& menu) {
-  std::string text;
-  for (const rt::Value* array : {&objects, &menu}) {
-    for (int32_t i = 0; i <= MAX_CONTROLS; ++i) {
-      const rt::Value* v = array->as_array().at(i);
-      if (v == nullptr || v->as_str().str().empty()) break;
-      text += v->as_str().str();
-      text += '\n';
-    }
-    text += '\f';
-  }
-  return text;
-}
-
-void remember_dialog(std::string_view file, std::string_view name, std::string_view text) {
-  read_dialog_state = ReadDialog{rt::GETHANDLE(dialogdlg), std::string(file), std::string(name), os::bytes_sum(text)};
+void remember_dialog(std::string_view file, std::string_view name, const DialogCopy& read, std::string_view message) {
+  read_dialog_state = ReadDialog{rt::GETHANDLE(dialogdlg), std::string(file), std::string(name), read_sum(read, message)};
 }
 
 }  // namespace detail
@@ -282,11 +283,12 @@ void DIALOGSAVE() {
     SYSTEM::MSGBOX(message.str());
     return;
   }
-  // What the file holds now is what the window wrote, as the library reads it back.
+  // What the file holds now is what the window wrote, as the library reads it back (a menu it
+  // cannot read included: the next save finds that unchanged).
   detail::DialogCopy written;
   const std::string name = rt::GETCAPTION(dlg.dlgname);
-  if (detail::read_dialog(file, name, written).empty())
-    detail::remember_dialog(file, name, detail::dialog_text(written.objects, written.menu));
+  const std::string read_message = detail::read_dialog(file, name, written);
+  detail::remember_dialog(file, name, written, read_message);
   DIALOGSETMODIFY(false);
 }
 

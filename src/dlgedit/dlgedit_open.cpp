@@ -24,10 +24,6 @@ namespace {
 
 constexpr std::string_view MARGINS = "10 10 10 10";
 
-rt::Value new_dialog_array() {
-  return rt::Value::array(0, MAX_CONTROLS, rt::Value::string({}, DIALOG_ELEMENT_MAX));
-}
-
 std::string element(const rt::Value& array, int32_t i) {
   const rt::Value* v = array.as_array().at(i);
   return v != nullptr ? v->as_str().str() : std::string();
@@ -69,13 +65,15 @@ void DIALOGOPEN(std::string_view caption, std::string_view help_file, std::strin
 
   const std::string nl(SYSTEM::NEWLINE);
   const std::string file(rc_file), name(dlg_name);
-  rt::Value objects = new_dialog_array(), menu = new_dialog_array();
-  rt::Str message;
-  rt::RESOURCEREAD(file, name, objects, message);
-  if (!message.str().empty()) {
-    SYSTEM::MSGBOX("Can't load properties for '" + name + "' from file '" + file + "'." + nl + message.str());
+  // Read as a save reads it again to find another program's change: a menu that cannot be read
+  // now is then no change while it stays so.
+  detail::DialogCopy read;
+  const std::string message = detail::read_dialog(file, name, read);
+  rt::Value& objects = read.objects;
+  const rt::Value& menu = read.menu;
+  if (!message.empty() && !read.menu_read) {
+    SYSTEM::MSGBOX("Can't load properties for '" + name + "' from file '" + file + "'." + nl + message);
     empty_element(objects, 0);
-    empty_element(menu, 0);
   }
 
   if (!element(objects, 0).empty()) {
@@ -117,19 +115,14 @@ void DIALOGOPEN(std::string_view caption, std::string_view help_file, std::strin
   }
 
   if (!element(objects, 0).empty()) {
-    const std::string menu_name = PROPUTIL::GETPROPVALUE(element(objects, 0), "MENU");
-    if (!menu_name.empty()) {
-      message = "";
-      rt::RESOURCEREAD(file, menu_name, menu, message);
-      if (!message.str().empty()) {
-        BEEP();
-        rt::Str answer;
-        rt::MSGBOX_RT("Error",
-                      "An error occurred while loading the menu of '" + name + "' from file '" + file + "'." + nl +
-                          message.str() + nl + nl + "Do you want to continue loading '" + name + "'?",
-                      "&Yes\n&No\n", answer);
-        if (answer.str() != "&Yes") empty_element(objects, 0);
-      }
+    if (!message.empty()) {
+      BEEP();
+      rt::Str answer;
+      rt::MSGBOX_RT("Error",
+                    "An error occurred while loading the menu of '" + name + "' from file '" + file + "'." + nl +
+                        message + nl + nl + "Do you want to continue loading '" + name + "'?",
+                    "&Yes\n&No\n", answer);
+      if (answer.str() != "&Yes") empty_element(objects, 0);
     }
     if (!element(objects, 0).empty()) {
       for (int32_t i = 0; i <= MAX_CONTROLS; ++i) {
@@ -146,7 +139,7 @@ void DIALOGOPEN(std::string_view caption, std::string_view help_file, std::strin
   }
 
   if (!element(objects, 0).empty()) {
-    detail::remember_dialog(file, name, detail::dialog_text(objects, menu));
+    detail::remember_dialog(file, name, read, message);
     redraw();
     rt::SHOW(dialogdlg, (flags & DLGOPEN_MODAL) ? 1 : 0);
   } else {

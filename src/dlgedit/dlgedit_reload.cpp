@@ -39,7 +39,8 @@ std::string read_dialog(std::string_view file, std::string_view name, DialogCopy
   rt::Str message;
   rt::RESOURCEREAD(file, name, d.objects, message);
   d.menu_name = PROPUTIL::GETPROPVALUE(element(d.objects, 0), "MENU");
-  if (message.str().empty() && !d.menu_name.empty()) rt::RESOURCEREAD(file, d.menu_name, d.menu, message);
+  d.menu_read = message.str().empty() && !d.menu_name.empty();
+  if (d.menu_read) rt::RESOURCEREAD(file, d.menu_name, d.menu, message);
   return message.str();
 }
 

@@ -22,7 +22,7 @@
 // the Uses clause or the class name) changes only the lines it must and keeps every other byte:
 // line ends (LF, CR LF), a missing final line end, indentation and comments; a line it inserts
 // ends as the line before it. A rewrite never shortens a line: a source with a line longer than
-// a line list holds is refused with LINE_TOO_LONG (and DELETELINES leaves such a file alone).
+// a line list holds is refused with LINE_TOO_LONG.
 // Refusals come back in a message argument, empty on success; errors of reading and writing files
 // are those of SYSTEM, left pending for the caller's checkpoint (each routine that reads or writes
 // a source hands them up, rt::HandsUp).

@@ -108,6 +108,17 @@ bool any_too_long(const std::vector<TextLine>& lines) {
   return std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.length > LINE_SIZE; });
 }
 
+std::string_view lines_refusal(const std::vector<TextLine>& lines) {
+  if (lines.size() > static_cast<std::size_t>(MAX_LINES)) return TOO_MANY_LINES;
+  if (any_too_long(lines)) return LINE_TOO_LONG;
+  return {};
+}
+
+void write_source(int32_t kind, std::string& source, std::string text) {
+  if (kind != rt::FILE_TEXT) source = std::move(text);
+  else static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
+}
+
 std::string_view line_end_of(std::string_view text, const std::vector<TextLine>& lines) {
   for (const TextLine& l : lines)
     if (l.end_length > 0)
@@ -152,7 +163,9 @@ using detail::TextLine;
 using detail::TokenScan;
 using detail::any_too_long;
 using detail::line_end_of;
+using detail::lines_refusal;
 using detail::text_lines;
+using detail::write_source;
 
 void LOADSTRINGLIST(int32_t kind, std::string_view source, LineList& lines, bool& toomany, bool& toolong) {
   rt::Call call(CLASS, "LOADSTRINGLIST");
@@ -174,9 +187,7 @@ void SAVESTRINGLIST(int32_t kind, std::string& target, LineList& lines) {
     line += CRLF;
     joined += line;
   }
-  // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(target, rt::FILE_TEXT, rt::Value::string(joined)));
-  else target = std::move(joined);
+  write_source(kind, target, std::move(joined));
 }
 
 void ISDECLARATIONSYMBOL(std::string_view word, bool& result) {
@@ -231,7 +242,6 @@ struct ClauseWord {
   std::size_t start = 0;  // offsets in the text
   std::size_t end = 0;
   bool uses = false;
-  std::size_t statement = 0;
 };
 
 // The clause from the first statement that names a class on, up to the first declaration.
@@ -246,7 +256,6 @@ Clause scan_clause(std::string_view text, const std::vector<TextLine>& lines) {
   ClauseWord pending;  // a "Uses" not yet followed by a name
   bool in_clause = false;
   bool stop = false;
-  std::size_t statement = 0;
   std::string token;
   int32_t start = 0;
   char skipped = 0;
@@ -258,17 +267,13 @@ Clause scan_clause(std::string_view text, const std::vector<TextLine>& lines) {
       const std::string word = os::fold(token);
       const bool declaration = ISDECLARATIONSYMBOL(word);
       const std::size_t from = l.start + static_cast<std::size_t>(start - 1);
-      const ClauseWord here{i, from, from + token.size(), word == "USES", statement};
+      const ClauseWord here{i, from, from + token.size(), word == "USES"};
       if (word == "CLASS") {
         c.class_line = i;
       } else if (here.uses) {
         in_clause = true;
-        if (c.words.empty()) {
-          pending = here;
-        } else {
-          c.words.push_back(here);
-          c.words.back().statement = ++statement;
-        }
+        if (c.words.empty()) pending = here;
+        else c.words.push_back(here);
       } else if (in_clause && !declaration) {
         if (c.words.empty()) c.words.push_back(pending);
         c.words.push_back(here);
@@ -443,14 +448,8 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
   std::string text;
   if (!detail::source_text(kind, source, text)) return;
   const std::vector<TextLine> lines = text_lines(text);
-  if (lines.size() > static_cast<std::size_t>(MAX_LINES)) {
-    message = TOO_MANY_LINES;
-    return;
-  }
-  if (any_too_long(lines)) {
-    message = LINE_TOO_LONG;
-    return;
-  }
+  message = lines_refusal(lines);
+  if (!message.empty()) return;
   std::vector<std::string> wanted;
   for (std::size_t at = 0; at < names.size();) {
     const std::size_t blank = std::min(names.find(' ', at), names.size());
@@ -507,9 +506,7 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
     message = std::string(CLAUSE_NOT_WRITTEN) + "'" + joined + "'.";
     return;
   }
-  // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(out)));
-  else source = std::move(out);
+  write_source(kind, source, std::move(out));
 }
 
 bool SYMISCLASS(int32_t kind, std::string_view source, std::string_view word1, std::string_view word2) {
@@ -597,9 +594,7 @@ void SYMSETCLASSNAME(std::string_view newname, int32_t kind, std::string_view pr
     return;
   }
   text.replace(static_cast<std::size_t>(position - 1), old_name.size(), newname);
-  // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-  if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
-  else source = std::move(text);
+  write_source(kind, source, std::move(text));
 }
 
 namespace detail {
@@ -614,7 +609,7 @@ bool delete_lines(int32_t first, int32_t last, int32_t isfile, std::string& sour
     std::string text;
     if (!source_text(rt::FILE_TEXT, source, text)) return false;
     const std::vector<TextLine> lines = text_lines(text);
-    if (any_too_long(lines) || static_cast<std::size_t>(first) > lines.size()) return false;
+    if (static_cast<std::size_t>(first) > lines.size()) return false;
     const TextLine& from = lines[static_cast<std::size_t>(first - 1)];
     const TextLine& to = lines[std::min(static_cast<std::size_t>(last), lines.size()) - 1];
     std::size_t start = from.start;
@@ -622,8 +617,7 @@ bool delete_lines(int32_t first, int32_t last, int32_t isfile, std::string& sour
     // The text ended without a line end, and still does when its last line goes.
     if (end == text.size() && to.end_length == 0 && first > 1) start -= lines[static_cast<std::size_t>(first - 2)].end_length;
     text.erase(start, end - start);
-    // A failed save stays pending for the caller's checkpoint, as every error of this routine does.
-    static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(text)));
+    write_source(rt::FILE_TEXT, source, std::move(text));
     return true;
   }
   int32_t start = 0;

@@ -55,8 +55,7 @@ class LineEdit {
   bool read(int32_t kind, std::string_view source, std::string& message) {
     if (!detail::source_text(kind, source, text_)) return false;
     const std::vector<detail::TextLine> lines = detail::text_lines(text_);
-    if (lines.size() > static_cast<std::size_t>(MAX_LINES)) message = TOO_MANY_LINES;
-    else if (detail::any_too_long(lines)) message = LINE_TOO_LONG;
+    message = detail::lines_refusal(lines);
     if (!message.empty()) return false;
     new_line_end_ = detail::line_end_of(text_, lines);
     for (const detail::TextLine& l : lines) {
@@ -87,9 +86,7 @@ class LineEdit {
     std::string out;
     out.reserve(text_.size());
     for (std::size_t i = 0; i < contents_.size(); ++i) out.append(contents_[i]).append(ends_[i]);
-    if (out == text_) return;
-    if (kind == rt::FILE_TEXT) static_cast<void>(SYSTEM::SAVEFILE(source, rt::FILE_TEXT, rt::Value::string(out)));
-    else source = std::move(out);
+    if (out != text_) detail::write_source(kind, source, std::move(out));
   }
 
  private:
@@ -165,7 +162,7 @@ void SYMADDFUNCTION(std::string_view routine, int32_t kind, std::string& source,
   int32_t end_line = 0;
   std::string token;
   for (int32_t i = 1; i <= static_cast<int32_t>(lines.size()); ++i) {
-    TokenScan scan(lines[static_cast<std::size_t>(i - 1)]);
+    TokenScan scan(lines[static_cast<std::size_t>(i - 1)], true);
     bool holds_class = false;
     while (!holds_class && scan.next(token)) holds_class = os::fold(token) == "CLASS";
     if (!holds_class) continue;

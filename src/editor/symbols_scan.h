@@ -62,6 +62,12 @@ struct TextLine {
 std::vector<TextLine> text_lines(std::string_view text);
 // Whether a line is longer than a line list holds.
 bool any_too_long(const std::vector<TextLine>& lines);
+// The refusal of a source whose lines a line list cannot hold (TOO_MANY_LINES, LINE_TOO_LONG);
+// empty when it holds them.
+std::string_view lines_refusal(const std::vector<TextLine>& lines);
+// Writes a rewritten source back: over the file (kind FILE_TEXT) or into the source text. A
+// failed save stays pending for the caller's checkpoint, as every error of a SYMBOLS routine does.
+void write_source(int32_t kind, std::string& source, std::string text);
 // The text's line end for a line it has not got: that of its first line with one, else CR LF.
 std::string_view line_end_of(std::string_view text, const std::vector<TextLine>& lines);
 

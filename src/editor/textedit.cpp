@@ -284,6 +284,7 @@ void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_chan
       open = close_and_load(window, file, std::move(text));
     }
   } else if (!modified(window)) {
+    take_outside_text(window);  // opening the file again shows what another program wrote since
     rt::SHOW(window, 0);
     open = true;
   } else if (reload_when_changed) {

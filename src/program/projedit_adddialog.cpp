@@ -43,11 +43,12 @@ struct CopyGuard {
 };
 
 // The target class's routines, one per line with the name first: from the Code window's text when
-// it shows the class, else from the file.
+// it shows the class (which first takes what another program wrote there, as the window function
+// is added to that), else from the file.
 std::string routines_of(std::string_view class_file) {
   rt::Value& code = TEXTEDIT::sdiedit;
   const int32_t flags = SYSTEM::FUNCLIST_PARENS + SYSTEM::FUNCLIST_LINES;
-  if (TEXTEDIT::holds_file(code, class_file))
+  if (TEXTEDIT::holds_file_to_edit(code, class_file))
     return rt::GETFUNCTIONLIST(rt::GETTEXT_WINDOW(code), flags);
   if (rt::FILESIZE(class_file) < 0) return {};
   return rt::GETFUNCTIONLIST(class_file, flags + SYSTEM::FILE_TEXT);

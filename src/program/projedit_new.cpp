@@ -73,18 +73,18 @@ std::string library_clash(std::string_view folder, std::string_view name) {
          "Choose a different name for the new class." + NL;
 }
 
-// The refusal when the class name is no name the language accepts (its file name and the Uses
-// clause that lists it would name something else); empty when it is one.
+// The refusal when the class name is no class name (detail::is_class_name, as Add Class asks: its
+// file name and the Uses clause that lists it would name something else, or the browse
+// information would cut it); empty when it is one.
 std::string name_refusal(std::string_view folder, std::string_view name) {
+  if (detail::is_class_name(name)) return {};
   const std::string head = "'" + std::string(folder) + std::string(name) + std::string(CLASS_EXT) + "'" + NL;
-  if (!SYMBOLS::is_class_name(name))
-    return head + "The new class cannot be created, the name is not a valid identifier." + NL +
-           "It must start with a letter, and contain only letters, numbers or an underscore." + NL +
-           "Choose a different name for the new class." + NL;
   if (detail::is_keyword(name))
     return head + "The new class cannot be created, the name is a keyword of the language." + NL +
            "Choose a different name for the new class." + NL;
-  return {};
+  return head + "The new class cannot be created, the name is not a valid identifier." + NL +
+         "It must start with a letter or a byte above 127, hold only those, digits or underscores, and be at most " +
+         std::to_string(SYMBOLS::NAME_WIDTH) + " bytes long." + NL + "Choose a different name for the new class." + NL;
 }
 
 // Opens the file in the Code window, loading the window first when it is not.

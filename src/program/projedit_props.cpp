@@ -119,8 +119,7 @@ void PROGRAMPROPERTIESDIALOG(std::string_view caption, std::string_view main_fil
   if (rt::check() || !saved) return;
   result = "SAVE";
   // A Code window that shows the script, without unsaved changes, shows what it holds now.
-  if (rt::Value& code = TEXTEDIT::sdiedit; TEXTEDIT::holds_file(code, rt::CHANGEEXTENSION(main_file, ".rc")))
-    TEXTEDIT::take_outside_text(code);
+  TEXTEDIT::holds_file_to_edit(TEXTEDIT::sdiedit, rt::CHANGEEXTENSION(main_file, ".rc"));
   PROJECTREFRESH(projecteditordlg());
 }
 

@@ -62,6 +62,26 @@ TEST_F(FileMenu, AFileThatIsNoMainClassOpensInTheCodeWindowOnly) {
   EXPECT_TRUE(driver.failures().empty());
 }
 
+// File - Open of the file the Code window shows without unsaved changes, after another program
+// wrote it, shows what that program wrote: it is not left with the text it read before.
+TEST_F(FileMenu, OpeningAnUnchangedFileAgainShowsWhatAnotherProgramWrote) {
+  start();
+  const std::string util = write("Util.cls", PLAIN_CLASS);
+  open(util);
+  ASSERT_EQ(code_file(), util);
+  write("Util.cls", "class Util\n\nfunction Added()\nend function\n\nfunction Helper()\nend function\n\nend class\n");
+  open(util);
+  EXPECT_EQ(code_file(), util);
+  EXPECT_NE(rt::GETTEXT_WINDOW(TEXTEDIT::sdiedit).find("function Added()"), std::string::npos)
+      << rt::GETTEXT_WINDOW(TEXTEDIT::sdiedit);
+  bool modified = true;
+  rt::GETMODIFY(TEXTEDIT::sdiedit, modified);
+  EXPECT_FALSE(modified);
+  EXPECT_TRUE(no_message_box()) << ::testing::PrintToString(boxes());
+  EXPECT_EQ(rt::pending(), 0);
+  EXPECT_TRUE(driver.failures().empty());
+}
+
 TEST_F(FileMenu, AMainClassClosesTheOtherToolWindowsThenOpensTheProgram) {
   start();
   write("tools/clsmsgs.err", "");

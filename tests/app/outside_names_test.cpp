@@ -327,11 +327,13 @@ TEST_F(OutsideFiles, ANameHoldingAnyOtherCharacterIsSavedMadeAndRestoredLikeAnyO
   }
 }
 
-// File - New Class with a name the language does not accept: refused before anything is written.
+// File - New Class with a name the language does not accept, or one longer than the browse
+// information holds (40 bytes): refused before anything is written.
 TEST_F(OutsideFiles, ANewClassNeedsANameTheLanguageAccepts) {
   const std::string folder = dir.path() + "/files/";
   fs::create_directories(folder);
-  for (const std::string name : {"Two Words", "a\"b", "9lives"}) {
+  for (const std::string& name : {std::string("Two Words"), std::string("a\"b"), std::string("9lives"),
+                                 "L" + std::string(40, 'o')}) {
     SCOPED_TRACE(name);
     const test::IdeRun run = ide.run("menu main file_new_class\nfill propertiesdlg edit1(1) \"" + folder +
                                      "\"\nfill propertiesdlg edit1(3) \"" + (name == "a\"b" ? std::string("a\\\"b") : name) +

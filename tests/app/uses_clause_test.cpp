@@ -393,13 +393,9 @@ TEST(UsesClauseNames, EveryCommandThatAddsOrMakesAClassTakesANameBeyondAscii) {
 
 // Remove of a dialog with "Delete the dialog's window function" takes the function's lines out of
 // its class on disk (the Code window holds another class) and changes no other byte: LF line
-// ends, the TABs and comments of the other lines and a missing final line end stay.
+// ends, the TABs and comments of the other lines and a missing final line end stay; so does a line
+// longer than a line list holds, which keeps no function in place.
 TEST(ClassEdits, ADialogsWindowFunctionGoesAloneFromItsClass) {
-  test::TempDir dir;
-  test::IdeProgram ide(dir.path());
-  test::make_program_folders(ide, dir.path());
-  const string work = dir.file("work/");
-  const string app = work + "App.cls";
   const string head = "Quendrel class App\n\tUses\tSystem\tOther\t// tabbed\n\n";
   const string second = "public callback function Second(in ignored : integer,\n"
                         "                              in event : integer,\n"
@@ -407,20 +403,28 @@ TEST(ClassEdits, ADialogsWindowFunctionGoesAloneFromItsClass) {
                         "                              in value : integer) : integer\n"
                         "  return 0   // done\n"
                         "end function\n\n";
-  const string tail = "function main()\n  // kept\nend function\n\nEnd class";
-  test::write_file(app, head + second + tail);
-  test::write_file(work + "Other.cls", "Quendrel class Other\n\nEnd class\n");
-  test::write_file(work + "App.rc", replaced(kPick, "Pick", "Main") + "\n" + replaced(kPick, "Pick", "Second"));
-  // Another class in the Code window; the dialogs' group opened (Right), its second dialog removed.
-  const string script = "menu main file_open\nfile \"" + work +
-                        "Other.cls\"\nselect projecteditordlg iconlist1 4\nkey projecteditordlg iconlist1 39\n"
-                        "select projecteditordlg iconlist1 6\nmenu main program_remove_file\n"
-                        "click confirmremovedlg checkbox1\nclick confirmremovedlg pushbutton2\nanswer OK\n";
-  const test::IdeRun run = ide.run(script + kRebuild + kQuit, {app}, {}, work);
-  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
-  EXPECT_EQ(run.count("Removed public callback function Second() from '" + app + "'\\n"), 1) << run.box_text();
-  EXPECT_EQ(test::read_file(app), head + tail);
-  EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
+  for (const string& comment : {string("kept"), "long " + string(1100, 'k')}) {
+    SCOPED_TRACE(comment.substr(0, 4));
+    test::TempDir dir;
+    test::IdeProgram ide(dir.path());
+    test::make_program_folders(ide, dir.path());
+    const string work = dir.file("work/");
+    const string app = work + "App.cls";
+    const string tail = "function main()\n  // " + comment + "\nend function\n\nEnd class";
+    test::write_file(app, head + second + tail);
+    test::write_file(work + "Other.cls", "Quendrel class Other\n\nEnd class\n");
+    test::write_file(work + "App.rc", replaced(kPick, "Pick", "Main") + "\n" + replaced(kPick, "Pick", "Second"));
+    // Another class in the Code window; the dialogs' group opened (Right), its second dialog removed.
+    const string script = "menu main file_open\nfile \"" + work +
+                          "Other.cls\"\nselect projecteditordlg iconlist1 4\nkey projecteditordlg iconlist1 39\n"
+                          "select projecteditordlg iconlist1 6\nmenu main program_remove_file\n"
+                          "click confirmremovedlg checkbox1\nclick confirmremovedlg pushbutton2\nanswer OK\n";
+    const test::IdeRun run = ide.run(script + kRebuild + kQuit, {app}, {}, work);
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    EXPECT_EQ(run.count("Removed public callback function Second() from '" + app + "'\\n"), 1) << run.box_text();
+    EXPECT_EQ(test::read_file(app), head + tail);
+    EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
+  }
 }
 
 // ---- A window function added or renamed in a class on disk --------------------------------------

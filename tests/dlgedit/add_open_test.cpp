@@ -397,6 +397,18 @@ TEST_F(Opening, AnUnreadableDialogOrMenuOpensNothingUnlessContinued) {
     EXPECT_EQ(SYSTEM::ISLOADED(DLGEDIT::dialogdlg), string(answer) == "&Yes");
   }
   EXPECT_TRUE(items(dlg.menulist).empty());
+
+  // The menu that could not be read at open is no change of another program: a save without
+  // unsaved changes, then ones with, write the dialog and ask nothing.
+  for (const bool edited : {false, true, true}) {
+    SCOPED_TRACE(edited ? "edited" : "unedited");
+    screen().questions.clear();
+    DLGEDIT::DIALOGSETMODIFY(edited);
+    DLGEDIT::DIALOGSAVE();
+    EXPECT_TRUE(questions().empty()) << questions()[0];
+    EXPECT_FALSE(DLGEDIT::DIALOGGETMODIFY());
+    EXPECT_TRUE(SYSTEM::ISLOADED(DLGEDIT::dialogdlg));
+  }
 }
 
 TEST_F(Opening, APositionThatDoesNotComeBackFromPixelsIsAnAssertion) {

@@ -329,10 +329,11 @@ TEST(SymbolsLines, DeleteLinesOfFiles) {
   SYMBOLS::DELETELINES(1, 1, 1, file);
   EXPECT_EQ(dir.read(file), "d");
 
-  const std::string content = "a\n" + std::string(1500, 'x') + "\nb\n";
-  file = dir.write("long.cls", content);
+  // The bytes are erased as they are: a line longer than a line list holds stays whole.
+  const std::string long_line = std::string(1500, 'x') + "\r\n";
+  file = dir.write("long.cls", "a\n" + long_line + "b\nc");
   SYMBOLS::DELETELINES(3, 3, 1, file);
-  EXPECT_EQ(dir.read(file), content);
+  EXPECT_EQ(dir.read(file), "a\n" + long_line + "c");
   EXPECT_EQ(rt::pending(), 0);
 }
 

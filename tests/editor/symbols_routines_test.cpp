@@ -71,6 +71,9 @@ TEST(SymbolsRoutines, AddFunction) {
        "Quendrel class Demo\r\nfunction a\r\nend function\r\n\r\nfunction b\r\nend function\r\n\r\nEnd class\r\n"},
       {"Quendrel class Demo\nfunction a\nend function\r\nEnd class",
        "Quendrel class Demo\nfunction a\nend function\r\n\r\nfunction b\r\nend function\r\n\r\nEnd class"},
+      // A name beyond ASCII that ends in "class" is read whole: its line closes no class.
+      {"Quendrel class Demo\nEnd class\n\xC3\x89" "class\n",
+       "Quendrel class Demo\n\nfunction b\nend function\n\nEnd class\n\xC3\x89" "class\n"},
   };
   for (const Case& c : cases) {
     std::string source = c.source;
@@ -121,12 +124,14 @@ TEST(SymbolsRoutines, DeleteFunction) {
   // The file loses the same lines as the text does, and nothing else: its line ends stay.
   EXPECT_EQ(dir.read(file), text_after);
 
-  // A file with a line longer than a line list holds is not rewritten.
-  const std::string content = "Quendrel class Demo\nfunction f\n// " + std::string(1100, '=') + "\nend function\n";
-  file = dir.write("long.cls", content);
+  // Deleting erases bytes: a line longer than a line list holds, in the routine or out of it, is
+  // no reason to leave the routine in place.
+  const std::string kept = "// " + std::string(1100, '-') + "\r\n";
+  file = dir.write("long.cls", "Quendrel class Demo\n" + kept + "function f\n// " + std::string(1100, '=') +
+                                   "\nend function\n\nend class");
   SYMBOLS::SYMDELETEFUNCTION("f", FILE, file, deleted);
-  EXPECT_FALSE(deleted);
-  EXPECT_EQ(dir.read(file), content);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(dir.read(file), "Quendrel class Demo\n" + kept + "end class");
 }
 
 TEST(SymbolsRoutines, RenameFunction) {

@@ -64,8 +64,8 @@ TEST_F(CodeWindow, ReopeningKeepsOrReloadsEdits) {
   string f = write("a.txt", "disk\n");
   TEXTEDIT::EDITWNDOPEN(w(), f, true, 0);
   test::write_file(f, "changed on disk\n");
-  TEXTEDIT::EDITWNDOPEN(w(), f, true, 0);  // unchanged: not read again
-  EXPECT_EQ(text(), "disk\n");
+  TEXTEDIT::EDITWNDOPEN(w(), f, true, 0);  // unchanged: takes what another program wrote
+  EXPECT_EQ(text(), "changed on disk\n");
 
   rt::SETTEXT(w(), "edited\n");
   rt::SETMODIFY(w(), true);
