@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program_folders.h"
 #include "support/person_session.h"
 
 namespace {
@@ -19,11 +18,12 @@ using test::Person;
 using test::PersonRow;
 using test::Seen;
 
-// Every PDF file below the folder.
+// Every PDF file below the folder, by name alone: the folder holds the environment's program too,
+// which there is no need to read.
 std::set<string> pdf_files(const string& folder) {
   std::set<string> found;
-  for (const auto& [name, bytes] : test::files_below(folder))
-    if (fs::path(name).extension() == ".pdf") found.insert(folder + "/" + name);
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && e.path().extension() == ".pdf") found.insert(e.path().string());
   return found;
 }
 
