@@ -243,7 +243,8 @@ void PROJECTADDRESOURCE(std::string_view caption) {
   if (!detail::is_class_name(SYSTEM::FILEGETFNAME(file)))
     return SYSTEM::MSGBOX(detail::file_frame(file) +
                           "cannot be added to the program, as its filename is not a valid class name." + NL +
-                          "Make a copy of the file, remove underscores and spaces from its name and try again." + NL);
+                          "Make a copy of the file, remove spaces and other characters a class name cannot hold from its name and "
+                          "try again." + NL);
   std::string program;
   PROJECTGETLIST(window, program);
   if (!IDECORE::FILELISTFINDFILE(program, rc_name_ext, SYSTEM::STR_IGNORECASE).empty() ||

@@ -83,8 +83,9 @@ std::string name_refusal(std::string_view folder, std::string_view name) {
     return head + "The new class cannot be created, the name is a keyword of the language." + NL +
            "Choose a different name for the new class." + NL;
   return head + "The new class cannot be created, the name is not a valid identifier." + NL +
-         "It must start with a letter or a byte above 127, hold only those, digits or underscores, and be at most " +
-         std::to_string(SYMBOLS::NAME_WIDTH) + " bytes long." + NL + "Choose a different name for the new class." + NL;
+         "It must start with a letter, contain only letters, numbers or an underscore, and take at most " +
+         std::to_string(SYMBOLS::NAME_WIDTH) + " bytes (a letter outside ASCII may take more than one)." + NL +
+         "Choose a different name for the new class." + NL;
 }
 
 // Opens the file in the Code window, loading the window first when it is not.

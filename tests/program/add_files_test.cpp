@@ -256,7 +256,7 @@ TEST_F(AddFiles, AddResourceFileRefusals) {
   } cases[] = {
       {blank, "The following file:\\n\\n\t'" + blank +
                   "'\\n\\ncannot be added to the program, as its filename is not a valid class name.\\nMake a copy of "
-                  "the file, remove underscores and spaces from its name and try again.\\n"},
+                  "the file, remove spaces and other characters a class name cannot hold from its name and try again.\\n"},
       {bad, "The following file:\\n\\n\t'" + bad +
                 "'\\n\\ncannot be added to the program, because of the following error:\\n(Dialog Bad) "},
       {twin, "The following file:\\n\\n\t'" + twin +
