@@ -610,11 +610,12 @@ namespace {
 // word to the person.
 void hand_over_quietly(int32_t number) {
   if (number != rt::ERR_ALREADY_RUNNING) return;
-  const std::string file = IDECORE::GETCOMMANDLINEFILE();
-  // What needs a word to the person (no file, one that is not there, a name that cannot be held)
-  // is left to the start's own hand-over, once the windows can be shown.
-  if (file.empty() || rt::name_too_long(file) || file.find('\\') != std::string::npos || rt::FILESIZE(file) <= 0)
-    return;
+  std::string why;
+  const std::string file = IDECORE::GETCOMMANDLINEFILE(why);
+  // What needs a word to the person (no file, a relative name that cannot be made whole, one that
+  // is not there, a name that cannot be held) is left to the start's own hand-over, once the
+  // windows can be shown.
+  if (file.empty() || !why.empty() || !rt::name_holds_whole(file) || rt::FILESIZE(file) <= 0) return;
   // The window that tells the window type is loaded where nothing is shown; the display is
   // chosen afresh after it.
   kesh::set_backend(kesh::make_headless_backend());

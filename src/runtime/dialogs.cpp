@@ -84,11 +84,11 @@ void refuse_long_name(std::string_view name, std::string_view what, bool cut) {
 }
 
 bool name_can_be_held(std::string_view name, std::string_view what) {
+  if (name_holds_whole(name)) return true;
   if (name_too_long(name)) {
     refuse_long_name(name, what, false);
     return false;
   }
-  if (name.find('\\') == std::string_view::npos) return true;
   MSGBOXEX("The following " + std::string(what) + ":\n\n\t'" + std::string(name) +
                "'\n\ncannot be used. Its name holds a backslash (\\), which is read here as a folder "
                "separator.\nRename it and try again.",

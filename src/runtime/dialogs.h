@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/path.h"
 #include "runtime/value.h"
 
 namespace rt {
@@ -25,6 +26,10 @@ inline constexpr int32_t OFN_MULTISELECT = 0x10;
 // refused with a box naming it (`what` says what it names: "file", "folder"); true when the name
 // can be held.
 bool name_can_be_held(std::string_view name, std::string_view what = "file");
+// The same rule without a box.
+inline bool name_holds_whole(std::string_view name) {
+  return !name_too_long(name) && name.find('\\') == std::string_view::npos;
+}
 // What the limits of names and kept values count, as their boxes say it after the limit: bytes,
 // of which a character outside ASCII takes two to four.
 inline constexpr std::string_view BYTES_OF_A_CHARACTER = " (a character outside ASCII takes two to four)";
