@@ -75,9 +75,11 @@ constexpr int kOwnerReadWrite = 0600;
 
 // Writes the text as a backup of the file. A new backup gets the file's own permission bits (with
 // its owner's read and write) less the umask: a private file's text stays private. A failed
-// write is left pending.
-void write_backup(std::string_view backup, std::string_view file, std::string_view text) {
-  rt::raise(rt::save_file(backup, text, rt::permission_bits(file) | kOwnerReadWrite));
+// write is left pending, and its error number given back (0 when written).
+int32_t write_backup(std::string_view backup, std::string_view file, std::string_view text) {
+  const int32_t error = rt::save_file(backup, text, rt::permission_bits(file) | kOwnerReadWrite);
+  rt::raise(error);
+  return error;
 }
 
 bool is_code_window(const rt::Value& window) {
@@ -244,9 +246,17 @@ void backup_before_end(rt::Value& window) {
   int32_t code = BACKUP_OK;
   const std::string file = EDITWNDGETFILENAME(window);
   EDITWNDGETBACKUPNAME(file, backup, to_delete, code);
-  if (code == BACKUP_OK) write_backup(backup, file, rt::GETTEXT(window));
-  // The program ends next: a write that failed is told on the error output, not in a box.
-  if (rt::pending() != 0) std::fprintf(stderr, "ide: the unsaved text could not be kept in '%s'\n", backup.c_str());
+  // The program ends next: a backup that cannot be named or written is told on the error output,
+  // not in a box.
+  if (code != BACKUP_OK) {
+    std::string why;
+    EDITWNDBACKUPERRMSG(code, why);
+    std::fprintf(stderr, "ide: the unsaved text of '%s' could not be kept in a backup: %s\n", file.c_str(),
+                 why.c_str());
+  } else if (const int32_t error = write_backup(backup, file, rt::GETTEXT(window)); error != 0) {
+    std::fprintf(stderr, "ide: the unsaved text could not be kept in '%s': %s\n", backup.c_str(),
+                 rt::ERRORTEXT(error));
+  }
   rt::clear();
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/program_folders.h"
+#include "support/mount.h"
 #include "support/person_session.h"
 
 namespace {
@@ -109,6 +110,60 @@ TEST(EndSignal, LeavesTheUnsavedTextInABackupThatEditUndoOffersAndChangesNothing
     ASSERT_NE(item, string::npos) << next.out;
     const string line = next.out.substr(item, next.out.find('\n', item) - item);
     EXPECT_NE(line.find("caption=\"" + kept.begin()->first + "\""), string::npos) << line;
+  }
+}
+
+// A backup that cannot be made when the end comes (the file on a disk mounted read-only, or on a
+// full disk) is told on the error output in a line that names the file and says why; the file
+// stays as it was and no backup is left half-written.
+TEST(EndSignal, ABackupThatCannotBeMadeIsToldOnTheErrorOutput) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, SIG_DFL);
+  test::make_program_folders(s.ide, s.dir.path());
+  struct Case {
+    string name;
+    bool full;  // else read-only
+    string opened;  // the answer to what opening the file says
+    string said;
+  };
+  const Case cases[] = {
+      // Opening it already warned that no backups can be made for it.
+      {"read-only", false, "answer OK\n",
+       "could not be kept in a backup: The file is read-only or is stored on a read-only disk."},
+      {"full", true, "", "the unsaved text could not be kept in '"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const string folder = s.dir.file(c.name);
+    fs::create_directories(folder);
+    const string file = folder + "/Util.cls";
+    test::Mount disk;
+    if (c.full) {
+      ASSERT_TRUE(test::Mount::tmpfs(disk, folder, 64 * 1024)) << std::strerror(errno);
+    }
+    test::write_file(file, kUtil);
+    if (c.full) {
+      test::fill_up(folder);
+    } else {
+      ASSERT_TRUE(test::Mount::read_only(disk, folder)) << std::strerror(errno);
+    }
+    const std::map<string, string> before = test::files_below(folder);
+    const string mark = s.dir.file("person");
+    fs::remove(mark);
+    const string script = "menu main file_open\nfile \"" + file + "\"\n" + c.opened + "type sdiedit . \"" + kTyped +
+                          "\\n\"\nperson " + mark + "\nmenu main file_exit\nanswer &Yes\n";
+    auto running = s.ide.start(script, {}, s.display_environment(), s.dir.path(), "qt");
+    const bool waiting = XInput::until(
+        [&] { return fs::exists(mark) || running->child.wait(0) == os::Child::Wait::Ended; }, 60000);
+    ASSERT_TRUE(waiting && running->child.wait(0) != os::Child::Wait::Ended)
+        << "the program did not come to wait:\n" << test::read_file(running->err_file);
+    ASSERT_EQ(::kill(running->child.pid(), SIGTERM), 0);
+    const test::IdeRun run = test::IdeProgram::finish(*running, 60000);
+    fs::remove(mark);
+    EXPECT_EQ(run.exit_code, 128 + SIGTERM) << run.err << run.box_text();
+    EXPECT_NE(run.err.find(c.said), string::npos) << run.err;
+    EXPECT_EQ(test::files_below(folder), before) << "a file changed or a backup was left";
   }
 }
 
