@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@ namespace kesh {
 
 // The most bytes of a picture file that are read; a longer file is taken as cut there.
 inline constexpr std::size_t MAX_PICTURE_FILE = 4096000;
+
+// At most `limit` bytes of the file `name` (read through the file layer, which takes the name's
+// bytes as they are); nothing when it cannot be opened or read.
+std::optional<std::string> read_file(std::string_view name, std::size_t limit = MAX_PICTURE_FILE);
 
 struct PictureInfo {
   int32_t width = 0;

@@ -13,27 +13,6 @@ namespace kesh {
 
 namespace {
 
-// At most `limit` bytes of a file; nothing when it cannot be read.
-std::optional<std::string> read_file(std::string_view name, std::size_t limit) {
-  os::File f;
-  if (f.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0)
-    return std::nullopt;
-  // Room for what the file holds now, not the whole limit: a picture is mostly far smaller than
-  // the limit (one byte more shows the end without a second round). It grows if the file grew since.
-  const int64_t known = f.size();
-  std::string bytes(std::min<std::size_t>(limit, known > 0 ? static_cast<std::size_t>(known) + 1 : 4096), '\0');
-  std::size_t total = 0;
-  while (total < limit) {
-    if (total == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2));
-    const int64_t n = f.read(bytes.data() + total, static_cast<int64_t>(bytes.size() - total));
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    total += static_cast<std::size_t>(n);
-  }
-  bytes.resize(total);
-  return bytes;
-}
-
 std::string_view bytes_of(const char* bytes, int32_t length) {
   return bytes != nullptr && length > 0 ? std::string_view(bytes, static_cast<std::size_t>(length))
                                         : std::string_view();
@@ -60,6 +39,27 @@ int32_t picture_size(int32_t handle, const char* picture, int32_t length, int32_
 }
 
 }  // namespace
+
+std::optional<std::string> read_file(std::string_view name, std::size_t limit) {
+  os::File f;
+  if (f.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0)
+    return std::nullopt;
+  // Room for what the file holds now, not the whole limit: a picture is mostly far smaller than
+  // the limit (one byte more shows the end without a second round). It grows if the file grew since.
+  const int64_t known = f.size();
+  std::string bytes(std::min<std::size_t>(limit, known > 0 ? static_cast<std::size_t>(known) + 1 : 4096), '\0');
+  std::size_t total = 0;
+  while (total < limit) {
+    if (total == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2));
+    const int64_t n = f.read(bytes.data() + total, static_cast<int64_t>(bytes.size() - total));
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  bytes.resize(total);
+  return bytes;
+}
+
 
 int32_t Api::GetBitmapInfo(const char* bytes, int32_t length, int32_t* width, int32_t* height,
                            int32_t* bits, int32_t* size, int32_t* colours) {

@@ -336,17 +336,8 @@ QImage object_picture(const Window& w, const Object& o) {
 
 QImage file_picture(std::string_view name) {
   // Read through the file layer: a name is bytes, which the toolkit's files would take as UTF-8.
-  os::File f;
-  if (f.open(name, os::Access::Read, os::Share::Read, os::Disposition::Existing) != 0) return {};
-  std::string bytes(std::min(static_cast<std::size_t>(std::max<int64_t>(f.size(), 0)), MAX_PICTURE_FILE), '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const int64_t n = f.read(bytes.data() + got, static_cast<int64_t>(bytes.size() - got));
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return picture_image(bytes);
+  const std::optional<std::string> bytes = read_file(name);
+  return bytes ? picture_image(*bytes) : QImage();
 }
 
 int32_t point_value(int x, int y) {
