@@ -95,7 +95,6 @@ QString readable(std::string_view bytes) {
   });
 }
 
-std::size_t utf8_char_at(std::string_view bytes, std::size_t at) { return kesh::utf8_char_at(bytes, at); }
 
 namespace {
 

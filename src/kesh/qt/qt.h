@@ -58,6 +58,7 @@
 #include <vector>
 
 #include "kesh/backend.h"
+#include "kesh/utf8.h"
 #include "os/files.h"
 
 class QObject;
@@ -91,10 +92,8 @@ QString readable(std::string_view bytes);
 // the application is made.
 const QString& mark_family();
 void use_byte_marks();
-// The length of the UTF-8 character that starts at byte `at` (1 to 4), 0 when the byte there
-// starts none: a lone byte 0x80-0xFF (a single-byte system's accent), a sequence cut short,
-// overlong, or naming a surrogate or a code point past U+10FFFF.
-std::size_t utf8_char_at(std::string_view bytes, std::size_t at);
+// The length of the UTF-8 character that starts at a byte (kesh/utf8.h).
+using kesh::utf8_char_at;
 // Text moved through the clipboard or by drag and drop carries the model's bytes whole between
 // the environment's own windows: the bytes themselves under a type of the environment's own,
 // beside the plain text other programs read (each UTF-8 character as itself, a byte that starts
