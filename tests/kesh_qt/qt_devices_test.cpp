@@ -16,8 +16,11 @@
 
 #include "kesh/bitmap.h"
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 #include "qt_fixture.h"
+#include "support/mount.h"
 #include "support/temp_dir.h"
 
 namespace kesh::testing {
@@ -122,6 +125,25 @@ TEST_F(QtDevicesTest, APrintJobToThePdfPrinterWritesAPdfFile) {
   EXPECT_EQ("%PDF", pdf.substr(0, 4));
   EXPECT_GT(pdf.size(), 1000u);
   EXPECT_EQ(err::PRINTER_INIT, StartPrint(0, "No such printer", 0, 1));
+}
+
+// A job to a new file of the back-end's naming that cannot be written whole (a full disk) is
+// reported, and leaves no file behind: neither the name it reserved nor a file cut short.
+TEST_F(QtDevicesTest, APrintJobThatCannotBeWrittenWholeLeavesNoFile) {
+  test::TempDir folder;
+  test::Mount disk;
+  if (!test::Mount::tmpfs(disk, folder.path(), 16 * 1024)) GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+  qt().pdf_folder = folder.path();
+  qt().last_pdf.clear();
+  ASSERT_EQ(0, StartPrint(0, "PDF", 0, 1));
+  SetFontName(0, "DejaVu Sans Mono");
+  SetFontSize(0, 10);
+  for (int i = 0; i < 2000; ++i) DrawTextstr(0, "A line of the listing that fills the disk\n", 0, 0, 0, 0, 0);
+  EXPECT_NE(0, EndPrint(0));
+  EXPECT_TRUE(qt().last_pdf.empty()) << qt().last_pdf;
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST_F(QtDevicesTest, TheClipboardIsTheSystems) {

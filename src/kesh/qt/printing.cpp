@@ -1,8 +1,8 @@
 // Printing: the system's printers and "PDF", which writes a job to the file the print dialog
-// named, as a save (a job that fails or is ended half-way leaves that file as it was), or, when
-// none was named, to a new PDF file in pdf_folder (the user's documents folder unless set). A
-// job's page is drawn in pixels at 96 dots per inch from the top left corner of the printable
-// area.
+// named, or, when none was named, to a new PDF file in pdf_folder (the user's documents folder
+// unless set). Either is written as a save: a job that fails or is ended half-way leaves the
+// named file as it was, and no new file. A job's page is drawn in pixels at 96 dots per inch from
+// the top left corner of the printable area.
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -74,26 +74,26 @@ bool QtBackend::start_job(const std::string& printer, int32_t copies, const std:
   auto job = std::make_unique<Job>();
   if (printer == PDF) {
     job->printer.setOutputFormat(QPrinter::PdfFormat);
+    job->file = file;
     if (file.empty()) {
+      // The name reserved, empty, until the job's pages take its place.
       const QString made = new_pdf(pdf_folder);
       if (made.isEmpty()) return false;
-      job->printer.setOutputFileName(made);
       job->file = bytes_of(made);
-    } else {
-      // The toolkit writes the new file through the open file's own name.
-      if (job->replacement.begin_native(file, job->written) != 0) return false;
-      job->printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(job->written.descriptor()));
-      job->file = file;
+      job->made = true;
     }
+    // The toolkit writes the new file through the open file's own name.
+    if (job->replacement.begin_native(job->file, job->written) != 0) {
+      job->abandon();
+      return false;
+    }
+    job->printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(job->written.descriptor()));
   } else {
     job->printer.setPrinterName(qstr(printer));
   }
   job->printer.setCopyCount(std::max(copies, 1));
   if (!job->painter.begin(&job->printer)) {
-    if (job->written.is_open())
-      job->replacement.abandon(job->written);
-    else if (!job->file.empty())
-      QFile::remove(qstr(job->file));
+    job->abandon();
     return false;
   }
   const double scale = job->printer.resolution() / 96.0;
@@ -112,21 +112,13 @@ bool QtBackend::end_job() {
   if (!job_) return true;
   bool whole = job_->painter.end() && job_->printer.printerState() != QPrinter::Error;
   if (job_->written.is_open()) {
-    // A named file takes the job's pages only now, and only whole; else it stays as it was.
+    // The file takes the job's pages only now, and only whole; else it stays as it was.
     QFile pages;
     whole = whole && pages.open(job_->written.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) &&
             pdf_whole(pages);
     pages.close();
-    if (whole)
-      whole = job_->replacement.commit(job_->written) == 0;
-    else
-      job_->replacement.abandon(job_->written);
-  } else if (!job_->file.empty()) {
-    // A file of the back-end's own naming that was cut short goes.
-    QFile pages(qstr(job_->file));
-    whole = whole && pages.open(QIODevice::ReadOnly) && pdf_whole(pages);
-    pages.close();
-    if (!whole) pages.remove();
+    if (whole) whole = job_->replacement.commit(job_->written) == 0;
+    if (!whole) job_->abandon();
   }
   if (whole && !job_->file.empty()) last_pdf = job_->file;
   job_.reset();

@@ -624,11 +624,17 @@ class QtBackend : public Backend {
     QPrinter printer{QPrinter::HighResolution};
     QPainter painter;
     PaintState state;  // what `painter` holds
-    std::string file;  // a PDF job's
-    // A PDF job to a file the person named is written as a save: to a new file that takes the
-    // named one's place only once the job is whole (os::Replacement).
+    std::string file;   // a PDF job's
+    bool made = false;  // the file is a new one the back-end named, reserved empty
+    // A PDF job is written as a save: to a new file that takes the file's place only once the
+    // job is whole (os::Replacement).
     os::Replacement replacement;
     os::File written;
+    // A job that failed: its new file goes, and so does the name the back-end reserved.
+    void abandon() {
+      if (written.is_open()) replacement.abandon(written);
+      if (made) static_cast<void>(os::remove_file(file));
+    }
   };
   std::unique_ptr<Job> job_;
   friend class Input;
