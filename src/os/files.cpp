@@ -839,6 +839,11 @@ int open_for_writing_in_place(const std::string& path, int& fd_out) {
 }
 }  // namespace
 
+bool has_access_acl(std::string_view name) {
+  const std::string path = native_path(name);
+  return !path.empty() && ::getxattr(path.c_str(), ACCESS_ACL, nullptr, 0) > 0;
+}
+
 void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 Replacement::~Replacement() {

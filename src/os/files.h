@@ -54,6 +54,9 @@ struct FileInfo {
 
 // What the name is (symbolic links followed; a dangling link is reported as a file).
 FileInfo file_info(std::string_view name);
+// Whether the file (symbolic links followed) carries an access ACL: its group permission bits are
+// then the ACL's mask, the most any named user or group gets, not the owning group's rights.
+bool has_access_acl(std::string_view name);
 
 struct FolderEntry {
   std::string name;

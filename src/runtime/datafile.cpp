@@ -246,7 +246,9 @@ int32_t FILESIZE(const Value& name) { return name.is(Kind::String) ? FILESIZEOF(
 int permission_bits(std::string_view name) {
   name = name_in_limit(name);
   const os::FileInfo info = name.empty() ? os::FileInfo() : os::file_info(name);
-  return info.exists && !info.is_folder ? static_cast<int>(info.permissions) : os::CREATE_BITS;
+  if (!info.exists || info.is_folder) return os::CREATE_BITS;
+  const int bits = static_cast<int>(info.permissions);
+  return os::has_access_acl(name) ? bits & ~070 : bits;
 }
 
 bool DIRNORMALIZE(std::string_view name) {

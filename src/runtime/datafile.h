@@ -186,7 +186,9 @@ class SaveFile {
 // Saves bytes as the whole contents of a file (see SaveFile); the error number, 0 on success. A
 // new file is created with `create_bits` less the umask.
 int32_t save_file(std::string_view name, std::string_view bytes, int create_bits = os::CREATE_BITS);
-// The permission bits of a file (rwx for owner, group and others); what creating any file gives
+// The permission bits of a file (rwx for owner, group and others) that a new file holding its
+// bytes may take: without the group's when the file has an access ACL, whose mask they are then
+// (the new file has no ACL to hold the rights apart). What creating any file gives
 // (os::CREATE_BITS) when there is no such file.
 int permission_bits(std::string_view name);
 

@@ -205,4 +205,28 @@ TEST_F(KeepRights, ABackupGrantsNoMoreThanItsFile) {
   }
 }
 
+// A file with an ACL whose owning group has no rights: the group bits of its mode are the ACL's
+// mask (what the named user may), which a backup without the ACL would give the owning group.
+// The timer's backup gives the group nothing.
+TEST_F(KeepRights, ABackupOfAFileWithAnAclGivesItsGroupNothing) {
+  const string folder = user_folder("acl backups");
+  const string file = user_file(folder + "/shared.txt", "old text\n", 0660);
+  if (!test::set_acl(file, string("u:") + NAMED_USER + ":rw-,g::---,m::rw-")) GTEST_SKIP() << "no ACLs here";
+  ASSERT_EQ(stat_of(file).st_mode & 070, 060u) << "the mask shows as the group's bits";
+  const ::mode_t was = ::umask(022);
+  const test::IdeRun timer = ide.run("menu main file_open\nfile \"" + file +
+                                     "\"\ntype sdiedit . \"typed \"\nadvance 300000\nmenu main file_save\n"
+                                     "menu main file_exit\nanswer &Yes\n");
+  ::umask(was);
+  EXPECT_EQ(timer.exit_code, 0) << timer.err << timer.box_text();
+  std::vector<string> backups;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    const string name = e.path().string();
+    if (name.rfind(file + " (", 0) != 0) continue;
+    backups.push_back(name);
+    EXPECT_EQ(stat_of(name).st_mode & 07777, 0600u) << name;
+  }
+  EXPECT_EQ(backups.size(), 1u);
+}
+
 }  // namespace
