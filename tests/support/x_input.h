@@ -129,6 +129,33 @@ class XInput {
         if (s == w) return w;
     return 0;
   }
+  // The text of the X selection (the one the middle button pastes) as another program reads it:
+  // its UTF-8 form. Empty when nobody owns it or no answer comes within two seconds.
+  std::string primary_selection() const {
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const Atom into = XInternAtom(display_, "IDE_TEST_SELECTION", False);
+    const Window w = XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display_, XA_PRIMARY, utf8, into, w, CurrentTime);
+    XFlush(display_);
+    std::string text;
+    XEvent e;
+    const bool answered = until(
+        [&] { return XCheckTypedWindowEvent(display_, w, SelectionNotify, &e) == True; }, 2000);
+    if (answered && e.xselection.property != None) {
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0, left = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display_, w, into, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items, &left,
+                             &data) == Success &&
+          data != nullptr) {
+        text.assign(reinterpret_cast<const char*>(data), items * static_cast<unsigned long>(format / 8));
+        XFree(data);
+      }
+    }
+    XDestroyWindow(display_, w);
+    return text;
+  }
   // Whether the keyboard focus is in the window (or in a window inside it).
   bool focused(Window w) const {
     Window f = 0;

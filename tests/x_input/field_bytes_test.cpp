@@ -3,7 +3,8 @@
 // character in the Properties dialog of the Dialog window, and what is saved is the bytes the
 // person meant; a field's length limit (in bytes) never keeps half a character, in a one-line
 // field or a multi-line one; and a byte copied from a field of Tools - Options - Paths keeps its
-// value when Edit - Paste puts it into the Code window.
+// value when Edit - Paste puts it into the Code window, and other programs read it, selected by
+// the keys, as the Latin-1 character of its value.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -163,6 +164,18 @@ TEST(FieldBytesByHand, TheLengthLimitKeepsWholeCharactersAndCopiesKeepTheirBytes
          const std::string saved = test::read_file(cls);
          EXPECT_NE(saved.find("/opt/caf\xE9/help/"), std::string::npos) << ::testing::PrintToString(saved);
        }},
+      {"What the keys select in a field is the X selection, its byte as another program reads it",
+       "menu main tools_options_paths\nprint pathsoptionsdlg\n",
+       [&](Person& p) {
+         const Window w = p.window("pathsoptionsdlg");
+         p.click(w, "pathsoptionsdlg", "edit2");
+         p.key(w, "End");
+         p.key(w, "shift+Home");
+         EXPECT_EQ(s.x().primary_selection(), "/opt/caf\xC3\xA9/help/");
+         p.key(w, "Escape");
+         p.gone("pathsoptionsdlg", "Escape");
+       },
+       "", [](const Seen&) {}},
   };
   s.run("", rows, kQuit);
 }

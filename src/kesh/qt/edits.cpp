@@ -141,8 +141,8 @@ void set_clipboard_bytes(const std::string& bytes, QClipboard::Mode mode) {
 }
 
 // A one-line field's copying, cutting, pasting and dropping, by its keys, its context menu and
-// the X windows' selection (what the mouse selected, pasted with the middle button), as the
-// model's bytes. An event filter, so that a field the toolkit makes itself (an input box's) takes
+// the X windows' selection (what the mouse or the keys selected, pasted with the middle button),
+// as the model's bytes. An event filter, so that a field the toolkit makes itself (an input box's) takes
 // them too.
 class LineBytes : public QObject {
  public:
@@ -160,7 +160,12 @@ class LineBytes : public QObject {
           cut();
         else if (key == QKeySequence::Paste)
           paste(QClipboard::Clipboard);
-        else
+        else if (QGuiApplication::clipboard()->supportsSelection()) {
+          // What the keys selected is the selection other windows paste with the middle button,
+          // as the mouse's is.
+          pass(e);
+          if (copies()) set_clipboard_bytes(bytes_of(line_->selectedText()), QClipboard::Selection);
+        } else
           return false;
         return true;
       }
