@@ -171,7 +171,11 @@ TEST(FieldBytesByHand, TheLengthLimitKeepsWholeCharactersAndCopiesKeepTheirBytes
          p.click(w, "pathsoptionsdlg", "edit2");
          p.key(w, "End");
          p.key(w, "shift+Home");
-         EXPECT_EQ(s.x().primary_selection(), "/opt/caf\xC3\xA9/help/");
+         // The keys are the field's once the environment has taken them: asked until then.
+         const std::string wanted = "/opt/caf\xC3\xA9/help/";
+         std::string selected;
+         test::XInput::until([&] { return (selected = s.x().primary_selection()) == wanted; }, 10000);
+         EXPECT_EQ(selected, wanted);
          p.key(w, "Escape");
          p.gone("pathsoptionsdlg", "Escape");
        },
