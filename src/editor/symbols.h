@@ -101,8 +101,9 @@ void SYMSETUSES(std::string_view names, int32_t kind, std::string& source, std::
 
 // True when both (upper-cased) words occur as tokens before the first declaration keyword.
 bool SYMISCLASS(int32_t kind, std::string_view source, std::string_view word1, std::string_view word2);
-// The class name (the token after "class") and the position of its first character; empty and 0
-// when there is none. An apostrophe where no token starts ends the search.
+// The class name (the token after "class", when that is a class name: a quoted text, a number or
+// punctuation is none) and the position of its first character; empty and 0 when there is none.
+// A keyword after "class", or an apostrophe where no token starts, ends the search.
 void FINDCLASSNAMEPOS(std::string_view text, std::string_view product, std::string& name, int32_t& position);
 std::string SYMGETCLASSNAME(int32_t kind, std::string_view source, std::string_view product);
 // Replaces the class name; nothing else of the source changes, line ends included.

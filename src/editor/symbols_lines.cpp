@@ -552,11 +552,16 @@ void FINDCLASSNAMEPOS(std::string_view text, std::string_view product, std::stri
     } else if (word == "CLASS") {
       class_found = true;
       scan.next(name, position, skipped);
-      if (name.empty()) position = 0;
       if (ISDECLARATIONSYMBOL(os::fold(name))) {
         name.clear();
         position = 0;
         break;
+      }
+      // A header names its class with a class name: a quoted text, a number or punctuation
+      // after "class" is no name, as where no token starts.
+      if (!is_class_name(name)) {
+        name.clear();
+        position = 0;
       }
     } else if (ISDECLARATIONSYMBOL(word)) {
       break;

@@ -264,6 +264,14 @@ TEST(SymbolsLines, ClassHeader) {
       {"' Quendrel class Foo", "", 0},
       {"Quendrel class r\xE9sum\xE9 // Latin-1", "r\xE9sum\xE9", 16},
       {"Quendrel class caf\xC3\xA9\r\n", "caf\xC3\xA9", 16},
+      // The header's name is a class name: a quoted text, a number or punctuation after "class"
+      // is none.
+      {"Queendrel class\"Pcrtndrel class\"Pcrt\n' n a", "", 0},
+      {"Quendrel class \"Two words\"\nQuendrel class Later", "", 0},
+      {"Quendrel class 9Lives", "", 0},
+      {"Quendrel class [1 .. 2] Foo", "", 0},
+      {"Quendrel class #x", "", 0},
+      {"Quendrel class , Foo", "", 0},
   };
   for (const Case& c : cases) {
     std::string name = "x";
@@ -286,6 +294,10 @@ TEST(SymbolsLines, SetClassName) {
   source = "function f\n";
   SYMBOLS::SYMSETCLASSNAME("Bar", TEXT, product, source, message);
   EXPECT_EQ(message, "The class name could not be found.");
+  source = "Quendrel class \"Foo Bar\"\n";
+  SYMBOLS::SYMSETCLASSNAME("Baz", TEXT, product, source, message);
+  EXPECT_EQ(message, "The class name could not be found.");
+  EXPECT_EQ(source, "Quendrel class \"Foo Bar\"\n");
   SYMBOLS::SYMSETCLASSNAME("", TEXT, product, source, message);
   EXPECT_EQ(message, "The class name is missing, or the source text does not contain a class.");
 

@@ -2,8 +2,8 @@
 // list and the Code window's commands read one: its outline of routines with their lines, its
 // lines as a list, its Uses clause (read, then set) and its class name. Every outline line names
 // a routine by its first line and a last one not before it, the line list keeps to its limits,
-// the names read are single words, and a Uses clause set reads back as the names given, or is
-// refused and the class left as it was.
+// the class name read is a class name or none, the Uses clause read keeps to one line, and a
+// Uses clause set reads back as the names given, or is refused and the class left as it was.
 #include <string>
 
 #include "editor/outline.h"
@@ -18,8 +18,6 @@ namespace {
 bool is_number(const std::string& text) {
   return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos;
 }
-
-bool single_word(const std::string& name) { return name.find_first_of(" \t\r\n") == std::string::npos; }
 
 }  // namespace
 
@@ -52,7 +50,8 @@ FUZZ_TARGET(class_source) {
   for (const std::string& line : lines)
     fuzz::require(line.size() <= static_cast<std::size_t>(SYMBOLS::LINE_SIZE) + 1, "a line within its size");
 
-  fuzz::require(single_word(SYMBOLS::SYMGETCLASSNAME(0, text, PRODUCT::PRODUCT_NAME)), "a class name is one word");
+  const std::string class_name = SYMBOLS::SYMGETCLASSNAME(0, text, PRODUCT::PRODUCT_NAME);
+  fuzz::require(class_name.empty() || SYMBOLS::is_class_name(class_name), "a class name is a class name or none");
   const std::string uses = SYMBOLS::SYMGETUSES(0, text);
   fuzz::require(uses.find_first_of("\r\n") == std::string::npos, "the Uses clause's names on one line");
   std::string changed = text;

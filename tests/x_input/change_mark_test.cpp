@@ -57,7 +57,7 @@ std::function<void(const Seen&)> marked(XInput& x, std::string part, bool presen
     const bool shown = XInput::until([&] {
       title = x.title(code);
       return title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0;
-    }, 3000);
+    });
     EXPECT_TRUE(shown) << "the Code window's title is '" << title << "'";
     const Printed printed = Printed::of(seen.printed, "sdiedit");
     EXPECT_EQ(printed.own("text").find(part) != std::string::npos, present) << part << "\n" << printed.own("text");

@@ -26,8 +26,6 @@ using test::PersonRow;
 using test::Seen;
 using test::XInput;
 
-constexpr int KEY_MS = 3000;
-
 // Presses Tab until the focus (as the input log tells) is on `want` ("WINDOW CONTROL").
 bool tab_to(Person& p, Window w, const std::string& want) {
   for (int i = 0; i < 40 && p.focused != want; ++i) {
@@ -37,8 +35,7 @@ bool tab_to(Person& p, Window w, const std::string& want) {
         [&] {
           p.catch_up();
           return p.focused != before;
-        },
-        KEY_MS);
+        });
   }
   return p.focused == want;
 }
@@ -62,10 +59,10 @@ TEST(DialogKeys, EnterPressesTheFocusedButtonNotTheDefault) {
          const Window w = p.window("confirmremovedlg");
          ASSERT_NE(w, 0u);
          p.key(w, "alt+d");
-         EXPECT_EQ(p.next("command", KEY_MS), "confirmremovedlg checkbox2") << "Alt+D ticks Also delete file(s)";
+         EXPECT_EQ(p.next("command"), "confirmremovedlg checkbox2") << "Alt+D ticks Also delete file(s)";
          ASSERT_TRUE(tab_to(p, w, "confirmremovedlg pushbutton1")) << "the focus is on " << p.focused;
          p.key(w, "Return");
-         EXPECT_EQ(p.next("command", KEY_MS), "confirmremovedlg pushbutton1") << "Enter presses Cancel";
+         EXPECT_EQ(p.next("command"), "confirmremovedlg pushbutton1") << "Enter presses Cancel";
          EXPECT_TRUE(p.x.wait_role_gone("confirmremovedlg"));
        },
        "", [&](const Seen& seen) {
@@ -80,7 +77,7 @@ TEST(DialogKeys, EnterPressesTheFocusedButtonNotTheDefault) {
          ASSERT_NE(w, 0u);
          EXPECT_EQ(p.focused, "undodlg pushbutton3") << "the dialog opens with the focus on Cancel";
          p.key(w, "Return");
-         EXPECT_EQ(p.next("command", KEY_MS), p.focused) << "Enter presses the button with the focus";
+         EXPECT_EQ(p.next("command"), p.focused) << "Enter presses the button with the focus";
          EXPECT_TRUE(p.x.wait_role_gone("undodlg"));
        },
        "print sdiedit\n", [](const Seen& seen) {
@@ -117,7 +114,7 @@ TEST(DialogKeys, TheWizardsLastStepLeavesEnterToClose) {
            return p.focused != W + " pushbutton5";
          })) << "the focus stayed on the disabled step button";
          p.key(w, "Return");
-         EXPECT_EQ(p.next("command", KEY_MS), W + " cancelbutton") << "Enter does not press Close";
+         EXPECT_EQ(p.next("command"), W + " cancelbutton") << "Enter does not press Close";
          EXPECT_TRUE(p.x.wait_role_gone(W));
        },
        "", nullptr},

@@ -66,9 +66,10 @@ TEST(EndSignal, LeavesTheUnsavedTextInABackupThatEditUndoOffersAndChangesNothing
     const string script = "menu main file_open\nfile \"" + file + "\"\ntype sdiedit . \"" + kTyped + "\\n\"\n" +
                           (c.box_up ? "close sdiedit\n" : "") + "person " + mark + "\nmenu main file_exit\nanswer &Yes\n";
     auto running = ide.start(script, {}, s.display_environment(), work, "qt");
+    // The question itself: the file dialog the script answers shows on the way to it.
     const bool waiting = XInput::until(
         [&] {
-          const bool there = c.box_up ? x.shown_box() != 0 : fs::exists(mark);
+          const bool there = c.box_up ? x.title(x.shown_box()) == "Save Changes?" : fs::exists(mark);
           return there || running->child.wait(0) == os::Child::Wait::Ended;
         },
         60000);

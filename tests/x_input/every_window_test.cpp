@@ -64,8 +64,6 @@ const std::string kRcx = IDE_BUILD_DIR "/bin/ide.rcx";
 
 // How long a key may take to move the focus or send a command; a key that does neither (a
 // failure) is waited for this long, shorter than the X suite's other waits.
-constexpr int KEY_MS = 5000;
-
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -85,6 +83,7 @@ struct Control {
   bool enabled = true, visible = true, is_default = false, group_start = false, multiline = false;
   bool own_colour = false;  // it has a text colour of its own
   bool content = false;     // an edit's text, a list's items: it shows some
+  bool all_selected = false;  // an edit's text is selected whole
   int value = 0;
   std::string name;  // the members of a control array share it
   XRect rect;        // in the client area
@@ -216,6 +215,12 @@ Shown shown_of(const std::string& printed, const std::string& window, const Defi
     c.value = std::atoi(Printed::field(line, "value").c_str());
     c.content = !Printed::field(line, c.type == "Combobox" ? "combotext" : "text").empty() ||
                 !Printed::field(line, "items").empty();
+    if (c.type == "Edit") {
+      int start = 0, length = 0;
+      std::istringstream(Printed::field(line, "selection")) >> start >> length;
+      const size_t size = Printed::field(line, "text").size();
+      c.all_selected = size > 0 && static_cast<size_t>(length) >= size;
+    }
     std::istringstream(Printed::field(line, "position")) >> c.rect.x >> c.rect.y >> c.rect.width >> c.rect.height;
     c.name = lower(kesh::rc::property(list, "NAME"));
     c.stored = kesh::rc::property(list, "CAPTION");
@@ -256,13 +261,12 @@ XRect on_screen(const Person& p, Window w, const Shown& s, const Control& c) {
 }
 
 // Waits until the focus, as the input log tells, is on `want` ("WINDOW CONTROL").
-bool focus_is(Person& p, const std::string& want, int ms = KEY_MS) {
+bool focus_is(Person& p, const std::string& want) {
   return XInput::until(
       [&] {
         p.catch_up();
         return p.focused == want;
-      },
-      ms);
+      });
 }
 
 // Presses a key in the window and waits for the focus to move; where it went, the focus as
@@ -274,8 +278,7 @@ std::string focus_after(Person& p, Window w, const std::string& chord) {
       [&] {
         p.catch_up();
         return p.focused != before;
-      },
-      KEY_MS);
+      });
   return p.focused;
 }
 
@@ -349,7 +352,9 @@ void clean_up(Person& p, const std::vector<Window>& before, const std::string& w
 
 // Disabled controls that show a caption, a text or items: the enabled look draws them in the
 // window's text colour (black), as enabled controls of the same kind show; a disabled one shows
-// no pixel near as dark: it is drawn in grey.
+// no pixel near as dark: it is drawn in grey. An enabled edit's text selected whole is drawn in
+// the selection's colours, light on the highlight, and its one dark mark is the caret, which
+// blinks: its white field alone tells its look.
 void disabled_look(Person& p, Window w, const Shown& s) {
   if (s.fore != 0) return;
   // The darkest pixel of the control, as its lightest channel.
@@ -379,6 +384,7 @@ void disabled_look(Person& p, Window w, const Shown& s) {
   }
   for (const Control& c : s.controls) {
     if (!c.visible || !shows_text(c) || c.own_colour || c.rect.width <= 0) continue;
+    if (c.enabled && c.all_selected) continue;
     if (c.enabled) {
       EXPECT_LT(darkest(c), 0x50u) << s.window << "." << c.label << " (enabled) shows its caption in no dark pixel";
     } else {
@@ -435,7 +441,7 @@ void radio_arrows(Person& p, Window w, const Shown& s) {
         at = std::string(arrow) == "Down" ? (at + 1) % n : (at + n - 1) % n;
         const std::string want = s.focus_name(members[at]);
         p.key(w, arrow);
-        EXPECT_EQ(p.next("command", KEY_MS), want) << arrow << " in the radio group of " << s.focus_name(stop);
+        EXPECT_EQ(p.next("command"), want) << arrow << " in the radio group of " << s.focus_name(stop);
         EXPECT_TRUE(focus_is(p, want)) << arrow << ": the focus is on " << p.focused << ", not " << want;
       }
   }
@@ -466,7 +472,7 @@ void access_keys(Person& p, Window w, const Shown& s) {
     } else if (c.type == "Checkbox" || c.type == "Radiobutton") {
       for (int twice = 0; twice < (c.type == "Checkbox" ? 2 : 1); ++twice) {
         p.key(w, chord);
-        EXPECT_EQ(p.next("command", KEY_MS), s.focus_name(i)) << chord << " (\"" << c.caption << "\")";
+        EXPECT_EQ(p.next("command"), s.focus_name(i)) << chord << " (\"" << c.caption << "\")";
       }
       EXPECT_TRUE(focus_is(p, s.focus_name(i))) << chord << ": the focus is on " << p.focused;
     }
@@ -732,7 +738,7 @@ std::vector<PersonRow> rows_of(const Opening& o, const test::TempDir& dir, bool 
                       if (kEnterIsTheWindows.count(name) != 0) {
                         EXPECT_TRUE(p.x.wait_role_gone(name)) << name << " stayed after Enter";
                       } else {
-                        EXPECT_EQ(p.next("command", KEY_MS), s.focus_name(*cancel)) << "Enter on " << s.focus_name(*cancel);
+                        EXPECT_EQ(p.next("command"), s.focus_name(*cancel)) << "Enter on " << s.focus_name(*cancel);
                       }
                       clean_up(p, before, name);
                     }
@@ -758,7 +764,7 @@ std::vector<PersonRow> rows_of(const Opening& o, const test::TempDir& dir, bool 
                       if (kEnterIsTheWindows.count(name) != 0) {
                         EXPECT_TRUE(p.x.wait_role_gone(name)) << name << " stayed after Enter";
                       } else if (button != s.controls.end()) {
-                        EXPECT_EQ(p.next("command", KEY_MS), s.window + " " + button->label)
+                        EXPECT_EQ(p.next("command"), s.window + " " + button->label)
                             << "Enter on " << s.focus_name(*other);
                       }
                       clean_up(p, before, name);
@@ -789,7 +795,7 @@ std::vector<PersonRow> rows_of(const Opening& o, const test::TempDir& dir, bool 
                       for (const auto& [k, at] : keys)
                         if (s.controls[at].label == label && s.controls[at].reachable()) {
                           p.key(w, std::string("alt+") + k);
-                          EXPECT_EQ(p.next("command", KEY_MS), s.window + " " + label)
+                          EXPECT_EQ(p.next("command"), s.window + " " + label)
                               << "alt+" << k << " (\"" << s.controls[at].caption << "\")";
                           clean_up(p, before, name);
                         }

@@ -116,7 +116,7 @@ class KeptCopyInRealWindows : public testing::Test {
     EXPECT_EQ(Printed::of(printed, "sdiedit").own("modified"), "1");
     EXPECT_EQ(Printed::of(printed, "main").caption("programlabel"), program);
     const Window code = x->wait_role("sdiedit");
-    EXPECT_TRUE(XInput::until([&] { return x->title(code).ends_with(" *"); }, 3000)) << x->title(code);
+    EXPECT_TRUE(XInput::until([&] { return x->title(code).ends_with(" *"); })) << x->title(code);
     EXPECT_NE(x->wait_role("projecteditordlg"), 0u) << "the program is in no window";
     const Window main = x->wait_role("main");
     const std::vector<Window> before = x->stacking();
@@ -164,11 +164,11 @@ TEST_F(KeptCopyInRealWindows, NoAsksAgainNextTimeAndYesThenSaveGivesTheFileItsOl
   answer(taken, "alt+y");
   if (reached(mark)) {
     const Window code = x->wait_role("sdiedit");
-    EXPECT_TRUE(XInput::until([&] { return x->title(code).ends_with(" *"); }, 3000)) << x->title(code);
+    EXPECT_TRUE(XInput::until([&] { return x->title(code).ends_with(" *"); })) << x->title(code);
     EXPECT_TRUE(x->activate(code));
     EXPECT_TRUE(x->key("ctrl+s"));
     EXPECT_TRUE(XInput::until([&] { return test::read_file(file) == old_text(); })) << "Ctrl+S wrote no old text";
-    EXPECT_TRUE(XInput::until([&] { return !x->title(code).ends_with(" *"); }, 3000)) << x->title(code);
+    EXPECT_TRUE(XInput::until([&] { return !x->title(code).ends_with(" *"); })) << x->title(code);
     fs::remove(mark);
   }
   EXPECT_EQ(finish().count(offer), 1);

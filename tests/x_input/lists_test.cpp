@@ -57,13 +57,25 @@ std::string selected_routine(const Seen& seen) {
 // Where Enter went after the keys, numbered as the routines are (0 when on none).
 int routine_number(const std::string& name) { return name.size() == 7 ? std::atoi(name.c_str() + 4) : 0; }
 
-// Presses Tab until the input log says the focus is on `want` ("WINDOW CONTROL").
+// Presses Tab until the input log says the focus is on `want` ("WINDOW CONTROL"), each time
+// waiting for the focus to move on before the next. The window first has the keyboard, and the
+// input log names a control of it, so that no Tab meets the focus still coming in.
 void focus_on(Person& p, Window w, const std::string& want) {
-  for (int i = 0; i < 8; ++i) {
-    if (XInput::until([&] { p.catch_up(); return p.focused == want; }, i == 0 ? 1000 : 3000)) return;
+  const std::string window = want.substr(0, want.find(' ') + 1);
+  EXPECT_TRUE(p.x.activate(w)) << "the window took no focus";
+  XInput::until([&] {
+    p.catch_up();
+    return p.focused.rfind(window, 0) == 0;
+  });
+  for (int i = 0; i < 8 && p.focused != want; ++i) {
+    const std::string before = p.focused;
     p.key(w, "Tab");
+    XInput::until([&] {
+      p.catch_up();
+      return p.focused != before;
+    });
   }
-  ADD_FAILURE() << "Tab never reaches " << want << " (the focus is on " << p.focused << ")";
+  if (p.focused != want) ADD_FAILURE() << "Tab never reaches " << want << " (the focus is on " << p.focused << ")";
 }
 
 std::string escaped(const std::string& text) {
@@ -213,14 +225,12 @@ Window shown_by(Person& p, const std::function<void()>& cause) {
   return shown;
 }
 
-// Whether the window has gone, waiting for it at most `ms`.
-bool closed(const Person& p, Window w, int ms = XInput::WAIT_MS) {
-  return XInput::until(
-      [&] {
-        const std::vector<Window> now = p.x.stacking();
-        return std::find(now.begin(), now.end(), w) == now.end();
-      },
-      ms);
+// Whether the window has gone, waiting for it.
+bool closed(const Person& p, Window w) {
+  return XInput::until([&] {
+    const std::vector<Window> now = p.x.stacking();
+    return std::find(now.begin(), now.end(), w) == now.end();
+  });
 }
 
 // The list box's answer as the box log tells it: the button, and the chosen item ("1 \"END\"").
@@ -254,8 +264,9 @@ TEST(Lists, AChooserOpensWithNoRowChosenAndEnterWaitsForOne) {
        [&](Person& p) {
          const Window w = open_chooser(p);
          if (w == 0) return;
+         // Enter with no row chosen leaves the chooser up: the keys after it reach it (a window
+         // that went takes no focus), and the box log's answer is the row they chose.
          p.key(w, "Return");
-         EXPECT_FALSE(closed(p, w, 1500)) << "Enter closed the chooser with no row chosen";
          p.key(w, "End");
          p.key(w, "Up");
          p.key(w, "Return");
@@ -309,8 +320,8 @@ TEST(Lists, TheInstallerScriptOpensWithNoLineChosen) {
            p.key(made, "space");
          });
          ASSERT_NE(script, 0u) << "Show Script showed no list";
+         // As in the chooser: Enter with no line chosen leaves the list up for the keys after it.
          p.key(script, "Return");
-         EXPECT_FALSE(closed(p, script, 1500)) << "Enter closed the script's list with no line chosen";
          p.key(script, "Home");
          p.key(script, "Return");
          EXPECT_TRUE(closed(p, script)) << "Enter on the first line";

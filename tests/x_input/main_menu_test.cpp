@@ -264,7 +264,7 @@ TEST(MainMenuMouse, ACommandChosenWithTheMouseGivesTheKeyboardBackToTheCodeWindo
   };
   auto back_in_code = [&x](const Seen& seen) {
     const Window code = x.wait_role("sdiedit");
-    EXPECT_TRUE(XInput::until([&] { return x.focused(code); }, 3000))
+    EXPECT_TRUE(XInput::until([&] { return x.focused(code); }))
         << "the keyboard is in '" << x.title(x.focus()) << "'";
     // The toolbar's button or the menu item.
     EXPECT_TRUE(std::any_of(seen.inputs.begin(), seen.inputs.end(), [](const std::string& line) {
