@@ -131,8 +131,9 @@ void tell_not_kept(const os::WorkToKeep& piece, const std::string& why) {
   const std::string what = piece.what[0] == DIALOG
                                ? "the unsaved changes of the dialog '" + piece.what[2] + "' of '" + piece.what[1] + "'"
                                : "the unsaved text of '" + piece.what[1] + "'";
+  // Only a text lies beside its file.
   if (!piece.place.empty())
-    std::fprintf(stderr, "ide: %s are in its backup '%s', but the next start cannot be told: %s\n", what.c_str(),
+    std::fprintf(stderr, "ide: %s is in its backup '%s', but the next start cannot be told: %s\n", what.c_str(),
                  piece.place.c_str(), why.c_str());
   else
     std::fprintf(stderr, "ide: %s could not be kept: %s\n", what.c_str(), why.c_str());
