@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/end_keep.h"
 #include "app/textview.h"
 #include "build/runmenu.h"
 #include "datasource/dbutil.h"
@@ -149,6 +150,12 @@ void DO_NEW_PROGRAM(rt::Value& programlabel, rt::Value& codelabel) {
   PROJEDIT::PROJECTNEWMAIN(programlabel, codelabel, "New Program", true);
 }
 
+std::string on_day_at(int64_t ns) {
+  const os::LocalTime t = os::local_time(ns / 1000000000);
+  const std::string text = rt::DATETIMEFIELDSTOTEXT({t.year, t.month, t.day, t.hour, t.minute, t.second, 0});
+  return "on " + text.substr(0, 10) + " at " + text.substr(11, 8);
+}
+
 std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_view except) {
   std::vector<os::KeptCopy> copies = os::kept_copies(file.empty() ? std::string() : os::native_path(file));
   if (file.empty() && !except.empty()) {
@@ -158,12 +165,10 @@ std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_v
   for (const os::KeptCopy& kept : copies) {
     // Each save of a file that was cut off has a copy of its own, the newest first: the time the
     // save began tells them apart.
-    const os::LocalTime t = os::local_time(kept.saved / 1000000000);
-    const std::string began = rt::DATETIMEFIELDSTOTEXT({t.year, t.month, t.day, t.hour, t.minute, t.second, 0});
     int32_t answer = 0;
     SYSTEM::MSGBOX("A save of '" + kept.target +
                        "' did not finish: the environment ended while the file was being written (the save "
-                       "began on " + began.substr(0, 10) + " at " + began.substr(11, 8) +
+                       "began " + on_day_at(kept.saved) +
                        ").\n\nThe text the file had before that save is kept in '" +
                        kept.copy + "'.\n\nOpen the file with that text now? It is not saved until you save the file.",
                    SYSTEM::MB_YESNO + SYSTEM::MB_ICONEXCLAMATION, answer);
@@ -202,21 +207,25 @@ void open_file(const std::string& name, rt::Value& programlabel) {
   rt::check();
 }
 
-// The Code window, which shows the kept copy's file `name`, takes the copy's text as a change of
-// its own (marked " *"), so that File - Save writes it back over the file and the question on
-// closing guards it; the copy and its record go once that save succeeds. A text the Code window
-// cannot open whole is refused with the box File - Open gives, and the copy stays to be offered
+// The Code window takes the text of `text_file` as a change of its own (marked " *"), so that
+// File - Save writes it over its file and the question on closing guards it. A text the Code
+// window cannot open whole is refused with the box File - Open gives: false then, and the window
+// is as it was.
+bool take_text(const std::string& text_file) {
+  const std::optional<std::string> text = TEXTEDIT::text_to_open(TEXTEDIT::sdiedit, text_file);
+  if (!text) {
+    rt::check();
+    return false;
+  }
+  DLGUTIL::replace_text(TEXTEDIT::sdiedit, *text);
+  return !rt::check();
+}
+
+// The kept copy's text comes into the Code window that shows its file `name`; the copy and its
+// record go once that save succeeds, and a copy whose text did not come in stays to be offered
 // again.
 void put_back(const os::KeptCopy& kept, const std::string& name) {
-  if (!code_window_shows(name)) return;
-  const std::optional<std::string> old_text = TEXTEDIT::text_to_open(TEXTEDIT::sdiedit, kept.copy);
-  if (!old_text) {
-    rt::check();
-    return;
-  }
-  DLGUTIL::replace_text(TEXTEDIT::sdiedit, *old_text);
-  if (rt::check()) return;
-  os::take_kept_copy(kept);
+  if (code_window_shows(name) && take_text(kept.copy)) os::take_kept_copy(kept);
 }
 
 }  // namespace
@@ -229,8 +238,23 @@ void TAKE_BACK_KEPT_COPY(const os::KeptCopy& kept, rt::Value& programlabel) {
     rt::check();
     return;
   }
-  open_file(kept.target, programlabel);
-  if (!rt::check()) put_back(kept, kept.target);
+  if (open_with_text(kept.target, kept.copy, programlabel)) os::take_kept_copy(kept);
+}
+
+bool open_with_text(std::string_view file, std::string_view text_file, rt::Value& programlabel) {
+  rt::Call call(CLASS, "open_with_text");
+  const std::string name(file);
+  open_file(name, programlabel);
+  return !rt::check() && code_window_shows(name) && take_text(std::string(text_file));
+}
+
+bool new_text_with(std::string_view text_file, rt::Value& codelabel) {
+  rt::Call call(CLASS, "new_text_with");
+  DO_NEW_TEXTFILE(codelabel);
+  if (rt::check() || TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit) != TEXTEDIT::UNTITLED) return false;
+  bool modified = false;
+  rt::GETMODIFY(TEXTEDIT::sdiedit, modified);
+  return !modified && take_text(std::string(text_file));
 }
 
 void DO_OPEN(std::string_view file, rt::Value& programlabel) {
@@ -370,7 +394,10 @@ void DO_EXIT() {
   int32_t answer = 0;
   SYSTEM::MSGBOX("Exit now? Any unsaved changes will be lost.",
                  SYSTEM::MB_YESNO + SYSTEM::MB_ICONQUESTION + SYSTEM::MB_DEFBUTTON2, answer);
-  if (answer == SYSTEM::IDYES) rt::HALTPROGRAM();
+  if (answer != SYSTEM::IDYES) return;
+  // The person let every window's unsaved changes go, those taken back from an earlier end too.
+  end_keep::settle_at_end();
+  rt::HALTPROGRAM();
 }
 
 }  // namespace FILEMENU

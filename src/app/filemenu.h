@@ -42,6 +42,17 @@ std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_v
 // window's own unsaved change; the copy and its record go once the file is saved. File - Open
 // does the same for the copy of the file it opens.
 void TAKE_BACK_KEPT_COPY(const os::KeptCopy& kept, rt::Value& programlabel);
+// Opens the file as File - Open does (a main class as its program too), without offering a kept
+// copy, and puts the text of `text_file` into the Code window as the window's own unsaved change.
+// False when the file did not open there, or the text could not come in whole (a box says why).
+bool open_with_text(std::string_view file, std::string_view text_file, rt::Value& programlabel);
+// File - New - Text File, the new untitled text then taking the text of `text_file` as its
+// unsaved change. False when no new text was started (a save question cancelled) or the text
+// could not come in whole.
+bool new_text_with(std::string_view text_file, rt::Value& codelabel);
+// When a thing happened, for a box: "on YYYY-MM-DD at hh:mm:ss", local time, from nanoseconds
+// since 1970-01-01 00:00:00 UTC.
+std::string on_day_at(int64_t ns);
 // The example browser over the examples folder; its Open and Run buttons open or start the
 // chosen example. An examples folder that is not there is reported.
 void DO_OPEN_EXAMPLES(std::string_view caption, rt::Value& programlabel);
@@ -58,7 +69,8 @@ void DO_PRINTER_SETUP(rt::Value& printername);
 // Opens a recent file; one that is gone is reported and taken off the list.
 void DO_MRU(rt::Value& first, rt::Value& item, std::string_view file, rt::Value& programlabel);
 // Asks "Exit now? Any unsaved changes will be lost." and on Yes ends the program at once: no
-// window is asked to close and no setting is saved.
+// window is asked to close and no setting is saved; the work taken back from an earlier end by a
+// signal is let go (end_keep::settle_at_end).
 void DO_EXIT();
 
 void FILEMENU_UNITINIT();

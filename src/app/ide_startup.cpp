@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/end_keep.h"
 #include "app/filemenu.h"
 #include "app/ide.h"
 #include "app/ide_checks.h"
@@ -262,10 +263,14 @@ void DO_LOAD() {
   // that no file that opens after it displaces it: it stays there, unsaved, until it is saved.
   const std::optional<os::KeptCopy> kept_copy = FILEMENU::OFFER_KEPT_COPY("", unmade.empty() ? command_file : "");
   rt::check();
+  // The windows' unsaved work that an end by a signal kept is offered too, and comes back the same
+  // way, into its windows.
+  const std::optional<os::KeptWork> kept_work = end_keep::ask_at_start();
+  rt::check();
   if (!command_file.empty()) {
     if (!unmade.empty()) IDECORE::refuse_unmade_name(command_file, unmade);
     else if (rt::name_can_be_held(command_file)) FILEMENU::DO_OPEN(command_file, C("programlabel"));
-  } else if (kept_copy) {
+  } else if (kept_copy || kept_work) {
     // The start-up choice would only be displaced by the text taken back.
   } else if (PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "rbStartup1") == "1") {
     FILEMENU::DO_NEW_TEXTFILE(C("codelabel"));
@@ -275,10 +280,16 @@ void DO_LOAD() {
     STARTUPDIALOG();
   }
   rt::check();
-  if (kept_copy) {
+  if (kept_copy || kept_work) {
     while (kesh::model().deliver_handed_over()) {
     }
+  }
+  if (kept_copy) {
     FILEMENU::TAKE_BACK_KEPT_COPY(*kept_copy, C("programlabel"));
+    rt::check();
+  }
+  if (kept_work) {
+    end_keep::take_back(*kept_work, C("programlabel"), C("codelabel"));
     rt::check();
   }
   UPDATEMAINWINDOW();

@@ -4,8 +4,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/end_keep.h"
 #include "app/ide.h"
-#include "editor/textedit.h"
 #include "kesh/backend.h"
 #include "kesh/kesh.h"
 #include "kesh/model.h"
@@ -77,14 +77,14 @@ void run(bool person) {
   if (!os::remove_exit_files_on_signals())
     std::fputs("ide: the runtime folder's entries may stay behind when a signal ends the environment\n", stderr);
   // A logout, a closed terminal or an interrupt ends the environment from whatever loop waits
-  // then, once the Code window's unsaved text is kept in a backup; nothing else is written.
+  // then, once every window's unsaved work is kept for the next start to offer.
   if (!os::note_end_signals())
-    std::fputs("ide: a signal that ends the environment may not leave the unsaved text in a backup\n", stderr);
+    std::fputs("ide: a signal that ends the environment may not leave the unsaved work kept\n", stderr);
   look_up_fonts_ahead();
   rt::RUNTIMESTART(0);
   // The call-stack record is always kept: every routine opens its frame (rt::Call).
   IDE::IDE_UNITINIT();
-  kesh::model().set_end_signal_handler([] { TEXTEDIT::backup_before_end(TEXTEDIT::sdiedit); });
+  kesh::model().set_end_signal_handler(end_keep::keep_before_end);
   if (person) {
     IDE::HAND_OVER_AT_START();
     kesh::set_backend(kesh::choose_backend_for_person());
@@ -93,6 +93,8 @@ void run(bool person) {
   rt::LOAD(IDE::main_window());
   const int32_t handle = kesh::GetHandle("main", 0, 0);
   kesh::MainLoop(1, handle, 0, rt::ref_callback(IDE::main_window()));
+  // Every window was closed, its save question answered.
+  end_keep::settle_at_end();
   IDE::IDE_UNITFINAL();
   rt::RUNTIMEEND();
   os::exit_process(0);  // HALTPROGRAM does not return outside tests

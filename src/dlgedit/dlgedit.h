@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/resources.h"
 #include "runtime/unit.h"
@@ -126,6 +127,18 @@ void AUTOREFRESHPROJECT();
 void DIALOGMERGERCTEXT(std::string_view rc_text, std::string_view dialog_text, std::string& merged);
 // Whether the resource file holds an entry of the kind (such as "DIALOG") and name.
 void ISINRESOURCEFILE(std::string_view file, std::string_view kind, std::string_view name, bool& found);
+
+// ---- Kept when a signal ends the environment ------------------------------------------------
+// The open dialog when it has unsaved changes: its resource file, its DIALOG name, its objects
+// and its menu (`datalist` and `menulist` item by item), the menu as the menu editor shows it
+// while the editor runs on it (DLGEDIT2::items_shown). False when nothing is unsaved.
+bool unsaved_dialog(std::string& rc_file, std::string& name, std::vector<std::string>& objects,
+                    std::vector<std::string>& menu);
+// The Dialog window, open on the dialog `name` of `rc_file` (the file itself, by whatever name),
+// takes the objects and the menu as its unsaved changes (marked " *") and is drawn anew; false,
+// and nothing changed, when it holds another dialog or none.
+bool take_back_dialog(std::string_view rc_file, std::string_view name, const std::vector<std::string>& objects,
+                      const std::vector<std::string>& menu);
 
 // ---- Drawing the edited dialog ------------------------------------------------------------
 // Paints the dialog of the object and menu arrays (copies of `datalist` and `menulist`, made with

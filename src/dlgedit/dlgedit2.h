@@ -44,6 +44,10 @@ extern MenuEditControls menu;
 // the edited items, each ended by a line feed.
 void MENUEDITDIALOG(std::string_view caption, std::string_view help_file, std::string_view help_key,
                     std::vector<std::string>& items, bool& changed);
+// While the editor runs: the items it shows (the menu itself left out), the fields of the item
+// selected stored into it when they pass the checks, as OK would store them (a refusal says
+// nothing). True when they differ from what the editor was given.
+bool items_shown(std::vector<std::string>& items);
 // The window's callback; 1 only for a list key whose item was refused.
 int32_t MENUEDITDLG(int32_t event, int32_t id, int32_t value);
 

@@ -92,6 +92,14 @@ std::string item_with(std::string item, std::string_view caption, std::string_vi
   return PROPUTIL::with_prop_value(std::move(item), "NAME", name);
 }
 
+// Whether the item holds the four fields' values already.
+bool same_fields(std::string_view item, std::string_view caption, std::string_view checked, std::string_view enabled,
+                 std::string_view name) {
+  const auto value = [&](std::string_view key) { return PROPUTIL::GETPROPVALUE(item, key); };
+  return value("CAPTION") == caption && value("CHECKED") == checked && value("ENABLED") == enabled &&
+         value("NAME") == name;
+}
+
 // A new item of the level, from the defaults of its type.
 std::string new_item(int32_t level) {
   std::string item = PROPEDIT::GETOBJECTDEFAULTS("Menuitem");
@@ -136,8 +144,12 @@ void GETMENUINFO(const rt::Value& data, std::vector<std::string>& items) {
   for (int32_t i = 1; i <= n; ++i) items.push_back(rt::GETLIST(data, i) + "\n");
 }
 
-void CHECKMENUITEMPROPS(int32_t index, std::string& caption, std::string& checked, std::string& enabled,
-                        std::string& name, bool& ok) {
+namespace {
+
+// The fields read and checked for the item at the index (-1 a new item), as CHECKMENUITEMPROPS
+// does; with `say` false, a refusal shows no box.
+bool check_fields(int32_t index, std::string& caption, std::string& checked, std::string& enabled, std::string& name,
+                  bool say) {
   caption = SYSTEM::STRTRIM(rt::GETTEXT(menu.edit1));
   checked = SYSTEM::STRTRIM(rt::GETTEXT(menu.edit2));
   enabled = SYSTEM::STRTRIM(rt::GETTEXT(menu.edit3));
@@ -148,30 +160,38 @@ void CHECKMENUITEMPROPS(int32_t index, std::string& caption, std::string& checke
   if (other == index) other = -1;
 
   const std::string nl(SYSTEM::NEWLINE);
-  ok = true;
+  const auto refuse = [&](const std::string& text) {
+    if (say) SYSTEM::MSGBOX(text);
+    return false;
+  };
   if (!caption.empty() && caption.find_first_not_of('-') == std::string::npos) {
     caption.clear();
     name.clear();
-  } else if (!name.empty() && !PROPEDIT::ISSYMBOLSTR(name)) {
-    SYSTEM::MSGBOX(not_allowed(name) + "Names should start with a letter and contain letters, digits or the underscore." +
-                   nl + "Please fix up the Name property, then try again.");
-    ok = false;
-  } else if (!name.empty() && other > 0) {
-    SYSTEM::MSGBOX(not_allowed(name) + "It is already being used for another menu item.");
-    ok = false;
-  } else if (caption.empty()) {
-    SYSTEM::MSGBOX("This menu item is not valid. It should have a Caption property.");
-    ok = false;
-  } else {
-    // The name is one the GUI library holds, and the item is held with its line feed in ITEM_MAX
-    // characters: a longer one is refused rather than cut.
-    const std::string item =
-        item_with(index >= 1 ? rt::GETLIST(menu.data1, index) : new_item(new_level(selected())), caption, checked,
-                  enabled, name) +
-        "\n";
-    ok = dialogs::fits_whole("Name", name, static_cast<int32_t>(rt::KESH_NAME_MAX)) &&
-         dialogs::fits_whole(caption.size() >= name.size() ? "Caption" : "Name", item, ITEM_MAX);
+    return true;
   }
+  if (!name.empty() && !PROPEDIT::ISSYMBOLSTR(name))
+    return refuse(not_allowed(name) + "Names should start with a letter and contain letters, digits or the underscore." +
+                  nl + "Please fix up the Name property, then try again.");
+  if (!name.empty() && other > 0) return refuse(not_allowed(name) + "It is already being used for another menu item.");
+  if (caption.empty()) return refuse("This menu item is not valid. It should have a Caption property.");
+  // The name is one the GUI library holds, and the item is held with its line feed in ITEM_MAX
+  // characters: a longer one is refused rather than cut.
+  const std::string item =
+      item_with(index >= 1 ? rt::GETLIST(menu.data1, index) : new_item(new_level(selected())), caption, checked,
+                enabled, name) +
+      "\n";
+  const auto fits = [&](std::string_view field, std::string_view stored, std::size_t limit) {
+    return say ? dialogs::fits_whole(field, stored, static_cast<int32_t>(limit)) : stored.size() <= limit;
+  };
+  return fits("Name", name, rt::KESH_NAME_MAX) &&
+         fits(caption.size() >= name.size() ? "Caption" : "Name", item, static_cast<std::size_t>(ITEM_MAX));
+}
+
+}  // namespace
+
+void CHECKMENUITEMPROPS(int32_t index, std::string& caption, std::string& checked, std::string& enabled,
+                        std::string& name, bool& ok) {
+  ok = check_fields(index, caption, checked, enabled, name, true);
 }
 
 void SHOWMENUITEMPROPS(int32_t index) {
@@ -191,10 +211,7 @@ void STOREMENUITEMPROPS(int32_t index, bool& ok) {
   rt::SETCAPTION(menu.label5, "");
   if (!ok) return;
   std::string item = rt::GETLIST(menu.data1, index);
-  const auto value = [&](std::string_view key) { return PROPUTIL::GETPROPVALUE(item, key); };
-  if (value("CAPTION") == caption && value("CHECKED") == checked && value("ENABLED") == enabled &&
-      value("NAME") == name)
-    return;
+  if (same_fields(item, caption, checked, enabled, name)) return;
   changed("Updating ", index);
   put(index, item_with(item, caption, checked, enabled, name));
 }
@@ -318,6 +335,27 @@ void MENUEDITDIALOG(std::string_view caption, std::string_view help_file, std::s
     }
   }
   rt::UNLOAD(menueditdlg);
+}
+
+bool items_shown(std::vector<std::string>& items) {
+  items.clear();
+  if (!SYSTEM::ISLOADED(menueditdlg)) return false;
+  int32_t value = 0;
+  rt::GETVALUE(menu.checkbox1, value);
+  bool changed = value == 1;
+  const int32_t n = count();
+  for (int32_t i = 1; i <= n; ++i) items.push_back(rt::GETLIST(menu.data1, i));
+  // The fields of the item shown, as OK would store them.
+  const int32_t shown = selected();
+  std::string caption, checked, enabled, name;
+  if (shown >= 1 && shown <= n && check_fields(shown, caption, checked, enabled, name, false)) {
+    std::string& item = items[static_cast<std::size_t>(shown) - 1];
+    if (!same_fields(item, caption, checked, enabled, name)) {
+      item = SYSTEM::STRRTRIMCRLF(item_with(item, caption, checked, enabled, name));
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 int32_t MENUEDITDLG(int32_t event, int32_t id, int32_t value) {

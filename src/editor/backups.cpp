@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -236,28 +235,21 @@ void EDITWNDAUTOBACKUP(rt::Value& window) {
   rt::check();
 }
 
-void backup_before_end(rt::Value& window) {
-  rt::Call call(CLASS, "backup_before_end", 0, TEXTEDIT_ERRORHANDLER);
-  if (!SYSTEM::ISLOADED(window) || !is_code_window(window)) return;
-  bool modified = false;
-  rt::GETMODIFY(window, modified);
-  if (!modified) return;
+std::string backup_at_end(std::string_view file, std::string_view text, std::string& why) {
+  rt::Call call(CLASS, "backup_at_end", 0, TEXTEDIT_ERRORHANDLER);
+  why.clear();
   std::string backup, to_delete;
   int32_t code = BACKUP_OK;
-  const std::string file = EDITWNDGETFILENAME(window);
   EDITWNDGETBACKUPNAME(file, backup, to_delete, code);
-  // The program ends next: a backup that cannot be named or written is told on the error output,
-  // not in a box.
   if (code != BACKUP_OK) {
-    std::string why;
     EDITWNDBACKUPERRMSG(code, why);
-    std::fprintf(stderr, "ide: the unsaved text of '%s' could not be kept in a backup: %s\n", file.c_str(),
-                 why.c_str());
-  } else if (const int32_t error = write_backup(backup, file, rt::GETTEXT(window)); error != 0) {
-    std::fprintf(stderr, "ide: the unsaved text could not be kept in '%s': %s\n", backup.c_str(),
-                 rt::ERRORTEXT(error));
+    backup.clear();
+  } else if (const int32_t error = write_backup(backup, file, text); error != 0) {
+    why = rt::ERRORTEXT(error);
+    backup.clear();
   }
   rt::clear();
+  return backup;
 }
 
 void EDITWNDSETTIMER(const rt::Value& window, rt::Value& label, int32_t minutes) {

@@ -52,10 +52,11 @@ std::string backup_warning(std::string_view file, int32_t code);
 // One timer tick: writes a backup when the text changed since the last one, then prunes.
 void EDITWNDAUTOBACKUP(rt::Value& window);
 // The environment is being ended from outside (a logout, a closed terminal, an interrupt): the
-// window's unsaved text is written as a backup of its file, listed by Edit-Undo at the next start.
-// Nothing else is written or removed (no pruning), and no box is shown: nobody may be there to
-// answer. Nothing for a text without unsaved changes or one whose file cannot have backups.
-void backup_before_end(rt::Value& window);
+// text is written as a backup of the file, which Edit-Undo lists at the next start, and its name
+// given back. Nothing else is written or removed (no pruning), and no box is shown: nobody may
+// be there to answer. Empty, and `why` the reason, when the file cannot have backups or the
+// write failed.
+std::string backup_at_end(std::string_view file, std::string_view text, std::string& why);
 // Starts the timer (id 1 on the window) for a positive number of minutes, the label then reading
 // "1"; otherwise the label reads "0" and no timer runs.
 void EDITWNDSETTIMER(const rt::Value& window, rt::Value& label, int32_t minutes);

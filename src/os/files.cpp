@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "os/file_identity.h"
+#include "os/files_detail.h"
 #include "os/private_folder.h"
 
 namespace os {
@@ -637,19 +638,13 @@ std::string record_text(const Record& r) {
 // builds are read too (Whole::Unknown, or Whole::Yes with both digests unknown for one of the
 // two names alone).
 std::optional<Record> parse_record(const std::string& text, const std::string& state, const std::string& id) {
-  std::vector<std::string> fields;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find('\0', at);
-    if (end == std::string::npos) return std::nullopt;
-    fields.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
+  const std::optional<std::vector<std::string>> split = detail::nul_fields(text);
+  if (!split) return std::nullopt;
+  const std::vector<std::string>& fields = *split;
   auto number = [](const std::string& field, int base, uint64_t& out) {
-    if (field.empty() || field.size() > (base == 16 ? 16u : 18u)) return false;
-    for (char c : field)
-      if (!((c >= '0' && c <= '9') || (base == 16 && c >= 'a' && c <= 'f'))) return false;
-    out = std::strtoull(field.c_str(), nullptr, base);
-    return true;
+    const std::optional<uint64_t> n = detail::record_number(field, base);
+    out = n.value_or(0);
+    return n.has_value();
   };
   uint64_t sizes[2] = {}, sums[2] = {};
   const bool earliest = fields.size() == 2;
@@ -1231,3 +1226,36 @@ void take_kept_copy(const KeptCopy& kept) {
 }
 
 }  // namespace os
+
+namespace os::detail {
+
+std::string state_folder(bool make) { return kept_folder(make); }
+std::string random_name_part() { return random_hex(); }
+int write_new_synced(const std::string& path, std::string_view bytes, int& fd) {
+  return write_new_file(path, -1, bytes, fd);
+}
+int remove_entry_synced(const std::string& path) { return remove_synced(path); }
+Digest digest_of_own_file(const std::string& path) { return digest_of(path, true); }
+int read_whole(int fd, std::string& out) { return read_from_start(fd, out); }
+std::string folder_part(const std::string& path) { return folder_of(path); }
+std::string_view name_part(std::string_view path) { return last_component(path); }
+
+std::optional<std::vector<std::string>> nul_fields(const std::string& text) {
+  std::vector<std::string> fields;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\0', at);
+    if (end == std::string::npos) return std::nullopt;
+    fields.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return fields;
+}
+
+std::optional<uint64_t> record_number(const std::string& field, int base) {
+  if (field.empty() || field.size() > (base == 16 ? 16u : 18u)) return std::nullopt;
+  for (char c : field)
+    if (!((c >= '0' && c <= '9') || (base == 16 && c >= 'a' && c <= 'f'))) return std::nullopt;
+  return std::strtoull(field.c_str(), nullptr, base);
+}
+
+}  // namespace os::detail

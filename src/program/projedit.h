@@ -145,6 +145,10 @@ void PROJECTNEWDIALOG();
 // Says "This command is not implemented.".
 void PROJECTNEWDATASOURCE();
 
+// Opens the dialog of the resource file in the Dialog window for design, with the file as the
+// window's caption, the environment's help topics and the grid of the general options.
+void open_dialog(std::string_view rc_file, std::string_view dlg_name);
+
 // ---- Editing and removing the selected item ----------------------------------------------
 // Opens the selected row's item in its editor: a dialog in the Dialog window, version
 // information in the Properties dialog, a class or text file in the Code window (the label, a

@@ -115,10 +115,6 @@ struct Template {
   }
 };
 
-// Opens the dialog of the resource file in the Dialog window for design, with the file as the
-// window's caption, the environment's help topics and the grid of the general options.
-void open_dialog(std::string_view rc_file, std::string_view dlg_name);
-
 // The project item of a visible row of the window's tree; an empty item outside the list.
 ProjectItem item_of_row(const rt::Value& window, int32_t row);
 

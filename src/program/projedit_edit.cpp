@@ -160,7 +160,7 @@ void PROJECTITEMEDIT(const rt::Value& window, const rt::Value& label) {
   } else if (ext == ".RC" && s.entry == 0 && s.kind != "VERSIONINFO") {
     file_message(head, s.file, "Choose a dialog from this file and try again.");
   } else if (ext == ".RC" && s.kind == "DIALOG") {
-    detail::open_dialog(s.file, s.name);
+    open_dialog(s.file, s.name);
   } else if (ext == ".RC" && s.kind == "VERSIONINFO") {
     std::string result;
     PROGRAMPROPERTIESDIALOG("Program Properties", PROJECTGETMAINFILE(window), s.name, result);

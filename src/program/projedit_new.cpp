@@ -372,7 +372,7 @@ void PROJECTNEWMAIN(const rt::Value& program_label, const rt::Value& code_label,
   if (rt::check() || !class_written) return;
   open_in_code_window(class_file);
   if (write_new_file(dialog_file, dialog_text)) {
-    detail::open_dialog(dialog_file, "Main");
+    open_dialog(dialog_file, "Main");
   }
   if (rt::check()) return;
   rt::SETCURRENTFOLDER(folder_of(class_file));

@@ -131,6 +131,8 @@ void report_write_failure() {
   rt::clear();
 }
 
+}  // namespace detail
+
 void open_dialog(std::string_view rc_file, std::string_view dlg_name) {
   const std::string ini = IDECORE::GETIDEINIFILE();
   const std::string grid = PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "GridWidth") + " " +
@@ -138,8 +140,6 @@ void open_dialog(std::string_view rc_file, std::string_view dlg_name) {
   dialog_editor().open(rc_file, IDECORE::GETHELPFILE(), "Dialog Editor", "View_Visual Object Toolbox",
                        "Design Time Properties", "Menu Editor", grid, 0, rc_file, dlg_name);
 }
-
-}  // namespace detail
 
 void PROJECTNEWDIALOG() {
   rt::Call call(CLASS, "PROJECTNEWDIALOG", 0, PROJEDIT_ERRORHANDLER);
@@ -249,7 +249,7 @@ void PROJECTNEWDIALOG() {
     detail::report_write_failure();
   }
   if (SYSTEM::ISLOADED(window)) PROJECTREFRESH(window);
-  detail::open_dialog(rc_file, dialog_name);
+  open_dialog(rc_file, dialog_name);
 }
 
 void PROJECTNEWDATASOURCE() {
