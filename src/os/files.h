@@ -54,9 +54,6 @@ struct FileInfo {
 
 // What the name is (symbolic links followed; a dangling link is reported as a file).
 FileInfo file_info(std::string_view name);
-// Whether the file (symbolic links followed) carries an access ACL: its group permission bits are
-// then the ACL's mask, the most any named user or group gets, not the owning group's rights.
-bool has_access_acl(std::string_view name);
 
 struct FolderEntry {
   std::string name;
@@ -178,6 +175,15 @@ class Replacement {
   [[nodiscard]] int begin(std::string_view target, File& file, int mode = KEEP_MODE, int create_bits = CREATE_BITS);
   // The same for a POSIX path taken as it is (no drive or "\" mapping).
   [[nodiscard]] int begin_native(std::string path, File& file, int mode = KEEP_MODE, int create_bits = CREATE_BITS);
+  // The same for a file that holds the text of the file `source` (a backup of it): the temporary
+  // grants no one more than `source` does, whatever the target had and whatever its folder gives
+  // a new file (a default ACL, the group of a set-group-id folder). It takes the group of
+  // `source` when this user may give it, and then the access ACL of `source` too, or else no ACL;
+  // once its bytes are written it gets the permission bits of `source`, with the owner's read and
+  // write, less the umask, the group's left out when it could not take the group of `source` or
+  // lacks its ACL (whose mask they would be). Until then only its owner may open it. A `source`
+  // that is not there gives the owner's read and write alone.
+  [[nodiscard]] int begin_copy(std::string_view target, std::string_view source, File& file);
   // Syncs `file` and lets it take the target's place (or writes it over the target in place),
   // then closes it.
   [[nodiscard]] int commit(File& file);
@@ -187,6 +193,9 @@ class Replacement {
 
  private:
   void release();
+  // Begins a replacement of the target at `path`; `copy_of` names the file whose text it holds
+  // (begin_copy), empty for none.
+  int start(std::string path, File& file, int mode, int create_bits, std::string copy_of);
   // Opens and locks the existing target for writing in place and gives `file` a scratch file in
   // memory for the new bytes.
   int begin_in_place(File& file);
