@@ -808,34 +808,46 @@ int write_in_place(int target, int source, const std::string& path, int mode) {
   return err;
 }
 
-// The kept copies the person took back into a window (take_kept_copy): the file each belongs to,
-// by its volume and number, with the copy and its record.
-struct TakenCopy {
+// The kept copies the person answered for: taken back into a window (take_kept_copy) or declined
+// (decline_kept_copy); the file each belongs to, by its volume and number, with the copy and its
+// record.
+struct AnsweredCopy {
   dev_t device;
   ino_t inode;
   KeptCopy kept;
+  bool taken;
 };
-std::mutex taken_lock;
-std::vector<TakenCopy>& taken_copies() {
-  static std::vector<TakenCopy> taken;
-  return taken;
+std::mutex answered_lock;
+std::vector<AnsweredCopy>& answered_copies() {
+  static std::vector<AnsweredCopy> answered;
+  return answered;
+}
+
+// Notes the person's answer about the copy, in place of any earlier one.
+void answer_kept_copy(const KeptCopy& kept, bool taken) {
+  struct stat st {};
+  if (::stat(kept.target.c_str(), &st) != 0) return;
+  const std::lock_guard<std::mutex> hold(answered_lock);
+  std::erase_if(answered_copies(), [&](const AnsweredCopy& a) { return a.kept.record == kept.record; });
+  answered_copies().push_back(AnsweredCopy{st.st_dev, st.st_ino, kept, taken});
 }
 
 // A save of the file (`device`, `inode`) finished: the old bytes taken back into it are saved, and
-// their copy and its record go.
+// their copy and its record go; a copy the person declined is offered no more (its record goes)
+// and stays where it is.
 void saved_over(dev_t device, ino_t inode) {
-  std::vector<KeptCopy> done;
+  std::vector<AnsweredCopy> done;
   {
-    const std::lock_guard<std::mutex> hold(taken_lock);
-    std::erase_if(taken_copies(), [&](const TakenCopy& t) {
-      if (t.device != device || t.inode != inode) return false;
-      done.push_back(t.kept);
+    const std::lock_guard<std::mutex> hold(answered_lock);
+    std::erase_if(answered_copies(), [&](const AnsweredCopy& a) {
+      if (a.device != device || a.inode != inode) return false;
+      done.push_back(a);
       return true;
     });
   }
-  for (const KeptCopy& kept : done) {
-    static_cast<void>(remove_synced(kept.copy));
-    static_cast<void>(remove_synced(kept.record));
+  for (const AnsweredCopy& a : done) {
+    if (a.taken) static_cast<void>(remove_synced(a.kept.copy));
+    static_cast<void>(remove_synced(a.kept.record));
   }
 }
 
@@ -1276,12 +1288,18 @@ std::vector<KeptCopy> kept_copies(const std::string& target) {
   return found;
 }
 
-void take_kept_copy(const KeptCopy& kept) {
-  struct stat st {};
-  if (::stat(kept.target.c_str(), &st) != 0) return;
-  const std::lock_guard<std::mutex> hold(taken_lock);
-  std::erase_if(taken_copies(), [&](const TakenCopy& t) { return t.kept.record == kept.record; });
-  taken_copies().push_back(TakenCopy{st.st_dev, st.st_ino, kept});
+void take_kept_copy(const KeptCopy& kept) { answer_kept_copy(kept, true); }
+
+void decline_kept_copy(const KeptCopy& kept) { answer_kept_copy(kept, false); }
+
+int discard_kept_copy(const KeptCopy& kept) {
+  {
+    const std::lock_guard<std::mutex> hold(answered_lock);
+    std::erase_if(answered_copies(), [&](const AnsweredCopy& a) { return a.kept.record == kept.record; });
+  }
+  if (int err = remove_synced(kept.copy); err != 0 && !is_not_found(err)) return err;
+  static_cast<void>(remove_synced(kept.record));
+  return 0;
 }
 
 }  // namespace os

@@ -231,6 +231,14 @@ std::vector<KeptCopy> kept_copies(const std::string& target = {});
 // (the copy is offered again at the next start) until this program next saves that file whole,
 // and then go.
 void take_kept_copy(const KeptCopy& kept);
+// The person declined the copy's text and kept the copy: it stays, and is offered again at the
+// next start, until this program next saves that file whole; then its record goes and the copy
+// is left where it is, offered no more. The person's last answer about a copy is the one that
+// counts (take_kept_copy or this).
+void decline_kept_copy(const KeptCopy& kept);
+// The person discarded the copy: it goes, then its record (each synced). 0, or the error that
+// kept the copy (its record stays, and it is offered again).
+[[nodiscard]] int discard_kept_copy(const KeptCopy& kept);
 
 // Writes beyond the process's file-size limit fail with EFBIG (reported like a full disk) instead
 // of ending the program with SIGXFSZ. Called once at start-up.
