@@ -253,25 +253,28 @@ TEST_F(KeepRights, NoCopyOfAFilesTextGrantsMoreThanTheFile) {
   const string old_stamp = " (2005-01-31 12-00-00).bak";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The file was there before its folder was given its default ACL or group.
     const string folder = user_folder(c.name);
+    const string file = user_file(folder + "/Note.txt", "old text\n", 0640);
+    ASSERT_EQ(::chown(file.c_str(), user.uid, c.group), 0);
+    if (!c.file_acl.empty() && !test::set_acl(file, c.file_acl)) GTEST_SKIP() << "no ACLs here";
+    if (!c.folder_acl.empty()) {
+      ASSERT_TRUE(test::set_acl(folder, c.folder_acl, true));
+    }
     if (c.setgid) {
       ASSERT_EQ(::chown(folder.c_str(), user.uid, FOLDER_GROUP), 0);
       ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
     }
-    if (!c.folder_acl.empty() && !test::set_acl(folder, c.folder_acl, true)) GTEST_SKIP() << "no ACLs here";
-    const string file = user_file(folder + "/Note.txt", "old text\n", 0640);
-    ASSERT_EQ(::chown(file.c_str(), user.uid, c.group), 0);
-    if (!c.file_acl.empty()) {
-      ASSERT_TRUE(test::set_acl(file, c.file_acl));
-    }
-    // Each copy: no reader the file shuts out reads it.
-    auto check = [&](const string& copy, const string& what) {
+    ASSERT_EQ(test::acl_of(file).find("user:4343"), string::npos) << "the folder gave the file its ACL";
+    // Each copy: no reader the file shuts out reads it; a backup keeps the file's ACL (the old
+    // text kept aside is its owner's alone).
+    auto check = [&](const string& copy, const string& what, bool backup = true) {
       for (const Reader& r : readers) {
         if (readable_by(file, r.uid, r.gid)) continue;
         EXPECT_FALSE(readable_by(copy, r.uid, r.gid))
             << what << " " << copy << " is readable by " << r.uid << ":" << r.gid << "\n" << test::acl_of(copy);
       }
-      if (c.named != nullptr) {
+      if (backup && c.named != nullptr) {
         EXPECT_TRUE(readable_by(copy, c.named->uid, c.named->gid)) << what << " lost the file's ACL\n" << test::acl_of(copy);
       }
     };
@@ -319,7 +322,7 @@ TEST_F(KeepRights, NoCopyOfAFilesTextGrantsMoreThanTheFile) {
       for (const fs::directory_entry& e : fs::directory_iterator(folder))
         if (e.path().extension() == ".kept" && test::read_file(e.path().string()) == "restored text\n") {
           seen = true;
-          check(e.path().string(), "the old text kept aside");
+          check(e.path().string(), "the old text kept aside", false);
         }
     }
     ::umask(was);
