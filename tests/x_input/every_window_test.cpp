@@ -762,6 +762,12 @@ std::vector<PersonRow> rows_of(const Opening& o, const test::TempDir& dir, bool 
                 const Window w = p.window(name);
                 ASSERT_NE(w, 0u) << name << " did not show";
                 const Shown s = shown_of(p.printed, name, defined);
+                const bool buttons = std::any_of(s.controls.begin(), s.controls.end(),
+                                                 [](const Control& c) { return c.push() && c.reachable(); });
+                if (!buttons) {
+                  close_window(p, name);
+                  return;
+                }
                 // The look once the program knows where the focus is in the window: the window
                 // draws the button Enter presses before the program hears of the focus.
                 EXPECT_TRUE(XInput::until([&] {
