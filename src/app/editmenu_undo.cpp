@@ -93,17 +93,17 @@ bool usable_restore_point(std::string_view backup) {
 // it), its text kept under `keep`, replaced by the backup and opened again. The text goes to
 // `keep` as a copy rather than by renaming the file, and the backup then replaces the file whole:
 // a restore stopped at any instant leaves the file with its own text or the backup's, never no
-// file at all.
+// file at all. The copy is a backup like the timer's: it grants no one more than the file does.
 void replace_with_backup(std::string_view file, std::string_view backup, std::string_view keep) {
   TEXTEDIT::EDITWNDCLOSE(TEXTEDIT::sdiedit, true);
   rt::check();
   if (!TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit).empty()) return;  // the close was cancelled
-  const rt::Value f = rt::Value::string(file), k = rt::Value::string(keep);
+  const rt::Value f = rt::Value::string(file);
   bool kept = true;
   if (rt::FILESIZE(file) >= 0) {
     // As a rename would, the copy never takes the place of a file that has the name already.
     kept = rt::FILESIZE(keep) < 0;
-    if (kept) rt::COPYFILE(f, k);
+    if (kept) rt::copy_to_backup(file, keep);
     kept = kept && rt::pending() == 0 && rt::FILESIZE(keep) >= 0;
   }
   rt::check();

@@ -1,6 +1,7 @@
 // FILEMENU's start-up, clean-up and command routines.
 #include "app/filemenu.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ namespace {
 const char* const CLASS = "filemenu";
 constexpr int32_t CHR_TAB = 9;
 constexpr int32_t FILE_NAME_LENGTH = 255;
+constexpr std::string_view KEPT_COPY_TITLE = "Save Did Not Finish";
 std::string tab;  // a tab character, set by the start-up
 
 bool is_loaded(std::string_view window) {
@@ -165,15 +167,26 @@ std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_v
   for (const os::KeptCopy& kept : copies) {
     // Each save of a file that was cut off has a copy of its own, the newest first: the time the
     // save began tells them apart.
-    int32_t answer = 0;
-    SYSTEM::MSGBOX("A save of '" + kept.target +
-                       "' did not finish: the environment ended while the file was being written (the save "
-                       "began " + on_day_at(kept.saved) +
-                       ").\n\nThe text the file had before that save is kept in '" +
-                       kept.copy + "'.\n\nOpen the file with that text now? It is not saved until you save the file.",
-                   SYSTEM::MB_YESNO + SYSTEM::MB_ICONEXCLAMATION, answer);
+    rt::Str answer;
+    rt::MSGBOX_RT(KEPT_COPY_TITLE,
+                  "A save of '" + kept.target +
+                      "' did not finish: the environment ended while the file was being written (the save "
+                      "began " + on_day_at(kept.saved) +
+                      ").\n\nThe text the file had before that save is kept in '" + kept.copy +
+                      "'.\n\nOpen the file with that text now? It is not saved until you save the file.\n\n"
+                      "No keeps the copy where it is: it is offered again at each start until the file is saved. "
+                      "Discard deletes the copy.",
+                  "&Yes\n&No\n&Discard\n", answer);
     if (rt::check()) return std::nullopt;
-    if (answer == SYSTEM::IDYES) return kept;
+    if (answer.str() == "&Yes") return kept;
+    if (answer.str() != "&Discard") {
+      // No, or the box closed without an answer: the copy stays until the file is saved whole.
+      os::decline_kept_copy(kept);
+    } else if (const int err = os::discard_kept_copy(kept); err != 0) {
+      SYSTEM::MSGBOX("The following copy could not be deleted:\n\n\t'" + kept.copy + "'\n\n" +
+                     std::strerror(err) + ". It is offered again at the next start.");
+      if (rt::check()) return std::nullopt;
+    }
   }
   return std::nullopt;
 }

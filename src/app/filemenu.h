@@ -35,8 +35,9 @@ void DO_OPEN(std::string_view file, rt::Value& programlabel);
 // stopped while the file was being written): a box for each, the newest save first, names the
 // file, the time its save began and the copy of its old text, and asks whether to open the file
 // with that text. `file` empty: every such file but `except`'s (asked when it opens); else
-// `file`'s alone. Returns the copy chosen (the first Yes ends the questions), or none; a copy not
-// chosen is offered again at the next start.
+// `file`'s alone. Returns the copy chosen (the first Yes ends the questions), or none. No keeps a
+// copy: it is offered again at the next start, until the file is saved whole (then it stays
+// where it is, offered no more); Discard deletes it and its record.
 std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_view except = {});
 // Opens the file of a copy chosen there and puts the copy's text into the Code window as the
 // window's own unsaved change; the copy and its record go once the file is saved. File - Open

@@ -68,15 +68,13 @@ bool is_stamp(std::string_view s) {
 
 std::string ini() { return IDECORE::GETIDEINIFILE(); }
 
-// The owner's read and write, which a backup always has so that the environment can list,
-// restore and prune it.
-constexpr int kOwnerReadWrite = 0600;
-
-// Writes the text as a backup of the file. A new backup gets the file's own permission bits (with
-// its owner's read and write) less the umask: a private file's text stays private. A failed
-// write is left pending, and its error number given back (0 when written).
+// Writes the text as a backup of the file. The backup grants no one more than the file does,
+// whatever its folder gives a new file: it gets the file's permission bits (with its owner's
+// read and write, so that the environment can list, restore and prune it) less the umask, the
+// file's group and ACL (rt::save_copy). A private file's text stays private. A failed write is
+// left pending, and its error number given back (0 when written).
 int32_t write_backup(std::string_view backup, std::string_view file, std::string_view text) {
-  const int32_t error = rt::save_file(backup, text, rt::permission_bits(file) | kOwnerReadWrite);
+  const int32_t error = rt::save_copy(backup, text, file);
   rt::raise(error);
   return error;
 }

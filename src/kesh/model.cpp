@@ -1100,14 +1100,20 @@ int32_t dialog_key(int32_t window, int32_t id, int32_t virtual_key) {
   if (answer != 0 || w == nullptr || w->shown == Shown::Hidden) return answer;
   const Object* button = nullptr;
   if (virtual_key == RETURN) {
-    // A push button with the focus is the one Enter presses, as it shows while it has the focus.
-    const Object* focused = id != 0 ? reachable_object(w, id) : nullptr;
-    button = focused != nullptr && is_push_button(*focused) ? focused : w->default_button();
+    button = enter_button(window, id);
   } else if (virtual_key == ESCAPE) {
     button = w->cancel_button();
   }
   if (button != nullptr) click(window, button->id);
   return answer;
+}
+
+const Object* enter_button(int32_t window, int32_t id) {
+  Window* w = model().window(window);
+  if (w == nullptr) return nullptr;
+  // A push button with the focus is the one Enter presses, as it shows while it has the focus.
+  const Object* focused = id != 0 ? reachable_object(w, id) : nullptr;
+  return focused != nullptr && is_push_button(*focused) ? focused : w->default_button();
 }
 
 int32_t next_in_group(int32_t window, int32_t id, bool forward) {

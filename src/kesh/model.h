@@ -487,6 +487,10 @@ int32_t key(int32_t window, int32_t id, int32_t virtual_key);
 // that closes or hides the window on the key (a test window, a dialog whose Escape cancels) is
 // thus not followed by a button press.
 int32_t dialog_key(int32_t window, int32_t id, int32_t virtual_key);
+// The push button Enter presses while the control `id` (0: the window itself) has the focus: that
+// control when it is a push button the person can reach, else the window's default button; null
+// when there is none. A back-end draws it as the default button.
+const Object* enter_button(int32_t window, int32_t id);
 // Whether a control takes a navigation or editing key itself (then the key reaches the window's
 // callback only through what the control does with it), as the standard controls do: an edit
 // its caret and deletion keys (a multi-line one every such key), a list or combo box the keys

@@ -474,6 +474,46 @@ int copy_attributes(const AttributeSource& from, int to) {
   return 0;
 }
 
+// The process's umask: what creating a file leaves out of the permission bits it asks for.
+mode_t current_umask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr)
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask & 0777);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// Gives the new file `fd`, which holds the text of the file `source` and only its owner may open
+// yet, the rights of `source` and no more (Replacement::begin_copy): the group of `source` when
+// this user may give it, and then its access ACL, or else no ACL at all (a folder's default ACL
+// gave it one). `mode` gets the permission bits it is to have once its bytes are written. 0, or
+// the error of an ACL the folder gave it that could not be taken away.
+int take_rights_of(const std::string& source, int fd, mode_t& mode) {
+  struct stat from {}, made {};
+  const bool there = ::stat(source.c_str(), &from) == 0 && ::fstat(fd, &made) == 0;
+  const bool group = there && (made.st_gid == from.st_gid || ::fchown(fd, static_cast<uid_t>(-1), from.st_gid) == 0);
+  std::string acl;
+  const bool has_acl =
+      there && read_attribute_bytes(acl, [&](char* p, std::size_t n) {
+        return ::getxattr(source.c_str(), ACCESS_ACL, p, n);
+      }) == 0 && !acl.empty();
+  const bool given = has_acl && group && ::fsetxattr(fd, ACCESS_ACL, acl.data(), acl.size(), 0) == 0;
+  if (!given && ::fremovexattr(fd, ACCESS_ACL) != 0 && errno != ENODATA && errno != ENOTSUP) return errno_or(EIO);
+  mode_t bits = there ? from.st_mode & 0777 : 0;
+  // Without the group of `source`, or without its ACL (whose mask the group bits are), the
+  // group's bits would give others than those `source` gives them to.
+  if (!group || (has_acl && !given)) bits &= 0707;
+  mode = (bits | 0600) & ~current_umask();
+  return 0;
+}
+
 // Reads the whole file from its start: 0 or the error.
 int read_from_start(int fd, std::string& out) {
   out.clear();
@@ -763,34 +803,46 @@ int write_in_place(int target, int source, const std::string& path, int mode) {
   return err;
 }
 
-// The kept copies the person took back into a window (take_kept_copy): the file each belongs to,
-// by its volume and number, with the copy and its record.
-struct TakenCopy {
+// The kept copies the person answered for: taken back into a window (take_kept_copy) or declined
+// (decline_kept_copy); the file each belongs to, by its volume and number, with the copy and its
+// record.
+struct AnsweredCopy {
   dev_t device;
   ino_t inode;
   KeptCopy kept;
+  bool taken;
 };
-std::mutex taken_lock;
-std::vector<TakenCopy>& taken_copies() {
-  static std::vector<TakenCopy> taken;
-  return taken;
+std::mutex answered_lock;
+std::vector<AnsweredCopy>& answered_copies() {
+  static std::vector<AnsweredCopy> answered;
+  return answered;
+}
+
+// Notes the person's answer about the copy, in place of any earlier one.
+void answer_kept_copy(const KeptCopy& kept, bool taken) {
+  struct stat st {};
+  if (::stat(kept.target.c_str(), &st) != 0) return;
+  const std::lock_guard<std::mutex> hold(answered_lock);
+  std::erase_if(answered_copies(), [&](const AnsweredCopy& a) { return a.kept.record == kept.record; });
+  answered_copies().push_back(AnsweredCopy{st.st_dev, st.st_ino, kept, taken});
 }
 
 // A save of the file (`device`, `inode`) finished: the old bytes taken back into it are saved, and
-// their copy and its record go.
+// their copy and its record go; a copy the person declined is offered no more (its record goes)
+// and stays where it is.
 void saved_over(dev_t device, ino_t inode) {
-  std::vector<KeptCopy> done;
+  std::vector<AnsweredCopy> done;
   {
-    const std::lock_guard<std::mutex> hold(taken_lock);
-    std::erase_if(taken_copies(), [&](const TakenCopy& t) {
-      if (t.device != device || t.inode != inode) return false;
-      done.push_back(t.kept);
+    const std::lock_guard<std::mutex> hold(answered_lock);
+    std::erase_if(answered_copies(), [&](const AnsweredCopy& a) {
+      if (a.device != device || a.inode != inode) return false;
+      done.push_back(a);
       return true;
     });
   }
-  for (const KeptCopy& kept : done) {
-    static_cast<void>(remove_synced(kept.copy));
-    static_cast<void>(remove_synced(kept.record));
+  for (const AnsweredCopy& a : done) {
+    if (a.taken) static_cast<void>(remove_synced(a.kept.copy));
+    static_cast<void>(remove_synced(a.kept.record));
   }
 }
 
@@ -834,11 +886,6 @@ int open_for_writing_in_place(const std::string& path, int& fd_out) {
 }
 }  // namespace
 
-bool has_access_acl(std::string_view name) {
-  const std::string path = native_path(name);
-  return !path.empty() && ::getxattr(path.c_str(), ACCESS_ACL, nullptr, 0) > 0;
-}
-
 void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 Replacement::~Replacement() {
@@ -854,7 +901,15 @@ void Replacement::release() {
 }
 
 int Replacement::begin(std::string_view target, File& file, int mode, int create_bits) {
-  return begin_native(native_path(target), file, mode, create_bits);
+  return start(native_path(target), file, mode, create_bits, {});
+}
+
+int Replacement::begin_native(std::string path, File& file, int mode, int create_bits) {
+  return start(std::move(path), file, mode, create_bits, {});
+}
+
+int Replacement::begin_copy(std::string_view target, std::string_view source, File& file) {
+  return start(native_path(target), file, KEEP_MODE, CREATE_BITS, native_path(source));
 }
 
 int Replacement::begin_in_place(File& file) {
@@ -866,7 +921,7 @@ int Replacement::begin_in_place(File& file) {
   return err;
 }
 
-int Replacement::begin_native(std::string path, File& file, int mode, int create_bits) {
+int Replacement::start(std::string path, File& file, int mode, int create_bits, std::string copy_of) {
   file.close();
   if (!temp_.empty()) static_cast<void>(remove_synced(temp_));
   release();
@@ -885,8 +940,11 @@ int Replacement::begin_native(std::string path, File& file, int mode, int create
   std::string_view base = last_component(target_);
   if (base.empty() || target_.back() == '/') return EISDIR;
   std::string folder = target_.substr(0, target_.size() - base.size());
-  bool set_mode = mode >= 0;
-  mode_t final_mode = set_mode ? static_cast<mode_t>(mode) & 07777 : 0;
+  // A copy of another file's text is made readable by its owner alone, until it has the rights of
+  // that file.
+  const bool copy = !copy_of.empty();
+  bool set_mode = mode >= 0 || copy;
+  mode_t final_mode = mode >= 0 ? static_cast<mode_t>(mode) & 07777 : 0;
   struct stat target {};
   const bool exists = ::stat(target_.c_str(), &target) == 0;
   if (exists) {
@@ -918,11 +976,19 @@ int Replacement::begin_native(std::string path, File& file, int mode, int create
       static_cast<void>(remove_synced(temp));
       return err;
     }
+    if (copy) {
+      if (const int err = take_rights_of(copy_of, fd, final_mode); err != 0) {
+        release();
+        ::close(fd);
+        static_cast<void>(remove_synced(temp));
+        return err;
+      }
+    }
     // The owner and group first (a change of owner clears the set-id bits the mode then gives),
     // then every access right and attribute the target has; where any cannot be given, the
     // target is written in place.
     struct stat made {};
-    if (exists && (::fstat(fd, &made) != 0 ||
+    if (!copy && exists && (::fstat(fd, &made) != 0 ||
                    ((made.st_uid != target.st_uid || made.st_gid != target.st_gid) &&
                     ::fchown(fd, target.st_uid, target.st_gid) != 0) ||
                    copy_attributes(AttributeSource{&target_}, fd) != 0)) {
@@ -1217,12 +1283,18 @@ std::vector<KeptCopy> kept_copies(const std::string& target) {
   return found;
 }
 
-void take_kept_copy(const KeptCopy& kept) {
-  struct stat st {};
-  if (::stat(kept.target.c_str(), &st) != 0) return;
-  const std::lock_guard<std::mutex> hold(taken_lock);
-  std::erase_if(taken_copies(), [&](const TakenCopy& t) { return t.kept.record == kept.record; });
-  taken_copies().push_back(TakenCopy{st.st_dev, st.st_ino, kept});
+void take_kept_copy(const KeptCopy& kept) { answer_kept_copy(kept, true); }
+
+void decline_kept_copy(const KeptCopy& kept) { answer_kept_copy(kept, false); }
+
+int discard_kept_copy(const KeptCopy& kept) {
+  {
+    const std::lock_guard<std::mutex> hold(answered_lock);
+    std::erase_if(answered_copies(), [&](const AnsweredCopy& a) { return a.kept.record == kept.record; });
+  }
+  if (int err = remove_synced(kept.copy); err != 0 && !is_not_found(err)) return err;
+  static_cast<void>(remove_synced(kept.record));
+  return 0;
 }
 
 }  // namespace os

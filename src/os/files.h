@@ -54,9 +54,6 @@ struct FileInfo {
 
 // What the name is (symbolic links followed; a dangling link is reported as a file).
 FileInfo file_info(std::string_view name);
-// Whether the file (symbolic links followed) carries an access ACL: its group permission bits are
-// then the ACL's mask, the most any named user or group gets, not the owning group's rights.
-bool has_access_acl(std::string_view name);
 
 struct FolderEntry {
   std::string name;
@@ -178,6 +175,15 @@ class Replacement {
   [[nodiscard]] int begin(std::string_view target, File& file, int mode = KEEP_MODE, int create_bits = CREATE_BITS);
   // The same for a POSIX path taken as it is (no drive or "\" mapping).
   [[nodiscard]] int begin_native(std::string path, File& file, int mode = KEEP_MODE, int create_bits = CREATE_BITS);
+  // The same for a file that holds the text of the file `source` (a backup of it): the temporary
+  // grants no one more than `source` does, whatever the target had and whatever its folder gives
+  // a new file (a default ACL, the group of a set-group-id folder). It takes the group of
+  // `source` when this user may give it, and then the access ACL of `source` too, or else no ACL;
+  // once its bytes are written it gets the permission bits of `source`, with the owner's read and
+  // write, less the umask, the group's left out when it could not take the group of `source` or
+  // lacks its ACL (whose mask they would be). Until then only its owner may open it. A `source`
+  // that is not there gives the owner's read and write alone.
+  [[nodiscard]] int begin_copy(std::string_view target, std::string_view source, File& file);
   // Syncs `file` and lets it take the target's place (or writes it over the target in place),
   // then closes it.
   [[nodiscard]] int commit(File& file);
@@ -187,6 +193,9 @@ class Replacement {
 
  private:
   void release();
+  // Begins a replacement of the target at `path`; `copy_of` names the file whose text it holds
+  // (begin_copy), empty for none.
+  int start(std::string path, File& file, int mode, int create_bits, std::string copy_of);
   // Opens and locks the existing target for writing in place and gives `file` a scratch file in
   // memory for the new bytes.
   int begin_in_place(File& file);
@@ -222,6 +231,14 @@ std::vector<KeptCopy> kept_copies(const std::string& target = {});
 // (the copy is offered again at the next start) until this program next saves that file whole,
 // and then go.
 void take_kept_copy(const KeptCopy& kept);
+// The person declined the copy's text and kept the copy: it stays, and is offered again at the
+// next start, until this program next saves that file whole; then its record goes and the copy
+// is left where it is, offered no more. The person's last answer about a copy is the one that
+// counts (take_kept_copy or this).
+void decline_kept_copy(const KeptCopy& kept);
+// The person discarded the copy: it goes, then its record (each synced). 0, or the error that
+// kept the copy (its record stays, and it is offered again).
+[[nodiscard]] int discard_kept_copy(const KeptCopy& kept);
 
 // Writes beyond the process's file-size limit fail with EFBIG (reported like a full disk) instead
 // of ending the program with SIGXFSZ. Called once at start-up.

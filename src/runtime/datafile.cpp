@@ -243,14 +243,6 @@ int32_t FILESIZE(std::string_view name) { return FILESIZEOF(name); }
 
 int32_t FILESIZE(const Value& name) { return name.is(Kind::String) ? FILESIZEOF(name.as_str()) : -1; }
 
-int permission_bits(std::string_view name) {
-  name = name_in_limit(name);
-  const os::FileInfo info = name.empty() ? os::FileInfo() : os::file_info(name);
-  if (!info.exists || info.is_folder) return os::CREATE_BITS;
-  const int bits = static_cast<int>(info.permissions);
-  return os::has_access_acl(name) ? bits & ~070 : bits;
-}
-
 bool DIRNORMALIZE(std::string_view name) {
   name = name_in_limit(name);
   if (name.empty()) return false;
@@ -338,7 +330,11 @@ int32_t FILESETSIZE(std::string_view name, int32_t size, bool zero_fill) {
   return now != size ? ERR_FILE_WRONG_SIZE : 0;
 }
 
-int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool append, int32_t start, int32_t count) {
+namespace {
+
+// FILECOPYBYTES; with `backup` the target is made a backup of the source (copy_as_backup).
+int32_t copy_bytes(std::string_view source, std::string_view target, bool append, int32_t start, int32_t count,
+                   bool backup) {
   source = name_in_limit(source);
   target = name_in_limit(target);
   int64_t source_size = -1;
@@ -362,7 +358,8 @@ int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool app
     const os::FileInfo source_info = in.info();
     const bool whole = start == 1 && count == -1 && source_info.exists;
     const int bits = whole ? static_cast<int>(source_info.permissions) : os::CREATE_BITS;
-    if (save.emplace(target, bits).error() != 0) return ERR_FILE_WRITE;
+    if ((backup ? save.emplace(target, SaveFile::CopyOf{source}) : save.emplace(target, bits)).error() != 0)
+      return ERR_FILE_WRITE;
   }
   os::File& out = appending ? appended : save->file().handle;
 
@@ -378,6 +375,16 @@ int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool app
   in.close();
   if (appending || err != 0) return err;  // a failed save is given up: the old target stays
   return save->commit() != 0 ? ERR_FILE_WRITE : 0;
+}
+
+}  // namespace
+
+int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool append, int32_t start, int32_t count) {
+  return copy_bytes(source, target, append, start, count, false);
+}
+
+int32_t copy_as_backup(std::string_view source, std::string_view target) {
+  return copy_bytes(source, target, false, 1, -1, true);
 }
 
 int32_t FILECOPYRANGE(std::string_view source, std::string_view target, int32_t source_start, int32_t count,
@@ -455,7 +462,11 @@ void BRACETEXT(Str& text) { text.assign("{" + text.str() + "}"); }
 
 // ---- Saving a whole file --------------------------------------------------------------------
 
-SaveFile::SaveFile(std::string_view name, int create_bits) {
+SaveFile::SaveFile(std::string_view name, int create_bits) { start(name, create_bits, nullptr); }
+
+SaveFile::SaveFile(std::string_view name, CopyOf copy) { start(name, os::CREATE_BITS, &copy); }
+
+void SaveFile::start(std::string_view name, int create_bits, const CopyOf* copy_of) {
   name = name_in_limit(name);
   if (name.empty()) {
     error_ = ERR_FILE_NAME;
@@ -465,7 +476,11 @@ SaveFile::SaveFile(std::string_view name, int create_bits) {
     error_ = ERR_FILE_NAME;
     return;
   }
-  if (FILELOCKEDTEST(name) || replacement_.begin(name, file_.handle, os::KEEP_MODE, create_bits) != 0) {
+  auto begin = [&] {
+    return copy_of != nullptr ? replacement_.begin_copy(name, name_in_limit(copy_of->source), file_.handle)
+                              : replacement_.begin(name, file_.handle, os::KEEP_MODE, create_bits);
+  };
+  if (FILELOCKEDTEST(name) || begin() != 0) {
     error_ = ERR_FILE_WRITE;
     return;
   }
@@ -497,14 +512,28 @@ void SaveFile::abandon() {
   file_ = DATAFILE{};
 }
 
-int32_t save_file(std::string_view name, std::string_view bytes, int create_bits) {
-  SaveFile save(name, create_bits);
+namespace {
+
+// Writes the bytes into the save begun and commits it: 0 or the error.
+int32_t write_and_commit(SaveFile& save, std::string_view bytes) {
   for (std::size_t done = 0; save.error() == 0 && done < bytes.size();) {
     int32_t n = static_cast<int32_t>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
     if (FILEWRITE(bytes.data() + done, n, save.file()) != 0) break;
     done += static_cast<std::size_t>(n);
   }
   return save.commit();
+}
+
+}  // namespace
+
+int32_t save_file(std::string_view name, std::string_view bytes, int create_bits) {
+  SaveFile save(name, create_bits);
+  return write_and_commit(save, bytes);
+}
+
+int32_t save_copy(std::string_view name, std::string_view bytes, std::string_view source) {
+  SaveFile save(name, SaveFile::CopyOf{source});
+  return write_and_commit(save, bytes);
 }
 
 }  // namespace rt

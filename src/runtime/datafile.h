@@ -122,6 +122,10 @@ int32_t FILESETSIZE(std::string_view name, int32_t size, bool zero_fill);
 // A whole copy (start 1, count -1) that makes the target gives it the source's permission bits
 // less the umask, as `cp` does (a copied program can be started); an existing target keeps its own.
 int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool append, int32_t start, int32_t count);
+// Copies the whole source to the target as a backup of it: the target grants no one more than
+// the source does (SaveFile::CopyOf), whatever its folder gives a new file. Errors as
+// FILECOPYBYTES.
+int32_t copy_as_backup(std::string_view source, std::string_view target);
 // Overwrites count bytes of an existing target from target_start with bytes of the source from
 // source_start; the range must lie inside both files. Errors 657 / 659 / 651 / 652 / 654.
 int32_t FILECOPYRANGE(std::string_view source, std::string_view target, int32_t source_start, int32_t count,
@@ -164,6 +168,12 @@ class SaveFile {
  public:
   // A new target is created with `create_bits` less the umask (os::Replacement).
   explicit SaveFile(std::string_view name, int create_bits = os::CREATE_BITS);
+  // A save of a file that holds the text of the file `source`: a backup of it, which grants no one
+  // more than `source` does (os::Replacement::begin_copy).
+  struct CopyOf {
+    std::string_view source;
+  };
+  SaveFile(std::string_view name, CopyOf copy);
   ~SaveFile();  // a save not committed leaves no trace
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
@@ -178,6 +188,10 @@ class SaveFile {
   void abandon();
 
  private:
+  // Begins the save of a new target made with `create_bits`, or of a copy of `copy_of` when it is
+  // given.
+  void start(std::string_view name, int create_bits, const CopyOf* copy_of);
+
   os::Replacement replacement_;
   DATAFILE file_;
   int32_t error_ = 0;
@@ -186,10 +200,9 @@ class SaveFile {
 // Saves bytes as the whole contents of a file (see SaveFile); the error number, 0 on success. A
 // new file is created with `create_bits` less the umask.
 int32_t save_file(std::string_view name, std::string_view bytes, int create_bits = os::CREATE_BITS);
-// The permission bits of a file (rwx for owner, group and others) that a new file holding its
-// bytes may take: without the group's when the file has an access ACL, whose mask they are then
-// (the new file has no ACL to hold the rights apart). What creating any file gives
-// (os::CREATE_BITS) when there is no such file.
-int permission_bits(std::string_view name);
+// Saves bytes as the whole contents of a file that holds the text of the file `source`, a backup
+// of it (SaveFile::CopyOf): whatever its folder gives a new file, it grants no one more than
+// `source` does. The error number, 0 on success.
+int32_t save_copy(std::string_view name, std::string_view bytes, std::string_view source);
 
 }  // namespace rt

@@ -204,15 +204,25 @@ std::string read_file_list(std::string_view pattern, int32_t flags) {
 
 // ---- Files ---------------------------------------------------------------------------------
 
-void COPYFILE(const Value& source, const Value& target) {
-  if (!strings_given({&source, &target})) return;
+namespace {
+
+// COPYFILE; with `backup` the target is made a backup of the source (copy_as_backup).
+void copy_file(std::string_view source, std::string_view target, bool backup) {
   // A source that is no file (missing, a folder) cannot be read: the copy fails, it is not empty.
-  int32_t err = !text_of(source).empty() && FILESIZE(text_of(source)) < 0
-                    ? ERR_FILE_READ
-                    : FILECOPYBYTES(text_of(source), text_of(target), false, 1, -1);
-  if (err == ERR_FILE_READ) note_unreadable(text_of(source));  // its box names the source and why
+  int32_t err = !source.empty() && FILESIZE(source) < 0 ? ERR_FILE_READ
+                : backup                                 ? copy_as_backup(source, target)
+                                                         : FILECOPYBYTES(source, target, false, 1, -1);
+  if (err == ERR_FILE_READ) note_unreadable(source);  // its box names the source and why
   raise(err);
 }
+
+}  // namespace
+
+void COPYFILE(const Value& source, const Value& target) {
+  if (strings_given({&source, &target})) copy_file(text_of(source), text_of(target), false);
+}
+
+void copy_to_backup(std::string_view source, std::string_view target) { copy_file(source, target, true); }
 
 void RENAMEFILE(const Value& old_name, const Value& new_name) {
   if (!strings_given({&old_name, &new_name})) return;

@@ -764,6 +764,35 @@ TEST_F(CrashSaves, EveryCutOffSaveIsOfferedNewestFirstWithItsTime) {
   EXPECT_TRUE(copies_on_disk().empty() && records().empty()) << "a copy or a record stayed";
 }
 
+// Discard deletes the copy and its record; a copy that cannot be deleted (its folder takes no
+// change) is named in a box, and it and its record stay to be offered again.
+TEST_F(CrashSaves, DiscardDeletesTheCopyOrSaysItCouldNot) {
+  const WritingPath save = writing_paths().front();
+  ASSERT_TRUE(cut_off(save));
+  const Cut cut = cut_state("App.cls");
+  const string file = work() + "/App.cls";
+  const string offer = "A save of '" + file + "' did not finish";
+  const string leave = "menu main file_exit\nanswer &Yes\n";
+  const string copy = copies_on_disk().at(0);
+
+  ASSERT_EQ(::chmod(work().c_str(), 0555), 0);
+  const test::IdeRun refused = ide.run("answer &Discard\nanswer OK\n" + leave, {}, {}, work());
+  ASSERT_EQ(::chmod(work().c_str(), 0755), 0);
+  EXPECT_EQ(refused.exit_code, 0) << refused.err << refused.box_text();
+  EXPECT_EQ(refused.count("The following copy could not be deleted:\\n\\n\t'" + copy + "'"), 1) << refused.box_text();
+  EXPECT_EQ(refused.count("Permission denied. It is offered again at the next start."), 1) << refused.box_text();
+  EXPECT_EQ(test::read_file(copy), cut.left.at(copy));
+  EXPECT_EQ(records().size(), 1u);
+
+  const test::IdeRun discarded = ide.run("answer &Discard\n" + leave, {}, {}, work());
+  EXPECT_EQ(discarded.exit_code, 0) << discarded.err << discarded.box_text();
+  EXPECT_EQ(discarded.count(offer), 1) << discarded.box_text();
+  EXPECT_TRUE(copies_on_disk().empty() && records().empty()) << "the copy or its record stayed";
+  EXPECT_EQ(test::read_file(file), cut.torn) << "the file changed";
+  const test::IdeRun after = ide.run(leave, {}, {}, work());
+  EXPECT_EQ(after.count(offer), 0) << after.box_text();
+}
+
 // Yes when the file whose save was cut off is gone: a box says so and names the copy, the
 // environment goes on with no file in the Code window, and the copy and its record stay, to be
 // offered again at the next start.

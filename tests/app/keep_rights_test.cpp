@@ -3,9 +3,14 @@
 // the settings file's write beside it, keep them, on the system's disk (ext4) and on a tmpfs; on
 // a file system that keeps neither (ramfs) the save goes on as ever. A file with an attribute the
 // user may read but not give to a new file is written in place, attribute and all. A folder whose
-// default ACL would give a new file more than the old one had gives the saved file nothing.
+// default ACL would give a new file more than the old one had gives the saved file nothing, and
+// no copy the environment makes of a file's text (its backups, the copy a restore keeps, the old
+// text a save in place keeps aside) lets anyone read it whom the file shuts out.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,28 +210,128 @@ TEST_F(KeepRights, ABackupGrantsNoMoreThanItsFile) {
   }
 }
 
-// A file with an ACL whose owning group has no rights: the group bits of its mode are the ACL's
-// mask (what the named user may), which a backup without the ACL would give the owning group.
-// The timer's backup gives the group nothing.
-TEST_F(KeepRights, ABackupOfAFileWithAnAclGivesItsGroupNothing) {
-  const string folder = user_folder("acl backups");
-  const string file = user_file(folder + "/shared.txt", "old text\n", 0660);
-  if (!test::set_acl(file, string("u:") + NAMED_USER + ":rw-,g::---,m::rw-")) GTEST_SKIP() << "no ACLs here";
-  ASSERT_EQ(stat_of(file).st_mode & 070, 060u) << "the mask shows as the group's bits";
-  const ::mode_t was = ::umask(022);
-  const test::IdeRun timer = ide.run("menu main file_open\nfile \"" + file +
-                                     "\"\ntype sdiedit . \"typed \"\nadvance 300000\nmenu main file_save\n"
-                                     "menu main file_exit\nanswer &Yes\n");
-  ::umask(was);
-  EXPECT_EQ(timer.exit_code, 0) << timer.err << timer.box_text();
-  std::vector<string> backups;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
-    const string name = e.path().string();
-    if (name.rfind(file + " (", 0) != 0) continue;
-    backups.push_back(name);
-    EXPECT_EQ(stat_of(name).st_mode & 07777, 0600u) << name;
+// Whether the user `uid` with the group `gid` alone may open the file for reading.
+bool readable_by(const string& file, uid_t uid, gid_t gid) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) ::_exit(2);
+    ::_exit(::open(file.c_str(), O_RDONLY | O_CLOEXEC) >= 0 ? 0 : 1);
   }
-  EXPECT_EQ(backups.size(), 1u);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "the reader of " << file << " could not be made";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Every copy the environment makes of a file's text grants no one more than the file does,
+// whatever its folder gives a new file: the timer's backup, the copy an Edit - Undo restore keeps
+// of the file, and the old text a save written in place keeps aside (stopped while it is kept).
+// Each is tried as users the file shuts out or lets in: one the folder's default ACL names, one
+// in the group of a set-group-id folder, one in the file's own group, one its ACL names.
+TEST_F(KeepRights, NoCopyOfAFilesTextGrantsMoreThanTheFile) {
+  constexpr gid_t FOLDER_GROUP = 4343, OTHER_GROUP = 4545;
+  struct Reader {
+    uid_t uid;
+    gid_t gid;
+  };
+  const Reader readers[] = {{4242, 4242}, {4242, FOLDER_GROUP}, {4343, 4343}, {4444, user.gid}, {4444, OTHER_GROUP}};
+  struct Case {
+    const char* name;
+    string folder_acl;  // the folder's default ACL
+    bool setgid;        // the folder is set-group-id, of FOLDER_GROUP
+    gid_t group;        // the file's group (the user's own, or one the user is not in)
+    string file_acl;    // the file's own ACL
+    const Reader* named;  // a reader the file's ACL lets read it, who may read its copies too
+  };
+  const Case cases[] = {
+      {"the folder's default ACL names a user", "u:4242:rw-", false, user.gid, "", nullptr},
+      {"a set-group-id folder of another group", "", true, user.gid, "", nullptr},
+      {"the file's own ACL, the folder's default ACL naming another", "u:4343:rw-", false, user.gid,
+       "u:4242:r--,g::---,m::r--", &readers[0]},
+      {"a set-group-id folder, the file of a group the user is not in", "", true, OTHER_GROUP, "", nullptr},
+  };
+  const string old_stamp = " (2005-01-31 12-00-00).bak";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The file was there before its folder was given its default ACL or group.
+    const string folder = user_folder(c.name);
+    const string file = user_file(folder + "/Note.txt", "old text\n", 0640);
+    ASSERT_EQ(::chown(file.c_str(), user.uid, c.group), 0);
+    if (!c.file_acl.empty() && !test::set_acl(file, c.file_acl)) GTEST_SKIP() << "no ACLs here";
+    if (!c.folder_acl.empty()) {
+      ASSERT_TRUE(test::set_acl(folder, c.folder_acl, true));
+    }
+    if (c.setgid) {
+      ASSERT_EQ(::chown(folder.c_str(), user.uid, FOLDER_GROUP), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+    }
+    ASSERT_EQ(test::acl_of(file).find("user:4343"), string::npos) << "the folder gave the file its ACL";
+    // Each copy: no reader the file shuts out reads it; a backup keeps the file's ACL (the old
+    // text kept aside is its owner's alone).
+    auto check = [&](const string& copy, const string& what, bool backup = true) {
+      for (const Reader& r : readers) {
+        if (readable_by(file, r.uid, r.gid)) continue;
+        EXPECT_FALSE(readable_by(copy, r.uid, r.gid))
+            << what << " " << copy << " is readable by " << r.uid << ":" << r.gid << "\n" << test::acl_of(copy);
+      }
+      if (backup && c.named != nullptr) {
+        EXPECT_TRUE(readable_by(copy, c.named->uid, c.named->gid)) << what << " lost the file's ACL\n" << test::acl_of(copy);
+      }
+    };
+    auto new_backups = [&] {
+      std::vector<string> found;
+      for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        const string name = e.path().string();
+        if (name.rfind(file + " (", 0) == 0 && name != file + old_stamp) found.push_back(name);
+      }
+      return found;
+    };
+    const ::mode_t was = ::umask(022);
+    const test::IdeRun timer = ide.run("menu main file_open\nfile \"" + file +
+                                       "\"\ntype sdiedit . \"typed \"\nadvance 300000\nmenu main file_exit\nanswer &Yes\n");
+    EXPECT_EQ(timer.exit_code, 0) << timer.err << timer.box_text();
+    std::vector<string> backups = new_backups();
+    EXPECT_EQ(backups.size(), 1u);
+    for (const string& backup : backups) {
+      check(backup, "the timer's backup");
+      fs::remove(backup);
+    }
+    user_file(file + old_stamp, "restored text\n", 0600);
+    const test::IdeRun restore = ide.run("menu main file_open\nfile \"" + file +
+                                         "\"\nmenu main edit_undo_01(2)\nclick undodlg pushbutton1\n"
+                                         "menu main file_exit\nanswer &Yes\n");
+    EXPECT_EQ(restore.exit_code, 0) << restore.err << restore.box_text();
+    EXPECT_EQ(test::read_file(file), "restored text\n");
+    backups = new_backups();
+    EXPECT_EQ(backups.size(), 1u);
+    for (const string& backup : backups) {
+      EXPECT_EQ(test::read_file(backup), "old text\n");
+      check(backup, "the restore's copy of the file");
+    }
+    // A save written in place (the file has a second name), stopped at each step in turn until
+    // the old text is whole in its copy.
+    fs::create_hard_link(file, folder + "/Second");
+    bool seen = false;
+    for (int step = 1; step < 100 && !seen; ++step) {
+      const string at = std::to_string(step);
+      const test::IdeRun stopped = ide.run("menu main file_open\nfile \"" + file +
+                                               "\"\ntype sdiedit . \"new \"\nmenu main file_save\nmenu main file_exit\n"
+                                               "answer &Yes\n",
+                                           {}, {{"IDE_STOP_AT_STEP", at.c_str()}});
+      if (stopped.exit_code == 0) break;
+      for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".kept" && test::read_file(e.path().string()) == "restored text\n") {
+          seen = true;
+          check(e.path().string(), "the old text kept aside", false);
+        }
+    }
+    ::umask(was);
+    EXPECT_TRUE(seen) << "no stop left the old text kept beside the file";
+    // What the stops left is offered at no later start.
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+      if (e.path().extension() == ".kept") fs::remove(e.path());
+    fs::remove_all(ide.places().home() + "/.local/state/quendrel");
+  }
 }
 
 }  // namespace

@@ -201,6 +201,79 @@ TEST(Replacement, CommitReplacesAbandonKeeps) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.dir()), std::filesystem::directory_iterator()), 1);
 }
 
+// A file that holds another file's text (a backup of it) takes that file's rights and no more,
+// whatever its folder gives a new file: the file's group and ACL, else no ACL at all; its bits
+// with the owner's read and write, less the umask, the group's left out where the ACL could not
+// go with them (a volume that keeps none). A file that is not there gives the owner alone.
+TEST(Replacement, ACopyTakesTheRightsOfTheFileItCopiesAndNoMore) {
+  TempFolder tmp;
+  struct Case {
+    const char* name;
+    std::string folder_acl;  // the copy's folder's default ACL
+    bool ramfs;              // the copy's folder keeps no ACLs
+    bool setgid;             // the copy's folder is set-group-id, of group 4343
+    mode_t mode;             // the source's, 0 when there is none
+    std::string acl;         // the source's own ACL
+    mode_t copy_mode;
+    bool copy_has_acl;       // the copy's ACL is the source's (else it has none)
+  };
+  const Case cases[] = {
+      {"a folder's default ACL", "u:4242:rw-", false, false, 0640, "", 0640, false},
+      {"the file's own ACL", "u:4343:rw-", false, false, 0640, "u:4242:r--,g::---,m::r--", 0640, true},
+      {"a volume that keeps no ACLs", "", true, false, 0660, "u:4242:rw-,m::rw-", 0600, false},
+      {"a set-group-id folder", "", false, true, 0664, "", 0644, false},
+      {"no file", "u:4242:rw-", false, false, 0, "", 0600, false},
+  };
+  const mode_t was = ::umask(022);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = tmp.write(std::string(c.name) + ".txt", "text");
+    if (c.mode == 0) {
+      std::filesystem::remove(source);
+    } else {
+      ASSERT_EQ(::chmod(source.c_str(), c.mode), 0);
+    }
+    if (!c.acl.empty()) {
+      ASSERT_TRUE(test::set_acl(source, c.acl));
+    }
+    const std::string folder = tmp.make_folder(std::string("copies of ") + c.name);
+    test::Mount mount;
+    if (c.ramfs) {
+      ASSERT_TRUE(test::Mount::ramfs(mount, folder)) << std::strerror(errno);
+    }
+    if (c.setgid) {
+      ASSERT_EQ(::chown(folder.c_str(), 0, 4343), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+    }
+    if (!c.folder_acl.empty()) {
+      ASSERT_TRUE(test::set_acl(folder, c.folder_acl, true));
+    }
+    const std::string copy = folder + "/copy.bak";
+    os::Replacement r;
+    os::File f;
+    ASSERT_EQ(r.begin_copy(copy, source, f), 0);
+    int64_t written = 0;
+    ASSERT_EQ(f.write("text", 4, written), 0);
+    ASSERT_EQ(r.commit(f), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.copy_mode);
+    if (c.mode != 0) {
+      struct stat of {};
+      ASSERT_EQ(::stat(source.c_str(), &of), 0);
+      EXPECT_EQ(st.st_gid, of.st_gid) << "the copy has another group than the file";
+    }
+    const std::string acl = test::acl_of(copy);
+    if (c.copy_has_acl) {
+      EXPECT_EQ(acl, test::acl_of(source));
+    } else {
+      EXPECT_EQ(acl.find("user:4"), std::string::npos) << acl;
+      EXPECT_EQ(acl.find("mask"), std::string::npos) << acl;
+    }
+  }
+  ::umask(was);
+}
+
 // Temporaries that a replacement left behind (its program ended half-way) are removed when the
 // next replacement of the target begins; one that a running replacement holds, names of another
 // form and a link of the same form are kept.

@@ -12,7 +12,8 @@
 //     the windows' own rows);
 //   - Escape closes a modal window, and the tool windows whose Escape closes them;
 //   - Enter presses the push button that has the focus, and the default button when no push
-//     button has it;
+//     button has it; as the window opens, the one button drawn as the default (the push button
+//     with the focus is drawn so, else the default button);
 //   - in each list (list box or icon list) that is shown, enabled and holds items, End goes to
 //     the last row and Home to the first, PageDown and PageUp a page from where the list is, with
 //     no row chosen (when the window shows the list so) and with a row chosen: PageDown with no
@@ -393,6 +394,22 @@ void disabled_look(Person& p, Window w, const Shown& s) {
   }
 }
 
+// Whether the push button is drawn as the default one (or with the focus mark, which looks the
+// same): its frame is drawn in the highlight's blue, where other buttons' frames are grey.
+bool drawn_as_default(Person& p, Window w, const Shown& s, const Control& c) {
+  const XRect r = on_screen(p, w, s, c);
+  if (r.width < 8 || r.height < 8) return false;
+  // The frame's rows and columns at the button's edges, where no caption or picture is drawn.
+  size_t blue = 0;
+  for (const XRect& edge : {XRect{r.x, r.y, r.width, 2}, XRect{r.x, r.y + r.height - 2, r.width, 2},
+                            XRect{r.x, r.y, 2, r.height}, XRect{r.x + r.width - 2, r.y, 2, r.height}})
+    for (uint32_t px : p.x.pixels(w, edge)) {
+      const int red = static_cast<int>(px >> 16 & 0xFF), blue_part = static_cast<int>(px & 0xFF);
+      blue += blue_part >= red + 40 ? 1 : 0;
+    }
+  return blue >= static_cast<size_t>(r.width);
+}
+
 // Tab round the window and back with Shift+Tab, from the stop the first Tab goes to.
 void tab_round(Person& p, Window w, const Shown& s) {
   const std::vector<size_t> stops = s.stops();
@@ -744,6 +761,38 @@ std::vector<PersonRow> rows_of(const Opening& o, const test::TempDir& dir, bool 
                     }
                     close_window(p, name);
                   });
+  // Enter as the window opens, before any other key: it presses the button drawn as the default,
+  // the only one drawn so.
+  closing_row(name + ": Enter as it opens presses the button drawn as the default",
+              [name, defined](Person& p) {
+                const Window w = p.window(name);
+                ASSERT_NE(w, 0u) << name << " did not show";
+                const Shown s = shown_of(p.printed, name, defined);
+                const bool buttons = std::any_of(s.controls.begin(), s.controls.end(),
+                                                 [](const Control& c) { return c.push() && c.reachable(); });
+                if (!buttons) {
+                  close_window(p, name);
+                  return;
+                }
+                // The look once the program knows where the focus is in the window: the window
+                // draws the button Enter presses before the program hears of the focus.
+                EXPECT_TRUE(XInput::until([&] {
+                  p.catch_up();
+                  return p.focused.rfind(s.window + " ", 0) == 0;
+                }, KEY_MS)) << "the focus is not in " << name << " but on " << p.focused;
+                std::vector<std::string> drawn;
+                for (const Control& c : s.controls)
+                  if (c.push() && c.reachable() && drawn_as_default(p, w, s, c)) drawn.push_back(c.label);
+                EXPECT_LE(drawn.size(), 1u) << name << ": more than one button is drawn as the default";
+                const std::vector<Window> before = p.x.stacking();
+                if (drawn.size() == 1 && kEnterIsTheWindows.count(name) == 0) {
+                  p.key(w, "Return");
+                  EXPECT_EQ(p.next("command", KEY_MS), s.window + " " + drawn[0])
+                      << "Enter as " << name << " opens, with the focus on " << p.focused;
+                  clean_up(p, before, name);
+                }
+                close_window(p, name);
+              });
   // Enter with the focus on a control that is no push button (and takes no Enter itself).
   closing_row(name + ": Enter presses the default button when no push button has the focus",
                   [name, defined](Person& p) {

@@ -1,5 +1,6 @@
 // The old text of a file whose save was cut off half-way, as a person meets it on a real X
-// server: the next start asks, and No leaves the question for the start after it; Yes opens the
+// server: the next start asks, and No leaves the question for the start after it, until the file
+// is saved whole; Discard deletes the copy; Yes opens the
 // file itself with its old text as the Code window's unsaved change, and Ctrl+S writes that text
 // back over the file in place (its second name keeps it) and takes the copy away. A program named
 // on the command line, or handed over by a second start while the question is up, opens as well:
@@ -177,6 +178,42 @@ TEST_F(KeptCopyInRealWindows, NoAsksAgainNextTimeAndYesThenSaveGivesTheFileItsOl
   EXPECT_EQ(fs::hard_link_count(file), 2u);
   EXPECT_TRUE(fs::is_empty(state)) << "the record stayed";
   for (const fs::directory_entry& e : fs::directory_iterator(work)) EXPECT_NE(e.path().extension(), ".kept") << e.path();
+}
+
+// No keeps the copy until the file is saved whole: the file opened and saved after it, the copy
+// stays where it is and no later start asks again. Discard deletes the copy and its record at
+// once: no later start asks either, and the file stays as the cut left it.
+TEST_F(KeptCopyInRealWindows, NoThenASaveOrDiscardSettlesTheQuestion) {
+  const string mark = dir.file("person");
+  const string copy = [&] {
+    for (const auto& [path, bytes] : left)
+      if (path.ends_with(".kept")) return path;
+    return string();
+  }();
+  ASSERT_FALSE(copy.empty()) << "the cut-off save left no copy beside the file";
+
+  const Window declined = start("person " + mark + "\nmenu main file_open\nfile \"" + file +
+                                "\"\nanswer &No\ntype sdiedit . \"' mine\\n\"\nmenu main file_save\n" + quit);
+  answer(declined, "alt+n");
+  if (reached(mark)) fs::remove(mark);
+  EXPECT_EQ(finish().count(offer), 2) << "asked at the start and at the open";
+  EXPECT_TRUE(test::read_file(file).starts_with("' mine\n")) << "the file was not saved";
+  EXPECT_TRUE(fs::is_empty(state)) << "the record of the copy declined stayed after the save";
+  EXPECT_EQ(test::read_file(copy), left.at(copy)) << "No kept no copy";
+  const test::IdeRun after_save = ide.run(quit, {}, {}, work);
+  EXPECT_EQ(after_save.count(offer), 0) << after_save.box_text();
+
+  fs::remove(copy);
+  as_left();
+  const Window discarded = start("person " + mark + "\n" + quit);
+  answer(discarded, "alt+d");
+  if (reached(mark)) fs::remove(mark);
+  EXPECT_EQ(finish().count(offer), 1);
+  EXPECT_TRUE(fs::is_empty(state)) << "the record of the copy discarded stayed";
+  EXPECT_FALSE(fs::exists(copy)) << "Discard left the copy";
+  EXPECT_EQ(test::read_file(file), left.at(file)) << "Discard changed the file";
+  const test::IdeRun after_discard = ide.run(quit, {}, {}, work);
+  EXPECT_EQ(after_discard.count(offer), 0) << after_discard.box_text();
 }
 
 TEST_F(KeptCopyInRealWindows, YesWithAProgramOnTheCommandLineOrHandedOverOpensBoth) {

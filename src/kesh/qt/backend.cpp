@@ -234,6 +234,13 @@ class QtBackend::Input : public QObject {
       follow_press(static_cast<QMouseEvent*>(e));
       return false;
     }
+    // The push button Enter presses is drawn as the default as soon as the focus moves.
+    if (type == QEvent::FocusIn) {
+      if (auto* widget = qobject_cast<QWidget*>(object))
+        for (auto& [handle, view] : backend_.windows_)
+          if (view->frame() == widget->window()) view->show_enter_button();
+      return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress && type != QEvent::KeyRelease)
       return false;
@@ -574,6 +581,8 @@ void QtBackend::release_held() {
 }
 
 void QtBackend::follow_focus() {
+  // The push button Enter presses follows the focus, also where it went nowhere.
+  for (auto& [handle, view] : windows_) view->show_enter_button();
   QWidget* now = QApplication::focusWidget();
   if (now == nullptr) return;
   for (auto& [handle, view] : windows_)

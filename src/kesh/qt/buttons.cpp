@@ -84,7 +84,7 @@ class PushButtonView : public ButtonView {
  public:
   PushButtonView(WindowView& window, const Object& o, QPushButton* button, bool pictured)
       : ButtonView(window, o, button), push_(button), pictured_(pictured) {
-    push_->setDefault(parse_bool(o.property("DEFAULT")).value_or(false));
+    // Which button is drawn as the default is the window's to say (WindowView::show_enter_button).
     push_->setAutoDefault(false);
   }
 

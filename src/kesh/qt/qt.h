@@ -358,6 +358,10 @@ class WindowView {
   void lay_out();
   bool act(const Action& action, const Object& o);
   MenuBar* menu_bar() const { return menu_.get(); }
+  // Draws as the default button the push button Enter presses (input::enter_button) where the
+  // window's keyboard focus is now, and no other: the focused push button, else the window's
+  // default one. Called as the focus moves, and as a control changes its state or look.
+  void show_enter_button();
 
   // The drawing surface: what StartGraph and the drawing routines painted.
   struct Canvas {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
@@ -129,8 +130,22 @@ WindowView::WindowView(QtBackend& backend, const Window& w) : backend_(backend),
     views_.push_back(std::move(view));
   }
   show_geometry(w);
+  show_enter_button();
   if (!w.user_enabled || !w.self.enabled) frame_->setEnabled(false);
   if (w.visible()) show_window(w);
+}
+
+void WindowView::show_enter_button() {
+  const View* focused = frame_->focusWidget() != nullptr ? view_of(frame_->focusWidget()) : nullptr;
+  const Object* button = input::enter_button(handle_, focused != nullptr ? focused->id() : 0);
+  for (const std::unique_ptr<View>& v : views_) {
+    auto* push = qobject_cast<QPushButton*>(v->widget());
+    const bool drawn = button != nullptr && button->id == v->id();
+    if (push == nullptr || push->isDefault() == drawn) continue;
+    push->setDefault(drawn);
+    // Drawn now, before the model hears where the focus went: Enter and the look agree at once.
+    push->repaint();
+  }
 }
 
 WindowView::~WindowView() {
@@ -317,6 +332,8 @@ void WindowView::changed(const Window& w, const Object& o, Change what) {
   }
   if (o.role == Role::Control) {
     if (View* v = view(o.id)) v->show(w, o, what);
+    // A button enabled, disabled, shown, hidden or made the default changes the one Enter presses.
+    if (what == CHANGE_STATE || what == CHANGE_LOOK) show_enter_button();
     return;
   }
   switch (what) {
