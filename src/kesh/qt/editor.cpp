@@ -367,6 +367,9 @@ class EditorView : public View {
       if ((updated & QsciScintillaBase::SC_UPDATE_SELECTION) != 0) selection_moved();
     });
     QObject::connect(sci, &QsciScintillaBase::SCN_STYLENEEDED, sci, [this](int end) { style_to(end); });
+    QObject::connect(sci, &QsciScintillaBase::SCN_CHARADDED, sci, [this](int c) {
+      if (c == '\r' || c == '\n') indent_new_line();
+    });
     // A double click is the window's (the Error window jumps to the error's line): it is
     // reported with the caret where its first click put it, which the editor may not have
     // reported yet, and the editor then selects the word as usual.
@@ -461,7 +464,6 @@ class EditorView : public View {
     if (restyled || !same_flags) {
       // The line numbers' margin is measured in the font just set.
       sci_->setReadOnly((o.flags & READONLY) != 0);
-      sci_->setAutoIndent((o.flags & AUTOINDENT) != 0);
       number_digits_ = 0;
       if ((o.flags & NUMBERBAR) != 0) {
         sci_->setMarginType(0, QsciScintilla::NumberMargin);
@@ -609,6 +611,43 @@ class EditorView : public View {
       backend().report_edit(handle(), 0, position + 1, length, std::string());
     if ((type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0)
       backend().report_edit(handle(), 0, position + 1, 0, std::string(text != nullptr ? text : "", static_cast<std::size_t>(length)));
+  }
+
+  // Auto-indent: the line Enter began starts with the blanks and TABs that start the line above
+  // it that is not empty, byte for byte, in place of those it started with (the editor's own
+  // would count them as columns and write them as TABs and blanks). A line above without
+  // indentation leaves the new line as it is.
+  void indent_new_line() {
+    if ((flags_ & AUTOINDENT) == 0 || backend().applying()) return;
+    const long caret = sci_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    if (caret != sci_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR)) return;
+    const auto position = [&](int message, long line) { return sci_->SendScintilla(message, static_cast<unsigned long>(line)); };
+    const long line = sci_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caret);
+    long above = line - 1;
+    while (above >= 0 && position(QsciScintillaBase::SCI_GETLINEENDPOSITION, above) ==
+                             position(QsciScintillaBase::SCI_POSITIONFROMLINE, above))
+      --above;
+    if (above < 0) return;
+    const std::string_view text = document();
+    const auto indentation = [&](long of) {
+      const auto from = static_cast<std::size_t>(position(QsciScintillaBase::SCI_POSITIONFROMLINE, of));
+      const auto end = static_cast<std::size_t>(position(QsciScintillaBase::SCI_GETLINEENDPOSITION, of));
+      std::size_t to = from;
+      while (to < end && (text[to] == ' ' || text[to] == '\t')) ++to;
+      return std::pair<std::size_t, std::size_t>{from, to};
+    };
+    const auto [above_from, above_to] = indentation(above);
+    const auto [from, to] = indentation(line);
+    const std::string_view want = text.substr(above_from, above_to - above_from);
+    if (want.empty() || want == text.substr(from, to - from)) return;
+    const std::string put(want);
+    sci_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<long>(from), static_cast<long>(to));
+    sci_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(put.size()), put.c_str());
+    // A caret in the old indentation goes to the end of the new one; one after it keeps its place
+    // in the line.
+    const auto at = static_cast<std::size_t>(caret);
+    const std::size_t now = at <= to ? from + put.size() : at - (to - from) + put.size();
+    sci_->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<long>(now));
   }
 
   // The editor's anchor and caret (from 0).
