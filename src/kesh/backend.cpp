@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kesh/headless/headless.h"
+#include "kesh/wait_look.h"
 #include "os/exit_files.h"
 
 namespace kesh {
@@ -80,5 +81,7 @@ bool backend_chosen() { return current() != nullptr; }
 void register_backend(const char* name, BackendFactory factory, bool (*usable)()) {
   registry().push_back(Registered{name, factory, usable});
 }
+
+void drop_input_of_wait() { backend().drop_input(); }
 
 }  // namespace kesh

@@ -177,6 +177,9 @@ class Backend {
   // Shows what waits to be shown, and takes in, and queues as input, everything the window
   // system sent until now (what the person did before this call), without waiting for more.
   virtual void settle() {}
+  // Takes in the person's input that the window system sent until now and drops it, with the
+  // input held back for later (drop_input_of_wait, wait_look.h).
+  virtual void drop_input() {}
   // Does a user action of the test driver (driver.h) through the display's own controls, as a
   // person would, and reports it as such; false leaves it to the driver, which reports it
   // through kesh::input itself. `window` and `id` name the object the action is for.

@@ -97,6 +97,8 @@ bool wait_modally(os::Child& child, int64_t deadline) {
   const bool ended = wait_dispatching(child, hourglass, deadline);
 
   if (previous_cursor != 0) kesh::set_cursor(previous_cursor);
+  // What the person did while the windows took no input is not done now either.
+  kesh::drop_input_of_wait();
   ENABLETHREADWINDOWS(disabled);
   if (focused != 0 && kesh::is_window(focused) != 0 && kesh::is_child(owner, focused) != 0 &&
       kesh::is_window_enabled(focused) != 0)

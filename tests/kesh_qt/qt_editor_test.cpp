@@ -214,7 +214,16 @@ TEST_F(QtEditorTest, TheFontColoursAndShownFlagsReachTheEditorWhateverElseChange
 
   SetFlags("sdiedit", 0x1000 | 0x4000 | 0x20);  // a bit the editor does not show, and auto-indent
   EXPECT_EQ(numbers, sci->marginWidth(0));
-  EXPECT_TRUE(sci->autoIndent());
+  // Enter at the end of the comment line starts the new line with its four blanks.
+  auto enter_at = [&](std::size_t at) {
+    sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
+    test::qt_input::key(sci, Qt::Key_Return);
+    settle();
+  };
+  std::string typed = SOURCE;
+  const std::size_t comment_end = find("\n    Write"), function_end = find("\n    // says");
+  enter_at(comment_end);
+  EXPECT_EQ(typed.insert(comment_end, "\n    "), document());
   sci->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
   EXPECT_EQ((Look{0xFF0000, true, false}), at(find("class")));
 
@@ -227,7 +236,8 @@ TEST_F(QtEditorTest, TheFontColoursAndShownFlagsReachTheEditorWhateverElseChange
 
   SetFlags("sdiedit", 0x4000);
   EXPECT_EQ(0, sci->marginWidth(0));
-  EXPECT_FALSE(sci->autoIndent());
+  enter_at(function_end);  // after "  function Greet": not indented now
+  EXPECT_EQ(typed.insert(function_end, "\n"), document());
   EXPECT_EQ(0x00FFFF, back_of(keyword));
 }
 

@@ -8,6 +8,10 @@
 // Edit - Paste does); Ctrl+Z
 // takes an Edit menu command back whole; and keys pressed at once after the person opened a file
 // all count.
+//
+// And the word keys and the double click on single-byte accents: Ctrl with Left and Right (with
+// Shift too), BackSpace and Delete, and a double click take a word that holds bytes of a
+// single-byte system (No<EB>l) whole, as they take the same word in UTF-8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +101,62 @@ std::pair<int, int> first_line_start() { return {2, 3}; }
 std::pair<int, int> last_line_end(Person& p, Window code) {
   const test::XRect g = p.x.geometry(code);
   return {g.width - 40, g.height - 40};
+}
+
+TEST(CodeWindowEditing, WordKeysTakeASingleByteSystemsAccentsAsLetters) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
+    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
+  // A double click on the first character of the text, and at the end of its last line (two rows
+  // after each other click at different points: clicks at one point would make a triple click).
+  auto double_click_at_start = [](Person& p) {
+    const auto [x, y] = first_line_start();
+    p.x.double_click(p.window("sdiedit"), x + 2, y);
+    EXPECT_TRUE(p.x.settle());
+  };
+  auto double_click_at_end = [](Person& p) {
+    const Window code = p.window("sdiedit");
+    const auto [x, y] = last_line_end(p, code);
+    p.x.double_click(code, x, y);
+    EXPECT_TRUE(p.x.settle());
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::function<void(Person&)> act;  // then "X" typed
+    std::string saved;
+  };
+  const std::string mixed = "caf\xE9 cr\xC3\xA8me br\xFBl\xE9" "e";
+  const std::vector<Case> cases = {
+      {"Shift+Ctrl+Left at the end of No<EB>l selects the word", "No\xEBl", keys({"ctrl+End", "ctrl+shift+Left"}), "X"},
+      {"Shift+Ctrl+Left at the end of the word in UTF-8", "No\xC3\xABl", keys({"ctrl+End", "ctrl+shift+Left"}), "X"},
+      {"Shift+Ctrl+Left over a word of both", "x = d\xE9j\xC3\xA0", keys({"ctrl+End", "ctrl+shift+Left"}), "x = X"},
+      {"Ctrl+Left at the end of a word that starts with an accent", "x \xC9t\xE9", keys({"ctrl+End", "ctrl+Left"}),
+       "x X\xC9t\xE9"},
+      {"Ctrl+Right twice over Latin-1 and UTF-8 words", mixed, keys({"ctrl+Home", "ctrl+Right", "ctrl+Right"}),
+       "caf\xE9 cr\xC3\xA8me Xbr\xFBl\xE9" "e"},
+      {"Shift+Ctrl+Right selects a word and the blank after it", "\xE9l\xE8ve = 1", keys({"ctrl+Home", "ctrl+shift+Right"}),
+       "X= 1"},
+      {"Ctrl+BackSpace deletes the word before the caret", "abc \xE9t\xE9", keys({"ctrl+End", "ctrl+BackSpace"}), "abc X"},
+      {"Ctrl+Delete deletes the word after the caret", "\xC9t\xE9 next", keys({"ctrl+Home", "ctrl+Delete"}), "Xnext"},
+      {"A double click on a word that starts with an accent", "\xE9t\xE9 one", double_click_at_start, "X one"},
+      {"A double click at the end of a word of both", "one \xC3\xA9t\xE9", double_click_at_end, "one X"},
+      {"A double click on a word with an accent inside", "d\xE9j\xE0 one", double_click_at_start, "X one"},
+  };
+  std::vector<PersonRow> rows;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string file = s.dir.file("words" + std::to_string(i) + ".txt");
+    test::write_file(file, c.text);
+    rows.push_back({c.name, open(file),
+                    [act = c.act](Person& p) {
+                      act(p);
+                      EXPECT_TRUE(p.x.type("X"));
+                    },
+                    kSave, holds(file, c.saved)});
+  }
+  s.run("", rows, "menu main file_exit\nanswer &Yes\n");
 }
 
 TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {

@@ -5,7 +5,9 @@
 //
 // And the lines a person types: Enter, its new line indented like the one above, and the editor's
 // own line command (Ctrl+D, the line duplicated) end a line as the class's own lines end, and in
-// CR LF in a new class; File - Save writes the lines the class came with as they were.
+// CR LF in a new class; File - Save writes the lines the class came with as they were. With
+// auto-indent on, the line Enter begins starts with the very blanks and TABs of the line above
+// (the nearest that is not empty), however many and however mixed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +143,54 @@ TEST(CodeWindow, TypedLinesEndAsTheClassesOwnLinesEndAndInCrLfInANewClass) {
        },
        save + "file " + fresh + "\n", saved_as(fresh, "Quendrel class Fresh\r\n\r\nEnd class\r\n")},
   };
+  s.run("", rows, "menu main file_exit\nanswer &Yes\n");
+}
+
+TEST(CodeWindow, AutoIndentCopiesTheBlanksAndTabsOfTheLineAbove) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", "AutoIndentOn", "1");
+  struct Case {
+    const char* name;
+    std::string text;                // the file, the caret put at its end
+    std::vector<std::string> keys;  // then pressed, a text typed as "type:TEXT"
+    std::string saved;
+  };
+  const std::vector<Case> cases = {
+      {"eight blanks", "        x = 1", {"Return", "type:y"}, "        x = 1\r\n        y"},
+      {"nine blanks", "         x", {"Return", "type:y"}, "         x\r\n         y"},
+      {"sixteen blanks", "                x", {"Return", "type:y"}, "                x\r\n                y"},
+      {"three blanks", "   x", {"Return", "type:y"}, "   x\r\n   y"},
+      {"a TAB", "\tx", {"Return", "type:y"}, "\tx\r\n\ty"},
+      {"two TABs", "\t\tx", {"Return", "type:y"}, "\t\tx\r\n\t\ty"},
+      {"a TAB and four blanks", "\t    x", {"Return", "type:y"}, "\t    x\r\n\t    y"},
+      {"four blanks and a TAB", "    \tx", {"Return", "type:y"}, "    \tx\r\n    \ty"},
+      {"blanks and TABs mixed", "  \t  \t x", {"Return", "type:y"}, "  \t  \t x\r\n  \t  \t y"},
+      {"LF lines, under an empty line", "        x\n", {"Return", "type:y"}, "        x\n\n        y"},
+      {"Enter before blanks in a line", "        a    b", {"Left", "Left", "Left", "Left", "Left", "Return"},
+       "        a\r\n        b"},
+      {"Enter twice", "\t  x", {"Return", "Return", "type:y"}, "\t  x\r\n\t  \r\n\t  y"},
+  };
+  std::vector<PersonRow> rows;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string file = s.dir.file("indent" + std::to_string(i) + ".cls");
+    test::write_file(file, c.text);
+    rows.push_back({c.name, "menu main file_open\nfile " + file + "\n",
+                    [keys = c.keys](Person& p) {
+                      const Window code = p.window("sdiedit");
+                      p.key(code, "ctrl+End");
+                      for (const std::string& k : keys)
+                        if (k.rfind("type:", 0) == 0)
+                          EXPECT_TRUE(p.x.type(k.substr(5))) << k;
+                        else
+                          p.key(code, k);
+                    },
+                    "activate sdiedit\nmenu main file_save\n",
+                    [file, saved = c.saved](const Seen&) {
+                      EXPECT_EQ(::testing::PrintToString(test::read_file(file)), ::testing::PrintToString(saved));
+                    }});
+  }
   s.run("", rows, "menu main file_exit\nanswer &Yes\n");
 }
 

@@ -4,6 +4,11 @@
 // as their own bytes, both ways: the dialog lists them, gives back the name chosen or typed, and
 // offers a file's own name; Window - Windows brings the Code window of such a file forward, and
 // its title shows the byte as the Code window marks it.
+//
+// And the file dialogs by keys alone, with names typed: "..", "." and relative names are made
+// whole and plain before they are gone into, opened or shown (Up then goes to the folder above
+// the one shown); Shift+Tab into the list and Enter open the row the keyboard is on; a name in a
+// folder that is not there is refused by the dialog with a box that says so.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,6 +175,85 @@ TEST(FileNamesByHand, NamesGoThroughTheFileDialogsAsTheirOwnBytes) {
              << "the window with the focus is '" << p.x.title(p.x.focus()) << "'";
        },
        "", nullptr},
+  };
+  s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
+}
+
+TEST(FileNamesByHand, TheFileDialogsByKeysTakeTypedNamesMadePlain) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const every_window::Stage& stage = *every_window::stage("text");
+  stage.prepare(s.dir, s.ide);
+  const std::string base = s.dir.file("keys"), above = s.dir.file("above.cls"), top = base + "/top.cls",
+                    inner = base + "/inner/in.cls", deeper = base + "/inner/deeper.cls";
+  std::filesystem::create_directories(base + "/inner");
+  for (const std::string& f : {above, top, inner, deeper}) test::write_file(f, "// " + f + "\r\n");
+  const auto opened = [](const std::string& file) {
+    return [file](const Seen& seen) { EXPECT_EQ(code_file(seen), file) << ::testing::PrintToString(code_file(seen)); };
+  };
+  // File - Open by its keys, and in its dialog each of `typed` (a name, or a key as "key:CHORD")
+  // typed over the name field and taken with Enter, or the key pressed. The last should open a
+  // file: a box the dialog shows instead is answered, and the dialog then cancelled. (Up is
+  // pressed with Space where the keyboard reaches it: its access key clicks it a moment later,
+  // after the keys typed at once after it.)
+  const auto open_typing = [](std::vector<std::string> typed) {
+    return [typed](Person& p) {
+      command(p, "f", {"o"});
+      const Window d = dialog_of(p);
+      if (d == 0) return;
+      for (size_t i = 0; i < typed.size(); ++i) {
+        const bool is_key = typed[i].rfind("key:", 0) == 0;
+        const std::string key = is_key ? typed[i].substr(4) : "Return";
+        if (!is_key) {
+          p.key(d, "ctrl+a");
+          EXPECT_TRUE(p.x.type(typed[i])) << typed[i];
+        }
+        if (i + 1 < typed.size()) {
+          p.key(d, key);
+          continue;
+        }
+        close_with(p, d, key, "Return");
+        const std::vector<Window> shown = p.x.stacking();
+        if (std::find(shown.begin(), shown.end(), d) == shown.end()) return;
+        ADD_FAILURE() << "the dialog opened nothing";
+        close_with(p, d, "Escape");
+      }
+    };
+  };
+  // Save As or Open of a name in a folder that is not there: the dialog says so and stays.
+  const auto refused = [](const char* item, std::string name) {
+    return [item, name](Person& p) {
+      command(p, "f", {item});
+      const Window d = dialog_of(p);
+      if (d == 0) return;
+      p.key(d, "ctrl+a");
+      EXPECT_TRUE(p.x.type(name));
+      p.answer_new([&] { p.key(d, "Return"); }, "Return");
+      const std::vector<Window> shown = p.x.stacking();
+      EXPECT_NE(std::find(shown.begin(), shown.end(), d), shown.end()) << "the dialog went";
+      close_with(p, d, "Escape");
+    };
+  };
+  const auto folder_missing = [base](const Seen& seen) {
+    test::box_shown("The folder " + base + "/nosuch does not exist.")(seen);
+    EXPECT_FALSE(seen.has_box("657"));
+    EXPECT_FALSE(std::filesystem::exists(base + "/nosuch"));
+  };
+  const std::vector<PersonRow> rows = {
+      {"'..' goes to the folder above, and Up from there to the one above it", "",
+       open_typing({base + "/inner", "..", "key:shift+Tab", "key:shift+Tab", "key:space", "key:alt+n", "above.cls"}),
+       "print sdiedit\n", opened(above)},
+      {"A name with '..' opens the file by its plain name", "", open_typing({base + "/inner", "../top.cls"}),
+       "print sdiedit\n", opened(top)},
+      {"Shift+Tab into the list and Enter open the row the keyboard is on", "",
+       open_typing({base, "key:shift+Tab", "key:Return", "key:Tab", "key:shift+Tab", "key:Return"}), "print sdiedit\n",
+       opened(deeper)},
+      {"'.' stays in the folder", "", open_typing({base, ".", "top.cls"}), "print sdiedit\n", opened(top)},
+      {"A name with '.' steps", "", open_typing({base + "/./inner/.", "./in.cls"}), "print sdiedit\n", opened(inner)},
+      {"A relative name into a folder", "", open_typing({base, "inner/deeper.cls"}), "print sdiedit\n", opened(deeper)},
+      {"Save As into a folder that is not there", "menu main file_open\nfile \"" + top + "\"\n",
+       refused("a", "nosuch/x.txt"), "", folder_missing},
+      {"Open in a folder that is not there", "", refused("o", base + "/nosuch/x.cls"), "", folder_missing},
   };
   s.run(every_window::in_dir(stage.setup, s.dir), rows, designer_scripts::kQuit);
 }

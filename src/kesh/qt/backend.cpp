@@ -924,6 +924,14 @@ void QtBackend::restack() {
   xcb_flush(c);
 }
 
+void QtBackend::drop_input() {
+  // The windows are disabled still: what reaches the model is dropped there, and what was held
+  // back for the command that waited is not replayed once they are enabled again.
+  settle();
+  held_.clear();
+  deliver_all();
+}
+
 void QtBackend::settle() {
   // What waits to be shown is drawn and sent; then, on an X display, every shown window is
   // mapped, the window manager has done what it was asked and the server has drawn it, and the

@@ -31,6 +31,8 @@
 // The window's flag bits show line numbers (0x1000), indent new lines like the one above
 // (0x20), make the text read-only (0x80) and show a status line with the caret's line and
 // column (0x200).
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QDropEvent>
@@ -41,7 +43,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
@@ -91,6 +95,89 @@ bool word_char(char c) {
 
 bool has_word_char(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return word_char(c) && static_cast<unsigned char>(c) < 0x80; });
+}
+
+// ---- Words for the keys and the double click ---------------------------------------------------
+
+// The classes of characters that the word keys (Ctrl with the arrows, BackSpace and Delete) and a
+// double click go by: the editor's own for ASCII and for UTF-8 characters (by their Unicode
+// category), and a byte that starts no UTF-8 character (a single-byte system's accent) a word
+// character, as word_char counts it: the editor would take such a byte for a mark of its own and
+// stop a word there.
+enum class CharClass { Blank, LineEnd, Word, Mark };
+
+CharClass class_of_code(char32_t c) {
+  if (c == '\r' || c == '\n') return CharClass::LineEnd;
+  if (c < 0x80) {
+    const char b = static_cast<char>(c);
+    if (c < 0x20 || c == ' ') return CharClass::Blank;
+    return word_char(b) ? CharClass::Word : CharClass::Mark;
+  }
+  switch (QChar::category(c)) {
+    case QChar::Separator_Line: case QChar::Separator_Paragraph: return CharClass::LineEnd;
+    case QChar::Separator_Space: case QChar::Other_Control: case QChar::Other_Format: case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse: case QChar::Other_NotAssigned: return CharClass::Blank;
+    case QChar::Punctuation_Connector: case QChar::Punctuation_Dash: case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close: case QChar::Punctuation_InitialQuote: case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other: case QChar::Symbol_Math: case QChar::Symbol_Currency: case QChar::Symbol_Modifier:
+    case QChar::Symbol_Other: return CharClass::Mark;
+    default: return CharClass::Word;  // letters, marks that combine, numbers
+  }
+}
+
+struct Char {
+  CharClass kind;
+  std::size_t length;
+};
+
+// The character that starts at byte `at` (before the text's end).
+Char char_after(std::string_view t, std::size_t at) {
+  const std::size_t n = utf8_char_at(t, at);
+  if (n == 0) return {CharClass::Word, 1};
+  const auto lead = static_cast<unsigned char>(t[at]);
+  auto c = static_cast<char32_t>(n == 1 ? lead : lead & (0xFF >> (n + 1)));
+  for (std::size_t i = 1; i < n; ++i) c = c << 6 | (static_cast<unsigned char>(t[at + i]) & 0x3F);
+  return {class_of_code(c), n};
+}
+
+// The character that ends at byte `at` (after the text's start).
+Char char_before(std::string_view t, std::size_t at) {
+  for (std::size_t back = 2; back <= 4 && back <= at; ++back)
+    if (utf8_char_at(t, at - back) == back) return char_after(t, at - back);
+  return char_after(t, at - 1);
+}
+
+// Where Ctrl+Left takes the caret from `at`: back over blanks, then over the characters of the
+// class before it; Ctrl+Right: forward over the characters of the class after it, then over
+// blanks. BackSpace and Delete with Ctrl delete up to there.
+std::size_t next_word_start(std::string_view t, std::size_t at, bool forwards) {
+  if (!forwards) {
+    while (at > 0 && char_before(t, at).kind == CharClass::Blank) at -= char_before(t, at).length;
+    if (at == 0) return at;
+    const CharClass run = char_before(t, at).kind;
+    for (Char c{}; at > 0 && (c = char_before(t, at)).kind == run;) at -= c.length;
+    return at;
+  }
+  if (at < t.size()) {
+    const CharClass run = char_after(t, at).kind;
+    for (Char c{}; at < t.size() && (c = char_after(t, at)).kind == run;) at += c.length;
+  }
+  while (at < t.size() && char_after(t, at).kind == CharClass::Blank) at += char_after(t, at).length;
+  return at;
+}
+
+// The far end of the run of characters of one class that `at` touches on the given side.
+std::size_t run_end(std::string_view t, std::size_t at, bool forwards) {
+  if (forwards) {
+    if (at >= t.size()) return at;
+    const CharClass run = char_after(t, at).kind;
+    for (Char c{}; at < t.size() && (c = char_after(t, at)).kind == run;) at += c.length;
+  } else {
+    if (at == 0) return at;
+    const CharClass run = char_before(t, at).kind;
+    for (Char c{}; at > 0 && (c = char_before(t, at)).kind == run;) at -= c.length;
+  }
+  return at;
 }
 
 // The token text read into what the styling needs.
@@ -232,7 +319,7 @@ class Editor : public QsciScintilla {
   }
 
   void keyPressEvent(QKeyEvent* e) override {
-    if (!one_byte_key(e)) QsciScintilla::keyPressEvent(e);
+    if (!one_byte_key(e) && !word_key(e)) QsciScintilla::keyPressEvent(e);
     handled();
   }
   void inputMethodEvent(QInputMethodEvent* e) override {
@@ -245,14 +332,17 @@ class Editor : public QsciScintilla {
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     QsciScintilla::mouseMoveEvent(e);
+    if (words_ && (e->buttons() & Qt::LeftButton) != 0) select_words_to(e->position().toPoint());
     handled();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QsciScintilla::mouseReleaseEvent(e);
+    words_.reset();
     handled();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     QsciScintilla::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton) select_word_at(e->position().toPoint());
     handled();
   }
   // A drop puts the dropped bytes in as they are: the editor would turn their line ends into the
@@ -301,6 +391,92 @@ class Editor : public QsciScintilla {
  private:
   void handled() {
     if (after_input) after_input();
+  }
+
+  std::string_view bytes() {
+    const char* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return bytes != nullptr ? std::string_view(bytes, static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)))
+                            : std::string_view();
+  }
+  long line_start(long at) { return SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, at)); }
+  long line_end(long at) { return SendScintilla(SCI_GETLINEENDPOSITION, SendScintilla(SCI_LINEFROMPOSITION, at)); }
+
+  // The keys the editor binds to moving and deleting by words, by the word classes here
+  // (CharClass) and otherwise as the editor does them. True when the key was handled here.
+  bool word_key(QKeyEvent* e) {
+    const QsciCommand* bound = standardCommands()->boundTo(e->key() | (e->modifiers() & ~Qt::KeypadModifier).toInt());
+    if (bound == nullptr) return false;
+    const QsciCommand::Command command = bound->command();
+    const bool left = command == QsciCommand::WordLeft || command == QsciCommand::WordLeftExtend ||
+                      command == QsciCommand::DeleteWordLeft;
+    if (!left && command != QsciCommand::WordRight && command != QsciCommand::WordRightExtend &&
+        command != QsciCommand::DeleteWordRight)
+      return false;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long to = static_cast<long>(next_word_start(bytes(), static_cast<std::size_t>(caret), !left));
+    if (command == QsciCommand::DeleteWordLeft || command == QsciCommand::DeleteWordRight) {
+      if (isReadOnly()) return true;
+      if (!left) SendScintilla(SCI_SETEMPTYSELECTION, caret);
+      SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(std::min(caret, to)), std::abs(to - caret));
+    } else if (command == QsciCommand::WordLeftExtend || command == QsciCommand::WordRightExtend) {
+      SendScintilla(SCI_SETCURRENTPOS, to);
+    } else {
+      SendScintilla(SCI_SETEMPTYSELECTION, to);
+    }
+    SendScintilla(SCI_SCROLLCARET);
+    SendScintilla(SCI_CHOOSECARETX);
+    return true;
+  }
+
+  // A double click selects the word under the mouse, and a drag with the button still down then
+  // goes by whole words, as the editor does, by the word classes here.
+  struct Words {
+    long start, end;  // the word double-clicked
+    long pressed;     // where the double click put the caret
+  };
+  std::optional<Words> words_;
+
+  long position_at(QPoint at) {
+    return SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()), static_cast<long>(at.y()));
+  }
+
+  void select_word_at(QPoint at) {
+    const std::string_view t = bytes();
+    const long pressed = position_at(at);
+    // The character under the mouse: the one that starts at the nearest place or the one before.
+    long under = pressed;
+    if (under > line_start(under) &&
+        SendScintilla(SCI_POINTXFROMPOSITION, 0UL, under) > at.x())
+      under -= static_cast<long>(char_before(t, static_cast<std::size_t>(under)).length);
+    long start = under, end = under;
+    const auto u = static_cast<std::size_t>(under);
+    if (under < line_end(under)) {
+      start = static_cast<long>(run_end(t, u + char_after(t, u).length, false));
+      end = static_cast<long>(run_end(t, u, true));
+    } else if (under > line_start(under)) {
+      start = static_cast<long>(run_end(t, u, false));
+      end = static_cast<long>(run_end(t, static_cast<std::size_t>(start), true));
+    }
+    words_ = Words{start, end, pressed};
+    SendScintilla(SCI_SETSEL, start, end);
+  }
+
+  void select_words_to(QPoint at) {
+    const std::string_view t = bytes();
+    long to = position_at(at);
+    const Words& w = *words_;
+    const auto p = static_cast<std::size_t>(to);
+    if (to < w.start) {
+      if (to < line_end(to)) to = static_cast<long>(run_end(t, p + char_after(t, p).length, false));
+      SendScintilla(SCI_SETSEL, w.end, to);
+    } else if (to > w.end) {
+      if (to > line_start(to)) to = static_cast<long>(run_end(t, p - char_before(t, p).length, true));
+      SendScintilla(SCI_SETSEL, w.start, to);
+    } else if (to >= w.pressed) {
+      SendScintilla(SCI_SETSEL, w.start, w.end);
+    } else {
+      SendScintilla(SCI_SETSEL, w.end, w.start);
+    }
   }
 
   // Delete, and a character typed in overwrite mode, at a bare caret before a byte 0x80-0xFF: the
@@ -367,6 +543,9 @@ class EditorView : public View {
       if ((updated & QsciScintillaBase::SC_UPDATE_SELECTION) != 0) selection_moved();
     });
     QObject::connect(sci, &QsciScintillaBase::SCN_STYLENEEDED, sci, [this](int end) { style_to(end); });
+    QObject::connect(sci, &QsciScintillaBase::SCN_CHARADDED, sci, [this](int c) {
+      if (c == '\r' || c == '\n') indent_new_line();
+    });
     // A double click is the window's (the Error window jumps to the error's line): it is
     // reported with the caret where its first click put it, which the editor may not have
     // reported yet, and the editor then selects the word as usual.
@@ -461,7 +640,6 @@ class EditorView : public View {
     if (restyled || !same_flags) {
       // The line numbers' margin is measured in the font just set.
       sci_->setReadOnly((o.flags & READONLY) != 0);
-      sci_->setAutoIndent((o.flags & AUTOINDENT) != 0);
       number_digits_ = 0;
       if ((o.flags & NUMBERBAR) != 0) {
         sci_->setMarginType(0, QsciScintilla::NumberMargin);
@@ -609,6 +787,43 @@ class EditorView : public View {
       backend().report_edit(handle(), 0, position + 1, length, std::string());
     if ((type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0)
       backend().report_edit(handle(), 0, position + 1, 0, std::string(text != nullptr ? text : "", static_cast<std::size_t>(length)));
+  }
+
+  // Auto-indent: the line Enter began starts with the blanks and TABs that start the line above
+  // it that is not empty, byte for byte, in place of those it started with (the editor's own
+  // would count them as columns and write them as TABs and blanks). A line above without
+  // indentation leaves the new line as it is.
+  void indent_new_line() {
+    if ((flags_ & AUTOINDENT) == 0 || backend().applying()) return;
+    const long caret = sci_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    if (caret != sci_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR)) return;
+    const auto position = [&](int message, long line) { return sci_->SendScintilla(message, static_cast<unsigned long>(line)); };
+    const long line = sci_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caret);
+    long above = line - 1;
+    while (above >= 0 && position(QsciScintillaBase::SCI_GETLINEENDPOSITION, above) ==
+                             position(QsciScintillaBase::SCI_POSITIONFROMLINE, above))
+      --above;
+    if (above < 0) return;
+    const std::string_view text = document();
+    const auto indentation = [&](long of) {
+      const auto from = static_cast<std::size_t>(position(QsciScintillaBase::SCI_POSITIONFROMLINE, of));
+      const auto end = static_cast<std::size_t>(position(QsciScintillaBase::SCI_GETLINEENDPOSITION, of));
+      std::size_t to = from;
+      while (to < end && (text[to] == ' ' || text[to] == '\t')) ++to;
+      return std::pair<std::size_t, std::size_t>{from, to};
+    };
+    const auto [above_from, above_to] = indentation(above);
+    const auto [from, to] = indentation(line);
+    const std::string_view want = text.substr(above_from, above_to - above_from);
+    if (want.empty() || want == text.substr(from, to - from)) return;
+    const std::string put(want);
+    sci_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<long>(from), static_cast<long>(to));
+    sci_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(put.size()), put.c_str());
+    // A caret in the old indentation goes to the end of the new one; one after it keeps its place
+    // in the line.
+    const auto at = static_cast<std::size_t>(caret);
+    const std::size_t now = at <= to ? from + put.size() : at - (to - from) + put.size();
+    sci_->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<long>(now));
   }
 
   // The editor's anchor and caret (from 0).

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "kesh/qt/qt.h"
+#include "kesh/stand_in.h"
 #include "kesh/util.h"
 #include "os/files.h"
 #include "os/patterns.h"
@@ -89,6 +90,23 @@ std::string folder_above(const std::string& folder) {
 
 std::string joined(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// A complete path made plain, as it is shown and given back: "." steps and empty ones go, and a
+// ".." step takes the step before it away (the folder above, as Up goes), none above "/".
+std::string plain(std::string_view path) {
+  std::string out;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view step = path.substr(start, end - start);
+    start = end + 1;
+    if (step.empty() || step == ".") continue;
+    if (step == "..")
+      out.erase(std::min(out.size(), out.find_last_of('/')));
+    else
+      out.append("/").append(step);
+  }
+  return out.empty() ? "/" : out;
 }
 
 class FileDialog : public QDialog {
@@ -172,10 +190,10 @@ class FileDialog : public QDialog {
         name = os::has_drive(pattern) ? pattern.substr(2) : pattern;
       }
     }
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const std::string here = os::current_folder();
-    if (folder.empty() || folder == ".") folder = here;
-    else if (folder.front() != '/') folder = joined(here, folder);
+    if (folder.empty()) folder = here;
+    else if (folder.front() != '/') folder = plain(joined(here, folder));
+    else folder = plain(folder);
     if (!os::file_info(folder).is_folder) folder = here;
     types_list_ = file_types(request_.filter);
     // A pattern that names no file of the folder is the type shown when no types are given.
@@ -248,8 +266,13 @@ class FileDialog : public QDialog {
     if (rows.size() == 1) name_->setText(qstr(name_of(rows.front())));
   }
 
-  // OK, Enter or a double click: into the folder named, or the file or files taken.
+  // OK, Enter or a double click: into the folder named, or the file or files taken. Enter in the
+  // list takes the row the keyboard is on, which the list outlines without selecting it when the
+  // keyboard has just come into it.
   void take() {
+    if (QListWidgetItem* row = list_->currentItem();
+        list_->hasFocus() && row != nullptr && !row->isSelected() && (row->flags() & Qt::ItemIsSelectable) != 0)
+      list_->setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
     std::vector<std::string> files;
     for (const QListWidgetItem* row : list_->selectedItems())
       if (!row->data(FOLDER_ROLE).toBool()) files.push_back(joined(folder_path_, name_of(row)));
@@ -265,20 +288,24 @@ class FileDialog : public QDialog {
       done_with(folder_path_);
       return;
     }
-    const std::string path = typed.front() == '/' ? typed : joined(folder_path_, typed);
+    // The name made whole and plain: what is shown, gone into or given back is the file meant.
+    const std::string path = plain(typed.front() == '/' ? typed : joined(folder_path_, typed));
     const os::FileInfo info = os::file_info(path);
     if (info.is_folder) {
-      std::string folder = path;
-      while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
       if (request_.kind == FileRequest::Kind::Folder) {
-        done_with(folder);
+        done_with(path);
         return;
       }
-      enter(folder);
+      enter(path);
       return;
     }
     if (request_.kind == FileRequest::Kind::Folder) {
       refuse(typed, "Folder not found.\nCheck the folder name and try again.");
+      return;
+    }
+    // A file in a folder that is not there can be neither opened nor saved.
+    if (const std::string folder = folder_above(path); !info.exists && !os::file_info(folder).is_folder) {
+      refuse(typed, "The folder " + folder + " does not exist.\nCheck the folder name and try again.");
       return;
     }
     if (request_.kind == FileRequest::Kind::Open && !info.exists && os::has_wildcards(typed)) {
@@ -294,9 +321,7 @@ class FileDialog : public QDialog {
       return;
     }
     if (request_.kind == FileRequest::Kind::Save && info.exists &&
-        QMessageBox::question(this, windowTitle(),
-                              qstr(typed) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        !ask(typed + " already exists.\nDo you want to replace it?", true))
       return;
     done_with(path + (request_.kind == FileRequest::Kind::Open && (request_.flags & MULTIPLE_FILES) != 0 ? "\n" : ""));
   }
@@ -306,8 +331,25 @@ class FileDialog : public QDialog {
     name_->clear();
   }
 
-  void refuse(const std::string& typed, const char* why) {
-    QMessageBox::warning(this, windowTitle(), qstr(typed) + QLatin1Char('\n') + QString::fromLatin1(why));
+  void refuse(const std::string& typed, const std::string& why) { ask(typed + "\n" + why, false); }
+
+  // A box of the dialog's own: a refusal (OK) or a question (Yes or No); true for OK or Yes. The
+  // person's answer is written where the stand-in writes the boxes the person answers.
+  bool ask(const std::string& text, bool question) {
+    const QMessageBox::StandardButton answer =
+        question ? QMessageBox::question(this, windowTitle(), qstr(text), QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No)
+                 : QMessageBox::warning(this, windowTitle(), qstr(text));
+    if (StandIn* s = stand_in()) {
+      BoxRequest box;
+      box.title = bytes_of(windowTitle());
+      box.text = text;
+      box.buttons = question ? std::vector<std::string>{"&Yes", "&No"} : std::vector<std::string>{"OK"};
+      BoxReply reply;
+      reply.button = answer == QMessageBox::Yes || answer == QMessageBox::Ok ? 1 : answer == QMessageBox::No ? 2 : 0;
+      s->person_answered(box, reply);
+    }
+    return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
   }
 
   void done_with(const std::string& chosen) {

@@ -443,6 +443,7 @@ class QtBackend : public Backend {
   void end_signals_arrive_at(int fd) override;
   void poll() override;
   void settle() override;
+  void drop_input() override;
   bool act(const Action& action, int32_t window, int32_t id) override;
 
   BoxReply box(const BoxRequest& request, const BoxReply* given) override;
