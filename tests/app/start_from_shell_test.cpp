@@ -326,6 +326,55 @@ TEST(StartFromShell, ASecondStartHandsItsFileOverWhateverItsDisplay) {
       << menu_item_line(run.out, "file_mru_1(2)");
 }
 
+// Each start runs in the folder its command was typed in, whichever folder the last run ended in
+// (the shipped settings leave "Remember the current folder" off): New Program offers that folder,
+// the file named is that folder's, and the run's end keeps the folder as the last one. Ticked in
+// Tools - Options - General, the option brings the last folder back at the next start, while the
+// file named on the command line is still the one of the folder typed in.
+TEST(StartFromShell, EachStartRunsInTheFolderItWasTypedIn) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.file("ide"));
+  const string one = dir.file("one"), two = dir.file("two");
+  for (const string& folder : {one, two}) {
+    std::filesystem::create_directories(folder);
+    test::write_file(folder + "/First.cls", "Quendrel class First\r\n// in " + folder + "\r\nEnd class\r\n");
+  }
+  // New Program's dialog, looked at and cancelled; the window's end as a person closes it.
+  const string offer = "menu main file_new_program\nprint propertiesdlg\nclick propertiesdlg pushbutton2\n";
+  const auto last_path = [&] {
+    const string settings = test::read_file(ide.ini());
+    const std::size_t at = settings.find("\nLastPath=");
+    return at == string::npos ? string() : settings.substr(at + 10, settings.find_first_of("\r\n", at + 1) - at - 10);
+  };
+  const auto offered = [](const test::IdeRun& run, const string& folder) {
+    return run.out.find("\"" + folder + "/\"") != string::npos || run.out.find("=" + folder + "/ ") != string::npos;
+  };
+
+  const test::IdeRun first = ide.run(offer + "close main\n", {}, {}, one);
+  EXPECT_EQ(first.exit_code, 0) << first.err << first.box_text();
+  EXPECT_TRUE(offered(first, one)) << first.out;
+  EXPECT_EQ(last_path(), "\"" + one + "/\"");
+
+  const test::IdeRun second = ide.run("print sdiedit\n" + offer +
+                                          "menu main tools_options_gen\nclick genoptionsdlg SavePath\n"
+                                          "click genoptionsdlg pushbutton1\nclose main\n",
+                                      {"First.cls"}, {}, two);
+  EXPECT_EQ(second.exit_code, 0) << second.err << second.box_text();
+  EXPECT_TRUE(offered(second, two)) << second.out;
+  EXPECT_FALSE(offered(second, one)) << second.out;
+  EXPECT_TRUE(printed_as(window_line(second.out, "sdiedit"), "caption", two + "/First.cls"))
+      << window_line(second.out, "sdiedit");
+  EXPECT_EQ(last_path(), "\"" + two + "/\"");
+
+  // The option ticked: the last folder comes back; the file named is the folder's typed in.
+  const test::IdeRun third = ide.run("print sdiedit\n" + offer + "close main\n", {"First.cls"}, {}, one);
+  EXPECT_EQ(third.exit_code, 0) << third.err << third.box_text();
+  EXPECT_TRUE(offered(third, two)) << third.out;
+  EXPECT_TRUE(printed_as(window_line(third.out, "sdiedit"), "caption", one + "/First.cls"))
+      << window_line(third.out, "sdiedit");
+  EXPECT_EQ(last_path(), "\"" + two + "/\"");
+}
+
 // scripts/ide as the README gives it, started from the person's own folder: a name typed there,
 // bare, below it or whole, opens the person's file, not one of the same name beside the script,
 // and the environment's current folder, kept as LastPath, is the person's. The script's own
