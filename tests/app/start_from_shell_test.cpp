@@ -4,7 +4,9 @@
 // start to the running environment, also while another program holds a connection to it and
 // sends its request a byte a second; and a display that cannot be opened (a stale DISPLAY, a stale
 // WAYLAND_DISPLAY, both, a platform named that cannot start) ends the program with one line that
-// names it, never with an abort.
+// names it, never with an abort; so does a start without a script that nobody can see, and a
+// second start nobody can see writes what its box says. Each start runs in the folder it was
+// typed in.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -324,6 +326,84 @@ TEST(StartFromShell, ASecondStartHandsItsFileOverWhateverItsDisplay) {
       << menu_item_line(run.out, "file_mru_1(1)");
   EXPECT_TRUE(printed_as(menu_item_line(run.out, "file_mru_1(2)"), "caption", "&2 " + dir.file("Stale.cls")))
       << menu_item_line(run.out, "file_mru_1(2)");
+}
+
+// Second starts where no window can be shown (no display named, the headless back-end, the "qt"
+// back-end without a display, the offscreen platform), without a script, while the environment
+// waits for a query tool: a file that is not there, an empty file, no file at all. The box the
+// start would show cannot be seen: its text goes to the error output, and the start ends with a
+// failure. The running environment goes on untouched.
+TEST(StartFromShell, ASecondStartNobodyCanSeeWritesWhatItsBoxSays) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.file("ide"));
+  std::filesystem::copy_file(IDE_FIXTURE_BIN "/sqltool", ide.bin() + "tabsql.exe");
+  test::write_file(dir.file("Empty.cls"), "");
+  struct Where {
+    const char* named;
+    std::vector<std::pair<const char*, const char*>> env;
+  };
+  const std::vector<Where> wheres = {
+      {"no display", {}},
+      {"KESH_BACKEND=headless", {{"KESH_BACKEND", "headless"}}},
+      {"KESH_BACKEND=qt", {{"KESH_BACKEND", "qt"}}},
+      {"QT_QPA_PLATFORM=offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}},
+  };
+  struct File {
+    std::vector<string> args;
+    std::vector<string> said;  // on the error output
+  };
+  const string not_there = " does not exist and cannot be opened. Try again with another file.";
+  const std::vector<File> files = {
+      {{"Missing.cls"}, {"The following file: '" + dir.file("Missing.cls") + "'" + not_there}},
+      {{"Empty.cls"}, {"The following file: '" + dir.file("Empty.cls") + "'" + not_there}},
+      {{}, {"\"Error 807\"", "Program is already running"}},
+  };
+  const string hold = dir.file("hold");
+  auto first = start_waiting(ide, dir, hold, "");
+  for (const Where& w : wheres) {
+    for (const File& f : files) {
+      SCOPED_TRACE(string(w.named) + ", " + (f.args.empty() ? string("no file") : f.args[0]));
+      std::vector<std::pair<const char*, const char*>> env = {{"DISPLAY", nullptr},
+                                                              {"WAYLAND_DISPLAY", nullptr},
+                                                              {"QT_QPA_PLATFORM", nullptr},
+                                                              {"KESH_SCRIPT", nullptr}};
+      env.insert(env.end(), w.env.begin(), w.env.end());
+      const test::IdeRun second = ide.run("", f.args, env, dir.path(), 60000, nullptr);
+      EXPECT_NE(second.exit_code, 0) << second.err;
+      EXPECT_NE(second.exit_code, -1) << "it ends at once\n" << second.err;
+      for (const string& text : f.said) EXPECT_NE(second.err.find(text), string::npos) << text << "\n" << second.err;
+    }
+  }
+  test::write_file(hold, "");  // the tool ends
+  const test::IdeRun run = test::IdeProgram::finish(*first);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+}
+
+// A start without a script where nobody can see the windows (the headless back-end, the offscreen
+// platform, the "qt" back-end without a display): nobody could act, so it says why in one line
+// that names the script it lacks, and ends at once with a failure, as a start without a display
+// does.
+TEST(StartFromShell, AStartNobodyCanSeeWithoutAScriptSaysWhyAndEnds) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.file("ide"));
+  const std::vector<std::pair<const char*, const char*>> rows = {
+      {"KESH_BACKEND", "headless"}, {"QT_QPA_PLATFORM", "offscreen"}, {"KESH_BACKEND", "qt"}};
+  for (const auto& [variable, value] : rows) {
+    SCOPED_TRACE(string(variable) + "=" + value);
+    const test::IdeRun run = ide.run("", {},
+                                     {{"DISPLAY", nullptr},
+                                      {"WAYLAND_DISPLAY", nullptr},
+                                      {"QT_QPA_PLATFORM", nullptr},
+                                      {"KESH_SCRIPT", nullptr},
+                                      {variable, value}},
+                                     {}, 60000, nullptr);
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    const std::size_t last = run.err.rfind('\n', run.err.size() - 2);
+    const string line = run.err.substr(last == string::npos ? 0 : last + 1);
+    EXPECT_NE(line.find("'" + string(value) + "'"), string::npos) << run.err;
+    EXPECT_NE(line.find("KESH_SCRIPT"), string::npos) << run.err;
+    EXPECT_TRUE(run.boxes.empty()) << run.box_text();
+  }
 }
 
 // Each start runs in the folder its command was typed in, whichever folder the last run ended in
