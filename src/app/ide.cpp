@@ -625,7 +625,19 @@ void hand_over_quietly(int32_t number) {
   if (handle != 0 && id != 0) send_file(handle, id, file);
 }
 
+// HAND_OVER_UNSEEN's handler: 807 runs the start's own hand-over where nothing is shown.
+void hand_over_unseen(int32_t number) {
+  if (number != rt::ERR_ALREADY_RUNNING) return;
+  kesh::set_backend(kesh::make_headless_backend());
+  hand_over();
+}
+
 }  // namespace
+
+void HAND_OVER_UNSEEN() {
+  rt::Call call(CLASS, "HAND_OVER_UNSEEN", 0, hand_over_unseen);
+  rt::check();
+}
 
 void HAND_OVER_AT_START() {
   // Run as the error's handler, as the start's own hand-over is: what the routines it calls

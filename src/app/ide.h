@@ -124,6 +124,11 @@ void REACTIVATELASTWINDOW();
 // it needs no display. Otherwise it returns, and the start's own hand-over (the error handler's)
 // says what stands in the way once the windows can be shown.
 void HAND_OVER_AT_START();
+// Where nobody can see the windows: a second start (807 pending) hands over as the start's own
+// hand-over does, with no window shown; the box it has to show (the file is not there, no
+// environment answers) goes unanswered, its text written on standard error, and the start ends
+// with a failure (rt::HALTPROGRAM). A first start: nothing.
+void HAND_OVER_UNSEEN();
 // The IDE unit's error handler: 807 hands the command line's file to the running environment;
 // 687, 727 and 901-992 offer Continue or Halt; 651 (a file that cannot be read) shows the box
 // that names it and the work goes on; any other number shows "OK" and ends the program.

@@ -2,8 +2,9 @@
 //
 // The environment runs on the display back-end chosen as usual (KESH_BACKEND, else real windows
 // when a display is there, else none). Without a script it is chosen once a second start has had
-// its chance to hand its file over, and where nothing names a display the program says what to
-// set and ends with exit code 2 (kesh::choose_backend_for_person). With the environment variable KESH_SCRIPT naming a script
+// its chance to hand its file over, and where nobody could see the windows (nothing names a
+// display, or the back-end chosen shows nothing) the program says so and ends with exit code 2
+// (kesh::choose_backend_for_person). With the environment variable KESH_SCRIPT naming a script
 // file, the GUI library's test driver (kesh/driver.h gives the script's actions) acts on the
 // windows the environment shows, one action whenever the environment waits for input; a script
 // that runs out where nobody can be at the display ends the program with exit code 3 (a message

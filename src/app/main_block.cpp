@@ -3,6 +3,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "app/end_keep.h"
 #include "app/ide.h"
@@ -87,7 +89,16 @@ void run(bool person) {
   kesh::model().set_end_signal_handler(end_keep::keep_before_end);
   if (person) {
     IDE::HAND_OVER_AT_START();
-    kesh::set_backend(kesh::choose_backend_for_person());
+    std::string why;
+    std::unique_ptr<kesh::Backend> shown = kesh::choose_backend_for_person(why);
+    if (!shown) {
+      // Nobody can see the windows: a second start ends in its hand-over, its boxes said on the
+      // error output; a first start says why it cannot run.
+      IDE::HAND_OVER_UNSEEN();
+      std::fputs(why.c_str(), stderr);
+      os::exit_process(kesh::NO_DISPLAY_EXIT_CODE);
+    }
+    kesh::set_backend(std::move(shown));
     look_up_fonts_ahead();
   }
   rt::LOAD(IDE::main_window());

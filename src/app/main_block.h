@@ -1,6 +1,7 @@
 // The environment's main block: from the run-time's start to the program exit.
 //
-//   RUNTIMESTART(0) -> IDE_UNITINIT -> (a person's start: HAND_OVER_AT_START, the display chosen)
+//   RUNTIMESTART(0) -> IDE_UNITINIT -> (a person's start: HAND_OVER_AT_START, the display chosen;
+//   where nobody can see it: HAND_OVER_UNSEEN, a line that says why, the end)
 //   -> LOAD main (callback IDE.MAIN) -> MainLoop until main is closed -> IDE_UNITFINAL ->
 //   RUNTIMEEND (shows an error still pending, then HALTPROGRAM)
 //
@@ -15,7 +16,10 @@ namespace ide_main {
 
 // Runs the main block; never returns. A start that no script drives (`person`) chooses its
 // display back-end only once the run-time has started and a second start has had its chance to
-// hand its file over (IDE::HAND_OVER_AT_START), which needs no display.
+// hand its file over (IDE::HAND_OVER_AT_START), which needs no display. Where nobody could see
+// the windows (kesh::choose_backend_for_person), nobody could act either: a second start ends in
+// its hand-over (IDE::HAND_OVER_UNSEEN), a first start says why in one line, and either ends with
+// kesh::NO_DISPLAY_EXIT_CODE.
 [[noreturn]] void run(bool person);
 
 // Installs the handlers of SIGSEGV, SIGBUS and SIGFPE.

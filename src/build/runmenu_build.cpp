@@ -95,14 +95,13 @@ std::string after_first_word(std::string_view line) {
   return std::string(line.substr(end));
 }
 
-// A name holding a double quote cannot be passed on a command line as one word.
-bool passable(std::initializer_list<std::string_view> names) {
-  for (std::string_view name : names) {
-    if (name.find('"') == std::string_view::npos) continue;
-    SYSTEM::MSGBOX("'" + std::string(name) + "' holds a double quote (\"), which cannot be passed to the make tool.");
-    return false;
-  }
-  return true;
+// Whether a tool's command line can take the names, each as one argument; if not, a box says
+// which cannot (IDECORE::unpassable_text).
+bool passable(std::string_view tool, std::initializer_list<std::string_view> names) {
+  const std::string refusal = IDECORE::unpassable_text(tool, names);
+  if (refusal.empty()) return true;
+  SYSTEM::MSGBOX(refusal);
+  return false;
 }
 
 }  // namespace
@@ -309,7 +308,7 @@ void RUN_BUILD(std::string_view caption, std::string_view option, std::string& m
   }
   const std::string inherited = IDECORE::GETINHERITEDPATHS();
   const std::string output = folder + std::string(IDECORE::TESSEL_ERRFILE);
-  if (!passable({main_file, inherited, output})) return;
+  if (!passable("make tool", {main_file, inherited, output})) return;
   const std::string tool_arguments = IDECORE::make_tool_arguments(option, main_file, inherited, output, false);
   if (!run_tool(tessel, tool_arguments, folder + std::string(IDECORE::COMPILER_ERRFILE))) return;
   UPDATEERRORWINDOW(folder, success);
@@ -350,6 +349,11 @@ void RUN_COMPILE(const rt::Value& editor) {
     SHOWNOCLASSERROR("Run-Compile", file);
     return;
   }
+  // The compiler's own name starts its line; the class file and the folder settings go onto it.
+  const std::string ini = IDECORE::GETIDEINIFILE();
+  if (!passable("class compiler", {compiler, file, PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit1"),
+                                   PROFSTR::PROFILESTRGET(ini, "PathsOptionsDlg", "Edit5")}))
+    return;
   // The compiler's window is shown normally. The class-file marker ("^" and the source
   // extension) becomes the file's own name: its extension keeps the letter case it has on disk.
   std::string templ = detail::stored_compiler_line(false, SYSTEM::SW_SHOWNORMAL);

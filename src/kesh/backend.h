@@ -262,6 +262,9 @@ class Backend {
 Backend& backend();
 // A new back-end of the kind chosen as above.
 std::unique_ptr<Backend> choose_backend();
+// The exit code of a program nobody could see: no display to show its windows on, or a question
+// nobody was there to answer (stand_in.h).
+inline constexpr int NO_DISPLAY_EXIT_CODE = 2;
 // Replaces the back-end in use (tests; a display back-end's start-up). The back-end put in place
 // learns where the signals that end the program are noted (os::end_signal_fd).
 void set_backend(std::unique_ptr<Backend> backend);

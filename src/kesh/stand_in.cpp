@@ -8,23 +8,42 @@ namespace kesh {
 namespace {
 
 StandIn* current = nullptr;
+bool went_unanswered = false;
 
+// A text on one line: each run of line ends and tabs one blank, none at either end.
+std::string one_line(std::string_view text) {
+  std::string out;
+  bool gap = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\t') {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap) out += ' ';
+    gap = false;
+    out += c;
+  }
+  return out;
+}
 
-// Nobody answers: says so, and the question goes unanswered.
-void nobody_answers(const std::string& what) {
-  std::fprintf(stderr, "kesh: nobody is at the display and no script answers %s\n", what.c_str());
+// Nobody answers: says so, with what the question says (`said`), and the question goes
+// unanswered.
+void nobody_answers(const std::string& what, std::string_view said) {
+  went_unanswered = true;
+  std::fprintf(stderr, "kesh: nobody is at the display and no script answers %s%s%s\n", what.c_str(),
+               said.empty() ? "" : ": ", one_line(said).c_str());
   std::fflush(stderr);
 }
 
 // Asks the stand-in when it answers (the back-end shows its answer), else the person, else no one.
 template <typename T, typename Script, typename Show>
-T asked(const std::string& what, Script script, Show show, T unanswered) {
+T asked(const std::string& what, Script script, Show show, T unanswered, std::string_view said = {}) {
   if (stand_in_answers_question()) {
     const T given = script(*current);
     return show(&given);
   }
   if (!backend().person_present()) {
-    nobody_answers(what);
+    nobody_answers(what, said);
     return unanswered;
   }
   return show(nullptr);
@@ -59,6 +78,8 @@ StandIn* stand_in() { return current; }
 
 void set_stand_in(StandIn* stand_in) { current = stand_in; }
 
+bool question_went_unanswered() { return went_unanswered; }
+
 bool stand_in_answers() {
   return current != nullptr && (current->pending() > 0 || !backend().person_present());
 }
@@ -77,7 +98,7 @@ BoxReply box(const BoxRequest& r) {
   const bool person = current != nullptr && !stand_in_answers_question();
   const BoxReply reply = asked<BoxReply>(
       kind + quote_text(r.title), [&](StandIn& s) { return s.box(r); },
-      [&](const BoxReply* given) { return backend().box(r, given); }, BoxReply{});
+      [&](const BoxReply* given) { return backend().box(r, given); }, BoxReply{}, r.text);
   if (person && current != nullptr) current->person_answered(r, reply);
   return reply;
 }

@@ -79,6 +79,11 @@ std::string describe_fatal_box(const std::string& caption, const std::string& te
 StandIn* stand_in();
 void set_stand_in(StandIn* stand_in);
 
+// Whether a question went unanswered because nobody was at the display and no stand-in answered
+// (the message that said so carried a box's text): a program that ends after it has failed to
+// say what it had to say, and ends with NO_DISPLAY_EXIT_CODE (backend.h).
+bool question_went_unanswered();
+
 // Whether the stand-in acts and answers now: it has something queued, or nobody can be at the
 // display.
 bool stand_in_answers();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/propedit.h"
 #include "dialogs/text_scan.h"
 #include "editor/outline.h"
 #include "editor/symbols.h"
@@ -155,8 +156,13 @@ bool is_keyword(std::string_view name) {
 }
 
 bool is_class_name(std::string_view name) {
-  return SYMBOLS::is_class_name(name) && name.size() <= static_cast<std::size_t>(SYMBOLS::NAME_WIDTH) &&
+  return PROPEDIT::ISSYMBOLSTR(name) && name.size() <= static_cast<std::size_t>(SYMBOLS::NAME_WIDTH) &&
          !is_keyword(name);
+}
+
+std::string class_name_rule() {
+  return "A class name is a letter from A to Z (either case) followed by such letters, digits and underscores, "
+         "at most " + std::to_string(SYMBOLS::NAME_WIDTH) + " in all, and no keyword of the language.";
 }
 
 std::string in_program_refusal(std::string_view name_ext) {
@@ -181,7 +187,8 @@ void PROJECTADDCLASS(std::string_view caption) {
 
   if (!detail::is_class_name(class_name))
     return SYSTEM::MSGBOX(detail::file_frame(file) +
-                          "cannot be added to the program, as its filename is not a valid class name.");
+                          "cannot be added to the program, as its filename is not a valid class name." + NL +
+                          detail::class_name_rule() + NL);
   if (!SYMBOLS::SYMISCLASS(SYSTEM::FILE_TEXT, file, PRODUCT::PRODUCT_NAME, "CLASS")) {
     rt::clear();
     return SYSTEM::MSGBOX(detail::file_frame(file) + "cannot be added because it is not a class." + NL +
@@ -243,8 +250,8 @@ void PROJECTADDRESOURCE(std::string_view caption) {
   if (!detail::is_class_name(SYSTEM::FILEGETFNAME(file)))
     return SYSTEM::MSGBOX(detail::file_frame(file) +
                           "cannot be added to the program, as its filename is not a valid class name." + NL +
-                          "Make a copy of the file, remove spaces and other characters a class name cannot hold from its name and "
-                          "try again." + NL);
+                          detail::class_name_rule() + NL + "Make a copy of the file under such a name and try again." +
+                          NL);
   std::string program;
   PROJECTGETLIST(window, program);
   if (!IDECORE::FILELISTFINDFILE(program, rc_name_ext, SYSTEM::STR_IGNORECASE).empty() ||

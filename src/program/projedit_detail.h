@@ -88,10 +88,13 @@ std::string file_frame(std::string_view file);
 // sources' colouring section, compared without regard to case): no class, dialog or routine may
 // take it.
 bool is_keyword(std::string_view name);
-// Whether the name is a class name: the bytes a class name holds (SYMBOLS::is_class_name, bytes
-// beyond ASCII included), at most as many as a browse-information file holds of one, and no
-// keyword.
+// Whether a class made or added here may take the name: a letter from A to Z (either case), then
+// such letters, digits and "_" (PROPEDIT::ISSYMBOLSTR), at most as many as a browse-information
+// file holds of one, and no keyword. A name beyond ASCII already in a program's files is still
+// read whole (SYMBOLS::is_class_name); none is given to a new class.
 bool is_class_name(std::string_view name);
+// The rule is_class_name keeps, as a line of the boxes that refuse a name.
+std::string class_name_rule();
 // Add Class's refusal of a class whose file name and extension the open program already has, in
 // any letter case and any folder (an inherited class folder's class included); empty when it
 // has none.

@@ -75,16 +75,13 @@ std::string library_clash(std::string_view folder, std::string_view name) {
 
 // The refusal when the class name is no class name (detail::is_class_name, as Add Class asks: its
 // file name and the Uses clause that lists it would name something else, or the browse
-// information would cut it); empty when it is one.
+// information would cut it); empty when it is one. The box says the rule.
 std::string name_refusal(std::string_view folder, std::string_view name) {
   if (detail::is_class_name(name)) return {};
   const std::string head = "'" + std::string(folder) + std::string(name) + std::string(CLASS_EXT) + "'" + NL;
-  if (detail::is_keyword(name))
-    return head + "The new class cannot be created, the name is a keyword of the language." + NL +
-           "Choose a different name for the new class." + NL;
-  return head + "The new class cannot be created, the name is not a valid identifier." + NL +
-         "It must start with a letter, contain only letters, numbers or an underscore, and take at most " +
-         std::to_string(SYMBOLS::NAME_WIDTH) + " bytes (a letter outside ASCII may take more than one)." + NL +
+  const char* why = detail::is_keyword(name) ? "the name is a keyword of the language."
+                                             : "the name is not a valid identifier.";
+  return head + "The new class cannot be created, " + why + NL + detail::class_name_rule() + NL +
          "Choose a different name for the new class." + NL;
 }
 

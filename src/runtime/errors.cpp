@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "kesh/backend.h"
 #include "kesh/kesh.h"
+#include "kesh/stand_in.h"
 #include "os/invariant.h"
 #include "os/process.h"
 #include "runtime/error_detail.h"
@@ -439,7 +441,7 @@ void HALTPROGRAM() {
   // No box here: a handler that ends the program has shown its error already, and the main
   // block's end shows an error still pending before it comes here.
   for (auto& action : s.exit_actions) action();
-  os::exit_process(0);
+  os::exit_process(kesh::question_went_unanswered() ? kesh::NO_DISPLAY_EXIT_CODE : 0);
 }
 
 void reset_error_state() {

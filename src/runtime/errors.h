@@ -123,7 +123,9 @@ ErrorHandler default_handler();
 // Registers a clean-up of the program exit (release the single-instance lock, stop sounds, close
 // windows ...); they run in the order registered.
 void at_program_exit(std::function<void()> action);
-// Ends the program: runs the exit clean-ups and exits with code 0 without unit clean-ups. It shows
+// Ends the program: runs the exit clean-ups and exits without unit clean-ups, with code 0, or
+// kesh::NO_DISPLAY_EXIT_CODE when a box went unanswered because nobody could see it (its text went
+// to standard error instead: kesh::question_went_unanswered). It shows
 // no box, not even for an error still pending: the handler that ends the program ("OK", "Halt")
 // has shown that error once already, and RUNTIMEEND shows what the main block's end finds
 // pending. When a halt hook is installed (tests), the hook runs instead and HALTPROGRAM returns.

@@ -29,12 +29,11 @@ constexpr int32_t SW_MAX = 11;  // the largest Windows show code
 constexpr int32_t EXEC_WAIT_SHOWNORMAL = 1;
 
 // A text as one argument of a command line: quoted when it holds a character the process layer
-// splits words at (a blank or a tab). The process layer reads backslashes literally, so a name
-// ending in one needs nothing more; names holding a double quote are refused before they get
-// here.
+// splits words at (a blank or a tab) or a double quote, doubled inside the quotes. The process
+// layer reads backslashes literally, so a name ending in one needs nothing more.
 std::string command_word(std::string_view text) {
-  if (text.find_first_of(os::COMMAND_LINE_BLANKS) == std::string_view::npos) return std::string(text);
-  return "\"" + std::string(text) + "\"";
+  if (text.find_first_of(" \t\"") == std::string_view::npos) return std::string(text);
+  return os::quote_argument(text);
 }
 
 std::string decimal(int32_t n) { return std::to_string(n); }
@@ -82,7 +81,7 @@ std::string compiler_command_line(std::string_view compiler, std::string_view ba
                                   int32_t shortcut, int32_t symbols, std::string_view extra,
                                   std::string_view inherit, std::string_view resdir, int32_t lw) {
   // The compiler is the line's program name, which the split never unescapes: quotes alone.
-  std::string line = command_word(compiler) + " ";
+  std::string line = os::quote_program_name(compiler) + " ";
   if (precond == 1 || precond == 2) line += "/p" + decimal(precond) + " ";
   if (debug == 1 || debug == 2) line += "/d" + decimal(debug) + " ";
   if (quiet == 1) line += "/q ";
@@ -113,6 +112,14 @@ std::string SAVECOMMANDLINE(int32_t precond, int32_t debug, int32_t quiet, int32
     rt::check();
   }
   return SYSTEM::STRTRIM(line);
+}
+
+std::string unpassable_text(std::string_view tool, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names)
+    if (name.find('"') != std::string_view::npos)
+      return "'" + std::string(name) + "' holds a double quote (\"), which cannot be passed to the " + std::string(tool) +
+             ".";
+  return {};
 }
 
 std::string make_tool_arguments(std::string_view option, std::string_view main_file, std::string_view inherited,
@@ -148,12 +155,7 @@ void LOADDEPLIST(std::string_view main_file, std::string_view option, bool full_
   } else if (rt::FILESIZE(tessel) <= 0) {
     error = "The file '" + tessel + "' was not found.";
   } else {
-    // A double quote would end the quoted name early and pass the rest on as other arguments.
-    for (std::string_view name : {main_file, std::string_view(inherited), std::string_view(output)}) {
-      if (name.find('"') == std::string_view::npos) continue;
-      error = "'" + std::string(name) + "' holds a double quote (\"), which cannot be passed to the make tool.";
-      break;
-    }
+    error = unpassable_text("make tool", {main_file, inherited, output});
   }
   if (!error.empty()) return;
 

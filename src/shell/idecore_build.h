@@ -9,12 +9,15 @@
 //
 // Command lines are texts that the launch splits by the process layer's one rule
 // (os/command_line.h: backslashes are literal). A name is put on a line in double quotes when it
-// holds a blank or a tab, the characters that split. A name holding a double quote is refused by LOADDEPLIST with a message.
+// holds a blank or a tab, the characters that split, or a double quote, which is doubled inside
+// them: each name is one argument of the line. A command that runs a tool still refuses a name
+// holding a double quote (unpassable_text): the tools read quotes by rules of their own.
 //
 // Every routine reads the settings file afresh; none keeps state between calls.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -56,6 +59,12 @@ std::string compiler_command_line(std::string_view compiler, std::string_view ba
 std::string SAVECOMMANDLINE(int32_t precond, int32_t debug, int32_t quiet, int32_t verify, int32_t manifest,
                             int32_t shortcut, int32_t symbols, const std::string& extra, const std::string& inherit,
                             const std::string& resdir, int32_t lw, bool store);
+
+// The box text that refuses the first of the names (files, folder settings) going onto the command
+// line of `tool` ("make tool", "class compiler") that holds a double quote: read by the tool's own
+// rules, it could end the name's quoted stretch and pass the rest on as further arguments. Empty
+// when none holds one.
+std::string unpassable_text(std::string_view tool, std::initializer_list<std::string_view> names);
 
 // The make tool's arguments: the option directly followed by the main file, " -i" and the
 // inherited class folders, then " -n" for a query (not for a build), then " -o" and the output

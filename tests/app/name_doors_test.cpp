@@ -87,8 +87,10 @@ const std::vector<Name> NAMES = {
 class NameDoors : public ::testing::Test {
  protected:
   NameDoors() {
-    // The last run ended in another folder, which the start-up restores (the shipped SavePath=1).
+    // The last run ended in another folder, which the start-up restores ("Remember the current
+    // folder" ticked).
     PROFSTR::PROFILESTRPUT(ide.ini(), "Main", "LastPath", "\"" + last + "\"");
+    PROFSTR::PROFILESTRPUT(ide.ini(), "GenOptionsDlg", "SavePath", "1");
   }
   // The file of a name, holding its own name; its folders are made.
   string put(const string& file) {
@@ -465,7 +467,6 @@ TEST(ZipNames, CopyToZipChecksTheArchiveChosenWhateverItsNameHolds) {
     fs::copy_file(string(IDE_FIXTURE_BIN) + "/" + tool, tools + tool);
   PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit1", dir.file("lib"));
   PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", tools);
-  PROFSTR::PROFILESTRPUT(ide.ini(), "Main", "LastPath", "\"" + dir.file("work") + "\"");
   test::write_file(dir.file("lib/System.cls"), "Quendrel class System\r\n\r\nEnd class\r\n");
   test::write_file(out + "other.txt", "another file\n");
   const string zip = os::find_program("zip", {});

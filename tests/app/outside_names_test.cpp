@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/profstr.h"
+#include "os/command_line.h"
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
 
@@ -230,6 +231,87 @@ TEST_F(OutsideFiles, ATabInAFolderNameStaysInsideTheMakeToolsArgument) {
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
   const std::string args = read(tools + "tessel.args");
   EXPECT_EQ(args, "/fs" + main + "\n-i" + library + "\n-n\n-o" + tools + "tessel.err\n");
+}
+
+// A folder setting edited by hand (the inherited class folders, the compiler folder, the resource
+// folder) holding a double quote, a line end or a leading "-": each command that builds an outside
+// tool's command line from it (the Program window's query of the make tool, Run - Compile, Run -
+// Quickbuild) either refuses it with a box that names it (the double quote, which would end the
+// quoted folder and pass the rest as further arguments) or gives it to the tool as one argument.
+// The class compiler's line the start-up stores keeps such a folder one argument all the same.
+TEST_F(OutsideFiles, AFolderSettingReachesEveryToolAsOneArgumentOrIsRefused) {
+  const std::string main = put("Shop.cls", "Quendrel class Shop\nfunction main\nend function\nend class\n");
+  struct Row {
+    const char* key;
+    std::string folder;   // the setting's value
+    bool refused;         // a double quote
+    std::string prefix;   // the switch the class compiler gets it behind ("" for the compiler folder)
+  };
+  const std::string quoted = "\" -evil \"x";
+  const std::vector<Row> rows = {
+      {"Edit1", dir.path() + "/lib" + quoted, true, "/i"},
+      {"Edit1", dir.path() + "/lib\rx", false, "/i"},
+      {"Edit1", "-evil", false, "/i"},
+      {"Edit5", dir.path() + "/res" + quoted, true, "/r"},
+      {"Edit5", dir.path() + "/res\rx", false, "/r"},
+      {"Edit5", "-evil", false, "/r"},
+      {"Edit3", dir.path() + "/to" + quoted + "ols/", true},
+      {"Edit3", dir.path() + "/to\rols/", false},
+      {"Edit3", "-tools/", false},
+  };
+  const std::string settings = read(ide.ini());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.key) + " " + r.folder);
+    write(ide.ini(), settings);
+    // A line end cannot be passed to the settings routines: it goes into the file as a hand puts it.
+    PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", r.key, test::replaced(r.folder, "\r", "@CR@"));
+    write(ide.ini(), test::replaced(read(ide.ini()), "@CR@", "\r"));
+    std::string folder = tools;
+    if (std::string(r.key) == "Edit3") {
+      folder = r.folder[0] == '/' ? r.folder : ide.root() + "/" + r.folder;
+      fs::create_directories(folder);
+      for (const char* tool : {"tessel.exe", "clsbuild.exe", "program.bin"})
+        fs::copy_file(tools + tool, folder + tool, fs::copy_options::overwrite_existing);
+    }
+    for (const char* args : {"tessel.args", "clsbuild.args"}) fs::remove(folder + args);
+    const bool to_make_tool = std::string(r.key) != "Edit5";
+    const std::string refused = r.refused ? "answer OK\n" : "";
+    const test::IdeRun run = ide.run("menu main file_open\nfile " + test::script_word(main) + "\n" +
+                                     (to_make_tool ? refused : "") + "menu main run_compile\n" + refused +
+                                     "menu main run_quickbuild\nanswer OK\nmenu main file_exit\nanswer &Yes\n");
+    EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+    if (r.refused) {
+      const std::string named = r.key == std::string("Edit3") ? folder : r.folder;
+      EXPECT_EQ(run.count(named), to_make_tool ? 3 : 1) << run.box_text();
+      EXPECT_EQ(run.count("holds a double quote (\"), which cannot be passed to the class compiler."), 1)
+          << run.box_text();
+      EXPECT_FALSE(fs::exists(folder + "clsbuild.args"));
+      if (to_make_tool) {
+        EXPECT_FALSE(fs::exists(folder + "tessel.args"));
+      }
+    } else {
+      EXPECT_EQ(run.count("Finished rebuilding"), 1) << run.box_text();
+      const std::string compiled = "\n" + read(folder + "clsbuild.args"), made = "\n" + read(folder + "tessel.args");
+      if (!r.prefix.empty()) {
+        EXPECT_NE(compiled.find("\n" + r.prefix + r.folder + "\n"), std::string::npos) << compiled;
+      }
+      if (std::string(r.key) == "Edit1") {
+        EXPECT_NE(made.find("\n-i" + r.folder + "\n"), std::string::npos) << made;
+      }
+      if (std::string(r.key) == "Edit3") {
+        EXPECT_NE(made.find("\n-o" + r.folder + "tessel.err\n"), std::string::npos) << made;
+      }
+      EXPECT_EQ(compiled.find("\n-evil\n"), std::string::npos) << compiled;
+      EXPECT_EQ(made.find("\n-evil\n"), std::string::npos) << made;
+    }
+    // The stored line: the folder is one argument of it.
+    if (!r.prefix.empty()) {
+      const std::vector<std::string> words =
+          os::split_command_line(PROFSTR::PROFILESTRGET(ide.ini(), "tessel", "CLS"));
+      EXPECT_NE(std::find(words.begin(), words.end(), r.prefix + r.folder), words.end())
+          << PROFSTR::PROFILESTRGET(ide.ini(), "tessel", "CLS");
+    }
+  }
 }
 
 // A file holding NUL bytes is not shown cut: it is refused with a box, and nothing is written.

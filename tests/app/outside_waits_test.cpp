@@ -91,6 +91,7 @@ TEST_F(OutsideWaits, AZipToolThatNeverEndsIsStoppedAtTheLimit) {
   PROFSTR::PROFILESTRPUT(ini, "PathsOptionsDlg", "Edit1", root + "/lib");
   PROFSTR::PROFILESTRPUT(ini, "PathsOptionsDlg", "Edit3", root + "/tools/");
   PROFSTR::PROFILESTRPUT(ini, "Main", "LastPath", "\"" + root + "/work\"");
+  PROFSTR::PROFILESTRPUT(ini, "GenOptionsDlg", "SavePath", "1");
   test::write_file(root + "/lib/System.cls", "Quendrel class System\r\n\r\nEnd class\r\n");
   const test::IdeRun run = ide_.run(
       "menu main file_new_program\n"

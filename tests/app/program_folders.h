@@ -25,7 +25,8 @@ inline std::map<std::string, std::string> files_below(const std::string& folder)
 }
 
 // Makes the folders under `root` ("work", "parts", "elsewhere", "lib", "tools", "res") and names
-// them in the run's settings file.
+// them in the run's settings file; "work" is the folder the last run ended in, which each start
+// goes back to ("Remember the current folder" ticked).
 inline void make_program_folders(const IdeProgram& ide, const std::string& root) {
   namespace fs = std::filesystem;
   for (const char* sub : {"work", "parts", "elsewhere", "lib", "tools", "res"}) fs::create_directories(root + "/" + sub);
@@ -37,6 +38,7 @@ inline void make_program_folders(const IdeProgram& ide, const std::string& root)
   PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit3", root + "/tools/");
   PROFSTR::PROFILESTRPUT(ide.ini(), "PathsOptionsDlg", "Edit5", root + "/res/");
   PROFSTR::PROFILESTRPUT(ide.ini(), "Main", "LastPath", "\"" + root + "/work\"");
+  PROFSTR::PROFILESTRPUT(ide.ini(), "GenOptionsDlg", "SavePath", "1");
 }
 
 // The files of a program the environment makes (File - New Program, its main class App1.cls),

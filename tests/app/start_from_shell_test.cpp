@@ -4,7 +4,9 @@
 // start to the running environment, also while another program holds a connection to it and
 // sends its request a byte a second; and a display that cannot be opened (a stale DISPLAY, a stale
 // WAYLAND_DISPLAY, both, a platform named that cannot start) ends the program with one line that
-// names it, never with an abort.
+// names it, never with an abort; so does a start without a script that nobody can see, and a
+// second start nobody can see writes what its box says. Each start runs in the folder it was
+// typed in.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -324,6 +326,133 @@ TEST(StartFromShell, ASecondStartHandsItsFileOverWhateverItsDisplay) {
       << menu_item_line(run.out, "file_mru_1(1)");
   EXPECT_TRUE(printed_as(menu_item_line(run.out, "file_mru_1(2)"), "caption", "&2 " + dir.file("Stale.cls")))
       << menu_item_line(run.out, "file_mru_1(2)");
+}
+
+// Second starts where no window can be shown (no display named, the headless back-end, the "qt"
+// back-end without a display, the offscreen platform), without a script, while the environment
+// waits for a query tool: a file that is not there, an empty file, no file at all. The box the
+// start would show cannot be seen: its text goes to the error output, and the start ends with a
+// failure. The running environment goes on untouched.
+TEST(StartFromShell, ASecondStartNobodyCanSeeWritesWhatItsBoxSays) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.file("ide"));
+  std::filesystem::copy_file(IDE_FIXTURE_BIN "/sqltool", ide.bin() + "tabsql.exe");
+  test::write_file(dir.file("Empty.cls"), "");
+  struct Where {
+    const char* named;
+    std::vector<std::pair<const char*, const char*>> env;
+  };
+  const std::vector<Where> wheres = {
+      {"no display", {}},
+      {"KESH_BACKEND=headless", {{"KESH_BACKEND", "headless"}}},
+      {"KESH_BACKEND=qt", {{"KESH_BACKEND", "qt"}}},
+      {"QT_QPA_PLATFORM=offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}},
+  };
+  struct File {
+    std::vector<string> args;
+    std::vector<string> said;  // on the error output
+  };
+  const string not_there = " does not exist and cannot be opened. Try again with another file.";
+  const std::vector<File> files = {
+      {{"Missing.cls"}, {"The following file: '" + dir.file("Missing.cls") + "'" + not_there}},
+      {{"Empty.cls"}, {"The following file: '" + dir.file("Empty.cls") + "'" + not_there}},
+      {{}, {"\"Error 807\"", "Program is already running"}},
+  };
+  const string hold = dir.file("hold");
+  auto first = start_waiting(ide, dir, hold, "");
+  for (const Where& w : wheres) {
+    for (const File& f : files) {
+      SCOPED_TRACE(string(w.named) + ", " + (f.args.empty() ? string("no file") : f.args[0]));
+      std::vector<std::pair<const char*, const char*>> env = {{"DISPLAY", nullptr},
+                                                              {"WAYLAND_DISPLAY", nullptr},
+                                                              {"QT_QPA_PLATFORM", nullptr},
+                                                              {"KESH_SCRIPT", nullptr}};
+      env.insert(env.end(), w.env.begin(), w.env.end());
+      const test::IdeRun second = ide.run("", f.args, env, dir.path(), 60000, nullptr);
+      EXPECT_NE(second.exit_code, 0) << second.err;
+      EXPECT_NE(second.exit_code, -1) << "it ends at once\n" << second.err;
+      for (const string& text : f.said) EXPECT_NE(second.err.find(text), string::npos) << text << "\n" << second.err;
+    }
+  }
+  test::write_file(hold, "");  // the tool ends
+  const test::IdeRun run = test::IdeProgram::finish(*first);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+}
+
+// A start without a script where nobody can see the windows (the headless back-end, the offscreen
+// platform, the "qt" back-end without a display): nobody could act, so it says why in one line
+// that names the script it lacks, and ends at once with a failure, as a start without a display
+// does.
+TEST(StartFromShell, AStartNobodyCanSeeWithoutAScriptSaysWhyAndEnds) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.file("ide"));
+  const std::vector<std::pair<const char*, const char*>> rows = {
+      {"KESH_BACKEND", "headless"}, {"QT_QPA_PLATFORM", "offscreen"}, {"KESH_BACKEND", "qt"}};
+  for (const auto& [variable, value] : rows) {
+    SCOPED_TRACE(string(variable) + "=" + value);
+    const test::IdeRun run = ide.run("", {},
+                                     {{"DISPLAY", nullptr},
+                                      {"WAYLAND_DISPLAY", nullptr},
+                                      {"QT_QPA_PLATFORM", nullptr},
+                                      {"KESH_SCRIPT", nullptr},
+                                      {variable, value}},
+                                     {}, 60000, nullptr);
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    const std::size_t last = run.err.rfind('\n', run.err.size() - 2);
+    const string line = run.err.substr(last == string::npos ? 0 : last + 1);
+    EXPECT_NE(line.find("'" + string(value) + "'"), string::npos) << run.err;
+    EXPECT_NE(line.find("KESH_SCRIPT"), string::npos) << run.err;
+    EXPECT_TRUE(run.boxes.empty()) << run.box_text();
+  }
+}
+
+// Each start runs in the folder its command was typed in, whichever folder the last run ended in
+// (the shipped settings leave "Remember the current folder" off): New Program offers that folder,
+// the file named is that folder's, and the run's end keeps the folder as the last one. Ticked in
+// Tools - Options - General, the option brings the last folder back at the next start, while the
+// file named on the command line is still the one of the folder typed in.
+TEST(StartFromShell, EachStartRunsInTheFolderItWasTypedIn) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.file("ide"));
+  const string one = dir.file("one"), two = dir.file("two");
+  for (const string& folder : {one, two}) {
+    std::filesystem::create_directories(folder);
+    test::write_file(folder + "/First.cls", "Quendrel class First\r\n// in " + folder + "\r\nEnd class\r\n");
+  }
+  // New Program's dialog, looked at and cancelled; the window's end as a person closes it.
+  const string offer = "menu main file_new_program\nprint propertiesdlg\nclick propertiesdlg pushbutton2\n";
+  const auto last_path = [&] {
+    const string settings = test::read_file(ide.ini());
+    const std::size_t at = settings.find("\nLastPath=");
+    return at == string::npos ? string() : settings.substr(at + 10, settings.find_first_of("\r\n", at + 1) - at - 10);
+  };
+  const auto offered = [](const test::IdeRun& run, const string& folder) {
+    return run.out.find("\"" + folder + "/\"") != string::npos || run.out.find("=" + folder + "/ ") != string::npos;
+  };
+
+  const test::IdeRun first = ide.run(offer + "close main\n", {}, {}, one);
+  EXPECT_EQ(first.exit_code, 0) << first.err << first.box_text();
+  EXPECT_TRUE(offered(first, one)) << first.out;
+  EXPECT_EQ(last_path(), "\"" + one + "/\"");
+
+  const test::IdeRun second = ide.run("print sdiedit\n" + offer +
+                                          "menu main tools_options_gen\nclick genoptionsdlg SavePath\n"
+                                          "click genoptionsdlg pushbutton1\nclose main\n",
+                                      {"First.cls"}, {}, two);
+  EXPECT_EQ(second.exit_code, 0) << second.err << second.box_text();
+  EXPECT_TRUE(offered(second, two)) << second.out;
+  EXPECT_FALSE(offered(second, one)) << second.out;
+  EXPECT_TRUE(printed_as(window_line(second.out, "sdiedit"), "caption", two + "/First.cls"))
+      << window_line(second.out, "sdiedit");
+  EXPECT_EQ(last_path(), "\"" + two + "/\"");
+
+  // The option ticked: the last folder comes back; the file named is the folder's typed in.
+  const test::IdeRun third = ide.run("print sdiedit\n" + offer + "close main\n", {"First.cls"}, {}, one);
+  EXPECT_EQ(third.exit_code, 0) << third.err << third.box_text();
+  EXPECT_TRUE(offered(third, two)) << third.out;
+  EXPECT_TRUE(printed_as(window_line(third.out, "sdiedit"), "caption", one + "/First.cls"))
+      << window_line(third.out, "sdiedit");
+  EXPECT_EQ(last_path(), "\"" + two + "/\"");
 }
 
 // scripts/ide as the README gives it, started from the person's own folder: a name typed there,

@@ -327,6 +327,7 @@ class SurviveContents : public ::testing::TestWithParam<std::size_t> {
     PROFSTR::PROFILESTRPUT(ini, "PathsOptionsDlg", "Edit3", root + "/tools/");
     PROFSTR::PROFILESTRPUT(ini, "PathsOptionsDlg", "Edit4", root + "/examples/");
     PROFSTR::PROFILESTRPUT(ini, "Main", "LastPath", "\"" + root + "/work\"");
+    PROFSTR::PROFILESTRPUT(ini, "GenOptionsDlg", "SavePath", "1");
     settings_ = test::read_file(ini);
     picture_ = test::read_file(ide_.bin() + "open2.bmp");
   }

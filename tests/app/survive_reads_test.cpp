@@ -251,6 +251,7 @@ class SurviveReads : public ::testing::TestWithParam<std::size_t> {
     PROFSTR::PROFILESTRPUT(ini, "PathsOptionsDlg", "Edit3", root + "/tools/");
     PROFSTR::PROFILESTRPUT(ini, "PathsOptionsDlg", "Edit4", root + "/examples/");
     PROFSTR::PROFILESTRPUT(ini, "Main", "LastPath", "\"" + root + "/work\"");
+    PROFSTR::PROFILESTRPUT(ini, "GenOptionsDlg", "SavePath", "1");
     PROFSTR::PROFILESTRPUT(ini, "Tools", "ProgramTimeLimit", "300");
     settings_ = test::read_file(ini);
     test::give_to_other_user(root);

@@ -344,49 +344,97 @@ TEST(UsesClauseNames, AClassNamedBeyondAsciiIsSavedWithoutTheClassNameQuestion) 
   for (const auto& [file, source] : classes) EXPECT_EQ(test::read_file(file), "// note\n" + source) << file;
 }
 
-// The commands that add or make a class take a name of the bytes a class name holds, beyond
-// ASCII and "_" included, as the Uses clause, the Program window and the build do: Add Class (a
-// Latin-1 name, a name with "_"), Add Resource File (a UTF-8 name), File - New Class (a UTF-8 name
-// that starts beyond ASCII). Each joins the main class's clause, and the program builds.
-// Names that are no class names are still refused.
-TEST(UsesClauseNames, EveryCommandThatAddsOrMakesAClassTakesANameBeyondAscii) {
+// The rule a class name keeps: a letter from A to Z (either case), then such letters, digits and
+// underscores, at most 40 in all, and no keyword of the language. The boxes that refuse a name
+// say it.
+const char kClassNameRule[] =
+    "A class name is a letter from A to Z (either case) followed by such letters, digits and underscores, at "
+    "most 40 in all, and no keyword of the language.";
+
+// The commands that make or add a class take only a name that keeps the rule: File - New Class,
+// File - New Program, Add Class and Add Resource File refuse a name beyond ASCII (Latin-1 letters
+// in UTF-8, one starting with one), a name holding "-", one starting with a digit and a keyword
+// with the box that names the rule, and write nothing; a name with "_" is added. The program whose
+// Uses clause already names a class beyond ASCII keeps it whole, lists it and builds.
+TEST(UsesClauseNames, EveryCommandThatMakesOrAddsAClassTakesOnlyANameOfTheRule) {
   test::TempDir dir;
   test::IdeProgram ide(dir.path());
   test::make_program_folders(ide, dir.path());
-  const string work = dir.file("work/");
-  const string app = work + "App.cls";
-  test::write_file(app, main_class("\r\nUses System\r\n"));
-  const string latin1 = "r\xE9sum\xE9", underscored = "my_class", script_name = "Caf\xC3\xA9", made = "\xC3\xA9t\xC3\xA9";
-  for (const string& n : {latin1, underscored})
+  const string work = dir.file("work/"), parts = dir.file("parts/");
+  const string app = work + "App.cls", held = "r\xE9sum\xE9", underscored = "my_class";
+  for (const string& n : {held, underscored})
     test::write_file(work + n + ".cls", "Quendrel class " + n + "\r\n\r\nEnd class\r\n");
-  test::write_file(work + script_name + ".rc", kPick);
-  // No class names: a blank, a first digit.
-  const Names refused{"two words", "9lives"};
-  for (const string& n : refused)
-    test::write_file(dir.file("parts/") + n + ".cls", "Quendrel class Other\r\n\r\nEnd class\r\n");
+  test::write_file(app, main_class("\r\nUses System " + held + "\r\n"));
+  const Names refused{"K\xC3\xA4se", "\xC3\x89l\xC3\xA8ve", "a-b", "9Lives", "End"};
+  const string new_class = "fill propertiesdlg edit1(3) {N}\nclick propertiesdlg pushbutton1\nanswer OK\n";
   string script;
-  for (const string& n : {latin1, underscored})
-    script += "menu main program_add_class\nfile " + script_word(work + n + ".cls") + "\n";
-  script += "menu main program_add_rcfile\nfile " + script_word(work + script_name + ".rc") + "\n";
-  script += "menu main file_new_class\nfill propertiesdlg edit1(3) " + script_word(made) +
-            "\nclick propertiesdlg pushbutton1\n";
-  for (const string& n : refused)
-    script += "menu main program_add_class\nfile " + script_word(dir.file("parts/") + n + ".cls") +
-              "\nanswer OK\n";
-  const test::IdeRun run = ide.run(script + kRebuild + kQuit, {app}, {}, work);
+  for (const string& n : refused) {
+    test::write_file(parts + n + ".cls", "Quendrel class " + n + "\r\n\r\nEnd class\r\n");
+    test::write_file(parts + n + ".rc", kPick);
+    script += "menu main file_new_class\n" + replaced(new_class, "{N}", script_word(n)) +
+              "menu main program_add_class\nfile " + script_word(parts + n + ".cls") + "\nanswer OK\n" +
+              "menu main program_add_rcfile\nfile " + script_word(parts + n + ".rc") + "\nanswer OK\n";
+  }
+  script += "menu main program_add_class\nfile " + script_word(work + underscored + ".cls") + "\n" +
+            "print projecteditordlg\n" + kRebuild;
+  for (const string& n : refused) script += "menu main file_new_program\n" + replaced(new_class, "{N}", script_word(n));
+  const test::IdeRun run = ide.run(script + kQuit, {app}, {}, work);
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
 
-  EXPECT_EQ(test::read_file(app), main_class("\r\nUses System " + latin1 + " " + underscored + " " + script_name +
-                                             " " + made + "\r\n"));
-  EXPECT_NE(test::read_file(work + script_name + ".cls").find("class " + script_name + "\r\n"), string::npos);
-  EXPECT_NE(test::read_file(work + made + ".cls").find("class " + made), string::npos);
-  EXPECT_EQ(run.count("not a valid"), 2) << run.box_text();
-  for (const string& n : refused)
-    EXPECT_EQ(run.count("'" + dir.file("parts/") + n + ".cls'\\n\\ncannot be added to the program, as its filename "
-                        "is not a valid class name."),
+  const string rule = string("\\n") + kClassNameRule + "\\n";
+  for (const string& n : refused) {
+    SCOPED_TRACE(n);
+    const string why = n == "End" ? "the name is a keyword of the language." : "the name is not a valid identifier.";
+    EXPECT_EQ(run.count(n + ".cls'\\nThe new class cannot be created, " + why + rule), 2) << run.box_text();
+    EXPECT_EQ(run.count("'" + parts + n + ".cls'\\n\\ncannot be added to the program, as its filename is not a valid "
+                        "class name." + rule),
               1)
         << run.box_text();
+    EXPECT_EQ(run.count("'" + parts + n + ".rc'\\n\\ncannot be added to the program, as its filename is not a valid "
+                        "class name." + rule),
+              1)
+        << run.box_text();
+    // Nothing was written under the name.
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+      if (e.path().stem() == n) {
+        EXPECT_EQ(e.path().parent_path().string() + "/", parts) << e.path();
+      }
+    }
+  }
+  EXPECT_EQ(test::read_file(app), main_class("\r\nUses System " + held + " " + underscored + "\r\n"));
+  EXPECT_NE(run.out.find("Class \x02R\xE9sum\xE9\x02 (" + held + ".cls)"), string::npos) << run.out.substr(0, 3000);
   EXPECT_EQ(run.count("\"Finished rebuilding '" + app + "'"), 1) << run.box_text();
+}
+
+// The data-source wizard names its class after the data file, keeping of the file's name only
+// letters from A to Z and digits (a name starting with neither starts with "id", a keyword gets
+// a "1"): whatever the file is called, the class it makes keeps the rule.
+TEST(UsesClauseNames, TheDataSourceWizardNamesItsClassByTheRule) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  test::make_program_folders(ide, dir.path());
+  for (const char* name : {"Dbutil", "Dbprint"})
+    test::write_file(dir.file("lib/") + name + ".cls", string("Quendrel class ") + name + "\r\n\r\nEnd class\r\n");
+  const string work = dir.file("work/"), app = work + "App.cls";
+  test::write_file(app, main_class("\r\nUses System\r\n"));
+  const std::vector<std::pair<string, string>> made = {
+      {"K\xC3\xA4se", "Kse"}, {"\xC3\x89l\xC3\xA8ve", "idlve"}, {"a-b", "ab"}, {"9Lives", "idLives"}, {"End", "End1"}};
+  string script;
+  for (const auto& [file, name] : made) {
+    test::write_file(work + file + ".dbf", data_source_code::xbase_file({{"REGION", 'C', 12, 0}}));
+    script += data_source_code::add_data_source(work + file + ".dbf");
+  }
+  const test::IdeRun run = ide.run(script + kQuit, {app}, {}, work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  string uses = "System Dbutil Dbprint";
+  for (const auto& [file, name] : made) {
+    SCOPED_TRACE(file);
+    EXPECT_NE(test::read_file(work + name + ".cls").find("class " + name + "\r\n"), string::npos);
+    EXPECT_TRUE(fs::exists(work + name + ".rc"));
+    EXPECT_FALSE(fs::exists(work + file + ".cls"));
+    uses += " " + name;
+  }
+  EXPECT_EQ(test::read_file(app), main_class("\r\nUses " + uses + "\r\n"));
 }
 
 // ---- A dialog's window function removed with the dialog ---------------------------------------

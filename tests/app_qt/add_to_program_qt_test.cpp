@@ -63,6 +63,7 @@ TEST(AddToProgram, ANewProgramGetsAClassAndADialogAndIsBuiltAndStarted) {
   PROFSTR::PROFILESTRPUT(ini, "PathsOptionsDlg", "Edit3", root + "/tools/");
   PROFSTR::PROFILESTRPUT(ini, "PathsOptionsDlg", "Edit5", root + "/res/");
   PROFSTR::PROFILESTRPUT(ini, "Main", "LastPath", "\"" + root + "/work\"");
+  PROFSTR::PROFILESTRPUT(ini, "GenOptionsDlg", "SavePath", "1");
   test::write_file(root + "/lib/System.cls", "Quendrel class System\r\n\r\nEnd class\r\n");
   const string helper = root + "/parts/Helper.cls", picker = root + "/parts/Picker.rc";
   test::write_file(helper, kHelper);

@@ -15,7 +15,7 @@ test::IdeRun run_ide(const std::optional<std::string>& script) {
   test::TempDir dir;
   test::IdeProgram ide(dir.path());
   if (script) return ide.run(*script);
-  return ide.run("", {}, {{"KESH_SCRIPT", nullptr}});
+  return ide.run("", {}, {{"KESH_SCRIPT", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
 }
 
 const std::string FILE = std::string(IDE_FIXTURES) + "/kesh/testdlg.rc";
@@ -81,7 +81,12 @@ TEST(ProgramTest, AScriptThatCannotBeReadIsAFailure) {
 
 TEST(ProgramTest, WithoutAScriptOrADisplayItSaysSoAndEnds) {
   test::IdeRun r = run_ide(std::nullopt);
-  EXPECT_EQ("kesh: nobody is at the display and no script acts while waiting for the main window to close\n", r.err);
+  EXPECT_EQ(2, r.exit_code);
+  EXPECT_EQ("ide: nobody can see the windows here (KESH_BACKEND 'headless') and no script of actions is named "
+            "(KESH_SCRIPT); set KESH_SCRIPT to run one without a display, or leave KESH_BACKEND and "
+            "QT_QPA_PLATFORM unset to show the windows on the display DISPLAY or WAYLAND_DISPLAY names (see the "
+            "README)\n",
+            r.err);
 }
 
 }  // namespace

@@ -255,8 +255,9 @@ TEST_F(AddFiles, AddResourceFileRefusals) {
     string file, message;
   } cases[] = {
       {blank, "The following file:\\n\\n\t'" + blank +
-                  "'\\n\\ncannot be added to the program, as its filename is not a valid class name.\\nMake a copy of "
-                  "the file, remove spaces and other characters a class name cannot hold from its name and try again.\\n"},
+                  "'\\n\\ncannot be added to the program, as its filename is not a valid class name.\\nA class name is "
+                  "a letter from A to Z (either case) followed by such letters, digits and underscores, at most 40 in "
+                  "all, and no keyword of the language.\\nMake a copy of the file under such a name and try again.\\n"},
       {bad, "The following file:\\n\\n\t'" + bad +
                 "'\\n\\ncannot be added to the program, because of the following error:\\n(Dialog Bad) "},
       {twin, "The following file:\\n\\n\t'" + twin +

@@ -87,13 +87,19 @@ bool named(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-// The display settings that are set, for the message that none of them can be opened:
-// "DISPLAY ':9', WAYLAND_DISPLAY 'wayland-1'".
-std::string display_settings() {
+// The settings of those named that are set, for a message: "DISPLAY ':9', WAYLAND_DISPLAY
+// 'wayland-1'".
+std::string settings_of(std::initializer_list<const char*> variables) {
   std::string settings;
-  for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
+  for (const char* variable : variables)
     if (named(variable))
       settings += (settings.empty() ? "" : ", ") + std::string(variable) + " '" + std::getenv(variable) + "'";
+  return settings;
+}
+
+// The display settings that are set, for the message that none of them can be opened.
+std::string display_settings() {
+  const std::string settings = settings_of({"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"});
   return settings.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : settings;
 }
 
@@ -147,16 +153,23 @@ bool display_present() { return named("QT_QPA_PLATFORM") || named("WAYLAND_DISPL
 
 }  // namespace
 
-std::unique_ptr<Backend> choose_backend_for_person() {
+std::unique_ptr<Backend> choose_backend_for_person(std::string& why) {
+  const std::string program = program_invocation_short_name;
   if (!display_present() && !named("KESH_BACKEND")) {
-    std::fprintf(stderr,
-                 "%s: no display is named (neither DISPLAY nor WAYLAND_DISPLAY is set); set DISPLAY or "
-                 "WAYLAND_DISPLAY to the display to show the windows on, or run a script of actions (KESH_SCRIPT) "
-                 "with KESH_BACKEND=headless or QT_QPA_PLATFORM=offscreen (see the README)\n",
-                 program_invocation_short_name);
-    os::exit_process(NO_DISPLAY_EXIT_CODE);
+    why = program +
+          ": no display is named (neither DISPLAY nor WAYLAND_DISPLAY is set); set DISPLAY or WAYLAND_DISPLAY to "
+          "the display to show the windows on, or run a script of actions (KESH_SCRIPT) with KESH_BACKEND=headless "
+          "or QT_QPA_PLATFORM=offscreen (see the README)\n";
+    return nullptr;
   }
-  return choose_backend();
+  std::unique_ptr<Backend> chosen = choose_backend();
+  if (chosen->person_present()) return chosen;
+  // Nobody could act or answer: the program would only wait, or end at once as if all went well.
+  why = program + ": nobody can see the windows here (" + settings_of({"KESH_BACKEND", "QT_QPA_PLATFORM"}) +
+        ") and no script of actions is named (KESH_SCRIPT); set KESH_SCRIPT to run one without a display, or "
+        "leave KESH_BACKEND and QT_QPA_PLATFORM unset to show the windows on the display DISPLAY or "
+        "WAYLAND_DISPLAY names (see the README)\n";
+  return nullptr;
 }
 
 void register_qt_backend() {

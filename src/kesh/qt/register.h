@@ -16,13 +16,13 @@ namespace kesh {
 // says so in one line on standard error, naming the settings and how to run without a display,
 // and ends with NO_DISPLAY_EXIT_CODE.
 void register_qt_backend();
-inline constexpr int NO_DISPLAY_EXIT_CODE = 2;
 
-// The back-end of a start that no script drives (choose_backend). Where nothing names a display
-// or a platform (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM) and KESH_BACKEND chooses no back-end,
-// nobody could see the windows or answer them: the program says so in one line on standard
-// error, naming what to set, and ends with NO_DISPLAY_EXIT_CODE.
-std::unique_ptr<Backend> choose_backend_for_person();
+// The back-end of a start that no script drives (choose_backend), or none where nobody could see
+// the windows or answer them: nothing names a display or a platform (DISPLAY, WAYLAND_DISPLAY,
+// QT_QPA_PLATFORM) and KESH_BACKEND chooses no back-end, or the back-end chosen shows nobody
+// anything (KESH_BACKEND=headless, the offscreen platform). `why` then says so in one line, with
+// what to set; the caller writes it on standard error and ends with NO_DISPLAY_EXIT_CODE.
+std::unique_ptr<Backend> choose_backend_for_person(std::string& why);
 
 // A new "qt" back-end (starts the toolkit's application object on first use).
 std::unique_ptr<Backend> make_qt_backend();
