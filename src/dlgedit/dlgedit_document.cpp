@@ -15,6 +15,7 @@
 #include "editor/symbols.h"
 #include "editor/textedit.h"
 #include "library/dbutil.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/atomic_file.h"
 #include "os/file_identity.h"
@@ -261,6 +262,13 @@ void DIALOGSAVE() {
 
   const std::string old_name = rt::GETCAPTION(dlg.dlgname);
   if (!may_write_dialog(file, old_name)) return;
+  // A Code window that shows the script saves its own changes first, and shows what the file
+  // holds once this save is done, however it ends.
+  if (!SYSTEM::before_writing(file)) return;
+  struct ShownAfter {
+    const std::string& file;
+    ~ShownAfter() { SYSTEM::after_writing(file); }
+  } shown_after{file};
   const std::string new_name = PROPUTIL::GETPROPVALUE(rt::GETLIST(dlg.datalist, 1), "NAME");
   if (!os::equal_fold(old_name, new_name)) {
     rt::Str message;

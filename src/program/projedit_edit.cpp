@@ -18,6 +18,7 @@
 #include "editor/textedit.h"
 #include "library/dbutil.h"
 #include "library/profstr.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/command_line.h"
 #include "os/text.h"
@@ -80,8 +81,11 @@ void edit_bitmap(std::string_view file) {
 // Deletes a resource entry; the report's line says whether it went.
 bool delete_entry(std::string_view rc_file, std::string_view name, std::string& report) {
   rt::Str message;
-  rt::RESOURCEDELETE(rc_file, name, message);
-  if (rt::failed() || !message.str().empty()) {
+  const bool written = SYSTEM::write_shown_file(rc_file, [&] {
+    rt::RESOURCEDELETE(rc_file, name, message);
+    return true;
+  });
+  if (!written || rt::failed() || !message.str().empty()) {
     rt::clear();
     report += "Could not remove " + std::string(name) + " from '" + std::string(rc_file) + "'";
     if (!message.str().empty()) report += ": " + message.str();
