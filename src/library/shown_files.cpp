@@ -77,7 +77,11 @@ bool before_writing(std::string_view file) {
 void after_writing(std::string_view file) {
   for (const std::string& key : showing(file)) {
     Held* h = find(key);
-    if (h != nullptr && !h->window.unsaved() && h->window.reread) h->window.reread();
+    if (h == nullptr || h->window.unsaved() || !h->window.reread) continue;
+    // Only a file that now holds other bytes is read again: a write that failed, or that wrote
+    // what the window shows, leaves the window as it is, and a file gone is not read.
+    const os::FileChange change = window_file_change(key);
+    if (change == os::FileChange::Changed || change == os::FileChange::Elsewhere) h->window.reread();
   }
 }
 

@@ -46,7 +46,7 @@ os::FileChange window_file_change(std::string_view key);
 // then nothing is to be written.
 bool before_writing(std::string_view file);
 // After the environment wrote `file` (or tried to): every window that shows it without unsaved
-// changes shows what it holds now, and knows it as its own.
+// changes shows what it holds now (when that differs from what it shows), and knows it as its own.
 void after_writing(std::string_view file);
 // `write` between the two; false, without running it, when before_writing refuses, else what
 // `write` returns. `write` reads what it changes itself, after the windows' saves.

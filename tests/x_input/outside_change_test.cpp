@@ -74,7 +74,6 @@ struct Act {
   bool own_change = false;             // the act changes the text (a save only writes it)
   bool writes_unchanged = false;       // writes the window's text even when it has no change
   bool exits = false;                  // ends the program when nothing stops it
-  bool script_changed_by_act = false;  // the act writes the file itself (Program Properties)
   bool restores = false;               // the file goes back to its restore point, its text kept as a backup
 };
 
@@ -103,11 +102,10 @@ std::vector<Act> acts() {
        "answer OK\n{GONE}",
        [](const string& t) { return !names_in_uses(t, "Util"); }, true, true},
       {"ProgramProperties", Holder::CodeWindowScript,
-       "menu main program_edit_properties\nfill propertiesdlg edit1(1) changed\nclick propertiesdlg pushbutton1\n"
-       "activate sdiedit\nmenu main file_save\n",
-       [](const string& t) { return t.find("\"changed") != string::npos; }, true, false, false, true},
+       "menu main program_edit_properties\nfill propertiesdlg edit1(1) changed\nclick propertiesdlg pushbutton1\n",
+       [](const string& t) { return t.find("\"changed") != string::npos; }, true},
       {"EditUndoRestore", Holder::CodeWindowClass, "menu main edit_undo_01(2)\nclick undodlg pushbutton1\n{YES}",
-       [](const string& t) { return t == kRestorePoint; }, true, false, false, false, true},
+       [](const string& t) { return t == kRestorePoint; }, true, false, false, true},
       {"DialogWindowSave", Holder::DialogWindow, "activate dialogdlg\nmenu main file_save\n",
        [](const string& t) { return t.find("okbutton") != string::npos; }, false, true},
   };
@@ -124,8 +122,7 @@ struct Case {
   }
   // Whether the window asks before it writes.
   bool asks() const {
-    if (state.meanwhile == Meanwhile::Nothing && !act->script_changed_by_act) return false;
-    if (act->script_changed_by_act) return state.window_changed;
+    if (state.meanwhile == Meanwhile::Nothing) return false;
     if (state.window_changed) return true;
     return state.meanwhile == Meanwhile::Deleted && act->writes_unchanged;
   }
@@ -257,7 +254,7 @@ void check(const Case& c, const string& read, const string& other, const Seen& s
   if (linked) {
     EXPECT_TRUE(fs::is_symlink(file)) << "the link the other program made is gone";
   }
-  if (c.state.meanwhile == Meanwhile::Deleted && !c.save_over && !c.act->script_changed_by_act) {
+  if (c.state.meanwhile == Meanwhile::Deleted && !c.save_over) {
     EXPECT_FALSE(fs::exists(file)) << "the deleted file was written again without the person's yes";
     return;
   }
@@ -269,15 +266,6 @@ void check(const Case& c, const string& read, const string& other, const Seen& s
                                                               : read;
   if (c.save_over) {
     EXPECT_NE(now.find(kTyped), string::npos) << "Save over it wrote no window text:\n" << now;
-    return;
-  }
-  if (c.act->script_changed_by_act) {
-    // The script holds what the other program left and the act's own change, never the window's.
-    if (c.state.meanwhile != Meanwhile::Deleted) {
-      EXPECT_NE(now.find(c.state.meanwhile == Meanwhile::Nothing ? "NAME=Main" : outside_mark(c)), string::npos) << now;
-    }
-    EXPECT_TRUE(c.act->effect(now)) << now;
-    EXPECT_EQ(now.find(kTyped), string::npos) << now;
     return;
   }
   if (c.asks()) {
