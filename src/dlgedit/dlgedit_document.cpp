@@ -20,6 +20,7 @@
 #include "os/atomic_file.h"
 #include "os/file_identity.h"
 #include "os/files.h"
+#include "os/lines.h"
 #include "os/text.h"
 #include "program/projedit.h"
 #include "runtime/datafile.h"
@@ -356,7 +357,8 @@ void AUTOREFRESHPROJECT() {
 }
 
 void DIALOGMERGERCTEXT(std::string_view rc_text, std::string_view dialog_text, std::string& merged) {
-  const std::string_view eol = ends_with(rc_text, "\r\n") ? "\r\n" : "\n";
+  // The script's own line ends, as its first line shows them: its last line may have none.
+  const std::string_view eol = os::line_end_of(rc_text);
   const std::string joined = trim_line_ends(rc_text) + std::string(eol) + std::string(eol) +
                              trim_line_ends(dialog_text) + std::string(eol) + std::string(eol);
   merged = joined;

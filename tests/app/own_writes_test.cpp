@@ -88,10 +88,11 @@ std::vector<Command> commands() {
       {"VersionInformation",
        "menu main program_edit_properties\nfill propertiesdlg edit1(1) changed\nclick propertiesdlg pushbutton1\n",
        {"VS_VERSION_INFO"}},
-      // The script's row, opened, then its included file's row.
+      // The script's group of included files (after the main class and the dialogs), opened, then
+      // its included file's row.
       {"RemoveEntry",
-       "select projecteditordlg iconlist1 2\ndblclick projecteditordlg iconlist1\n"
-       "select projecteditordlg iconlist1 {README_ROW}\nmenu main program_remove_file\n"
+       "select projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
+       "select projecteditordlg iconlist1 4\nmenu main program_remove_file\n"
        "click confirmremovedlg pushbutton2\nanswer OK\n",
        {}, "Readme"},
   };
@@ -147,8 +148,7 @@ TEST_P(OwnWrites, TheScriptStaysWholeInItsOwnLineEndsAndTheCodeWindowShowsIt) {
       if (window == Window::Unsaved) steps += "type sdiedit . \"// typed before" + eol + "\"\n";
       steps += "select projecteditordlg iconlist1 1\n" + command.script + "print sdiedit\n";
       if (window != Window::OtherFile) steps += "type sdiedit . \"// typed after" + eol + "\"\nactivate sdiedit\nmenu main file_save\n";
-      // The row of the included file: after the main class, the script's row and its dialog.
-      script += replaced(replaced(steps, "{README_ROW}", "4"), "{F}", row.folder);
+      script += replaced(steps, "{F}", row.folder);
       rows.push_back(row);
     }
   }
