@@ -219,17 +219,18 @@ bool holds_file_to_edit(rt::Value& window, std::string_view file) {
   return true;
 }
 
-bool save_over_outside_change(std::string_view file, os::FileChange change) {
+bool save_over_outside_change(std::string_view file, os::FileChange change, bool whole_text) {
   if (change == os::FileChange::Elsewhere) {
     // The name leads to another file now: the box names it, and the person chooses which file
     // takes the text, that one or a file of its own under the window's name.
     const std::string there = os::leads_to(file);
-    const bool link = os::is_link(file);
+    const bool link = whole_text && os::is_link(file);
     rt::Str answer(rt::UNBOUNDED);
     rt::MSGBOX_RT("File Changed",
                   std::string(file) + "\nAnother program has put a link to another file in the place of this file " +
                       "since it was opened or last saved here. Its name now leads to:\n" + there +
-                      "\nSave into that file writes this window's text over what that file holds." +
+                      (whole_text ? "\nSave into that file writes this window's text over what that file holds."
+                                  : "\nSave into that file writes this window's dialog into that file.") +
                       (link ? "\nReplace the link writes it as a file of its own under this name, and leaves "
                               "that file as it is."
                             : ""),

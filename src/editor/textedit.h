@@ -96,8 +96,10 @@ bool show_file_text(rt::Value& window);
 // person (save_over_outside_change).
 bool may_write_over(rt::Value& window);
 // The box that asks whether to write what a window holds over `file`, which another program
-// changed or took away ("Save over it" or "Cancel"); true for "Save over it".
-bool save_over_outside_change(std::string_view file, os::FileChange change);
+// changed or took away ("Save over it" or "Cancel"); true for "Save over it". For a name that
+// leads to another file now, the box names that file ("Save into that file" or "Cancel"); a window
+// that holds the file's whole text may also replace a link there by a file of its own.
+bool save_over_outside_change(std::string_view file, os::FileChange change, bool whole_text = true);
 // Saves the text, asking for a name for an untitled text or when save_as is true.
 void EDITWNDSAVE(rt::Value& window, bool save_as);
 // Closes the file, asking "Save Changes?" when it is changed; the file name is empty afterwards

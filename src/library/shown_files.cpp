@@ -27,11 +27,11 @@ Held* find(std::string_view key) {
   return it == held.end() ? nullptr : &it->second;
 }
 
-// The keys of the windows that show the file now.
-std::vector<std::string> showing(std::string_view file) {
+// The keys of the windows that show the file now, but the writer's.
+std::vector<std::string> showing(std::string_view file, std::string_view writer) {
   std::vector<std::string> keys;
   for (const auto& [key, h] : held)
-    if (!h.file.empty() && h.window.unsaved && same_file(h.file, file)) keys.push_back(key);
+    if (!h.file.empty() && h.window.unsaved && key != os::fold(writer) && same_file(h.file, file)) keys.push_back(key);
   return keys;
 }
 
@@ -66,16 +66,16 @@ os::FileChange window_file_change(std::string_view key) {
   return os::change_since(h->read, h->file);
 }
 
-bool before_writing(std::string_view file) {
-  for (const std::string& key : showing(file)) {
+bool before_writing(std::string_view file, std::string_view writer) {
+  for (const std::string& key : showing(file, writer)) {
     Held* h = find(key);
     if (h != nullptr && h->window.unsaved() && !h->window.save()) return false;
   }
   return true;
 }
 
-void after_writing(std::string_view file) {
-  for (const std::string& key : showing(file)) {
+void after_writing(std::string_view file, std::string_view writer) {
+  for (const std::string& key : showing(file, writer)) {
     Held* h = find(key);
     if (h == nullptr || h->window.unsaved() || !h->window.reread) continue;
     // Only a file that now holds other bytes is read again: a write that failed, or that wrote

@@ -43,11 +43,13 @@ os::FileChange window_file_change(std::string_view key);
 
 // Before the environment writes `file`: every window that shows it with unsaved changes saves
 // them. False when one still holds unsaved changes (the person cancelled the save, or it failed):
-// then nothing is to be written.
-bool before_writing(std::string_view file);
+// then nothing is to be written. `writer` is the key of the window whose own save writes the
+// file, which is not asked.
+bool before_writing(std::string_view file, std::string_view writer = {});
 // After the environment wrote `file` (or tried to): every window that shows it without unsaved
-// changes shows what it holds now (when that differs from what it shows), and knows it as its own.
-void after_writing(std::string_view file);
+// changes, but the writer, shows what it holds now (when that differs from what it shows), and
+// knows it as its own.
+void after_writing(std::string_view file, std::string_view writer = {});
 // `write` between the two; false, without running it, when before_writing refuses, else what
 // `write` returns. `write` reads what it changes itself, after the windows' saves.
 bool write_shown_file(std::string_view file, const std::function<bool()>& write);
