@@ -80,8 +80,6 @@ FileStamp file_stamp(std::string_view name, std::string_view bytes) {
   FileStamp stamp;
   stamp.leads_to = leads_to(name);
   stamp.known = true;
-  stamp.device = static_cast<uint64_t>(st.st_dev);
-  stamp.inode = static_cast<uint64_t>(st.st_ino);
   stamp.size = static_cast<int64_t>(bytes.size());
   stamp.sum = bytes_sum(bytes);
   return stamp;

@@ -35,7 +35,6 @@ bool same_file(std::string_view a, std::string_view b);
 // A file as a window read it, or last wrote it.
 struct FileStamp {
   bool known = false;  // false: nothing was read (an untitled text, no file)
-  uint64_t device = 0, inode = 0;
   int64_t size = 0;
   uint64_t sum = 0;
   std::string leads_to;  // the file the name led to, its links followed (leads_to below)

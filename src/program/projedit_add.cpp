@@ -220,11 +220,15 @@ void PROJECTADDCLASS(std::string_view caption) {
       case Placing::CopyFile:
         add_to_uses(main_file, class_name);
         rt::COPYFILE(rt::Value::string(file), rt::Value::string(main_folder + name_ext));
-        // A class without dialogs has no script to go with it.
-        if (rt::FILESIZE(rc_file) >= 0)
-          // How many were copied does not matter (the programmer may keep the one there); an
-          // error is pending for the checkpoint after the choice.
-          static_cast<void>(SYSTEM::FILECOPY(rc_file, main_folder + name_with_extension(rc_file), SYSTEM::FILE_PROMPT));
+        // A class without dialogs has no script to go with it. How many were copied does not
+        // matter (the programmer may keep the one there); an error is pending for the checkpoint
+        // after the choice. A script of that name there may be one a window shows.
+        if (rt::FILESIZE(rc_file) >= 0) {
+          const std::string rc_copy = main_folder + name_with_extension(rc_file);
+          static_cast<void>(SYSTEM::write_shown_file(rc_copy, [&] {
+            return SYSTEM::FILECOPY(rc_file, rc_copy, SYSTEM::FILE_PROMPT) > 0;
+          }));
+        }
         break;
     }
   } else {

@@ -242,10 +242,12 @@ void PROJECTNEWDIALOG() {
       return show_editor_again();
     }
     // The dialog's lines go after the script's last line, with the script's own line ends. A
-    // failed save is pending for the checkpoint below.
+    // script that cannot be read is not written over; a failed read or save is pending for the
+    // checkpoint below.
     static_cast<void>(SYSTEM::write_shown_file(rc_file, [&] {
-      return SYSTEM::SAVEFILE(rc_file, SYSTEM::FILE_TEXT,
-                              rt::Value::string(os::with_lines_appended(detail::file_text(rc_file), body)));
+      const std::string text = detail::file_text(rc_file);
+      return !rt::failed() &&
+             SYSTEM::SAVEFILE(rc_file, SYSTEM::FILE_TEXT, rt::Value::string(os::with_lines_appended(text, body)));
     }));
   }
   if (rt::check()) return;
