@@ -398,6 +398,8 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
       stamp(window, name, text);
       rt::SETMODIFY(window, false);
       SETMODIFYPRIVATE(window, false);
+      // Another window that shows the file (the Dialog window on a script) shows what it holds now.
+      SYSTEM::after_writing(name, window_key(window));
     }
   }
   DRAWMODIFYINDICATOR(window);

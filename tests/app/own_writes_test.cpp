@@ -420,7 +420,8 @@ TEST(OutsideChange, OnlyAChangeOfBytesOrOfTheFileItselfAsksAndALinksTargetIsName
 // The Dialog window holds the dialog Front of App.rc. A command that writes the script saves the
 // window's unsaved changes first: a dialog renamed to the name of the dialog Add Dialog Window
 // brings is renamed before the free name is chosen, so that the script never holds two dialogs
-// of one name, and an Add File leaves the window's change saved with its entry. And a link another
+// of one name, and an Add File leaves the window's change saved with its entry. The dialog's text
+// changed and saved in the Code window is what the Dialog window shows then. And a link another
 // program puts in the script's place (the class compiler's stand-in acts for it) is told at the
 // Dialog window's save, in a box that names the file the link leads to, even when that file holds
 // the very dialog the window read; the person's answer says which file is written.
@@ -448,6 +449,13 @@ TEST(DialogWindow, ACommandSavesItsChangesFirstAndALinkInItsScriptsPlaceIsNamed)
        {"callback function Picker(", "callback function Picker2("}},
       {"AddFileWithAnUnsavedChange", "", add_button + "menu main program_add_file\nfile \"{F}extra.txt\"\nanswer OK\n",
        {"Front", "Readme", "Customers", "extra_txt"}},
+      // The dialog's caption changed in the Code window and saved: the Dialog window shows it, and
+      // its own save later asks nothing and keeps it.
+      {"CaptionSavedInTheCodeWindow", "",
+       "menu main file_open\nfile \"{F}App.rc\"\nfill sdiedit . " +
+           script_word(replaced(lines_text(kScriptLines, kEndings[0]), "CAPTION=\"Front\"", "CAPTION=\"Changed\"")) +
+           "\nactivate sdiedit\nmenu main file_save\n" + add_button + save,
+       {"Front", "Readme", "Customers"}},
       {"LinkSavedIntoThatFile", link, add_button + save + "answer \"Save into that file\"\n",
        {"Front", "Readme", "Customers"}, {}, "\"Save into that file\""},
       {"LinkCancelled", link, add_button + save + "answer Cancel\n",
@@ -504,8 +512,11 @@ TEST(DialogWindow, ACommandSavesItsChangesFirstAndALinkInItsScriptsPlaceIsNamed)
       // The window's change was saved before the command wrote the script: nothing is left unsaved.
       const test::Printed dialog = test::Printed::of(run.out, "dialogdlg");
       EXPECT_FALSE(dialog.own("caption").ends_with(" *")) << dialog.window_line;
-      EXPECT_EQ(read_back.find("okbutton") != string::npos, string(row.name) == "AddFileWithAnUnsavedChange")
+      EXPECT_EQ(read_back.find("okbutton") != string::npos, string(row.name) != "AddDialogWindowAfterARenameToItsName")
           << read_back;
+      if (string(row.name) == "CaptionSavedInTheCodeWindow") {
+        EXPECT_NE(read_back.find("CAPTION=\"Changed\""), string::npos) << read_back;
+      }
     }
   }
 }
