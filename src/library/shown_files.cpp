@@ -18,7 +18,7 @@ struct Held {
   os::FileStamp read;
 };
 
-// By the window's key in lower case.
+// By the window's key, its letter case folded.
 std::map<std::string, Held> held;
 const rt::StateReset reset_held([] { held.clear(); });
 

@@ -6,8 +6,8 @@
 // the Code window shows), Edit - Undo's restore from a backup, and the Dialog window's save. No
 // change the other program made is lost without the person's yes: a window without unsaved
 // changes takes the file's new text and the act applies its change to that (a restore keeps it as
-// a backup); a window with unsaved changes asks ("File Changed", naming the file) and Cancel
-// writes nothing; "Save over it" writes the window's text.
+// a backup); a window with unsaved changes asks ("File Changed", naming the file, and for a link
+// the file it leads to) and Cancel writes nothing; "Save over it" writes the window's text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,7 +37,8 @@ const char kUtil[] = "Quendrel class Util\r\n\r\nEnd class\r\n";
 const char kExtra[] = "Quendrel class Extra\r\n\r\nEnd class\r\n";
 const char kPick[] =
     "Pick DIALOG\nBEGIN\n    NAME=Pick\n    TYPEOF=Dialog\n    POSITION=10 10 160 80\n    CAPTION=\"Pick\"\nEND\n";
-const char kTyped[] = "' typed by the person";
+// A comment line in a class and in a resource script alike: a script saved with it still reads.
+const char kTyped[] = "// typed by the person";
 // The class's restore point, an automatic backup of an earlier day.
 const char kRestorePoint[] = "Quendrel class App\r\n\r\nUses System Util\r\n\r\n' the restore point\r\nfunction main()\r\n"
                              "end function\r\n\r\nEnd class\r\n";
@@ -247,10 +248,14 @@ void check(const Case& c, const string& read, const string& other, const Seen& s
   string all;
   for (const string& b : seen.boxes) all += b + "\n";
   ASSERT_EQ(boxes.size(), c.asks() ? 1u : 0u) << all;
+  const bool linked = c.state.meanwhile == Meanwhile::Linked;
   if (c.asks()) {
     EXPECT_NE(boxes[0].find(file), string::npos) << "the box names no file: " << boxes[0];
   }
-  const bool linked = c.state.meanwhile == Meanwhile::Linked;
+  if (c.asks() && linked) {
+    const string there = fs::canonical(c.folder + "other/" + fs::path(file).filename().string()).string();
+    EXPECT_NE(boxes[0].find(there), string::npos) << "the box does not name the file the link leads to: " << boxes[0];
+  }
   if (linked) {
     EXPECT_TRUE(fs::is_symlink(file)) << "the link the other program made is gone";
   }
