@@ -414,7 +414,6 @@ TEST(OutsideChange, OnlyAChangeOfBytesOrOfTheFileItselfAsksAndALinksTargetIsName
   }
 }
 
-
 // ---- The Dialog window's script ---------------------------------------------------------------
 
 // The Dialog window holds the dialog Front of App.rc. A command that writes the script saves the
