@@ -2,6 +2,7 @@
 // the two dialog arrays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,14 @@ std::string write_dialog(const DialogCopy& dialog, std::string_view file);
 // gives that, message and all (a menu that could not be read at open is no change while it stays
 // so), or when the person says so.
 void remember_dialog(std::string_view file, std::string_view name, const DialogCopy& read, std::string_view message);
+
+// The Dialog window among the windows that show a file (library/shown_files.h): its key, and the
+// longest script it reads whole to know what its file holds.
+inline constexpr std::string_view SHOWN_KEY = "dialogdlg";
+inline constexpr std::size_t MAX_SCRIPT_BYTES = 64u << 20;
+// Shows what the Dialog window's file holds now, when the window has no unsaved changes: its
+// dialog opened again when that changed in the file.
+void show_file_dialog();
 
 // The Program window's commands reach the dialog editor through PROJEDIT's hooks, set by the
 // start-up and cleared by the clean-up.

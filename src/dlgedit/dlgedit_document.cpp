@@ -15,10 +15,12 @@
 #include "editor/symbols.h"
 #include "editor/textedit.h"
 #include "library/dbutil.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/atomic_file.h"
 #include "os/file_identity.h"
 #include "os/files.h"
+#include "os/lines.h"
 #include "os/text.h"
 #include "program/projedit.h"
 #include "runtime/datafile.h"
@@ -144,15 +146,30 @@ void take_outside_dialog() {
 // Whether the Dialog window's dialog may be written over the one in its file: yes while the file
 // holds what the window read or last wrote. Otherwise a window without unsaved changes takes the
 // file's dialog (nothing is to be written), and one with unsaved changes, or whose file is gone,
-// asks the person.
+// asks the person. A name that leads to another file now is told first, and the box names that
+// file: the dialog there may well be the very one the window read.
 bool may_write_dialog(const std::string& file, const std::string& name) {
-  const os::FileChange change = dialog_change(file, name);
+  os::FileChange change = SYSTEM::window_file(detail::SHOWN_KEY) == file
+                              ? SYSTEM::window_file_change(detail::SHOWN_KEY)
+                              : os::FileChange::None;
+  if (change != os::FileChange::Elsewhere) change = dialog_change(file, name);
   if (change == os::FileChange::None) return true;
-  if (change == os::FileChange::Changed && !DIALOGGETMODIFY()) {
+  if (change != os::FileChange::Gone && !DIALOGGETMODIFY()) {
     take_outside_dialog();
     return false;
   }
-  return TEXTEDIT::save_over_outside_change(file, change);
+  return TEXTEDIT::save_over_outside_change(file, change, false);
+}
+
+// The Dialog window's file as read now, for the windows that show a file: unknown when it cannot
+// be read (nothing is then decided on it).
+void stamp_file(const std::string& file) {
+  std::string bytes;
+  if (os::read_whole_file(os::native_path(file), detail::MAX_SCRIPT_BYTES, bytes) == 0) {
+    SYSTEM::window_read(detail::SHOWN_KEY, file, bytes);
+  } else {
+    SYSTEM::forget_window_read(detail::SHOWN_KEY);
+  }
 }
 
 // Every line end of the text as `eol`.
@@ -206,6 +223,16 @@ RemoveOnExit::~RemoveOnExit() {
 
 void remember_dialog(std::string_view file, std::string_view name, const DialogCopy& read, std::string_view message) {
   read_dialog_state = ReadDialog{rt::GETHANDLE(dialogdlg), std::string(file), std::string(name), read_sum(read, message)};
+  SYSTEM::set_window_file(SHOWN_KEY, file);
+  stamp_file(std::string(file));
+}
+
+void show_file_dialog() {
+  if (!SYSTEM::ISLOADED(dialogdlg) || DIALOGGETMODIFY()) return;
+  const std::string file = rt::GETCAPTION(dlg.rcfile);
+  if (dialog_change(file, rt::GETCAPTION(dlg.dlgname)) != os::FileChange::None) return take_outside_dialog();
+  // Its dialog is as the window shows it: the rest of the file is what the window now knows.
+  stamp_file(file);
 }
 
 }  // namespace detail
@@ -261,6 +288,13 @@ void DIALOGSAVE() {
 
   const std::string old_name = rt::GETCAPTION(dlg.dlgname);
   if (!may_write_dialog(file, old_name)) return;
+  // A Code window that shows the script saves its own changes first, and shows what the file
+  // holds once this save is done, however it ends.
+  if (!SYSTEM::before_writing(file, detail::SHOWN_KEY)) return;
+  struct ShownAfter {
+    const std::string& file;
+    ~ShownAfter() { SYSTEM::after_writing(file, detail::SHOWN_KEY); }
+  } shown_after{file};
   const std::string new_name = PROPUTIL::GETPROPVALUE(rt::GETLIST(dlg.datalist, 1), "NAME");
   if (!os::equal_fold(old_name, new_name)) {
     rt::Str message;
@@ -348,7 +382,8 @@ void AUTOREFRESHPROJECT() {
 }
 
 void DIALOGMERGERCTEXT(std::string_view rc_text, std::string_view dialog_text, std::string& merged) {
-  const std::string_view eol = ends_with(rc_text, "\r\n") ? "\r\n" : "\n";
+  // The script's own line ends, as its first line shows them: its last line may have none.
+  const std::string_view eol = os::line_end_of(rc_text);
   const std::string joined = trim_line_ends(rc_text) + std::string(eol) + std::string(eol) +
                              trim_line_ends(dialog_text) + std::string(eol) + std::string(eol);
   merged = joined;
@@ -371,7 +406,7 @@ void DIALOGMERGERCTEXT(std::string_view rc_text, std::string_view dialog_text, s
   message = "";
   rt::RESOURCEWRITE(objects, menu, temp.name, message);
   std::string text;
-  if (os::read_whole_file(os::native_path(temp.name), 64u << 20, text) != 0) return;
+  if (os::read_whole_file(os::native_path(temp.name), detail::MAX_SCRIPT_BYTES, text) != 0) return;
   merged = with_line_ends(text, eol);
 }
 

@@ -6,6 +6,7 @@
 #include "dlgedit/dlgedit_detail.h"
 #include "dlgedit/dlgedit_editing.h"
 #include "dlgedit/dlgedit_reload.h"
+#include "library/shown_files.h"
 #include "program/projedit.h"
 #include "runtime/windows.h"
 
@@ -34,8 +35,19 @@ void register_with_program() {
     FIXPROPERTY_MENU(rc_file, dlg_name, names);
   };
   editor.merge_text = DIALOGMERGERCTEXT;
+  // What the environment writes into the Dialog window's script saves the window's changes first
+  // and is shown there afterwards.
+  SYSTEM::add_file_window(SHOWN_KEY, {[] { return DIALOGGETMODIFY(); },
+                                      [] {
+                                        DIALOGSAVE();
+                                        return !DIALOGGETMODIFY();
+                                      },
+                                      show_file_dialog});
 }
 
-void unregister_with_program() { PROJEDIT::dialog_editor() = {}; }
+void unregister_with_program() {
+  PROJEDIT::dialog_editor() = {};
+  SYSTEM::remove_file_window(SHOWN_KEY);
+}
 
 }  // namespace DLGEDIT::detail

@@ -11,8 +11,10 @@
 #include "editor/symbols.h"
 #include "library/dbutil.h"
 #include "library/profstr.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/file_identity.h"
+#include "os/files.h"
 #include "os/text.h"
 #include "datafiles/load_save.h"
 #include "runtime/datafile.h"
@@ -36,18 +38,10 @@ constexpr const char* CLASS = "TEXTEDIT";
 constexpr std::string_view kProduct = "Quendrel";
 constexpr std::string_view kEditorOptions = "EditorOptionsDlg";
 
-// The file each Code window holds, by the window's name in lower case: the name whole, as it
+// The file each Code window holds, and what it last read of it or wrote there, are kept with the
+// files every window shows (library/shown_files.h), by the window's name: the name whole, as it
 // was given. The caption only shows it: a caption reads back at most 255 characters, and the
 // marker " *" follows the name there, so a name read back from it could be another file's.
-std::map<std::string, std::string> held_files;
-// What each Code window last read of its file or wrote to it, by the same key: the file's
-// identity and its bytes in short, so that a change another program made since is seen before
-// the window's text is written over it.
-std::map<std::string, os::FileStamp> read_stamps;
-const rt::StateReset reset_held_files([] {
-  held_files.clear();
-  read_stamps.clear();
-});
 
 std::string window_key(const rt::Value& window) {
   return rt::ISREFERENCE(window) ? os::fold(rt::ref_name(window)) : std::string();
@@ -124,7 +118,7 @@ std::optional<std::string> readable_text(std::string_view file) {
 
 // The window read `bytes` from its file `file`, or wrote them there.
 void stamp(const rt::Value& window, std::string_view file, std::string_view bytes) {
-  read_stamps[window_key(window)] = os::file_stamp(file, bytes);
+  SYSTEM::window_read(window_key(window), file, bytes);
 }
 
 // Reads the file into the window and shows it. `text` is the file as read before the window was
@@ -167,11 +161,23 @@ bool refused_for_nul(std::string_view file, std::string_view text) {
   return true;
 }
 
+bool show_file_text(rt::Value& window) {
+  const std::string file = EDITWNDGETFILENAME(window);
+  const std::optional<std::string> text = text_to_open(window, file);
+  if (!text) return false;
+  // The same text is not set again, which would lose the place of the caret and the view.
+  if (*text != rt::GETTEXT(window)) rt::SETTEXT(window, *text);
+  stamp(window, file, *text);
+  rt::SETMODIFY(window, false);
+  SETMODIFYPRIVATE(window, false);
+  DRAWMODIFYINDICATOR(window);
+  return true;
+}
+
 void EDITWNDGETFILENAME(const rt::Value& window, std::string& name) {
   name.clear();
   if (!SYSTEM::ISLOADED(window)) return;
-  const auto held = held_files.find(window_key(window));
-  if (held != held_files.end()) name = held->second;
+  name = SYSTEM::window_file(window_key(window));
 }
 
 std::string EDITWNDGETFILENAME(const rt::Value& window) {
@@ -185,7 +191,7 @@ void DRAWMODIFYINDICATOR(const rt::Value& window) {
 }
 
 void set_file_name(const rt::Value& window, std::string_view file) {
-  held_files[window_key(window)] = std::string(file);
+  SYSTEM::set_window_file(window_key(window), file);
   DRAWMODIFYINDICATOR(window);
 }
 
@@ -196,7 +202,7 @@ void INITFILE(const rt::Value& window) {
   rt::SETTEXT(window, "");
   rt::SETMODIFY(window, false);
   set_file_name(window, "");
-  read_stamps.erase(window_key(window));
+  SYSTEM::forget_window_read(window_key(window));
   rt::SETTOKENS(window, "");
   SETMODIFYPRIVATE(window, false);
 }
@@ -213,7 +219,26 @@ bool holds_file_to_edit(rt::Value& window, std::string_view file) {
   return true;
 }
 
-bool save_over_outside_change(std::string_view file, os::FileChange change) {
+bool save_over_outside_change(std::string_view file, os::FileChange change, bool whole_text) {
+  if (change == os::FileChange::Elsewhere) {
+    // The name leads to another file now: the box names it, and the person chooses which file
+    // takes the text, that one or a file of its own under the window's name.
+    const std::string there = os::leads_to(file);
+    const bool link = whole_text && os::is_link(file);
+    rt::Str answer(rt::UNBOUNDED);
+    rt::MSGBOX_RT("File Changed",
+                  std::string(file) + "\nAnother program has put a link to another file in the place of this file " +
+                      "since it was opened or last saved here. Its name now leads to:\n" + there +
+                      (whole_text ? "\nSave into that file writes this window's text over what that file holds."
+                                  : "\nSave into that file writes this window's dialog into that file.") +
+                      (link ? "\nReplace the link writes it as a file of its own under this name, and leaves "
+                              "that file as it is."
+                            : ""),
+                  link ? "Save into that file\nReplace the link\nCancel\n" : "Save into that file\nCancel\n", answer);
+    if (answer.str() == "Save into that file") return true;
+    // Without the link the write makes a file of its own under the name.
+    return answer.str() == "Replace the link" && os::is_link(file) && os::remove_file(file) == 0;
+  }
   const std::string what = change == os::FileChange::Gone
                                ? "Another program has deleted, moved or renamed this file since it was opened or "
                                  "last saved here.\nSaving writes this window's text under its name again."
@@ -226,29 +251,22 @@ bool save_over_outside_change(std::string_view file, os::FileChange change) {
 
 os::FileChange outside_change(const rt::Value& window) {
   const std::string file = EDITWNDGETFILENAME(window);
-  const auto read = read_stamps.find(window_key(window));
-  if (file.empty() || file == UNTITLED || read == read_stamps.end()) return os::FileChange::None;
-  return os::change_since(read->second, file);
+  if (file.empty() || file == UNTITLED) return os::FileChange::None;
+  return SYSTEM::window_file_change(window_key(window));
 }
 
 bool take_outside_text(rt::Value& window) {
-  if (modified(window) || outside_change(window) != os::FileChange::Changed) return false;
-  const std::string file = EDITWNDGETFILENAME(window);
-  const std::optional<std::string> text = text_to_open(window, file);
-  if (!text) return false;
-  rt::SETTEXT(window, *text);
-  stamp(window, file, *text);
-  rt::SETMODIFY(window, false);
-  SETMODIFYPRIVATE(window, false);
-  DRAWMODIFYINDICATOR(window);
-  return true;
+  if (modified(window)) return false;
+  const os::FileChange change = outside_change(window);
+  if (change != os::FileChange::Changed && change != os::FileChange::Elsewhere) return false;
+  return show_file_text(window);
 }
 
 bool may_write_over(rt::Value& window) {
   const os::FileChange change = outside_change(window);
   if (change == os::FileChange::None) return true;
   // Nothing of the person's is lost by taking the file's own text: the window had none.
-  if (change == os::FileChange::Changed && !modified(window)) {
+  if (change != os::FileChange::Gone && !modified(window)) {
     take_outside_text(window);
     return false;
   }
@@ -380,6 +398,8 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
       stamp(window, name, text);
       rt::SETMODIFY(window, false);
       SETMODIFYPRIVATE(window, false);
+      // Another window that shows the file (the Dialog window on a script) shows what it holds now.
+      SYSTEM::after_writing(name, window_key(window));
     }
   }
   DRAWMODIFYINDICATOR(window);

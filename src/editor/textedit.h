@@ -87,14 +87,19 @@ os::FileChange outside_change(const rt::Value& window);
 // without unsaved changes whose file another program changed takes the file's text first, so that
 // the act applies its change to that. True when it took it.
 bool take_outside_text(rt::Value& window);
+// Shows the text the window's file holds now, as read, without unsaved changes; false when it
+// cannot be shown (too big, unreadable, a NUL byte: told in a box) and the window keeps its text.
+bool show_file_text(rt::Value& window);
 // Whether the window's text may be written over its file: yes when the file is still what the
 // window read or last wrote. Otherwise a window without unsaved changes takes the file's text
 // (nothing is to be written: no), and one with unsaved changes, or whose file is gone, asks the
 // person (save_over_outside_change).
 bool may_write_over(rt::Value& window);
 // The box that asks whether to write what a window holds over `file`, which another program
-// changed or took away ("Save over it" or "Cancel"); true for "Save over it".
-bool save_over_outside_change(std::string_view file, os::FileChange change);
+// changed or took away ("Save over it" or "Cancel"); true for "Save over it". For a name that
+// leads to another file now, the box names that file ("Save into that file" or "Cancel"); a window
+// that holds the file's whole text may also replace a link there by a file of its own.
+bool save_over_outside_change(std::string_view file, os::FileChange change, bool whole_text = true);
 // Saves the text, asking for a name for an untitled text or when save_as is true.
 void EDITWNDSAVE(rt::Value& window, bool save_as);
 // Closes the file, asking "Save Changes?" when it is changed; the file name is empty afterwards

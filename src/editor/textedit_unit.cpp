@@ -7,8 +7,10 @@
 #include "editor/textedit.h"
 #include "library/product.h"
 #include "library/profstr.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "library/timeutil.h"
+#include "runtime/text.h"
 #include "shell/idecore.h"
 
 namespace TEXTEDIT {
@@ -32,6 +34,21 @@ void TEXTEDIT_UNITINIT() {
   TIMEUTIL::TIMEUTIL_UNITINIT();
   IDECORE::IDECORE_UNITINIT();
   dialogs::bind_window(sdiedit, "sdiedit", SDIEDIT);
+  // What the environment writes into the file the Code window shows, the window shows; changes
+  // not yet saved are saved first.
+  SYSTEM::add_file_window(
+      "sdiedit", {[] {
+                    bool modified = false;
+                    if (SYSTEM::ISLOADED(sdiedit)) rt::GETMODIFY(sdiedit, modified);
+                    return modified;
+                  },
+                  [] {
+                    EDITWNDSAVE(sdiedit, false);
+                    bool modified = false;
+                    rt::GETMODIFY(sdiedit, modified);
+                    return !modified;
+                  },
+                  [] { static_cast<void>(show_file_text(sdiedit)); }});
   dialogs::bind_window(fileinfo.window, "fileinfodlg", FILEINFODLG);
   using dialogs::bind_control;
   fileinfo.label2 = bind_control("fileinfodlg", "label2");
@@ -47,6 +64,7 @@ void TEXTEDIT_UNITINIT() {
 
 void TEXTEDIT_UNITFINAL() {
   if (!rt::unit_final(unit)) return;
+  SYSTEM::remove_file_window("sdiedit");
   dialogs::release_window(sdiedit);
   dialogs::release_window(fileinfo.window);
   fileinfo = {};

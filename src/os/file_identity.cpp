@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "os/files.h"
@@ -57,13 +58,28 @@ bool same_file(std::string_view a, std::string_view b) {
   return stat_of(a, sa) && stat_of(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+std::string leads_to(std::string_view name) {
+  const std::string path = native_path(name);
+  if (path.empty()) return {};
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string whole(real);
+  ::free(real);
+  return whole;
+}
+
+bool is_link(std::string_view name) {
+  const std::string path = native_path(name);
+  struct stat st {};
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 FileStamp file_stamp(std::string_view name, std::string_view bytes) {
   struct stat st {};
   if (!stat_of(name, st) || !S_ISREG(st.st_mode)) return {};
   FileStamp stamp;
+  stamp.leads_to = leads_to(name);
   stamp.known = true;
-  stamp.device = static_cast<uint64_t>(st.st_dev);
-  stamp.inode = static_cast<uint64_t>(st.st_ino);
   stamp.size = static_cast<int64_t>(bytes.size());
   stamp.sum = bytes_sum(bytes);
   return stamp;
@@ -74,11 +90,11 @@ FileChange change_since(const FileStamp& then, std::string_view name) {
   const std::string path = native_path(name);
   struct stat named {};
   if (path.empty() || ::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return FileChange::Gone;
-  if (static_cast<uint64_t>(named.st_dev) != then.device || static_cast<uint64_t>(named.st_ino) != then.inode ||
-      static_cast<int64_t>(named.st_size) != then.size)
-    return FileChange::Changed;
-  // The same file of the same length: its bytes tell, since a time may lie. Opened without
-  // waiting, and only when it is still the file the name named a moment ago.
+  if (!then.leads_to.empty() && leads_to(name) != then.leads_to) return FileChange::Elsewhere;
+  if (static_cast<int64_t>(named.st_size) != then.size) return FileChange::Changed;
+  // A file of the same length, the same one or one written in its place: its bytes tell, since a
+  // time may lie and a new file may hold the very bytes of the old. Opened without waiting, and
+  // only when it is still the file the name named a moment ago.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return FileChange::Changed;
   struct stat opened {};

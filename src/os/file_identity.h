@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace os {
@@ -34,22 +35,32 @@ bool same_file(std::string_view a, std::string_view b);
 // A file as a window read it, or last wrote it.
 struct FileStamp {
   bool known = false;  // false: nothing was read (an untitled text, no file)
-  uint64_t device = 0, inode = 0;
   int64_t size = 0;
   uint64_t sum = 0;
+  std::string leads_to;  // the file the name led to, its links followed (leads_to below)
 };
 
 // The stamp of the file `name` (symbolic links followed) that holds `bytes`: what was just read
 // from it or written to it. Unknown (known false) when the name names no regular file now.
 FileStamp file_stamp(std::string_view name, std::string_view bytes);
 
+// The whole name of the file the name leads to, every link on its way followed; empty when it
+// leads nowhere.
+std::string leads_to(std::string_view name);
+
+// Whether the name itself is a symbolic link.
+bool is_link(std::string_view name);
+
 enum class FileChange {
-  None,     // the same file with the same bytes
-  Changed,  // other bytes, another file in its place, or bytes that cannot be read to tell
-  Gone,     // no file by that name any more (deleted, renamed, a link that leads nowhere, a folder)
+  None,       // the same bytes, in the same file or in one written in its place
+  Changed,    // other bytes, or bytes that cannot be read to tell
+  Gone,       // no file by that name any more (deleted, renamed, a link that leads nowhere, a folder)
+  Elsewhere,  // the name leads to another file now: a link was put in its place, or in a folder's
 };
 
 // What happened to the file `name` since `then` was taken. An unknown stamp tells nothing: None.
+// A file written again with the very bytes it held (a new file in its place, as an editor that
+// saves by renaming leaves it) has not changed.
 FileChange change_since(const FileStamp& then, std::string_view name);
 
 }  // namespace os

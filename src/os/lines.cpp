@@ -53,4 +53,20 @@ std::vector<std::string> ended_lines_trimmed(std::string_view text) {
   return split(text, {false, Ends::Trimmed, false});
 }
 
+std::string_view line_end_of(std::string_view text) {
+  const std::size_t lf = text.find('\n');
+  return lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
+std::string with_lines_appended(std::string_view text, std::string_view added) {
+  const std::string_view eol = line_end_of(text.empty() ? added : text);
+  std::string out(text);
+  if (!out.empty() && out.back() != '\n') out += eol;
+  for (const std::string& line : lines_without_ends(added)) {
+    out += line;
+    out += eol;
+  }
+  return out;
+}
+
 }  // namespace os

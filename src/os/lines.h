@@ -31,6 +31,15 @@ std::vector<std::string> lines_trimmed(std::string_view text);
 // As lines_trimmed, with the lines that are then empty left out.
 std::vector<std::string> nonempty_lines_trimmed(std::string_view text);
 
+// The line end a text's lines take: CR LF when its first line ends so, else LF (also for a text
+// no LF ends at all).
+std::string_view line_end_of(std::string_view text);
+
+// `text` with the lines of `added` after it, each a line of its own: a line end first when the
+// text's last line has none, and every line of `added` ended by the text's own line end
+// (line_end_of; `added`'s own when the text is empty), the last one too.
+std::string with_lines_appended(std::string_view text, std::string_view added);
+
 // Only the lines an LF ends (a last stretch without LF is left out), without the CRs and LFs at
 // their end.
 std::vector<std::string> ended_lines_trimmed(std::string_view text);

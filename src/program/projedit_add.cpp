@@ -12,6 +12,7 @@
 #include "editor/symbols.h"
 #include "library/product.h"
 #include "library/profstr.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/text.h"
 #include "program/projedit.h"
@@ -37,6 +38,15 @@ using detail::name_with_extension;
 using detail::resource_listing;
 using detail::Template;
 using detail::window_function;
+
+// Writes the class made for a resource script; a file of that name is replaced only when the
+// programmer agrees. A failure is left pending for the checkpoint after the choice.
+void write_class(const std::string& class_file, const std::string& class_text) {
+  SYSTEM::write_shown_file(class_file, [&] {
+    SYSTEM::SAVEFILE(class_file, SYSTEM::FILE_TEXT, class_text, SYSTEM::FILE_PROMPT);
+    return true;
+  });
+}
 
 const std::string SAME_NAME_ELSEWHERE =
     "The existing file is in an inherited folder, or in the folder containing the main program." + NL +
@@ -217,11 +227,15 @@ void PROJECTADDCLASS(std::string_view caption) {
       case Placing::CopyFile:
         add_to_uses(main_file, class_name);
         rt::COPYFILE(rt::Value::string(file), rt::Value::string(main_folder + name_ext));
-        // A class without dialogs has no script to go with it.
-        if (rt::FILESIZE(rc_file) >= 0)
-          // How many were copied does not matter (the programmer may keep the one there); an
-          // error is pending for the checkpoint after the choice.
-          static_cast<void>(SYSTEM::FILECOPY(rc_file, main_folder + name_with_extension(rc_file), SYSTEM::FILE_PROMPT));
+        // A class without dialogs has no script to go with it. How many were copied does not
+        // matter (the programmer may keep the one there); an error is pending for the checkpoint
+        // after the choice. A script of that name there may be one a window shows.
+        if (rt::FILESIZE(rc_file) >= 0) {
+          const std::string rc_copy = main_folder + name_with_extension(rc_file);
+          static_cast<void>(SYSTEM::write_shown_file(rc_copy, [&] {
+            return SYSTEM::FILECOPY(rc_file, rc_copy, SYSTEM::FILE_PROMPT) > 0;
+          }));
+        }
         break;
     }
   } else {
@@ -274,7 +288,7 @@ void PROJECTADDRESOURCE(std::string_view caption) {
 
   if (in_place) {
     add_to_uses(main_file, class_name);
-    SYSTEM::SAVEFILE(class_file, SYSTEM::FILE_TEXT, class_text, SYSTEM::FILE_PROMPT);
+    write_class(class_file, class_text);
   } else {
     switch (choose_placing(caption, "resource file", file, "resource file", main_folder)) {
       case Placing::Cancel:
@@ -282,7 +296,7 @@ void PROJECTADDRESOURCE(std::string_view caption) {
       case Placing::UpdateFolders:
         add_to_uses(main_file, class_name);
         IDECORE::UPDATEINHERITPATHS(caption, main_file, class_file, false);
-        SYSTEM::SAVEFILE(class_file, SYSTEM::FILE_TEXT, class_text, SYSTEM::FILE_PROMPT);
+        write_class(class_file, class_text);
         break;
       case Placing::CopyFile: {
         const std::string rc_copy = main_folder + rc_name_ext;
@@ -295,7 +309,9 @@ void PROJECTADDRESOURCE(std::string_view caption) {
         add_to_uses(main_file, class_name);
         rt::COPYFILE(rt::Value::string(file), rt::Value::string(rc_copy));
         // A failed save is pending for the checkpoint after the choice.
-        static_cast<void>(SYSTEM::SAVEFILE(class_copy, SYSTEM::FILE_TEXT, rt::Value::string(class_text)));
+        static_cast<void>(SYSTEM::write_shown_file(class_copy, [&] {
+          return SYSTEM::SAVEFILE(class_copy, SYSTEM::FILE_TEXT, rt::Value::string(class_text));
+        }));
         break;
       }
     }

@@ -13,6 +13,7 @@
 #include "dialogs/whole_values.h"
 #include "editor/outline.h"
 #include "editor/textedit.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/text.h"
 #include "program/projedit.h"
@@ -144,8 +145,10 @@ void PROJECTADDDIALOG(std::string_view caption) {
   if (target_rc.empty())
     return SYSTEM::MSGBOX(frame + "cannot be added. You have not specified where the dialog is added to." + NL +
                           "Choose a resource file in the program window and try again.");
-  // What the target holds decides the free name and is written back with the copy: a script that
-  // cannot be read or understood, or a class that cannot be read, tells nothing of it.
+  // A Code window that shows the target with unsaved changes saves them first: what the target
+  // holds decides the free name and is written back with the copy, so a script that cannot be
+  // read or understood, or a class that cannot be read, tells nothing of it.
+  if (!SYSTEM::before_writing(target_rc)) return;
   const detail::ResourceListing dialog_listing = detail::resource_listing(target_rc, "DIALOG");
   const detail::ResourceListing menu_listing = detail::resource_listing(target_rc, "MENU");
   const std::string& unlisted = !dialog_listing.failure.empty() ? dialog_listing.failure : menu_listing.failure;
@@ -197,7 +200,9 @@ void PROJECTADDDIALOG(std::string_view caption) {
   std::string merged;
   editor.merge_text(target_text, defines + copied, merged);
   if (rt::check() || merged.empty()) return;
-  if (!SYSTEM::SAVEFILE(target_rc, SYSTEM::FILE_TEXT, rt::Value::string(merged))) {
+  const bool saved = SYSTEM::SAVEFILE(target_rc, SYSTEM::FILE_TEXT, rt::Value::string(merged));
+  SYSTEM::after_writing(target_rc);
+  if (!saved) {
     rt::check();
     return;
   }

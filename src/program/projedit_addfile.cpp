@@ -8,6 +8,7 @@
 #include "dialogs/commdlgs_about.h"
 #include "editor/symbols.h"
 #include "library/product.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/text.h"
 #include "program/projedit.h"
@@ -34,9 +35,11 @@ constexpr int32_t MAX_SIMILAR_NAMES = 10;
 // Writes the text as the file. An existing file is replaced only when the programmer agrees;
 // whether the file now holds the text.
 bool write_asking(const std::string& file, const std::string& text) {
-  if (rt::FILESIZE(file) < 0) return SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(text));
-  SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, text, SYSTEM::FILE_PROMPT);
-  return !rt::check() && detail::file_text(file) == text;
+  return SYSTEM::write_shown_file(file, [&] {
+    if (rt::FILESIZE(file) < 0) return SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(text));
+    SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, text, SYSTEM::FILE_PROMPT);
+    return !rt::check() && detail::file_text(file) == text;
+  });
 }
 
 // The entry kind of a file's extension; empty for an extension that cannot be added.
@@ -165,8 +168,13 @@ void PROJECTADDFILE(std::string_view caption) {
   }
 
   rt::Str report(rt::UNBOUNDED);
-  rt::RESOURCEWRITETEXT(target, name + " " + kind + " " + file_reference(file, resource_dir, compiler_dir) + NL,
-                        report);
+  const bool written = SYSTEM::write_shown_file(target, [&] {
+    rt::RESOURCEWRITETEXT(target, name + " " + kind + " " + file_reference(file, resource_dir, compiler_dir) + NL,
+                          report);
+    return report.str().empty();
+  });
+  // A window that shows the script with changes it could not save has told why: nothing was written.
+  if (!written && report.str().empty()) return;
   if (!report.str().empty())
     return SYSTEM::MSGBOX("Cannot add " + file + " to '" + target + "'" + NL + report.str());
   rt::check();

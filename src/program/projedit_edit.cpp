@@ -18,6 +18,7 @@
 #include "editor/textedit.h"
 #include "library/dbutil.h"
 #include "library/profstr.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/command_line.h"
 #include "os/text.h"
@@ -80,8 +81,11 @@ void edit_bitmap(std::string_view file) {
 // Deletes a resource entry; the report's line says whether it went.
 bool delete_entry(std::string_view rc_file, std::string_view name, std::string& report) {
   rt::Str message;
-  rt::RESOURCEDELETE(rc_file, name, message);
-  if (rt::failed() || !message.str().empty()) {
+  const bool written = SYSTEM::write_shown_file(rc_file, [&] {
+    rt::RESOURCEDELETE(rc_file, name, message);
+    return true;
+  });
+  if (!written || rt::failed() || !message.str().empty()) {
     rt::clear();
     report += "Could not remove " + std::string(name) + " from '" + std::string(rc_file) + "'";
     if (!message.str().empty()) report += ": " + message.str();
@@ -188,6 +192,10 @@ void PROJECTITEMDELETE(rt::Value& window) {
   const Selection s = selection_of(window);
   const std::string ext = ext_of(s.file);
   const bool included = same_kind(s.kind, "INCFILE") || same_kind(s.kind, "BITMAP");
+  // A file a window shows is not deleted from under it: the window would go on showing it.
+  const auto open_in_an_editor = [](std::string_view file) {
+    return TEXTEDIT::holds_file(TEXTEDIT::sdiedit, file) || SYSTEM::same_file(dialog_editor().file_name(), file);
+  };
   const bool open_in_code = TEXTEDIT::holds_file(TEXTEDIT::sdiedit, s.file);
   const std::string core = os::fold(name_and_ext(s.file));
   const char* const cannot_delete = "Cannot delete from the following file:";
@@ -210,7 +218,7 @@ void PROJECTITEMDELETE(rt::Value& window) {
     return file_message(cannot_remove, s.file,
                         "This is the core run time library file which is required by all programs.", true);
   }
-  if (ext == ".RC" && (open_in_code || SYSTEM::same_file(dialog_editor().file_name(), s.file))) {
+  if (ext == ".RC" && open_in_an_editor(s.file)) {
     return file_message(cannot_delete, s.file, in_editor);
   }
   if (ext == ".CLS" && open_in_code) return file_message(cannot_remove, s.file, in_editor);
@@ -253,12 +261,11 @@ void PROJECTITEMDELETE(rt::Value& window) {
                       : "Warning: if you select the 'Also delete file(s)' checkbox, the class file and dialog file "
                         "will be permanently deleted.";
     if (!confirm("Class '" + s.name + "'", text2, false, !library_class, check1, check2)) return;
-    // Deleting the class's resource script while the Dialog window edits it would let its next
-    // save write the file back: refused as the script's own row refuses it.
+    // Deleting the class's resource script while a window shows it would leave the window on a
+    // file that is gone (the Dialog window's next save would write it back): refused as the
+    // script's own row refuses it.
     const std::string class_rc = rt::CHANGEEXTENSION(s.file, ".rc");
-    if (check2 && SYSTEM::same_file(dialog_editor().file_name(), class_rc)) {
-      return file_message(cannot_delete, class_rc, in_editor);
-    }
+    if (check2 && open_in_an_editor(class_rc)) return file_message(cannot_delete, class_rc, in_editor);
     std::string files;
     PROJECTGETLIST(window, files);
     bool still_named = false;
@@ -294,6 +301,7 @@ void PROJECTITEMDELETE(rt::Value& window) {
     // The script the entry was read from: the file of its group row.
     const std::string rc_file = detail::item_of_row(window, s.row - s.entry).file;
     if (!confirm("File '" + s.file + "'", FILE_WARNING, false, true, check1, check2)) return;
+    if (check2 && open_in_an_editor(s.file)) return file_message(cannot_remove, s.file, in_editor);
     if (delete_entry(rc_file, s.name, report) && check2) {
       if (exists(s.file)) {
         delete_file(s.file, report);

@@ -14,6 +14,7 @@
 #include "library/dbutil.h"
 #include "library/product.h"
 #include "library/profstr.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/text.h"
 #include "program/projedit.h"
@@ -95,7 +96,9 @@ void open_in_code_window(std::string_view file) {
 // failed save leaves its error pending, and a file of that name from before is not taken for it).
 bool write_new_file(std::string_view file, std::string_view text) {
   if (text.empty() || SYSTEM::FILECHK(file) != 1) return false;
-  return SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(text)) && rt::FILESIZE(file) >= 0;
+  return SYSTEM::write_shown_file(
+             file, [&] { return SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(text)); }) &&
+         rt::FILESIZE(file) >= 0;
 }
 
 // The main dialog's script: the dialog template named Main, with the program icon as a script
@@ -292,7 +295,7 @@ void PROJECTNEWNONMAIN(const rt::Value& label, std::string_view caption) {
   std::string class_text, class_file, dialog_text, dialog_file;
   NEWCLASSDIALOG(label, caption, default_path, false, 0, class_text, class_file, dialog_text, dialog_file);
   if (class_text.empty() || SYSTEM::FILECHK(class_file) != 1) return;
-  if (!SYSTEM::SAVEFILE(class_file, SYSTEM::FILE_TEXT, rt::Value::string(class_text))) {
+  if (!write_new_file(class_file, class_text)) {
     rt::check();
     return;
   }

@@ -14,8 +14,10 @@
 #include "editor/textedit.h"
 #include "library/dbutil.h"
 #include "library/profstr.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/files.h"
+#include "os/lines.h"
 #include "os/text.h"
 #include "program/projedit.h"
 #include "program/projedit_detail.h"
@@ -175,6 +177,10 @@ void PROJECTNEWDIALOG() {
     }
   }
 
+  // A Code window that shows the script with unsaved changes saves them first: the new name and
+  // the new text start from them.
+  if (!SYSTEM::before_writing(rc_file)) return show_editor_again();
+
   const std::string main_file = PROJECTGETMAINFILE(window);
   const bool class_program = has_ext(main_file, ".cls");
   // The scripts' entries decide the new name, and the target's text is written back with the
@@ -221,7 +227,8 @@ void PROJECTNEWDIALOG() {
     const std::string text = detail::file_text(reusable);
     if (error.empty() && !body.empty() && text == body) {
       // A failed save is pending for the checkpoint below.
-      static_cast<void>(SYSTEM::SAVEFILE(reusable, SYSTEM::FILE_TEXT, rt::Value::string(text)));
+      static_cast<void>(SYSTEM::write_shown_file(
+          reusable, [&] { return SYSTEM::SAVEFILE(reusable, SYSTEM::FILE_TEXT, rt::Value::string(text)); }));
       rc_file = reusable;
       dialog_name = reusable_dialog;
       written = true;
@@ -234,8 +241,14 @@ void PROJECTNEWDIALOG() {
       SYSTEM::MSGBOX("Cannot create new dialog." + NL + error + NL);
       return show_editor_again();
     }
-    static_cast<void>(SYSTEM::SAVEFILE(rc_file, SYSTEM::FILE_TEXT,
-                                       rt::Value::string(detail::file_text(rc_file) + body)));  // checked below
+    // The dialog's lines go after the script's last line, with the script's own line ends. A
+    // script that cannot be read is not written over; a failed read or save is pending for the
+    // checkpoint below.
+    static_cast<void>(SYSTEM::write_shown_file(rc_file, [&] {
+      const std::string text = detail::file_text(rc_file);
+      return !rt::failed() &&
+             SYSTEM::SAVEFILE(rc_file, SYSTEM::FILE_TEXT, rt::Value::string(os::with_lines_appended(text, body)));
+    }));
   }
   if (rt::check()) return;
   const std::string attributes = rt::GETFILEATTRIBUTES_TEXT(rt::Value::string(rc_file));

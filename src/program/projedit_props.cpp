@@ -9,7 +9,7 @@
 #include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "dialogs/proputil.h"
-#include "editor/textedit.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "program/projedit.h"
 #include "runtime/errors.h"
@@ -115,11 +115,12 @@ void PROGRAMPROPERTIESDIALOG(std::string_view caption, std::string_view main_fil
   }
   if (!differs) return;
   bool saved = false;
-  DLGUTIL::SAVEVERSIONINFO(main_file, name, fields, saved);
+  SYSTEM::write_shown_file(rt::CHANGEEXTENSION(main_file, ".rc"), [&] {
+    DLGUTIL::SAVEVERSIONINFO(main_file, name, fields, saved);
+    return saved;
+  });
   if (rt::check() || !saved) return;
   result = "SAVE";
-  // A Code window that shows the script, without unsaved changes, shows what it holds now.
-  TEXTEDIT::holds_file_to_edit(TEXTEDIT::sdiedit, rt::CHANGEEXTENSION(main_file, ".rc"));
   PROJECTREFRESH(projecteditordlg());
 }
 

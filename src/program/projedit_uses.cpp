@@ -10,6 +10,7 @@
 #include "dialogs/dlgutil.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/text.h"
 #include "program/projedit.h"
@@ -115,8 +116,11 @@ void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, s
     // The file keeps the old clause; the window holds the new one.
     listed = changed ? listed_after : listed;
   } else {
-    rt::SAVEFILE_STRING(class_file, rt::FILE_TEXT, rt::Value(), rt::Value::string(text));
-    changed = !rt::check();
+    const bool written = SYSTEM::write_shown_file(class_file, [&] {
+      rt::SAVEFILE_STRING(class_file, rt::FILE_TEXT, rt::Value(), rt::Value::string(text));
+      return true;
+    });
+    changed = !rt::check() && written;
     if (changed) listed = listed_after;
   }
 }

@@ -81,6 +81,14 @@ TEST(ChangeSince, WhatBecameOfTheFileWhateverItsSizeAndTimesSay) {
          test::write_file(tmp / "new.tmp", text);
          fs::rename(tmp / "new.tmp", file);
        },
+       os::FileChange::None},
+      {"replaced by a new file with other bytes of the same size and times",
+       [&] {
+         same_times([&] {
+           test::write_file(tmp / "new.tmp", std::string(text).replace(0, 1, "q"));
+           fs::rename(tmp / "new.tmp", file);
+         });
+       },
        os::FileChange::Changed},
       {"replaced by a link to another file with the same bytes",
        [&] {
@@ -88,7 +96,7 @@ TEST(ChangeSince, WhatBecameOfTheFileWhateverItsSizeAndTimesSay) {
          fs::remove(file);
          fs::create_symlink(tmp / "Other.cls", file);
        },
-       os::FileChange::Changed},
+       os::FileChange::Elsewhere},
       {"deleted", [&] { fs::remove(file); }, os::FileChange::Gone},
       {"renamed away", [&] { fs::rename(file, tmp / "Moved.cls"); }, os::FileChange::Gone},
       {"replaced by a link that leads nowhere",
@@ -132,6 +140,29 @@ TEST(BytesSum, GoesOnPieceByPiece) {
   EXPECT_EQ(os::bytes_sum("a"), 0xaf63dc4c8601ec8cULL);  // the 64-bit FNV-1a of "a", worked out apart
   EXPECT_EQ(os::bytes_sum("world", os::bytes_sum("hello ")), os::bytes_sum("hello world"));
   EXPECT_NE(os::bytes_sum("ab"), os::bytes_sum("ba"));
+}
+
+// A name whose way now leads to another file (a link put in place of a folder on its way) is
+// told apart from a file written in place, even where the other file holds the very bytes; a
+// name read through a link that still leads to the same file has not changed.
+TEST(ChangeSince, ANameThatNowLeadsToAnotherFile) {
+  TempFolder tmp;
+  const std::string text = "Quendrel class App\r\n\r\nEnd class\r\n";
+  fs::create_directories(tmp / "a");
+  fs::create_directories(tmp / "b");
+  test::write_file(tmp / "a/App.cls", text);
+  test::write_file(tmp / "b/App.cls", text);
+  fs::create_directory_symlink(tmp / "a", tmp / "current");
+  const std::string name = tmp / "current/App.cls";
+  const os::FileStamp read = os::file_stamp(name, text);
+  EXPECT_EQ(os::change_since(read, name), os::FileChange::None);
+  EXPECT_EQ(os::leads_to(name), fs::canonical(tmp / "a/App.cls").string());
+  EXPECT_FALSE(os::is_link(name));
+  fs::remove(tmp / "current");
+  fs::create_directory_symlink(tmp / "b", tmp / "current");
+  EXPECT_EQ(os::change_since(read, name), os::FileChange::Elsewhere);
+  EXPECT_EQ(os::leads_to(name), fs::canonical(tmp / "b/App.cls").string());
+  EXPECT_EQ(os::leads_to(tmp / "current/Missing.cls"), "");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 // the Code window shows), Edit - Undo's restore from a backup, and the Dialog window's save. No
 // change the other program made is lost without the person's yes: a window without unsaved
 // changes takes the file's new text and the act applies its change to that (a restore keeps it as
-// a backup); a window with unsaved changes asks ("File Changed", naming the file) and Cancel
-// writes nothing; "Save over it" writes the window's text.
+// a backup); a window with unsaved changes asks ("File Changed", naming the file, and for a link
+// the file it leads to) and Cancel writes nothing; "Save over it" writes the window's text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,7 +37,8 @@ const char kUtil[] = "Quendrel class Util\r\n\r\nEnd class\r\n";
 const char kExtra[] = "Quendrel class Extra\r\n\r\nEnd class\r\n";
 const char kPick[] =
     "Pick DIALOG\nBEGIN\n    NAME=Pick\n    TYPEOF=Dialog\n    POSITION=10 10 160 80\n    CAPTION=\"Pick\"\nEND\n";
-const char kTyped[] = "' typed by the person";
+// A comment line in a class and in a resource script alike: a script saved with it still reads.
+const char kTyped[] = "// typed by the person";
 // The class's restore point, an automatic backup of an earlier day.
 const char kRestorePoint[] = "Quendrel class App\r\n\r\nUses System Util\r\n\r\n' the restore point\r\nfunction main()\r\n"
                              "end function\r\n\r\nEnd class\r\n";
@@ -74,7 +75,6 @@ struct Act {
   bool own_change = false;             // the act changes the text (a save only writes it)
   bool writes_unchanged = false;       // writes the window's text even when it has no change
   bool exits = false;                  // ends the program when nothing stops it
-  bool script_changed_by_act = false;  // the act writes the file itself (Program Properties)
   bool restores = false;               // the file goes back to its restore point, its text kept as a backup
 };
 
@@ -103,11 +103,10 @@ std::vector<Act> acts() {
        "answer OK\n{GONE}",
        [](const string& t) { return !names_in_uses(t, "Util"); }, true, true},
       {"ProgramProperties", Holder::CodeWindowScript,
-       "menu main program_edit_properties\nfill propertiesdlg edit1(1) changed\nclick propertiesdlg pushbutton1\n"
-       "activate sdiedit\nmenu main file_save\n",
-       [](const string& t) { return t.find("\"changed") != string::npos; }, true, false, false, true},
+       "menu main program_edit_properties\nfill propertiesdlg edit1(1) changed\nclick propertiesdlg pushbutton1\n",
+       [](const string& t) { return t.find("\"changed") != string::npos; }, true},
       {"EditUndoRestore", Holder::CodeWindowClass, "menu main edit_undo_01(2)\nclick undodlg pushbutton1\n{YES}",
-       [](const string& t) { return t == kRestorePoint; }, true, false, false, false, true},
+       [](const string& t) { return t == kRestorePoint; }, true, false, false, true},
       {"DialogWindowSave", Holder::DialogWindow, "activate dialogdlg\nmenu main file_save\n",
        [](const string& t) { return t.find("okbutton") != string::npos; }, false, true},
   };
@@ -124,8 +123,7 @@ struct Case {
   }
   // Whether the window asks before it writes.
   bool asks() const {
-    if (state.meanwhile == Meanwhile::Nothing && !act->script_changed_by_act) return false;
-    if (act->script_changed_by_act) return state.window_changed;
+    if (state.meanwhile == Meanwhile::Nothing) return false;
     if (state.window_changed) return true;
     return state.meanwhile == Meanwhile::Deleted && act->writes_unchanged;
   }
@@ -250,14 +248,18 @@ void check(const Case& c, const string& read, const string& other, const Seen& s
   string all;
   for (const string& b : seen.boxes) all += b + "\n";
   ASSERT_EQ(boxes.size(), c.asks() ? 1u : 0u) << all;
+  const bool linked = c.state.meanwhile == Meanwhile::Linked;
   if (c.asks()) {
     EXPECT_NE(boxes[0].find(file), string::npos) << "the box names no file: " << boxes[0];
   }
-  const bool linked = c.state.meanwhile == Meanwhile::Linked;
+  if (c.asks() && linked) {
+    const string there = fs::canonical(c.folder + "other/" + fs::path(file).filename().string()).string();
+    EXPECT_NE(boxes[0].find(there), string::npos) << "the box does not name the file the link leads to: " << boxes[0];
+  }
   if (linked) {
     EXPECT_TRUE(fs::is_symlink(file)) << "the link the other program made is gone";
   }
-  if (c.state.meanwhile == Meanwhile::Deleted && !c.save_over && !c.act->script_changed_by_act) {
+  if (c.state.meanwhile == Meanwhile::Deleted && !c.save_over) {
     EXPECT_FALSE(fs::exists(file)) << "the deleted file was written again without the person's yes";
     return;
   }
@@ -269,15 +271,6 @@ void check(const Case& c, const string& read, const string& other, const Seen& s
                                                               : read;
   if (c.save_over) {
     EXPECT_NE(now.find(kTyped), string::npos) << "Save over it wrote no window text:\n" << now;
-    return;
-  }
-  if (c.act->script_changed_by_act) {
-    // The script holds what the other program left and the act's own change, never the window's.
-    if (c.state.meanwhile != Meanwhile::Deleted) {
-      EXPECT_NE(now.find(c.state.meanwhile == Meanwhile::Nothing ? "NAME=Main" : outside_mark(c)), string::npos) << now;
-    }
-    EXPECT_TRUE(c.act->effect(now)) << now;
-    EXPECT_EQ(now.find(kTyped), string::npos) << now;
     return;
   }
   if (c.asks()) {
