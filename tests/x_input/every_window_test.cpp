@@ -779,7 +779,7 @@ std::vector<PersonRow> rows_of(const Opening& o, const test::TempDir& dir, bool 
                 EXPECT_TRUE(XInput::until([&] {
                   p.catch_up();
                   return p.focused.rfind(s.window + " ", 0) == 0;
-                }, KEY_MS)) << "the focus is not in " << name << " but on " << p.focused;
+                })) << "the focus is not in " << name << " but on " << p.focused;
                 std::vector<std::string> drawn;
                 for (const Control& c : s.controls)
                   if (c.push() && c.reachable() && drawn_as_default(p, w, s, c)) drawn.push_back(c.label);
@@ -787,7 +787,7 @@ std::vector<PersonRow> rows_of(const Opening& o, const test::TempDir& dir, bool 
                 const std::vector<Window> before = p.x.stacking();
                 if (drawn.size() == 1 && kEnterIsTheWindows.count(name) == 0) {
                   p.key(w, "Return");
-                  EXPECT_EQ(p.next("command", KEY_MS), s.window + " " + drawn[0])
+                  EXPECT_EQ(p.next("command"), s.window + " " + drawn[0])
                       << "Enter as " << name << " opens, with the focus on " << p.focused;
                   clean_up(p, before, name);
                 }
