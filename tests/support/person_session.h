@@ -31,6 +31,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -44,6 +45,7 @@
 #include <vector>
 
 #include "support/printed_window.h"
+#include "support/processes.h"
 #include "support/run_ide.h"
 #include "support/temp_dir.h"
 #include "support/x_display.h"
@@ -71,6 +73,19 @@ struct Person {
   std::string input_log;
   size_t input_read = 0;
   std::string focused;
+  pid_t program = 0;  // the program's process
+
+  // Does `keys` while the program is stopped, as a machine whose every core is busy leaves it no
+  // time to read them: the X server hands each key to the window that takes the keyboard then,
+  // and the program reads them all when it goes on.
+  void ahead(const std::function<void()>& keys) const {
+    ASSERT_EQ(::kill(program, SIGSTOP), 0);
+    const std::string pid = std::to_string(program);
+    EXPECT_TRUE(XInput::until([&] { return process_state(pid) == 't' || process_state(pid) == 'T'; }))
+        << "the program did not stop";
+    keys();
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+  }
 
   // The input log's next line, none when it has no more yet (the focus follows it).
   std::optional<std::string> next_line() {
@@ -318,7 +333,8 @@ class PersonSession {
       const PersonRow& row = rows[i];
       SCOPED_TRACE("row '" + row.name + "'");
       if (!reached(*running, mark(i, "act"), i > 0)) break;
-      Person person{*x_, more(running->out_file, read), running->input_file, inputs_read, focused};
+      Person person{*x_, more(running->out_file, read), running->input_file, inputs_read, focused,
+                    running->child.pid()};
       more(running->box_file, boxes_read);
       // The focus as the rows before and this row's `before` left it.
       person.catch_up();

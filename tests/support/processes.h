@@ -13,14 +13,21 @@
 
 namespace test {
 
+// The state of a process's main thread as the kernel shows it ('R' running, 'S' sleeping, 'T'
+// stopped...); 0 when there is no such process.
+inline char process_state(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return 0;
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && text.size() > close + 2 ? text[close + 2] : 0;
+}
+
 // A process is gone when there is no such process, or only its end is left for a parent that is
 // not this test to collect.
 inline bool process_gone(const std::string& pid) {
-  std::ifstream stat("/proc/" + pid + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return true;
-  const std::size_t close = text.rfind(')');
-  return close != std::string::npos && text.size() > close + 2 && text[close + 2] == 'Z';
+  const char state = process_state(pid);
+  return state == 0 || state == 'Z';
 }
 
 // Whether the process is gone within a few seconds: a signal takes a moment to end a process,

@@ -368,6 +368,15 @@ class XInput {
     return free;
   }
 
+  // Whether a program holds the keyboard to itself, as a list or menu it pops up does: every key
+  // goes to that program's window, whichever has the focus.
+  bool keyboard_taken() {
+    const int grabbed = XGrabKeyboard(display_, root_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (grabbed == GrabSuccess) XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+    return grabbed == AlreadyGrabbed;
+  }
+
   // -- Waiting -----------------------------------------------------------------------------------
   // Waits until `holds` is true, at most `ms`; whether it came true.
   static bool until(const std::function<bool()>& holds, int ms = WAIT_MS) {

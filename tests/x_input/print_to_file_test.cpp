@@ -53,6 +53,7 @@ TEST(PrintToFileByHand, ThePdfGoesToTheFileTheDialogNames) {
   const string home = s.ide.places().home();
   const string proposed = home + "/print.pdf";
   const string typed = s.dir.file("typed name.pdf");
+  const string typed_ahead = s.dir.file("Listing.pdf");
   auto only = [&](const std::set<string>& files) {
     return [=, &s](const Seen&) {
       EXPECT_EQ(pdf_files(s.dir.path()), files);
@@ -75,6 +76,32 @@ TEST(PrintToFileByHand, ThePdfGoesToTheFileTheDialogNames) {
          });
        },
        "", only({proposed, typed})},
+      {"Keys typed ahead of a busy program, past the names the output file's list offered, are the field's and the "
+       "dialog's",
+       "",
+       [&](Person& p) {
+         print_with(p, [&](Window dialog) {
+           p.key(dialog, "alt+f");
+           p.key(dialog, "ctrl+a");
+           const std::vector<Window> before = p.x.popups();
+           EXPECT_TRUE(p.x.type(s.dir.file("Listing")));
+           // The field offers the names that begin as typed so far in a list, which takes the
+           // keyboard: the X server gives it every key.
+           EXPECT_TRUE(test::XInput::until([&] {
+             for (Window w : p.x.popups())
+               if (std::find(before.begin(), before.end(), w) == before.end()) return p.x.keyboard_taken();
+             return false;
+           })) << "the output file offered no names";
+           // Typed while the program is busy: "p" leaves no name to offer, so the list goes, and
+           // the keys after it, which the server gave the list, are still the field's and Enter
+           // the dialog's.
+           p.ahead([&] {
+             EXPECT_TRUE(p.x.type(".pdf"));
+             EXPECT_TRUE(p.x.key("Return"));
+           });
+         });
+       },
+       "", only({proposed, typed, typed_ahead})},
   };
   s.run("menu main file_open\nfile \"" + listing + "\"\n", rows, "menu main file_exit\nanswer &Yes\n");
 }

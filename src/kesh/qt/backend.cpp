@@ -237,11 +237,16 @@ QtBackend* qt_backend() { return current; }
 // The filter on the whole application that reports the person's clicks and keys.
 class QtBackend::Input : public QObject {
  public:
-  explicit Input(QtBackend& backend) : backend_(backend) {}
+  explicit Input(QtBackend& backend) : backend_(backend) {
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+      if (w != nullptr && w->type() != Qt::Popup) keyboard_ = w;
+    });
+  }
 
  protected:
   bool eventFilter(QObject* object, QEvent* e) override {
     const QEvent::Type type = e->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && past_closed_popup(object, e)) return true;
     if (backend_.holding_ && hold(object, e)) return true;
     if (type == QEvent::MouseMove) {
       follow_press(static_cast<QMouseEvent*>(e));
@@ -319,6 +324,20 @@ class QtBackend::Input : public QObject {
   }
 
  private:
+  // A popup (a field's completion list, a menu, a drop-down list) holds the keyboard while it
+  // shows, so the window system gives it every key typed meanwhile. On a busy machine the
+  // program reads the keys behind the person: a key typed while the popup still showed may be
+  // read after a key before it closed the popup, and the closed popup swallows it (a completion
+  // list takes Enter, Tab and Escape). Such a key goes to the window that had the keyboard
+  // before the popup took it, as it would had the program kept up: true when it went there.
+  bool past_closed_popup(QObject* object, QEvent* e) const {
+    auto* popup = qobject_cast<QWindow*>(object);
+    if (popup == nullptr || popup->type() != Qt::Popup || popup->isVisible()) return false;
+    if (keyboard_ == nullptr || !keyboard_->isVisible()) return false;
+    QCoreApplication::sendEvent(keyboard_, e);
+    return true;
+  }
+
   void click_on_press(int32_t h, int32_t value, QPoint at) {
     QtBackend& b = backend_;
     const int serial = ++serial_;
@@ -417,6 +436,7 @@ class QtBackend::Input : public QObject {
   }
 
   QtBackend& backend_;
+  QPointer<QWindow> keyboard_;  // the last window other than a popup to have the keyboard
   const QEvent* last_event_ = nullptr;
   ulong last_time_ = 0;
   QEvent::Type last_type_ = QEvent::None;
