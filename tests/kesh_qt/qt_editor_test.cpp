@@ -198,6 +198,20 @@ TEST_F(QtEditorTest, TheProgramsChangesKeepTheEditorsPlaceAndItsFlagsShow) {
   EXPECT_EQ(0, sci->marginWidth(0));
 }
 
+// A character U+F780-U+F7FF of a file is drawn by its code point: the mark that font draws for it
+// is the mark of a byte that starts no UTF-8 character, which is drawn as such.
+TEST_F(QtEditorTest, ACharacterOfTheByteMarksRangeIsDrawnByItsCodePoint) {
+  auto representation = [&](const char* bytes) {
+    char shown[32] = {};
+    sci->SendScintilla(QsciScintillaBase::SCI_GETREPRESENTATION, reinterpret_cast<uintptr_t>(bytes), shown);
+    return std::string(shown);
+  };
+  EXPECT_EQ("U+F7E9", representation("\xEF\x9F\xA9"));
+  EXPECT_EQ("U+F780", representation("\xEF\x9E\x80"));
+  EXPECT_EQ("U+F7FF", representation("\xEF\x9F\xBF"));
+  EXPECT_EQ("", representation("\xEF\x9C\x80")) << "U+F700 is no byte's mark";
+}
+
 // The window's flags change with every open and save of a file, most of them bits the editor
 // does not show; its font and colours are shown at once whenever they change.
 TEST_F(QtEditorTest, TheFontColoursAndShownFlagsReachTheEditorWhateverElseChanges) {

@@ -13,9 +13,11 @@
 // which does not put its own text or selection back over it.
 //
 // A byte 0x80-0xFF that starts no UTF-8 character (a single-byte system's accent) is shown
-// marked, and every key takes it as one character; text copied, cut, pasted or dropped carries
-// the bytes whole between the environment's windows (mime_of_bytes). In the Code window the keys
-// the Edit menu shows run its items (gives_keys_to_menus).
+// marked, and every key takes it as one character; a character U+F780-U+F7FF of the text, which
+// the mark font draws as such a byte's mark, is drawn by its code point instead. Text copied,
+// cut, pasted or dropped carries the bytes whole between the environment's windows
+// (mime_of_bytes). In the Code window the keys the Edit menu shows run its items
+// (gives_keys_to_menus).
 //
 // Colouring follows the model's token text (SetTokens), one entry per line:
 //   word " - " style        a keyword (matched whole and without regard to case when it is a
@@ -338,6 +340,12 @@ class EditorView : public View {
       : View(window, w.self, sci), sci_(sci), rich_(w.self.type == "Richeditwindow"), tokens_(std::string_view()) {
     sci->after_input = [this] { selection_moved(); };
     sci->setUtf8(true);
+    // A character U+F780-U+F7FF is drawn as "U+F7E9": the font would draw it as the mark of a byte.
+    for (char16_t c = 0xF780; c <= 0xF7FF; ++c) {
+      const QByteArray utf8 = QString(QChar(c)).toUtf8();
+      const QByteArray shown = "U+" + QByteArray::number(c, 16).toUpper();
+      sci->SendScintilla(QsciScintillaBase::SCI_SETREPRESENTATION, utf8.constData(), shown.constData());
+    }
     sci->SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 0L);
     sci->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     sci->setFrameShape(QFrame::NoFrame);
