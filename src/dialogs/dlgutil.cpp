@@ -196,7 +196,13 @@ void text_changed(const rt::Value& window) {
 }  // namespace
 
 void replace_text(const rt::Value& window, std::string_view text) {
-  rt::SETTEXT_WINDOW(window, text);
+  const std::size_t length = rt::GETTEXT_WINDOW(window).size();
+  if (rt::pending() != 0) return;
+  // The whole text selected and replaced: one step to undo. Setting the text would start the
+  // editor's undo history again, as for a file opened.
+  rt::SETSELECTION_WINDOW(window, 1, static_cast<int32_t>(length));
+  rt::SETSELTEXT_WINDOW(window, text);
+  rt::SETSELECTION_WINDOW(window, 1, 0);
   if (rt::pending() == 0) text_changed(window);
 }
 

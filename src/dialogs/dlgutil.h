@@ -63,7 +63,8 @@ void CREATELABELEDBUTTON(std::string_view picture, std::string_view caption, int
 // A change made to the text of a window's edit area from outside it (not typed there): the
 // modified flag is set and the window's callback gets the change event that typing gives, so
 // that a window that shows whether it holds changes (the Code window's " *") shows it at once.
-// The whole text replaced:
+// The change is one step of the editor's undo history, however large.
+// The whole text replaced (nothing selected afterwards, the caret at the start):
 void replace_text(const rt::Value& window, std::string_view text);
 // The selection replaced:
 void replace_selection(const rt::Value& window, std::string_view text);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/commdlgs.h"
+#include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "editor/outline.h"
 #include "editor/symbols.h"
@@ -356,7 +357,8 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
       if (result == 6) {
         std::string message;
         SYMBOLS::SYMSETCLASSNAME(base, 0, kProduct, text, message);
-        rt::SETTEXT(window, text);
+        // A change of the text like any other, one step to undo.
+        DLGUTIL::replace_text(window, text);
       } else if (result != 7) {
         cancelled = true;
       }

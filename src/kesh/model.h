@@ -189,6 +189,9 @@ struct Object {
   bool enabled = true;
   bool visible = true;
   bool modified = false;
+  // How many times the program set the whole text (SetText): an editor's undo history starts
+  // again at each (a file opened), and every other change of the text is a step in it.
+  int32_t texts_set = 0;
   int32_t sel_start = 1;
   int32_t sel_length = 0;
   // The selection was made backwards: its caret is at its start, and its anchor, the end that

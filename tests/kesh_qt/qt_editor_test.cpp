@@ -198,6 +198,53 @@ TEST_F(QtEditorTest, TheProgramsChangesKeepTheEditorsPlaceAndItsFlagsShow) {
   EXPECT_EQ(0, sci->marginWidth(0));
 }
 
+// Every change the program makes to the text is one step of the editor's undo history, however
+// much of the text it replaces, after the person's own steps; only a whole text the program sets
+// (a file opened) starts the history again.
+TEST_F(QtEditorTest, EveryChangeOfTheProgramsIsOneStepToUndoAndOnlyAWholeTextStartsAgain) {
+  const std::string source = SOURCE;
+  struct Case {
+    const char* what;
+    int32_t start, length;  // the selection the program replaces
+    std::string with;
+  };
+  const Case cases[] = {
+      {"all of it deleted", 1, static_cast<int32_t>(source.size()), ""},
+      {"all but its last line replaced", 1, static_cast<int32_t>(source.size()) - 4, "x\n"},
+      {"each line commented", 1, static_cast<int32_t>(source.size()),
+       "//class Hello\n//  function Greet\n//    // says hello\n//    Write(\"Hello\", 'x')\n//  END\n//end\n"},
+      {"a few bytes in the middle", static_cast<int32_t>(find("Greet")) + 1, 5, "Hi"},
+  };
+  for (const Case& c : cases) {
+    SetText("sdiedit", 0, SOURCE);
+    SetSelection("sdiedit", 0, 1, 0);
+    test::qt_input::type(sci, QStringLiteral("Q"));
+    settle();
+    const std::string typed = "Q" + source;
+    SetSelection("sdiedit", 0, c.start + (c.start > 1 ? 1 : 0), c.length + (c.start > 1 ? 0 : 1));
+    SetSelText("sdiedit", 0, c.with.c_str());
+    const std::string changed = text();
+    test::qt_input::key(sci, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(typed, text()) << c.what << ": the program's change is undone whole";
+    test::qt_input::key(sci, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(source, text()) << c.what << ": the person's step before it is still there";
+    test::qt_input::key(sci, Qt::Key_Y, Qt::ControlModifier);
+    test::qt_input::key(sci, Qt::Key_Y, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(changed, text()) << c.what << ": and both are done again";
+    EXPECT_EQ(document(), text()) << c.what;
+    int32_t start = 0, length = 0;
+    GetSelection("sdiedit", 0, &start, &length);
+    EXPECT_EQ(0, length) << c.what;
+  }
+  // A whole text set, even one that differs in a byte only, starts the history again.
+  SetText("sdiedit", 0, (source + "x").c_str());
+  EXPECT_FALSE(sci->isUndoAvailable());
+  EXPECT_FALSE(sci->isRedoAvailable());
+}
+
 // A character U+F780-U+F7FF of a file is drawn by its code point: the mark that font draws for it
 // is the mark of a byte that starts no UTF-8 character, which is drawn as such.
 TEST_F(QtEditorTest, ACharacterOfTheByteMarksRangeIsDrawnByItsCodePoint) {

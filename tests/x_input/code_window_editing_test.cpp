@@ -6,8 +6,10 @@
 // with Tab or Shift+Tab stays selected; the keys the Edit menu shows run its items (Ctrl+C copies
 // CR LF lines as Edit - Copy does, Ctrl+V puts lines in unchanged and asks about example code as
 // Edit - Paste does); Ctrl+Z
-// takes an Edit menu command back whole; and keys pressed at once after the person opened a file
-// all count.
+// takes an Edit menu command back whole, however much of the text it changed (six of ten lines
+// deleted, all of it deleted, cut or pasted over, every line commented, a Replace All of 40,000
+// occurrences), and the steps before it stay to be undone, and Ctrl+Y does it again; and keys
+// pressed at once after the person opened a file all count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "library/profstr.h"
 #include "support/person_session.h"
 #include "x_input/edit_menu.h"
+#include "x_input/replace_dialog.h"
 
 namespace {
 
@@ -130,6 +133,13 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
   const std::string example = file("example.txt", "// Ex.cls\r\nQuendrel class Ex\r\nEnd class\r\n");
   const std::string undone = file("undone.txt", "X bb\ncc\ndd\nee\nff");
   const std::string burst = file("burst.txt", "abcdef\r\nghijkl");
+  const std::string ten = "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\nseven\r\neight\r\nnine\r\nten\r\n";
+  const std::string six_deleted = file("six_deleted.txt", ten), all_deleted = file("all_deleted.txt", ten),
+                    all_cut = file("all_cut.txt", ten), pasted_over = file("pasted_over.txt", ten),
+                    commented = file("commented.txt", ten), redone = file("redone.txt", ten);
+  std::string many;
+  for (int i = 0; i < 40000; ++i) many += "ab\r\n";
+  const std::string replaced = file("replaced.txt", many);
 
   const std::vector<PersonRow> rows = {
       // A selection made backwards grows backwards, by the keys and by the mouse.
@@ -236,6 +246,35 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
          keys({"ctrl+z"})(p);
        },
        kSave, holds(undone, "X bb\ncc\ndd\nee\nff")},
+      // However much of the text an edit changes, Ctrl+Z takes it back whole, and then the letter
+      // typed before it.
+      {"Six of ten lines selected and deleted, then Ctrl+Z twice", open(six_deleted),
+       keys({"ctrl+End", "type:Q", "ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "shift+Down", "shift+Down",
+             "shift+Down", "Delete", "ctrl+z", "ctrl+z"}),
+       kSave, holds(six_deleted, ten)},
+      {"Ctrl+A and Delete, then Ctrl+Z twice", open(all_deleted),
+       keys({"ctrl+End", "type:Q", "ctrl+a", "Delete", "ctrl+z", "ctrl+z"}), kSave, holds(all_deleted, ten)},
+      {"Ctrl+A and Ctrl+X, then Ctrl+Z twice", open(all_cut),
+       keys({"ctrl+End", "type:Q", "ctrl+a", "ctrl+x", "ctrl+z", "ctrl+z"}), kSave, holds(all_cut, ten)},
+      {"A line pasted over the whole text, then Ctrl+Z twice", open(pasted_over),
+       keys({"ctrl+Home", "shift+End", "ctrl+c", "ctrl+End", "type:Q", "ctrl+a", "ctrl+v", "ctrl+z", "ctrl+z"}), kSave,
+       holds(pasted_over, ten)},
+      {"Edit - Comment Block on every line, then Ctrl+Z twice", open(commented),
+       [](Person& p) {
+         keys({"ctrl+End", "type:Q", "ctrl+a"})(p);
+         edit_menu::choose(p, "m");
+         keys({"ctrl+z", "ctrl+z"})(p);
+       },
+       kSave, holds(commented, ten)},
+      {"All of the text deleted and undone, then Ctrl+Y does the letter typed again", open(redone),
+       keys({"ctrl+End", "type:Q", "ctrl+a", "Delete", "ctrl+z", "ctrl+z", "ctrl+y"}), kSave, holds(redone, ten + "Q")},
+      {"A letter typed into 40,000 lines", open(replaced), keys({"ctrl+End", "type:Q"}), "", nullptr},
+      {"Edit - Replace All of their 40,000 occurrences of ab", "menu main edit_replace\nprint replacedlg\n",
+       replace_dialog::replace("ab", "c", false),
+       // The count is told once the dialog has closed: the answer after the act takes it.
+       "answer OK\n", test::box_shown("40000 replacements were made.")},
+      {"Ctrl+Z twice takes the Replace All back, then the letter", "", keys({"ctrl+z", "ctrl+z"}), kSave,
+       holds(replaced, many)},
       // Keys pressed at once after the person opened a file, each without waiting for the one
       // before to be done with.
       {"A burst of keys right after File - Open", "",
