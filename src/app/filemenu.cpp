@@ -214,8 +214,10 @@ void put_back(const os::KeptCopy& kept, const std::string& name) {
     rt::check();
     return;
   }
-  DLGUTIL::replace_text(TEXTEDIT::sdiedit, *old_text);
-  if (rt::check()) return;
+  if (!DLGUTIL::replace_text(TEXTEDIT::sdiedit, *old_text)) {
+    rt::check();
+    return;
+  }
   os::take_kept_copy(kept);
 }
 

@@ -2,6 +2,8 @@
 // the model's text, selection and modified flag.
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+
 #include "qt_fixture.h"
 #include "support/qt_input.h"
 
@@ -243,6 +245,53 @@ TEST_F(QtEditorTest, EveryChangeOfTheProgramsIsOneStepToUndoAndOnlyAWholeTextSta
   SetText("sdiedit", 0, (source + "x").c_str());
   EXPECT_FALSE(sci->isUndoAvailable());
   EXPECT_FALSE(sci->isRedoAvailable());
+}
+
+// The person's typing stops at the window's input limit: bytes that would pass it are left out,
+// where a whole character ends, and the window's callback gets a change event that says so. The
+// program's own changes are the program's to keep within it.
+TEST_F(QtEditorTest, ThePersonsInputStopsAtTheInputLimitAndTheWindowIsTold) {
+  SetText("sdiedit", 0, "abc");
+  SetMaxLength("sdiedit", 0, 6);
+  SetSelection("sdiedit", 0, 4, 0);
+  struct Case {
+    QString typed;
+    std::string text;  // afterwards
+    bool cut;
+  };
+  const Case cases[] = {
+      {QStringLiteral("de"), "abcde", false},
+      {QStringLiteral("\u00e9"), "abcde", true},  // two bytes where one is left: none of it
+      {QStringLiteral("fgh"), "abcdef", true},
+      {QStringLiteral("i"), "abcdef", true},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    test::qt_input::type(sci, c.typed);
+    settle();
+    EXPECT_EQ(c.text, text()) << c.typed.toStdString();
+    EXPECT_EQ(c.text, document()) << c.typed.toStdString();
+    std::vector<int32_t> told;
+    for (const Event& e : of(CHANGE_EVENT)) told.push_back(e.value);
+    EXPECT_EQ(c.cut, std::find(told.begin(), told.end(), CHANGE_CUT_AT_LIMIT) != told.end()) << c.typed.toStdString();
+  }
+  // What was left out never went in: one Undo takes back the letters typed, and nothing of what
+  // the limit kept out comes back.
+  test::qt_input::key(sci, Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ("abc", text());
+  EXPECT_EQ("abc", document());
+  test::qt_input::key(sci, Qt::Key_Y, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ("abcdef", text());
+  // A selection typed over makes room first.
+  SetSelection("sdiedit", 0, 1, 3);
+  test::qt_input::type(sci, QStringLiteral("XYZW"));
+  settle();
+  EXPECT_EQ("XYZdef", text());
+  SetSelText("sdiedit", 0, "the program's own");
+  EXPECT_EQ(document(), text());
+  EXPECT_GT(text().size(), 6u);
 }
 
 // A character U+F780-U+F7FF of a file is drawn by its code point: the mark that font draws for it

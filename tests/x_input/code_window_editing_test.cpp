@@ -297,3 +297,65 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text two bytes short of the Code window's limit: letters typed and a selection dragged with
+// Ctrl (a copy) go in as far as the limit, and a box says the rest did not; the file saved holds
+// the text at the limit, whole.
+TEST(CodeWindowEditing, TypingAndDropsStopAtTheLimitWithABox) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
+    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
+  constexpr std::size_t kLimit = 4000000;
+  // A short first line to edit, then lines of x up to two bytes short of the limit.
+  std::string text = "abcdefgh\r\n";
+  const std::string line = std::string(62, 'x') + "\r\n";
+  while (text.size() + line.size() <= kLimit - 2) text += line;
+  text += std::string(kLimit - 2 - text.size(), 'x');
+  const std::string big = s.dir.file("big.txt");
+  test::write_file(big, text);
+  const std::string rest = text.substr(8);
+  auto saved_as = [&](std::string first) {
+    return [&, first](const Seen& seen) {
+      const std::string saved = test::read_file(big);
+      EXPECT_EQ(saved.size(), kLimit);
+      EXPECT_EQ(shown(saved.substr(0, first.size() + 2)), shown(first + "\r\n"));
+      EXPECT_TRUE(saved.substr(first.size()) == rest) << "the lines after the first";
+      test::box_shown("4000000")(seen);
+    };
+  };
+  const std::vector<PersonRow> rows = {
+      {"Three letters typed where two fit", open(big),
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         keys({"ctrl+Home", "End"})(p);
+         const auto [title, role] = p.answer_new([&] { EXPECT_TRUE(p.x.type("XYZ")); }, "Return");
+         EXPECT_TRUE(role.empty()) << "no box: " << title;
+         p.x.activate(code);
+       },
+       kSave, saved_as("abcdefghXY")},
+      {"Five letters dragged with Ctrl where three fit", "",
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         keys({"ctrl+Home", "End", "BackSpace", "BackSpace", "BackSpace", "shift+Home"})(p);
+         handled(p);
+         const test::XRect g = p.x.geometry(code);
+         const auto [title, role] = p.answer_new(
+             [&] {
+               // From inside the selected line to past its end: a copy dropped at its end.
+               p.x.hold_key("Control_L", true);
+               p.x.drag(code, 12, 3, g.width - 40, 3);
+               p.x.hold_key("Control_L", false);
+               EXPECT_TRUE(p.x.settle());
+             },
+             "Return");
+         EXPECT_TRUE(role.empty()) << "no box: " << title;
+       },
+       kSave, saved_as("abcdefgabc")},
+  };
+  s.run("", rows, "menu main file_exit\nanswer &Yes\n");
+}
+
+}  // namespace

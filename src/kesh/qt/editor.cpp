@@ -11,7 +11,9 @@
 // place, and is one step of the undo history, however large; a whole text the program set
 // (SetText: a file opened, reloaded or closed) starts the history again. While the person's
 // input waits in the queue the editor is ahead of the model, which does not put its own text or
-// selection back over it.
+// selection back over it. The person's input never makes the text longer than the window's
+// input limit (its max length): what would pass it is left out, where a whole character ends, and
+// the model told (input::cut_at_limit).
 //
 // A byte 0x80-0xFF that starts no UTF-8 character (a single-byte system's accent) is shown
 // marked, and every key takes it as one character; a character U+F780-U+F7FF of the text, which
@@ -303,7 +305,8 @@ class Editor : public QsciScintilla {
       }
       SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(drop), drop);
       SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-      SendScintilla(SCI_SETSEL, drop, drop + static_cast<long>(bytes.size()));
+      // What went in (the window's limit may have kept part of it out) is selected.
+      SendScintilla(SCI_SETSEL, drop, SendScintilla(SCI_GETTARGETEND));
       SendScintilla(SCI_ENDUNDOACTION);
     }
     // The caret the editor draws where a drop would go goes.
@@ -350,7 +353,7 @@ class EditorView : public View {
  public:
   EditorView(WindowView& window, const Window& w, Editor* sci)
       : View(window, w.self, sci), sci_(sci), rich_(w.self.type == "Richeditwindow"), tokens_(std::string_view()) {
-    sci->after_input = [this] { selection_moved(); };
+    sci->after_input = [this] { input_handled(); };
     sci->setUtf8(true);
     // A character U+F780-U+F7FF is drawn as "U+F7E9": the font would draw it as the mark of a byte.
     for (char16_t c = 0xF780; c <= 0xF7FF; ++c) {
@@ -425,7 +428,7 @@ class EditorView : public View {
     if (sci_->isReadOnly()) return false;
     if (a.kind == Action::Kind::Fill) sci_->SendScintilla(QsciScintillaBase::SCI_SELECTALL);
     sci_->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, a.text.c_str());
-    selection_moved();
+    input_handled();
     return true;
   }
 
@@ -468,6 +471,7 @@ class EditorView : public View {
   void show_look(const Window&, const Object& o) override {
     const int32_t back = o.back_colour >= 0 ? o.back_colour : 0xFFFFFF;
     const int32_t fore = o.fore_colour >= 0 ? o.fore_colour : 0;
+    max_length_ = o.max_length;
     const bool restyled = !look_shown_ || !(o.font == font_) || back != back_ || fore != fore_;
     constexpr int32_t SHOWN_FLAGS = READONLY | AUTOINDENT | NUMBERBAR | STATUSBAR;
     const bool same_flags = look_shown_ && (o.flags & SHOWN_FLAGS) == (flags_ & SHOWN_FLAGS);
@@ -631,6 +635,10 @@ class EditorView : public View {
   }
 
   void modified(int position, int type, const char* text, int length) {
+    if ((type & QsciScintillaBase::SC_MOD_INSERTCHECK) != 0) {
+      keep_limit(text, length);
+      return;
+    }
     if ((type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) != 0) follow_line_end();
     if (backend().applying()) return;
     // The model puts a bare caret after each edit it is told of: the editor's selection is told
@@ -644,6 +652,29 @@ class EditorView : public View {
       backend().report_edit(handle(), 0, position + 1, 0, std::string(text != nullptr ? text : "", static_cast<std::size_t>(length)));
       known_ = {position + length, position + length};
     }
+  }
+
+  // Bytes about to go in from the person's input (not the model's own text) that would make the
+  // text longer than the window's input limit: only those that fit go in, up to where a whole
+  // character ends, and the model is told once the input is handled.
+  void keep_limit(const char* text, int count) {
+    if (backend().applying() || max_length_ <= 0 || text == nullptr) return;
+    const long room = std::max<long>(max_length_ - length(), 0);
+    if (count <= room) return;
+    const std::size_t kept = whole_characters(std::string_view(text, static_cast<std::size_t>(count)),
+                                              static_cast<std::size_t>(room));
+    sci_->SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION, static_cast<uintptr_t>(kept), text);
+    cut_ = true;
+  }
+
+  // After the person's input (or the driver's typing) is handled: the selection it left, then the
+  // input that the limit kept out.
+  void input_handled() {
+    selection_moved();
+    if (!cut_) return;
+    cut_ = false;
+    const int32_t h = handle();
+    backend().report(h, 0, [h] { input::cut_at_limit(h, 0); });
   }
 
   // The editor's anchor and caret (from 0).
@@ -704,6 +735,8 @@ class EditorView : public View {
   std::pair<long, long> known_{0, 0};
   bool behind_ = false;  // the model was not shown while the editor was ahead of it
   int32_t texts_set_ = -1;  // the model's count of whole texts set, as last shown (Object::texts_set)
+  int32_t max_length_ = 0;  // the window's input limit (0: none)
+  bool cut_ = false;        // the person's input was cut at the limit and the model not yet told
   std::unique_ptr<DoubleClicks> double_clicks_;
   Tokens tokens_;
   std::vector<Style> styles_shown_;  // the token styles the editor holds, from FIRST_TOKEN_STYLE
