@@ -1044,8 +1044,9 @@ int32_t edit(int32_t window, int32_t id, std::string_view typed, Where where, in
       cut = true;
     }
   }
-  // Input refused whole changes nothing.
-  if (cut && text.empty() && length == 0) return cut_at_limit(window, id);
+  // Input an editor window refuses whole changes nothing there.
+  if (cut && text.empty() && length == 0 && (o->type == "Editwindow" || o->type == "Richeditwindow"))
+    return cut_at_limit(window, id);
   target.replace(start, length, text);
   o->sel_start = static_cast<int32_t>(start + text.size()) + 1;
   o->sel_length = 0;

@@ -29,20 +29,11 @@ using test::PersonRow;
 using test::Seen;
 using test::XInput;
 
+using edit_menu::handled;
+using edit_menu::holds;
+using edit_menu::kSave;
+using edit_menu::open;
 using edit_menu::shown;
-
-// Opens the file in the Code window, the window as large as the rows' mouse needs it.
-std::string open(const std::string& file) {
-  return "menu main file_open\nfile " + file + "\nresize sdiedit 600 400\n";
-}
-
-// The Code window's text saved to its file: a row's `after`.
-const std::string kSave = "activate sdiedit\nmenu main file_save\n";
-
-// A row's check: the file holds these bytes.
-std::function<void(const Seen&)> holds(std::string file, std::string bytes) {
-  return [file, bytes](const Seen&) { EXPECT_EQ(shown(test::read_file(file)), shown(bytes)) << file; };
-}
 
 // Keys pressed in the Code window, each a chord as XInput names it, a text typed as "type:TEXT".
 std::function<void(Person&)> keys(std::vector<std::string> chords) {
@@ -55,15 +46,6 @@ std::function<void(Person&)> keys(std::vector<std::string> chords) {
         p.key(code, chord);
     }
   };
-}
-
-// Waits until the program has handled what the person did last (the input log says "idle").
-void handled(Person& p) {
-  bool idle = false;
-  EXPECT_TRUE(XInput::until([&] {
-    while (const std::optional<std::string> line = p.next_line()) idle = idle || *line == "idle";
-    return idle;
-  })) << "the program did not take in the person's input";
 }
 
 // The same keys pressed at a person's pace: each changes the selection, and the program has done

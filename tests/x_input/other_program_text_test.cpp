@@ -18,6 +18,10 @@
 
 namespace {
 
+using edit_menu::handled;
+using edit_menu::holds;
+using edit_menu::kSave;
+using edit_menu::open;
 using edit_menu::shown;
 using test::Person;
 using test::PersonRow;
@@ -30,14 +34,6 @@ const std::string kPrivate = "P\xEF\x9F\xA9Q";
 const std::string kOffered = kPrivate + " \xEF\x9C\x80\xEF\x9D\xBF\xEF\x9E\x80\xEF\x9F\xBF caf\xC3\xA9 \xE2\x82\xAC" +
                              "\xF0\x9F\x98\x80 \xEF\xBF\xBD";
 
-std::string open(const std::string& file) { return "menu main file_open\nfile \"" + file + "\"\nresize sdiedit 600 400\n"; }
-
-const std::string kSave = "activate sdiedit\nmenu main file_save\n";
-
-std::function<void(const Seen&)> holds(std::string file, std::string bytes) {
-  return [file, bytes](const Seen&) { EXPECT_EQ(shown(test::read_file(file)), shown(bytes)) << file; };
-}
-
 // The Code window's selection ("start length") as the `after` print shows it.
 std::function<void(const Seen&)> selected(std::string selection) {
   return [selection](const Seen& seen) {
@@ -45,13 +41,15 @@ std::function<void(const Seen&)> selected(std::string selection) {
   };
 }
 
-// Waits until the program has handled what the person did last (the input log says "idle").
-void handled(Person& p) {
-  bool idle = false;
-  EXPECT_TRUE(XInput::until([&] {
-    while (const std::optional<std::string> line = p.next_line()) idle = idle || *line == "idle";
-    return idle;
-  })) << "the program did not take in the person's input";
+// In the Find dialog shown: the clipboard pasted over its field with Ctrl+V, and the text found
+// (Enter presses OK).
+void paste_and_find(Person& p) {
+  const Window find = p.window("finddlg");
+  p.click(find, "finddlg", "edit1");
+  p.key(find, "ctrl+a");
+  p.key(find, "ctrl+v");
+  p.key(find, "Return");
+  p.gone("finddlg", "Return");
 }
 
 TEST(OtherProgramText, ArrivesAsTheOtherProgramGivesIt) {
@@ -102,12 +100,7 @@ TEST(OtherProgramText, ArrivesAsTheOtherProgramGivesIt) {
        open(found) + "activate sdiedit\nmenu main edit_find\nprint finddlg\n",
        [&](Person& p) {
          ASSERT_TRUE(other.offer(kPrivate));
-         const Window find = p.window("finddlg");
-         p.click(find, "finddlg", "edit1");
-         p.key(find, "ctrl+a");
-         p.key(find, "ctrl+v");
-         p.key(find, "Return");
-         p.gone("finddlg", "Return");
+         paste_and_find(p);
        },
        "print sdiedit\n", selected("13 5")},
       {"The middle button in Edit - Find's field", "activate sdiedit\nmenu main edit_find\nprint finddlg\n",
@@ -133,15 +126,7 @@ TEST(OtherProgramText, ArrivesAsTheOtherProgramGivesIt) {
          handled(p);
        },
        "menu main edit_find\n", nullptr},
-      {"Its Ctrl+V into Find's field", "print finddlg\n",
-       [&](Person& p) {
-         const Window find = p.window("finddlg");
-         p.click(find, "finddlg", "edit1");
-         p.key(find, "ctrl+a");
-         p.key(find, "ctrl+v");
-         p.key(find, "Return");
-         p.gone("finddlg", "Return");
-       },
+      {"Its Ctrl+V into Find's field", "print finddlg\n", paste_and_find,
        "print sdiedit\n", selected("7 4")},
       {"Ctrl+V in Save As names the file with the character", open(named),
        [&](Person& p) {

@@ -12,8 +12,8 @@
 // (SetText: a file opened, reloaded or closed) starts the history again. While the person's
 // input waits in the queue the editor is ahead of the model, which does not put its own text or
 // selection back over it. The person's input never makes the text longer than the window's
-// input limit (its max length): what would pass it is left out, where a whole character ends, and
-// the model told (input::cut_at_limit).
+// input limit (its max length): what would pass it is left out (a drop is cut where a whole
+// character ends), and the model told (input::cut_at_limit).
 //
 // A byte 0x80-0xFF that starts no UTF-8 character (a single-byte system's accent) is shown
 // marked, and every key takes it as one character; a character U+F780-U+F7FF of the text, which
@@ -228,6 +228,17 @@ class Editor : public QsciScintilla {
  public:
   explicit Editor(QWidget* parent) : QsciScintilla(parent) {}
   std::function<void()> after_input;
+  int32_t max_length = 0;  // the window's input limit (0: none)
+  bool cut = false;        // the person's input was cut at the limit, and the model not yet told
+
+  // How many of `bytes`, put in where `removed` bytes go, fit within the input limit: up to where
+  // a whole character ends. A cut is noted.
+  std::size_t fitting(std::string_view bytes, long removed) {
+    const long room = max_length - (SendScintilla(SCI_GETLENGTH) - removed);
+    if (max_length <= 0 || static_cast<long>(bytes.size()) <= room) return bytes.size();
+    cut = true;
+    return whole_characters(bytes, static_cast<std::size_t>(std::max(room, 0L)));
+  }
 
  protected:
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
@@ -295,18 +306,20 @@ class Editor : public QsciScintilla {
     const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
     const long start = std::min(anchor, caret), end = std::max(anchor, caret);
     const bool edge = drop == start || drop == end;
+    // What the input limit has no room for is left out (a move always has room).
+    std::size_t kept = 0;
     if (own && drop >= start && drop <= end && (moving || !edge)) {
       SendScintilla(SCI_SETSEL, drop, drop);
-    } else {
+    } else if ((kept = fitting(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                               own && moving ? end - start : 0)) > 0) {
       SendScintilla(SCI_BEGINUNDOACTION);
       if (own && moving) {
         SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
         if (drop > start) drop -= end - start;
       }
       SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(drop), drop);
-      SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-      // What went in (the window's limit may have kept part of it out) is selected.
-      SendScintilla(SCI_SETSEL, drop, SendScintilla(SCI_GETTARGETEND));
+      SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(kept), bytes.constData());
+      SendScintilla(SCI_SETSEL, drop, drop + static_cast<long>(kept));
       SendScintilla(SCI_ENDUNDOACTION);
     }
     // The caret the editor draws where a drop would go goes.
@@ -471,7 +484,7 @@ class EditorView : public View {
   void show_look(const Window&, const Object& o) override {
     const int32_t back = o.back_colour >= 0 ? o.back_colour : 0xFFFFFF;
     const int32_t fore = o.fore_colour >= 0 ? o.fore_colour : 0;
-    max_length_ = o.max_length;
+    sci_->max_length = o.max_length;
     const bool restyled = !look_shown_ || !(o.font == font_) || back != back_ || fore != fore_;
     constexpr int32_t SHOWN_FLAGS = READONLY | AUTOINDENT | NUMBERBAR | STATUSBAR;
     const bool same_flags = look_shown_ && (o.flags & SHOWN_FLAGS) == (flags_ & SHOWN_FLAGS);
@@ -636,7 +649,7 @@ class EditorView : public View {
 
   void modified(int position, int type, const char* text, int length) {
     if ((type & QsciScintillaBase::SC_MOD_INSERTCHECK) != 0) {
-      keep_limit(text, length);
+      keep_limit(length);
       return;
     }
     if ((type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) != 0) follow_line_end();
@@ -655,24 +668,21 @@ class EditorView : public View {
   }
 
   // Bytes about to go in from the person's input (not the model's own text) that would make the
-  // text longer than the window's input limit: only those that fit go in, up to where a whole
-  // character ends, and the model is told once the input is handled.
-  void keep_limit(const char* text, int count) {
-    if (backend().applying() || max_length_ <= 0 || text == nullptr) return;
-    const long room = std::max<long>(max_length_ - length(), 0);
-    if (count <= room) return;
-    const std::size_t kept = whole_characters(std::string_view(text, static_cast<std::size_t>(count)),
-                                              static_cast<std::size_t>(room));
-    sci_->SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION, static_cast<uintptr_t>(kept), text);
-    cut_ = true;
+  // text longer than the window's input limit are left out, and the model is told once the input
+  // is handled. (The editor does not say which bytes they are: those of a drop are cut to fit
+  // before they go in.)
+  void keep_limit(int count) {
+    if (backend().applying() || sci_->max_length <= 0 || count <= sci_->max_length - length()) return;
+    sci_->SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION, static_cast<uintptr_t>(0), "");
+    sci_->cut = true;
   }
 
   // After the person's input (or the driver's typing) is handled: the selection it left, then the
   // input that the limit kept out.
   void input_handled() {
     selection_moved();
-    if (!cut_) return;
-    cut_ = false;
+    if (!sci_->cut) return;
+    sci_->cut = false;
     const int32_t h = handle();
     backend().report(h, 0, [h] { input::cut_at_limit(h, 0); });
   }
@@ -735,8 +745,6 @@ class EditorView : public View {
   std::pair<long, long> known_{0, 0};
   bool behind_ = false;  // the model was not shown while the editor was ahead of it
   int32_t texts_set_ = -1;  // the model's count of whole texts set, as last shown (Object::texts_set)
-  int32_t max_length_ = 0;  // the window's input limit (0: none)
-  bool cut_ = false;        // the person's input was cut at the limit and the model not yet told
   std::unique_ptr<DoubleClicks> double_clicks_;
   Tokens tokens_;
   std::vector<Style> styles_shown_;  // the token styles the editor holds, from FIRST_TOKEN_STYLE
