@@ -85,8 +85,10 @@ void change_lines(Change change) {
     change(std::string_view(selected).substr(at, end - at), result);
     at = end;
   }
-  DLGUTIL::replace_selection(code(), result);
-  if (rt::check()) return;
+  if (!DLGUTIL::replace_selection(code(), result)) {
+    rt::check();
+    return;
+  }
   rt::SETSELECTION_WINDOW(code(), start, static_cast<int32_t>(result.size()));
   rt::check();
 }
@@ -95,15 +97,15 @@ void change_lines(Change change) {
 
 // ---- Shared with the example code ----------------------------------------------------------
 
-void paste_text(std::string_view text) {
+bool paste_text(std::string_view text) {
   if (!holds_file()) {
     TEXTEDIT::EDITWNDNEW(code(), "");
-    if (rt::check()) return;
+    if (rt::check()) return false;
     rt::SHOW(code(), 0);
-    if (rt::check()) return;
+    if (rt::check()) return false;
   }
-  DLGUTIL::replace_selection(code(), text);
-  rt::check();
+  const bool pasted = DLGUTIL::replace_selection(code(), text);
+  return !rt::check() && pasted;
 }
 
 // ---- Unit ----------------------------------------------------------------------------------
@@ -186,7 +188,8 @@ void DO_PASTE(rt::Value& programlabel) {
   }
   int32_t limit = 0;
   TEXTEDIT::EDITWNDGETMAXLENGTH(code(), limit);
-  if (text.size() > static_cast<std::size_t>(std::max(limit, 0))) text.resize(static_cast<std::size_t>(std::max(limit, 0)));
+  const bool cut = text.size() > static_cast<std::size_t>(std::max(limit, 0));
+  if (cut) text.resize(static_cast<std::size_t>(std::max(limit, 0)));
   if (ISEXAMPLE(text)) {
     if (rt::GETTYPEOF(programlabel) != "Label") {
       rt::raise(ERR_PRECONDITION);
@@ -196,7 +199,9 @@ void DO_PASTE(rt::Value& programlabel) {
     PASTEEXAMPLE(text, programlabel);
     return;
   }
-  paste_text(text);
+  // What the clipboard held past the limit was left out: the person is told.
+  if (paste_text(text) && cut)
+    DLGUTIL::past_limit_box(limit, "Only the clipboard's first " + std::to_string(limit) + " bytes were pasted.");
 }
 
 void DO_DELETE() {
@@ -271,6 +276,7 @@ void DO_INSERT_FILE() {
   TEXTEDIT::EDITWNDGETMAXLENGTH(code(), limit);
   if (text.size() + current.size() > static_cast<std::size_t>(std::max(limit, 0))) {
     beep();
+    DLGUTIL::past_limit_box(limit, "The file was not inserted.");
     return;
   }
   DLGUTIL::replace_selection(code(), text);

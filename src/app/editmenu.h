@@ -91,8 +91,9 @@ std::string GETEXAMPLETEXT(std::string_view text, std::string_view file);
 // main class or the first file opened) or to paste it as normal text. `label` is of type "Label".
 void PASTEEXAMPLE(std::string_view text, const rt::Value& label);
 // The text at the Code window's selection, as Paste puts it; a Code window without a file gets
-// an untitled text first and is shown.
-void paste_text(std::string_view text);
+// an untitled text first and is shown. False when it was not put in (the text would have passed
+// the window's limit: a box said so).
+bool paste_text(std::string_view text);
 
 // ---- Unit ----------------------------------------------------------------------------------
 // 652 (and 654, a full disk): the box about files that were not saved, then the program goes on;

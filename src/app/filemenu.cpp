@@ -230,8 +230,9 @@ bool take_text(const std::string& text_file) {
     rt::check();
     return false;
   }
-  DLGUTIL::replace_text(TEXTEDIT::sdiedit, *text);
-  return !rt::check();
+  // A text longer than the window holds is refused with a box that says so.
+  const bool taken = DLGUTIL::replace_text(TEXTEDIT::sdiedit, *text);
+  return !rt::check() && taken;
 }
 
 // The kept copy's text comes into the Code window that shows its file `name`; the copy and its

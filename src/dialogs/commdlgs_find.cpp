@@ -208,7 +208,11 @@ void REPLACENEXT(const rt::Value& window, std::string_view old_text, std::string
       rt::MSGBOX_RT("Replace", question, "&Yes\n&No\n&Cancel\n", answer);
       if (rt::check()) return;
       if (answer.str() == "&Yes") {
-        DLGUTIL::replace_selection(window, new_text);
+        // One that would make the text too long ends the replacing: the box said so.
+        if (!DLGUTIL::replace_selection(window, new_text)) {
+          rt::check();
+          return;
+        }
         ++count;
         position = found + length_of(new_text);
       } else if (answer.str() == "&No") {
@@ -229,9 +233,10 @@ void REPLACENEXT(const rt::Value& window, std::string_view old_text, std::string
     count = replace_occurrences(text, old_text, new_text, position, match_word, match_case,
                                 replace_all ? SYSTEM::MAXINT : 1, copy);
     // Nothing replaced: the text, the caret and the modified flag stay as they are.
-    if (count > 0) {
-      DLGUTIL::replace_text(window, copy);
-      if (rt::check()) return;
+    // Nor when the text would grow too long: the box said so, and no count follows.
+    if (count > 0 && !DLGUTIL::replace_text(window, copy)) {
+      rt::check();
+      return;
     }
   }
   if (cancel) return;

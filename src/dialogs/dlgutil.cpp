@@ -6,6 +6,8 @@
 // routines, one "name id" line per control.
 #include "dialogs/dlgutil.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "dialogs/dlgutil_detail.h"
@@ -193,16 +195,53 @@ void text_changed(const rt::Value& window) {
   dialogs::send_event(window, SYSTEM::CHANGE_EVENT, rt::ref_id(window), 0);
 }
 
-}  // namespace
-
-void replace_text(const rt::Value& window, std::string_view text) {
-  rt::SETTEXT_WINDOW(window, text);
-  if (rt::pending() == 0) text_changed(window);
+// Whether the window's text (of `length` bytes, read when not given), `removed` of its bytes
+// replaced by `added` bytes, stays within the window's input limit; told in a box when it would
+// not. A change that makes no text longer always does.
+bool within_limit(const rt::Value& window, std::size_t removed, std::size_t added,
+                  std::optional<std::size_t> length = std::nullopt) {
+  int32_t limit = 0;
+  rt::GETMAXLENGTH(window, limit);
+  if (rt::pending() != 0) return false;
+  if (limit <= 0 || added <= removed) return true;
+  if (!length) {
+    length = rt::GETTEXT_WINDOW(window).size();
+    if (rt::pending() != 0) return false;
+  }
+  if (*length - std::min(removed, *length) + added <= static_cast<std::size_t>(limit)) return true;
+  past_limit_box(limit, "Nothing was changed.");
+  return false;
 }
 
-void replace_selection(const rt::Value& window, std::string_view text) {
+}  // namespace
+
+bool replace_text(const rt::Value& window, std::string_view text) {
+  const std::size_t length = rt::GETTEXT_WINDOW(window).size();
+  if (rt::pending() != 0 || !within_limit(window, length, text.size(), length)) return false;
+  // The whole text selected and replaced: one step to undo. Setting the text would start the
+  // editor's undo history again, as for a file opened.
+  rt::SETSELECTION_WINDOW(window, 1, static_cast<int32_t>(length));
   rt::SETSELTEXT_WINDOW(window, text);
-  if (rt::pending() == 0) text_changed(window);
+  rt::SETSELECTION_WINDOW(window, 1, 0);
+  if (rt::pending() != 0) return false;
+  text_changed(window);
+  return rt::pending() == 0;
+}
+
+bool replace_selection(const rt::Value& window, std::string_view text) {
+  int32_t start = 0, length = 0;
+  rt::GETSELECTION_WINDOW(window, start, length);
+  if (rt::pending() != 0 || !within_limit(window, static_cast<std::size_t>(std::max(length, 0)), text.size()))
+    return false;
+  rt::SETSELTEXT_WINDOW(window, text);
+  if (rt::pending() != 0) return false;
+  text_changed(window);
+  return rt::pending() == 0;
+}
+
+void past_limit_box(int32_t limit, std::string_view outcome) {
+  SYSTEM::MSGBOX("This would make the text longer than the window holds (" + std::to_string(limit) + " bytes).\n" +
+                 std::string(outcome));
 }
 
 // ---- Dialog utilities --------------------------------------------------------------------

@@ -63,10 +63,16 @@ void CREATELABELEDBUTTON(std::string_view picture, std::string_view caption, int
 // A change made to the text of a window's edit area from outside it (not typed there): the
 // modified flag is set and the window's callback gets the change event that typing gives, so
 // that a window that shows whether it holds changes (the Code window's " *") shows it at once.
-// The whole text replaced:
-void replace_text(const rt::Value& window, std::string_view text);
+// The change is one step of the editor's undo history, however large. A change that would make
+// the text longer than the window's input limit (its max length; 0: none) is not made: a box
+// says so (past_limit_box), and the result is false.
+// The whole text replaced (nothing selected afterwards, the caret at the start):
+bool replace_text(const rt::Value& window, std::string_view text);
 // The selection replaced:
-void replace_selection(const rt::Value& window, std::string_view text);
+bool replace_selection(const rt::Value& window, std::string_view text);
+// Tells the person that what was to be put into a window would have made its text longer than
+// its limit of `limit` bytes; `outcome` says what became of it ("Nothing was changed.").
+void past_limit_box(int32_t limit, std::string_view outcome);
 
 // ---- Wizard runner -----------------------------------------------------------------------
 // Shows the pages (a list of window references) one after another with Back, Next (Done on the

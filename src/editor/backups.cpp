@@ -213,10 +213,13 @@ void EDITWNDAUTOBACKUP(rt::Value& window) {
   const std::string file = EDITWNDGETFILENAME(window);
   EDITWNDGETBACKUPNAME(file, backup, to_delete, code);
   if (code != BACKUP_OK) return;  // stays marked: the check repeats on every tick
+  const std::string text = rt::GETTEXT(window);
+  // A text that could not be read whole (804) is not backed up cut short.
+  if (rt::check()) return;
   SETMODIFYPRIVATE(window, false);
   bool sound = false;
   EDITWNDGETPLAYSOUND(sound);
-  write_backup(backup, file, rt::GETTEXT(window));
+  write_backup(backup, file, text);
   // A backup that was not written must not cost an older one: nothing is pruned then.
   if (rt::pending() != 0) {
     rt::check();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/commdlgs.h"
+#include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
 #include "editor/outline.h"
 #include "editor/symbols.h"
@@ -365,7 +366,8 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
     std::string drive, folder, base, ext;
     SYSTEM::SPLITPATH(name, drive, folder, base, ext);
     std::string text = rt::GETTEXT(window);
-    std::string cls = SYMBOLS::SYMGETCLASSNAME(0, text, kProduct);
+    // A text that could not be read whole is neither renamed from its start nor written.
+    std::string cls = rt::pending() == 0 ? SYMBOLS::SYMGETCLASSNAME(0, text, kProduct) : std::string();
     if (!cls.empty() && rt::STRCOMPARE(cls, base, 1) != 0) {
       int32_t result = 0;
       SYSTEM::MSGBOX("The classname '" + cls + "' does not match the file being saved (" + base +
@@ -374,7 +376,9 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
       if (result == 6) {
         std::string message;
         SYMBOLS::SYMSETCLASSNAME(base, 0, kProduct, text, message);
-        rt::SETTEXT(window, text);
+        // A change of the text like any other, one step to undo; a name the text has no room for
+        // is not written, nor is the file (a box said so).
+        if (!DLGUTIL::replace_text(window, text)) cancelled = true;
       } else if (result != 7) {
         cancelled = true;
       }
@@ -387,7 +391,8 @@ void EDITWNDSAVE(rt::Value& window, bool save_as) {
     // mark as it was (a changed text is still offered for saving on close). A name nothing was
     // written to names no file of this text.
     const std::string text = rt::GETTEXT(window);
-    rt::SAVEFILE_STRING(name, rt::FILE_TEXT, rt::Value(), rt::Value::string(text));
+    // A text that could not be read whole (804) is not written: the file would be cut short.
+    if (rt::pending() == 0) rt::SAVEFILE_STRING(name, rt::FILE_TEXT, rt::Value(), rt::Value::string(text));
     if (!rt::check()) {
       if (name != old_name) {
         set_file_name(window, name);
@@ -522,6 +527,14 @@ int32_t SDIEDIT(int32_t event, int32_t, int32_t value) {
       }
       return 0;
     case SYSTEM::CHANGE_EVENT:
+      if (value == SYSTEM::CHANGE_CUT_AT_LIMIT) {
+        // The person's input was cut at the window's limit (the change it made, if any, came
+        // before).
+        int32_t limit = 0;
+        EDITWNDGETMAXLENGTH(sdiedit, limit);
+        DLGUTIL::past_limit_box(limit, "Only what fits was put in.");
+        return 0;
+      }
       SETMODIFYPRIVATE(sdiedit, true);
       DRAWMODIFYINDICATOR(sdiedit);
       return 0;
@@ -535,6 +548,10 @@ int32_t SDIEDIT(int32_t event, int32_t, int32_t value) {
       std::string ini = IDECORE::GETIDEINIFILE();
       PROFSTR::LOADINIFILE(ini, sdiedit, true, true);
       INITFILE(sdiedit);
+      // The person's typing and drops keep the text within what a file the window opens may hold.
+      int32_t limit = 0;
+      EDITWNDGETMAXLENGTH(sdiedit, limit);
+      rt::SETMAXLENGTH(sdiedit, limit);
       EDITWNDSETSTATUS(sdiedit, PROFSTR::PROFILESTRGET(ini, "Editoroptionsdlg", "StatusBarOn") == "1");
       EDITWNDSETNUMBERS(sdiedit, PROFSTR::PROFILESTRGET(ini, "Editoroptionsdlg", "NumberBarOn") == "1");
       EDITWNDSETAUTOINDENT(sdiedit, PROFSTR::PROFILESTRGET(ini, "Editoroptionsdlg", "AutoIndentOn") == "1");

@@ -167,6 +167,12 @@ std::string object_label(const Window& w, const Object& o) {
   return l;
 }
 
+// The selection as a print shows it: start and length, "backwards" when it was made so.
+std::string selection_text(const Object& o) {
+  return script_text(std::to_string(o.sel_start) + " " + std::to_string(o.sel_length) +
+                     (o.sel_backwards ? " backwards" : ""));
+}
+
 void dump_object(std::ostringstream& out, const Object& o, const std::string& label) {
   out << "  " << (o.role == Role::MenuItem ? "menuitem " : "control ") << label << " id=" << o.id
       << " type=" << o.type;
@@ -192,11 +198,7 @@ void dump_object(std::ostringstream& out, const Object& o, const std::string& la
     }
     if (pictured) out << " pictures=" << script_text(pictures);
   }
-  if (o.has_own_text())
-    out << " selection="
-        << script_text(std::to_string(o.sel_start) + " " + std::to_string(o.sel_length) +
-                       (o.sel_backwards ? " backwards" : ""))
-        << " modified=" << o.modified;
+  if (o.has_own_text()) out << " selection=" << selection_text(o) << " modified=" << o.modified;
   if (!o.picture.empty()) out << " picture=" << o.picture.size();
   for (const auto& [k, v] : o.values.entries()) out << " value:" << script_text(k) << "=" << script_text(v);
   out << "\n";
@@ -1002,7 +1004,8 @@ std::string Driver::dump(std::string_view name) const {
   // Taken from the user for a while (a wait for another program disables the windows).
   if (!w->user_enabled) out << " input=off";
   if (w->self.has_own_text())
-    out << " text=" << script_text(w->self.text) << " modified=" << w->self.modified;
+    out << " text=" << script_text(w->self.text) << " modified=" << w->self.modified
+        << " selection=" << selection_text(w->self);
   for (const auto& [k, v] : w->self.values.entries()) out << " value:" << script_text(k) << "=" << script_text(v);
   out << "\n";
   for (const Object& c : w->controls) dump_object(out, c, object_label(*w, c));

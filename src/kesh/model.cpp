@@ -1034,19 +1034,27 @@ int32_t edit(int32_t window, int32_t id, std::string_view typed, Where where, in
   std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), target.size() - start);
   if (where == Where::Whole) start = 0, length = target.size();
   if (o->type == "Combobox" && where == Where::Selection) start = target.size(), length = 0;
+  bool cut = false;
   if (o->max_length > 0) {
     std::size_t room = static_cast<std::size_t>(o->max_length) -
                        std::min(static_cast<std::size_t>(o->max_length), target.size() - length);
     // Cut where a whole character ends: a character cut in two is another text.
-    if (text.size() > room) text.resize(whole_characters(text, room));
+    if (text.size() > room) {
+      text.resize(whole_characters(text, room));
+      cut = true;
+    }
   }
+  // Input an editor window refuses whole changes nothing there.
+  if (cut && text.empty() && length == 0 && (o->type == "Editwindow" || o->type == "Richeditwindow"))
+    return cut_at_limit(window, id);
   target.replace(start, length, text);
   o->sel_start = static_cast<int32_t>(start + text.size()) + 1;
   o->sel_length = 0;
   o->sel_backwards = false;
   o->modified = true;
   m.changed(*w, *o, CHANGE_TEXT);
-  return m.send(window, CHANGE_EVENT, id, 0);
+  const int32_t answer = m.send(window, CHANGE_EVENT, id, 0);
+  return cut ? cut_at_limit(window, id) : answer;
 }
 
 }  // namespace
@@ -1061,6 +1069,14 @@ int32_t fill(int32_t window, int32_t id, std::string_view text) {
 
 int32_t replace_text(int32_t window, int32_t id, int32_t start, int32_t length, std::string_view text) {
   return edit(window, id, text, Where::Range, start, length);
+}
+
+int32_t cut_at_limit(int32_t window, int32_t id) {
+  Model& m = model();
+  Window* w = m.window(window);
+  const Object* o = reachable_object(w, id);
+  if (o == nullptr || (o->type != "Editwindow" && o->type != "Richeditwindow")) return 0;
+  return m.send(window, CHANGE_EVENT, id, CHANGE_CUT_AT_LIMIT);
 }
 
 void select_text(int32_t window, int32_t id, int32_t start, int32_t length) {

@@ -82,6 +82,9 @@ inline constexpr int32_t RCLICK_EVENT = 0x8009;
 inline constexpr int32_t RESIZE_EVENT = 0x800A;
 inline constexpr int32_t TIMER_EVENT = 0x800C;
 inline constexpr int32_t CLOSE_EVENT = 0x800D;
+// The value of an editor window's change event that follows the person's input cut at the
+// window's input limit (its max length): what would have passed the limit was not put in.
+inline constexpr int32_t CHANGE_CUT_AT_LIMIT = 1;
 
 inline constexpr int32_t WHOLE_LIST = 0x7FFFFFFF;
 inline constexpr int32_t IDCANCEL = 2;
@@ -189,6 +192,9 @@ struct Object {
   bool enabled = true;
   bool visible = true;
   bool modified = false;
+  // How many times the program set the whole text (SetText): an editor's undo history starts
+  // again at each (a file opened), and every other change of the text is a step in it.
+  int32_t texts_set = 0;
   int32_t sel_start = 1;
   int32_t sel_length = 0;
   // The selection was made backwards: its caret is at its start, and its anchor, the end that
@@ -471,6 +477,11 @@ int32_t fill(int32_t window, int32_t id, std::string_view text);    // replaces 
 // Typing that replaced characters [start, start + length) of the text (from 1, in the text's own
 // bytes), wherever the caret was: an editor's undo, a drop, an indent.
 int32_t replace_text(int32_t window, int32_t id, int32_t start, int32_t length, std::string_view text);
+// The person's input to an editor window would have made its text longer than its input limit,
+// and the back-end put in only what fits (typing, a paste or a drop into the editor itself): the
+// window is told by a change event with the value CHANGE_CUT_AT_LIMIT. Typing the model takes
+// (type, fill, replace_text) is cut there itself and tells it alike.
+int32_t cut_at_limit(int32_t window, int32_t id);
 // The user moved the caret or the selection (no event): `length` characters from `start`, the
 // caret at their end.
 void select_text(int32_t window, int32_t id, int32_t start, int32_t length);

@@ -57,6 +57,7 @@ int32_t Api::SetText(const char* name, int32_t id, const char* text) {
   }
   return with_object(name, id, [&](Window& w, Object& o) {
     text_of(o) = o.multiline ? with_crlf(arg(text)) : std::string(arg(text));
+    ++o.texts_set;
     o.sel_start = 1;
     o.sel_length = 0;
     o.sel_backwards = false;

@@ -38,10 +38,12 @@ void ERRORBOX_DECIDE(int32_t number, bool continuable) {
   const std::string text = rt::ERRORBOXTEXT();
   if (!continuable) {
     // What a file holds ends the command that read it, not the program: the box (its text names
-    // the file) is the reading routine's, and the work in every window goes on.
+    // the file) is the reading routine's, and the work in every window goes on. So does a text too
+    // long to be taken whole (804): the command that wanted it goes no further with it (a save
+    // writes nothing), and the text stays in its window.
     const bool from_contents = rt::error_in_contents();
     MSGBOX(title, text, "OK\n");
-    if (from_contents) {
+    if (from_contents || number == ERR_BLOCK_TOO_LARGE) {
       reset_errorhandler();
       rt::mark_handled();
       return;

@@ -122,9 +122,8 @@ std::string add_window_function(std::string_view class_file, std::string_view na
   SYMBOLS::SYMFINDFUNCTION(name, kind, source, found, prefix);
   if (found) return {};
   SYMBOLS::SYMADDFUNCTION(routine, kind, source, error);
-  if (error.empty() && in_editor) {
-    DLGUTIL::replace_text(code, source);
-  }
+  if (error.empty() && in_editor && !DLGUTIL::replace_text(code, source))
+    error = "The class in the Code window would be longer than the window holds.";
   return error;
 }
 

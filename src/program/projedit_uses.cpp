@@ -105,7 +105,11 @@ void UPDATEUSESCLAUSE(std::string_view class_file, std::string_view operation, s
   const bool listed_after = names(SYMBOLS::SYMGETUSES(0, text), class_name);
 
   if (in_editor) {
-    DLGUTIL::replace_text(editor, text);
+    // A clause the window's text has no room for is not put in: the box said so.
+    if (!DLGUTIL::replace_text(editor, text)) {
+      rt::check();
+      return;
+    }
     TEXTEDIT::EDITWNDSAVE(editor, false);
     if (rt::check()) return;
     // A save that failed has been reported and leaves the text marked changed.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -187,18 +188,21 @@ TEST_F(EditMenu, PasteStartsAnUntitledTextWhenTheCodeWindowHoldsNoFile) {
 
 TEST_F(EditMenu, PasteKeepsTheFirstCharactersTheEditorTakes) {
   // Longer than the editor takes, and longer than a text the clipboard gives whole (804, which
-  // the unit clears without a word).
+  // the unit clears without a word): the start goes in, and a box says the rest did not.
   for (std::size_t size : {std::size_t{4000001}, std::size_t{4100000}}) {
     open("");
     string big(size, 'x');
     big[TEXTEDIT::MAX_FILE_SIZE - 1] = 'y';
     set_clipboard(big);
+    kesh::headless()->questions.clear();
+    driver.queue(act::answer("OK"));
     menu("edit_paste");
     const string got = text();
     EXPECT_EQ(got.size(), static_cast<std::size_t>(TEXTEDIT::MAX_FILE_SIZE)) << size;
     EXPECT_EQ(got.back(), 'y') << size;
+    ASSERT_EQ(boxes().size(), 1u) << size;
+    EXPECT_NE(boxes()[0].find("4000000"), string::npos) << boxes()[0];
   }
-  EXPECT_TRUE(boxes().empty());
   expect_clean();
 }
 
@@ -229,10 +233,97 @@ TEST_F(EditMenu, InsertFilePutsTheFileAtTheCaretWhileTheEditorHasRoom) {
   menu("edit_insert_file");
   EXPECT_EQ(text().size(), static_cast<std::size_t>(TEXTEDIT::MAX_FILE_SIZE));
   EXPECT_EQ(beeps(), 0);
-  driver.queue(act::file(one));
+  driver.queue({act::file(one), act::answer("OK")});
   menu("edit_insert_file");
   EXPECT_EQ(text().size(), static_cast<std::size_t>(TEXTEDIT::MAX_FILE_SIZE));
   EXPECT_EQ(beeps(), 1);
+  EXPECT_NE(boxes().back().find("4000000"), string::npos) << boxes().back();
+  expect_clean();
+}
+
+// ---- The Code window's limit -------------------------------------------------------------------
+
+// A text a few bytes short of the Code window's limit: a paste, typing, a Replace All and Insert
+// File that would make it longer are refused (typing cut where the limit falls), each with a box
+// that names the limit; one that reaches the limit exactly goes in without a box. The text never
+// passes the limit.
+TEST_F(EditMenu, WhatWouldPassTheCodeWindowsLimitIsRefusedWithABox) {
+  const std::size_t limit = TEXTEDIT::MAX_FILE_SIZE;
+  // `short_by` bytes short of the limit: "q" three times, blanks between them (no word at the
+  // caret, which the Replace dialog would offer).
+  auto near = [&](std::size_t short_by) { return " q" + string(limit - short_by - 4, ' ') + "qq"; };
+  PROFSTR::PROFILESTRPUT(ini(), "Edit_Replace", "OldString", "q");
+  for (const char* key : {"MatchWord", "ConfirmEach"}) PROFSTR::PROFILESTRPUT(ini(), "Edit_Replace", key, "0");
+  for (const char* key : {"MatchCase", "FromStart"}) PROFSTR::PROFILESTRPUT(ini(), "Edit_Replace", key, "1");
+  const string two = write("work/two.txt", "zz");
+  auto replace_all = [&](const string& with) {
+    PROFSTR::PROFILESTRPUT(ini(), "Edit_Replace", "NewString", with);
+    driver.queue({act::click("replacedlg", "pushbutton2"), act::answer("OK")});
+    menu("edit_replace");
+  };
+  struct Case {
+    const char* what;
+    std::size_t short_by;
+    int32_t start, length;
+    std::function<void()> act;
+    std::size_t size;  // afterwards
+    const char* box;   // a part of the one box shown
+  };
+  const Case cases[] = {
+      {"a paste of six bytes over two", 3, 1, 2,
+       [&] {
+         set_clipboard("abcdef");
+         driver.queue(act::answer("OK"));
+         menu("edit_paste");
+       },
+       limit - 3, "4000000"},
+      {"a paste of six bytes over three", 3, 1, 3,
+       [&] {
+         set_clipboard("abcdef");
+         menu("edit_paste");
+       },
+       limit, nullptr},
+      {"three letters typed where two fit", 2, 1, 0,
+       [&] {
+         driver.queue(act::answer("OK"));
+         EXPECT_TRUE(driver.type("sdiedit", ".", "abc"));
+       },
+       limit, "4000000"},
+      {"a letter typed at the limit", 0, 1, 0,
+       [&] {
+         driver.queue(act::answer("OK"));
+         EXPECT_TRUE(driver.type("sdiedit", ".", "a"));
+       },
+       limit, "4000000"},
+      {"Replace All of three q by qq", 3, 1, 0, [&] { replace_all("qq"); }, limit, "3 replacements were made."},
+      {"Replace All of three q by qqq", 3, 1, 0, [&] { replace_all("qqq"); }, limit - 3, "4000000"},
+      {"Insert File of two bytes", 1, 1, 0,
+       [&] {
+         driver.queue({act::file(two), act::answer("OK")});
+         menu("edit_insert_file");
+       },
+       limit - 1, "4000000"},
+  };
+  for (const Case& c : cases) {
+    const string before = near(c.short_by);
+    open(before, c.start, c.length);
+    kesh::headless()->questions.clear();
+    c.act();
+    EXPECT_EQ(text().size(), c.size) << c.what;
+    if (c.size == before.size()) {
+      EXPECT_TRUE(text() == before) << c.what;
+    }
+    std::vector<string> shown;
+    for (const string& q : boxes())
+      if (q.rfind("msgbox ", 0) == 0) shown.push_back(q);
+    if (c.box == nullptr) {
+      EXPECT_TRUE(shown.empty()) << c.what << ": " << shown.front();
+    } else {
+      ASSERT_EQ(shown.size(), 1u) << c.what;
+      EXPECT_NE(shown[0].find(c.box), string::npos) << c.what << ": " << shown[0];
+    }
+    EXPECT_EQ(driver.pending(), 0u) << c.what;
+  }
   expect_clean();
 }
 

@@ -143,6 +143,32 @@ TEST_F(Backups, ATickOnAChangedTextKeepsTheNewestMaxfiles) {
   EXPECT_TRUE(person.boxes.empty());
 }
 
+// A text at the Code window's limit is backed up whole. One too long to be read whole (typed
+// into the window with its limit lifted) is not backed up cut
+// short, and the environment goes on.
+TEST_F(Backups, ATextAtTheLimitIsBackedUpWholeAndOneTooLongToReadWholeNotAtAll) {
+  int halts = 0;
+  rt::set_halt_hook([&] { ++halts; });
+  const string whole(static_cast<std::size_t>(TEXTEDIT::MAX_FILE_SIZE), 'w');
+  const string file = open_edited("a.cls", whole);
+  TEXTEDIT::EDITWNDAUTOBACKUP(w());
+  EXPECT_TRUE(test::read_file(backup(file, "2005-01-31 12-00-00")) == whole);
+  at(2005, 1, 31, 12, 5, 0);
+  // As typing could make it before the window kept its limit.
+  rt::SETMAXLENGTH(w(), 0);
+  ASSERT_TRUE(person.fill("sdiedit", ".", string(4100000, 'x')));
+  TEXTEDIT::SETMODIFYPRIVATE(w(), true);
+  person.answers.push_back("OK");
+  TEXTEDIT::EDITWNDAUTOBACKUP(w());
+  EXPECT_FALSE(fs::exists(backup(file, "2005-01-31 12-05-00")));
+  EXPECT_EQ(halts, 0);
+  ASSERT_FALSE(person.boxes.empty());
+  EXPECT_EQ(person.boxes.back().title, "Error 804");
+  rt::set_halt_hook(nullptr);
+  SYSTEM::reset_errorhandler();
+  rt::clear();
+}
+
 TEST_F(Backups, WithSoundsAPruningWaitsASecondBeforeItsSound) {
   std::vector<int64_t> waits;
   os::set_sleep([&](int64_t ms) { waits.push_back(ms); });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/commdlgs.h"
 #include "dialogs/unit_windows.h"
 #include "editor/textedit.h"
 #include "kesh/driver.h"
@@ -43,6 +44,43 @@ TEST_F(CodeWindow, OpensFilesUpToTheLimitOnly) {
   EXPECT_EQ(name(), at);
   EXPECT_EQ(text().size(), 4000000u);
   EXPECT_EQ(person.boxes.size(), 1u);
+}
+
+// A text at the limit is saved and searched whole. One too long to be read whole (typed
+// into the window with its limit lifted) is never written cut
+// short: the save writes nothing, a box tells why, and the environment goes on, Find too.
+TEST_F(CodeWindow, ATextIsSavedWholeOrNotAtAll) {
+  int halts = 0;
+  rt::set_halt_hook([&] { ++halts; });
+  const string at_limit = string(static_cast<std::size_t>(TEXTEDIT::MAX_FILE_SIZE) - 4, 'a') + " end";
+  const string f = write("limit.txt", "as it was\n");
+  TEXTEDIT::EDITWNDOPEN(w(), f, true, 0);
+  rt::SETTEXT(w(), at_limit);
+  rt::SETMODIFY(w(), true);
+  TEXTEDIT::EDITWNDSAVE(w(), false);
+  EXPECT_TRUE(test::read_file(f) == at_limit);
+  COMMDLGS::FINDNEXT(w(), "end", false, true, true);
+  int32_t start = 0, length = 0;
+  rt::GETSELECTION(w(), start, length);
+  EXPECT_EQ(start, TEXTEDIT::MAX_FILE_SIZE - 2);
+  EXPECT_EQ(length, 3);
+  EXPECT_TRUE(person.boxes.empty());
+
+  // As typing could make it before the window kept its limit.
+  rt::SETMAXLENGTH(w(), 0);
+  ASSERT_TRUE(person.fill("sdiedit", ".", string(4100000, 'x')));
+  person.answers.push_back("OK");
+  TEXTEDIT::EDITWNDSAVE(w(), false);
+  EXPECT_TRUE(test::read_file(f) == at_limit) << test::read_file(f).size();
+  EXPECT_TRUE(modified());
+  ASSERT_EQ(person.boxes.size(), 1u);
+  EXPECT_EQ(person.boxes.back().title, "Error 804");
+  person.answers.push_back("OK");
+  COMMDLGS::FINDNEXT(w(), "xx", false, true, true);
+  EXPECT_EQ(halts, 0);
+  rt::set_halt_hook(nullptr);
+  SYSTEM::reset_errorhandler();
+  rt::clear();
 }
 
 TEST_F(CodeWindow, OpensAtALine) {

@@ -2,6 +2,8 @@
 // the model's text, selection and modified flag.
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+
 #include "qt_fixture.h"
 #include "support/qt_input.h"
 
@@ -196,6 +198,114 @@ TEST_F(QtEditorTest, TheProgramsChangesKeepTheEditorsPlaceAndItsFlagsShow) {
   SetFlags("sdiedit", 0);
   EXPECT_FALSE(sci->isReadOnly());
   EXPECT_EQ(0, sci->marginWidth(0));
+}
+
+// Every change the program makes to the text is one step of the editor's undo history, however
+// much of the text it replaces, after the person's own steps; only a whole text the program sets
+// (a file opened) starts the history again.
+TEST_F(QtEditorTest, EveryChangeOfTheProgramsIsOneStepToUndoAndOnlyAWholeTextStartsAgain) {
+  const std::string source = SOURCE;
+  struct Case {
+    const char* what;
+    int32_t start, length;  // the selection the program replaces
+    std::string with;
+  };
+  const Case cases[] = {
+      {"all of it deleted", 1, static_cast<int32_t>(source.size()), ""},
+      {"all but its last line replaced", 1, static_cast<int32_t>(source.size()) - 4, "x\n"},
+      {"each line commented", 1, static_cast<int32_t>(source.size()),
+       "//class Hello\n//  function Greet\n//    // says hello\n//    Write(\"Hello\", 'x')\n//  END\n//end\n"},
+      {"a few bytes in the middle", static_cast<int32_t>(find("Greet")) + 1, 5, "Hi"},
+  };
+  for (const Case& c : cases) {
+    SetText("sdiedit", 0, SOURCE);
+    SetSelection("sdiedit", 0, 1, 0);
+    test::qt_input::type(sci, QStringLiteral("Q"));
+    settle();
+    const std::string typed = "Q" + source;
+    SetSelection("sdiedit", 0, c.start + (c.start > 1 ? 1 : 0), c.length + (c.start > 1 ? 0 : 1));
+    SetSelText("sdiedit", 0, c.with.c_str());
+    const std::string changed = text();
+    test::qt_input::key(sci, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(typed, text()) << c.what << ": the program's change is undone whole";
+    test::qt_input::key(sci, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(source, text()) << c.what << ": the person's step before it is still there";
+    test::qt_input::key(sci, Qt::Key_Y, Qt::ControlModifier);
+    test::qt_input::key(sci, Qt::Key_Y, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(changed, text()) << c.what << ": and both are done again";
+    EXPECT_EQ(document(), text()) << c.what;
+    int32_t start = 0, length = 0;
+    GetSelection("sdiedit", 0, &start, &length);
+    EXPECT_EQ(0, length) << c.what;
+  }
+  // A whole text set, even one that differs in a byte only, starts the history again.
+  SetText("sdiedit", 0, (source + "x").c_str());
+  EXPECT_FALSE(sci->isUndoAvailable());
+  EXPECT_FALSE(sci->isRedoAvailable());
+}
+
+// The person's typing stops at the window's input limit: bytes that would pass it are left out,
+// where a whole character ends, and the window's callback gets a change event that says so. The
+// program's own changes are the program's to keep within it.
+TEST_F(QtEditorTest, ThePersonsInputStopsAtTheInputLimitAndTheWindowIsTold) {
+  SetText("sdiedit", 0, "abc");
+  SetMaxLength("sdiedit", 0, 6);
+  SetSelection("sdiedit", 0, 4, 0);
+  struct Case {
+    QString typed;
+    std::string text;  // afterwards
+    bool cut;
+  };
+  const Case cases[] = {
+      {QStringLiteral("de"), "abcde", false},
+      {QStringLiteral("\u00e9"), "abcde", true},  // two bytes where one is left: none of it
+      {QStringLiteral("fgh"), "abcdef", true},
+      {QStringLiteral("i"), "abcdef", true},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    test::qt_input::type(sci, c.typed);
+    settle();
+    EXPECT_EQ(c.text, text()) << c.typed.toStdString();
+    EXPECT_EQ(c.text, document()) << c.typed.toStdString();
+    std::vector<int32_t> told;
+    for (const Event& e : of(CHANGE_EVENT)) told.push_back(e.value);
+    EXPECT_EQ(c.cut, std::find(told.begin(), told.end(), CHANGE_CUT_AT_LIMIT) != told.end()) << c.typed.toStdString();
+  }
+  // What was left out never went in: one Undo takes back the letters typed, and nothing of what
+  // the limit kept out comes back.
+  test::qt_input::key(sci, Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ("abc", text());
+  EXPECT_EQ("abc", document());
+  test::qt_input::key(sci, Qt::Key_Y, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ("abcdef", text());
+  // A selection typed over makes room first.
+  SetSelection("sdiedit", 0, 1, 3);
+  test::qt_input::type(sci, QStringLiteral("XYZW"));
+  settle();
+  EXPECT_EQ("XYZdef", text());
+  SetSelText("sdiedit", 0, "the program's own");
+  EXPECT_EQ(document(), text());
+  EXPECT_GT(text().size(), 6u);
+}
+
+// A character U+F780-U+F7FF of a file is drawn by its code point: the mark that font draws for it
+// is the mark of a byte that starts no UTF-8 character, which is drawn as such.
+TEST_F(QtEditorTest, ACharacterOfTheByteMarksRangeIsDrawnByItsCodePoint) {
+  auto representation = [&](const char* bytes) {
+    char shown[32] = {};
+    sci->SendScintilla(QsciScintillaBase::SCI_GETREPRESENTATION, reinterpret_cast<uintptr_t>(bytes), shown);
+    return std::string(shown);
+  };
+  EXPECT_EQ("U+F7E9", representation("\xEF\x9F\xA9"));
+  EXPECT_EQ("U+F780", representation("\xEF\x9E\x80"));
+  EXPECT_EQ("U+F7FF", representation("\xEF\x9F\xBF"));
+  EXPECT_EQ("", representation("\xEF\x9C\x80")) << "U+F700 is no byte's mark";
 }
 
 // The window's flags change with every open and save of a file, most of them bits the editor

@@ -6,8 +6,10 @@
 // with Tab or Shift+Tab stays selected; the keys the Edit menu shows run its items (Ctrl+C copies
 // CR LF lines as Edit - Copy does, Ctrl+V puts lines in unchanged and asks about example code as
 // Edit - Paste does); Ctrl+Z
-// takes an Edit menu command back whole; and keys pressed at once after the person opened a file
-// all count.
+// takes an Edit menu command back whole, however much of the text it changed (six of ten lines
+// deleted, all of it deleted, cut or pasted over, every line commented, a Replace All of 40,000
+// occurrences), and the steps before it stay to be undone, and Ctrl+Y does it again; and keys
+// pressed at once after the person opened a file all count.
 //
 // And the word keys and the double click on single-byte accents: Ctrl with Left and Right (with
 // Shift too), BackSpace and Delete, and a double click take a word that holds bytes of a
@@ -22,6 +24,7 @@
 #include "library/profstr.h"
 #include "support/person_session.h"
 #include "x_input/edit_menu.h"
+#include "x_input/replace_dialog.h"
 
 namespace {
 
@@ -30,20 +33,11 @@ using test::PersonRow;
 using test::Seen;
 using test::XInput;
 
+using edit_menu::handled;
+using edit_menu::holds;
+using edit_menu::kSave;
+using edit_menu::open;
 using edit_menu::shown;
-
-// Opens the file in the Code window, the window as large as the rows' mouse needs it.
-std::string open(const std::string& file) {
-  return "menu main file_open\nfile " + file + "\nresize sdiedit 600 400\n";
-}
-
-// The Code window's text saved to its file: a row's `after`.
-const std::string kSave = "activate sdiedit\nmenu main file_save\n";
-
-// A row's check: the file holds these bytes.
-std::function<void(const Seen&)> holds(std::string file, std::string bytes) {
-  return [file, bytes](const Seen&) { EXPECT_EQ(shown(test::read_file(file)), shown(bytes)) << file; };
-}
 
 // Keys pressed in the Code window, each a chord as XInput names it, a text typed as "type:TEXT".
 std::function<void(Person&)> keys(std::vector<std::string> chords) {
@@ -56,15 +50,6 @@ std::function<void(Person&)> keys(std::vector<std::string> chords) {
         p.key(code, chord);
     }
   };
-}
-
-// Waits until the program has handled what the person did last (the input log says "idle").
-void handled(Person& p) {
-  bool idle = false;
-  EXPECT_TRUE(XInput::until([&] {
-    while (const std::optional<std::string> line = p.next_line()) idle = idle || *line == "idle";
-    return idle;
-  })) << "the program did not take in the person's input";
 }
 
 // The same keys pressed at a person's pace: each changes the selection, and the program has done
@@ -190,6 +175,13 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
   const std::string example = file("example.txt", "// Ex.cls\r\nQuendrel class Ex\r\nEnd class\r\n");
   const std::string undone = file("undone.txt", "X bb\ncc\ndd\nee\nff");
   const std::string burst = file("burst.txt", "abcdef\r\nghijkl");
+  const std::string ten = "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\nseven\r\neight\r\nnine\r\nten\r\n";
+  const std::string six_deleted = file("six_deleted.txt", ten), all_deleted = file("all_deleted.txt", ten),
+                    all_cut = file("all_cut.txt", ten), pasted_over = file("pasted_over.txt", ten),
+                    commented = file("commented.txt", ten), redone = file("redone.txt", ten);
+  std::string many;
+  for (int i = 0; i < 40000; ++i) many += "ab\r\n";
+  const std::string replaced = file("replaced.txt", many);
 
   const std::vector<PersonRow> rows = {
       // A selection made backwards grows backwards, by the keys and by the mouse.
@@ -296,6 +288,35 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
          keys({"ctrl+z"})(p);
        },
        kSave, holds(undone, "X bb\ncc\ndd\nee\nff")},
+      // However much of the text an edit changes, Ctrl+Z takes it back whole, and then the letter
+      // typed before it.
+      {"Six of ten lines selected and deleted, then Ctrl+Z twice", open(six_deleted),
+       keys({"ctrl+End", "type:Q", "ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "shift+Down", "shift+Down",
+             "shift+Down", "Delete", "ctrl+z", "ctrl+z"}),
+       kSave, holds(six_deleted, ten)},
+      {"Ctrl+A and Delete, then Ctrl+Z twice", open(all_deleted),
+       keys({"ctrl+End", "type:Q", "ctrl+a", "Delete", "ctrl+z", "ctrl+z"}), kSave, holds(all_deleted, ten)},
+      {"Ctrl+A and Ctrl+X, then Ctrl+Z twice", open(all_cut),
+       keys({"ctrl+End", "type:Q", "ctrl+a", "ctrl+x", "ctrl+z", "ctrl+z"}), kSave, holds(all_cut, ten)},
+      {"A line pasted over the whole text, then Ctrl+Z twice", open(pasted_over),
+       keys({"ctrl+Home", "shift+End", "ctrl+c", "ctrl+End", "type:Q", "ctrl+a", "ctrl+v", "ctrl+z", "ctrl+z"}), kSave,
+       holds(pasted_over, ten)},
+      {"Edit - Comment Block on every line, then Ctrl+Z twice", open(commented),
+       [](Person& p) {
+         keys({"ctrl+End", "type:Q", "ctrl+a"})(p);
+         edit_menu::choose(p, "m");
+         keys({"ctrl+z", "ctrl+z"})(p);
+       },
+       kSave, holds(commented, ten)},
+      {"All of the text deleted and undone, then Ctrl+Y does the letter typed again", open(redone),
+       keys({"ctrl+End", "type:Q", "ctrl+a", "Delete", "ctrl+z", "ctrl+z", "ctrl+y"}), kSave, holds(redone, ten + "Q")},
+      {"A letter typed into 40,000 lines", open(replaced), keys({"ctrl+End", "type:Q"}), "", nullptr},
+      {"Edit - Replace All of their 40,000 occurrences of ab", "menu main edit_replace\nprint replacedlg\n",
+       replace_dialog::replace("ab", "c", false),
+       // The count is told once the dialog has closed: the answer after the act takes it.
+       "answer OK\n", test::box_shown("40000 replacements were made.")},
+      {"Ctrl+Z twice takes the Replace All back, then the letter", "", keys({"ctrl+z", "ctrl+z"}), kSave,
+       holds(replaced, many)},
       // Keys pressed at once after the person opened a file, each without waiting for the one
       // before to be done with.
       {"A burst of keys right after File - Open", "",
@@ -313,6 +334,68 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
          EXPECT_TRUE(p.x.type("X"));
        },
        kSave, holds(burst, "abcdeX")},
+  };
+  s.run("", rows, "menu main file_exit\nanswer &Yes\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A text two bytes short of the Code window's limit: letters typed and a selection dragged with
+// Ctrl (a copy) go in as far as the limit, and a box says the rest did not; the file saved holds
+// the text at the limit, whole.
+TEST(CodeWindowEditing, TypingAndDropsStopAtTheLimitWithABox) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
+    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
+  constexpr std::size_t kLimit = 4000000;
+  // A short first line to edit, then lines of x up to two bytes short of the limit.
+  std::string text = "abcdefgh\r\n";
+  const std::string line = std::string(62, 'x') + "\r\n";
+  while (text.size() + line.size() <= kLimit - 2) text += line;
+  text += std::string(kLimit - 2 - text.size(), 'x');
+  const std::string big = s.dir.file("big.txt");
+  test::write_file(big, text);
+  const std::string rest = text.substr(8);
+  auto saved_as = [&](std::string first) {
+    return [&, first](const Seen& seen) {
+      const std::string saved = test::read_file(big);
+      EXPECT_EQ(saved.size(), kLimit);
+      EXPECT_EQ(shown(saved.substr(0, first.size() + 2)), shown(first + "\r\n"));
+      EXPECT_TRUE(saved.substr(first.size()) == rest) << "the lines after the first";
+      test::box_shown("4000000")(seen);
+    };
+  };
+  const std::vector<PersonRow> rows = {
+      {"Three letters typed where two fit", open(big),
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         keys({"ctrl+Home", "End"})(p);
+         const auto [title, role] = p.answer_new([&] { EXPECT_TRUE(p.x.type("XYZ")); }, "Return");
+         EXPECT_TRUE(role.empty()) << "no box: " << title;
+         p.x.activate(code);
+       },
+       kSave, saved_as("abcdefghXY")},
+      {"Five letters dragged with Ctrl where three fit", "",
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         keys({"ctrl+Home", "End", "BackSpace", "BackSpace", "BackSpace", "shift+Home"})(p);
+         handled(p);
+         const test::XRect g = p.x.geometry(code);
+         const auto [title, role] = p.answer_new(
+             [&] {
+               // From inside the selected line to past its end: a copy dropped at its end.
+               p.x.hold_key("Control_L", true);
+               p.x.drag(code, 12, 3, g.width - 40, 3);
+               p.x.hold_key("Control_L", false);
+               EXPECT_TRUE(p.x.settle());
+             },
+             "Return");
+         EXPECT_TRUE(role.empty()) << "no box: " << title;
+       },
+       kSave, saved_as("abcdefgabc")},
   };
   s.run("", rows, "menu main file_exit\nanswer &Yes\n");
 }

@@ -3,31 +3,34 @@
 // End, Ctrl with the arrows, Home and End, the page keys, each with and without Shift; clicks,
 // Shift+clicks, drags both ways and double clicks; typing, Enter, Tab and Shift+Tab on a block,
 // Delete, BackSpace, overwrite mode; Cut, Copy and Paste by their keys and by the Edit menu, a
-// selection dragged and dropped; Undo and Redo; Select All, Comment and Uncomment Block; saves),
-// on texts holding ASCII, UTF-8 characters of two to four bytes, bytes 0x80-0xFF that start no
-// UTF-8 character (at a line's end too), CR LF lines, LF lines, both mixed, and a last line with
-// or without its line end. After every step the Code window's selection, anchor and caret apart,
-// and its text (the input log's "text" lines, kesh/driver.h) equal the reference's; after every
-// save the file's bytes do.
+// selection dragged and dropped; Undo and Redo; Select All, Comment and Uncomment Block; saves;
+// and edits of most or all of the text, each followed by a run of Undo and Redo: the text
+// deleted, cut, pasted over, commented or typed over, or a Replace All), on texts holding ASCII,
+// UTF-8 characters of two to four bytes, bytes 0x80-0xFF that start no UTF-8 character (at a
+// line's end too), CR LF lines, LF lines, both mixed, and a last line with or without its line
+// end. After every step the Code window's selection, anchor and caret apart, and its text (the
+// input log's "text" lines, kesh/driver.h) equal the reference's; after every save the file's
+// bytes do.
 //
-// The reference is a byte string with an anchor and a caret. It steps over characters as the
-// editor does: a UTF-8 character, a CR LF and a byte that starts no UTF-8 character are one
-// character each. The Edit menu's commands do what its Parts say (Copy gives every bare LF as
-// CR LF; Paste puts the clipboard in as it is; Comment Block widens the selection to whole lines
-// and leaves them selected). The editor's own keys do what the editor does: Home goes to the
-// line's first character that is no blank or TAB, or to its start from there; Enter puts in the
-// line end the text's first line ends with once the selection it replaces is gone (CR LF in a
-// text without one); Tab and Shift+Tab on lines indent or outdent each line (a tab stop every
-// eight columns, TABs) and leave the lines selected; a dragged selection dropped on itself stays,
-// dropped elsewhere moves.
+// The reference is a byte string with an anchor, a caret and an undo history of whole steps. It
+// steps over characters as the editor does: a UTF-8 character, a CR LF and a byte that starts no
+// UTF-8 character are one character each. The Edit menu's commands do what its Parts say (Copy
+// gives every bare LF as CR LF; Paste puts the clipboard in as it is; Comment Block widens the
+// selection to whole lines and leaves them selected). The editor's own keys do what the editor
+// does: Home goes to the line's first character that is no blank or TAB, or to its start from
+// there; Enter puts in the line end the text's first line ends with once the selection it
+// replaces is gone (CR LF in a text without one); Tab and Shift+Tab on lines indent or outdent
+// each line (a tab stop every eight columns, TABs) and leave the lines selected; a dragged
+// selection dropped on itself stays, dropped elsewhere moves. Undo and Redo go back and forth by
+// the steps the editor records (Step, below): only opening a file starts a new history, and every
+// change the window makes, however large, is one step.
 //
 // Some steps' outcome rests on what the reference does not know, and is read back, checked by
 // what the step must keep, and taken as the program gives it: Up and Down keep the caret's place
 // across in pixels of the window's font, the page keys move by the lines the window shows, Ctrl
-// with the arrows stops at word boundaries of the characters' Unicode classes, and Undo and Redo
-// go back and forth by the steps of the editor's undo history. For these the caret must reach the
-// line it must reach (or move the way it must), the anchor stay where Shift keeps it (or be the
-// caret without Shift), and the text be one the run has held. A double click selects a word only
+// with the arrows stops at word boundaries of the characters' Unicode classes. For these the caret
+// must reach the line it must reach (or move the way it must), and the anchor stay where Shift
+// keeps it (or be the caret without Shift). A double click selects a word only
 // where the word and its neighbours are ASCII (their classes are known). Typed lines are not
 // indented (auto-indent has its own test in code_window_test.cpp). Texts hold no byte that would
 // make a line of its own without a line feed (a lone CR), and no UTF-8 character the editor takes
@@ -40,7 +43,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -204,11 +206,40 @@ std::string describe(const State& s) {
          " bytes, sum " + std::to_string(s.sum);
 }
 
+// One change of the text as the editor records it to undo: bytes put in or taken out at a place
+// (from 0).
+struct Act {
+  bool insert = false;
+  size_t at = 0;
+  std::string bytes;
+};
+
+// A step of the editor's undo history: the changes one Undo takes back, in the order made. The
+// editor groups the changes of a command of the window (the bytes that differ, as the window puts
+// them in), of a key over a selection or in overwrite mode, of Tab on lines and of a drop. A key
+// at a bare caret (a letter, Enter, Delete, BackSpace) is a change of its own, which joins the
+// step before when it goes on from where that step's last change ended (bytes put in right after
+// it, or one or two taken out where it took or right before), unless the text was saved between
+// them or the border between them is closed: a group closes the borders at either end of it,
+// and a border stays closed when the group after it is undone and another step takes its place.
+struct Step {
+  std::vector<Act> acts;
+  bool group = false;
+};
+
 struct Reference {
   std::string text;
   size_t anchor = 0, caret = 0;  // from 0
   bool overtype = false;
   std::string clipboard;
+  // The undo history: steps[0, done) are done, the rest undone (Redo does them again); where the
+  // text was saved, none when that place was undone and left.
+  std::vector<Step> steps;
+  size_t done = 0;
+  std::optional<size_t> saved = 0;
+  // The borders before each step and after the last (open[k] before steps[k]): whether a key's
+  // change may join the step before the border.
+  std::vector<bool> open = {true};
 
   size_t start() const { return std::min(anchor, caret); }
   size_t end() const { return std::max(anchor, caret); }
@@ -216,12 +247,116 @@ struct Reference {
   std::string selection() const { return text.substr(start(), end() - start()); }
   State state() const { return State{anchor + 1, caret + 1, text.size(), sum_of(text)}; }
   void place(size_t at) { anchor = caret = at; }
-  // Replaces the bytes [from, to) and leaves the caret after what was put in.
-  void replace(size_t from, size_t to, const std::string& with) {
-    text.replace(from, to - from, with);
-    place(from + with.size());
+
+  // Makes the changes, in order, and records them as a step (an empty one is none).
+  void make(const std::vector<Act>& acts, bool group) {
+    for (const Act& a : acts) {
+      if (a.insert) text.insert(a.at, a.bytes);
+      else text.erase(a.at, a.bytes.size());
+    }
+    if (acts.empty()) return;
+    if (saved && *saved > done) saved.reset();
+    const bool joins = !group && acts.size() == 1 && joins_last(acts.front());
+    steps.resize(done);
+    open.resize(done + 1);
+    if (joins) {
+      steps.back().acts.push_back(acts.front());
+      open[done] = true;
+      return;
+    }
+    if (group) open[done] = false;
+    steps.push_back(Step{acts, group});
+    open.push_back(!group);
+    ++done;
   }
-  void replace_selection(const std::string& with) { replace(start(), end(), with); }
+  // A key at a bare caret: `bytes` put in at the caret, or taken out from `at`, the caret after
+  // what was put in or where the bytes were.
+  void key_inserts(const std::string& bytes) {
+    const size_t at = caret;
+    make({Act{true, at, bytes}}, false);
+    place(at + bytes.size());
+  }
+  void key_removes(size_t at, size_t count) {
+    make({Act{false, at, text.substr(at, count)}}, false);
+    place(at);
+  }
+  // A key that replaces the selection (or, in overwrite mode, the character after the caret)
+  // with `bytes`: a group, the caret after them.
+  void key_replaces(size_t from, size_t to, const std::string& bytes) {
+    std::vector<Act> acts;
+    if (to > from) acts.push_back(Act{false, from, text.substr(from, to - from)});
+    if (!bytes.empty()) acts.push_back(Act{true, from, bytes});
+    make(acts, true);
+    place(from + bytes.size());
+  }
+  // A change the window makes to the whole text: the bytes that differ replaced as one group (a
+  // common start and end kept, neither cut inside a character), the selection left to the caller.
+  void window_changes(const std::string& want) {
+    const std::string& now = text;
+    const size_t most = std::min(now.size(), want.size());
+    size_t prefix = 0;
+    while (prefix < most && now[prefix] == want[prefix]) ++prefix;
+    size_t suffix = 0;
+    while (suffix < most - prefix && now[now.size() - 1 - suffix] == want[want.size() - 1 - suffix]) ++suffix;
+    while (prefix > 0 && (inside(now, prefix) || inside(want, prefix))) --prefix;
+    while (suffix > 0 && (inside(now, now.size() - suffix) || inside(want, want.size() - suffix))) --suffix;
+    std::vector<Act> acts;
+    if (now.size() - suffix > prefix) acts.push_back(Act{false, prefix, now.substr(prefix, now.size() - suffix - prefix)});
+    if (want.size() - suffix > prefix) acts.push_back(Act{true, prefix, want.substr(prefix, want.size() - suffix - prefix)});
+    make(acts, true);
+  }
+
+  // Undo and Redo as the editor does them: the step's changes taken back in reverse order (done
+  // again in order), and the caret, with nothing selected, where the last of them leaves it.
+  // Taken back, bytes put in leave the caret where they were, bytes taken out the caret after
+  // them, or after all of a run of such bytes, each put back where the one before was or right
+  // after it; done again, bytes put in leave it after them, bytes taken out where they were.
+  void undo() {
+    if (done == 0) return;
+    const Step& step = steps[--done];
+    size_t at = caret;
+    std::optional<std::pair<size_t, size_t>> run, last;  // the run put back, the last bytes: from, count
+    for (auto a = step.acts.rbegin(); a != step.acts.rend(); ++a) {
+      if (a->insert) {
+        text.erase(a->at, a->bytes.size());
+        at = a->at;
+        run.reset();
+        last.reset();
+        continue;
+      }
+      text.insert(a->at, a->bytes);
+      if (run && (a->at == last->first || a->at == last->first + last->second))
+        run->second += a->bytes.size();
+      else
+        run = std::make_pair(a->at, a->bytes.size());
+      last = std::make_pair(a->at, a->bytes.size());
+      at = run->first + run->second;
+    }
+    place(at);
+  }
+  void redo() {
+    if (done == steps.size()) return;
+    const Step& step = steps[done++];
+    size_t at = caret;
+    for (const Act& a : step.acts) {
+      if (a.insert) text.insert(a.at, a.bytes);
+      else text.erase(a.at, a.bytes.size());
+      at = a.insert ? a.at + a.bytes.size() : a.at;
+    }
+    place(at);
+  }
+  void save() { saved = done; }
+
+ private:
+  // Whether a key's change at a bare caret joins the last step done.
+  bool joins_last(const Act& a) const {
+    if (done == 0 || saved == done || !open[done]) return false;
+    const Act& before = steps[done - 1].acts.back();
+    if (a.insert != before.insert) return false;
+    if (a.insert) return a.at == before.at + before.bytes.size();
+    const size_t n = a.bytes.size();
+    return (n == 1 || n == 2) && (a.at + n == before.at || a.at == before.at);
+  }
 };
 
 // Every bare LF as CR LF, as Edit - Copy puts lines on the clipboard.
@@ -254,14 +389,19 @@ void indent(Reference& r, bool forwards) {
   const size_t top = std::min(anchor_line, caret_line);
   size_t bottom = std::max(anchor_line, caret_line);
   if (line_start(t, bottom) == r.anchor || line_start(t, bottom) == r.caret) --bottom;
+  // The lines from the bottom up, each its indentation taken out and the new one put in.
+  std::vector<Act> acts;
   for (size_t line = bottom + 1; line-- > top;) {
-    const auto [columns, bytes] = indentation(r.text, line);
-    if (forwards && line_start(r.text, line) == line_end(r.text, line)) continue;
+    const auto [columns, bytes] = indentation(t, line);
+    if (forwards && line_start(t, line) == line_end(t, line)) continue;
     const size_t wanted = forwards ? columns + 8 : columns > 8 ? columns - 8 : 0;
     if (wanted == columns) continue;
     const std::string written = std::string(wanted / 8, '\t') + std::string(wanted % 8, ' ');
-    r.text.replace(line_start(r.text, line), bytes, written);
+    const size_t at = line_start(t, line);
+    if (bytes > 0) acts.push_back(Act{false, at, t.substr(at, bytes)});
+    if (!written.empty()) acts.push_back(Act{true, at, written});
   }
+  r.make(acts, true);
   const size_t lines = line_count(r.text);
   auto start_of = [&](size_t line) { return line < lines ? line_start(r.text, line) : r.text.size(); };
   if (anchor_line < caret_line) {
@@ -293,10 +433,29 @@ bool comment(Reference& r, bool on) {
     }
     at = end;
   }
-  r.text.replace(from, to - from, result);
+  std::string changed = r.text;
+  changed.replace(from, to - from, result);
+  r.window_changes(changed);
   r.anchor = from;
   r.caret = from + result.size();
   return true;
+}
+
+// Edit - Replace, Replace All from the start with the letter case matched: every occurrence of
+// `find` from the left, none inside another, replaced by `with`; the number replaced.
+size_t replace_all(Reference& r, const std::string& find, const std::string& with) {
+  std::string out;
+  size_t count = 0, copied = 0;
+  for (size_t at = r.text.find(find); at != std::string::npos; at = r.text.find(find, copied)) {
+    out += r.text.substr(copied, at - copied) + with;
+    copied = at + find.size();
+    ++count;
+  }
+  if (count == 0) return 0;
+  out += r.text.substr(copied);
+  r.window_changes(out);
+  r.place(0);
+  return count;
 }
 
 // ---- Texts ----------------------------------------------------------------------------------------
@@ -369,8 +528,11 @@ struct Spot {
 
 class Walk {
  public:
-  Walk(Person& p, Reference& r, std::string file, uint64_t seed)
-      : p_(p), r_(r), file_(std::move(file)), rnd_(seed), seed_(seed) {
+  // With `large`, the run also has edits of most or all of the text, each followed by a run of
+  // Undo and Redo, drawn from a generator of their own (the steps of a run without them are as
+  // they were before there were such edits).
+  Walk(Person& p, Reference& r, std::string file, uint64_t seed, bool large)
+      : p_(p), r_(r), file_(std::move(file)), rnd_(seed), more_(seed ^ 0x5EEDull), seed_(seed), large_(large) {
     code_ = p.window("sdiedit");
     width_ = p.x.geometry(code_).width;
   }
@@ -462,8 +624,16 @@ class Walk {
     for (int i = 0; i < burst; ++i)
       if (!step(i, true)) return false;
     if (!reaches(r_.state())) return fail(burst - 1, "after a burst of keys the Code window does not hold what the reference holds");
-    for (int i = burst; i < steps; ++i)
-      if (!step(i, false)) return false;
+    for (int i = burst; i < steps; ++i) {
+      bool ok = true;
+      if (large_ && more_.chance(7))
+        ok = large_edit(i);
+      else if (large_ && more_.chance(5))
+        ok = undo_run(i);
+      else
+        ok = step(i, false);
+      if (!ok) return false;
+    }
     return true;
   }
 
@@ -508,6 +678,20 @@ class Walk {
     return false;
   }
 
+  // Waits until the Code window holds what the reference holds after the step just made.
+  bool same(int index) {
+    return reaches(r_.state()) || fail(index, "the Code window does not hold what the reference holds");
+  }
+  // Edit - Cut, Paste or Delete: the selection replaced by `with` as the window replaces it, the
+  // caret after it.
+  void window_replaces_selection(const std::string& with) {
+    std::string changed = r_.text;
+    const size_t from = r_.start();
+    changed.replace(from, r_.end() - from, with);
+    r_.window_changes(changed);
+    r_.place(from + with.size());
+  }
+
   void key(const std::string& chord) { p_.x.key(chord); }
   // Waits until the window manager has let the mouse's input go on to the program: a key sent
   // after it would otherwise overtake it.
@@ -543,12 +727,20 @@ class Walk {
 
   // A random step; in a burst, keys only, whose outcome the reference knows, not waited for.
   bool step(int index, bool burst);
+  // Most or all of the text selected (Ctrl+A, Shift+Ctrl+Home from the end, or Shift and a click
+  // near the start), then deleted, cut, pasted over, commented or typed over, or a Replace All,
+  // then a run of Undo and Redo; each checked.
+  bool large_edit(int index);
+  // Undo pressed one to four times, then Redo up to three times, each checked.
+  bool undo_run(int index);
 
   Person& p_;
   Reference& r_;
   std::string file_;
   Random rnd_;
+  Random more_;  // the large edits' and the runs of Undo and Redo
   uint64_t seed_;
+  bool large_;
   int line_height_ = 0;
   Window code_ = 0;
   int width_ = 0;
@@ -558,13 +750,11 @@ class Walk {
   bool idle_after_find_ = false;
   std::optional<std::pair<int, int>> last_press_;
   std::vector<std::string> history_;
-  std::map<std::pair<size_t, uint32_t>, std::string> texts_;  // every text the run held, by size and sum
 };
 
 bool Walk::step(int index, bool burst) {
   Reference& r = r_;
-  std::string& t = r.text;
-  texts_[{t.size(), sum_of(t)}] = t;
+  const std::string& t = r.text;
   const size_t n = t.size();
   const size_t lines = line_count(t);
   const size_t line = line_of(t, r.caret);
@@ -628,23 +818,28 @@ bool Walk::step(int index, bool burst) {
     name("type '" + text + "'");
     EXPECT_TRUE(p_.x.type(text));
     for (const char c : text) {
-      // Each letter typed in overwrite mode is a step of its own to undo.
-      texts_[{t.size(), sum_of(t)}] = t;
-      if (r.selected()) {
-        r.replace_selection(std::string(1, c));
-      } else if (r.overtype && r.caret < t.size() && t[r.caret] != '\r' && t[r.caret] != '\n') {
-        r.replace(r.caret, r.caret + deleted_after(t, r.caret), std::string(1, c));
-      } else {
-        r.replace(r.caret, r.caret, std::string(1, c));
-      }
+      const std::string letter(1, c);
+      if (r.selected())
+        r.key_replaces(r.start(), r.end(), letter);
+      else if (r.overtype && r.caret < t.size() && t[r.caret] != '\r' && t[r.caret] != '\n')
+        r.key_replaces(r.caret, r.caret + deleted_after(t, r.caret), letter);
+      else if (r.overtype)
+        r.key_replaces(r.caret, r.caret, letter);
+      else
+        r.key_inserts(letter);
     }
   } else if (kind < 40) {  // Enter
     if (full()) return step(index, burst);
     name("Return");
     key("Return");
     // The selection goes first: the line end is the one of the text it goes into.
-    r.replace_selection("");
-    r.replace(r.caret, r.caret, typed_line_end(t));
+    if (r.selected()) {
+      std::string rest = t;
+      rest.erase(r.start(), r.end() - r.start());
+      r.key_replaces(r.start(), r.end(), typed_line_end(rest));
+    } else {
+      r.key_inserts(typed_line_end(t));
+    }
   } else if (kind < 43) {  // Tab or Shift+Tab on a block of lines
     if (line_of(t, r.anchor) == line_of(t, r.caret) || (full() && !shift)) return step(index, burst);
     name(shift ? "shift+Tab" : "Tab");
@@ -653,13 +848,13 @@ bool Walk::step(int index, bool burst) {
   } else if (kind < 48) {  // Delete: the selection (Edit - Delete), else the character after the caret
     name("Delete");
     key("Delete");
-    if (r.selected()) r.replace_selection("");
-    else if (r.caret < n) r.text.erase(r.caret, deleted_after(t, r.caret));
+    if (r.selected()) window_replaces_selection("");
+    else if (r.caret < n) r.key_removes(r.caret, deleted_after(t, r.caret));
   } else if (kind < 53) {  // BackSpace
     name("BackSpace");
     key("BackSpace");
-    if (r.selected()) r.replace_selection("");
-    else if (r.caret > 0) r.replace(r.caret - deleted_before(t, r.caret), r.caret, "");
+    if (r.selected()) r.key_replaces(r.start(), r.end(), "");
+    else if (r.caret > 0) r.key_removes(r.caret - deleted_before(t, r.caret), deleted_before(t, r.caret));
   } else if (kind < 55) {  // overwrite mode on or off
     name("Insert");
     key("Insert");
@@ -677,9 +872,9 @@ bool Walk::step(int index, bool burst) {
     else key(keys[which]);
     if (which < 2 && r.selected()) {
       r.clipboard = with_crlf(r.selection());
-      if (which == 0) r.replace_selection("");
+      if (which == 0) window_replaces_selection("");
     } else if (which == 2) {
-      r.replace_selection(r.clipboard);
+      window_replaces_selection(r.clipboard);
     }
     if (which == 1) return caught_up() || fail(index, "the program did not finish the step");
   } else if (kind < 65) {  // Select All
@@ -722,8 +917,7 @@ bool Walk::step(int index, bool burst) {
       const std::string moved = r.selection();
       size_t drop = b;
       if (drop > r.start()) drop -= moved.size();
-      r.text.erase(r.start(), moved.size());
-      r.text.insert(drop, moved);
+      r.make({Act{false, r.start(), moved}, Act{true, drop, moved}}, true);
       r.anchor = drop, r.caret = drop + moved.size();
     }
   } else if (kind < 87) {  // a double click at a line's start or end: the word there
@@ -747,28 +941,132 @@ bool Walk::step(int index, bool burst) {
     settle();
     pressed_at(s);
     r.anchor = from, r.caret = to;
-  } else if (kind < 93) {  // Undo or Redo, read back: a text the run has held
+  } else if (kind < 93) {  // Undo or Redo
     const bool undo = rnd_.chance(65);
     name(undo ? "ctrl+z" : "ctrl+y");
     key(undo ? "ctrl+z" : "ctrl+y");
-    if (!caught_up()) return fail(index, "the program did not finish the step");
-    const auto held = texts_.find({latest_.size, latest_.sum});
-    if (held == texts_.end()) return fail(index, "the text is none the run has held");
-    r.text = held->second;
-    r.anchor = latest_.anchor - 1;
-    r.caret = latest_.caret - 1;
-    if (r.caret > r.text.size() || r.anchor > r.text.size() || inside(r.text, r.caret))
-      return fail(index, "the caret is not between characters");
-    return true;
+    if (undo) r.undo();
+    else r.redo();
   } else {  // File - Save by its key
     name("ctrl+s");
     key("ctrl+s");
+    r.save();
     save = true;
   }
   if (burst) return true;
   if (!reaches(r.state())) return fail(index, "the Code window does not hold what the reference holds");
   if (save && !XInput::until([&] { return test::read_file(file_) == t; }, XInput::WAIT_MS))
     return fail(index, "the file holds " + shown(test::read_file(file_)));
+  return true;
+}
+
+bool Walk::large_edit(int index) {
+  Reference& r = r_;
+  auto name = [&](std::string s) { history_.push_back(std::move(s)); };
+  // The selection, most or all of the text.
+  const size_t lines = line_count(r.text);
+  const size_t how = more_.below(3);
+  const Spot near_start{1 + more_.below(2), false};
+  const bool clicks = how == 2 && lines > near_start.line + 1 &&
+                      (!last_press_ || std::abs(x_of(near_start) - last_press_->first) > 8 ||
+                       std::abs(y_of(near_start.line) - last_press_->second) > 8);
+  if (how == 0) {
+    name("ctrl+a");
+    key("ctrl+a");
+    if (!r.text.empty()) r.anchor = 0, r.caret = r.text.size();
+  } else {
+    name("ctrl+End");
+    key("ctrl+End");
+    r.place(r.text.size());
+    if (!same(index)) return false;
+    if (clicks) {
+      name("shift+click at the start of line " + std::to_string(near_start.line + 1));
+      p_.x.hold_key("Shift_L", true);
+      p_.x.click(code_, x_of(near_start), y_of(near_start.line));
+      p_.x.hold_key("Shift_L", false);
+      settle();
+      pressed_at(near_start);
+      r.caret = at(near_start);
+    } else {
+      name("shift+ctrl+Home");
+      key("shift+ctrl+Home");
+      r.caret = 0;
+    }
+  }
+  if (!same(index)) return false;
+  // The edit.
+  size_t which = more_.below(7);
+  if (full() && (which == 3 || which == 4 || which == 6)) which = 0;
+  if (which == 0) {
+    name("Delete");
+    key("Delete");
+    if (r.selected()) window_replaces_selection("");
+    else if (r.caret < r.text.size()) r.key_removes(r.caret, deleted_after(r.text, r.caret));
+  } else if (which == 1) {
+    name("BackSpace");
+    key("BackSpace");
+    if (r.selected()) r.key_replaces(r.start(), r.end(), "");
+    else if (r.caret > 0) r.key_removes(r.caret - deleted_before(r.text, r.caret), deleted_before(r.text, r.caret));
+  } else if (which == 2) {
+    name("ctrl+x");
+    key("ctrl+x");
+    if (r.selected()) {
+      r.clipboard = with_crlf(r.selection());
+      window_replaces_selection("");
+    }
+  } else if (which == 3) {
+    name("ctrl+v");
+    key("ctrl+v");
+    window_replaces_selection(r.clipboard);
+  } else if (which == 4) {
+    const bool on = more_.chance(60);
+    name(on ? "Edit - Comment Block" : "Edit - Uncomment Block");
+    edit_menu::choose(p_, on ? "m" : "b");
+    if (!comment(r, on)) return caught_up() || fail(index, "the program did not finish the step");
+  } else if (which == 5) {
+    name("type 'w'");
+    EXPECT_TRUE(p_.x.type("w"));
+    if (r.selected()) r.key_replaces(r.start(), r.end(), "w");
+    else if (r.overtype && r.caret < r.text.size() && r.text[r.caret] != '\r' && r.text[r.caret] != '\n')
+      r.key_replaces(r.caret, r.caret + deleted_after(r.text, r.caret), "w");
+    else if (r.overtype) r.key_replaces(r.caret, r.caret, "w");
+    else r.key_inserts("w");
+  } else {
+    // Edit - Replace by its key, what to find and what to put typed in, Replace All (from the
+    // start, the letter case matched, as the settings say), and the box of the count answered.
+    static const std::vector<std::string> finds = {"i", "end", "x", "total", " ", "a"};
+    static const std::vector<std::string> withs = {"", "ii", "Q", "w_2"};
+    const std::string& find = more_.of(finds);
+    const std::string& with = more_.of(withs);
+    name("Edit - Replace All of '" + find + "' with '" + with + "'");
+    key("ctrl+h");
+    const Window dialog = p_.window("replacedlg");
+    if (dialog == 0) return fail(index, "the Replace dialog did not show");
+    p_.key(dialog, "alt+n");
+    p_.key(dialog, "ctrl+a");
+    EXPECT_TRUE(p_.x.type(find));
+    p_.key(dialog, "alt+p");
+    p_.key(dialog, "ctrl+a");
+    if (with.empty()) p_.key(dialog, "Delete");
+    else EXPECT_TRUE(p_.x.type(with));
+    p_.answer_new([&] { p_.key(dialog, "alt+a"); }, "Return");
+    EXPECT_TRUE(p_.x.activate(code_)) << "the Code window took no focus after Replace All";
+    replace_all(r, find, with);
+  }
+  if (!same(index)) return false;
+  return undo_run(index);
+}
+
+bool Walk::undo_run(int index) {
+  const size_t undos = 1 + more_.below(4), redos = more_.below(4);
+  for (size_t i = 0; i < undos + redos; ++i) {
+    const bool undo = i < undos;
+    history_.push_back(undo ? "ctrl+z" : "ctrl+y");
+    key(undo ? "ctrl+z" : "ctrl+y");
+    if (undo) r_.undo();
+    else r_.redo();
+    if (!same(index)) return false;
+  }
   return true;
 }
 
@@ -780,18 +1078,26 @@ namespace {
 struct Seed {
   uint64_t seed;
   int steps;
+  bool large = true;  // with edits of most or all of the text and runs of Undo and Redo
 };
 const std::vector<Seed> kFoundSeeds = {
     // Enter in a burst after the first line's line end changed put in the line end of the text
     // as the model still had it.
-    {203, 100},
-    {225, 100},
+    {203, 100, false},
+    {225, 100, false},
     // Enter over a selection that held the first line's line end, the rest ending its first line
     // otherwise (or holding none).
-    {10, 100},
-    {21, 60},
-    {31, 50},
-    {39, 30},
+    {10, 100, false},
+    {21, 60, false},
+    {31, 50, false},
+    {39, 30, false},
+    // Shift+Tab on lines that kept them selected as they were before: the editor told the model
+    // nothing, and the model kept the caret its edit left.
+    {128, 170},
+    // A key at a bare caret after Undo, where the border before the step undone was closed by a
+    // group undone earlier: a step of its own, not joined to the one before.
+    {107, 90},
+    {120, 260},
 };
 
 // The runs of a test: new seeds each day would make failures come and go; these are fixed.
@@ -805,6 +1111,10 @@ TEST(CodeWindowReference, RandomKeysAndMouseChangeTheSelectionAndTheBytesAsTheRe
   for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
     PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
   PROFSTR::PROFILESTRPUT(s.ide.ini(), "Edit_Find", "FindString", "");
+  // Replace All from the start, the letter case matched, inside words too, without asking.
+  for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+           {"OldString", "zz"}, {"MatchWord", "0"}, {"MatchCase", "1"}, {"ConfirmEach", "0"}, {"FromStart", "1"}})
+    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Edit_Replace", key, value);
 
   std::vector<Seed> runs = kFoundSeeds;
   runs.insert(runs.end(), kSeeds.begin(), kSeeds.end());
@@ -825,7 +1135,7 @@ TEST(CodeWindowReference, RandomKeysAndMouseChangeTheSelectionAndTheBytesAsTheRe
            Reference r;
            r.text = text;
            r.clipboard = clipboard;
-           Walk run(p, r, file, seed.seed);
+           Walk run(p, r, file, seed.seed, seed.large);
            if (line_height == 0) {
              line_height = run.measure_line_height();
              ASSERT_GT(line_height, 0) << "the window's lines could not be measured";

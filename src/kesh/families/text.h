@@ -4,7 +4,8 @@
 //
 // A selection is a start counted from 1 and a length; with nothing selected the start is the
 // position of the character after the caret. A multi-line edit control keeps its line ends as
-// CR LF. Setting the whole text keeps the modified flag; replacing the selection sets it.
+// CR LF. Setting the whole text keeps the modified flag and starts an editor's undo history
+// again (a text opened); replacing the selection sets the flag and is one step of that history.
 #pragma once
 
 #define KESH_TEXT_ROUTINES(X)                                                                    \

@@ -122,7 +122,10 @@ std::string bytes_of_mime(const QMimeData* data) {
     const QByteArray bytes = data->data(type);
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   }
-  return bytes_of(data->text());
+  // Another program's text is taken as it gives it: a character U+F780-U+F7FF is that character,
+  // which stands for a byte only in the environment's own widgets.
+  const QByteArray utf8 = data->text().toUtf8();
+  return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
 QColor qcolour(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }

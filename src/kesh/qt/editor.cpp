@@ -6,16 +6,21 @@
 // follow_line_end), and the lines the text came with stay as they are; a paste puts the clipboard's
 // text in as it is. Each change the person makes (typing, deleting, undoing, pasting) is
 // reported as the edit of the bytes it changed, and then the selection as the editor has it, its
-// anchor and caret apart (a selection made backwards grows backwards); a change of the model
-// (SetText, SetSelText) replaces only the bytes that differ, so the view keeps its place and the
-// undo history its steps, unless most of the text is new (a file opened), when the history
-// starts again. While the person's input waits in the queue the editor is ahead of the model,
-// which does not put its own text or selection back over it.
+// anchor and caret apart (a selection made backwards grows backwards). A change of the model's
+// text replaces only the bytes that differ (never part of a character), so the view keeps its
+// place, and is one step of the undo history, however large; a whole text the program set
+// (SetText: a file opened, reloaded or closed) starts the history again. While the person's
+// input waits in the queue the editor is ahead of the model, which does not put its own text or
+// selection back over it. The person's input never makes the text longer than the window's
+// input limit (its max length): what would pass it is left out (a drop is cut where a whole
+// character ends), and the model told (input::cut_at_limit).
 //
 // A byte 0x80-0xFF that starts no UTF-8 character (a single-byte system's accent) is shown
-// marked, and every key takes it as one character; text copied, cut, pasted or dropped carries
-// the bytes whole between the environment's windows (mime_of_bytes). In the Code window the keys
-// the Edit menu shows run its items (gives_keys_to_menus).
+// marked, and every key takes it as one character; a character U+F780-U+F7FF of the text, which
+// the mark font draws as such a byte's mark, is drawn by its code point instead. Text copied,
+// cut, pasted or dropped carries the bytes whole between the environment's windows
+// (mime_of_bytes). In the Code window the keys the Edit menu shows run its items
+// (gives_keys_to_menus).
 //
 // Colouring follows the model's token text (SetTokens), one entry per line:
 //   word " - " style        a keyword (matched whole and without regard to case when it is a
@@ -49,6 +54,7 @@
 
 #include "kesh/driver.h"
 #include "kesh/qt/qt.h"
+#include "kesh/utf8.h"
 #include "kesh/util.h"
 
 namespace kesh::qt {
@@ -91,6 +97,16 @@ Style parse_style(std::string_view text) {
 bool word_char(char c) {
   const auto u = static_cast<unsigned char>(c);
   return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u >= 0x80;
+}
+
+// Whether `at` falls inside a character as the editor steps over them (a UTF-8 character, a CR
+// LF): a change must neither start nor end there.
+bool inside_character(std::string_view t, std::size_t at) {
+  if (at == 0 || at >= t.size()) return false;
+  if (t[at - 1] == '\r' && t[at] == '\n') return true;
+  for (std::size_t back = 1; back <= 3 && back <= at; ++back)
+    if (utf8_char_at(t, at - back) > back) return true;
+  return false;
 }
 
 bool has_word_char(std::string_view s) {
@@ -299,6 +315,17 @@ class Editor : public QsciScintilla {
  public:
   explicit Editor(QWidget* parent) : QsciScintilla(parent) {}
   std::function<void()> after_input;
+  int32_t max_length = 0;  // the window's input limit (0: none)
+  bool cut = false;        // the person's input was cut at the limit, and the model not yet told
+
+  // How many of `bytes`, put in where `removed` bytes go, fit within the input limit: up to where
+  // a whole character ends. A cut is noted.
+  std::size_t fitting(std::string_view bytes, long removed) {
+    const long room = max_length - (SendScintilla(SCI_GETLENGTH) - removed);
+    if (max_length <= 0 || static_cast<long>(bytes.size()) <= room) return bytes.size();
+    cut = true;
+    return whole_characters(bytes, static_cast<std::size_t>(std::max(room, 0L)));
+  }
 
  protected:
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
@@ -369,17 +396,20 @@ class Editor : public QsciScintilla {
     const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
     const long start = std::min(anchor, caret), end = std::max(anchor, caret);
     const bool edge = drop == start || drop == end;
+    // What the input limit has no room for is left out (a move always has room).
+    std::size_t kept = 0;
     if (own && drop >= start && drop <= end && (moving || !edge)) {
       SendScintilla(SCI_SETSEL, drop, drop);
-    } else {
+    } else if ((kept = fitting(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                               own && moving ? end - start : 0)) > 0) {
       SendScintilla(SCI_BEGINUNDOACTION);
       if (own && moving) {
         SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
         if (drop > start) drop -= end - start;
       }
       SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(drop), drop);
-      SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-      SendScintilla(SCI_SETSEL, drop, drop + static_cast<long>(bytes.size()));
+      SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(kept), bytes.constData());
+      SendScintilla(SCI_SETSEL, drop, drop + static_cast<long>(kept));
       SendScintilla(SCI_ENDUNDOACTION);
     }
     // The caret the editor draws where a drop would go goes.
@@ -512,8 +542,14 @@ class EditorView : public View {
  public:
   EditorView(WindowView& window, const Window& w, Editor* sci)
       : View(window, w.self, sci), sci_(sci), rich_(w.self.type == "Richeditwindow"), tokens_(std::string_view()) {
-    sci->after_input = [this] { selection_moved(); };
+    sci->after_input = [this] { input_handled(); };
     sci->setUtf8(true);
+    // A character U+F780-U+F7FF is drawn as "U+F7E9": the font would draw it as the mark of a byte.
+    for (char16_t c = 0xF780; c <= 0xF7FF; ++c) {
+      const QByteArray utf8 = QString(QChar(c)).toUtf8();
+      const QByteArray shown = "U+" + QByteArray::number(c, 16).toUpper();
+      sci->SendScintilla(QsciScintillaBase::SCI_SETREPRESENTATION, utf8.constData(), shown.constData());
+    }
     sci->SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 0L);
     sci->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     sci->setFrameShape(QFrame::NoFrame);
@@ -584,7 +620,7 @@ class EditorView : public View {
     if (sci_->isReadOnly()) return false;
     if (a.kind == Action::Kind::Fill) sci_->SendScintilla(QsciScintillaBase::SCI_SELECTALL);
     sci_->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, a.text.c_str());
-    selection_moved();
+    input_handled();
     return true;
   }
 
@@ -599,7 +635,8 @@ class EditorView : public View {
     // person's; it shows the model once the model has caught up (caught_up).
     behind_ = backend().typing_queued(handle(), id()) || selection() != known_;
     if (behind_) return;
-    bool moved = show_bytes(o.text);
+    bool moved = show_bytes(o.text, o.texts_set != texts_set_);
+    texts_set_ = o.texts_set;
     const long n = length();
     const std::pair<long, long> wanted{std::clamp<long>(o.sel_anchor() - 1, 0, n), std::clamp<long>(o.sel_caret() - 1, 0, n)};
     if (selection() != wanted) {
@@ -626,6 +663,7 @@ class EditorView : public View {
   void show_look(const Window&, const Object& o) override {
     const int32_t back = o.back_colour >= 0 ? o.back_colour : 0xFFFFFF;
     const int32_t fore = o.fore_colour >= 0 ? o.fore_colour : 0;
+    sci_->max_length = o.max_length;
     const bool restyled = !look_shown_ || !(o.font == font_) || back != back_ || fore != fore_;
     constexpr int32_t SHOWN_FLAGS = READONLY | AUTOINDENT | NUMBERBAR | STATUSBAR;
     const bool same_flags = look_shown_ && (o.flags & SHOWN_FLAGS) == (flags_ & SHOWN_FLAGS);
@@ -661,33 +699,40 @@ class EditorView : public View {
     return text != nullptr ? std::string_view(text, static_cast<std::size_t>(length())) : std::string_view();
   }
 
-  // Makes the document the model's bytes, replacing only what differs; whether anything did.
-  bool show_bytes(const std::string& want) {
+  // Makes the document the model's bytes, replacing only what differs, as one step to undo; a
+  // whole text the program set (`fresh`) starts a new undo history instead. Whether anything
+  // changed.
+  bool show_bytes(const std::string& want, bool fresh) {
     std::string_view now = document();
-    if (now == want) return false;
-    std::size_t prefix = 0;
-    const std::size_t most = std::min(now.size(), want.size());
-    while (prefix < most && now[prefix] == want[prefix]) ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < most - prefix && now[now.size() - 1 - suffix] == want[want.size() - 1 - suffix]) ++suffix;
-    const std::size_t old_span = now.size() - prefix - suffix;
-    const bool new_text = 2 * (prefix + suffix) < std::max(now.size(), want.size());
-    if (new_text) prefix = suffix = 0;
-    const std::size_t end = new_text ? now.size() : prefix + old_span;
+    if (now == want) {
+      if (fresh) sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+      return false;
+    }
+    std::size_t prefix = 0, suffix = 0;
+    if (!fresh) {
+      const std::size_t most = std::min(now.size(), want.size());
+      while (prefix < most && now[prefix] == want[prefix]) ++prefix;
+      while (suffix < most - prefix && now[now.size() - 1 - suffix] == want[want.size() - 1 - suffix]) ++suffix;
+      // Undo puts the caret at an end of the bytes it puts back: never inside a character.
+      while (prefix > 0 && (inside_character(now, prefix) || inside_character(want, prefix))) --prefix;
+      while (suffix > 0 &&
+             (inside_character(now, now.size() - suffix) || inside_character(want, want.size() - suffix)))
+        --suffix;
+    }
+    const std::size_t end = now.size() - suffix;
     const std::size_t middle = want.size() - prefix - suffix;
     const bool read_only = sci_->isReadOnly();
     sci_->setReadOnly(false);
-    // A new text starts a new undo history: it is not recorded (a copy of the whole text) only
-    // to be dropped.
-    if (new_text) sci_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    // A new text is not recorded (a copy of the whole text) only to be dropped.
+    if (fresh) sci_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
     // The bytes taken out and those put in are one step to undo (a paste over a selection, a
-    // block commented).
+    // block commented, a Replace All).
     sci_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
     sci_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<long>(prefix), static_cast<long>(end));
     sci_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(middle), want.data() + prefix);
     sci_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
     sci_->setReadOnly(read_only);
-    if (new_text) {
+    if (fresh) {
       sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
       sci_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
     }
@@ -781,12 +826,43 @@ class EditorView : public View {
   }
 
   void modified(int position, int type, const char* text, int length) {
+    if ((type & QsciScintillaBase::SC_MOD_INSERTCHECK) != 0) {
+      keep_limit(length);
+      return;
+    }
     if ((type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) != 0) follow_line_end();
     if (backend().applying()) return;
-    if ((type & QsciScintillaBase::SC_MOD_DELETETEXT) != 0)
+    // The model puts a bare caret after each edit it is told of: the editor's selection is told
+    // after the edit (selection_moved) even when it is where it was before (Shift+Tab on lines
+    // keeps them selected, an Undo may leave the caret where it was).
+    if ((type & QsciScintillaBase::SC_MOD_DELETETEXT) != 0) {
       backend().report_edit(handle(), 0, position + 1, length, std::string());
-    if ((type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0)
+      known_ = {position, position};
+    }
+    if ((type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0) {
       backend().report_edit(handle(), 0, position + 1, 0, std::string(text != nullptr ? text : "", static_cast<std::size_t>(length)));
+      known_ = {position + length, position + length};
+    }
+  }
+
+  // Bytes about to go in from the person's input (not the model's own text) that would make the
+  // text longer than the window's input limit are left out, and the model is told once the input
+  // is handled. (The editor does not say which bytes they are: those of a drop are cut to fit
+  // before they go in.)
+  void keep_limit(int count) {
+    if (backend().applying() || sci_->max_length <= 0 || count <= sci_->max_length - length()) return;
+    sci_->SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION, static_cast<uintptr_t>(0), "");
+    sci_->cut = true;
+  }
+
+  // After the person's input (or the driver's typing) is handled: the selection it left, then the
+  // input that the limit kept out.
+  void input_handled() {
+    selection_moved();
+    if (!sci_->cut) return;
+    sci_->cut = false;
+    const int32_t h = handle();
+    backend().report(h, 0, [h] { input::cut_at_limit(h, 0); });
   }
 
   // Auto-indent: the line Enter began starts with the blanks and TABs that start the line above
@@ -883,6 +959,7 @@ class EditorView : public View {
   // The selection the model has, or will have once the person's moves in the queue reach it.
   std::pair<long, long> known_{0, 0};
   bool behind_ = false;  // the model was not shown while the editor was ahead of it
+  int32_t texts_set_ = -1;  // the model's count of whole texts set, as last shown (Object::texts_set)
   std::unique_ptr<DoubleClicks> double_clicks_;
   Tokens tokens_;
   std::vector<Style> styles_shown_;  // the token styles the editor holds, from FIRST_TOKEN_STYLE

@@ -98,7 +98,7 @@ using kesh::utf8_char_at;
 // the environment's own windows: the bytes themselves under a type of the environment's own,
 // beside the plain text other programs read (each UTF-8 character as itself, a byte that starts
 // none as the Latin-1 character of its value). What another program gives is taken as the UTF-8
-// of its plain text.
+// of its plain text, as it gives it: the widgets' stand-ins are no bytes there.
 QMimeData* mime_of_bytes(std::string_view bytes);
 std::string bytes_of_mime(const QMimeData* data);
 QColor qcolour(int32_t bgr);  // a model colour 0xBBGGRR
