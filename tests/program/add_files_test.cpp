@@ -614,7 +614,8 @@ TEST_F(AddDataSource, TheGeneratedClassMustBeANewClassAndFilesAreReplacedOnlyWhe
   struct Case {
     string class_text, reason;
   } cases[] = {
-      {"Quendrel class 9Lives\r\nEnd class\r\n", "/prog/9.cls'\\n\\ncannot be added to the program, as its class name "
+      // A word that is no class name is not taken for one, nor is a part of it.
+      {"Quendrel class 9Lives\r\nEnd class\r\n", "/prog/.cls'\\n\\ncannot be added to the program, as its class name "
                                                  "is not a valid class name."},
       {"nothing generated\r\n", "/prog/.cls'\\n\\ncannot be added to the program, as its class name is not a valid class "
                             "name."},
