@@ -246,6 +246,7 @@ class QtBackend::Input : public QObject {
  protected:
   bool eventFilter(QObject* object, QEvent* e) override {
     const QEvent::Type type = e->type();
+    if (type == QEvent::ShortcutOverride) closing_key(object, e);
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && past_closed_popup(object, e)) return true;
     if (backend_.holding_ && hold(object, e)) return true;
     if (type == QEvent::MouseMove) {
@@ -334,8 +335,22 @@ class QtBackend::Input : public QObject {
     auto* popup = qobject_cast<QWindow*>(object);
     if (popup == nullptr || popup->type() != Qt::Popup || popup->isVisible()) return false;
     if (keyboard_ == nullptr || !keyboard_->isVisible()) return false;
+    // The key that closed the popup itself (a drop-down list takes its row on Enter before the
+    // key is pressed) was the popup's: it goes nowhere else.
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (key->timestamp() == closing_time_ && key->key() == closing_key_) return false;
     QCoreApplication::sendEvent(keyboard_, e);
     return true;
+  }
+
+  // Notes the key a showing popup is asked about before it is pressed: the popup may close on
+  // that question already, and the key pressed then is still its own.
+  void closing_key(QObject* object, QEvent* e) {
+    auto* popup = qobject_cast<QWindow*>(object);
+    if (popup == nullptr || popup->type() != Qt::Popup || !popup->isVisible()) return;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    closing_time_ = key->timestamp();
+    closing_key_ = key->key();
   }
 
   void click_on_press(int32_t h, int32_t value, QPoint at) {
@@ -441,6 +456,8 @@ class QtBackend::Input : public QObject {
   ulong last_time_ = 0;
   QEvent::Type last_type_ = QEvent::None;
   int last_key_ = 0;
+  ulong closing_time_ = 0;  // the time and key of the last key a showing popup was asked about
+  int closing_key_ = 0;
   QPointer<QWidget> pressed_;
   bool twice_ = false;
   int serial_ = 0;
