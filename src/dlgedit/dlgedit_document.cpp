@@ -287,10 +287,11 @@ void DIALOGSAVE() {
   if (!writable(file)) return;
 
   const std::string old_name = rt::GETCAPTION(dlg.dlgname);
-  if (!may_write_dialog(file, old_name)) return;
   // A Code window that shows the script saves its own changes first, and shows what the file
-  // holds once this save is done, however it ends.
+  // holds once this save is done, however it ends; a change it made to this very dialog is then
+  // asked about as any other.
   if (!SYSTEM::before_writing(file, detail::SHOWN_KEY)) return;
+  if (!may_write_dialog(file, old_name)) return;
   struct ShownAfter {
     const std::string& file;
     ~ShownAfter() { SYSTEM::after_writing(file, detail::SHOWN_KEY); }

@@ -433,11 +433,38 @@ struct DialogRow {
   const char* answer = nullptr;  // the answer to the link's box
 };
 
+// The program of the rows below in `dir`'s folder work/ (App.rc also in elsewhere/), and the script
+// that opens its dialog Front in the Dialog window, lets the other program act (`outside`), and
+// goes on with `then` ("{F}" standing for the program's folder).
+string dialog_program(const test::TempDir& dir, test::IdeProgram& ide, const string& outside, const string& then) {
+  test::make_program_folders(ide, dir.path());
+  const string work = dir.file("work/"), elsewhere = dir.file("elsewhere/App.rc");
+  const Ending& crlf = kEndings[0];
+  const string rc = lines_text(kScriptLines, crlf);
+  test::write_file(work + "App.cls", lines_text(kClassLines, crlf));
+  test::write_file(work + "App.rc", rc);
+  test::write_file(elsewhere, rc);
+  for (const char* name : {"Alpha", "Beta"})
+    test::write_file(work + name + ".cls", string("Quendrel class ") + name + "\r\n\r\nEnd class\r\n");
+  test::write_file(work + "extra.txt", "text\n");
+  fs::create_directories(work + "parts");
+  test::write_file(work + "parts/Picker.rc", kPicker);
+  act_at_compile(dir, work, outside.empty() ? "true" : outside);
+  // The dialogs' group opened with Right, its dialog with Enter; then the other program acts.
+  return "menu main file_open\nfile " + script_word(work + "App.cls") +
+         "\nselect projecteditordlg iconlist1 4\nkey projecteditordlg iconlist1 39\n"
+         "select projecteditordlg iconlist1 5\nkey projecteditordlg iconlist1 13\n"
+         "activate sdiedit\nmenu main run_compile\n" +
+         replaced(then, "{F}", work) + "print dialogdlg\nclose dialogdlg\n";
+}
+
+const char kAddButton[] = "click toolboxdlg pushbutton_ctl\nkey dialogdlg 113\nfill propertiesdlg edit1(1) okbutton\n"
+                          "click propertiesdlg pushbutton1\n";
+
 TEST(DialogWindow, ACommandSavesItsChangesFirstAndALinkInItsScriptsPlaceIsNamed) {
   const string rename = "click dialogdlg\nkey dialogdlg 113\nfill propertiesdlg edit1(1) Picker\n"
                         "click propertiesdlg pushbutton1\n";
-  const string add_button = "click toolboxdlg pushbutton_ctl\nkey dialogdlg 113\nfill propertiesdlg edit1(1) okbutton\n"
-                            "click propertiesdlg pushbutton1\n";
+  const string add_button = kAddButton;
   const string link = "rm App.rc && ln -s ../elsewhere/App.rc App.rc";
   const string save = "activate dialogdlg\nmenu main file_save\n";
   const DialogRow rows[] = {
@@ -464,26 +491,8 @@ TEST(DialogWindow, ACommandSavesItsChangesFirstAndALinkInItsScriptsPlaceIsNamed)
     SCOPED_TRACE(row.name);
     test::TempDir dir;
     test::IdeProgram ide(dir.path());
-    test::make_program_folders(ide, dir.path());
     const string work = dir.file("work/"), elsewhere = dir.file("elsewhere/App.rc");
-    const Ending& crlf = kEndings[0];
-    const string rc = lines_text(kScriptLines, crlf);
-    test::write_file(work + "App.cls", lines_text(kClassLines, crlf));
-    test::write_file(work + "App.rc", rc);
-    test::write_file(elsewhere, rc);
-    for (const char* name : {"Alpha", "Beta"})
-      test::write_file(work + name + ".cls", string("Quendrel class ") + name + "\r\n\r\nEnd class\r\n");
-    test::write_file(work + "extra.txt", "text\n");
-    fs::create_directories(work + "parts");
-    test::write_file(work + "parts/Picker.rc", kPicker);
-    act_at_compile(dir, work, row.outside.empty() ? "true" : row.outside);
-
-    // The dialogs' group opened with Right, its dialog with Enter; then the other program acts.
-    const string script = "menu main file_open\nfile " + script_word(work + "App.cls") +
-                          "\nselect projecteditordlg iconlist1 4\nkey projecteditordlg iconlist1 39\n"
-                          "select projecteditordlg iconlist1 5\nkey projecteditordlg iconlist1 13\n"
-                          "activate sdiedit\nmenu main run_compile\n" +
-                          replaced(row.script, "{F}", work) + "print dialogdlg\nclose dialogdlg\n";
+    const string script = dialog_program(dir, ide, row.outside, row.script);
     const bool cancelled = row.answer != nullptr && string(row.answer) == "Cancel";
     const test::IdeRun run = ide.run(script + (cancelled ? "answer &No\n" : "") + kQuit, {}, {}, work);
     EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
@@ -518,6 +527,26 @@ TEST(DialogWindow, ACommandSavesItsChangesFirstAndALinkInItsScriptsPlaceIsNamed)
       }
     }
   }
+}
+
+// The same dialog changed in both windows: the Code window's unsaved caption and the Dialog
+// window's new button. The Dialog window's save has the Code window's text saved first, and then
+// finds its dialog changed in the file: it asks before writing over it, and Cancel keeps what the
+// person typed in the Code window.
+TEST(DialogWindow, ADialogChangedInTheCodeWindowTooIsAskedAboutAtItsSave) {
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  const string work = dir.file("work/");
+  const string typed = replaced(lines_text(kScriptLines, kEndings[0]), "CAPTION=\"Front\"", "CAPTION=\"Changed\"");
+  const string script = dialog_program(dir, ide, "",
+                                       "menu main file_open\nfile \"{F}App.rc\"\nfill sdiedit . " + script_word(typed) +
+                                           "\n" + kAddButton + "activate dialogdlg\nmenu main file_save\nanswer Cancel\n");
+  const test::IdeRun run = ide.run(script + "answer &No\n" + kQuit, {}, {}, work);
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.naming(kFileChanged).size(), 1u) << run.box_text();
+  const string read_back = test::read_file(work + "App.rc");
+  EXPECT_NE(read_back.find("CAPTION=\"Changed\""), string::npos) << read_back;
+  EXPECT_EQ(read_back.find("okbutton"), string::npos) << read_back;
 }
 
 // ---- Remove with its files --------------------------------------------------------------------
