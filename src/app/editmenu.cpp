@@ -9,6 +9,7 @@
 #include "dialogs/propedit.h"
 #include "editor/symbols.h"
 #include "editor/textedit.h"
+#include "kesh/utf8.h"
 #include "library/product.h"
 #include "library/profstr.h"
 #include "library/system.h"
@@ -189,7 +190,8 @@ void DO_PASTE(rt::Value& programlabel) {
   int32_t limit = 0;
   TEXTEDIT::EDITWNDGETMAXLENGTH(code(), limit);
   const bool cut = text.size() > static_cast<std::size_t>(std::max(limit, 0));
-  if (cut) text.resize(static_cast<std::size_t>(std::max(limit, 0)));
+  // Cut where a whole character ends, never between a CR and its LF.
+  if (cut) text.resize(kesh::whole_characters(text, static_cast<std::size_t>(std::max(limit, 0))));
   if (ISEXAMPLE(text)) {
     if (rt::GETTYPEOF(programlabel) != "Label") {
       rt::raise(ERR_PRECONDITION);
@@ -201,7 +203,7 @@ void DO_PASTE(rt::Value& programlabel) {
   }
   // What the clipboard held past the limit was left out: the person is told.
   if (paste_text(text) && cut)
-    DLGUTIL::past_limit_box(limit, "Only the clipboard's first " + std::to_string(limit) + " bytes were pasted.");
+    DLGUTIL::past_limit_box(limit, "Only the clipboard's first " + std::to_string(text.size()) + " bytes were pasted.");
 }
 
 void DO_DELETE() {

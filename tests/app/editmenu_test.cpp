@@ -203,6 +203,16 @@ TEST_F(EditMenu, PasteKeepsTheFirstCharactersTheEditorTakes) {
     ASSERT_EQ(boxes().size(), 1u) << size;
     EXPECT_NE(boxes()[0].find("4000000"), string::npos) << boxes()[0];
   }
+  // A character the limit falls inside is left out whole: no lone byte of it goes in.
+  open("");
+  const string straddling = string(TEXTEDIT::MAX_FILE_SIZE - 1, 'x') + "\xC3\xA9" + "rest";
+  set_clipboard(straddling);
+  kesh::headless()->questions.clear();
+  driver.queue(act::answer("OK"));
+  menu("edit_paste");
+  EXPECT_EQ(text(), straddling.substr(0, TEXTEDIT::MAX_FILE_SIZE - 1));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("first 3999999 bytes"), string::npos) << boxes()[0];
   expect_clean();
 }
 
