@@ -101,13 +101,7 @@ bool word_char(char c) {
 
 // Whether `at` falls inside a character as the editor steps over them (a UTF-8 character, a CR
 // LF): a change must neither start nor end there.
-bool inside_character(std::string_view t, std::size_t at) {
-  if (at == 0 || at >= t.size()) return false;
-  if (t[at - 1] == '\r' && t[at] == '\n') return true;
-  for (std::size_t back = 1; back <= 3 && back <= at; ++back)
-    if (utf8_char_at(t, at - back) > back) return true;
-  return false;
-}
+bool inside_character(std::string_view t, std::size_t at) { return whole_characters(t, at) != at; }
 
 bool has_word_char(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return word_char(c) && static_cast<unsigned char>(c) < 0x80; });
@@ -354,6 +348,8 @@ class Editor : public QsciScintilla {
     handled();
   }
   void mousePressEvent(QMouseEvent* e) override {
+    // A drag by words belongs to its double click alone, whose release may have gone elsewhere.
+    words_.reset();
     QsciScintilla::mousePressEvent(e);
     handled();
   }
