@@ -151,12 +151,19 @@ void keep_before_end() {
   if (modified) {
     const std::string file = TEXTEDIT::EDITWNDGETFILENAME(code);
     const std::string text = rt::GETTEXT(code);
-    std::string why;
-    // A text that can have a backup beside its file is kept there, where Edit-Undo lists it too.
-    const std::string backup = file == TEXTEDIT::UNTITLED ? std::string() : TEXTEDIT::backup_at_end(file, text, why);
-    pieces.push_back({{std::string(TEXT), file}, text, backup.empty() ? std::string() : complete(backup),
-                      file == TEXTEDIT::UNTITLED ? std::string("untitled") : last_part(file)});
-    whys.push_back(why);
+    // A text too long to be taken whole is not kept cut short: one Save of it would cut the file.
+    const bool whole = rt::pending() != rt::ERR_BLOCK_TOO_LARGE;
+    const std::string label = file == TEXTEDIT::UNTITLED ? std::string("untitled") : last_part(file);
+    if (!whole) {
+      tell_not_kept({{std::string(TEXT), file}, {}, {}, label}, "it is longer than the window can give whole");
+    } else {
+      std::string why;
+      // A text that can have a backup beside its file is kept there, where Edit-Undo lists it too.
+      const std::string backup =
+          file == TEXTEDIT::UNTITLED ? std::string() : TEXTEDIT::backup_at_end(file, text, why);
+      pieces.push_back({{std::string(TEXT), file}, text, backup.empty() ? std::string() : complete(backup), label});
+      whys.push_back(why);
+    }
   }
   std::string rc_file, name;
   std::vector<std::string> objects, menu;
@@ -181,9 +188,10 @@ void keep_before_end() {
 std::optional<os::KeptWork> ask_at_start() {
   rt::Call call(CLASS, "ask_at_start");
   for (os::KeptWork& work : os::kept_work()) {
+    const os::KeptWork all = work;
     std::erase_if(work.pieces, [](const os::WorkPiece& p) { return (!is_text(p) && !is_dialog(p)) || already_in_file(p); });
     if (work.pieces.empty()) {
-      os::drop_kept_work(work, true);
+      os::drop_kept_work(all, true);
       continue;
     }
     std::string list;

@@ -48,7 +48,9 @@ void TEXTEDIT_UNITINIT() {
                     rt::GETMODIFY(sdiedit, modified);
                     return !modified;
                   },
-                  [] { static_cast<void>(show_file_text(sdiedit)); }});
+                  [] {
+                    if (SYSTEM::ISLOADED(sdiedit)) static_cast<void>(show_file_text(sdiedit));
+                  }});
   dialogs::bind_window(fileinfo.window, "fileinfodlg", FILEINFODLG);
   using dialogs::bind_control;
   fileinfo.label2 = bind_control("fileinfodlg", "label2");
