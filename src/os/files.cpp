@@ -500,16 +500,19 @@ int take_rights_of(const std::string& source, int fd, mode_t& mode) {
   const bool there = ::stat(source.c_str(), &from) == 0 && ::fstat(fd, &made) == 0;
   const bool group = there && (made.st_gid == from.st_gid || ::fchown(fd, static_cast<uid_t>(-1), from.st_gid) == 0);
   std::string acl;
-  const bool has_acl =
-      there && read_attribute_bytes(acl, [&](char* p, std::size_t n) {
-        return ::getxattr(source.c_str(), ACCESS_ACL, p, n);
-      }) == 0 && !acl.empty();
+  const int acl_read = there ? read_attribute_bytes(acl, [&](char* p, std::size_t n) {
+    return ::getxattr(source.c_str(), ACCESS_ACL, p, n);
+  })
+                             : ENODATA;
+  const bool has_acl = acl_read == 0 && !acl.empty();
+  // An ACL that could not be read is one that may be there.
+  const bool maybe_acl = has_acl || (acl_read != 0 && acl_read != ENODATA && acl_read != ENOTSUP);
   const bool given = has_acl && group && ::fsetxattr(fd, ACCESS_ACL, acl.data(), acl.size(), 0) == 0;
   if (!given && ::fremovexattr(fd, ACCESS_ACL) != 0 && errno != ENODATA && errno != ENOTSUP) return errno_or(EIO);
   mode_t bits = there ? from.st_mode & 0777 : 0;
   // Without the group of `source`, or without its ACL (whose mask the group bits are), the
   // group's bits would give others than those `source` gives them to.
-  if (!group || (has_acl && !given)) bits &= 0707;
+  if (!group || (maybe_acl && !given)) bits &= 0707;
   mode = (bits | 0600) & ~current_umask();
   return 0;
 }

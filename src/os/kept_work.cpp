@@ -178,6 +178,14 @@ std::vector<KeptWork> kept_work() {
       continue;
     }
     work->record = record;
+    // A copy that is there but cannot be read now decides nothing: the record and its copies
+    // stay for a later start.
+    const bool unreadable = std::any_of(work->pieces.begin(), work->pieces.end(), [](const WorkPiece& p) {
+      struct stat there {};
+      return detail::digest_of_own_file(p.place).size < 0 && ::lstat(p.place.c_str(), &there) == 0 &&
+             S_ISREG(there.st_mode);
+    });
+    if (unreadable) continue;
     // A copy of the state folder that does not hold the bytes its record names was cut off while
     // it was written: it was never whole, and goes.
     std::erase_if(work->pieces, [](const WorkPiece& p) {
