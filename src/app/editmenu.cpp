@@ -272,16 +272,9 @@ void DO_INSERT_FILE() {
   // A file holding a NUL is refused whole, as File - Open refuses it: the Code window's text would
   // end at the NUL and the rest of the file would be lost without a word.
   if (text.empty() || TEXTEDIT::refused_for_nul(chosen.str(), text)) return;
-  const std::string current = rt::GETTEXT_WINDOW(code());
-  if (rt::check()) return;
-  int32_t limit = 0;
-  TEXTEDIT::EDITWNDGETMAXLENGTH(code(), limit);
-  if (text.size() + current.size() > static_cast<std::size_t>(std::max(limit, 0))) {
-    beep();
-    DLGUTIL::past_limit_box(limit, "The file was not inserted.");
-    return;
-  }
-  DLGUTIL::replace_selection(code(), text);
+  // A file that would make the text pass the window's limit, less the selection it replaces, is
+  // refused with the box that names the limit.
+  if (!DLGUTIL::replace_selection(code(), text) && rt::pending() == 0) beep();
   rt::check();
 }
 

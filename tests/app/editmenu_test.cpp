@@ -210,7 +210,7 @@ TEST_F(EditMenu, PasteKeepsTheFirstCharactersTheEditorTakes) {
   kesh::headless()->questions.clear();
   driver.queue(act::answer("OK"));
   menu("edit_paste");
-  EXPECT_EQ(text(), straddling.substr(0, TEXTEDIT::MAX_FILE_SIZE - 1));
+  EXPECT_TRUE(text() == straddling.substr(0, TEXTEDIT::MAX_FILE_SIZE - 1)) << text().size() << " bytes pasted";
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].find("first 3999999 bytes"), string::npos) << boxes()[0];
   expect_clean();
@@ -334,6 +334,14 @@ TEST_F(EditMenu, WhatWouldPassTheCodeWindowsLimitIsRefusedWithABox) {
     }
     EXPECT_EQ(driver.pending(), 0u) << c.what;
   }
+  // The selection a file takes the place of makes room for it.
+  open(near(1), 1, 2);
+  kesh::headless()->questions.clear();
+  driver.queue(act::file(two));
+  menu("edit_insert_file");
+  EXPECT_TRUE(text() == "zz" + near(1).substr(2)) << "the file did not take the selection's place";
+  for (const string& q : boxes()) EXPECT_NE(q.rfind("msgbox ", 0), 0u) << q;
+  EXPECT_EQ(driver.pending(), 0u);
   expect_clean();
 }
 
