@@ -43,6 +43,8 @@ class OtherProgramText {
   OtherProgramText& operator=(const OtherProgramText&) = delete;
 
   bool ready() const { return failure.empty(); }
+  // The window through which this program offers its text.
+  Window window() const { return window_; }
   std::string failure;
 
   // Takes the clipboard and the X selection with `utf8` (bytes as this program gives them); true

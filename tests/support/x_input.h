@@ -368,6 +368,12 @@ class XInput {
     return free;
   }
 
+  // The window that owns the X selection (the text last selected in any program); 0 for none.
+  Window selection_owner() {
+    const Window owner = XGetSelectionOwner(display_, XA_PRIMARY);
+    return owner;
+  }
+
   // Whether a program holds the keyboard to itself, as a list or menu it pops up does: every key
   // goes to that program's window, whichever has the focus.
   bool keyboard_taken() {

@@ -108,9 +108,12 @@ TEST(OtherProgramText, ArrivesAsTheOtherProgramGivesIt) {
          const Window find = p.window("finddlg");
          p.click(find, "finddlg", "edit1");
          p.key(find, "ctrl+a");
+         // Selecting in the field makes the field's text the X selection (once the environment,
+         // behind the person on a busy machine, has taken the keys in): the other program takes it
+         // back.
+         EXPECT_TRUE(XInput::until([&] { return p.x.selection_owner() != other.window(); }))
+             << "the environment did not take the X selection";
          p.key(find, "Delete");
-         // Selecting in the field made the field's text the X selection: the other program takes
-         // it back.
          ASSERT_TRUE(other.offer(kPrivate));
          const auto [x, y] = p.middle(find, "finddlg", "edit1");
          p.x.click(find, x, y, 2);
