@@ -18,6 +18,9 @@
 // file asks nothing; other bytes of the same size and time ask; a deleted file asks; a link put
 // in the file's place asks with a box that names the file the link leads to, and the person's
 // choice says which file is written.
+//
+// And a command's change to a class the Code window shows that would make the window's text
+// longer than it holds: refused with its box, nothing changed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -598,6 +601,72 @@ TEST(RemoveWithItsFiles, AFileTheCodeWindowShowsIsNotDeleted) {
     EXPECT_EQ(test::read_file(folder + "App.rc"), lines_text(kScriptLines, kEndings[0]));
   }
   EXPECT_EQ(run.count("Deleted file"), 0) << run.box_text();
+}
+
+
+// ---- A command's change the Code window has no room for ---------------------------------------
+
+// The main class, open and unchanged in the Code window, is two bytes short of the most the
+// window holds: a command that would make it longer there (Add Class's Uses clause, New dialog's
+// window function, Save As renaming the class) is refused with the box that says so, and
+// neither the class on disk nor the window's text or name changes; Save As writes no file.
+TEST(CodeWindowLimit, ACommandsChangeTheClassHasNoRoomForIsRefusedWithItsBox) {
+  const char kNoRoom[] = "This would make the text longer than the window holds (4000000 bytes).\\nNothing was changed.";
+  struct Case {
+    const char* name;
+    const char* script;  // "{F}" for the program's folder
+    const char* also;    // a box the command shows after the refusal
+  };
+  const Case cases[] = {
+      {"AddClass", "menu main program_add_class\nfile \"{F}Extra.cls\"\nanswer OK\n"},
+      {"NewDialog", "click projecteditordlg bitmapbutton5\nanswer OK\nanswer OK\nclose dialogdlg\n",
+       "Could not add the window function for 'Dialog1'.\\nThe class in the Code window would be longer than the "
+       "window holds."},
+      {"SaveAsRenaming",
+       "activate sdiedit\nmenu main file_save_as\nfile \"{F}Application.cls\"\nanswer Yes\nanswer OK\n"},
+  };
+  // Lines of a thousand bytes: the class reader takes none longer than 1024, nor more than 8000.
+  const std::size_t limit = 4000000;
+  const string head = "Quendrel class App\r\n\r\nUses System\r\n\r\nfunction main()\r\nend function\r\n\r\n";
+  const string tail = "End class\r\n";
+  const string line = "// " + string(995, '-') + "\r\n";
+  string app = head;
+  while (app.size() + line.size() + tail.size() + 2 <= limit) app += line;
+  app += string(limit - 2 - app.size() - tail.size() - 2, '-') + "\r\n" + tail;
+  ASSERT_EQ(app.size(), limit - 2);
+
+  test::TempDir dir;
+  test::IdeProgram ide(dir.path());
+  test::make_program_folders(ide, dir.path());
+  string script;
+  for (const Case& c : cases) {
+    const string folder = dir.file("work/") + c.name + "/";
+    fs::create_directories(folder);
+    test::write_file(folder + "App.cls", app);
+    test::write_file(folder + "Extra.cls", "Quendrel class Extra\r\n\r\nEnd class\r\n");
+    script += replaced("menu main file_open\nfile \"{F}App.cls\"\nselect projecteditordlg iconlist1 1\n" +
+                           string(c.script) + "print sdiedit\n",
+                       "{F}", folder);
+  }
+  const test::IdeRun run = ide.run(script + kQuit, {}, {}, dir.file("work"));
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
+  EXPECT_EQ(run.count(kNoRoom), static_cast<int>(std::size(cases))) << run.box_text();
+  const std::vector<string> code_windows = prints_of(run.out, "sdiedit");
+  ASSERT_EQ(code_windows.size(), std::size(cases)) << run.out.substr(0, 3000);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.name);
+    const string folder = dir.file("work/") + c.name + "/";
+    if (c.also != nullptr) {
+      EXPECT_EQ(run.count(c.also), 1) << run.box_text();
+    }
+    EXPECT_TRUE(test::read_file(folder + "App.cls") == app);
+    EXPECT_FALSE(fs::exists(folder + "Application.cls"));
+    const test::Printed code = test::Printed::of(code_windows[k], "sdiedit");
+    EXPECT_TRUE(code.own("text") == app);
+    EXPECT_EQ(code.own("caption"), folder + "App.cls");
+    EXPECT_EQ(code.own("modified"), "0");
+  }
 }
 
 }  // namespace
