@@ -305,6 +305,12 @@ class PersonSession {
 
   bool ready() const { return failure.empty(); }
   XInput& x() { return *x_; }
+  // A file `name` of the session's folder holding `bytes`: its whole name.
+  std::string file(const std::string& name, const std::string& bytes) {
+    const std::string path = dir.file(name);
+    write_file(path, bytes);
+    return path;
+  }
   // The program's environment for the session's X server, for a test that starts it itself.
   std::vector<std::pair<const char*, const char*>> display_environment() const {
     return {{"DISPLAY", display_.display.c_str()}, {"QT_QPA_PLATFORM", nullptr}};

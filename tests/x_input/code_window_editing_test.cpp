@@ -91,8 +91,7 @@ std::pair<int, int> last_line_end(Person& p, Window code) {
 TEST(CodeWindowEditing, WordKeysTakeASingleByteSystemsAccentsAsLetters) {
   test::PersonSession s;
   if (!s.ready()) GTEST_SKIP() << s.failure;
-  for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
-    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
+  edit_menu::plain_code_window(s);
   // A double click on the first character of the text, and at the end of its last line (two rows
   // after each other click at different points: clicks at one point would make a triple click).
   auto double_click_at_start = [](Person& p) {
@@ -147,41 +146,33 @@ TEST(CodeWindowEditing, WordKeysTakeASingleByteSystemsAccentsAsLetters) {
 TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
   test::PersonSession s;
   if (!s.ready()) GTEST_SKIP() << s.failure;
-  // Neither line numbers nor a status line: the text starts at the window's left edge and runs
-  // to its bottom; lines typed are not indented.
-  for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
-    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
-  auto file = [&](const std::string& name, const std::string& bytes) {
-    const std::string path = s.dir.file(name);
-    test::write_file(path, bytes);
-    return path;
-  };
-  const std::string backwards = file("backwards.txt", "abcdef");
-  const std::string up = file("up.txt", "one\r\ntwo\r\nthree");
-  const std::string dragged_up = file("dragged_up.txt", "first\r\nsecond\r\nthird");
-  const std::string deleted = file("deleted.txt", "abc\xE9 def\r\ncaf\xE9\r\nnext\r\n");
-  const std::string over = file("over.txt", "mno\xF3pq rst");
+  edit_menu::plain_code_window(s);
+  const std::string backwards = s.file("backwards.txt", "abcdef");
+  const std::string up = s.file("up.txt", "one\r\ntwo\r\nthree");
+  const std::string dragged_up = s.file("dragged_up.txt", "first\r\nsecond\r\nthird");
+  const std::string deleted = s.file("deleted.txt", "abc\xE9 def\r\ncaf\xE9\r\nnext\r\n");
+  const std::string over = s.file("over.txt", "mno\xF3pq rst");
   const std::string accents = "// caf\xE9 cr\xE8me \xA3 5";
-  const std::string cut_keys = file("cut_keys.txt", accents + "\r\nline two\r\nline three\r\n");
-  const std::string cut_menu = file("cut_menu.txt", accents + "\r\nline two\r\nline three\r\n");
-  const std::string dropped = file("dropped.txt", "second line\r\ncaf\xE9 cr\xE8me");
-  const std::string dropped_lines = file("dropped_lines.txt", "one\r\ntwo\nthree\r\nend");
-  const std::string tabbed = file("tabbed.txt", "a\r\nb\r\nx = 1\r\ny = 2\r\nz = 3\r\nc\r\n");
-  const std::string untabbed = file("untabbed.txt", "\t\tx\r\n\t\ty\r\n\t\tz\r\nw");
-  const std::string copied = file("copied.txt", "aa\nbb\ncc");
-  const std::string cut = file("cut.txt", "aa\nbb\ncc\n");
-  const std::string pasted = file("pasted.txt", "x\ny\naa\r\nbb\r\n");
-  const std::string other_keys = file("other_keys.txt", "aa\nbb\ncc");
-  const std::string example = file("example.txt", "// Ex.cls\r\nQuendrel class Ex\r\nEnd class\r\n");
-  const std::string undone = file("undone.txt", "X bb\ncc\ndd\nee\nff");
-  const std::string burst = file("burst.txt", "abcdef\r\nghijkl");
+  const std::string cut_keys = s.file("cut_keys.txt", accents + "\r\nline two\r\nline three\r\n");
+  const std::string cut_menu = s.file("cut_menu.txt", accents + "\r\nline two\r\nline three\r\n");
+  const std::string dropped = s.file("dropped.txt", "second line\r\ncaf\xE9 cr\xE8me");
+  const std::string dropped_lines = s.file("dropped_lines.txt", "one\r\ntwo\nthree\r\nend");
+  const std::string tabbed = s.file("tabbed.txt", "a\r\nb\r\nx = 1\r\ny = 2\r\nz = 3\r\nc\r\n");
+  const std::string untabbed = s.file("untabbed.txt", "\t\tx\r\n\t\ty\r\n\t\tz\r\nw");
+  const std::string copied = s.file("copied.txt", "aa\nbb\ncc");
+  const std::string cut = s.file("cut.txt", "aa\nbb\ncc\n");
+  const std::string pasted = s.file("pasted.txt", "x\ny\naa\r\nbb\r\n");
+  const std::string other_keys = s.file("other_keys.txt", "aa\nbb\ncc");
+  const std::string example = s.file("example.txt", "// Ex.cls\r\nQuendrel class Ex\r\nEnd class\r\n");
+  const std::string undone = s.file("undone.txt", "X bb\ncc\ndd\nee\nff");
+  const std::string burst = s.file("burst.txt", "abcdef\r\nghijkl");
   const std::string ten = "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\nseven\r\neight\r\nnine\r\nten\r\n";
-  const std::string six_deleted = file("six_deleted.txt", ten), all_deleted = file("all_deleted.txt", ten),
-                    all_cut = file("all_cut.txt", ten), pasted_over = file("pasted_over.txt", ten),
-                    commented = file("commented.txt", ten), redone = file("redone.txt", ten);
+  const std::string six_deleted = s.file("six_deleted.txt", ten), all_deleted = s.file("all_deleted.txt", ten),
+                    all_cut = s.file("all_cut.txt", ten), pasted_over = s.file("pasted_over.txt", ten),
+                    commented = s.file("commented.txt", ten), redone = s.file("redone.txt", ten);
   std::string many;
   for (int i = 0; i < 40000; ++i) many += "ab\r\n";
-  const std::string replaced = file("replaced.txt", many);
+  const std::string replaced = s.file("replaced.txt", many);
 
   const std::vector<PersonRow> rows = {
       // A selection made backwards grows backwards, by the keys and by the mouse.
@@ -348,8 +339,7 @@ namespace {
 TEST(CodeWindowEditing, TypingAndDropsStopAtTheLimitWithABox) {
   test::PersonSession s;
   if (!s.ready()) GTEST_SKIP() << s.failure;
-  for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
-    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
+  edit_menu::plain_code_window(s);
   constexpr std::size_t kLimit = 4000000;
   // A short first line to edit, then lines of x up to two bytes short of the limit.
   std::string text = "abcdefgh\r\n";

@@ -1106,10 +1106,8 @@ const std::vector<Seed> kSeeds = {{1, 300}, {2, 300}, {3, 300}, {4, 300}, {5, 30
 TEST(CodeWindowReference, RandomKeysAndMouseChangeTheSelectionAndTheBytesAsTheReferenceDoes) {
   test::PersonSession s;
   if (!s.ready()) GTEST_SKIP() << s.failure;
-  // The text from the window's left edge, no status line, lines typed not indented, nothing to find
-  // (Find Next tells when the program has caught up).
-  for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
-    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
+  edit_menu::plain_code_window(s);
+  // Nothing to find (Find Next tells when the program has caught up).
   PROFSTR::PROFILESTRPUT(s.ide.ini(), "Edit_Find", "FindString", "");
   // Replace All from the start, the letter case matched, inside words too, without asking.
   for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{

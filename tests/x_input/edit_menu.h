@@ -13,9 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "library/profstr.h"
 #include "support/person_session.h"
 
 namespace edit_menu {
+
+// The Code window as the rows look at it: neither line numbers nor a status line (the text starts
+// at the window's left edge and runs to its bottom), and lines typed not indented.
+inline void plain_code_window(test::PersonSession& s) {
+  for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
+    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
+}
 
 // Chooses the item of the Edit menu whose access key is `key`, from the Code window: Alt+E
 // opens the menu, the key chooses, and the menu is gone.

@@ -57,23 +57,17 @@ TEST(OtherProgramText, ArrivesAsTheOtherProgramGivesIt) {
   if (!s.ready()) GTEST_SKIP() << s.failure;
   test::OtherProgramText other(s.display_environment().front().second);
   ASSERT_TRUE(other.ready()) << other.failure;
-  for (const char* key : {"NumberBarOn", "StatusBarOn", "AutoIndentOn"})
-    PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", key, "0");
+  edit_menu::plain_code_window(s);
   // Find looks from the start, letter case matched, inside words too.
   for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
            {"FindString", "zz"}, {"MatchWord", "0"}, {"MatchCase", "1"}, {"FromStart", "1"}})
     PROFSTR::PROFILESTRPUT(s.ide.ini(), "Edit_Find", key, value);
-  auto file = [&](const std::string& name, const std::string& bytes) {
-    const std::string path = s.dir.file(name);
-    test::write_file(path, bytes);
-    return path;
-  };
-  const std::string pasted = file("pasted.txt", "start\r\n");
-  const std::string middle = file("middle.txt", "start\r\n");
+  const std::string pasted = s.file("pasted.txt", "start\r\n");
+  const std::string middle = s.file("middle.txt", "start\r\n");
   // The lone byte E9 first, then the character U+F7E9: Find gives the second.
-  const std::string found = file("found.txt", "one P\xE9Q two " + kPrivate + " three\r\n");
-  const std::string own = file("own.txt", "caf\xC3\xA9 caf\xE9\r\n");
-  const std::string named = file("named.txt", "named\r\n");
+  const std::string found = s.file("found.txt", "one P\xE9Q two " + kPrivate + " three\r\n");
+  const std::string own = s.file("own.txt", "caf\xC3\xA9 caf\xE9\r\n");
+  const std::string named = s.file("named.txt", "named\r\n");
 
   const std::vector<PersonRow> rows = {
       {"Ctrl+V in the Code window", open(pasted),
