@@ -152,14 +152,15 @@ void PROJECTNEWDIALOG() {
   const DialogDocument& document = dialog_document();
   if (document.modified && document.modified()) return show_editor_again();
 
-  // The target pair: the selected row's file when it is a class or a resource script, else the
-  // class in the Code window, else a fresh New<n>.rc in the current folder.
+  // The target pair: the selected row's file, whatever kind of file it is (an included text
+  // notes.txt gives notes.rc and notes.cls beside it), else the class in the Code window, else a
+  // fresh New<n>.rc in the current folder.
   rt::Value& window = projecteditordlg();
   std::string kind, name, file, class_file, rc_file, reusable, reusable_dialog;
   int32_t row = 0;
   PROJECTITEMINFO(window, kind, name, file, row);
   const std::string code_file = detail::code_window_file();
-  if (SYSTEM::FILECHK(file) == 1 && (has_ext(file, ".cls") || has_ext(file, ".rc"))) {
+  if (SYSTEM::FILECHK(file) == 1) {
     class_file = rt::CHANGEEXTENSION(file, ".cls");
     rc_file = rt::CHANGEEXTENSION(file, ".rc");
   } else if (SYSTEM::FILECHK(code_file) == 1 && has_ext(code_file, ".cls")) {
