@@ -14,6 +14,8 @@
 #include <cstring>
 #include <span>
 
+#include "os/process_end.h"
+
 namespace os {
 
 namespace {
@@ -78,6 +80,8 @@ bool install(void (*handler)(int), std::span<const int> signals) {
 }  // namespace
 
 void end_by_signal(int signal) {
+  // The programs it waits for end with it (they may be writing into its work folders).
+  end_listed_programs();
   remove_exit_files();
   // Then the signal ends the process as it would have without this handler.
   struct sigaction plain {};

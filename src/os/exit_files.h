@@ -25,8 +25,9 @@ void remove_exit_files();
 // Removes a folder with the files in it (not its subfolders; a folder that still holds any stays).
 // Async-signal-safe.
 void remove_folder_with_files(const char* path);
-// Removes the listed entries and ends the process by `signal`, as the signal would have ended it
-// without a handler. Async-signal-safe.
+// Ends the programs this process waits for (os/process_end.h), removes the listed entries and
+// ends the process by `signal`, as the signal would have ended it without a handler.
+// Async-signal-safe.
 [[noreturn]] void end_by_signal(int signal);
 
 // The signals by which a person's session ends the program and leaves it a moment (a logout's or

@@ -32,12 +32,14 @@ extern char** environ;
 namespace os {
 
 void exit_process(int code) {
+  end_listed_programs();
   remove_exit_files();
   std::fflush(nullptr);
   std::_Exit(code);
 }
 
 void exit_at_once(int code) {
+  end_listed_programs();
   remove_exit_files();
   ::_exit(code);
 }
@@ -341,19 +343,27 @@ Child& Child::operator=(Child&& other) noexcept {
     release();
     pid_ = other.pid_;
     pidfd_ = other.pidfd_;
+    listed_ = other.listed_;
     ended_ = other.ended_;
     code_ = other.code_;
     signal_ = other.signal_;
     other.pid_ = -1;
     other.pidfd_ = -1;
+    other.listed_ = false;
   }
   return *this;
 }
 
 void Child::reset() {
+  if (listed_) unlist_program(pid_);
+  listed_ = false;
   if (pidfd_ >= 0) ::close(pidfd_);
   pid_ = -1;
   pidfd_ = -1;
+}
+
+void Child::end_with_this_process() {
+  if (pid_ > 0 && !ended_ && !listed_) listed_ = list_program(pid_);
 }
 
 int Child::start(const std::string& path, const std::vector<std::string>& argv, const SpawnOptions& options) {
@@ -422,6 +432,17 @@ std::string environment_entry(std::size_t index) {
 }
 
 bool Child::collect(int options) {
+  if (listed_) {
+    // Off the list before its end is collected: once collected, its id may be another's.
+    siginfo_t info{};
+    int looked;
+    do {
+      looked = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | (options & WNOHANG));
+    } while (looked < 0 && errno == EINTR);
+    if (looked == 0 && info.si_pid != pid_) return false;  // still running
+    unlist_program(pid_);
+    listed_ = false;
+  }
   int status = 0;
   pid_t r;
   do {
@@ -466,24 +487,6 @@ void Child::release() {
 std::string signal_name(int signal) {
   const char* name = ::strsignal(signal);
   return name != nullptr ? std::string(name) : "signal " + std::to_string(signal);
-}
-
-// ---- Ending a program with its group --------------------------------------------------------
-
-void end_with_group(Child& child) {
-  constexpr int GRACE_MS = 1000;
-  if (!child.started() || child.ended()) return;
-  const pid_t leader = child.pid();
-  // A program without a group of its own gets the signals alone. A group's id stays taken while
-  // any member runs, so signalling the group after its leader ended reaches only what the
-  // program started; the leader's own id, once collected, is never signalled again.
-  if (::kill(-leader, SIGTERM) != 0) ::kill(leader, SIGTERM);
-  child.wait(GRACE_MS);
-  ::kill(-leader, SIGKILL);
-  if (!child.ended()) {
-    ::kill(leader, SIGKILL);
-    child.wait(-1);
-  }
 }
 
 }  // namespace os

@@ -19,10 +19,11 @@ namespace os {
 
 // Flushes the standard streams and ends the process with the given code at once:
 // no static destructors, no atexit handlers (the language's program exit does its own clean-up).
-// What the process listed in its runtime folder goes first (os/exit_files.h).
+// The programs it waits for end first (os/process_end.h), and what the process listed in its
+// runtime folder goes (os/exit_files.h).
 [[noreturn]] void exit_process(int code);
-// Ends the process at once without flushing anything: safe inside a signal handler. What the
-// process listed in its runtime folder goes first.
+// Ends the process at once without flushing anything: safe inside a signal handler. The programs
+// it waits for end first, and what the process listed in its runtime folder goes.
 [[noreturn]] void exit_at_once(int code);
 
 // Processor faults, by what the program did.
@@ -116,8 +117,12 @@ class Child {
 
   // Lets the program run on on its own: it is no longer waited for here, and its end is
   // collected as soon as it comes (by a thread that waits for it), so that it leaves no trace
-  // among the processes.
+  // among the processes. It no longer ends with this process.
   void release();
+
+  // The program, with everything it started, ends when this process ends (os/process_end.h)
+  // until its end is collected or it is released. For a program this process waits for.
+  void end_with_this_process();
 
  private:
   void reset();
@@ -125,6 +130,7 @@ class Child {
 
   pid_t pid_ = -1;
   int pidfd_ = -1;
+  bool listed_ = false;  // it ends with this process
   bool ended_ = false;
   int32_t code_ = 0;
   int signal_ = 0;

@@ -249,6 +249,8 @@ int32_t wait_program(os::Child& child, int32_t mode, std::string_view name, Prog
   int32_t seconds = 0;
   bool ended = true;
   if (wait == LAUNCH_MODAL_WAIT || wait == LAUNCH_DISPATCHING_WAIT) {
+    // A program waited for ends with the environment, however the environment ends meanwhile.
+    child.end_with_this_process();
     seconds = time_limit_seconds(kind);
     const int64_t deadline = seconds > 0 ? os::wait_clock_ms() + int64_t{seconds} * 1000 : -1;
     ended = wait == LAUNCH_MODAL_WAIT ? wait_modally(child, deadline) : wait_dispatching(child, 0, deadline);

@@ -16,7 +16,10 @@
 // class compiler and the make tool (BuildToolWaits). A program still running then is ended with
 // its whole process group (every program waited for leads one) and its end collected, and the
 // wait gives 905 with a line for the error box that names the program and the limit
-// (error_detail.h). A hung tool never freezes the environment for ever.
+// (error_detail.h). A hung tool never freezes the environment for ever. And a program waited
+// for ends the same way, with everything it started, when the environment ends during the wait
+// (by a signal, after the windows' work was kept; by a fault; by a Halt): nothing it started runs
+// on without it.
 #pragma once
 
 #include <cstdint>

@@ -2,18 +2,26 @@
 // a zip tool that never end (their stand-ins' never-ending mode, STANDIN_HOLD) keep the
 // environment answering while it waits, are stopped at the time limit of the settings file with
 // a box that names them, and leave nothing running; the script then goes on to File - Exit. And
-// the single-instance hand-over between two running programs, each driven by a script.
+// the single-instance hand-over between two running programs, each driven by a script. And a
+// signal that ends the environment during the wait for a build, a compile or zip: the tool ends
+// with it, with everything the tool started.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "library/profstr.h"
 #include "os/process.h"
+#include "app/program_folders.h"
 #include "app/sql_login_script.h"
 #include "support/processes.h"
 #include "support/run_ide.h"
@@ -108,7 +116,8 @@ TEST_F(OutsideWaits, AZipToolThatNeverEndsIsStoppedAtTheLimit) {
       "click packagerdlg bitmapbutton6\n"
       "menu main file_exit\n"
       "answer &Yes\n",
-      {}, {{"STANDIN_HOLD", hold_.c_str()}});
+      // The tool's helper leads a group of its own: it is stopped with the tool all the same.
+      {}, {{"STANDIN_HOLD", hold_.c_str()}, {"STANDIN_APART", "1"}});
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
   EXPECT_EQ(run.count("msgbox \"Error\" \"File loaded but won't run (error 905).\\nCannot run external program.\\n"
                       "The program '" + root + "/tools/zip' did not end within 1 second and was stopped.\" [OK] -> 1"),
@@ -214,6 +223,90 @@ TEST_F(OutsideWaits, ASecondStartHandsItsFileToTheRunningProgramAndEnds) {
   EXPECT_TRUE(second.boxes.empty()) << second.box_text();
   EXPECT_EQ(first.exit_code, 0) << first.err << first.box_text();
   EXPECT_NE(first.out.find("Handed.cls"), string::npos) << first.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The processes a waited-for outside program started: those of the process groups of the ids its
+// stand-in wrote, and every process below them by parent.
+std::set<string> started_with(const std::vector<string>& pids) {
+  std::set<string> groups, found(pids.begin(), pids.end());
+  auto stat_of = [](const string& pid, string& parent, string& group) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    string text;
+    if (!std::getline(stat, text) || text.rfind(')') == string::npos) return false;
+    std::istringstream rest(text.substr(text.rfind(')') + 1));
+    string state;
+    return static_cast<bool>(rest >> state >> parent >> group);
+  };
+  for (const string& pid : pids) {
+    string parent, group;
+    if (stat_of(pid, parent, group)) groups.insert(group);
+  }
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const string pid = entry.path().filename().string();
+      string parent, group;
+      if (pid.find_first_not_of("0123456789") != string::npos || found.count(pid) != 0 || !stat_of(pid, parent, group))
+        continue;
+      if (groups.count(group) != 0 || found.count(parent) != 0) more = found.insert(pid).second || more;
+    }
+  }
+  return found;
+}
+
+// A person ends the environment (a logout's SIGTERM, a closed terminal's SIGHUP, Ctrl+C's SIGINT)
+// while it waits for the class compiler (Run - Compile), the make tool (Run - Quick Build) or zip
+// (the packager): the environment ends by the signal and takes along everything it started for
+// the command, the processes of the tool's group and a helper the tool started in a group of its
+// own.
+TEST(EndDuringAWait, TheOutsideProgramEndsWithTheEnvironmentAndEverythingItStarted) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, SIG_DFL);
+  struct Row {
+    const char* what;
+    const char* hold;  // the stand-in's variable
+    string command;    // the script's lines that start it
+    int signal;
+    bool apart;        // the tool's helper leads a group of its own
+  };
+  const string make_program = "menu main file_new_program\nclick propertiesdlg pushbutton1\n";
+  const string compile = make_program + "menu main run_compile\n";
+  const string build = make_program + "menu main run_quickbuild\n";
+  const string package = make_program + "menu main run_quickbuild\nanswer OK\nmenu main program_copy_exe\n"
+                                        "click packagerdlg bitmapbutton3\nfile {OUT}\n";
+  const Row rows[] = {
+      {"compile", "CLSBUILD_HOLD", compile, SIGTERM, false}, {"compile", "CLSBUILD_HOLD", compile, SIGHUP, true},
+      {"compile", "CLSBUILD_HOLD", compile, SIGINT, false},  {"build", "TESSEL_HOLD", build, SIGTERM, true},
+      {"build", "TESSEL_HOLD", build, SIGHUP, false},      {"build", "TESSEL_HOLD", build, SIGINT, true},
+      {"package", "STANDIN_HOLD", package, SIGTERM, false},  {"package", "STANDIN_HOLD", package, SIGHUP, true},
+      {"package", "STANDIN_HOLD", package, SIGINT, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(string(r.what) + " by " + r.hold + (r.apart ? ", its helper apart, " : ", ") + ::strsignal(r.signal));
+    test::TempDir dir;
+    test::IdeProgram ide(dir.path());
+    test::make_program_folders(ide, dir.path());
+    fs::copy_file(IDE_FIXTURE_BIN "/ziptool", dir.file("tools/zip"));
+    const string hold = dir.file("hold");  // never made: the tool never ends by itself
+    auto running = ide.start(test::replaced(r.command, "{OUT}", dir.file("App1.zip")), {},
+                             {{r.hold, hold.c_str()}, {"STANDIN_APART", r.apart ? "1" : nullptr}}, dir.file("work"));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (test::lines_of(hold + ".pid").size() < 2 && running->child.wait(0) != os::Child::Wait::Ended &&
+           std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<string> held = test::lines_of(hold + ".pid");
+    ASSERT_EQ(held.size(), 2u) << "the tool did not start:\n" << test::read_file(running->err_file);
+    const std::set<string> tools = started_with(held);
+    EXPECT_EQ(tools.size(), 2u);
+
+    ::kill(running->child.pid(), r.signal);
+    const test::IdeRun run = test::IdeProgram::finish(*running, 60000);
+    EXPECT_EQ(run.exit_code, 128 + r.signal) << run.err << run.box_text();
+    for (const string& pid : tools) EXPECT_TRUE(test::process_ends(pid)) << "process " << pid << " runs on";
+  }
 }
 
 }  // namespace
