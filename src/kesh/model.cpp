@@ -1204,7 +1204,12 @@ void move(int32_t window, int32_t x, int32_t y) {
 
 void activate(int32_t window) { model().activate(window); }
 
-bool close(int32_t window) { return model().close(window); }
+bool close(int32_t window) {
+  // A window the person cannot reach (disabled, as every window is while the environment waits
+  // for an outside program, or behind a modal window) is not closed by its frame either.
+  if (!reachable(window, 0)) return false;
+  return model().close(window);
+}
 
 }  // namespace input
 

@@ -528,7 +528,9 @@ void move(int32_t window, int32_t x, int32_t y);  // the user dragged the window
 // changed.
 void place(int32_t window, const Rect& r);
 void activate(int32_t window);
-bool close(int32_t window);  // the frame's close button
+// The frame's close button (Alt+F4, the window manager's close): nothing when the person cannot
+// reach the window (reachable), as for every other input.
+bool close(int32_t window);
 }  // namespace input
 
 }  // namespace kesh

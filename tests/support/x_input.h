@@ -277,6 +277,15 @@ class XInput {
     }
     XSync(display_, False);
   }
+  // Clicks the close button the window manager draws at the right end of the window's title bar
+  // (the frame around the window, as high as the title bar is: square buttons at its end).
+  void click_close_button(Window w) {
+    Window frame = w;
+    for (Window up = parent(frame); up != 0 && up != root_; up = parent(frame)) frame = up;
+    const XRect outer = geometry(frame), inner = geometry(w);
+    const int title = inner.y - outer.y;
+    click(frame, outer.width - title / 2 - 1, title / 2);
+  }
   // Presses the left button where the mouse is, or lets it go: a drag made move by move.
   void button(bool down) {
     press(1, down);
