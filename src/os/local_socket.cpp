@@ -26,9 +26,8 @@ namespace os {
 
 namespace {
 
-bool absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
-// The runtime folder's own name under the cache folder: one for each computer.
+// The runtime folder's own name: one for each computer that shares the home folder.
 std::string fallback_leaf() {
   char host[256] = {};
   std::string name = ::gethostname(host, sizeof host - 1) == 0 ? host : "";
@@ -263,23 +262,17 @@ constexpr std::size_t MAX_PEERS = 16;
 
 std::string runtime_folder(std::string& problem) {
   problem.clear();
-  std::string base, why;
-  if (const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-      absolute(xdg) && check_private_folder(xdg, why) == 0) {
-    base = std::string(xdg) + "/quendrel";
-  } else {
-    std::string cache;
-    if (const char* own = std::getenv("XDG_CACHE_HOME"); absolute(own))
-      cache = own;
-    else if (const std::string home = home_folder(); !home.empty())
-      cache = home + "/.cache";
-    if (cache.empty()) {
-      problem = "No folder of this user's own can be found for the program's runtime files: neither "
-                "XDG_RUNTIME_DIR, XDG_CACHE_HOME nor HOME names one, and the user has no home folder.";
-      return {};
-    }
-    base = cache + "/quendrel-ide/" + fallback_leaf();
+  // One place for every process of the user on this computer, whatever its shell names in
+  // XDG_RUNTIME_DIR or XDG_CACHE_HOME (su, sudo, cron and remote shells set them or not, each
+  // its own way): a second start finds the running environment there.
+  const std::string home = home_folder();
+  if (home.empty()) {
+    problem = "No folder of this user's own can be found for the program's runtime files: HOME names none, "
+              "and the user has no home folder.";
+    return {};
   }
+  const std::string base = home + "/.cache/quendrel-ide/" + fallback_leaf();
+  std::string why;
   const int err = make_private_folder(base, why);
   if (err == 0) return base;
   if (!why.empty())

@@ -1,13 +1,14 @@
 // Local sockets between processes of one user: the per-user runtime folder and a small
 // request/reply exchange over Unix sockets in it.
 //
-// The folder is $XDG_RUNTIME_DIR/quendrel when XDG_RUNTIME_DIR names a folder of this user that
-// nobody else may enter; else (su, ssh, cron) a folder under the user's own cache folder, which
-// no other user can make first: $XDG_CACHE_HOME (else $HOME/.cache, else the home folder of the
-// user's account entry) /quendrel-ide/run-<host name> (a home folder shared by several
-// computers holds one for each). It is created with mode 0700 (so are the folders on its way
-// that are missing) and used only as a private folder (os/private_folder.h): a folder of this
-// user that others may not enter, below folders no other user may change. A server accepts only
+// The folder is <home>/.cache/quendrel-ide/run-<host name> (the home of $HOME, else of the
+// user's account entry; a home folder shared by several computers holds one for each), the same
+// for every process of the user on this computer whatever its shell sets in XDG_RUNTIME_DIR or
+// XDG_CACHE_HOME (a shell of su, sudo, cron or ssh may set them or not), so that a second start
+// finds the running one from any shell; no other user can make it first. It is created with mode
+// 0700 (so are the folders on its way that are missing) and used only as a private folder
+// (os/private_folder.h): a folder of this user that others may not enter, below folders no other
+// user may change. A server accepts only
 // peers of its own user (SO_PEERCRED). A request and its reply are each one message of at most
 // MAX_MESSAGE bytes; the server reads nothing more and a client never waits longer than its
 // time-out, so a busy or dead peer cannot hang the caller. A server reads its peers side by side

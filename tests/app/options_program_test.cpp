@@ -63,7 +63,7 @@ TEST_F(OptionsProgram, RunningDebuggerWarningIsShownWhole) {
   const string warning =
       "Warning: Breakpoints are not accurate because the debugger is running. Set the breakpoints using the "
       "debugger instead.";
-  test::FakeDebugger debugger(dir.path() + "/run/quendrel", "DEBUG.1.3.1127", "Integrated Debugger [inactive]");
+  test::FakeDebugger debugger(ide.places().run_folder(), "DEBUG.1.3.1127", "Integrated Debugger [inactive]");
   ASSERT_TRUE(debugger.listening());
   const test::IdeRun r = run("menu main tools_options_debug\nprint debugoptionsdlg\nclick debugoptionsdlg pushbutton2\n");
   const string label = control_line(r.out, "lbldebugwarning");

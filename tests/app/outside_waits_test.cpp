@@ -85,7 +85,7 @@ TEST_F(OutsideWaits, AQueryToolThatNeverEndsIsStoppedAtTheLimit) {
   EXPECT_GT(fs::file_size(shot), 1000u);
   expect_gone();
   // The statement and the output file went with the tool.
-  for (const auto& e : fs::recursive_directory_iterator(ide_.root() + "/run"))
+  for (const auto& e : fs::recursive_directory_iterator(ide_.places().run_folder()))
     EXPECT_TRUE(e.path().filename() != "in.tab" && e.path().filename() != "out.tab") << e.path();
 }
 

@@ -1,9 +1,11 @@
 // The runtime folder (the single-instance lock, the sockets, the work folders) through the ide
-// program itself. Without a usable XDG_RUNTIME_DIR (su, ssh, cron) the program keeps its runtime
-// files under the user's own cache folder, which no other user can make first: a folder another
-// user made in /tmp keeps nobody out, and a folder that cannot be used is named with the reason,
-// never taken for another running environment. However the program ends, its socket and work
-// folder go with it; a socket a killed program left behind is removed by the next look-up.
+// program itself. Whatever a shell sets in XDG_RUNTIME_DIR or XDG_CACHE_HOME (su, sudo, ssh and
+// cron set them or not), the program keeps its runtime files in the cache folder of the user's
+// home, which no other user can make first, so that two starts of one user from any shells meet
+// there and the second hands its file over: a folder another user made in /tmp keeps nobody out,
+// and a folder that cannot be used is named with the reason, never taken for another running
+// environment. However the program ends, its socket and work folder go with it; a socket a killed
+// program left behind is removed by the next look-up.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -105,7 +107,7 @@ TEST_F(WithoutRuntimeFolder, TheProgramUsesAFolderOfItsUsersOwnOrSaysWhyItCannot
   const std::vector<Case> cases = {
       {"no XDG_RUNTIME_DIR", root + "/h1", "", "", Before::Nothing, root + "/h1/.cache" + leaf, ""},
       {"another user's XDG_RUNTIME_DIR", root + "/h2", others, "", Before::Nothing, root + "/h2/.cache" + leaf, ""},
-      {"XDG_CACHE_HOME", root + "/h3", "", root + "/cache3", Before::Nothing, root + "/cache3" + leaf, ""},
+      {"XDG_CACHE_HOME elsewhere", root + "/h3", "", root + "/cache3", Before::Nothing, root + "/h3/.cache" + leaf, ""},
       {"another user's folder", root + "/h4", "", "", Before::OtherUsersFolder, root + "/h4/.cache" + leaf,
        unusable(root + "/h4/.cache" + leaf, "it belongs to another user")},
       {"a folder others may open", root + "/h5", "", "", Before::OpenFolder, root + "/h5/.cache" + leaf,
@@ -134,11 +136,11 @@ TEST_F(WithoutRuntimeFolder, TheProgramUsesAFolderOfItsUsersOwnOrSaysWhyItCannot
          fs::create_directory_symlink(root + "/others-cache", root + "/h9/.cache");
        }},
       // In a folder open to all with the sticky bit only the owner of an entry may rename it.
-      {"a cache folder in a folder with the sticky bit", root + "/h10", "", root + "/sticky/cache", Before::Nothing,
-       root + "/sticky/cache" + leaf, "",
+      {"a cache folder open to all with the sticky bit", root + "/h10", "", "", Before::Nothing,
+       root + "/h10/.cache" + leaf, "",
        [&] {
-         fs::create_directory(root + "/sticky");
-         fs::permissions(root + "/sticky", fs::perms::all | fs::perms::sticky_bit);
+         fs::create_directories(root + "/h10/.cache");
+         fs::permissions(root + "/h10/.cache", fs::perms::all | fs::perms::sticky_bit);
        }},
   };
   for (const Case& c : cases) {
@@ -196,8 +198,8 @@ class EndingTheProgram : public ::testing::Test {
     fs::create_directories(run_folder());
     fs::permissions(run_folder(), fs::perms::owner_all);
   }
-  // The runtime folder of the program's runs: "quendrel" in their XDG_RUNTIME_DIR.
-  string run_folder() const { return ide_.root() + "/run/quendrel"; }
+  // The runtime folder of the program's runs, in their home.
+  string run_folder() const { return ide_.places().run_folder(); }
   std::vector<string> holders() const { return test::lines_of(hold_ + ".pid"); }
   // Waits until the tool and its helper wait; true when they do.
   bool tool_waits() const {
@@ -306,10 +308,11 @@ class HandOver : public EndingTheProgram {
     std::set<string> during, after;  // the sockets in the runtime folder while the first waits, and after the second
     bool waiting = false;
   };
-  // Runs the two, each through its launcher (none: directly), with the variables given, and
-  // looks at the runtime folder `folder`.
+  // Runs the two, each through its launcher (none: directly), with the variables given (the
+  // second with `second_env` where it has any), and looks at the runtime folder `folder`.
   Runs hand_over(const string& file, const std::vector<string>& first_launcher, const std::vector<string>& second_launcher,
-                 const std::vector<std::pair<const char*, const char*>>& env, const string& folder) {
+                 const std::vector<std::pair<const char*, const char*>>& env, const string& folder,
+                 const std::vector<std::pair<const char*, const char*>>& second_env = {}) {
     Runs runs;
     fs::remove(hold_);
     fs::remove(hold_ + ".pid");
@@ -323,7 +326,7 @@ class HandOver : public EndingTheProgram {
     runs.waiting = tool_waits();
     runs.during = sockets(folder);
     ide_.launch_through(second_launcher);
-    runs.second = ide_.run(EXIT, {file}, env);
+    runs.second = ide_.run(EXIT, {file}, second_env.empty() ? env : second_env);
     runs.after = sockets(folder);
     test::write_file(hold_, "");
     runs.first = test::IdeProgram::finish(*running);
@@ -376,7 +379,37 @@ TEST_F(HandOver, ASecondStartFromAnotherProcessIdNamespaceHandsItsFileOver) {
   }
 }
 
-// Without XDG_RUNTIME_DIR the runtime folder lies in the home folder, whose name may be long:
+// Two starts of one user from shells that set XDG_RUNTIME_DIR (and XDG_CACHE_HOME) or not, or to
+// other folders (su, sudo, cron, a remote shell): the second finds the first and hands its file
+// over, and no second environment runs.
+TEST_F(HandOver, ASecondStartFromAShellWithOtherXdgFoldersHandsItsFileOver) {
+  const string other = dir_.file("other-run");
+  fs::create_directory(other);
+  fs::permissions(other, fs::perms::owner_all);
+  const string runtime = ide_.places().runtime();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> first, second;
+  };
+  const Case cases[] = {
+      {"with XDG_RUNTIME_DIR, then without", {{"XDG_RUNTIME_DIR", runtime.c_str()}}, {{"XDG_RUNTIME_DIR", nullptr}}},
+      {"without XDG_RUNTIME_DIR, then with", {{"XDG_RUNTIME_DIR", nullptr}}, {{"XDG_RUNTIME_DIR", runtime.c_str()}}},
+      {"with XDG_RUNTIME_DIR, then another, and another XDG_CACHE_HOME",
+       {{"XDG_RUNTIME_DIR", runtime.c_str()}},
+       {{"XDG_RUNTIME_DIR", other.c_str()}, {"XDG_CACHE_HOME", other.c_str()}}},
+  };
+  const string file = handed();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Runs runs = hand_over(file, {}, {}, c.first, run_folder(), c.second);
+    expect_handed_over(runs);
+    EXPECT_EQ(runs.second.count("807"), 0) << runs.second.box_text();
+    EXPECT_EQ(entries(run_folder()), std::set<string>{"IDE.lock"});
+  }
+  EXPECT_TRUE(entries(other).empty());
+}
+
+// The runtime folder lies in the home folder, whose name may be long:
 // with a home of 120 characters the socket's name passes the 107 bytes a socket address holds.
 TEST_F(HandOver, AHomeFolderOfAnyLengthHandsTheFileOver) {
   string home = dir_.file("home-");

@@ -208,7 +208,7 @@ TEST(StartFromShell, EveryNameHandedOverOpensBesideASlowPeer) {
     const string hold = dir.file("hold " + string(handed.back().file));
     auto first = start_waiting(ide, dir, hold, CHANGE_BACKUP_SAVE);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const string socket = environment_socket(ide.places().runtime());
+    const string socket = environment_socket(ide.places().run_folder());
     {
       SlowPeer slow(socket);
       while (slow.connections() == 0 && std::chrono::steady_clock::now() < limit)

@@ -21,7 +21,7 @@ string control_line(const string& printed, const string& control) {
 TEST(OptionWindowsQt, EditorOptionsWithColouringOffAndTheDebuggerWarning) {
   test::TempDir dir;
   test::IdeProgram ide(dir.path());
-  test::FakeDebugger debugger(dir.path() + "/run/quendrel", "DEBUG.1.3.1127", "Integrated Debugger");
+  test::FakeDebugger debugger(ide.places().run_folder(), "DEBUG.1.3.1127", "Integrated Debugger");
   ASSERT_TRUE(debugger.listening());
   const string shots = IDE_BUILD_DIR "/options_windows/";
   fs::create_directories(shots);

@@ -66,7 +66,10 @@ TEST(PrintToFileQt, APrintThatCannotBeWrittenWholeIsReportedAndTheOldFileStays) 
   EXPECT_EQ(run.exit_code, 0) << run.err << run.box_text();
   EXPECT_EQ(run.count("Cannot write to file"), 1) << run.box_text();
   EXPECT_EQ(test::read_file(home + "/print.pdf"), old);
-  EXPECT_EQ(test::files_below(home), (std::map<string, string>{{"print.pdf", old}}));
+  // Beside the environment's own runtime folder in the home's cache.
+  std::map<string, string> left = test::files_below(home);
+  std::erase_if(left, [](const auto& entry) { return entry.first.rfind(".cache/quendrel-ide/", 0) == 0; });
+  EXPECT_EQ(left, (std::map<string, string>{{"print.pdf", old}}));
 }
 
 }  // namespace

@@ -46,11 +46,16 @@ void leave_socket(const string& path) {
 
 class RuntimeFolder : public ::testing::Test {
  protected:
-  RuntimeFolder() : runtime_("XDG_RUNTIME_DIR", dir_.file("run").c_str()) {
-    fs::create_directory(dir_.file("run"));
-    fs::permissions(dir_.file("run"), fs::perms::owner_all);
+  // The runtime folder lies in the home's cache folder, one for each computer.
+  RuntimeFolder() : runtime_("HOME", dir_.file("home").c_str()) {
+    fs::create_directory(dir_.file("home"));
+    fs::permissions(dir_.file("home"), fs::perms::owner_all);
   }
-  string folder() const { return dir_.file("run/quendrel"); }
+  string folder() const {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return dir_.file("home/.cache/quendrel-ide/run-") + host;
+  }
 
   test::TempDir dir_;
   test::ScopedEnv runtime_;

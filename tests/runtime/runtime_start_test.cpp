@@ -35,7 +35,7 @@ TEST(InstanceName, IsTheBaseNameWithAToZUpperCased) {
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
-  SingleInstanceTest() : runtime_env_("XDG_RUNTIME_DIR", folder_.path().c_str()) {
+  SingleInstanceTest() : runtime_env_("HOME", folder_.path().c_str()) {
     os::set_wait_clock([this] { return now_; });
     os::set_sleep([this](int64_t ms) {
       slept_ += ms;
@@ -103,7 +103,7 @@ TEST_F(SingleInstanceTest, AHolderThatEndsWithoutReleaseLetsTheNextOneRun) {
 // A script driver's clock moves only with its script; the lock's wait runs on the real clock.
 TEST(SingleInstanceWait, EndsWhileAScriptClockStandsStill) {
   testing_support::TempFolder folder;
-  test::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path().c_str());
+  test::ScopedEnv runtime("HOME", folder.path().c_str());
   os::InstanceLock running;
   ASSERT_TRUE(running.acquire("IDE", 0));
   os::set_clock(os::Clock{nullptr, [] { return int64_t{0}; }});

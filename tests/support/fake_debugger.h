@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,7 +22,7 @@ class FakeDebugger {
   // a window of the class `window_class` titled `title`.
   FakeDebugger(const std::string& runtime_folder, std::string window_class, std::string title)
       : class_(std::move(window_class)), title_(std::move(title)) {
-    ::mkdir(runtime_folder.c_str(), 0700);
+    std::filesystem::create_directories(runtime_folder);
     ::chmod(runtime_folder.c_str(), 0700);
     // The id of a process that runs as long as the system does (the first one), and is never the
     // one that looks: the lookup takes the socket for a running peer's (one of a process that is

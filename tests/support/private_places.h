@@ -1,10 +1,10 @@
 // The places where a program keeps a person's own files, made private for a test: a runtime folder
-// (locks, sockets), a home, and in it the cache, the configuration and the settings store, each
-// folder of mode 0700 (the environment refuses a runtime folder others may enter and then falls
-// back to the cache folder of the home, where the person's own running environment holds its
-// lock). The one way a test gives the places to a program it starts (run_ide.h's IdeProgram) or
-// to its own code (the in-process sessions); every test program starts in places of its own
-// besides (own_home.cpp), so that a test never meets the person's own.
+// (XDG_RUNTIME_DIR, which the toolkit asks for), a home, and in it the cache (where the
+// environment keeps its own runtime folder: locks, sockets, work folders), the configuration and
+// the settings store, each folder of mode 0700. The one way a test gives the places to a program
+// it starts (run_ide.h's IdeProgram) or to its own code (the in-process sessions); every test
+// program starts in places of its own besides (own_home.cpp), so that a test never meets the
+// person's own.
 #pragma once
 
 #include <sys/stat.h>
@@ -39,6 +39,12 @@ class PrivatePlaces {
   std::string cache() const { return home() + "/.cache"; }
   std::string config() const { return home() + "/.config"; }
   std::string store() const { return home() + "/store"; }
+  // The environment's runtime folder in the home (os/local_socket.h), made by the program.
+  std::string run_folder() const {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return cache() + "/quendrel-ide/run-" + host;
+  }
 
   // The environment variables that name the places, with their values: the runtime folder, the
   // home and the folders the home's own would be, and the settings store.

@@ -10,6 +10,7 @@
 #include "runtime/properties.h"
 #include "runtime/reference.h"
 #include "runtime/windows.h"
+#include "os/local_socket.h"
 #include "support/fake_debugger.h"
 #include "support/ide_folder.h"
 #include "support/scoped_env.h"
@@ -51,9 +52,8 @@ TEST_F(OptionsQt, OptionWindowsAsShown) {
 // With a debugger running, the warning of the debugger options window shows its whole text,
 // wrapped in the label, nothing cut.
 TEST_F(OptionsQt, RunningDebuggerWarningFitsItsLabel) {
-  test::TempDir run;
-  const test::ScopedEnv folder("XDG_RUNTIME_DIR", run.path().c_str());
-  test::FakeDebugger debugger(run.path() + "/quendrel", TOOLMENU::debugger_class(), "Integrated Debugger");
+  // In this test program's runtime folder (its home is its own, own_home.h).
+  test::FakeDebugger debugger(os::runtime_folder(), TOOLMENU::debugger_class(), "Integrated Debugger");
   ASSERT_TRUE(debugger.listening());
   TOOLMENU::DebugOptionsDlg& w = TOOLMENU::bound().debugoptionsdlg;
   rt::SHOW(w.window, 0);

@@ -66,7 +66,8 @@ std::map<string, string> written(const string& root) {
   std::map<string, string> files = test::files_below(root);
   std::erase_if(files, [](const auto& entry) {
     const string& name = entry.first;
-    for (const char* own : {"ide/script", "ide/out", "ide/err", "ide/boxes", "ide/input", "ide/run/", "person"})
+    for (const char* own : {"ide/script", "ide/out", "ide/err", "ide/boxes", "ide/input", "ide/run/",
+                            "ide/home/.cache/quendrel-ide/", "person"})
       if (name.rfind(own, 0) == 0) return true;
     return name == "xvfb.log";
   });
