@@ -57,6 +57,14 @@ void on_fault(os::Fault fault) {
   os::exit_at_once(FAULT_EXIT_CODE);
 }
 
+// Nobody can see the windows: a second start ends in its hand-over, its boxes said on the error
+// output in a line each; a first start says why it cannot run, in `why`.
+[[noreturn]] void end_unseen(const std::string& why) {
+  IDE::HAND_OVER_UNSEEN();
+  std::fputs(why.c_str(), stderr);
+  os::exit_process(kesh::NO_DISPLAY_EXIT_CODE);
+}
+
 // The windows' own font and the splash's: the font configuration is asked about them on another
 // thread while the environment reads its resources and starts its class units (once the "qt"
 // back-end is chosen; before, nothing).
@@ -90,14 +98,11 @@ void run(bool person) {
   if (person) {
     IDE::HAND_OVER_AT_START();
     std::string why;
+    // A display named that cannot be opened ends the start the same way.
+    kesh::on_display_failure(end_unseen);
     std::unique_ptr<kesh::Backend> shown = kesh::choose_backend_for_person(why);
-    if (!shown) {
-      // Nobody can see the windows: a second start ends in its hand-over, its boxes said on the
-      // error output; a first start says why it cannot run.
-      IDE::HAND_OVER_UNSEEN();
-      std::fputs(why.c_str(), stderr);
-      os::exit_process(kesh::NO_DISPLAY_EXIT_CODE);
-    }
+    kesh::on_display_failure(nullptr);
+    if (!shown) end_unseen(why);
     kesh::set_backend(std::move(shown));
     look_up_fonts_ahead();
   }

@@ -33,16 +33,26 @@ std::unique_ptr<Backend>& current() {
 
 }  // namespace
 
+std::string named_backend_problem() {
+  const char* wanted = std::getenv("KESH_BACKEND");
+  if (wanted == nullptr || *wanted == '\0' || std::strcmp(wanted, "headless") == 0) return {};
+  std::string why = "is not available";
+  for (const Registered& r : registry())
+    if (std::strcmp(r.name, wanted) == 0) {
+      if (r.usable == nullptr || r.usable()) return {};
+      why = "has no display here";
+    }
+  return why;
+}
+
 std::unique_ptr<Backend> choose_backend() {
   const char* wanted = std::getenv("KESH_BACKEND");
   if (wanted != nullptr && *wanted != '\0' && std::strcmp(wanted, "headless") != 0) {
-    const char* why = "is not available";
-    for (const Registered& r : registry())
-      if (std::strcmp(r.name, wanted) == 0) {
-        if (r.usable == nullptr || r.usable()) return r.factory();
-        why = "has no display here";
-      }
-    std::fprintf(stderr, "kesh: the display back-end '%s' %s; running headless\n", wanted, why);
+    const std::string why = named_backend_problem();
+    if (why.empty())
+      for (const Registered& r : registry())
+        if (std::strcmp(r.name, wanted) == 0) return r.factory();
+    std::fprintf(stderr, "kesh: the display back-end '%s' %s; running headless\n", wanted, why.c_str());
   }
   if (wanted == nullptr || *wanted == '\0')
     for (const Registered& r : registry())

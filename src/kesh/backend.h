@@ -262,6 +262,10 @@ class Backend {
 Backend& backend();
 // A new back-end of the kind chosen as above.
 std::unique_ptr<Backend> choose_backend();
+// Why the back-end KESH_BACKEND names cannot run here, as the end of a sentence ("is not
+// available", "has no display here"); empty when it can, or when it names none or "headless".
+// choose_backend then says so on standard error and runs headless.
+std::string named_backend_problem();
 // The exit code of a program nobody could see: no display to show its windows on, or a question
 // nobody was there to answer (stand_in.h).
 inline constexpr int NO_DISPLAY_EXIT_CODE = 2;

@@ -328,11 +328,12 @@ TEST(StartFromShell, ASecondStartHandsItsFileOverWhateverItsDisplay) {
       << menu_item_line(run.out, "file_mru_1(2)");
 }
 
-// Second starts where no window can be shown (no display named, the headless back-end, the "qt"
-// back-end without a display, the offscreen platform), without a script, while the environment
-// waits for a query tool: a file that is not there, an empty file, no file at all. The box the
-// start would show cannot be seen: its text goes to the error output, and the start ends with a
-// failure. The running environment goes on untouched.
+// Second starts where no window can be shown (no display named, a display named that cannot be
+// opened, the headless back-end, the "qt" back-end without a display, the offscreen platform),
+// without a script, while the environment waits for a query tool: a file that is not there, an
+// empty file, no file at all. The box the start would show cannot be seen: its text goes to the
+// error output in one line, and the start ends with exit code 2. The running environment goes on
+// untouched.
 TEST(StartFromShell, ASecondStartNobodyCanSeeWritesWhatItsBoxSays) {
   test::TempDir dir;
   test::IdeProgram ide(dir.file("ide"));
@@ -344,6 +345,8 @@ TEST(StartFromShell, ASecondStartNobodyCanSeeWritesWhatItsBoxSays) {
   };
   const std::vector<Where> wheres = {
       {"no display", {}},
+      {"a stale DISPLAY", {{"DISPLAY", ":4711"}}},
+      {"a stale WAYLAND_DISPLAY", {{"WAYLAND_DISPLAY", "wayland-4711"}}},
       {"KESH_BACKEND=headless", {{"KESH_BACKEND", "headless"}}},
       {"KESH_BACKEND=qt", {{"KESH_BACKEND", "qt"}}},
       {"QT_QPA_PLATFORM=offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}},
@@ -369,8 +372,8 @@ TEST(StartFromShell, ASecondStartNobodyCanSeeWritesWhatItsBoxSays) {
                                                               {"KESH_SCRIPT", nullptr}};
       env.insert(env.end(), w.env.begin(), w.env.end());
       const test::IdeRun second = ide.run("", f.args, env, dir.path(), 60000, nullptr);
-      EXPECT_NE(second.exit_code, 0) << second.err;
-      EXPECT_NE(second.exit_code, -1) << "it ends at once\n" << second.err;
+      EXPECT_EQ(second.exit_code, 2) << second.err;
+      EXPECT_EQ(second.err.find('\n'), second.err.size() - 1) << "one line:\n" << second.err;
       for (const string& text : f.said) EXPECT_NE(second.err.find(text), string::npos) << text << "\n" << second.err;
     }
   }
@@ -382,7 +385,7 @@ TEST(StartFromShell, ASecondStartNobodyCanSeeWritesWhatItsBoxSays) {
 // A start without a script where nobody can see the windows (the headless back-end, the offscreen
 // platform, the "qt" back-end without a display): nobody could act, so it says why in one line
 // that names the script it lacks, and ends at once with a failure, as a start without a display
-// does.
+// does; it offers no display that is not named, and says nothing of running on.
 TEST(StartFromShell, AStartNobodyCanSeeWithoutAScriptSaysWhyAndEnds) {
   test::TempDir dir;
   test::IdeProgram ide(dir.file("ide"));
@@ -398,10 +401,11 @@ TEST(StartFromShell, AStartNobodyCanSeeWithoutAScriptSaysWhyAndEnds) {
                                       {variable, value}},
                                      {}, 60000, nullptr);
     EXPECT_EQ(run.exit_code, 2) << run.err;
-    const std::size_t last = run.err.rfind('\n', run.err.size() - 2);
-    const string line = run.err.substr(last == string::npos ? 0 : last + 1);
-    EXPECT_NE(line.find("'" + string(value) + "'"), string::npos) << run.err;
-    EXPECT_NE(line.find("KESH_SCRIPT"), string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line:\n" << run.err;
+    EXPECT_NE(run.err.find("'" + string(value) + "'"), string::npos) << run.err;
+    EXPECT_NE(run.err.find("KESH_SCRIPT"), string::npos) << run.err;
+    EXPECT_EQ(run.err.find("running headless"), string::npos) << run.err;
+    EXPECT_EQ(run.err.find("the display DISPLAY"), string::npos) << "no display is named:\n" << run.err;
     EXPECT_TRUE(run.boxes.empty()) << run.box_text();
   }
 }

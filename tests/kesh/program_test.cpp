@@ -82,9 +82,10 @@ TEST(ProgramTest, AScriptThatCannotBeReadIsAFailure) {
 TEST(ProgramTest, WithoutAScriptOrADisplayItSaysSoAndEnds) {
   test::IdeRun r = run_ide(std::nullopt);
   EXPECT_EQ(2, r.exit_code);
+  // No display is named here: none is offered as if one were.
   EXPECT_EQ("ide: nobody can see the windows here (KESH_BACKEND 'headless') and no script of actions is named "
-            "(KESH_SCRIPT); set KESH_SCRIPT to run one without a display, or leave KESH_BACKEND and "
-            "QT_QPA_PLATFORM unset to show the windows on the display DISPLAY or WAYLAND_DISPLAY names (see the "
+            "(KESH_SCRIPT); set KESH_SCRIPT to run one without a display, or name a display (DISPLAY or "
+            "WAYLAND_DISPLAY) and leave KESH_BACKEND and QT_QPA_PLATFORM unset to show the windows there (see the "
             "README)\n",
             r.err);
 }

@@ -115,17 +115,20 @@ struct HeldMessage {
   QString text;
 };
 std::vector<HeldMessage>* held_messages = nullptr;
+void (*display_failure)(const std::string& line) = nullptr;
 
 void hold_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type != QtFatalMsg) {
     if (held_messages != nullptr) held_messages->push_back({type, QByteArray(context.category), text});
     return;
   }
-  std::fprintf(stderr,
-               "%s: the %s cannot be %s (%s); to run without a display, set KESH_BACKEND=headless, or "
-               "QT_QPA_PLATFORM=offscreen to draw the windows offscreen (see the README)\n",
-               program_invocation_short_name, named("QT_QPA_PLATFORM") ? "platform" : "display",
-               named("QT_QPA_PLATFORM") ? "started" : "opened", display_settings().c_str());
+  const std::string line = std::string(program_invocation_short_name) + ": the " +
+                           (named("QT_QPA_PLATFORM") ? "platform cannot be started" : "display cannot be opened") +
+                           " (" + display_settings() +
+                           "); to run without a display, set KESH_BACKEND=headless, or QT_QPA_PLATFORM=offscreen to "
+                           "draw the windows offscreen (see the README)\n";
+  if (display_failure != nullptr) display_failure(line);
+  std::fputs(line.c_str(), stderr);
   os::exit_at_once(NO_DISPLAY_EXIT_CODE);
 }
 
@@ -155,22 +158,37 @@ bool display_present() { return named("QT_QPA_PLATFORM") || named("WAYLAND_DISPL
 
 std::unique_ptr<Backend> choose_backend_for_person(std::string& why) {
   const std::string program = program_invocation_short_name;
+  const std::string displays = settings_of({"WAYLAND_DISPLAY", "DISPLAY"});
+  // Where a display is named, the windows can be shown there; else one is to be named.
+  const std::string show = displays.empty()
+                               ? "set DISPLAY or WAYLAND_DISPLAY to the display to show the windows on"
+                               : "leave KESH_BACKEND and QT_QPA_PLATFORM unset to show the windows on the display of " +
+                                     displays;
+  const std::string script = "run a script of actions (KESH_SCRIPT) with KESH_BACKEND=headless or "
+                             "QT_QPA_PLATFORM=offscreen (see the README)\n";
   if (!display_present() && !named("KESH_BACKEND")) {
-    why = program +
-          ": no display is named (neither DISPLAY nor WAYLAND_DISPLAY is set); set DISPLAY or WAYLAND_DISPLAY to "
-          "the display to show the windows on, or run a script of actions (KESH_SCRIPT) with KESH_BACKEND=headless "
-          "or QT_QPA_PLATFORM=offscreen (see the README)\n";
+    why = program + ": no display is named (neither DISPLAY nor WAYLAND_DISPLAY is set); " + show + ", or " + script;
+    return nullptr;
+  }
+  // A back-end named that cannot run here would run headless, where nobody sees anything.
+  if (const std::string problem = named_backend_problem(); !problem.empty()) {
+    why = program + ": the display back-end " + settings_of({"KESH_BACKEND"}) + " " + problem + " (" +
+          display_settings() + "); " + show + ", or " + script;
     return nullptr;
   }
   std::unique_ptr<Backend> chosen = choose_backend();
   if (chosen->person_present()) return chosen;
   // Nobody could act or answer: the program would only wait, or end at once as if all went well.
   why = program + ": nobody can see the windows here (" + settings_of({"KESH_BACKEND", "QT_QPA_PLATFORM"}) +
-        ") and no script of actions is named (KESH_SCRIPT); set KESH_SCRIPT to run one without a display, or "
-        "leave KESH_BACKEND and QT_QPA_PLATFORM unset to show the windows on the display DISPLAY or "
-        "WAYLAND_DISPLAY names (see the README)\n";
+        ") and no script of actions is named (KESH_SCRIPT); set KESH_SCRIPT to run one without a display, or " +
+        (displays.empty() ? "name a display (DISPLAY or WAYLAND_DISPLAY) and leave KESH_BACKEND and QT_QPA_PLATFORM "
+                            "unset to show the windows there"
+                          : show) +
+        " (see the README)\n";
   return nullptr;
 }
+
+void on_display_failure(void (*handler)(const std::string& line)) { display_failure = handler; }
 
 void register_qt_backend() {
   static bool registered = false;

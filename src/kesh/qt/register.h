@@ -19,10 +19,17 @@ void register_qt_backend();
 
 // The back-end of a start that no script drives (choose_backend), or none where nobody could see
 // the windows or answer them: nothing names a display or a platform (DISPLAY, WAYLAND_DISPLAY,
-// QT_QPA_PLATFORM) and KESH_BACKEND chooses no back-end, or the back-end chosen shows nobody
+// QT_QPA_PLATFORM) and KESH_BACKEND chooses no back-end, or KESH_BACKEND names one that cannot
+// run here (the "qt" back-end with no display named), or the back-end chosen shows nobody
 // anything (KESH_BACKEND=headless, the offscreen platform). `why` then says so in one line, with
-// what to set; the caller writes it on standard error and ends with NO_DISPLAY_EXIT_CODE.
+// what to set (a display only where one is named); the caller writes it on standard error and
+// ends with NO_DISPLAY_EXIT_CODE.
 std::unique_ptr<Backend> choose_backend_for_person(std::string& why);
+// What happens instead of the line above when the display named cannot be opened (or the
+// platform named cannot start) as the "qt" back-end starts: `handler` gets the line and ends the
+// process (a second start first does what it would have done without a display). Null: the line
+// is written on standard error and the program ends.
+void on_display_failure(void (*handler)(const std::string& line));
 
 // A new "qt" back-end (starts the toolkit's application object on first use).
 std::unique_ptr<Backend> make_qt_backend();
