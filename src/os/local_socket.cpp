@@ -266,20 +266,29 @@ std::string runtime_folder(std::string& problem) {
   // XDG_RUNTIME_DIR or XDG_CACHE_HOME (su, sudo, cron and remote shells set them or not, each
   // its own way): a second start finds the running environment there.
   const std::string home = home_folder();
+  std::string why;
   if (home.empty()) {
     problem = "No folder of this user's own can be found for the program's runtime files: HOME names none, "
               "and the user has no home folder.";
-    return {};
+  } else {
+    const std::string base = home + "/.cache/quendrel-ide/" + fallback_leaf();
+    const int err = make_private_folder(base, why);
+    if (err == 0) return base;
+    if (!why.empty())
+      problem = "The runtime folder '" + base + "' cannot be used: " + why + ".";
+    else
+      problem = "The runtime folder '" + base + "' cannot be made: " + std::strerror(err) + ".";
   }
-  const std::string base = home + "/.cache/quendrel-ide/" + fallback_leaf();
-  std::string why;
-  const int err = make_private_folder(base, why);
-  if (err == 0) return base;
-  if (!why.empty())
-    problem = "The runtime folder '" + base + "' cannot be used: " + why + ".";
-  else
-    problem = "The runtime folder '" + base + "' cannot be made: " + std::strerror(err) + ".";
-  return {};
+  // A user whose home cannot hold it (an account without a home) runs where the session's
+  // runtime folder is, when one is named that is the user's alone; a start from a shell without
+  // it then says why it cannot run, and never runs beside the first.
+  const char* session = std::getenv("XDG_RUNTIME_DIR");
+  std::string not_used;
+  if (session == nullptr || session[0] != '/' || check_private_folder(session, not_used) != 0) return {};
+  const std::string base = std::string(session) + "/quendrel";
+  if (make_private_folder(base, not_used) != 0) return {};
+  problem.clear();
+  return base;
 }
 
 std::string runtime_folder() {

@@ -5,7 +5,9 @@
 // user's account entry; a home folder shared by several computers holds one for each), the same
 // for every process of the user on this computer whatever its shell sets in XDG_RUNTIME_DIR or
 // XDG_CACHE_HOME (a shell of su, sudo, cron or ssh may set them or not), so that a second start
-// finds the running one from any shell; no other user can make it first. It is created with mode
+// finds the running one from any shell; no other user can make it first. A user whose home
+// cannot hold it (an account without a home) has it in $XDG_RUNTIME_DIR/quendrel when that names
+// a folder of the user's alone. It is created with mode
 // 0700 (so are the folders on its way that are missing) and used only as a private folder
 // (os/private_folder.h): a folder of this user that others may not enter, below folders no other
 // user may change. A server accepts only

@@ -116,6 +116,13 @@ TEST_F(WithoutRuntimeFolder, TheProgramUsesAFolderOfItsUsersOwnOrSaysWhyItCannot
        unusable(root + "/h6/.cache" + leaf, "it is a symbolic link")},
       {"a home that is a file", root + "/a-file", "", "", Before::Nothing, root + "/a-file/.cache" + leaf,
        "The runtime folder '" + root + "/a-file/.cache" + leaf + "' cannot be made: Not a directory."},
+      // Where the home cannot hold it, the session's own runtime folder does.
+      {"a home that is a file, XDG_RUNTIME_DIR of the user's own", root + "/a-file", root + "/own-run", "",
+       Before::Nothing, root + "/own-run/quendrel", "",
+       [&] {
+         fs::create_directory(root + "/own-run");
+         fs::permissions(root + "/own-run", fs::perms::owner_all);
+       }},
       // A folder on the way that another user may rename entries in: he could move the runtime
       // folder aside while the program runs, and a second one would start beside it.
       {"a cache folder of another user's (sudo -E)", root + "/h7", "", "", Before::Nothing,
