@@ -218,11 +218,9 @@ bool within_limit(const rt::Value& window, std::size_t removed, std::size_t adde
 bool replace_text(const rt::Value& window, std::string_view text) {
   const std::size_t length = rt::GETTEXT_WINDOW(window).size();
   if (rt::pending() != 0 || !within_limit(window, length, text.size(), length)) return false;
-  // The whole text selected and replaced: one step to undo. Setting the text would start the
-  // editor's undo history again, as for a file opened.
-  rt::SETSELECTION_WINDOW(window, 1, static_cast<int32_t>(length));
-  rt::SETSELTEXT_WINDOW(window, text);
-  rt::SETSELECTION_WINDOW(window, 1, 0);
+  // One step to undo, the person's selection and view kept where they were. Setting the text
+  // would start the editor's undo history again, as for a file opened.
+  rt::CHANGETEXT(window, text);
   if (rt::pending() != 0) return false;
   text_changed(window);
   return rt::pending() == 0;

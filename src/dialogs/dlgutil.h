@@ -66,7 +66,8 @@ void CREATELABELEDBUTTON(std::string_view picture, std::string_view caption, int
 // The change is one step of the editor's undo history, however large. A change that would make
 // the text longer than the window's input limit (its max length; 0: none) is not made: a box
 // says so (past_limit_box), and the result is false.
-// The whole text replaced (nothing selected afterwards, the caret at the start):
+// The whole text replaced, the selection (its direction too) and the view kept at the person's
+// place, moved by the lines put in or taken out above it:
 bool replace_text(const rt::Value& window, std::string_view text);
 // The selection replaced:
 bool replace_selection(const rt::Value& window, std::string_view text);

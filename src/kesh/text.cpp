@@ -1,5 +1,6 @@
 // KESH routines of the text family: edit controls, editor windows and the clipboard.
 #include <algorithm>
+#include <cstdlib>
 
 #include "kesh/internal.h"
 #include "kesh/kesh.h"
@@ -106,6 +107,26 @@ int32_t Api::SetSelText(const char* name, int32_t id, const char* text) {
     o.sel_start += length_of(insert);
     o.sel_length = 0;
     o.sel_backwards = false;
+    o.modified = true;
+    model().changed(w, o, CHANGE_TEXT);
+    return 0;
+  });
+}
+
+int32_t Api::ChangeText(const char* name, int32_t id, const char* text) {
+  return with_object(name, id, [&](Window& w, Object& o) {
+    clamp_selection(o);
+    std::string after = o.multiline ? with_crlf(arg(text)) : std::string(arg(text));
+    std::string& before = text_of(o);
+    MovedPlaces moved_places(before, after, text_change(before, after));
+    const auto moved = [&](int32_t at) {
+      return static_cast<int32_t>(moved_places(static_cast<std::size_t>(at - 1))) + 1;
+    };
+    const int32_t anchor = moved(o.sel_anchor()), caret = moved(o.sel_caret());
+    before = std::move(after);
+    o.sel_start = std::min(anchor, caret);
+    o.sel_length = std::abs(caret - anchor);
+    o.sel_backwards = caret < anchor;
     o.modified = true;
     model().changed(w, o, CHANGE_TEXT);
     return 0;

@@ -38,6 +38,35 @@ Ints parse_ints(std::string_view text);
 // The text with every line feed that lacks one preceded by a carriage return.
 std::string with_crlf(std::string_view text);
 
+// A text changed as a whole (a file read again, a Replace All, a line added by a command): the
+// bytes it keeps at its start and at its end, and the part between them that changed.
+struct TextChange {
+  std::size_t prefix = 0;  // bytes kept at the start
+  std::size_t suffix = 0;  // bytes kept at the end (never overlapping the prefix in either text)
+};
+TextChange text_change(std::string_view before, std::string_view after);
+// Where places of `before` (byte offsets from 0) are in `after`, so that a person's caret,
+// selection and view stay where they were: a place in the bytes kept at the start stays, one in
+// the bytes kept at the end moves with them, and one in the part that changed goes to the same
+// line where the change kept that line (found by comparing the changed part's lines, so that the
+// lines put in or taken out above it move it), else to the line as far below the last line kept
+// above it, at the same column as far as the line reaches. Both texts must outlive it.
+class MovedPlaces {
+ public:
+  MovedPlaces(std::string_view before, std::string_view after, TextChange change);
+  std::size_t operator()(std::size_t place);
+
+ private:
+  void compare_lines();
+  std::string_view before_, after_;
+  TextChange change_;
+  bool compared_ = false;
+  std::size_t first_ = 0;                  // where the first line the change touches starts
+  std::vector<std::size_t> old_lines_;     // the starts of the changed part's lines, before
+  std::vector<std::size_t> new_lines_;     // and after
+  std::vector<long> kept_;                 // for each old line, the new line it stays as, or -1
+};
+
 // Whether a name is one that the standard references take ("Screen", "Clipboard", "Printer",
 // case ignored): a routine given it acts on the screen, the clipboard or the printer, so no
 // window may take it.

@@ -52,6 +52,8 @@ void SETSELECTION(const Value& ref, int32_t start, int32_t length) {
 std::string GETSELTEXT(const Value& ref) { return read_text(ref, selection_length, kesh::GetSelText, 0); }
 void SETSELTEXT(const Value& ref, std::string_view text) { set_text_property(ref, kesh::SetSelText, text); }
 
+void CHANGETEXT(const Value& ref, std::string_view text) { set_text_property(ref, kesh::ChangeText, text); }
+
 void GETMODIFY(const Value& ref, bool& modified) { get_logical_property(ref, kesh::GetModify, modified); }
 void SETMODIFY(const Value& ref, bool modified) { set_logical_property(ref, kesh::SetModify, modified); }
 

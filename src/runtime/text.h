@@ -46,6 +46,10 @@ inline std::string GETSELTEXT_WINDOW(const Value& window) { return GETSELTEXT(wi
 void SETSELTEXT(const Value& ref, std::string_view text);
 inline void SETSELTEXT_WINDOW(const Value& window, std::string_view text) { SETSELTEXT(window, text); }
 
+// Replaces the whole text as a change (modified, one step to undo), the selection and, in an
+// editor, the view kept at the person's place, moved by the lines put in or taken out above it.
+void CHANGETEXT(const Value& ref, std::string_view text);
+
 void GETMODIFY(const Value& ref, bool& modified);
 inline void GETMODIFY_WINDOW(const Value& window, bool& modified) { GETMODIFY(window, modified); }
 void SETMODIFY(const Value& ref, bool modified);

@@ -187,6 +187,56 @@ TEST_F(PropertyTest, ReplacingTheSelectionSetsTheModifiedFlagSettingTheTextKeeps
   EXPECT_EQ(0, modified);
 }
 
+// A whole text changed from outside the editor (a file read again, Replace All, a line a command
+// adds) keeps the person's selection, its direction too, on the line it was on: moved by the
+// lines put in or taken out above it, wherever else the text changed.
+TEST_F(PropertyTest, ChangingTheWholeTextKeepsTheSelectionOnItsLine) {
+  std::string ten;
+  for (int i = 1; i <= 10; ++i) ten += "line " + std::to_string(i) + " of ten\r\n";
+  const auto with = [&](const std::string& from, const std::string& to, std::string text) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string after;
+    const char* line;  // the text the selection's line starts with afterwards
+  } cases[] = {
+      {"three lines put in above", "a\r\nb\r\nc\r\n" + ten, "line 6 "},
+      {"two lines taken out above", with("line 2 of ten\r\nline 3 of ten\r\n", "", ten), "line 6 "},
+      {"lines put in above and a line changed below",
+       with("line 1 of ten\r\n", "line 1 of ten\r\nnew\r\nnew\r\n", with("line 9 of", "LINE 9 of", ten)), "line 6 "},
+      {"a word replaced on every line", with("of ten", "of TEN", ten), "line 6 "},
+      {"its own line changed, a line put in above", with("line 6 of", "six of", with("line 2 ", "two\r\nline 2 ", ten)),
+       "six of"},
+      {"lines put in below", ten + "more\r\n", "line 6 "},
+  };
+  for (const Case& c : cases) {
+    SetText("sdiedit", 0, ten.c_str());
+    // Columns 2 to 4 of line 6, made backwards.
+    const int32_t line6 = static_cast<int32_t>(ten.find("line 6")) + 1;
+    input::select_range(code, 0, line6 + 4, line6 + 1);
+    EXPECT_EQ(0, ChangeText("sdiedit", 0, c.after.c_str())) << c.what;
+    EXPECT_EQ(c.after, text("sdiedit", 0)) << c.what;
+    const Object* o = driver.control("sdiedit", ".");
+    ASSERT_NE(nullptr, o);
+    const int32_t starts = static_cast<int32_t>(c.after.find(c.line)) + 1;
+    EXPECT_EQ(starts + 4, o->sel_anchor()) << c.what;
+    EXPECT_EQ(starts + 1, o->sel_caret()) << c.what;
+    uint8_t modified = 0;
+    GetModify("sdiedit", 0, &modified);
+    EXPECT_EQ(1, modified) << c.what << ": a change";
+  }
+  // A place past the end of a shorter line keeps to that line.
+  SetText("sdiedit", 0, "abc\r\nlong line here\r\nxyz\r\n");
+  SetSelection("sdiedit", 0, 15, 0);
+  ChangeText("sdiedit", 0, "abc\r\nshort\r\nxyz\r\n");
+  int32_t start = 0, length = 0;
+  GetSelection("sdiedit", 0, &start, &length);
+  EXPECT_EQ(11, start) << "the end of the changed line";
+}
+
 TEST_F(PropertyTest, TokensAndTheClipboard) {
   SetTokens("sdiedit", 0, "begin - 0x0000FF BOLD\n");
   char buf[4096] = {};

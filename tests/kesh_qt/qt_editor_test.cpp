@@ -200,6 +200,43 @@ TEST_F(QtEditorTest, TheProgramsChangesKeepTheEditorsPlaceAndItsFlagsShow) {
   EXPECT_EQ(0, sci->marginWidth(0));
 }
 
+// A whole text changed from outside the editor (a file read again, Replace All, a line a command
+// adds) keeps the person's view and caret where they were: the line at the top and the caret's
+// line move by the lines put in or taken out above them, wherever else the text changed.
+TEST_F(QtEditorTest, AWholeTextChangedKeepsThePersonsViewAndCaretOnTheirLines) {
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "line " + std::to_string(i) + "\r\n";
+  const auto line_of = [&](long position) { return sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position); };
+  struct Case {
+    const char* what;
+    std::string after;
+    long moved;  // lines the view and the caret move
+  } cases[] = {
+      {"three lines put in at the top, a line below changed",
+       "a\r\nb\r\nc\r\n" + std::string(many).replace(many.find("line 180"), 8, "LINE 180"), 3},
+      {"a word on every line", [&] {
+         std::string t = many;
+         for (std::size_t at = t.find("line"); at != std::string::npos; at = t.find("line", at + 4)) t.replace(at, 4, "LINE");
+         return t;
+       }(), 0},
+      {"two lines taken out above", std::string(many).erase(many.find("line 10\r\n"), 18), -2},
+  };
+  for (const Case& c : cases) {
+    SetText("sdiedit", 0, many.c_str());
+    SetSelection("sdiedit", 0, static_cast<int32_t>(many.find("line 105")) + 3, 0);
+    settle();
+    sci->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 100L);
+    const long top = sci->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    ASSERT_EQ(100, top);
+    ChangeText("sdiedit", 0, c.after.c_str());
+    settle();
+    EXPECT_EQ(c.after, document()) << c.what;
+    EXPECT_EQ(top + c.moved, sci->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)) << c.what;
+    EXPECT_EQ(105 + c.moved, line_of(sci->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS))) << c.what;
+    EXPECT_TRUE(sci->isUndoAvailable()) << c.what << ": one step to undo";
+  }
+}
+
 // Every change the program makes to the text is one step of the editor's undo history, however
 // much of the text it replaces, after the person's own steps; only a whole text the program sets
 // (a file opened) starts the history again.

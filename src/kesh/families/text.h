@@ -21,6 +21,9 @@
     (name, id, buf, size))                                                                       \
   /* Replaces the selection (inserts at the caret when nothing is selected). */                  \
   X(int32_t, SetSelText, (const char* name, int32_t id, const char* text), (name, id, text))     \
+  /* Replaces the whole text as one change (the modified flag set, one step of an editor's     \
+     undo history), the selection kept at its place (util.h: moved_place), its direction too. */ \
+  X(int32_t, ChangeText, (const char* name, int32_t id, const char* text), (name, id, text))     \
   X(int32_t, GetModify, (const char* name, int32_t id, uint8_t* modified), (name, id, modified)) \
   X(int32_t, SetModify, (const char* name, int32_t id, int32_t modified), (name, id, modified))  \
   /* The most characters the user may type; 0 for no limit. */                                   \

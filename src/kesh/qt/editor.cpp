@@ -717,6 +717,17 @@ class EditorView : public View {
     }
     const std::size_t end = now.size() - suffix;
     const std::size_t middle = want.size() - prefix - suffix;
+    // The view stays at the person's place: the line at its top is the same line of the text,
+    // moved by the lines put in or taken out above it (a new text starts at its top).
+    long top = 0;
+    const long x_offset = sci_->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
+    if (!fresh) {
+      const long shown = sci_->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                             sci_->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+      const auto top_place = static_cast<std::size_t>(sci_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, shown));
+      const std::size_t moved = MovedPlaces(now, want, TextChange{prefix, suffix})(top_place);
+      top = static_cast<long>(std::count(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(moved), '\n'));
+    }
     const bool read_only = sci_->isReadOnly();
     sci_->setReadOnly(false);
     // A new text is not recorded (a copy of the whole text) only to be dropped.
@@ -731,6 +742,10 @@ class EditorView : public View {
     if (fresh) {
       sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
       sci_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
+    } else {
+      sci_->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                          sci_->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, top));
+      sci_->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, x_offset);
     }
     return true;
   }
