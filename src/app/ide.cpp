@@ -27,6 +27,7 @@
 #include "kesh/rc/resources.h"
 #include "library/product.h"
 #include "library/profstr.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "library/timeutil.h"
 #include "program/progmenu.h"
@@ -501,6 +502,10 @@ int32_t MAIN(int32_t, int32_t event, int32_t id, int32_t value) {
       rt::Value window = window_with_handle(value);
       if (WNDMENU::ISSDIWINDOW(window)) rt::SETCAPTION(C("lbllastactive"), rt::GETNAME(window));
       rt::check();
+      // Before the person's next key or click: a window whose text is its file's shows what the
+      // file holds now.
+      SYSTEM::show_what_files_hold();
+      rt::check();
       UPDATEMAINWINDOW();
       break;
     }
@@ -539,6 +544,9 @@ int32_t MAIN(int32_t, int32_t event, int32_t id, int32_t value) {
 
 void DO_COMMAND(const rt::Value& sender, int32_t value) {
   rt::Call call(CLASS, "DO_COMMAND", 0, IDE_ERRORHANDLER);
+  // A command acts on what the files hold now.
+  SYSTEM::show_what_files_hold();
+  rt::check();
   bool undo_range_known = false;
   rt::Value undo_last;
   for (const Row& r : table()) {

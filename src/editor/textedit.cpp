@@ -166,8 +166,9 @@ bool show_file_text(rt::Value& window) {
   const std::string file = EDITWNDGETFILENAME(window);
   const std::optional<std::string> text = text_to_open(window, file);
   if (!text) return false;
-  // The same text is not set again, which would lose the place of the caret and the view.
-  if (*text != rt::GETTEXT(window)) rt::SETTEXT(window, *text);
+  // Taken in as a change of the text, not as a file opened: the caret, the selection and the
+  // view stay on the person's lines, moved by the lines put in or taken out above them.
+  if (*text != rt::GETTEXT(window)) rt::CHANGETEXT(window, *text);
   stamp(window, file, *text);
   rt::SETMODIFY(window, false);
   SETMODIFYPRIVATE(window, false);

@@ -87,7 +87,8 @@ os::FileChange outside_change(const rt::Value& window);
 // without unsaved changes whose file another program changed takes the file's text first, so that
 // the act applies its change to that. True when it took it.
 bool take_outside_text(rt::Value& window);
-// Shows the text the window's file holds now, as read, without unsaved changes; false when it
+// Shows the text the window's file holds now, as read, without unsaved changes, the caret and
+// the view kept on the person's lines (one step to undo); false when it
 // cannot be shown (too big, unreadable, a NUL byte: told in a box) and the window keeps its text.
 bool show_file_text(rt::Value& window);
 // Whether the window's text may be written over its file: yes when the file is still what the

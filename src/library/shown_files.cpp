@@ -2,6 +2,7 @@
 #include "library/shown_files.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "library/system_paths.h"
@@ -16,6 +17,10 @@ struct Held {
   FileWindow window;
   std::string file;
   os::FileStamp read;
+  // What the file held when the window last could not show it (too big, unreadable, not of its
+  // kind: a box said so): not tried again, so that the box does not come back at every
+  // activation, until the file holds something else.
+  std::optional<os::Digest> not_shown;
 };
 
 // By the window's key, its letter case folded.
@@ -64,6 +69,32 @@ os::FileChange window_file_change(std::string_view key) {
   const Held* h = find(key);
   if (h == nullptr || h->file.empty()) return os::FileChange::None;
   return os::change_since(h->read, h->file);
+}
+
+void show_what_files_hold() {
+  // A box a window's reading shows activates windows again when it goes: that asks nothing more.
+  static bool showing_now = false;
+  if (showing_now) return;
+  showing_now = true;
+  std::vector<std::string> keys;
+  for (const auto& [key, h] : held) keys.push_back(key);
+  // A window's reading may change what is held (a window shown again): each is looked up anew.
+  for (const std::string& key : keys) {
+    Held* h = find(key);
+    if (h == nullptr || h->file.empty() || !h->window.unsaved || !h->window.reread || h->window.unsaved()) continue;
+    const os::FileChange change = window_file_change(key);
+    if (change != os::FileChange::Changed && change != os::FileChange::Elsewhere) continue;
+    const os::Digest now = os::digest_of_file(h->file);
+    if (h->not_shown == now) continue;
+    h->window.reread();
+    if ((h = find(key)) == nullptr) continue;
+    const os::FileChange left = window_file_change(key);
+    if (left == os::FileChange::Changed || left == os::FileChange::Elsewhere)
+      h->not_shown = now;
+    else
+      h->not_shown.reset();
+  }
+  showing_now = false;
 }
 
 bool before_writing(std::string_view file, std::string_view writer) {

@@ -41,6 +41,12 @@ void forget_window_read(std::string_view key);
 // What happened to the window's file since it read it or wrote it (None when it read nothing).
 os::FileChange window_file_change(std::string_view key);
 
+// Every window without unsaved changes whose file another program changed since the window
+// read it (or put another file in its place) shows what the file holds now. Called before the
+// person's next key or click reaches a window: as a window or the environment is activated, and
+// before a command acts. A window with unsaved changes is left as it is: its save asks.
+void show_what_files_hold();
+
 // Before the environment writes `file`: every window that shows it with unsaved changes saves
 // them. False when one still holds unsaved changes (the person cancelled the save, or it failed):
 // then nothing is to be written. `writer` is the key of the window whose own save writes the

@@ -45,6 +45,17 @@ Digest digest_of(int fd, int64_t limit) {
   }
 }
 
+Digest digest_of_file(std::string_view name) {
+  const std::string path = native_path(name);
+  if (path.empty()) return {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st {};
+  const Digest d = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? digest_of(fd) : Digest{};
+  ::close(fd);
+  return d;
+}
+
 uint64_t bytes_sum(std::string_view bytes, uint64_t sum) {
   for (char c : bytes) {
     sum ^= static_cast<unsigned char>(c);

@@ -28,6 +28,10 @@ struct Digest {
 // The digest of the open file's bytes, of its first `limit` bytes at most when that is not negative.
 Digest digest_of(int fd, int64_t limit = -1);
 
+// The digest of what the regular file `name` holds now (links followed); size -1 when it names
+// no regular file or cannot be read. Opened without waiting.
+Digest digest_of_file(std::string_view name);
+
 // Whether the two names name one existing file or folder (symbolic links followed). False when
 // either names nothing: the caller then compares the names themselves.
 bool same_file(std::string_view a, std::string_view b);

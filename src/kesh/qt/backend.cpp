@@ -535,12 +535,59 @@ class QtBackend::StackWatch : public QAbstractNativeEventFilter {
   bool queued_ = false;
 };
 
+// The X server's focus events of the environment's windows: the keyboard that comes to one of
+// them from another program's window (the person comes back to the environment) is reported as
+// the window's activation at once, before any key or click that follows it is read. The toolkit
+// learns that the keyboard left only some time after it did, and not at all when it came back
+// quickly: its own activation of the window then never comes.
+class QtBackend::FocusWatch : public QAbstractNativeEventFilter {
+ public:
+  explicit FocusWatch(QtBackend& backend) : backend_(backend) { qApp->installNativeEventFilter(this); }
+  ~FocusWatch() override { qApp->removeNativeEventFilter(this); }
+  FocusWatch(const FocusWatch&) = delete;
+  FocusWatch& operator=(const FocusWatch&) = delete;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t kind = e->response_type & 0x7F;
+    if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT) return false;
+    // Focus in and out events share their layout.
+    const auto* f = static_cast<const xcb_focus_in_event_t*>(message);
+    // A grab's start and end (a menu, a drag) and moves within the window are no return.
+    if (f->mode != XCB_NOTIFY_MODE_NORMAL || f->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+        f->detail == XCB_NOTIFY_DETAIL_POINTER || f->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT ||
+        f->detail == XCB_NOTIFY_DETAIL_NONE)
+      return false;
+    for (auto& [handle, view] : backend_.windows_) {
+      QWidget* frame = view->frame();
+      if (frame == nullptr || !frame->isVisible() || static_cast<xcb_window_t>(frame->winId()) != f->event) continue;
+      if (kind == XCB_FOCUS_OUT) {
+        left_ = true;
+        return false;
+      }
+      // The keyboard left a window of the environment, and comes back while the toolkit holds no
+      // window active or has not yet seen it leave this one: from another program.
+      const QWindow* had = QGuiApplication::focusWindow();
+      if (left_ && (had == nullptr || had == frame->windowHandle())) backend_.report_activation(handle, true);
+      left_ = false;
+      return false;
+    }
+    return false;
+  }
+
+ private:
+  QtBackend& backend_;
+  bool left_ = false;  // the keyboard left a window of the environment since it last came to one
+};
+
 QtBackend::QtBackend() {
   application();
   use_classic_metrics();
   current = this;
   input_ = std::make_unique<Input>(*this);
   qApp->installEventFilter(input_.get());
+  if (person_at_display()) focus_watch_ = std::make_unique<FocusWatch>(*this);
   // The model's focus follows the person's, and the toolkit's own moves of it (away from a
   // control being disabled), once the toolkit has done what moved it.
   QObject::connect(qApp, &QApplication::focusChanged, input_.get(), [this] {
@@ -553,6 +600,7 @@ QtBackend::QtBackend() {
 
 QtBackend::~QtBackend() {
   end_job();
+  focus_watch_.reset();
   stack_watch_.reset();
   windows_.clear();
   delete notifier_;
@@ -633,10 +681,12 @@ bool QtBackend::run_menu_item(int32_t window, const QKeySequence& keys) {
 void QtBackend::release_held() {
   if (!holding_) return;
   for (const Report& r : queue_)
-    if (r.kind == Report::Kind::MenuKey) return;
+    if (r.kind == Report::Kind::MenuKey || r.kind == Report::Kind::Activation) return;
   holding_ = false;
-  // Keys go where the keyboard focus is now (a box or a dialog the command opened takes them),
-  // the mouse where it was.
+  // Keys go where the keyboard focus is at their turn (a box or a dialog the command opened
+  // takes them, a field a click before them moved it to), the mouse where it was: one after
+  // another, in the order the person made them. What is held again meanwhile (a key that runs a
+  // menu item) keeps the rest behind it.
   std::vector<Held> held = std::move(held_);
   held_.clear();
   for (Held& h : held) {
@@ -644,7 +694,7 @@ void QtBackend::release_held() {
     const QEvent::Type type = h.event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod)
       if (QWidget* focused = QApplication::focusWidget()) to = focused;
-    if (to != nullptr) QCoreApplication::postEvent(to, h.event.release());
+    if (to != nullptr) QCoreApplication::sendEvent(to, h.event.get());
   }
 }
 
@@ -679,14 +729,20 @@ void QtBackend::report(int32_t window, int32_t id, std::function<void()> deliver
   queue_.push_back(Report{window, id, Report::Kind::Other, 0, 0, {}, std::move(deliver)});
 }
 
-void QtBackend::report_activation(int32_t window) {
+void QtBackend::report_activation(int32_t window, bool returned) {
   if (!person_at_display()) {
     report(window, 0, [window] {
       if (model().active != window) input::activate(window);
     });
     return;
   }
-  queue_.push_back(Report{window, 0, Report::Kind::Other, 0, 0, {}, [this, window] { window_activated(window); }});
+  // What the person does next waits for the model to learn the activation, unless the model
+  // holds the window active already (it showed the window itself) and the person did not come
+  // back to it from elsewhere.
+  const bool holds = returned || model().active != window;
+  queue_.push_back(Report{window, 0, holds ? Report::Kind::Activation : Report::Kind::Other, 0, 0, {},
+                          [this, window, returned] { window_activated(window, returned); }});
+  if (holds) holding_ = true;
 }
 
 void QtBackend::report_edit(int32_t window, int32_t id, int32_t start, int32_t length, std::string text) {
@@ -726,7 +782,7 @@ void QtBackend::deliver(Report& r) {
   switch (r.kind) {
     case Report::Kind::Edit: input::replace_text(r.window, r.id, r.start, r.length, r.text); break;
     case Report::Kind::Selection: input::select_range(r.window, r.id, r.start, r.length); break;
-    case Report::Kind::Other: case Report::Kind::MenuKey:
+    case Report::Kind::Other: case Report::Kind::MenuKey: case Report::Kind::Activation:
       if (r.deliver) r.deliver();
       return;
   }
@@ -808,8 +864,8 @@ void QtBackend::poll() {
   deliver_all();
 }
 
-void QtBackend::window_activated(int32_t window) {
-  const bool again = window == made_active_ && model().active == window;
+void QtBackend::window_activated(int32_t window, bool returned) {
+  const bool again = !returned && window == made_active_ && model().active == window;
   made_active_ = window;
   if (!again) input::activate(window);
 }

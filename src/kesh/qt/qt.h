@@ -487,8 +487,12 @@ class QtBackend : public Backend {
   // shows the model: a window the program showed, made active at its request), and the model
   // learns each activation it makes (window_activated). Without a person (the offscreen
   // platform) the toolkit makes active what the program shows, in step with the model, which
-  // learns only of a window it does not hold active.
-  void report_activation(int32_t window);
+  // learns only of a window it does not hold active. The person's input after the activation of
+  // a window the model does not hold active waits until the model has learnt it (a window that
+  // shows a file shows what the file holds now before a key or a click reaches it). `returned`:
+  // the keyboard came to the window from outside the environment; the model learns it, and the
+  // input after it waits, even where the model holds the window active.
+  void report_activation(int32_t window, bool returned = false);
   // Queues the person's typing: characters [start, start + length) (from 1, in the model's
   // bytes) of the object's text replaced by `text`. A deletion followed at once by an insertion
   // at the same place (typing over a selection) is one edit.
@@ -550,7 +554,7 @@ class QtBackend : public Backend {
   // the model at once, and becomes so again when the window manager has made it active, after
   // the command that showed it: a tool window a command of the main window brought back counts
   // as the one last activated, as one the person activates does.
-  void window_activated(int32_t window);
+  void window_activated(int32_t window, bool returned);
 
   // A press of the left button on a window's client area that reported a click, and what the
   // mouse did after it with the button held: a drag that the click's callback may track
@@ -571,8 +575,9 @@ class QtBackend : public Backend {
 
  private:
   struct Report {
-    // A key that runs a menu item (MenuKey) holds the person's input after it back.
-    enum class Kind { Other, Edit, Selection, MenuKey };
+    // A key that runs a menu item (MenuKey) and an activation hold the person's input after
+    // them back.
+    enum class Kind { Other, Edit, Selection, MenuKey, Activation };
     int32_t window = 0;
     int32_t id = 0;
     Kind kind = Kind::Other;
@@ -616,6 +621,9 @@ class QtBackend : public Backend {
   // Watches the window manager's stacking order, which it changes on every raise (a click in a
   // window already active included): the layers are put right after each change.
   class StackWatch;
+  // Sees the keyboard come to a window of the environment from another program's window.
+  class FocusWatch;
+  std::unique_ptr<FocusWatch> focus_watch_;
   std::unique_ptr<StackWatch> stack_watch_;
   std::vector<uint32_t> restacked_;  // the order restack() last found out of layer
   int restack_tries_ = 0;            // how often it raised the layers for that order
