@@ -14,6 +14,7 @@
 #include "library/profstr.h"
 #include "library/shown_files.h"
 #include "library/system.h"
+#include "os/atomic_file.h"
 #include "os/file_identity.h"
 #include "os/files.h"
 #include "os/text.h"
@@ -115,6 +116,12 @@ std::optional<std::string> readable_text(std::string_view file) {
   std::string read = text.as_str().take();
   if (refused_for_nul(file, read)) return std::nullopt;
   return read;
+}
+
+// Whether the file holds exactly `text`; false too when it cannot be read.
+bool file_holds(std::string_view file, std::string_view text) {
+  std::string bytes;
+  return rt::pending() == 0 && os::read_whole_file(os::native_path(file), text.size() + 1, bytes) == 0 && bytes == text;
 }
 
 // The window read `bytes` from its file `file`, or wrote them there.
@@ -267,6 +274,9 @@ bool take_outside_text(rt::Value& window) {
 bool may_write_over(rt::Value& window) {
   const os::FileChange change = outside_change(window);
   if (change == os::FileChange::None) return true;
+  // A file that holds, byte for byte, what the save writes has nothing of another program's to
+  // lose: the text is taken as saved there, without a question.
+  if (change != os::FileChange::Gone && file_holds(EDITWNDGETFILENAME(window), rt::GETTEXT(window))) return true;
   // Nothing of the person's is lost by taking the file's own text: the window had none.
   if (change != os::FileChange::Gone && !modified(window)) {
     take_outside_text(window);
