@@ -11,6 +11,7 @@
 #include "app/editmenu.h"
 #include "dialogs/unit_windows.h"
 #include "editor/textedit.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "library/timeutil.h"
 #include "runtime/arrays.h"
@@ -98,6 +99,18 @@ void replace_with_backup(std::string_view file, std::string_view backup, std::st
   TEXTEDIT::EDITWNDCLOSE(TEXTEDIT::sdiedit, true);
   rt::check();
   if (!TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit).empty()) return;  // the close was cancelled
+  // Another window that shows the file (the Dialog window on a script) saves its changes first,
+  // so that they are kept with the file's text, and shows the restored file afterwards, as the
+  // environment's own write.
+  if (!SYSTEM::before_writing(file)) {
+    TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, file, false, 0);
+    rt::check();
+    return;
+  }
+  struct ShownAfter {
+    std::string_view file;
+    ~ShownAfter() { SYSTEM::after_writing(file); }
+  } shown_after{file};
   const rt::Value f = rt::Value::string(file);
   bool kept = true;
   if (rt::FILESIZE(file) >= 0) {

@@ -16,6 +16,7 @@
 #include "datafiles/typetext_values.h"
 #include "dialogs/propedit.h"
 #include "library/profstr.h"
+#include "library/shown_files.h"
 #include "library/system.h"
 #include "os/files.h"
 #include "runtime/arrays.h"
@@ -310,8 +311,13 @@ void DATASOURCEMODIFYDLG(std::string_view file, const std::vector<std::string>& 
   rt::Value table = rt::Value::table(rt::Value::record({}));
   rt::TABLEFROMTYPETEXT(rt::Value::string(type_name + " : record\n" + declarations + "end record\n"), table);
   if (rt::check()) return;
-  // The data-file engine writes a temporary file beside the target and renames it over it.
-  rt::SAVEFILE_TABLE(file, kind, rt::Value::record({}), table);
+  // The data-file engine writes a temporary file beside the target and renames it over it. A
+  // window that shows the file saves its changes first and shows the new file afterwards.
+  if (!SYSTEM::write_shown_file(file, [&] {
+        rt::SAVEFILE_TABLE(file, kind, rt::Value::record({}), table);
+        return true;
+      }))
+    return;
   // The unit's handler has no box for a failed write: it is reported here, with the file.
   if (SYSTEM::report_not_saved(file) || rt::check()) return;
   SYSTEM::MSGBOX("Created: " + std::string(file));

@@ -5,6 +5,7 @@
 // numbers, mark what was found, so no line is ever looked up again from the start.
 #include "library/profstr.h"
 #include "library/profstr_read.h"
+#include "library/shown_files.h"
 
 #include "library/system.h"
 #include "runtime/datafile.h"
@@ -378,7 +379,11 @@ bool PROFILESTRPUT(std::string_view file, std::string_view section, std::string_
   // A key line that already reads so (its line end aside) needs no write: a settings file that
   // cannot be written is then reported where something had to change, not on every put.
   if (holds_entry(text, section, key, value)) return true;
-  return save(name, put_into(text, section, key, value));
+  // A window that shows the settings file saves its changes first, and the put goes into what
+  // it saved; the window then shows the file with the put, as its own.
+  return SYSTEM::write_shown_file(name, [&] {
+    return load(name, text) && (holds_entry(text, section, key, value) || save(name, put_into(text, section, key, value)));
+  });
 }
 
 void PROFILESTRDEL(std::string_view file, std::string_view section, std::string_view key) {
@@ -387,9 +392,14 @@ void PROFILESTRDEL(std::string_view file, std::string_view section, std::string_
   const std::string name = settings_name(file);
   std::string text;
   if (!load(name, text)) return;
-  const Found f = find(text, section, key);
-  if (key.empty() && f.section) save(name, spliced(text, f.header_start, f.section_end, {}));
-  else if (!key.empty() && f.key) save(name, spliced(text, f.key_line.start, f.key_line.end, {}));
+  if (!find(text, section, key).section) return;
+  static_cast<void>(SYSTEM::write_shown_file(name, [&] {
+    if (!load(name, text)) return false;
+    const Found f = find(text, section, key);
+    if (key.empty() && f.section) return save(name, spliced(text, f.header_start, f.section_end, {}));
+    if (!key.empty() && f.key) return save(name, spliced(text, f.key_line.start, f.key_line.end, {}));
+    return true;
+  }));
 }
 
 std::string PROFILESTROSDIR() {
