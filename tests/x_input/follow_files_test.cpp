@@ -11,7 +11,7 @@
 // script holds as the person comes back to it.
 //
 // Edit - Replace All, Add Class and Remove rewrite the class the Code window shows: the person's
-// selection stays on its line.
+// caret stays on its line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -249,6 +249,49 @@ TEST(FollowFiles, AWindowWithoutUnsavedChangesShowsWhatItsFileHoldsBeforeTheNext
              EXPECT_TRUE(shown == now) << "the save wrote another text:\n" << difference(shown, now);
            }
          }});
+  }
+  s.run("", rows, "menu main file_exit\nanswer &Yes\n");
+}
+
+// The Dialog window holds the program's main dialog, unchanged; another program changes the
+// dialog's caption in the script (in place, or by a new file renamed over it) while the person is
+// in the main window; the person comes back to the Dialog window: its Properties show the new
+// caption.
+TEST(FollowFiles, TheDialogWindowShowsWhatItsScriptHoldsAsThePersonComesBack) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  test::make_program_folders(s.ide, s.dir.path());
+  ASSERT_FALSE(test::new_program().empty());
+  std::vector<PersonRow> rows;
+  for (const bool renamed : {false, true}) {
+    const string folder = s.dir.file("dialog/") + (renamed ? "1/" : "0/");
+    fs::create_directories(folder);
+    for (const auto& [file, text] : test::new_program()) test::write_file(folder + file, text);
+    const string script = test::read_file(folder + "App1.rc");
+    const string changed = replaced(script, "CAPTION=\"Main\"", "CAPTION=\"Changed outside\"");
+    ASSERT_NE(changed, script);
+    rows.push_back({renamed ? "ByRename" : "InPlace",
+                    "menu main file_open\nfile \"" + folder +
+                        "App1.cls\"\nselect projecteditordlg iconlist1 3\ndblclick projecteditordlg iconlist1\n"
+                        "select projecteditordlg iconlist1 4\ndblclick projecteditordlg iconlist1\n",
+                    [folder, changed, renamed](Person& p) {
+                      const Window main = p.window("main");
+                      const Window dialog = p.window("dialogdlg");
+                      EXPECT_TRUE(p.x.activate(main)) << "the main window took no focus";
+                      if (renamed) {
+                        test::write_file(folder + "App1.rc.new", changed);
+                        fs::rename(folder + "App1.rc.new", folder + "App1.rc");
+                      } else {
+                        test::write_file(folder + "App1.rc", changed);
+                      }
+                      EXPECT_TRUE(p.x.activate(dialog)) << "the Dialog window took no focus";
+                    },
+                    "key dialogdlg 113\nprint propertiesdlg\nclick propertiesdlg pushbutton2\nclose dialogdlg\n",
+                    [](const Seen& seen) {
+                      EXPECT_NE(seen.printed.find("Changed outside"), string::npos)
+                          << "Properties show the dialog as it was before the other program changed it";
+                      EXPECT_EQ(0u, changed_boxes(seen)) << box_titles(seen);
+                    }});
   }
   s.run("", rows, "menu main file_exit\nanswer &Yes\n");
 }
