@@ -336,16 +336,18 @@ TEST_P(OwnWrites, TheFilesStayWholeInTheirOwnLineEndsAndTheCodeWindowShowsThem) 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, OwnWrites, ::testing::ValuesIn(commands()),
                          [](const ::testing::TestParamInfo<Command>& param_info) { return param_info.param.name; });
 
-// ---- Another program's change, seen at File - Save ----------------------------------------------
+// ---- Another program's change to a file a window holds unchanged --------------------------------
 
 // What the other program does to App.cls while its Code window holds it unchanged: a shell
-// script the class compiler's stand-in runs in its place (Run - Compile).
+// script the class compiler's stand-in runs in its place (Run - Compile). The window takes what
+// the file holds (its bytes, or the file a link in its place leads to) as the command ends, before
+// the person types; only a file that is gone is asked about at File - Save.
 struct Outside {
   const char* name;
   const char* act;      // shell lines, run in the program's folder
   const char* answer;   // the answer to the box, when one comes
   bool asks;
-  bool names_target;    // the box names the file the link leads to
+  bool names_target;    // a link to another file takes the file's place
 };
 
 const char kTyped[] = "' typed by the person\r\n";
@@ -359,17 +361,14 @@ void act_at_compile(const test::TempDir& dir, const string& work, const string& 
   fs::permissions(compiler, fs::perms::owner_all);
 }
 
-TEST(OutsideChange, OnlyAChangeOfBytesOrOfTheFileItselfAsksAndALinksTargetIsNamed) {
+TEST(OutsideChange, AnUnchangedWindowTakesWhatTheFileHoldsBeforeTheNextKeyAndOnlyAFileGoneAsks) {
   const Outside cases[] = {
       {"SameBytesNewFile", "cp App.cls App.new && mv App.new App.cls", nullptr, false, false},
       {"OtherBytesSameSizeAndTime",
        "cp -p App.cls App.old && sed 's/function main/function mian/' App.old > App.cls && touch -r App.old App.cls",
-       "Cancel", true, false},
+       nullptr, false, false},
       {"Deleted", "rm App.cls", "Cancel", true, false},
-      {"LinkSaveIntoThatFile", "rm App.cls && ln -s ../elsewhere/Notes.cls App.cls", "\"Save into that file\"", true,
-       true},
-      {"LinkReplaced", "rm App.cls && ln -s ../elsewhere/Notes.cls App.cls", "\"Replace the link\"", true, true},
-      {"LinkCancelled", "rm App.cls && ln -s ../elsewhere/Notes.cls App.cls", "Cancel", true, true},
+      {"Linked", "rm App.cls && ln -s ../elsewhere/Notes.cls App.cls", nullptr, false, true},
   };
   for (const Outside& c : cases) {
     SCOPED_TRACE(c.name);
@@ -400,19 +399,16 @@ TEST(OutsideChange, OnlyAChangeOfBytesOrOfTheFileItselfAsksAndALinksTargetIsName
       EXPECT_EQ(test::read_file(work + "App.cls"), saved);
     }
     if (string(c.name) == "OtherBytesSameSizeAndTime") {
-      EXPECT_NE(test::read_file(work + "App.cls").find("function mian"), string::npos);
+      // The window took the other program's text before the person typed into it.
+      EXPECT_EQ(test::read_file(work + "App.cls"), replaced(saved, "function main", "function mian"));
     }
     if (string(c.name) == "Deleted") {
       EXPECT_FALSE(fs::exists(work + "App.cls"));
     }
     if (c.names_target) {
-      const bool into = string(c.name) == "LinkSaveIntoThatFile", replaced_link = string(c.name) == "LinkReplaced";
-      // The link's target is written only on the person's word; replacing the link leaves it.
-      EXPECT_EQ(test::read_file(notes), into ? saved : notes_text);
-      EXPECT_EQ(fs::is_symlink(work + "App.cls"), !replaced_link);
-      if (replaced_link) {
-        EXPECT_EQ(test::read_file(work + "App.cls"), saved);
-      }
+      // The window took the text of the file the link leads to, and the save wrote that file.
+      EXPECT_EQ(test::read_file(notes), kTyped + notes_text);
+      EXPECT_TRUE(fs::is_symlink(work + "App.cls"));
     }
   }
 }
@@ -424,9 +420,9 @@ TEST(OutsideChange, OnlyAChangeOfBytesOrOfTheFileItselfAsksAndALinksTargetIsName
 // brings is renamed before the free name is chosen, so that the script never holds two dialogs
 // of one name, and an Add File leaves the window's change saved with its entry. The dialog's text
 // changed and saved in the Code window is what the Dialog window shows then. And a link another
-// program puts in the script's place (the class compiler's stand-in acts for it) is told at the
-// Dialog window's save, in a box that names the file the link leads to, even when that file holds
-// the very dialog the window read; the person's answer says which file is written.
+// program puts in the script's place (the class compiler's stand-in acts for it) while the window
+// holds no unsaved change is followed: the window takes the file the link leads to, and its save
+// writes there, leaving the link.
 struct DialogRow {
   const char* name;
   string outside;  // shell lines run in the program's folder at Run - Compile; empty: none
@@ -464,7 +460,7 @@ string dialog_program(const test::TempDir& dir, test::IdeProgram& ide, const str
 const char kAddButton[] = "click toolboxdlg pushbutton_ctl\nkey dialogdlg 113\nfill propertiesdlg edit1(1) okbutton\n"
                           "click propertiesdlg pushbutton1\n";
 
-TEST(DialogWindow, ACommandSavesItsChangesFirstAndALinkInItsScriptsPlaceIsNamed) {
+TEST(DialogWindow, ACommandSavesItsChangesFirstAndALinkInItsScriptsPlaceIsFollowed) {
   const string rename = "click dialogdlg\nkey dialogdlg 113\nfill propertiesdlg edit1(1) Picker\n"
                         "click propertiesdlg pushbutton1\n";
   const string add_button = kAddButton;
@@ -485,10 +481,8 @@ TEST(DialogWindow, ACommandSavesItsChangesFirstAndALinkInItsScriptsPlaceIsNamed)
            script_word(replaced(lines_text(kScriptLines, kEndings[0]), "CAPTION=\"Front\"", "CAPTION=\"Changed\"")) +
            "\nactivate sdiedit\nmenu main file_save\n" + add_button + save,
        {"Front", "Readme", "Customers"}},
-      {"LinkSavedIntoThatFile", link, add_button + save + "answer \"Save into that file\"\n",
-       {"Front", "Readme", "Customers"}, {}, "\"Save into that file\""},
-      {"LinkCancelled", link, add_button + save + "answer Cancel\n",
-       {"Front", "Readme", "Customers"}, {}, "Cancel"},
+      // The window, unchanged when the link came, takes the file it leads to; its save writes there.
+      {"LinkFollowed", link, add_button + save, {"Front", "Readme", "Customers"}},
   };
   for (const DialogRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -502,8 +496,8 @@ TEST(DialogWindow, ACommandSavesItsChangesFirstAndALinkInItsScriptsPlaceIsNamed)
     EXPECT_EQ(run.count("Another program has changed"), 0) << run.box_text();
 
     const std::vector<string> boxes = run.naming(kFileChanged);
-    const bool linked = row.answer != nullptr;
-    ASSERT_EQ(boxes.size(), linked ? 1u : 0u) << run.box_text();
+    const bool linked = !row.outside.empty();
+    ASSERT_EQ(boxes.size(), 0u) << run.box_text();
     const string read_back = test::read_file(linked ? elsewhere : work + "App.rc");
     kesh::rc::Script parsed;
     const kesh::rc::Failure failure = kesh::rc::parse_script(read_back, "App.rc", parsed);
@@ -513,12 +507,8 @@ TEST(DialogWindow, ACommandSavesItsChangesFirstAndALinkInItsScriptsPlaceIsNamed)
     const string cls = test::read_file(work + "App.cls");
     for (const string& part : row.in_class) EXPECT_NE(cls.find(part), string::npos) << cls;
     if (linked) {
-      EXPECT_NE(boxes[0].find(work + "App.rc"), string::npos) << boxes[0];
-      EXPECT_NE(boxes[0].find(fs::canonical(elsewhere).string()), string::npos) << boxes[0];
-      EXPECT_EQ(boxes[0].find("Replace the link"), string::npos) << boxes[0];
       EXPECT_TRUE(fs::is_symlink(work + "App.rc"));
-      // The file the link leads to takes the window's change on the person's word alone.
-      EXPECT_EQ(read_back.find("okbutton") != string::npos, !cancelled) << read_back;
+      EXPECT_NE(read_back.find("okbutton"), string::npos) << read_back;
     } else {
       // The window's change was saved before the command wrote the script: nothing is left unsaved.
       const test::Printed dialog = test::Printed::of(run.out, "dialogdlg");
