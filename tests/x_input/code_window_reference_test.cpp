@@ -50,6 +50,7 @@
 #include <utility>
 #include <vector>
 
+#include "kesh/util.h"
 #include "library/profstr.h"
 #include "support/person_session.h"
 #include "x_input/edit_menu.h"
@@ -442,7 +443,8 @@ bool comment(Reference& r, bool on) {
 }
 
 // Edit - Replace, Replace All from the start with the letter case matched: every occurrence of
-// `find` from the left, none inside another, replaced by `with`; the number replaced.
+// `find` from the left, none inside another, replaced by `with`, the selection kept on its lines;
+// the number replaced.
 size_t replace_all(Reference& r, const std::string& find, const std::string& with) {
   std::string out;
   size_t count = 0, copied = 0;
@@ -453,8 +455,14 @@ size_t replace_all(Reference& r, const std::string& find, const std::string& wit
   }
   if (count == 0) return 0;
   out += r.text.substr(copied);
+  // The selection stays at the person's place: the program's own rule of where a place of a text
+  // changed as a whole goes.
+  const std::string before = r.text;
   r.window_changes(out);
-  r.place(0);
+  kesh::MovedPlaces moved(before, r.text, kesh::text_change(before, r.text));
+  const size_t anchor = moved(r.anchor), caret = moved(r.caret);
+  r.anchor = anchor;
+  r.caret = caret;
   return count;
 }
 
