@@ -538,12 +538,13 @@ int32_t SDIEDIT(int32_t event, int32_t, int32_t value) {
       }
       return 0;
     case SYSTEM::CHANGE_EVENT:
-      if (value == SYSTEM::CHANGE_CUT_AT_LIMIT) {
+      if (value == SYSTEM::CHANGE_CUT_AT_LIMIT || value == SYSTEM::CHANGE_REFUSED_AT_LIMIT) {
         // The person's input was cut at the window's limit (the change it made, if any, came
-        // before).
+        // before), or refused whole and the text left as it was.
         int32_t limit = 0;
         EDITWNDGETMAXLENGTH(sdiedit, limit);
-        DLGUTIL::past_limit_box(limit, "Only what fits was put in.");
+        DLGUTIL::past_limit_box(limit, value == SYSTEM::CHANGE_CUT_AT_LIMIT ? "Only what fits was put in."
+                                                                            : "Nothing was put in.");
         return 0;
       }
       SETMODIFYPRIVATE(sdiedit, true);

@@ -1044,9 +1044,10 @@ int32_t edit(int32_t window, int32_t id, std::string_view typed, Where where, in
       cut = true;
     }
   }
-  // Input an editor window refuses whole changes nothing there.
-  if (cut && text.empty() && length == 0 && (o->type == "Editwindow" || o->type == "Richeditwindow"))
-    return cut_at_limit(window, id);
+  // Input an editor window has no room for changes nothing there: the selection it would have
+  // replaced stays.
+  if (cut && text.empty() && (o->type == "Editwindow" || o->type == "Richeditwindow"))
+    return cut_at_limit(window, id, true);
   target.replace(start, length, text);
   o->sel_start = static_cast<int32_t>(start + text.size()) + 1;
   o->sel_length = 0;
@@ -1071,12 +1072,12 @@ int32_t replace_text(int32_t window, int32_t id, int32_t start, int32_t length, 
   return edit(window, id, text, Where::Range, start, length);
 }
 
-int32_t cut_at_limit(int32_t window, int32_t id) {
+int32_t cut_at_limit(int32_t window, int32_t id, bool nothing) {
   Model& m = model();
   Window* w = m.window(window);
   const Object* o = reachable_object(w, id);
   if (o == nullptr || (o->type != "Editwindow" && o->type != "Richeditwindow")) return 0;
-  return m.send(window, CHANGE_EVENT, id, CHANGE_CUT_AT_LIMIT);
+  return m.send(window, CHANGE_EVENT, id, nothing ? CHANGE_REFUSED_AT_LIMIT : CHANGE_CUT_AT_LIMIT);
 }
 
 void select_text(int32_t window, int32_t id, int32_t start, int32_t length) {

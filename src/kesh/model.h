@@ -85,6 +85,8 @@ inline constexpr int32_t CLOSE_EVENT = 0x800D;
 // The value of an editor window's change event that follows the person's input cut at the
 // window's input limit (its max length): what would have passed the limit was not put in.
 inline constexpr int32_t CHANGE_CUT_AT_LIMIT = 1;
+// The same for input the limit left no room for at all: the text was not changed.
+inline constexpr int32_t CHANGE_REFUSED_AT_LIMIT = 2;
 
 inline constexpr int32_t WHOLE_LIST = 0x7FFFFFFF;
 inline constexpr int32_t IDCANCEL = 2;
@@ -479,9 +481,10 @@ int32_t fill(int32_t window, int32_t id, std::string_view text);    // replaces 
 int32_t replace_text(int32_t window, int32_t id, int32_t start, int32_t length, std::string_view text);
 // The person's input to an editor window would have made its text longer than its input limit,
 // and the back-end put in only what fits (typing, a paste or a drop into the editor itself): the
-// window is told by a change event with the value CHANGE_CUT_AT_LIMIT. Typing the model takes
-// (type, fill, replace_text) is cut there itself and tells it alike.
-int32_t cut_at_limit(int32_t window, int32_t id);
+// window is told by a change event with the value CHANGE_CUT_AT_LIMIT, or CHANGE_REFUSED_AT_LIMIT
+// when nothing was put in (`nothing`). Typing the model takes (type, fill, replace_text) is cut
+// there itself and tells it alike.
+int32_t cut_at_limit(int32_t window, int32_t id, bool nothing = false);
 // The user moved the caret or the selection (no event): `length` characters from `start`, the
 // caret at their end.
 void select_text(int32_t window, int32_t id, int32_t start, int32_t length);

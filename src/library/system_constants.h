@@ -42,6 +42,7 @@ inline constexpr int32_t CHANGE_EVENT = kesh::CHANGE_EVENT;
 // An editor window's change event with this value: the person's input was cut at the window's
 // input limit.
 inline constexpr int32_t CHANGE_CUT_AT_LIMIT = kesh::CHANGE_CUT_AT_LIMIT;
+inline constexpr int32_t CHANGE_REFUSED_AT_LIMIT = kesh::CHANGE_REFUSED_AT_LIMIT;
 inline constexpr int32_t CLICK_EVENT = kesh::CLICK_EVENT;
 inline constexpr int32_t COMMAND_EVENT = kesh::COMMAND_EVENT;
 inline constexpr int32_t DBLCLICK_EVENT = kesh::DBLCLICK_EVENT;
