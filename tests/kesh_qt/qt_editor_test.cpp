@@ -284,9 +284,9 @@ TEST_F(QtEditorTest, EveryChangeOfTheProgramsIsOneStepToUndoAndOnlyAWholeTextSta
   EXPECT_FALSE(sci->isRedoAvailable());
 }
 
-// The person's typing stops at the window's input limit: bytes that would pass it are left out,
-// where a whole character ends, and the window's callback gets a change event that says so. The
-// program's own changes are the program's to keep within it.
+// The person's typing stops at the window's input limit: a key whose character would pass it
+// changes nothing, also where it would have replaced a selection, and the window's callback gets
+// a change event that says so. The program's own changes are the program's to keep within it.
 TEST_F(QtEditorTest, ThePersonsInputStopsAtTheInputLimitAndTheWindowIsTold) {
   SetText("sdiedit", 0, "abc");
   SetMaxLength("sdiedit", 0, 6);
@@ -294,7 +294,7 @@ TEST_F(QtEditorTest, ThePersonsInputStopsAtTheInputLimitAndTheWindowIsTold) {
   struct Case {
     QString typed;
     std::string text;  // afterwards
-    bool cut;
+    bool refused;
   };
   const Case cases[] = {
       {QStringLiteral("de"), "abcde", false},
@@ -302,15 +302,23 @@ TEST_F(QtEditorTest, ThePersonsInputStopsAtTheInputLimitAndTheWindowIsTold) {
       {QStringLiteral("fgh"), "abcdef", true},
       {QStringLiteral("i"), "abcdef", true},
   };
+  auto told = [&] {
+    std::vector<int32_t> values;
+    for (const Event& e : of(CHANGE_EVENT)) values.push_back(e.value);
+    return values;
+  };
+  auto was_told = [&](int32_t value) {
+    const std::vector<int32_t> values = told();
+    return std::find(values.begin(), values.end(), value) != values.end();
+  };
   for (const Case& c : cases) {
     events.clear();
     test::qt_input::type(sci, c.typed);
     settle();
     EXPECT_EQ(c.text, text()) << c.typed.toStdString();
     EXPECT_EQ(c.text, document()) << c.typed.toStdString();
-    std::vector<int32_t> told;
-    for (const Event& e : of(CHANGE_EVENT)) told.push_back(e.value);
-    EXPECT_EQ(c.cut, std::find(told.begin(), told.end(), CHANGE_CUT_AT_LIMIT) != told.end()) << c.typed.toStdString();
+    EXPECT_EQ(c.refused, was_told(CHANGE_REFUSED_AT_LIMIT)) << c.typed.toStdString();
+    EXPECT_FALSE(was_told(CHANGE_CUT_AT_LIMIT)) << c.typed.toStdString();
   }
   // What was left out never went in: one Undo takes back the letters typed, and nothing of what
   // the limit kept out comes back.
@@ -326,9 +334,57 @@ TEST_F(QtEditorTest, ThePersonsInputStopsAtTheInputLimitAndTheWindowIsTold) {
   test::qt_input::type(sci, QStringLiteral("XYZW"));
   settle();
   EXPECT_EQ("XYZdef", text());
+  // A character the room is too small for, typed over a selected one, leaves it there.
+  SetSelection("sdiedit", 0, 1, 1);
+  events.clear();
+  test::qt_input::type(sci, QStringLiteral("\u00e9"));
+  settle();
+  EXPECT_EQ("XYZdef", text());
+  EXPECT_EQ("XYZdef", document());
+  EXPECT_TRUE(was_told(CHANGE_REFUSED_AT_LIMIT));
+  // and is no change: no event that the text changed, no step to undo.
+  const std::vector<int32_t> values = told();
+  EXPECT_EQ(0, std::count(values.begin(), values.end(), 0)) << "a change event for no change";
   SetSelText("sdiedit", 0, "the program's own");
   EXPECT_EQ(document(), text());
   EXPECT_GT(text().size(), 6u);
+}
+
+// The undo history keeps within its bound of memory: past it the oldest steps go, the newest
+// ones stay whole, each one step as before, and Undo and Redo go through them as they were.
+TEST_F(QtEditorTest, TheUndoHistoryDropsItsOldestStepsPastItsBound) {
+  // Each change replaces the whole text of about 3,000,000 bytes in lines of 60: 6,000,000 bytes
+  // held for each.
+  auto lines_of = [](char c, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += std::string(59, c) + "\n";
+    return text;
+  };
+  std::vector<std::string> states = {lines_of('a', 50'000)};
+  SetText("sdiedit", 0, states.back().c_str());
+  constexpr int kChanges = 20;
+  for (int i = 1; i <= kChanges; ++i) {
+    states.push_back(lines_of(static_cast<char>('a' + i % 2), 50'000 - i));
+    SetSelection("sdiedit", 0, 1, static_cast<int32_t>(states[states.size() - 2].size()));
+    SetSelText("sdiedit", 0, states.back().c_str());
+    ASSERT_TRUE(document() == states.back()) << "change " << i;
+  }
+  int undone = 0;
+  while (sci->isUndoAvailable() && undone <= kChanges) {
+    test::qt_input::key(sci, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    ++undone;
+    ASSERT_TRUE(document() == states[static_cast<std::size_t>(kChanges - undone)]) << "undo " << undone;
+  }
+  // 64 MB hold ten such steps: the oldest went, down to half of that and on again from there.
+  EXPECT_GE(undone, 5);
+  EXPECT_LE(undone, 10);
+  for (int i = undone; i > 0; --i) {
+    test::qt_input::key(sci, Qt::Key_Y, Qt::ControlModifier);
+    settle();
+  }
+  EXPECT_TRUE(document() == states.back()) << "Redo gave the changes back";
+  EXPECT_FALSE(sci->isRedoAvailable());
 }
 
 // A character U+F780-U+F7FF of a file is drawn by its code point: the mark that font draws for it

@@ -321,6 +321,33 @@ class XInput {
     return true;
   }
 
+  // Types one character by its X name ("eacute", "EuroSign"), also one the keyboard has no key
+  // for: a key the keyboard map leaves free is given it, as a person's own layout would.
+  bool type_symbol(const std::string& name) {
+    const KeySym sym = XStringToKeysym(name.c_str());
+    if (sym == NoSymbol) return false;
+    KeyCode code = XKeysymToKeycode(display_, sym);
+    if (code == 0) {
+      int low = 0, high = 0, per = 0;
+      XDisplayKeycodes(display_, &low, &high);
+      KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(low), high - low + 1, &per);
+      for (int c = high; c >= low && code == 0; --c) {
+        bool free = true;
+        for (int i = 0; i < per; ++i) free = free && map[(c - low) * per + i] == NoSymbol;
+        if (free) code = static_cast<KeyCode>(c);
+      }
+      XFree(map);
+      if (code == 0) return false;
+      KeySym both[2] = {sym, sym};
+      XChangeKeyboardMapping(display_, code, 2, both, 1);
+      XSync(display_, False);
+    }
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+    return true;
+  }
+
   // Presses a key (by its X name, as in a chord) or lets it go, for what the mouse does meanwhile:
   // a click with Shift held. False when the keyboard has no such key.
   bool hold_key(const std::string& name, bool down) {

@@ -159,6 +159,8 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
   const std::string dropped_lines = s.file("dropped_lines.txt", "one\r\ntwo\nthree\r\nend");
   const std::string tabbed = s.file("tabbed.txt", "a\r\nb\r\nx = 1\r\ny = 2\r\nz = 3\r\nc\r\n");
   const std::string untabbed = s.file("untabbed.txt", "\t\tx\r\n\t\ty\r\n\t\tz\r\nw");
+  const std::string kept_blanks = s.file("kept_blanks.txt", "        a\r\n    \tb\r\n  c\r\nd");
+  const std::string one_level = s.file("one_level.txt", " \t  x\r\n        y\r\n\t\tz\r\nw");
   const std::string copied = s.file("copied.txt", "aa\nbb\ncc");
   const std::string cut = s.file("cut.txt", "aa\nbb\ncc\n");
   const std::string pasted = s.file("pasted.txt", "x\ny\naa\r\nbb\r\n");
@@ -244,6 +246,15 @@ TEST(CodeWindowEditing, EveryKeyAndDragChangesTheBytesThePersonSelected) {
          edit_menu::choose(p, "m");
        },
        kSave, holds(untabbed, "//x\r\n//y\r\n//z\r\nw")},
+      // Tab puts one level (a TAB) before what each line has, and Shift+Tab takes one away from
+      // its start (a TAB, or the blanks and TABs up to the first tab stop): the blanks and TABs
+      // the lines have otherwise stay as they are.
+      {"Tab on three lines indented by blanks, a TAB and both", open(kept_blanks),
+       keys({"ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "Tab"}), kSave,
+       holds(kept_blanks, "\t        a\r\n\t    \tb\r\n\t  c\r\nd")},
+      {"Shift+Tab on three lines indented by blanks and TABs", open(one_level),
+       keys({"ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "shift+Tab"}), kSave,
+       holds(one_level, "  x\r\ny\r\n\tz\r\nw")},
       // The keys the Edit menu shows run its items.
       {"Ctrl+C copies lines as Edit - Copy does, in CR LF", open(copied),
        keys({"ctrl+Home", "shift+Down", "shift+Down", "ctrl+c", "ctrl+End", "ctrl+v"}), kSave,
@@ -387,6 +398,133 @@ TEST(CodeWindowEditing, TypingAndDropsStopAtTheLimitWithABox) {
        },
        kSave, saved_as("abcdefgabc")},
   };
+  s.run("", rows, "menu main file_exit\nanswer &Yes\n");
+}
+
+
+// A key or a command at the Code window's limit, and with a byte of room: it goes in whole, is cut
+// as a paste is cut, or changes nothing. A key refused changes nothing at all: the text, the
+// selection it would have replaced, the change mark and the steps to undo stay as they were, and
+// the box says that nothing was put in (a paste by the Edit menu's keys, that nothing was
+// changed). Auto-indent is on.
+TEST(CodeWindowEditing, AKeyAtTheLimitGoesInWholeOrChangesNothing) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  edit_menu::plain_code_window(s);
+  PROFSTR::PROFILESTRPUT(s.ide.ini(), "Editoroptionsdlg", "AutoIndentOn", "1");
+  constexpr std::size_t kLimit = 4000000;
+  const std::string head = "\tx = 1\r\n        y = 2\r\nabc\r\n";
+  // The lines to edit, then lines of x up to `room` bytes short of the limit.
+  auto text_with_room = [&](std::size_t room) {
+    std::string text = head;
+    const std::string line = std::string(62, 'x') + "\r\n";
+    while (text.size() + line.size() <= kLimit - room) text += line;
+    return text + std::string(kLimit - room - text.size(), 'x');
+  };
+  const std::string full = text_with_room(0), one = text_with_room(1);
+  const std::string rest = full.substr(head.size()), rest_one = one.substr(head.size());
+  struct Case {
+    const char* name;
+    std::size_t room;
+    std::vector<std::string> setup;       // keys that put the caret or the selection
+    std::function<void(Person&)> act;     // the key or command
+    std::string box;                      // a part of the box it shows, empty for none
+    std::string head_after;               // the edited lines afterwards
+    std::vector<std::string> then = {};   // keys that put the window back as it was (overwrite mode)
+  };
+  auto press = [](std::vector<std::string> chords) { return std::function<void(Person&)>(keys(chords)); };
+  auto symbol = [](std::string name) {
+    return std::function<void(Person&)>([name](Person& p) { EXPECT_TRUE(p.x.type_symbol(name)) << name; });
+  };
+  const std::string nothing = "Nothing was put in.";
+  const std::vector<Case> cases = {
+      {"a euro sign typed over a selected letter", 0, {"ctrl+Home", "Down", "Down", "shift+Right"},
+       symbol("EuroSign"), nothing, head},
+      {"e acute typed over a letter in overwrite mode", 0, {"ctrl+Home", "Down", "Down", "Insert"}, symbol("eacute"),
+       nothing, head, {"Insert"}},
+      {"a letter typed at a line's end", 0, {"ctrl+Home", "Down", "Down", "End"}, press({"type:x"}), nothing, head},
+      {"Enter after an indented line", 0, {"ctrl+Home", "Down", "End"}, press({"Return"}), nothing, head},
+      {"Tab on two lines", 0, {"ctrl+Home", "shift+Down", "shift+Down"}, press({"Tab"}), nothing, head},
+      {"Shift+Tab on two lines", 0, {"ctrl+Home", "shift+Down", "shift+Down"}, press({"shift+Tab"}), "",
+       "x = 1\r\ny = 2\r\nabc\r\n"},
+      {"Delete, then two letters where one fits", 0, {"ctrl+Home", "Down", "Down"}, press({"Delete", "type:xy"}), nothing,
+       "\tx = 1\r\n        y = 2\r\nxbc\r\n"},
+      {"BackSpace over a selection, then Enter where a line end fits", 0,
+       {"ctrl+Home", "Down", "Down", "End", "shift+Left", "shift+Left"}, press({"BackSpace", "Return"}), "",
+       "\tx = 1\r\n        y = 2\r\na\r\n\r\n"},
+      {"Ctrl+V of a line", 0, {"ctrl+Home", "Down", "Down", "shift+End", "ctrl+c", "End"}, press({"ctrl+v"}),
+       "Nothing was changed.", head},
+      {"Edit - Paste of a line", 0, {"ctrl+Home", "Down", "Down", "shift+End", "ctrl+c", "End"},
+       [](Person& p) { edit_menu::choose(p, "p"); }, "Nothing was changed.", head},
+      {"the middle button with a line selected", 0, {"ctrl+Home", "Down", "Down", "shift+End"},
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         p.x.click(code, 300, 200, 2);
+         EXPECT_TRUE(p.x.settle());
+       },
+       nothing, head},
+      {"a TAB dragged with Ctrl", 0, {"ctrl+Home", "shift+Right"},
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         const test::XRect g = p.x.geometry(code);
+         p.x.hold_key("Control_L", true);
+         p.x.drag(code, 3, 3, g.width - 40, 3);
+         p.x.hold_key("Control_L", false);
+         EXPECT_TRUE(p.x.settle());
+       },
+       nothing, head},
+      {"a euro sign typed with a byte of room", 1, {"ctrl+Home", "Down", "Down", "End"}, symbol("EuroSign"), nothing,
+       head},
+      {"Enter after an indented line with a byte of room", 1, {"ctrl+Home", "Down", "End"}, press({"Return"}), nothing,
+       head},
+      {"Enter in a line without indentation with a byte of room", 1, {"ctrl+Home", "Down", "Down", "End"},
+       press({"Return"}), nothing, head},
+      {"Tab on two lines with a byte of room", 1, {"ctrl+Home", "shift+Down", "shift+Down"}, press({"Tab"}), nothing,
+       head},
+      {"a letter typed with a byte of room, then another", 1, {"ctrl+Home", "Down", "Down", "End"}, press({"type:xy"}),
+       nothing, "\tx = 1\r\n        y = 2\r\nabcx\r\n"},
+  };
+  std::vector<PersonRow> rows;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string file = s.dir.file("limit" + std::to_string(i) + ".txt");
+    test::write_file(file, c.room == 0 ? full : one);
+    const bool unchanged = c.head_after == head;
+    rows.push_back(
+        {c.name, open(file),
+         [c, unchanged](Person& p) {
+           const Window code = p.window("sdiedit");
+           keys(c.setup)(p);
+           handled(p);
+           if (c.box.empty()) {
+             c.act(p);
+           } else {
+             const auto [title, role] = p.answer_new([&] { c.act(p); }, "Return");
+             EXPECT_TRUE(role.empty()) << "no box: " << title;
+             p.x.activate(code);
+           }
+           keys(c.then)(p);
+           handled(p);
+           // The change mark follows the text.
+           const std::string title = p.x.title(code);
+           const bool marked = title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0;
+           EXPECT_EQ(marked, !unchanged) << "the Code window's title is '" << title << "'";
+         },
+         kSave,
+         [c, file, &rest, &rest_one](const Seen& seen) {
+           const std::string saved = test::read_file(file);
+           const std::string& tail = c.room == 0 ? rest : rest_one;
+           EXPECT_EQ(shown(saved.substr(0, std::min(saved.size(), c.head_after.size()))), shown(c.head_after));
+           EXPECT_EQ(saved.size(), c.head_after.size() + tail.size());
+           EXPECT_TRUE(saved.size() >= tail.size() && saved.compare(saved.size() - tail.size(), tail.size(), tail) == 0)
+               << "the lines after the edited ones";
+           if (!c.box.empty()) test::box_shown(c.box)(seen);
+           EXPECT_FALSE(seen.has_box("Only what fits")) << "a box said that something was put in";
+           if (c.box.empty()) {
+             EXPECT_FALSE(seen.has_box("4000000")) << "a box about the limit";
+           }
+         }});
+  }
   s.run("", rows, "menu main file_exit\nanswer &Yes\n");
 }
 

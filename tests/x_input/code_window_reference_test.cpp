@@ -19,8 +19,8 @@
 // selection to whole lines and leaves them selected). The editor's own keys do what the editor
 // does: Home goes to the line's first character that is no blank or TAB, or to its start from
 // there; Enter puts in the line end the text's first line ends with once the selection it
-// replaces is gone (CR LF in a text without one); Tab and Shift+Tab on lines indent or outdent
-// each line (a tab stop every eight columns, TABs) and leave the lines selected; a dragged
+// replaces is gone (CR LF in a text without one); Tab and Shift+Tab on lines put a TAB before
+// each line or take one level from its start, as one change, and leave the lines selected; a dragged
 // selection dropped on itself stays, dropped elsewhere moves. Undo and Redo go back and forth by
 // the steps the editor records (Step, below): only opening a file starts a new history, and every
 // change the window makes, however large, is one step.
@@ -370,41 +370,44 @@ std::string with_crlf(const std::string& t) {
   return out;
 }
 
-// The line's indentation in columns and the bytes it takes (blanks and TABs).
-std::pair<size_t, size_t> indentation(const std::string& t, size_t line) {
-  size_t columns = 0, at = line_start(t, line);
-  const size_t from = at;
-  for (; at < t.size() && (t[at] == ' ' || t[at] == '\t'); ++at) columns = t[at] == ' ' ? columns + 1 : (columns / 8 + 1) * 8;
-  return {columns, at - from};
-}
-
-// Tab (forwards) or Shift+Tab on a selection over several lines, as the editor does it: each line
-// the selection touches (not the last when the selection ends at its start) gets the indentation
-// of a tab stop more (an empty line none) or less, written as TABs and blanks; the selection then
-// runs from the start of the anchor's line to the start of the caret's line, each taken past its
-// line when the selection went beyond its start there.
-void indent(Reference& r, bool forwards) {
+// Tab (forwards) or Shift+Tab on a selection over several lines, as one change: each line the
+// selection touches (not the last when the selection ends at its start) gets a TAB before what
+// it has (an empty line none), or loses one level from its start (a TAB, or the blanks and TABs
+// up to the first tab stop, eight columns); the bytes from the first line's start to the last
+// line's end are replaced as one step. The selection then runs from the start of the anchor's
+// line to the start of the caret's line, each taken past its line when the selection went beyond
+// its start there. Nothing changes where the window's room is too small (`room`, in bytes).
+void indent(Reference& r, bool forwards, size_t room = SIZE_MAX) {
   const std::string& t = r.text;
   const size_t anchor_line = line_of(t, r.anchor), caret_line = line_of(t, r.caret);
   const size_t anchor_column = r.anchor - line_start(t, anchor_line), caret_column = r.caret - line_start(t, caret_line);
   const size_t top = std::min(anchor_line, caret_line);
   size_t bottom = std::max(anchor_line, caret_line);
   if (line_start(t, bottom) == r.anchor || line_start(t, bottom) == r.caret) --bottom;
-  // The lines from the bottom up, each its indentation taken out and the new one put in.
-  std::vector<Act> acts;
-  for (size_t line = bottom + 1; line-- > top;) {
-    const auto [columns, bytes] = indentation(t, line);
-    if (forwards && line_start(t, line) == line_end(t, line)) continue;
-    const size_t wanted = forwards ? columns + 8 : columns > 8 ? columns - 8 : 0;
-    if (wanted == columns) continue;
-    const std::string written = std::string(wanted / 8, '\t') + std::string(wanted % 8, ' ');
-    const size_t at = line_start(t, line);
-    if (bytes > 0) acts.push_back(Act{false, at, t.substr(at, bytes)});
-    if (!written.empty()) acts.push_back(Act{true, at, written});
+  const size_t from = line_start(t, top), to = line_end(t, bottom);
+  std::string lines;
+  for (size_t line = top; line <= bottom; ++line) {
+    const size_t start = line_start(t, line), end = line_end(t, line);
+    const size_t next = line < bottom ? line_start(t, line + 1) : to;
+    size_t kept = start;
+    if (forwards && end > start) {
+      lines += '\t';
+    } else if (!forwards) {
+      for (size_t columns = 0; kept < end && columns < 8 && (t[kept] == ' ' || t[kept] == '\t'); ++kept) {
+        const size_t after = t[kept] == ' ' ? columns + 1 : 8;
+        if (after > 8) break;
+        columns = after;
+      }
+    }
+    lines += t.substr(kept, next - kept);
   }
-  r.make(acts, true);
-  const size_t lines = line_count(r.text);
-  auto start_of = [&](size_t line) { return line < lines ? line_start(r.text, line) : r.text.size(); };
+  const std::string old = t.substr(from, to - from);
+  if (lines != old) {
+    if (lines.size() > old.size() && lines.size() - old.size() > room) return;
+    r.make({Act{false, from, old}, Act{true, from, lines}}, true);
+  }
+  const size_t count = line_count(r.text);
+  auto start_of = [&](size_t line) { return line < count ? line_start(r.text, line) : r.text.size(); };
   if (anchor_line < caret_line) {
     r.caret = start_of(caret_column == 0 ? caret_line : caret_line + 1);
     r.anchor = start_of(anchor_line);

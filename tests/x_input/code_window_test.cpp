@@ -170,6 +170,10 @@ TEST(CodeWindow, AutoIndentCopiesTheBlanksAndTabsOfTheLineAbove) {
       {"Enter before blanks in a line", "        a    b", {"Left", "Left", "Left", "Left", "Left", "Return"},
        "        a\r\n        b"},
       {"Enter twice", "\t  x", {"Return", "Return", "type:y"}, "\t  x\r\n\t  \r\n\t  y"},
+      // The line end and the indentation are one change: one Ctrl+Z takes both back.
+      {"Enter, then Ctrl+Z", "\t  x", {"Return", "ctrl+z"}, "\t  x"},
+      {"Enter over a selection, then Ctrl+Z", "\t  xyz", {"shift+Left", "shift+Left", "Return", "ctrl+z"},
+       "\t  xyz"},
   };
   std::vector<PersonRow> rows;
   for (size_t i = 0; i < cases.size(); ++i) {

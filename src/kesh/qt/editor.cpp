@@ -12,8 +12,11 @@
 // (SetText: a file opened, reloaded or closed) starts the history again. While the person's
 // input waits in the queue the editor is ahead of the model, which does not put its own text or
 // selection back over it. The person's input never makes the text longer than the window's
-// input limit (its max length): what would pass it is left out (a drop is cut where a whole
-// character ends), and the model told (input::cut_at_limit).
+// input limit (its max length): a key goes in whole or changes nothing (the selection it would
+// replace stays), a drop and text typed ahead are cut where a whole character ends, and the
+// model is told which (input::cut_at_limit). A key is one change, one step to undo: Tab and
+// Shift+Tab on lines and Enter with auto-indent are made here as such. The undo history keeps
+// within a bound of memory (UNDO_BOUND), its oldest steps going first.
 //
 // A byte 0x80-0xFF that starts no UTF-8 character (a single-byte system's accent) is shown
 // marked, and every key takes it as one character; a character U+F780-U+F7FF of the text, which
@@ -40,7 +43,9 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QClipboard>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -49,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -65,6 +71,9 @@ constexpr int32_t AUTOINDENT = 0x20;
 constexpr int32_t READONLY = 0x80;
 constexpr int32_t STATUSBAR = 0x200;
 constexpr int32_t NUMBERBAR = 0x1000;
+// The most memory an editor's undo history keeps (its changes' bytes, and about 32 bytes for its
+// record of each): past it the oldest steps go (keep_undo_bound).
+constexpr std::size_t UNDO_BOUND = 64'000'000;
 constexpr int FIRST_TOKEN_STYLE = 1;
 constexpr int LAST_TOKEN_STYLE = 31;
 constexpr int MIN_NUMBER_DIGITS = 5;
@@ -309,16 +318,21 @@ class Editor : public QsciScintilla {
  public:
   explicit Editor(QWidget* parent) : QsciScintilla(parent) {}
   std::function<void()> after_input;
-  int32_t max_length = 0;  // the window's input limit (0: none)
-  bool cut = false;        // the person's input was cut at the limit, and the model not yet told
+  int32_t max_length = 0;    // the window's input limit (0: none)
+  bool auto_indent = false;  // Enter indents the new line as the line above it (the flag 0x20)
+  // The person's input was cut at the limit (`cut`) or refused whole there (`refused`), and the
+  // model not yet told.
+  bool cut = false;
+  bool refused = false;
 
   // How many of `bytes`, put in where `removed` bytes go, fit within the input limit: up to where
-  // a whole character ends. A cut is noted.
+  // a whole character ends. A cut, or nothing fitting, is noted.
   std::size_t fitting(std::string_view bytes, long removed) {
-    const long room = max_length - (SendScintilla(SCI_GETLENGTH) - removed);
-    if (max_length <= 0 || static_cast<long>(bytes.size()) <= room) return bytes.size();
-    cut = true;
-    return whole_characters(bytes, static_cast<std::size_t>(std::max(room, 0L)));
+    const long room = room_for(removed);
+    if (static_cast<long>(bytes.size()) <= room) return bytes.size();
+    const std::size_t kept = whole_characters(bytes, static_cast<std::size_t>(std::max(room, 0L)));
+    (kept > 0 ? cut : refused) = true;
+    return kept;
   }
 
  protected:
@@ -340,16 +354,30 @@ class Editor : public QsciScintilla {
   }
 
   void keyPressEvent(QKeyEvent* e) override {
-    if (!one_byte_key(e) && !word_key(e)) QsciScintilla::keyPressEvent(e);
+    if (!own_key(e) && !one_byte_key(e) && !word_key(e)) QsciScintilla::keyPressEvent(e);
     handled();
   }
   void inputMethodEvent(QInputMethodEvent* e) override {
-    QsciScintilla::inputMethodEvent(e);
+    const std::string typed = e->commitString().toStdString();
+    if (isReadOnly() || typed.empty() || e->preeditString().size() > 0 || !typed_past_limit(typed))
+      QsciScintilla::inputMethodEvent(e);
     handled();
   }
   void mousePressEvent(QMouseEvent* e) override {
     // A drag by words belongs to its double click alone, whose release may have gone elsewhere.
     words_.reset();
+    // The middle button pastes the window system's selection where it is pressed: one that the
+    // input limit has no room for changes nothing.
+    if (e->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
+      const QMimeData* selection = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
+      if (selection != nullptr && canInsertFromMimeData(selection) &&
+          static_cast<long>(bytes_of_mime(selection).size()) > room_for(0)) {
+        setFocus(Qt::MouseFocusReason);
+        refused = true;
+        handled();
+        return;
+      }
+    }
     QsciScintilla::mousePressEvent(e);
     handled();
   }
@@ -417,6 +445,174 @@ class Editor : public QsciScintilla {
  private:
   void handled() {
     if (after_input) after_input();
+  }
+
+  // The bytes the input limit leaves room for once `removed` bytes are gone (no bound without a
+  // limit).
+  long room_for(long removed) {
+    if (max_length <= 0) return std::numeric_limits<long>::max();
+    return max_length - (SendScintilla(SCI_GETLENGTH) - removed);
+  }
+
+  // Replaces the bytes [from, to) by `put` as one change, one step to undo, the caret after it.
+  void replace(long from, long to, std::string_view put) {
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(put.size()), put.data());
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_SETEMPTYSELECTION, from + static_cast<long>(put.size()));
+    SendScintilla(SCI_SCROLLCARET);
+    SendScintilla(SCI_CHOOSECARETX);
+  }
+
+  // The keys whose change is made here whole, as one change: Tab and Shift+Tab on lines
+  // (indent_lines), Enter (new_line), and a character typed where the input limit has no room
+  // for it (typed_past_limit). The editor would take the selection, or the character typed
+  // over, out first and find out about the room only then. True when the key was handled here.
+  bool own_key(QKeyEvent* e) {
+    if (isReadOnly()) return false;
+    const Qt::KeyboardModifiers held = e->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = (held & ~Qt::ShiftModifier) == Qt::NoModifier;
+    const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
+    const int k = e->key();
+    if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && plain) {
+      if (SendScintilla(SCI_LINEFROMPOSITION, anchor) != SendScintilla(SCI_LINEFROMPOSITION, caret)) {
+        indent_lines(anchor, caret, k == Qt::Key_Tab && held == Qt::NoModifier);
+        return true;
+      }
+      // Within a line Tab makes the text one byte longer at most, and only at a bare caret.
+      if (k == Qt::Key_Tab && held == Qt::NoModifier && anchor == caret && room_for(0) < 1) {
+        refused = true;
+        return true;
+      }
+      return false;
+    }
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && plain) return new_line(std::min(anchor, caret), std::max(anchor, caret));
+    const QString text = e->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
+      return false;
+    return typed_past_limit(text.toStdString());
+  }
+
+  // Text typed that the input limit has no room for in place of the selection (or, in overwrite
+  // mode, of the character after the caret): what fits goes in, cut where a whole character ends,
+  // and where nothing fits the text stays as it is. True when the text did not fit whole and was
+  // handled here.
+  bool typed_past_limit(std::string_view typed) {
+    if (max_length <= 0) return false;
+    const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long from = std::min(anchor, caret);
+    long to = std::max(anchor, caret);
+    if (from == to && SendScintilla(SCI_GETOVERTYPE) != 0 && to < line_end(to))
+      to = SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(to));
+    if (static_cast<long>(typed.size()) <= room_for(to - from)) return false;
+    const std::size_t kept = fitting(typed, to - from);
+    if (kept > 0) replace(from, to, typed.substr(0, kept));
+    return true;
+  }
+
+  // Enter in place of the selection: the text's own line end (follow_line_end: the one the
+  // text's first line ends with, once the selection is gone; CR LF in a text without one). With
+  // auto-indent the new line starts with the blanks and TABs that start the line above it that
+  // is not empty, byte for byte, in place of those it started with (the editor's own would count
+  // them as columns and write them as TABs and blanks), and the caret after them; the line end
+  // and the indentation are one change. Without it the editor puts the line end in. Where the
+  // input limit has no room for the whole, nothing changes. True when handled here.
+  bool new_line(long from, long to) {
+    const std::string_view t = bytes();
+    const auto f = static_cast<std::size_t>(from), u = static_cast<std::size_t>(to);
+    // The text's first line feed once the selection is gone, and the byte before it then.
+    std::size_t lf = t.find('\n');
+    if (lf != std::string_view::npos && lf >= f) lf = t.find('\n', u);
+    const std::size_t before = lf == u ? f : lf;
+    const bool crlf = lf == std::string_view::npos || (before > 0 && t[before - 1] == '\r');
+    std::string put = crlf ? "\r\n" : "\n";
+    long end = to;
+    if (auto_indent) {
+      const auto blanks = [&](long at, long stop) {
+        while (at < stop && (t[static_cast<std::size_t>(at)] == ' ' || t[static_cast<std::size_t>(at)] == '\t')) ++at;
+        return at;
+      };
+      // The line above the new one is the start of the caret's line, or the nearest line above
+      // it that is not empty.
+      long above_from = line_start(from), above_end = from;
+      for (long line = SendScintilla(SCI_LINEFROMPOSITION, from); above_from == above_end && line > 0;) {
+        --line;
+        above_from = SendScintilla(SCI_POSITIONFROMLINE, line);
+        above_end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+      }
+      const long want_end = blanks(above_from, above_end), old_end = blanks(to, line_end(to));
+      const std::string_view want = t.substr(static_cast<std::size_t>(above_from), static_cast<std::size_t>(want_end - above_from));
+      if (!want.empty() && want != t.substr(static_cast<std::size_t>(to), static_cast<std::size_t>(old_end - to))) {
+        put += want;
+        end = old_end;
+      }
+    }
+    if (static_cast<long>(put.size()) > room_for(end - from)) {
+      refused = true;
+      return true;
+    }
+    if (!auto_indent) return false;
+    replace(from, end, put);
+    return true;
+  }
+
+  // Tab (`forwards`) or Shift+Tab on a selection over several lines, as one change: each line
+  // the selection touches (not the last when the selection ends at its start) gets one level
+  // more before what it has (a TAB; an empty line none), or one level less (a TAB, or the blanks
+  // and TABs up to the first tab stop, taken from its start); the blanks and TABs the lines have
+  // otherwise stay as they are. The selection then runs from the start of the anchor's line to
+  // the start of the caret's line, each taken past its line when the selection went beyond its
+  // start there. Where the input limit has no room for the change, nothing changes.
+  void indent_lines(long anchor, long caret, bool forwards) {
+    const long anchor_line = SendScintilla(SCI_LINEFROMPOSITION, anchor);
+    const long caret_line = SendScintilla(SCI_LINEFROMPOSITION, caret);
+    const long top = std::min(anchor_line, caret_line);
+    long bottom = std::max(anchor_line, caret_line);
+    if (SendScintilla(SCI_POSITIONFROMLINE, bottom) == std::max(anchor, caret)) --bottom;
+    const long from = SendScintilla(SCI_POSITIONFROMLINE, top), to = SendScintilla(SCI_GETLINEENDPOSITION, bottom);
+    const long tab = std::max(SendScintilla(SCI_GETTABWIDTH), 1L);
+    const std::string_view t = bytes();
+    std::string lines;
+    lines.reserve(static_cast<std::size_t>(to - from) + static_cast<std::size_t>(bottom - top + 1));
+    for (long line = top; line <= bottom; ++line) {
+      const auto start = static_cast<std::size_t>(SendScintilla(SCI_POSITIONFROMLINE, line));
+      const auto end = static_cast<std::size_t>(SendScintilla(SCI_GETLINEENDPOSITION, line));
+      const std::size_t next = line < bottom ? static_cast<std::size_t>(SendScintilla(SCI_POSITIONFROMLINE, line + 1))
+                                             : static_cast<std::size_t>(to);
+      std::size_t kept = start;
+      if (forwards && end > start) {
+        lines += '\t';
+      } else if (!forwards) {
+        for (long columns = 0; kept < end && columns < tab && (t[kept] == ' ' || t[kept] == '\t'); ++kept) {
+          const long after = t[kept] == ' ' ? columns + 1 : (columns / tab + 1) * tab;
+          if (after > tab) break;
+          columns = after;
+        }
+      }
+      lines.append(t.substr(kept, next - kept));
+    }
+    const long anchor_column = anchor - SendScintilla(SCI_POSITIONFROMLINE, anchor_line);
+    const long caret_column = caret - SendScintilla(SCI_POSITIONFROMLINE, caret_line);
+    if (lines != t.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))) {
+      if (static_cast<long>(lines.size()) > room_for(to - from)) {
+        refused = true;
+        return;
+      }
+      SendScintilla(SCI_BEGINUNDOACTION);
+      SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+      SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(lines.size()), lines.data());
+      SendScintilla(SCI_ENDUNDOACTION);
+    }
+    const long count = SendScintilla(SCI_GETLINECOUNT);
+    const auto start_of = [&](long line) {
+      return line < count ? SendScintilla(SCI_POSITIONFROMLINE, line) : SendScintilla(SCI_GETLENGTH);
+    };
+    if (anchor_line < caret_line)
+      SendScintilla(SCI_SETSEL, start_of(anchor_line), start_of(caret_column == 0 ? caret_line : caret_line + 1));
+    else
+      SendScintilla(SCI_SETSEL, start_of(anchor_column == 0 ? anchor_line : anchor_line + 1), start_of(caret_line));
+    SendScintilla(SCI_CHOOSECARETX);
   }
 
   std::string_view bytes() {
@@ -575,9 +771,6 @@ class EditorView : public View {
       if ((updated & QsciScintillaBase::SC_UPDATE_SELECTION) != 0) selection_moved();
     });
     QObject::connect(sci, &QsciScintillaBase::SCN_STYLENEEDED, sci, [this](int end) { style_to(end); });
-    QObject::connect(sci, &QsciScintillaBase::SCN_CHARADDED, sci, [this](int c) {
-      if (c == '\r' || c == '\n') indent_new_line();
-    });
     // A double click is the window's (the Error window jumps to the error's line): it is
     // reported with the caret where its first click put it, which the editor may not have
     // reported yet, and the editor then selects the word as usual.
@@ -660,6 +853,7 @@ class EditorView : public View {
     const int32_t back = o.back_colour >= 0 ? o.back_colour : 0xFFFFFF;
     const int32_t fore = o.fore_colour >= 0 ? o.fore_colour : 0;
     sci_->max_length = o.max_length;
+    sci_->auto_indent = (o.flags & AUTOINDENT) != 0;
     const bool restyled = !look_shown_ || !(o.font == font_) || back != back_ || fore != fore_;
     constexpr int32_t SHOWN_FLAGS = READONLY | AUTOINDENT | NUMBERBAR | STATUSBAR;
     const bool same_flags = look_shown_ && (o.flags & SHOWN_FLAGS) == (flags_ & SHOWN_FLAGS);
@@ -701,7 +895,10 @@ class EditorView : public View {
   bool show_bytes(const std::string& want, bool fresh) {
     std::string_view now = document();
     if (now == want) {
-      if (fresh) sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+      if (fresh) {
+        sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        undo_bytes_ = 0;
+      }
       return false;
     }
     std::size_t prefix = 0, suffix = 0;
@@ -742,7 +939,9 @@ class EditorView : public View {
     if (fresh) {
       sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
       sci_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
+      undo_bytes_ = 0;
     } else {
+      keep_undo_bound();
       sci_->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
                           sci_->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, top));
       sci_->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, x_offset);
@@ -841,7 +1040,10 @@ class EditorView : public View {
       keep_limit(length);
       return;
     }
-    if ((type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) != 0) follow_line_end();
+    if ((type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) != 0) {
+      follow_line_end();
+      count_undo(position, type, text, length);
+    }
     if (backend().applying()) return;
     // The model puts a bare caret after each edit it is told of: the editor's selection is told
     // after the edit (selection_moved) even when it is where it was before (Shift+Tab on lines
@@ -850,7 +1052,8 @@ class EditorView : public View {
       backend().report_edit(handle(), 0, position + 1, length, std::string());
       known_ = {position, position};
     }
-    if ((type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0) {
+    // An insertion the input limit refused whole (keep_limit) changed nothing.
+    if ((type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0 && length > 0) {
       backend().report_edit(handle(), 0, position + 1, 0, std::string(text != nullptr ? text : "", static_cast<std::size_t>(length)));
       known_ = {position + length, position + length};
     }
@@ -863,54 +1066,99 @@ class EditorView : public View {
   void keep_limit(int count) {
     if (backend().applying() || sci_->max_length <= 0 || count <= sci_->max_length - length()) return;
     sci_->SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION, static_cast<uintptr_t>(0), "");
-    sci_->cut = true;
+    sci_->refused = true;
   }
 
   // After the person's input (or the driver's typing) is handled: the selection it left, then the
   // input that the limit kept out.
   void input_handled() {
     selection_moved();
-    if (!sci_->cut) return;
-    sci_->cut = false;
+    keep_undo_bound();
+    if (!sci_->cut && !sci_->refused) return;
+    const bool nothing = !sci_->cut;
+    sci_->cut = sci_->refused = false;
     const int32_t h = handle();
-    backend().report(h, 0, [h] { input::cut_at_limit(h, 0); });
+    backend().report(h, 0, [h, nothing] { input::cut_at_limit(h, 0, nothing); });
   }
 
-  // Auto-indent: the line Enter began starts with the blanks and TABs that start the line above
-  // it that is not empty, byte for byte, in place of those it started with (the editor's own
-  // would count them as columns and write them as TABs and blanks). A line above without
-  // indentation leaves the new line as it is.
-  void indent_new_line() {
-    if ((flags_ & AUTOINDENT) == 0 || backend().applying()) return;
-    const long caret = sci_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    if (caret != sci_->SendScintilla(QsciScintillaBase::SCI_GETANCHOR)) return;
-    const auto position = [&](int message, long line) { return sci_->SendScintilla(message, static_cast<unsigned long>(line)); };
-    const long line = sci_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caret);
-    long above = line - 1;
-    while (above >= 0 && position(QsciScintillaBase::SCI_GETLINEENDPOSITION, above) ==
-                             position(QsciScintillaBase::SCI_POSITIONFROMLINE, above))
-      --above;
-    if (above < 0) return;
-    const std::string_view text = document();
-    const auto indentation = [&](long of) {
-      const auto from = static_cast<std::size_t>(position(QsciScintillaBase::SCI_POSITIONFROMLINE, of));
-      const auto end = static_cast<std::size_t>(position(QsciScintillaBase::SCI_GETLINEENDPOSITION, of));
-      std::size_t to = from;
-      while (to < end && (text[to] == ' ' || text[to] == '\t')) ++to;
-      return std::pair<std::size_t, std::size_t>{from, to};
-    };
-    const auto [above_from, above_to] = indentation(above);
-    const auto [from, to] = indentation(line);
-    const std::string_view want = text.substr(above_from, above_to - above_from);
-    if (want.empty() || want == text.substr(from, to - from)) return;
-    const std::string put(want);
-    sci_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<long>(from), static_cast<long>(to));
-    sci_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(put.size()), put.c_str());
-    // A caret in the old indentation goes to the end of the new one; one after it keeps its place
-    // in the line.
-    const auto at = static_cast<std::size_t>(caret);
-    const std::size_t now = at <= to ? from + put.size() : at - (to - from) + put.size();
-    sci_->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<long>(now));
+  // ---- The undo history's bound ----------------------------------------------------------------
+
+  // One change of the text as the editor makes it, undoes it or does it again (from 0).
+  struct Change {
+    bool insert;
+    long at;
+    std::string bytes;  // those put in; only the count of those taken out
+    long count;
+  };
+
+  // Notes what the editor's undo history holds for a change it records (the bytes put in or
+  // taken out, and its record of the change), and each change an Undo makes while the history
+  // is cut (keep_undo_bound).
+  void count_undo(int position, int type, const char* text, int length) {
+    if (undoing_ != nullptr) {
+      if ((type & QsciScintillaBase::SC_PERFORMED_UNDO) != 0) {
+        const bool insert = (type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0;
+        undoing_->push_back(Change{insert, position, insert || text == nullptr ? std::string() : std::string(text, static_cast<std::size_t>(length)), length});
+      }
+      return;
+    }
+    if ((type & QsciScintillaBase::SC_PERFORMED_USER) == 0 ||
+        sci_->SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION) == 0)
+      return;
+    undo_bytes_ += static_cast<std::size_t>(length) + kUndoRecordBytes;
+  }
+
+  // Keeps the memory of the undo history within UNDO_BOUND bytes: past it the oldest steps go,
+  // until the steps left hold half of it, never the newest step. The editor cannot drop a step
+  // from the start of its history: the newest steps are undone, the history emptied, and those
+  // steps made again as the only ones, each one step as before; the text, the selection and the
+  // view end as they were.
+  void keep_undo_bound() {
+    if (undo_bytes_ <= UNDO_BOUND || sci_->SendScintilla(QsciScintillaBase::SCI_CANREDO) != 0) return;
+    QtBackend::Applying applying(backend());
+    const bool read_only = sci_->isReadOnly();
+    sci_->setReadOnly(false);
+    const std::pair<long, long> selected = selection();
+    const long first_line = sci_->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long x_offset = sci_->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
+    const bool saved = sci_->SendScintilla(QsciScintillaBase::SCI_GETMODIFY) == 0;
+    // The newest steps, newest first, each as the changes its Undo made.
+    std::vector<std::vector<Change>> kept;
+    std::size_t bytes = 0;
+    while (sci_->SendScintilla(QsciScintillaBase::SCI_CANUNDO) != 0) {
+      std::vector<Change> step;
+      undoing_ = &step;
+      sci_->SendScintilla(QsciScintillaBase::SCI_UNDO);
+      undoing_ = nullptr;
+      std::size_t size = 0;
+      for (const Change& c : step) size += static_cast<std::size_t>(c.count) + kUndoRecordBytes;
+      if (!kept.empty() && bytes + size > UNDO_BOUND / 2) {
+        sci_->SendScintilla(QsciScintillaBase::SCI_REDO);
+        break;
+      }
+      bytes += size;
+      kept.push_back(std::move(step));
+    }
+    sci_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    undo_bytes_ = 0;
+    // Each step made again: its Undo's changes taken back, last first.
+    for (auto step = kept.rbegin(); step != kept.rend(); ++step) {
+      sci_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+      for (auto c = step->rbegin(); c != step->rend(); ++c) {
+        if (c->insert) {
+          sci_->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(c->at), c->count);
+        } else {
+          sci_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(c->at), c->at);
+          sci_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(c->bytes.size()), c->bytes.data());
+        }
+      }
+      sci_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+    }
+    if (saved) sci_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+    sci_->SendScintilla(QsciScintillaBase::SCI_SETSEL, selected.first, selected.second);
+    sci_->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, first_line);
+    sci_->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, x_offset);
+    sci_->setReadOnly(read_only);
   }
 
   // The editor's anchor and caret (from 0).
@@ -981,6 +1229,10 @@ class EditorView : public View {
   int32_t flags_ = 0;
   bool look_shown_ = false;
   int number_digits_ = 0;  // the digits the line numbers' margin is wide enough for (0: none)
+  // About what the undo history holds: the bytes of its changes and its record of each.
+  static constexpr std::size_t kUndoRecordBytes = 32;
+  std::size_t undo_bytes_ = 0;
+  std::vector<Change>* undoing_ = nullptr;  // the changes of the Undo keep_undo_bound makes
 };
 
 }  // namespace
