@@ -22,6 +22,7 @@
 #include "app/designer_scripts.h"
 #include "library/profstr.h"
 #include "support/person_session.h"
+#include "x_input/edit_menu.h"
 
 namespace {
 
@@ -333,6 +334,48 @@ TEST(MainMenuKeys, AltChordsAndF10InTheCodeWindowReachTheMenusAndTypeNothing) {
       {"F10 opens the first menu", "", opens("F10", 0), print, unchanged},
   };
   s.run(std::string(kNewProgram) + "close toolboxdlg\n", rows, kQuit);
+}
+
+
+// Keys typed ahead of a busy program after a menu's access key wait until that menu is open and
+// reach it, as they would had the program kept up: Ctrl+A, Alt+E and M on a class of a megabyte
+// select the text and comment every line (Edit - Comment Block), and type nothing.
+TEST(MainMenuKeys, KeysTypedAheadAfterAnAccessKeyReachItsMenu) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  edit_menu::plain_code_window(s);
+  std::string text, commented;
+  for (int i = 0; text.size() < 1000000; ++i) {
+    const std::string line = "x" + std::to_string(i) + " = " + std::to_string(i % 97) + "\r\n";
+    text += line;
+    commented += "//" + line;
+  }
+  const std::string big = s.file("Big.cls", text);
+  const std::vector<PersonRow> rows = {
+      {"Ctrl+A, Alt+E and M typed ahead", edit_menu::open(big),
+       [](Person& p) {
+         const Window code = p.window("sdiedit");
+         p.key(code, "ctrl+Home");
+         edit_menu::handled(p);
+         p.ahead([&] {
+           for (const char* chord : {"ctrl+a", "alt+e", "m"}) p.x.key(chord);
+         });
+         // Comment Block marks the text changed.
+         EXPECT_TRUE(XInput::until([&] {
+           const std::string title = p.x.title(code);
+           return title.size() > 2 && title.compare(title.size() - 2, 2, " *") == 0;
+         })) << "the text was not changed";
+         edit_menu::handled(p);
+         EXPECT_EQ(shown_menu(p.x), 0u) << "a menu is open";
+       },
+       edit_menu::kSave,
+       [big, commented](const Seen&) {
+         const std::string saved = test::read_file(big);
+         EXPECT_EQ(saved.size(), commented.size());
+         EXPECT_TRUE(saved == commented) << "the class saved begins " << edit_menu::shown(saved.substr(0, 60));
+       }},
+  };
+  s.run("", rows, kQuit);
 }
 
 }  // namespace

@@ -441,10 +441,18 @@ class QtBackend::Input : public QObject {
                      e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Undo) ||
                      e->matches(QKeySequence::Redo);
     const QKeySequence keys(e->keyCombination());
-    backend_.report(h, id, [h, id, code, own, keys] {
+    auto deliver = [h, id, code, own, keys] {
       if (input::key(h, id, code) == 0 && !own)
         if (QtBackend* b = qt_backend()) b->menu_shortcut(h, keys);
-    });
+    };
+    // A menu's access key holds what the person does next until its menu is open, so that the
+    // keys typed ahead reach the menu, as they would had the program kept up.
+    if (!own && backend_.opens_title(h, keys)) {
+      backend_.queue_.push_back(Report{h, id, Report::Kind::MenuKey, 0, 0, {}, deliver});
+      backend_.holding_ = true;
+      return taken;
+    }
+    backend_.report(h, id, deliver);
     return taken;
   }
 
@@ -659,6 +667,17 @@ std::pair<int32_t, int32_t> QtBackend::shown_item(int32_t window, const QKeySequ
   return {};
 }
 
+bool QtBackend::opens_title(int32_t window, const QKeySequence& keys) {
+  WindowView* here = view_of(window);
+  if (here == nullptr || here->menu_bar() != nullptr || shown_item(window, keys).second != 0) return false;
+  for (auto& [handle, view] : windows_) {
+    const MenuBar* bar = view->menu_bar();
+    if (bar == nullptr || handle == window) continue;
+    if (const int32_t title = bar->title_for(keys); title != 0 && input::reachable(handle, title)) return true;
+  }
+  return false;
+}
+
 QKeySequence QtBackend::menu_keys(int32_t window, const QKeyEvent& key) {
   std::vector<QKeySequence> tries = {QKeySequence(key.keyCombination())};
   // (Not Delete: here Ctrl+D is that too, which the editor keeps for its own line command.)
@@ -683,17 +702,21 @@ void QtBackend::release_held() {
   for (const Report& r : queue_)
     if (r.kind == Report::Kind::MenuKey || r.kind == Report::Kind::Activation) return;
   holding_ = false;
-  // Keys go where the keyboard focus is at their turn (a box or a dialog the command opened
-  // takes them, a field a click before them moved it to), the mouse where it was: one after
-  // another, in the order the person made them. What is held again meanwhile (a key that runs a
-  // menu item) keeps the rest behind it.
+  // Keys go where the keyboard is at their turn (a menu a key before them opened, a box or a
+  // dialog the command opened takes them, a field a click before them moved it to), the mouse
+  // where it was: one after another, in the order the person made them. What is held again
+  // meanwhile (a key that runs a menu item or opens a menu) keeps the rest behind it.
   std::vector<Held> held = std::move(held_);
   held_.clear();
   for (Held& h : held) {
     QObject* to = h.object;
     const QEvent::Type type = h.event->type();
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod)
-      if (QWidget* focused = QApplication::focusWidget()) to = focused;
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
+      if (QWidget* popup = QApplication::activePopupWidget())
+        to = popup;
+      else if (QWidget* focused = QApplication::focusWidget())
+        to = focused;
+    }
     if (to != nullptr) QCoreApplication::sendEvent(to, h.event.get());
   }
 }

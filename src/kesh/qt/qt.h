@@ -590,6 +590,9 @@ class QtBackend : public Backend {
   // The other window's menu item (its window and id) whose shortcut `keys` is, as menu_shortcut
   // finds items; zeros when none.
   std::pair<int32_t, int32_t> shown_item(int32_t window, const QKeySequence& keys);
+  // Whether `keys`, left by the window `window`, open the menu of a title as menu_shortcut opens
+  // them (the access key of another window's menu bar, no item's shortcut).
+  bool opens_title(int32_t window, const QKeySequence& keys);
   // The person's input held back while a key that runs a menu item waits in the queue: handed on
   // once that item's command has run (or waits for the person in a box or a dialog), as the
   // back-end next takes input.
