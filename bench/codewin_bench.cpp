@@ -4,6 +4,11 @@
 // class's outline (the routine list that Go to Function and the program model read). Two files
 // of the same size take turns, so that every open loads a file anew. Beside it, the least any
 // editor must do: the file read and split into lines with the standard library.
+//
+// And a block of 1,000, 10,000 and 50,000 lines, all of the text selected, indented by Tab,
+// outdented by Shift+Tab and commented by Edit - Comment Block, each then undone by Ctrl+Z: the
+// person's keys sent to the editor, and the time until the environment has taken them in. Each is
+// one change of the text, so its time grows with the lines alone, as Comment Block's does.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,9 +18,15 @@
 #include <vector>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
+#include <Qsci/qsciscintilla.h>
+
+#include "app/editmenu.h"
 #include "editor/outline.h"
 #include "editor/textedit.h"
+#include "kesh/backend.h"
 #include "kesh/driver.h"
 #include "kesh/model.h"
 #include "kesh/qt/register.h"
@@ -93,6 +104,65 @@ void BM_OpenClass(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_OpenClass)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The Code window's editor widget.
+QWidget* code_editor() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (qobject_cast<QsciScintilla*>(w) != nullptr && w->isVisible()) return w;
+  return nullptr;
+}
+
+// A key pressed and let go in the editor, and everything it made the environment do.
+void press(QWidget* editor, int key, Qt::KeyboardModifiers held = Qt::NoModifier) {
+  QKeyEvent down(QEvent::KeyPress, key, held), up(QEvent::KeyRelease, key, held);
+  QApplication::sendEvent(editor, &down);
+  QApplication::sendEvent(editor, &up);
+  while (kesh::backend().take_input()) {
+  }
+}
+
+enum class BlockAct { Tab, ShiftTab, Comment };
+
+// The act on the whole text of `lines` lines and its Undo; the file opened and selected anew
+// (not timed) before each.
+void block_act(benchmark::State& state, BlockAct act) {
+  CodeWindow w(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TEXTEDIT::EDITWNDCLOSE(TEXTEDIT::sdiedit, false);
+    TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, w.files[0], true, 0);
+    QApplication::processEvents();
+    const std::string before = rt::GETTEXT(TEXTEDIT::sdiedit);
+    rt::SETSELECTION(TEXTEDIT::sdiedit, 1, static_cast<int32_t>(before.size()));
+    QApplication::processEvents();
+    QWidget* editor = code_editor();
+    if (editor == nullptr) {
+      state.SkipWithError("no editor");
+      break;
+    }
+    state.ResumeTiming();
+    if (act == BlockAct::Comment)
+      EDITMENU::DO_COMMENT_BLOCK();
+    else
+      press(editor, act == BlockAct::Tab ? Qt::Key_Tab : Qt::Key_Backtab,
+            act == BlockAct::Tab ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::processEvents();
+    const bool changed = rt::GETTEXT(TEXTEDIT::sdiedit) != before;
+    press(editor, Qt::Key_Z, Qt::ControlModifier);
+    state.PauseTiming();
+    if (!changed || rt::GETTEXT(TEXTEDIT::sdiedit) != before) state.SkipWithError("the act was not made and undone");
+    rt::SETMODIFY(TEXTEDIT::sdiedit, false);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_TabOnBlock(benchmark::State& state) { block_act(state, BlockAct::Tab); }
+void BM_ShiftTabOnBlock(benchmark::State& state) { block_act(state, BlockAct::ShiftTab); }
+void BM_CommentBlock(benchmark::State& state) { block_act(state, BlockAct::Comment); }
+BENCHMARK(BM_TabOnBlock)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftTabOnBlock)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommentBlock)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The peer: the file read and split into lines.
 void BM_ReadSplitLines_Peer(benchmark::State& state) {
