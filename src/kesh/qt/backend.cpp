@@ -17,7 +17,9 @@
 // menu (QtBackend::menu_shortcut); F1 and the editing keys stay the window's own. In the Code
 // window's editor (View::gives_keys_to_menus) a key a menu item shows is that item's, the editing
 // keys too (Ctrl+C is Edit - Copy), and the editor does not see it. F10 opens a window's own menu
-// bar too. A chord with Alt types nothing into an edit or an editor.
+// bar too. A chord with Alt types nothing into an edit or an editor. What the person does after
+// a key that runs a menu item, or opens a menu by its access key, waits until the item's command
+// has run or the menu is open, and then goes where the keyboard is (into the menu shown).
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
