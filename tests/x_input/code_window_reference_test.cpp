@@ -36,6 +36,9 @@
 // make a line of its own without a line feed (a lone CR), and no UTF-8 character the editor takes
 // for no character (U+FFFE, U+FFFF).
 //
+// And runs of the keys that put bytes in or take them out on a text at the window's limit of
+// 4,000,000 bytes or a few bytes short of it: a key the room is too small for changes nothing.
+//
 // A failing run is kept as a row of kFoundSeeds with the seed and the number of its steps.
 #include <gtest/gtest.h>
 
@@ -376,8 +379,9 @@ std::string with_crlf(const std::string& t) {
 // up to the first tab stop, eight columns); the bytes from the first line's start to the last
 // line's end are replaced as one step. The selection then runs from the start of the anchor's
 // line to the start of the caret's line, each taken past its line when the selection went beyond
-// its start there. Nothing changes where the window's room is too small (`room`, in bytes).
-void indent(Reference& r, bool forwards, size_t room = SIZE_MAX) {
+// its start there. Nothing changes where the window's room is too small (`room`, in bytes): true
+// then.
+bool indent(Reference& r, bool forwards, size_t room = SIZE_MAX) {
   const std::string& t = r.text;
   const size_t anchor_line = line_of(t, r.anchor), caret_line = line_of(t, r.caret);
   const size_t anchor_column = r.anchor - line_start(t, anchor_line), caret_column = r.caret - line_start(t, caret_line);
@@ -403,7 +407,7 @@ void indent(Reference& r, bool forwards, size_t room = SIZE_MAX) {
   }
   const std::string old = t.substr(from, to - from);
   if (lines != old) {
-    if (lines.size() > old.size() && lines.size() - old.size() > room) return;
+    if (lines.size() > old.size() && lines.size() - old.size() > room) return true;
     r.make({Act{false, from, old}, Act{true, from, lines}}, true);
   }
   const size_t count = line_count(r.text);
@@ -415,6 +419,7 @@ void indent(Reference& r, bool forwards, size_t room = SIZE_MAX) {
     r.caret = start_of(caret_line);
     r.anchor = start_of(anchor_column == 0 ? anchor_line : anchor_line + 1);
   }
+  return false;
 }
 
 // Edit - Comment Block or Uncomment Block: the selection widened to whole lines (its last line
@@ -1159,6 +1164,168 @@ TEST(CodeWindowReference, RandomKeysAndMouseChangeTheSelectionAndTheBytesAsTheRe
                << shown(r.text);
          },
          "", nullptr});
+  }
+  s.run("", rows, "menu main file_exit\nanswer &Yes\n");
+}
+
+
+// ---- Near the limit ---------------------------------------------------------------------------
+
+// The same reference against the Code window with a text at its limit of 4,000,000 bytes, or up
+// to three bytes short of it: seeded random keys at a person's pace on the lines of a text like
+// the runs' above, which lines of x follow up to the limit. The keys are those that put bytes
+// in or take them out (letters, an e acute and a euro sign of two and three bytes, Enter, Tab and
+// Shift+Tab on lines, Delete, BackSpace, overwrite mode, Undo and Redo), the caret and the
+// selection put with keys whose outcome the reference knows. A key the room is too small for
+// changes nothing and shows a box, which the person closes; the rest do what they do anywhere.
+constexpr size_t kLimit = 4000000;
+
+struct LimitSeed {
+  uint64_t seed;
+  int steps;
+};
+const std::vector<LimitSeed> kLimitSeeds = {{11, 80}, {12, 80}, {13, 80}, {14, 80}, {15, 80}, {16, 80}};
+
+bool limit_steps(Person& p, Reference& r, Walk& w, Random& rnd, size_t filler, int steps) {
+  const Window code = p.window("sdiedit");
+  std::vector<std::string> history;
+  auto fail = [&](const std::string& what) {
+    std::string done;
+    for (size_t i = history.size() > 12 ? history.size() - 12 : 0; i < history.size(); ++i) done += "\n  " + history[i];
+    ADD_FAILURE() << what << "\nthe reference: " << describe(r.state()) << "\n  "
+                  << shown(r.text.substr(0, r.text.size() - filler)) << "\nthe Code window: " << describe(w.shown_state())
+                  << "\nthe last steps:" << done;
+    return false;
+  };
+  for (int i = 0; i < steps; ++i) {
+    const std::string& t = r.text;
+    const size_t room = kLimit - t.size();
+    const size_t head_end = t.size() - filler;
+    const size_t head_lines = line_of(t, head_end) + 1;  // the lines that start before the filler
+    std::vector<std::string> chords;
+    std::string symbol;
+    bool refused = false;
+    const size_t kind = rnd.below(100);
+    if (kind < 20) {  // the caret to a line's start, then maybe a selection or its end
+      const size_t line = rnd.below(head_lines);
+      chords.push_back("ctrl+Home");
+      chords.insert(chords.end(), line, "Down");
+      r.place(line_start(t, line));
+      const size_t how = rnd.below(4);
+      if (how == 1 && line + 1 < head_lines) {
+        const size_t more = 1 + rnd.below(std::min<size_t>(3, head_lines - line - 1));
+        chords.insert(chords.end(), more, "shift+Down");
+        r.caret = line_start(t, line + more);
+      } else if (how == 2) {
+        chords.push_back("End");
+        r.place(line_end(t, line));
+      } else if (how == 3 && r.caret < line_end(t, line)) {
+        chords.push_back("shift+Right");
+        r.caret = next(t, r.caret);
+      }
+    } else if (kind < 50) {  // a letter, an e acute or a euro sign
+      static const std::vector<std::pair<std::string, std::string>> typed = {
+          {"a", "a"}, {"eacute", "\xC3\xA9"}, {"EuroSign", "\xE2\x82\xAC"}};
+      const auto& [name, bytes] = rnd.of(typed);
+      size_t from = r.caret, to = r.caret;
+      if (r.selected()) from = r.start(), to = r.end();
+      else if (r.overtype && r.caret < t.size() && t[r.caret] != '\r' && t[r.caret] != '\n')
+        to = r.caret + deleted_after(t, r.caret);
+      symbol = name;
+      refused = bytes.size() > room + (to - from);
+      if (!refused) {
+        if (from == to && !r.overtype) r.key_inserts(bytes);
+        else r.key_replaces(from, to, bytes);
+      }
+    } else if (kind < 62) {  // Enter
+      chords.push_back("Return");
+      std::string rest = t;
+      rest.erase(r.start(), r.end() - r.start());
+      const std::string eol = typed_line_end(rest);
+      refused = eol.size() > room + (r.end() - r.start());
+      if (!refused) {
+        if (r.selected()) r.key_replaces(r.start(), r.end(), eol);
+        else r.key_inserts(eol);
+      }
+    } else if (kind < 72) {  // Tab or Shift+Tab on lines
+      if (line_of(t, r.anchor) == line_of(t, r.caret)) continue;
+      const bool shift = rnd.chance(50);
+      chords.push_back(shift ? "shift+Tab" : "Tab");
+      refused = indent(r, !shift, room);
+    } else if (kind < 80) {  // Delete at a bare caret
+      if (r.selected() || r.caret >= head_end) continue;
+      chords.push_back("Delete");
+      r.key_removes(r.caret, deleted_after(t, r.caret));
+    } else if (kind < 88) {  // BackSpace
+      chords.push_back("BackSpace");
+      if (r.selected()) r.key_replaces(r.start(), r.end(), "");
+      else if (r.caret > 0) r.key_removes(r.caret - deleted_before(t, r.caret), deleted_before(t, r.caret));
+    } else if (kind < 91) {  // overwrite mode
+      chords.push_back("Insert");
+      r.overtype = !r.overtype;
+    } else {  // Undo or Redo
+      const bool undo = rnd.chance(65);
+      chords.push_back(undo ? "ctrl+z" : "ctrl+y");
+      if (undo) r.undo();
+      else r.redo();
+    }
+    std::string step = symbol;
+    for (const std::string& c : chords) step += (step.empty() ? "" : " ") + c;
+    history.push_back(step + (refused ? " (refused)" : ""));
+    auto press = [&] {
+      for (const std::string& c : chords) p.key(code, c);
+      if (!symbol.empty()) {
+        EXPECT_TRUE(p.x.type_symbol(symbol)) << symbol;
+      }
+    };
+    if (refused) {
+      const auto [title, role] = p.answer_new(press, "Return");
+      if (!role.empty() || title.empty()) return fail("no box said that nothing was put in");
+      p.x.activate(code);
+    } else {
+      press();
+    }
+    if (!w.reaches(r.state())) return fail("step " + std::to_string(i + 1) + ": the Code window does not hold what the reference holds");
+  }
+  if (r.overtype) p.key(code, "Insert");
+  r.overtype = false;
+  return true;
+}
+
+TEST(CodeWindowReference, KeysAtTheLimitGoInWholeOrChangeNothingAsTheReferenceSays) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  edit_menu::plain_code_window(s);
+  // Nothing to find (Find Next tells when the program has caught up).
+  PROFSTR::PROFILESTRPUT(s.ide.ini(), "Edit_Find", "FindString", "");
+  std::vector<PersonRow> rows;
+  for (const LimitSeed& seed : kLimitSeeds) {
+    Random rnd(seed.seed);
+    std::string head = make_text(rnd);
+    if (head.empty() || head.back() != '\n') head += "\r\n";
+    const size_t room = seed.seed % 4;
+    std::string filler;
+    const std::string line = std::string(62, 'x') + "\r\n";
+    while (head.size() + filler.size() + line.size() <= kLimit - room) filler += line;
+    filler += std::string(kLimit - room - head.size() - filler.size(), 'x');
+    const std::string text = head + filler;
+    const std::string file = s.dir.file("limit" + std::to_string(seed.seed) + ".txt");
+    test::write_file(file, text);
+    rows.push_back({"seed " + std::to_string(seed.seed) + ", " + std::to_string(room) + " bytes of room",
+                    std::string(rows.empty() ? "" : "activate sdiedit\nmenu main file_save\n") +
+                        "menu main file_open\nfile " + file + "\nresize sdiedit 980 660\n",
+                    [&, file, text, seed, size = filler.size()](Person& p) {
+                      Reference r;
+                      r.text = text;
+                      Walk w(p, r, file, seed.seed, false);
+                      if (!w.begin(0)) return;
+                      Random keys(seed.seed ^ 0x11A1ull);
+                      if (!limit_steps(p, r, w, keys, size, seed.steps)) return;
+                      p.x.key("ctrl+s");
+                      EXPECT_TRUE(XInput::until([&] { return test::read_file(file) == r.text; }, XInput::WAIT_MS))
+                          << "seed " << seed.seed << ": the file saved is not the reference's text";
+                    },
+                    "", nullptr});
   }
   s.run("", rows, "menu main file_exit\nanswer &Yes\n");
 }
