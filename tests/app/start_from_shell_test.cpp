@@ -412,9 +412,10 @@ TEST(StartFromShell, AStartNobodyCanSeeWithoutAScriptSaysWhyAndEnds) {
 
 // Each start runs in the folder its command was typed in, whichever folder the last run ended in
 // (the shipped settings leave "Remember the current folder" off): New Program offers that folder,
-// the file named is that folder's, and the run's end keeps the folder as the last one. Ticked in
-// Tools - Options - General, the option brings the last folder back at the next start, while the
-// file named on the command line is still the one of the folder typed in.
+// the file named is that folder's, and the main window's close keeps the folder as the last one
+// (File - Exit keeps none). Ticked in Tools - Options - General, the option brings the last folder
+// back at the next start, while the file named on the command line is still the one of the folder
+// typed in.
 TEST(StartFromShell, EachStartRunsInTheFolderItWasTypedIn) {
   test::TempDir dir;
   test::IdeProgram ide(dir.file("ide"));
@@ -437,6 +438,11 @@ TEST(StartFromShell, EachStartRunsInTheFolderItWasTypedIn) {
   const test::IdeRun first = ide.run(offer + "close main\n", {}, {}, one);
   EXPECT_EQ(first.exit_code, 0) << first.err << first.box_text();
   EXPECT_TRUE(offered(first, one)) << first.out;
+  EXPECT_EQ(last_path(), "\"" + one + "/\"");
+
+  // File - Exit stores no folder: the one stored before stays.
+  const test::IdeRun exited = ide.run("menu main file_exit\nanswer &Yes\n", {}, {}, two);
+  EXPECT_EQ(exited.exit_code, 0) << exited.err << exited.box_text();
   EXPECT_EQ(last_path(), "\"" + one + "/\"");
 
   const test::IdeRun second = ide.run("print sdiedit\n" + offer +
