@@ -5,7 +5,7 @@
 
 #include "build/copyutil.h"
 #include "build/copyutil_detail.h"
-#include "library/shown_files.h"
+#include "editor/backups.h"
 #include "library/system.h"
 #include "runtime/datafile.h"
 #include "runtime/dialogs.h"
@@ -140,9 +140,9 @@ void COPYTOINSTALLER(std::string_view title, std::string_view comments, std::str
   const std::string script_file = folder + output_name + ".iss";
   const std::string installer = folder + output_name + ".exe";
   // No installer is made from a script that was not written (an older one may lie there).
-  // A window that shows the script saves its changes first and shows the new script afterwards.
-  if (!SYSTEM::write_shown_file(script_file,
-                                [&] { return SYSTEM::SAVEFILE(script_file, SYSTEM::FILE_TEXT, rt::Value::string(script)); })) {
+  // A window that shows the script saves its changes first, the script it showed is kept as a
+  // restore point, and the window shows the new script afterwards.
+  if (!TEXTEDIT::replace_shown_file(script_file, script)) {
     rt::check();
     return;
   }

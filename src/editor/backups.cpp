@@ -17,7 +17,9 @@
 
 #include "editor/textedit.h"
 #include "library/profstr.h"
+#include "library/shown_files.h"
 #include "library/system.h"
+#include "os/atomic_file.h"
 #include "os/lines.h"
 #include "runtime/datafile.h"
 #include "runtime/datetime.h"
@@ -251,6 +253,23 @@ std::string backup_at_end(std::string_view file, std::string_view text, std::str
   }
   rt::clear();
   return backup;
+}
+
+bool replace_shown_file(std::string_view file, std::string_view text) {
+  const bool shown = SYSTEM::shown_in_window(file);
+  return SYSTEM::write_shown_file(file, [&] {
+    // What the file holds now may be the person's (a window's save, or a build's, put it there).
+    if (shown && rt::FILESIZE(file) >= 0) {
+      std::string held, why = "it could not be read.";
+      const bool read = os::read_whole_file(os::native_path(file), rt::MAX_TEXT, held) == 0;
+      if (!read || (held != text && backup_at_end(file, held, why).empty())) {
+        SYSTEM::MSGBOX(std::string(file) + "\nWhat this file holds could not be kept as a restore point, so it was not "
+                       "replaced:\n" + why);
+        return false;
+      }
+    }
+    return SYSTEM::SAVEFILE(file, SYSTEM::FILE_TEXT, rt::Value::string(text));
+  });
 }
 
 void EDITWNDSETTIMER(const rt::Value& window, rt::Value& label, int32_t minutes) {

@@ -57,6 +57,13 @@ void EDITWNDAUTOBACKUP(rt::Value& window);
 // be there to answer. Empty, and `why` the reason, when the file cannot have backups or the
 // write failed.
 std::string backup_at_end(std::string_view file, std::string_view text, std::string& why);
+// Writes `text` as the file whole (SYSTEM::SAVEFILE), through the windows that show it
+// (SYSTEM::write_shown_file). The text does not start from what the file holds, which may be the
+// person's (a window saves its unsaved changes first; a build saved them before): when a window
+// shows the file, what it holds, unless it is the text already, is kept as a restore point of the
+// file (Edit-Undo lists it) before the text replaces it. When it cannot be kept, a box says why
+// and nothing is written (false).
+bool replace_shown_file(std::string_view file, std::string_view text);
 // Starts the timer (id 1 on the window) for a positive number of minutes, the label then reading
 // "1"; otherwise the label reads "0" and no timer runs.
 void EDITWNDSETTIMER(const rt::Value& window, rt::Value& label, int32_t minutes);

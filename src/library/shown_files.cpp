@@ -97,6 +97,8 @@ void show_what_files_hold() {
   showing_now = false;
 }
 
+bool shown_in_window(std::string_view file) { return !showing(file, {}).empty(); }
+
 bool before_writing(std::string_view file, std::string_view writer) {
   for (const std::string& key : showing(file, writer)) {
     Held* h = find(key);

@@ -47,6 +47,9 @@ os::FileChange window_file_change(std::string_view key);
 // before a command acts. A window with unsaved changes is left as it is: its save asks.
 void show_what_files_hold();
 
+// Whether a window shows the file.
+bool shown_in_window(std::string_view file);
+
 // Before the environment writes `file`: every window that shows it with unsaved changes saves
 // them. False when one still holds unsaved changes (the person cancelled the save, or it failed):
 // then nothing is to be written. `writer` is the key of the window whose own save writes the
