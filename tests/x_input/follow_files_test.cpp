@@ -358,9 +358,10 @@ TEST(FollowFiles, ACommandThatRewritesTheShownClassLeavesThePersonsSelectionOnIt
 
 // The environment's own writes into a file a window shows, with the window unchanged and with
 // unsaved changes: the settings file (Edit - Replace stores its strings there) in the Code window,
-// and a script restored from its backup (Edit - Undo) while the Dialog window holds one of its
-// dialogs. A window with unsaved changes saves them first, and every window shows the file as
-// written: no "File Changed" box at the next save, nothing lost.
+// where the person types a line after the write, and a script restored from its backup (Edit -
+// Undo) while the Dialog window holds one of its dialogs. A window with unsaved changes saves them
+// first, and every window shows the file as written: no "File Changed" box at the next save,
+// nothing lost.
 TEST(FollowFiles, TheEnvironmentsOwnWritesGoThroughTheWindowsThatShowTheFile) {
   test::PersonSession s;
   if (!s.ready()) GTEST_SKIP() << s.failure;
@@ -375,11 +376,13 @@ TEST(FollowFiles, TheEnvironmentsOwnWritesGoThroughTheWindowsThatShowTheFile) {
          "menu main file_open\nfile \"" + ini + "\"\n" + (changed ? "type sdiedit . \"; typed\\r\\n\"\n" : "") +
              "activate sdiedit\nmenu main edit_replace\nprint replacedlg\n",
          replace_dialog::replace("zzqq", "yyww", false),
-         "answer OK\nactivate sdiedit\nmenu main file_save\nprint sdiedit\nclose sdiedit\n",
+         "answer OK\nactivate sdiedit\ntype sdiedit . \"; typed after\\r\\n\"\nmenu main file_save\nprint sdiedit\n"
+         "close sdiedit\n",
          [ini, changed](const Seen& seen) {
            EXPECT_EQ(0u, changed_boxes(seen)) << box_titles(seen);
            const string now = test::read_file(ini);
            EXPECT_NE(now.find("NewString=yyww"), string::npos) << "the settings written are lost:\n" << now;
+           EXPECT_NE(now.find("; typed after"), string::npos) << "the line typed after the write is lost:\n" << now;
            if (changed) {
              EXPECT_NE(now.find("; typed"), string::npos) << "the person's line is lost:\n" << now;
            }
@@ -420,6 +423,64 @@ TEST(FollowFiles, TheEnvironmentsOwnWritesGoThroughTheWindowsThatShowTheFile) {
                       for (const fs::directory_entry& e : fs::directory_iterator(folder))
                         if (e.path().extension() == ".bak") backups += test::read_file(e.path());
                       EXPECT_NE(backups.find("okbutton"), string::npos) << "the Dialog window's change is lost";
+                    }});
+  }
+  s.run("", rows, "menu main file_exit\nanswer &Yes\n");
+}
+
+// Program - Copy EXE File, Create installer writes the installer script beside the program while
+// the Code window shows the script an earlier run wrote: unchanged, or with the person's unsaved
+// line, which the command's save puts in the script (the installer's write, or the build that
+// brings changed version information up to date, saves it first). No "File Changed" box, at the
+// command or at the next save; the window shows the new script, and the line typed after the
+// command is saved in it. The command writes the script whole, not from what it held: what the
+// window showed, the person's line with it, is kept as a restore point of the script.
+TEST(FollowFiles, TheInstallerScriptIsWrittenThroughTheCodeWindowThatShowsIt) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  test::make_program_folders(s.ide, s.dir.path());
+  ASSERT_FALSE(test::new_program().empty());
+  fs::copy_file(IDE_FIXTURE_BIN "/iscc.exe", s.dir.file("tools/iscc.exe"));
+  const char kEarlier[] = "; the script of an earlier run";
+  const char kVersion[] = "\r\nVersionInfo1 VERSIONINFO\r\n    FILEVERSION 1,2,0,0\r\nBEGIN\r\nEND\r\n";
+  struct Row {
+    const char* name;
+    bool changed;  // the person typed a line into the script before the command
+    bool build;    // the program has no version information yet: accepting it builds the program
+  };
+  std::vector<PersonRow> rows;
+  for (const Row& r : {Row{"unchanged", false, false}, Row{"with unsaved changes", true, false},
+                       Row{"with unsaved changes, saved by the build", true, true}}) {
+    const string folder = s.dir.file("installer/") + std::to_string(rows.size()) + "/";
+    fs::create_directories(folder);
+    for (const auto& [file, text] : test::new_program()) test::write_file(folder + file, text);
+    if (!r.build) test::write_file(folder + "App1.rc", test::read_file(folder + "App1.rc") + kVersion);
+    // The program as built, which the packager lists.
+    fs::copy_file(IDE_FIXTURE_BIN "/program.bin", folder + "App1.exe");
+    test::write_file(folder + "App1.rcx", "resources\r\n");
+    const string script = folder + "App1-install.iss";
+    test::write_file(script, string(kEarlier) + "\r\n");
+    string before = "menu main file_open\nfile \"" + folder + "App1.cls\"\nmenu main file_open\nfile \"" + script + "\"\n";
+    if (r.changed) before += "type sdiedit . \"; typed before\\r\\n\"\n";
+    // Create installer, the program's properties as they are, the box that says it was made.
+    before += "menu main program_copy_exe\nanswer No\nclick packagerdlg bitmapbutton4\nclick propertiesdlg pushbutton1\n" +
+              string(r.build ? "answer OK\n" : "") + "answer \"Show Script\"\ncancel\nclick packagerdlg bitmapbutton6\n";
+    rows.push_back({string("Installer script ") + r.name, before, nullptr,
+                    "activate sdiedit\ntype sdiedit . \"; typed after\\r\\n\"\nmenu main file_save\nprint sdiedit\n"
+                    "close sdiedit\n",
+                    [folder, script, r, kEarlier](const Seen& seen) {
+                      EXPECT_EQ(0u, changed_boxes(seen)) << box_titles(seen);
+                      const string now = test::read_file(script);
+                      EXPECT_NE(now.find("[Setup]"), string::npos) << "the installer script was not written:\n" << now;
+                      EXPECT_NE(now.find("; typed after"), string::npos) << "the person's line is lost:\n" << now;
+                      const string shown = Printed::of(seen.printed, "sdiedit").own("text");
+                      EXPECT_TRUE(shown == now) << "the Code window does not show the file:\n" << difference(now, shown);
+                      string backups;
+                      for (const fs::directory_entry& e : fs::directory_iterator(folder))
+                        if (e.path().extension() == ".bak") backups += test::read_file(e.path());
+                      EXPECT_NE(backups.find(kEarlier), string::npos) << "no restore point of the script the window showed";
+                      EXPECT_EQ(r.changed, backups.find("; typed before") != string::npos)
+                          << "the person's line typed before the command:\n" << backups;
                     }});
   }
   s.run("", rows, "menu main file_exit\nanswer &Yes\n");
