@@ -887,6 +887,26 @@ bool useless(const Record& r, const Digest& kept, const Digest& now) {
 int open_for_writing_in_place(const std::string& path, int& fd_out) {
   return open_native(path, Access::ReadWrite, Share::None, Disposition::OwnExisting, fd_out);
 }
+
+// Gives the file `from` the name `to` only while nothing has that name (a symbolic link there is
+// not followed): EEXIST otherwise. On a file system without the no-replace rename, a new link
+// (which fails when the name exists) and then the old name's removal; the new link goes again
+// when the old name cannot be removed. 0 or the error; folders are not synced here.
+int rename_to_free_name(const std::string& from, const std::string& to) {
+  step();
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int err = errno_or(EIO);
+  if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
+  step();
+  if (::link(from.c_str(), to.c_str()) != 0) return errno_or(EIO);
+  step();
+  if (::unlink(from.c_str()) != 0) {
+    err = errno_or(EIO);
+    static_cast<void>(::unlink(to.c_str()));
+    return err;
+  }
+  return 0;
+}
 }  // namespace
 
 void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
@@ -933,8 +953,14 @@ int Replacement::start(std::string path, File& file, int mode, int create_bits, 
   device_ = inode_ = 0;
   mode_ = mode;
   final_mode_ = mode >= 0 ? mode & 07777 : KEEP_MODE;
+  new_file_ = !copy_of.empty();
   struct stat st {};
-  if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (new_file_) {
+    // A copy is a new file of its own: whatever has its name already is neither followed nor
+    // replaced.
+    if (::lstat(target_.c_str(), &st) == 0) return EEXIST;
+    if (errno != ENOENT) return errno_or(EIO);
+  } else if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = ::realpath(target_.c_str(), nullptr)) {
       target_ = real;
       ::free(real);
@@ -949,7 +975,7 @@ int Replacement::start(std::string path, File& file, int mode, int create_bits, 
   bool set_mode = mode >= 0 || copy;
   mode_t final_mode = mode >= 0 ? static_cast<mode_t>(mode) & 07777 : 0;
   struct stat target {};
-  const bool exists = ::stat(target_.c_str(), &target) == 0;
+  const bool exists = !new_file_ && ::stat(target_.c_str(), &target) == 0;
   if (exists) {
     device_ = target.st_dev;
     inode_ = target.st_ino;
@@ -1021,18 +1047,27 @@ int Replacement::commit(File& file) {
     if (file.is_open() && final_mode_ >= 0 && ::fchmod(file.fd_, static_cast<mode_t>(final_mode_)) != 0)
       err = errno_or(EIO);
     if (err == 0 && file.is_open()) err = file.sync();
-    if (err == 0) step();
-    if (err == 0 && ::rename(temp_.c_str(), target_.c_str()) == 0) {
-      temp_.clear();
-      err = sync_folder_of(target_, file.fd_);
+    if (err == 0 && new_file_) {
+      // A new file takes its name only while the name is free; it is never written elsewhere.
+      err = rename_to_free_name(temp_, target_);
+      if (err == 0) {
+        temp_.clear();
+        err = sync_folder_of(target_, file.fd_);
+      }
     } else if (err == 0) {
-      err = errno_or(EIO);
-      // A target that cannot be replaced (a mount point, a folder that refuses the rename) is
-      // written in place from the temporary.
-      if (file.is_open() && open_for_writing_in_place(target_, target_fd_) == 0) {
-        struct stat st {};
-        if (mode_ < 0 && ::fstat(target_fd_, &st) == 0) final_mode_ = static_cast<int>(st.st_mode & 07777);
-        err = write_in_place(target_fd_, file.fd_, target_, final_mode_);
+      step();
+      if (::rename(temp_.c_str(), target_.c_str()) == 0) {
+        temp_.clear();
+        err = sync_folder_of(target_, file.fd_);
+      } else {
+        err = errno_or(EIO);
+        // A target that cannot be replaced (a mount point, a folder that refuses the rename) is
+        // written in place from the temporary.
+        if (file.is_open() && open_for_writing_in_place(target_, target_fd_) == 0) {
+          struct stat st {};
+          if (mode_ < 0 && ::fstat(target_fd_, &st) == 0) final_mode_ = static_cast<int>(st.st_mode & 07777);
+          err = write_in_place(target_fd_, file.fd_, target_, final_mode_);
+        }
       }
     }
   }
@@ -1123,24 +1158,8 @@ void sync_both_folders(const std::string& from, const std::string& to) {
 int rename_no_replace(std::string_view from, std::string_view to) {
   std::string a = native_path(from);
   std::string b = native_path(to);
-  step();
-  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) {
-    sync_both_folders(a, b);
-    return 0;
-  }
-  int err = errno_or(EIO);
-  if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
-    // A file system without the no-replace rename: a new link fails when the name exists. The
-    // new link goes again when the old name cannot be removed.
-    step();
-    if (::link(a.c_str(), b.c_str()) != 0) return errno_or(EIO);
-    static_cast<void>(sync_folder_of(b));
-    step();
-    if (::unlink(a.c_str()) != 0) {
-      err = errno_or(EIO);
-      static_cast<void>(remove_synced(b));
-      return err;
-    }
+  const int err = rename_to_free_name(a, b);
+  if (err == 0) {
     sync_both_folders(a, b);
     return 0;
   }

@@ -175,7 +175,11 @@ class Replacement {
   [[nodiscard]] int begin(std::string_view target, File& file, int mode = KEEP_MODE, int create_bits = CREATE_BITS);
   // The same for a POSIX path taken as it is (no drive or "\" mapping).
   [[nodiscard]] int begin_native(std::string path, File& file, int mode = KEEP_MODE, int create_bits = CREATE_BITS);
-  // The same for a file that holds the text of the file `source` (a backup of it): the temporary
+  // The same for a new file that holds the text of the file `source` (a backup of it). The target
+  // must not exist: whatever has its name (a file, a folder, a named pipe, a symbolic link, one
+  // that leads nowhere included) is neither followed nor replaced, and the copy is refused with
+  // EEXIST, at the start or when the temporary takes the name (it takes it only while the name is
+  // free). Nothing is ever written in place. The temporary
   // grants no one more than `source` does, whatever the target had and whatever its folder gives
   // a new file (a default ACL, the group of a set-group-id folder). It takes the group of
   // `source` when this user may give it, and then the access ACL of `source` too, or else no ACL;
@@ -206,6 +210,7 @@ class Replacement {
   int final_mode_ = KEEP_MODE;  // the permission bits given once the bytes are written
   int lock_fd_ = -1;    // holds the temporary's lock until it has taken the target's place or is gone
   int target_fd_ = -1;  // the target, open and locked, when it is written in place
+  bool new_file_ = false;  // the target is a new file (begin_copy): taken only while its name is free
   uint64_t device_ = 0, inode_ = 0;  // the existing target's volume and number (0: none)
 };
 

@@ -480,7 +480,8 @@ void SaveFile::start(std::string_view name, int create_bits, const CopyOf* copy_
     return copy_of != nullptr ? replacement_.begin_copy(name, name_in_limit(copy_of->source), file_.handle)
                               : replacement_.begin(name, file_.handle, os::KEEP_MODE, create_bits);
   };
-  if (FILELOCKEDTEST(name) || begin() != 0) {
+  // A copy is a new file: the name it is to have is not opened, whatever has it (begin_copy).
+  if ((copy_of == nullptr && FILELOCKEDTEST(name)) || begin() != 0) {
     error_ = ERR_FILE_WRITE;
     return;
   }

@@ -122,9 +122,9 @@ int32_t FILESETSIZE(std::string_view name, int32_t size, bool zero_fill);
 // A whole copy (start 1, count -1) that makes the target gives it the source's permission bits
 // less the umask, as `cp` does (a copied program can be started); an existing target keeps its own.
 int32_t FILECOPYBYTES(std::string_view source, std::string_view target, bool append, int32_t start, int32_t count);
-// Copies the whole source to the target as a backup of it: the target grants no one more than
-// the source does (SaveFile::CopyOf), whatever its folder gives a new file. Errors as
-// FILECOPYBYTES.
+// Copies the whole source to a new target as a backup of it: the target grants no one more than
+// the source does (SaveFile::CopyOf), whatever its folder gives a new file, and a name taken
+// already (by anything, a symbolic link included) is refused with 652. Errors as FILECOPYBYTES.
 int32_t copy_as_backup(std::string_view source, std::string_view target);
 // Overwrites count bytes of an existing target from target_start with bytes of the source from
 // source_start; the range must lie inside both files. Errors 657 / 659 / 651 / 652 / 654.
@@ -168,8 +168,9 @@ class SaveFile {
  public:
   // A new target is created with `create_bits` less the umask (os::Replacement).
   explicit SaveFile(std::string_view name, int create_bits = os::CREATE_BITS);
-  // A save of a file that holds the text of the file `source`: a backup of it, which grants no one
-  // more than `source` does (os::Replacement::begin_copy).
+  // A save of a new file that holds the text of the file `source`: a backup of it, which grants no
+  // one more than `source` does, and which is refused (652) when anything has its name already,
+  // a symbolic link included, without following or replacing it (os::Replacement::begin_copy).
   struct CopyOf {
     std::string_view source;
   };
@@ -200,9 +201,9 @@ class SaveFile {
 // Saves bytes as the whole contents of a file (see SaveFile); the error number, 0 on success. A
 // new file is created with `create_bits` less the umask.
 int32_t save_file(std::string_view name, std::string_view bytes, int create_bits = os::CREATE_BITS);
-// Saves bytes as the whole contents of a file that holds the text of the file `source`, a backup
-// of it (SaveFile::CopyOf): whatever its folder gives a new file, it grants no one more than
-// `source` does. The error number, 0 on success.
+// Saves bytes as a new file that holds the text of the file `source`, a backup of it
+// (SaveFile::CopyOf): whatever its folder gives a new file, it grants no one more than `source`
+// does, and a name taken already is refused. The error number, 0 on success.
 int32_t save_copy(std::string_view name, std::string_view bytes, std::string_view source);
 
 }  // namespace rt

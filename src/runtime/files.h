@@ -70,8 +70,8 @@ std::string read_file_list(std::string_view pattern, int32_t flags);
 // Copies a file whole (FILECOPYBYTES from 1 to the end, saved anew); its error becomes pending.
 // A source that is no file (missing, a folder) leaves 651.
 void COPYFILE(const Value& source, const Value& target);
-// The same for a copy kept as a backup of the source: it grants no one more than the source does
-// (copy_as_backup, datafile.h).
+// The same for a new copy kept as a backup of the source: it grants no one more than the source
+// does, and a name taken already is refused (copy_as_backup, datafile.h).
 void copy_to_backup(std::string_view source, std::string_view target);
 // Renames or moves a file, only when the old name is a file and the new name exists as
 // nothing; an existing target is never replaced. Either name empty: 657.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -272,6 +273,71 @@ TEST(Replacement, ACopyTakesTheRightsOfTheFileItCopiesAndNoMore) {
     }
   }
   ::umask(was);
+}
+
+// A copy is a new file of its own: whatever has its name already (a link to another file, one
+// leading nowhere, a named pipe a reader holds open, a folder, a file) is neither followed nor
+// replaced, at the start or when the name is taken while the copy is written; the copy is
+// refused, its temporary goes, and what has the name is as it was.
+TEST(Replacement, ACopyNeverTakesANameThatIsTaken) {
+  TempFolder tmp;
+  const std::string source = tmp.write("a.cls", "the class");
+  const std::string private_file = tmp.write("elsewhere/private", "private bytes");
+  ASSERT_EQ(::chmod(private_file.c_str(), 0600), 0);
+  struct Taker {
+    const char* what;
+    std::function<void(const std::string&)> take;
+  };
+  const Taker takers[] = {
+      {"a link to a private file", [&](const std::string& at) { ASSERT_EQ(::symlink(private_file.c_str(), at.c_str()), 0); }},
+      {"a link leading nowhere",
+       [&](const std::string& at) { ASSERT_EQ(::symlink((tmp / "elsewhere/none").c_str(), at.c_str()), 0); }},
+      {"a named pipe", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& at) { ASSERT_EQ(::mkdir(at.c_str(), 0700), 0); }},
+      {"a file", [](const std::string& at) { test::write_file(at, "a file of its own"); }},
+  };
+  for (const Taker& t : takers) {
+    for (const bool late : {false, true}) {
+      SCOPED_TRACE(std::string(t.what) + (late ? ", made while the copy is written" : ", there before"));
+      const std::string copy = tmp / "a.cls (2024-05-01 10-11-12).bak";
+      std::filesystem::remove_all(copy);
+      os::Replacement r;
+      os::File f;
+      if (!late) t.take(copy);
+      // A reader holds the pipe open, so that a writer's open would succeed.
+      const int reader = !late && std::string(t.what) == "a named pipe" ? ::open(copy.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+      if (!late) {
+        EXPECT_EQ(r.begin_copy(copy, source, f), EEXIST);
+      } else {
+        ASSERT_EQ(r.begin_copy(copy, source, f), 0);
+        int64_t written = 0;
+        ASSERT_EQ(f.write("text", 4, written), 0);
+        t.take(copy);
+        EXPECT_EQ(r.commit(f), EEXIST);
+      }
+      if (reader >= 0) {
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0) << "bytes were written into the pipe";
+        ::close(reader);
+      }
+      EXPECT_EQ(TempFolder::read(private_file), "private bytes");
+      struct stat st {};
+      ASSERT_EQ(::stat(private_file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u);
+      EXPECT_FALSE(std::filesystem::exists(tmp / "elsewhere/none"));
+      if (std::string(t.what) == "a file") {
+        EXPECT_EQ(TempFolder::read(copy), "a file of its own");
+      }
+      if (std::string(t.what) == "a folder") {
+        EXPECT_TRUE(std::filesystem::is_empty(copy));
+      }
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(tmp.dir())) names.push_back(e.path().filename().string());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"a.cls", "a.cls (2024-05-01 10-11-12).bak", "elsewhere"}))
+          << "a temporary stayed";
+    }
+  }
 }
 
 // Temporaries that a replacement left behind (its program ended half-way) are removed when the
