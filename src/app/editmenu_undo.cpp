@@ -94,8 +94,17 @@ bool usable_restore_point(std::string_view backup) {
 // it), its text kept under `keep`, replaced by the backup and opened again. The text goes to
 // `keep` as a copy rather than by renaming the file, and the backup then replaces the file whole:
 // a restore stopped at any instant leaves the file with its own text or the backup's, never no
-// file at all. The copy is a backup like the timer's: it grants no one more than the file does.
+// file at all. The copy is a backup like the timer's: it grants no one more than the file does,
+// and it is a new file: as a rename would, it never takes the place of anything that has the name
+// already, nor writes through it (a link there); the file is then not replaced, and a box says so.
 void replace_with_backup(std::string_view file, std::string_view backup, std::string_view keep) {
+  if (TEXTEDIT::name_taken(keep)) {
+    SYSTEM::MSGBOX("The following file was not restored:\n\n\t'" + std::string(file) +
+                   "'\n\nIts text is kept as a backup first, and something has that backup's name already (a "
+                   "file, a folder or a link):\n\n\t'" + std::string(keep) +
+                   "'\n\nIt is left as it is, and nothing is written into it or through it.\n");
+    return;
+  }
   TEXTEDIT::EDITWNDCLOSE(TEXTEDIT::sdiedit, true);
   rt::check();
   if (!TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit).empty()) return;  // the close was cancelled
@@ -114,10 +123,8 @@ void replace_with_backup(std::string_view file, std::string_view backup, std::st
   const rt::Value f = rt::Value::string(file);
   bool kept = true;
   if (rt::FILESIZE(file) >= 0) {
-    // As a rename would, the copy never takes the place of a file that has the name already.
-    kept = rt::FILESIZE(keep) < 0;
-    if (kept) rt::copy_to_backup(file, keep);
-    kept = kept && rt::pending() == 0 && rt::FILESIZE(keep) >= 0;
+    rt::copy_to_backup(file, keep);
+    kept = rt::pending() == 0 && rt::FILESIZE(keep) >= 0;
   }
   rt::check();
   if (kept) {

@@ -20,6 +20,7 @@
 #include "library/shown_files.h"
 #include "library/system.h"
 #include "os/atomic_file.h"
+#include "os/files.h"
 #include "os/lines.h"
 #include "runtime/datafile.h"
 #include "runtime/datetime.h"
@@ -70,7 +71,10 @@ bool is_stamp(std::string_view s) {
 
 std::string ini() { return IDECORE::GETIDEINIFILE(); }
 
-// Writes the text as a backup of the file. The backup grants no one more than the file does,
+// Writes the text as a backup of the file, a new file of its own: a name that anything has
+// already (a file, a folder, a named pipe, a symbolic link leading anywhere or nowhere) is neither
+// followed nor replaced, so that nobody who may make names in the folder can have the text written
+// into another file. The backup grants no one more than the file does,
 // whatever its folder gives a new file: it gets the file's permission bits (with its owner's
 // read and write, so that the environment can list, restore and prune it) less the umask, the
 // file's group and ACL (rt::save_copy). A private file's text stays private. A failed write is
@@ -80,6 +84,18 @@ int32_t write_backup(std::string_view backup, std::string_view file, std::string
   rt::raise(error);
   return error;
 }
+
+}  // namespace
+
+bool name_taken(std::string_view backup) { return os::file_info(backup).exists; }
+
+std::string name_taken_text(std::string_view file, std::string_view backup) {
+  return "The automatic backup of the following file was not written:\n\n\t'" + std::string(file) +
+         "'\n\nSomething has the backup's name already (a file, a folder or a link):\n\n\t'" + std::string(backup) +
+         "'\n\nIt is left as it is, and nothing is written into it or through it.\n";
+}
+
+namespace {
 
 bool is_code_window(const rt::Value& window) {
   const std::string type = rt::GETTYPEOF(window);
@@ -219,6 +235,11 @@ void EDITWNDAUTOBACKUP(rt::Value& window) {
   // A text that could not be read whole (804) is not backed up cut short.
   if (rt::check()) return;
   SETMODIFYPRIVATE(window, false);
+  if (name_taken(backup)) {
+    SYSTEM::MSGBOX(name_taken_text(file, backup));
+    rt::check();
+    return;
+  }
   bool sound = false;
   EDITWNDGETPLAYSOUND(sound);
   write_backup(backup, file, text);
@@ -246,6 +267,9 @@ std::string backup_at_end(std::string_view file, std::string_view text, std::str
   EDITWNDGETBACKUPNAME(file, backup, to_delete, code);
   if (code != BACKUP_OK) {
     EDITWNDBACKUPERRMSG(code, why);
+    backup.clear();
+  } else if (name_taken(backup)) {
+    why = "something has the backup's name '" + backup + "' already";
     backup.clear();
   } else if (const int32_t error = write_backup(backup, file, text); error != 0) {
     why = rt::ERRORTEXT(error);

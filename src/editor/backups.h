@@ -49,13 +49,14 @@ void EDITWNDBACKUPERRMSG(int32_t code, std::string& text);
 void EDITWNDCHECKBACKUPOK(std::string_view file);
 // The text of that warning for a code other than BACKUP_OK (empty for BACKUP_OK).
 std::string backup_warning(std::string_view file, int32_t code);
-// One timer tick: writes a backup when the text changed since the last one, then prunes.
+// One timer tick: writes a backup when the text changed since the last one, then prunes. A backup
+// whose name something has already is not written, and a box says so.
 void EDITWNDAUTOBACKUP(rt::Value& window);
 // The environment is being ended from outside (a logout, a closed terminal, an interrupt): the
 // text is written as a backup of the file, which Edit-Undo lists at the next start, and its name
 // given back. Nothing else is written or removed (no pruning), and no box is shown: nobody may
-// be there to answer. Empty, and `why` the reason, when the file cannot have backups or the
-// write failed.
+// be there to answer. Empty, and `why` the reason, when the file cannot have backups, something
+// has the backup's name already, or the write failed.
 std::string backup_at_end(std::string_view file, std::string_view text, std::string& why);
 // Writes `text` as the file whole (SYSTEM::SAVEFILE), through the windows that show it
 // (SYSTEM::write_shown_file). The text does not start from what the file holds, which may be the
@@ -72,6 +73,13 @@ void EDITWNDKILLTIMER(const rt::Value& window, rt::Value& label);
 // Lists the backups under the inherited class folders, the examples folder and the Code
 // window's folder (sub-folders too) and deletes them all once the user picks one and presses OK.
 void EDITWNDDELETEBACKUPS(std::string_view caption);
+
+// Whether anything has the name of a backup to be written (a file, a folder, a named pipe, a
+// symbolic link leading anywhere or nowhere): a backup is a new file of its own, and is then not
+// written.
+bool name_taken(std::string_view backup);
+// What a box says when the backup of the file is not written for that.
+std::string name_taken_text(std::string_view file, std::string_view backup);
 
 // Whether the name is a backup of the file: the file's name, then " (YYYY-MM-DD hh-mm-ss).bak".
 bool is_backup_of(std::string_view file, std::string_view name);

@@ -94,11 +94,13 @@ TEST_F(Undo, CancellingTheDialogOrTheSaveQuestionChangesNoFile) {
 }
 
 TEST_F(Undo, ARestoreThatCannotKeepTheCurrentFileDoesNothing) {
-  // The name the current file would be kept under is taken: nothing is renamed or copied, and
-  // the file is open again as it was.
+  // The name the current file would be kept under is taken: nothing is copied or replaced, a box
+  // says so, and the file is open as it was.
   folder_.write("a.cls (2005-02-01 09-30-00).bak", "someone else's\n");
-  driver.queue({kesh::act::click("undodlg", "pushbutton1")});
+  driver.queue({kesh::act::click("undodlg", "pushbutton1"), kesh::act::answer("OK")});
   undo(b);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("was not restored"), string::npos) << boxes()[0];
   EXPECT_EQ(testing_support::TempFolder::read(file), "current\n");
   EXPECT_EQ(testing_support::TempFolder::read(kept()), "someone else's\n");
   EXPECT_EQ(TEXTEDIT::EDITWNDGETFILENAME(TEXTEDIT::sdiedit), file);
@@ -110,8 +112,8 @@ TEST_F(Undo, ARestoreThatCannotKeepTheCurrentFileDoesNothing) {
   driver.queue({kesh::act::answer("OK"), kesh::act::answer("OK")});
   TEXTEDIT::EDITWNDOPEN(TEXTEDIT::sdiedit, bak, false, 0);
   undo(b);
-  ASSERT_EQ(boxes().size(), 2u);
-  EXPECT_EQ(boxes()[0], boxes()[1]);
+  ASSERT_EQ(boxes().size(), 3u);
+  EXPECT_EQ(boxes()[1], boxes()[2]);
   EXPECT_EQ(testing_support::TempFolder::read(bak), "x");
   EXPECT_EQ(rt::GETCAPTION(label()), "1");
   EXPECT_TRUE(driver.failures().empty());

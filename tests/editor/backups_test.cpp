@@ -210,16 +210,17 @@ TEST_F(Backups, OnlyNamesOfTheBackupFormCount) {
   EXPECT_EQ(list("<untitled>"), "");
 }
 
-TEST_F(Backups, AFailedWriteDeletesNoOlderBackup) {
+TEST_F(Backups, ABackupNotWrittenDeletesNoOlderOne) {
   set("AutoBackupMaxfiles", "1");
   const string file = open_edited("a.cls");
   write(backup("a.cls", "2005-01-30 08-00-00"), "old");
-  // The new backup's name is taken by a folder: the write fails.
+  // The new backup's name is taken by a folder: nothing is written, and a box says why.
   fs::create_directory(backup(file, "2005-01-31 12-00-00"));
   person.answers.push_back("OK");
   TEXTEDIT::EDITWNDAUTOBACKUP(w());
   ASSERT_EQ(person.boxes.size(), 1u);
-  EXPECT_EQ(person.boxes[0].title, "Error");
+  EXPECT_EQ(person.boxes[0].text, TEXTEDIT::name_taken_text(file, backup(file, "2005-01-31 12-00-00")));
+  EXPECT_TRUE(fs::is_empty(backup(file, "2005-01-31 12-00-00")));
   EXPECT_EQ(test::read_file(backup(file, "2005-01-30 08-00-00")), "old");
   EXPECT_EQ(rt::pending(), 0);
   // The mark was cleared before the write: the next try waits for the next change.
