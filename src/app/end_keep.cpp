@@ -1,14 +1,17 @@
 // The unsaved work kept at an end by a signal, and offered back at the next start (see end_keep.h).
 //
 // A piece's fields in its record: "text" and the Code window's file (TEXTEDIT::UNTITLED for a new
-// text); "dialog", the resource file and the DIALOG name. A dialog's bytes are its objects, each
-// ended by a NUL byte, an empty one, then its menu's items, each ended by a NUL byte (no item is
-// empty, and none holds a NUL byte).
+// text); "dialog", the resource file, the DIALOG name and the dialog as the Dialog window last
+// read or wrote it, in short (16 hexadecimal digits; empty when it read none; records of earlier
+// builds lack the field). The record keeps the file's stamp as the window knew it beside. A
+// dialog's bytes are its objects, each ended by a NUL byte, an empty one, then its menu's items,
+// each ended by a NUL byte (no item is empty, and none holds a NUL byte).
 #include "app/end_keep.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "editor/textedit.h"
 #include "library/system.h"
 #include "os/atomic_file.h"
+#include "os/exit_files.h"
 #include "os/file_identity.h"
 #include "os/files.h"
 #include "program/projedit.h"
@@ -40,6 +44,24 @@ constexpr std::size_t MOST_DIALOG_BYTES = 1024 * 1024;
 std::vector<os::KeptWork>& taken() {
   static std::vector<os::KeptWork> work;
   return work;
+}
+
+std::string hex(uint64_t n) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(n));
+  return text;
+}
+
+// A dialog's sum in its field: 16 lower-case hexadecimal digits.
+std::optional<uint64_t> sum_of(const std::string& field) {
+  if (field.size() != 16) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : field) {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    n = n * 16 + static_cast<uint64_t>(digit);
+  }
+  return n;
 }
 
 // A complete POSIX path of a name as the environment holds it.
@@ -78,8 +100,28 @@ bool read_dialog_bytes(const std::string& bytes, std::vector<std::string>& objec
 }
 
 bool is_text(const os::WorkPiece& p) { return p.what.size() == 2 && p.what[0] == TEXT; }
-bool is_dialog(const os::WorkPiece& p) { return p.what.size() == 3 && p.what[0] == DIALOG; }
+bool is_dialog(const os::WorkPiece& p) {
+  if (p.what.empty() || p.what[0] != DIALOG) return false;
+  return p.what.size() == 3 || (p.what.size() == 4 && (p.what[3].empty() || sum_of(p.what[3]).has_value()));
+}
 bool untitled(const os::WorkPiece& p) { return p.what[1] == TEXTEDIT::UNTITLED; }
+
+// What the Dialog window knew of the dialog's file when the piece was kept.
+DLGEDIT::DialogKnown known_of(const os::WorkPiece& p) {
+  DLGEDIT::DialogKnown known;
+  if (p.what.size() == 4 && !p.what[3].empty()) {
+    known.known = true;
+    known.sum = *sum_of(p.what[3]);
+  }
+  known.file = p.file;
+  return known;
+}
+
+// What happened to the piece's file since it was kept: what its first save would find.
+os::FileChange change_since_kept(const os::WorkPiece& p) {
+  if (is_dialog(p)) return DLGEDIT::kept_dialog_change(p.what[1], p.what[2], known_of(p));
+  return untitled(p) ? os::FileChange::None : os::change_since(p.file, p.what[1]);
+}
 
 // What a piece is, for a person: a line of the box.
 std::string named(const os::WorkPiece& p) {
@@ -87,13 +129,29 @@ std::string named(const os::WorkPiece& p) {
   return untitled(p) ? std::string("A new text, never saved") : "'" + p.what[1] + "'";
 }
 
-// A named text whose file holds exactly its bytes again has nothing to offer.
+// A named text whose file holds exactly the bytes its copy holds now has nothing to offer.
 bool already_in_file(const os::WorkPiece& p) {
-  if (!is_text(p) || untitled(p)) return false;
+  if (!is_text(p) || untitled(p) || p.now.size < 0) return false;
   std::string bytes;
-  return os::read_whole_file(complete(p.what[1]), static_cast<std::size_t>(p.bytes.size) + 1, bytes) == 0 &&
-         static_cast<int64_t>(bytes.size()) == p.bytes.size && os::bytes_sum(bytes) == p.bytes.sum;
+  return os::read_whole_file(complete(p.what[1]), static_cast<std::size_t>(p.now.size) + 1, bytes) == 0 &&
+         static_cast<int64_t>(bytes.size()) == p.now.size && os::bytes_sum(bytes) == p.now.sum;
 }
+
+// A piece's lines in the start-up box: what it is and where, and what changed since it was kept.
+std::string offered(const os::WorkPiece& p) {
+  std::string line = "\t" + named(p) + ", in '" + p.place + "'\n";
+  const os::FileChange change = change_since_kept(p);
+  if (change == os::FileChange::Gone)
+    line += "\t\t(its file is gone since)\n";
+  else if (change != os::FileChange::None)
+    line += "\t\t(its file was changed by another program since: File - Save asks before it writes over that)\n";
+  if (p.now != p.bytes) line += "\t\t(this copy was changed since it was kept: it comes back as it is now)\n";
+  return line;
+}
+
+// A file of the environment's own that goes at the end (a wizard's dialog being laid out): nobody's
+// work, never kept.
+bool own_temporary(std::string_view file) { return !file.empty() && os::listed_at_exit(complete(file)); }
 
 // Tells that a piece could not come back into its window, and where it is.
 void cannot_come_back(const os::WorkPiece& p) {
@@ -108,7 +166,11 @@ bool take_back_text(const os::WorkPiece& p, rt::Value& programlabel, rt::Value& 
     cannot_come_back(p);
     return false;
   }
-  return FILEMENU::open_with_text(p.what[1], p.place, programlabel);
+  if (!FILEMENU::open_with_text(p.what[1], p.place, programlabel)) return false;
+  // The window is the window that was kept: its first save asks as it would have asked then.
+  // (Work kept by an earlier build knows nothing of its file: the window keeps what it read now.)
+  if (p.file.known) TEXTEDIT::set_read_stamp(TEXTEDIT::sdiedit, p.file);
+  return true;
 }
 
 bool take_back_dialog(const os::WorkPiece& p) {
@@ -120,7 +182,7 @@ bool take_back_dialog(const os::WorkPiece& p) {
   }
   if (rt::FILESIZE(p.what[1]) >= 0) PROJEDIT::open_dialog(p.what[1], p.what[2]);
   if (rt::check()) return false;
-  if (DLGEDIT::take_back_dialog(p.what[1], p.what[2], objects, menu)) return true;
+  if (DLGEDIT::take_back_dialog(p.what[1], p.what[2], objects, menu, known_of(p))) return true;
   // The Dialog window holds another dialog still: a save question of its own was cancelled.
   if (!DLGEDIT::DIALOGGETMODIFY()) cannot_come_back(p);
   return false;
@@ -148,6 +210,7 @@ void keep_before_end() {
   rt::Value& code = TEXTEDIT::sdiedit;
   bool modified = false;
   if (SYSTEM::ISLOADED(code)) rt::GETMODIFY(code, modified);
+  if (modified && own_temporary(TEXTEDIT::EDITWNDGETFILENAME(code))) modified = false;
   if (modified) {
     const std::string file = TEXTEDIT::EDITWNDGETFILENAME(code);
     const std::string text = rt::GETTEXT(code);
@@ -155,20 +218,30 @@ void keep_before_end() {
     const bool whole = rt::pending() != rt::ERR_BLOCK_TOO_LARGE;
     const std::string label = file == TEXTEDIT::UNTITLED ? std::string("untitled") : last_part(file);
     if (!whole) {
-      tell_not_kept({{std::string(TEXT), file}, {}, {}, label}, "it is longer than the window can give whole");
+      tell_not_kept({{std::string(TEXT), file}, {}, {}, label, {}}, "it is longer than the window can give whole");
     } else {
       std::string why;
       // A text that can have a backup beside its file is kept there, where Edit-Undo lists it too.
       const std::string backup =
           file == TEXTEDIT::UNTITLED ? std::string() : TEXTEDIT::backup_at_end(file, text, why);
-      pieces.push_back({{std::string(TEXT), file}, text, backup.empty() ? std::string() : complete(backup), label});
+      pieces.push_back({{std::string(TEXT), file},
+                        text,
+                        backup.empty() ? std::string() : complete(backup),
+                        label,
+                        TEXTEDIT::read_stamp(code)});
       whys.push_back(why);
     }
   }
   std::string rc_file, name;
   std::vector<std::string> objects, menu;
-  if (DLGEDIT::unsaved_dialog(rc_file, name, objects, menu)) {
-    pieces.push_back({{std::string(DIALOG), rc_file, name}, dialog_bytes(objects, menu), {}, last_part(rc_file) + " " + name});
+  DLGEDIT::DialogKnown known;
+  // A dialog of the environment's own temporary file (a wizard's, being laid out) goes with it.
+  if (DLGEDIT::unsaved_dialog(rc_file, name, objects, menu, known) && !own_temporary(rc_file)) {
+    pieces.push_back({{std::string(DIALOG), rc_file, name, known.known ? hex(known.sum) : std::string()},
+                      dialog_bytes(objects, menu),
+                      {},
+                      last_part(rc_file) + " " + name,
+                      known.file});
     whys.emplace_back();
   }
   rt::clear();
@@ -195,7 +268,7 @@ std::optional<os::KeptWork> ask_at_start() {
       continue;
     }
     std::string list;
-    for (const os::WorkPiece& p : work.pieces) list += "\t" + named(p) + ", in '" + p.place + "'\n";
+    for (const os::WorkPiece& p : work.pieces) list += offered(p);
     int32_t answer = 0;
     SYSTEM::MSGBOX("The environment was ended from outside (a logout, a closed terminal or an interrupt) " +
                        FILEMENU::on_day_at(work.kept) + ". The unsaved changes of its windows were kept:\n\n" + list +

@@ -225,7 +225,9 @@ void open_file(const std::string& name, rt::Value& programlabel) {
 // window cannot open whole is refused with the box File - Open gives: false then, and the window
 // is as it was.
 bool take_text(const std::string& text_file) {
-  const std::optional<std::string> text = TEXTEDIT::text_to_open(TEXTEDIT::sdiedit, text_file);
+  // A copy's name may be longer than a file routine takes (its folder's path and its own name):
+  // it is read as it is.
+  const std::optional<std::string> text = TEXTEDIT::copy_text_to_open(TEXTEDIT::sdiedit, text_file);
   if (!text) {
     rt::check();
     return false;

@@ -44,12 +44,13 @@ std::optional<os::KeptCopy> OFFER_KEPT_COPY(std::string_view file, std::string_v
 // does the same for the copy of the file it opens.
 void TAKE_BACK_KEPT_COPY(const os::KeptCopy& kept, rt::Value& programlabel);
 // Opens the file as File - Open does (a main class as its program too), without offering a kept
-// copy, and puts the text of `text_file` into the Code window as the window's own unsaved change.
-// False when the file did not open there, or the text could not come in whole (a box says why).
+// copy, and puts the text of the kept copy `text_file` (a POSIX path taken as it is, whatever its
+// length) into the Code window as the window's own unsaved change. False when the file did not
+// open there, or the text could not come in whole (a box says why).
 bool open_with_text(std::string_view file, std::string_view text_file, rt::Value& programlabel);
-// File - New - Text File, the new untitled text then taking the text of `text_file` as its
-// unsaved change. False when no new text was started (a save question cancelled) or the text
-// could not come in whole.
+// File - New - Text File, the new untitled text then taking the text of the kept copy `text_file`
+// as its unsaved change. False when no new text was started (a save question cancelled) or the
+// text could not come in whole.
 bool new_text_with(std::string_view text_file, rt::Value& codelabel);
 // When a thing happened, for a box: "on YYYY-MM-DD at hh:mm:ss", local time, from nanoseconds
 // since 1970-01-01 00:00:00 UTC.

@@ -277,19 +277,19 @@ FileState state_of(const std::string& file) {
 // file. True when the programmer saved it; `saved_text` is then the file's text.
 bool lay_out(std::string_view text, std::string_view name, std::string& saved_text) {
   DLGEDIT::detail::RemoveOnExit temp(DLGEDIT::detail::new_temporary_file({}, text));
-  if (temp.name.empty()) {
+  if (temp.name().empty()) {
     SYSTEM::MSGBOX("The dialog cannot be laid out: no temporary file can be made beside the environment.\n");
     return false;
   }
-  const FileState before = state_of(temp.name);
+  const FileState before = state_of(temp.name());
   const std::string ini = IDECORE::GETIDEINIFILE();
   const std::string grid = PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "GridWidth") + " " +
                            PROFSTR::PROFILESTRGET(ini, "GenOptionsDlg", "GridHeight");
   DLGEDIT::DIALOGOPEN(title(), IDECORE::GETHELPFILE(), "Dialog Editor", "View_Visual Object Toolbox",
                       "Design Time Properties", "Menu Editor", grid,
-                      DLGEDIT::DLGOPEN_MODAL + DLGEDIT::DLGOPEN_PROTECT + DLGEDIT::DLGOPEN_CHANGED, temp.name, name);
+                      DLGEDIT::DLGOPEN_MODAL + DLGEDIT::DLGOPEN_PROTECT + DLGEDIT::DLGOPEN_CHANGED, temp.name(), name);
   rt::check();
-  const FileState after = state_of(temp.name);
+  const FileState after = state_of(temp.name());
   if (!after.exists) return false;
   saved_text = after.text;
   return after.inode != before.inode || after.changed_ns != before.changed_ns || after.text != before.text;

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "os/file_identity.h"
 #include "runtime/resources.h"
 #include "runtime/unit.h"
 #include "runtime/value.h"
@@ -129,16 +130,28 @@ void DIALOGMERGERCTEXT(std::string_view rc_text, std::string_view dialog_text, s
 void ISINRESOURCEFILE(std::string_view file, std::string_view kind, std::string_view name, bool& found);
 
 // ---- Kept when a signal ends the environment ------------------------------------------------
+// What the Dialog window knew of its file when it last read its dialog there or wrote it: the
+// dialog in short (known false: the window read none) and the file's stamp. Its save asks before
+// it writes over a dialog or a file that is no longer that.
+struct DialogKnown {
+  bool known = false;
+  uint64_t sum = 0;
+  os::FileStamp file;
+};
 // The open dialog when it has unsaved changes: its resource file, its DIALOG name, its objects
 // and its menu (`datalist` and `menulist` item by item), the menu as the menu editor shows it
-// while the editor runs on it (DLGEDIT2::items_shown). False when nothing is unsaved.
+// while the editor runs on it (DLGEDIT2::items_shown), and what the window knew of its file.
+// False when nothing is unsaved.
 bool unsaved_dialog(std::string& rc_file, std::string& name, std::vector<std::string>& objects,
-                    std::vector<std::string>& menu);
+                    std::vector<std::string>& menu, DialogKnown& known);
 // The Dialog window, open on the dialog `name` of `rc_file` (the file itself, by whatever name),
-// takes the objects and the menu as its unsaved changes (marked " *") and is drawn anew; false,
-// and nothing changed, when it holds another dialog or none.
+// takes the objects and the menu as its unsaved changes (marked " *"), knows its file as `known`
+// says, and is drawn anew; false, and nothing changed, when it holds another dialog or none.
 bool take_back_dialog(std::string_view rc_file, std::string_view name, const std::vector<std::string>& objects,
-                      const std::vector<std::string>& menu);
+                      const std::vector<std::string>& menu, const DialogKnown& known);
+// What happened to the dialog `name` of `rc_file` since the window knew it as `known`: what the
+// first save of that dialog taken back would find (None: it asks nothing).
+os::FileChange kept_dialog_change(std::string_view rc_file, std::string_view name, const DialogKnown& known);
 
 // ---- Drawing the edited dialog ------------------------------------------------------------
 // Paints the dialog of the object and menu arrays (copies of `datalist` and `menulist`, made with

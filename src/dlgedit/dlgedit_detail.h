@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dlgedit/dlgedit.h"
 #include "runtime/value.h"
 
 namespace DLGEDIT::detail {
@@ -16,14 +17,25 @@ namespace DLGEDIT::detail {
 // included, is written through; empty when none could be made.
 std::string new_temporary_file(std::string_view folder, std::string_view text);
 
-// Removes the named file when it goes out of scope, unless the name was emptied.
-struct RemoveOnExit {
-  std::string name;
+// A temporary file of the environment's own: removed when this goes out of scope, or when the
+// environment ends first, however it ends (a signal's end included, after the windows' work is
+// kept: such a file is nobody's work, os::listed_at_exit), unless it was released.
+class RemoveOnExit {
+ public:
   RemoveOnExit() = default;
-  explicit RemoveOnExit(std::string file) : name(std::move(file)) {}
+  explicit RemoveOnExit(std::string file) { hold(std::move(file)); }
   RemoveOnExit(const RemoveOnExit&) = delete;
   RemoveOnExit& operator=(const RemoveOnExit&) = delete;
   ~RemoveOnExit();
+  // Takes the file (empty: none).
+  void hold(std::string file);
+  // The file is the caller's now, to remove: its name.
+  std::string release();
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::string listed_;  // its complete path, as listed to be removed at the end
 };
 
 // A fresh dialog array 0..MAX_CONTROLS of empty elements, and access to its elements.
@@ -49,6 +61,10 @@ std::string write_dialog(const DialogCopy& dialog, std::string_view file);
 // gives that, message and all (a menu that could not be read at open is no change while it stays
 // so), or when the person says so.
 void remember_dialog(std::string_view file, std::string_view name, const DialogCopy& read, std::string_view message);
+// What the Dialog window now knows of its file and dialog (as remember_dialog and the windows
+// that show a file keep it), and the same set for the window as it is now loaded.
+DialogKnown known_dialog();
+void set_known_dialog(const DialogKnown& known);
 
 // The Dialog window among the windows that show a file (library/shown_files.h): its key, and the
 // longest script it reads whole to know what its file holds.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dialogs/dlgutil.h"
 #include "dialogs/propedit.h"
@@ -18,6 +19,7 @@
 #include "library/shown_files.h"
 #include "library/system.h"
 #include "os/atomic_file.h"
+#include "os/exit_files.h"
 #include "os/file_identity.h"
 #include "os/files.h"
 #include "os/lines.h"
@@ -117,16 +119,21 @@ bool writable(const std::string& file) {
   return false;
 }
 
-// What happened to the dialog `name` of `file` since the Dialog window read it or wrote it: the
-// file is gone, or it holds another dialog by that name (or none, or one that cannot be read).
+// What happened to the dialog `name` of `file` since it read as `sum`: the file is gone, or it
+// holds another dialog by that name (or none, or one that cannot be read).
+os::FileChange dialog_change_since(uint64_t sum, std::string_view file, std::string_view name) {
+  if (rt::FILESIZE(file) < 0) return os::FileChange::Gone;
+  detail::DialogCopy now;
+  const std::string message = detail::read_dialog(file, name, now);
+  return read_sum(now, message) == sum ? os::FileChange::None : os::FileChange::Changed;
+}
+
+// The same since the Dialog window read it or wrote it.
 os::FileChange dialog_change(const std::string& file, const std::string& name) {
   const std::optional<ReadDialog>& read = read_dialog_state;
   if (!read || read->window != rt::GETHANDLE(dialogdlg) || read->file != file || read->name != name)
     return os::FileChange::None;
-  if (rt::FILESIZE(file) < 0) return os::FileChange::Gone;
-  detail::DialogCopy now;
-  const std::string message = detail::read_dialog(file, name, now);
-  return read_sum(now, message) == read->sum ? os::FileChange::None : os::FileChange::Changed;
+  return dialog_change_since(read->sum, file, name);
 }
 
 // The Dialog window, which holds no unsaved change, opens its dialog again as the file holds it
@@ -218,13 +225,51 @@ std::string new_temporary_file(std::string_view folder, std::string_view text) {
 }
 
 RemoveOnExit::~RemoveOnExit() {
-  if (!name.empty()) static_cast<void>(os::remove_file(name));  // one that stays is only left over
+  if (!name_.empty()) static_cast<void>(os::remove_file(name_));  // one that stays is only left over
+  release();
+}
+
+void RemoveOnExit::hold(std::string file) {
+  release();
+  name_ = std::move(file);
+  if (name_.empty()) return;
+  const std::string path = os::native_path(name_);
+  listed_ = !path.empty() && path[0] == '/' ? path : os::current_folder() + "/" + path;
+  os::remove_at_exit(listed_, false);
+}
+
+std::string RemoveOnExit::release() {
+  if (!listed_.empty()) os::keep_at_exit(listed_);
+  listed_.clear();
+  return std::exchange(name_, {});
 }
 
 void remember_dialog(std::string_view file, std::string_view name, const DialogCopy& read, std::string_view message) {
   read_dialog_state = ReadDialog{rt::GETHANDLE(dialogdlg), std::string(file), std::string(name), read_sum(read, message)};
   SYSTEM::set_window_file(SHOWN_KEY, file);
   stamp_file(std::string(file));
+}
+
+DialogKnown known_dialog() {
+  DialogKnown known;
+  const std::string file = rt::GETCAPTION(dlg.rcfile);
+  const std::optional<ReadDialog>& read = read_dialog_state;
+  if (read && read->window == rt::GETHANDLE(dialogdlg) && read->file == file && read->name == rt::GETCAPTION(dlg.dlgname)) {
+    known.known = true;
+    known.sum = read->sum;
+  }
+  if (SYSTEM::window_file(SHOWN_KEY) == file) known.file = SYSTEM::window_stamp(SHOWN_KEY);
+  return known;
+}
+
+void set_known_dialog(const DialogKnown& known) {
+  const std::string file = rt::GETCAPTION(dlg.rcfile);
+  if (known.known)
+    read_dialog_state = ReadDialog{rt::GETHANDLE(dialogdlg), file, rt::GETCAPTION(dlg.dlgname), known.sum};
+  else
+    read_dialog_state.reset();
+  SYSTEM::set_window_file(SHOWN_KEY, file);
+  SYSTEM::set_window_stamp(SHOWN_KEY, known.file);
 }
 
 void show_file_dialog() {
@@ -236,6 +281,14 @@ void show_file_dialog() {
 }
 
 }  // namespace detail
+
+os::FileChange kept_dialog_change(std::string_view rc_file, std::string_view name, const DialogKnown& known) {
+  // As the save's own check (may_write_dialog) asks: a name that leads elsewhere first, then the
+  // dialog itself.
+  const os::FileChange change = os::change_since(known.file, rc_file);
+  if (change == os::FileChange::Elsewhere || change == os::FileChange::Gone) return change;
+  return known.known ? dialog_change_since(known.sum, rc_file, name) : os::FileChange::None;
+}
 
 void SETCHANGEDFLAG(const rt::Value& window, const rt::Value& flag, bool changed) {
   if (!SYSTEM::ISLOADED(window) || rt::GETTYPEOF(window) != "Dialog" || rt::GETTYPEOF(flag) != "Checkbox") return;
@@ -389,25 +442,25 @@ void DIALOGMERGERCTEXT(std::string_view rc_text, std::string_view dialog_text, s
                              trim_line_ends(dialog_text) + std::string(eol) + std::string(eol);
   merged = joined;
   detail::RemoveOnExit temp(detail::new_temporary_file({}, joined));
-  if (temp.name.empty()) return;
+  if (temp.name().empty()) return;
 
   rt::Str listing, message;
-  rt::RESOURCEINFO(temp.name, "DIALOG", "*", 0, listing, message);
+  rt::RESOURCEINFO(temp.name(), "DIALOG", "*", 0, listing, message);
   std::string_view first = listing.str();
   first = first.substr(0, first.find_first_of(", \t\r\n"));
   if (first.empty() || !PROPEDIT::ISSYMBOLSTR(first)) return;
 
   const rt::Value empty_array = rt::Value::array(0, MAX_CONTROLS, rt::Value::string({}, DIALOG_ELEMENT_MAX));
   rt::Value objects = empty_array, menu = empty_array;
-  rt::RESOURCEREAD(temp.name, first, objects, message);
+  rt::RESOURCEREAD(temp.name(), first, objects, message);
   if (message.str().empty()) {
     const std::string menu_name = PROPUTIL::GETPROPVALUE(objects.as_array().at(0)->as_str().str(), "MENU");
-    if (!menu_name.empty()) rt::RESOURCEREAD(temp.name, menu_name, menu, message);
+    if (!menu_name.empty()) rt::RESOURCEREAD(temp.name(), menu_name, menu, message);
   }
   message = "";
-  rt::RESOURCEWRITE(objects, menu, temp.name, message);
+  rt::RESOURCEWRITE(objects, menu, temp.name(), message);
   std::string text;
-  if (os::read_whole_file(os::native_path(temp.name), detail::MAX_SCRIPT_BYTES, text) != 0) return;
+  if (os::read_whole_file(os::native_path(temp.name()), detail::MAX_SCRIPT_BYTES, text) != 0) return;
   merged = with_line_ends(text, eol);
 }
 

@@ -6,6 +6,7 @@
 
 #include "dlgedit/dlgedit.h"
 #include "dlgedit/dlgedit2.h"
+#include "dlgedit/dlgedit_detail.h"
 #include "dlgedit/dlgedit_editing.h"
 #include "library/system.h"
 #include "os/file_identity.h"
@@ -34,7 +35,7 @@ void fill(const rt::Value& list, const std::vector<std::string>& items) {
 }  // namespace
 
 bool unsaved_dialog(std::string& rc_file, std::string& name, std::vector<std::string>& objects,
-                    std::vector<std::string>& menu) {
+                    std::vector<std::string>& menu, DialogKnown& known) {
   if (!SYSTEM::ISLOADED(dialogdlg) || rt::GETTYPEOF(dlg.datalist) != "Listbox" ||
       rt::GETTYPEOF(dlg.menulist) != "Listbox")
     return false;
@@ -42,6 +43,7 @@ bool unsaved_dialog(std::string& rc_file, std::string& name, std::vector<std::st
   name = rt::GETCAPTION(dlg.dlgname);
   objects = items_of(dlg.datalist);
   menu = items_of(dlg.menulist);
+  known = detail::known_dialog();
   bool changed = DIALOGGETMODIFY();
   // The menu editor runs on this dialog's menu: its items follow the menu's own entry.
   std::vector<std::string> items;
@@ -54,13 +56,16 @@ bool unsaved_dialog(std::string& rc_file, std::string& name, std::vector<std::st
 }
 
 bool take_back_dialog(std::string_view rc_file, std::string_view name, const std::vector<std::string>& objects,
-                      const std::vector<std::string>& menu) {
+                      const std::vector<std::string>& menu, const DialogKnown& known) {
   if (!SYSTEM::ISLOADED(dialogdlg) || objects.empty() || rt::GETCAPTION(dlg.dlgname) != name ||
       !os::same_file(rt::GETCAPTION(dlg.rcfile), rc_file))
     return false;
   rt::SETCAPTION(dlg.hilite1, "0");
   fill(dlg.datalist, objects);
   fill(dlg.menulist, menu);
+  // The window is the window that was kept: its save asks as that window's would have. (Work
+  // kept by an earlier build knows nothing of its file: the window keeps what it read now.)
+  if (known.known || known.file.known) detail::set_known_dialog(known);
   bound_dialog_window();
   mark_changed();
   redraw();

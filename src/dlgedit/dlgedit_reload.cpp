@@ -207,17 +207,17 @@ void TESTPROPERTIES(std::string_view rc_file, std::string_view dlg_name, bool ke
 
   detail::RemoveOnExit copy;
   if (message.empty()) {
-    copy.name = detail::new_temporary_file(folder_of(rc_file), {});
-    if (copy.name.empty()) message = "Cannot create a temporary file in '" + folder_of(rc_file) + "'.";
+    copy.hold(detail::new_temporary_file(folder_of(rc_file), {}));
+    if (copy.name().empty()) message = "Cannot create a temporary file in '" + folder_of(rc_file) + "'.";
   }
-  if (message.empty()) message = detail::write_dialog(d, copy.name);
+  if (message.empty()) message = detail::write_dialog(d, copy.name());
 
   DialogCopy reloaded;
   if (message.empty()) {
     rt::Str read_message;
-    rt::RESOURCEREAD(copy.name, dlg_name, reloaded.objects, read_message);
+    rt::RESOURCEREAD(copy.name(), dlg_name, reloaded.objects, read_message);
     if (read_message.str().empty() && !d.menu_name.empty())
-      rt::RESOURCEREAD(copy.name, d.menu_name, reloaded.menu, read_message);
+      rt::RESOURCEREAD(copy.name(), d.menu_name, reloaded.menu, read_message);
     message = read_message.str();
   }
   if (message.empty()) message = compare_arrays(d.objects, reloaded.objects, "Visual object");
@@ -227,21 +227,20 @@ void TESTPROPERTIES(std::string_view rc_file, std::string_view dlg_name, bool ke
     std::string window_name(dlg_name);
     if (!is_test_window_name(dlg_name)) {
       rt::Str ignored;
-      rt::RESOURCERENAME(copy.name, dlg_name, "TestDlg", ignored);
+      rt::RESOURCERENAME(copy.name(), dlg_name, "TestDlg", ignored);
       window_name = "TestDlg";
     }
-    if (owner != 0) FIXPROPERTY_OWNER(copy.name, window_name);
+    if (owner != 0) FIXPROPERTY_OWNER(copy.name(), window_name);
     rt::Str load_message(rt::UNBOUNDED);
     int32_t result = 0;
-    rt::LOAD_RESULT(testdlg, copy.name, load_message, result);
+    rt::LOAD_RESULT(testdlg, copy.name(), load_message, result);
     if (SYSTEM::ISLOADED(testdlg)) rt::UNLOAD(testdlg);
     if (!load_message.str().empty()) message = build_failure(rc_file, dlg_name, window_name, load_message.str());
   }
   if (message.empty()) message = identifier_report(rc_file, dlg_name);
 
   if (keep_copy) {
-    temp_file = copy.name;
-    copy.name.clear();
+    temp_file = copy.release();
   }
 }
 

@@ -23,24 +23,24 @@ void WINDOWTESTERDIALOG(std::string_view, std::string_view rc_file, std::string_
   detail::RemoveOnExit copy;
   if (message.empty()) {
     const std::string folder = SYSTEM::FILEGETDIR(rc_file);
-    copy.name = detail::new_temporary_file(folder, {});
-    if (copy.name.empty()) message = "Cannot create a temporary file in '" + folder + "'.";
+    copy.hold(detail::new_temporary_file(folder, {}));
+    if (copy.name().empty()) message = "Cannot create a temporary file in '" + folder + "'.";
   }
-  if (message.empty()) message = detail::write_dialog(d, copy.name);
+  if (message.empty()) message = detail::write_dialog(d, copy.name());
   if (message.empty()) {
-    FIXPROPERTY_OWNER(copy.name, dlg_name);
-    FIXPROPERTY_POSITION(copy.name, dlg_name);
-    FIXPROPERTY_PICTURE(copy.name, dlg_name, IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR());
+    FIXPROPERTY_OWNER(copy.name(), dlg_name);
+    FIXPROPERTY_POSITION(copy.name(), dlg_name);
+    FIXPROPERTY_PICTURE(copy.name(), dlg_name, IDECORE::GETRESOURCEDIR(), IDECORE::GETCOMPILERDIR());
     if (!os::equal_fold(dlg_name, "testdlg")) {
       rt::Str rename_message;
-      rt::RESOURCERENAME(copy.name, dlg_name, "TestDlg", rename_message);
+      rt::RESOURCERENAME(copy.name(), dlg_name, "TestDlg", rename_message);
       message = rename_message.str();
     }
   }
   if (message.empty()) {
     rt::Str load_message(rt::UNBOUNDED);
     int32_t result = 0;
-    rt::LOAD_RESULT(testdlg, copy.name, load_message, result);
+    rt::LOAD_RESULT(testdlg, copy.name(), load_message, result);
     message = load_message.str();
     if (message.empty()) rt::SHOW(testdlg, 1);
     if (SYSTEM::ISLOADED(testdlg)) rt::UNLOAD(testdlg);

@@ -1,6 +1,8 @@
 // The Code window's routines: open, save, close, new text, line selection, flags and tokens.
 #include "editor/textedit.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "library/system.h"
 #include "os/atomic_file.h"
 #include "os/file_identity.h"
+#include "os/atomic_file.h"
 #include "os/files.h"
 #include "os/text.h"
 #include "datafiles/load_save.h"
@@ -258,6 +261,12 @@ bool save_over_outside_change(std::string_view file, os::FileChange change, bool
   return answer.str() == "Save over it";
 }
 
+os::FileStamp read_stamp(const rt::Value& window) { return SYSTEM::window_stamp(window_key(window)); }
+
+void set_read_stamp(const rt::Value& window, const os::FileStamp& stamp) {
+  SYSTEM::set_window_stamp(window_key(window), stamp);
+}
+
 os::FileChange outside_change(const rt::Value& window) {
   const std::string file = EDITWNDGETFILENAME(window);
   if (file.empty() || file == UNTITLED) return os::FileChange::None;
@@ -296,6 +305,24 @@ void EDITWNDGETMAXLENGTH(const rt::Value& window, int32_t& limit) {
 std::optional<std::string> text_to_open(const rt::Value& window, std::string_view file) {
   if (too_big(window, file, rt::FILESIZE(file))) return std::nullopt;
   return readable_text(file);
+}
+
+std::optional<std::string> copy_text_to_open(const rt::Value& window, const std::string& copy) {
+  int32_t limit = 0;
+  EDITWNDGETMAXLENGTH(window, limit);
+  std::string text;
+  const int err = os::read_whole_file(copy, static_cast<std::size_t>(std::max(limit, 0)), text);
+  if (err == EFBIG) {
+    too_big(window, copy, limit + 1);
+    return std::nullopt;
+  }
+  if (err != 0) {
+    SYSTEM::MSGBOX("The following copy cannot be read: " + os::read_failure_reason(err) + ".\n\n\t'" + copy +
+                   "'\n\nIt is left where it is.");
+    return std::nullopt;
+  }
+  if (refused_for_nul(copy, text)) return std::nullopt;
+  return text;
 }
 
 void EDITWNDOPEN(rt::Value& window, std::string_view file, bool reload_when_changed, int32_t line) {

@@ -70,6 +70,10 @@ bool refused_for_nul(std::string_view file, std::string_view text);
 // The file's text as the window would open it; nullopt, told in a box as EDITWNDOPEN tells it,
 // when the file is too big for the window, cannot be read, or holds a NUL byte.
 std::optional<std::string> text_to_open(const rt::Value& window, std::string_view file);
+// The text of a copy the environment keeps (a POSIX path taken as it is, of any length: a kept
+// copy's place), as the window would open it; nullopt, told in a box naming the copy, when it is
+// too big for the window, cannot be read, or holds a NUL byte. Nothing ends the environment.
+std::optional<std::string> copy_text_to_open(const rt::Value& window, const std::string& copy);
 void EDITWNDGETMAXLENGTH(const rt::Value& window, int32_t& limit);
 
 // Whether the window is loaded and holds the file itself, under this name or another of its names
@@ -83,6 +87,11 @@ bool holds_file_to_edit(rt::Value& window, std::string_view file);
 // What happened to the window's file since the window read it or last wrote it: another program
 // changed it, deleted it or put another file in its place (None for an untitled text).
 os::FileChange outside_change(const rt::Value& window);
+// What the window knew of its file when it last read it or wrote there (unknown for an untitled
+// text or none), and the same set: work kept at an end and taken back into the window is judged
+// against the file as the window knew it then, so that its first save asks as it would have.
+os::FileStamp read_stamp(const rt::Value& window);
+void set_read_stamp(const rt::Value& window, const os::FileStamp& stamp);
 // Before an act changes the window's text to save it (a Uses clause, a window function): a window
 // without unsaved changes whose file another program changed takes the file's text first, so that
 // the act applies its change to that. True when it took it.

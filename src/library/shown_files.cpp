@@ -65,6 +65,13 @@ void forget_window_read(std::string_view key) {
   if (Held* h = find(key)) h->read = {};
 }
 
+os::FileStamp window_stamp(std::string_view key) {
+  const Held* h = find(key);
+  return h != nullptr ? h->read : os::FileStamp{};
+}
+
+void set_window_stamp(std::string_view key, const os::FileStamp& stamp) { held[os::fold(key)].read = stamp; }
+
 os::FileChange window_file_change(std::string_view key) {
   const Held* h = find(key);
   if (h == nullptr || h->file.empty()) return os::FileChange::None;

@@ -38,6 +38,11 @@ std::string window_file(std::string_view key);
 void window_read(std::string_view key, std::string_view file, std::string_view bytes);
 // The window's text comes from no file (an untitled text, none).
 void forget_window_read(std::string_view key);
+// What the window last read of its file or wrote there, in short (unknown: nothing).
+os::FileStamp window_stamp(std::string_view key);
+// The window knows its file as `stamp` says: work kept at an end and taken back is judged against
+// the file as the window knew it when the work was kept.
+void set_window_stamp(std::string_view key, const os::FileStamp& stamp);
 // What happened to the window's file since it read it or wrote it (None when it read nothing).
 os::FileChange window_file_change(std::string_view key);
 

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -140,6 +141,19 @@ void keep_at_exit(const std::string& path) {
     if (slot.owner != ::getpid() || path != slot.path) continue;
     if (slot.state.compare_exchange_strong(expected, WRITING)) slot.state.store(FREE);
   }
+}
+
+bool listed_at_exit(const std::string& path) {
+  struct stat named {};
+  const bool there = ::stat(path.c_str(), &named) == 0;
+  for (Slot& slot : slots) {
+    if (slot.state.load() != LISTED || slot.owner != ::getpid() || slot.folder) continue;
+    if (path == slot.path) return true;
+    struct stat listed {};
+    if (there && ::stat(slot.path, &listed) == 0 && listed.st_dev == named.st_dev && listed.st_ino == named.st_ino)
+      return true;
+  }
+  return false;
 }
 
 void remove_exit_files() {

@@ -1,5 +1,5 @@
-// What this process leaves in the user's runtime folder (its socket, its work folders) goes when
-// the process ends, however it ends but by SIGKILL: at the program exit (exit_process), at the
+// What this process leaves in the user's runtime folder (its socket, its work folders) and its
+// own temporary files go when the process ends, however it ends but by SIGKILL: at the program exit (exit_process), at the
 // exit after a processor fault (exit_at_once), and at the signals that end a program from outside
 // (SIGTERM, SIGINT, SIGHUP, SIGQUIT) or abort it (SIGABRT), after which the signal ends the
 // process as it would have.
@@ -17,6 +17,9 @@ namespace os {
 void remove_at_exit(const std::string& path, bool folder);
 // Takes the entry off the list (it was removed already, or it is to stay).
 void keep_at_exit(const std::string& path);
+// Whether the file `path` names (the name itself, or the file it is) is listed to be removed when
+// the process ends: one of the program's own temporary files, nobody's work.
+bool listed_at_exit(const std::string& path);
 // Removes every listed entry now. Async-signal-safe.
 void remove_exit_files();
 // Has those signals remove the listed entries before they end the process (a signal the process
