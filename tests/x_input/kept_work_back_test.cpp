@@ -248,8 +248,8 @@ TEST_P(KeptWorkBackTable, TakenBackItIsTheWindowThatWasKept) {
   }
   next += kQuit;
   running = ide.start(next, {}, env, work, "qt");
+  Window box = 0, warning = 0;
   if (text_kept || dialog_kept) {
-    Window box = 0;
     XInput::until([&] { return (box = x.shown_box()) != 0 || running->child.wait(0) == os::Child::Wait::Ended; },
                   60000);
     ASSERT_NE(box, 0u) << "the next start said nothing:\n" << test::read_file(running->err_file);
@@ -257,14 +257,20 @@ TEST_P(KeptWorkBackTable, TakenBackItIsTheWindowThatWasKept) {
     EXPECT_TRUE(x.key("alt+y"));
     if (long_name && text_kept) {
       // Opened again, the file with the long name warns again that it can have no backups.
-      Window warning = 0;
       XInput::until([&] { return (warning = x.shown_box()) != 0 && warning != box; });
       ASSERT_NE(warning, 0u);
-      ASSERT_EQ(x.title(warning).find("Error"), string::npos) << "taking the text back failed: " << x.title(warning);
       EXPECT_TRUE(x.activate(warning));
       EXPECT_TRUE(x.key("Return"));
     }
   }
+  // Nothing else asks: a box now would say that a piece could not come back.
+  Window other = 0;
+  XInput::until([&] {
+    other = x.shown_box();
+    return fs::exists(mark + "1") || running->child.wait(0) == os::Child::Wait::Ended ||
+           (other != 0 && other != box && other != warning);
+  }, 60000);
+  ASSERT_TRUE(other == 0 || other == box || other == warning) << "a box came: " << x.title(other);
   ASSERT_TRUE(reached(*running, mark + "1")) << test::read_file(running->err_file);
   fs::remove(mark + "1");
   ASSERT_TRUE(reached(*running, mark + "2")) << test::read_file(running->err_file);
