@@ -18,7 +18,6 @@
 #include "library/system.h"
 #include "os/atomic_file.h"
 #include "os/file_identity.h"
-#include "os/atomic_file.h"
 #include "os/files.h"
 #include "os/text.h"
 #include "datafiles/load_save.h"
