@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -322,6 +323,77 @@ TEST_P(KeptWorkBackTable, TakenBackItIsTheWindowThatWasKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, KeptWorkBackTable, testing::ValuesIn(rows()), row_name);
+
+// The person made the kept copies into something their windows cannot take (a NUL byte in the
+// text, the dialog's copy overwritten): Yes names each piece in a box with the place that keeps
+// it, and the environment goes on; the copies stay where they are, and the next start does not
+// ask about them again.
+TEST(KeptWorkBack, APieceThatCannotComeBackIsNamedWithItsPlaceAndTheEnvironmentGoesOn) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  std::signal(SIGTERM, SIG_DFL);
+  test::make_program_folders(s.ide, s.dir.path());
+  XInput& x = s.x();
+  const string work = s.dir.file("work");
+  const string rc = work + "/Forms.rc";
+  test::write_file(rc, designer_scripts::kProbeDialog);
+  const string state = s.ide.places().home() + "/.local/state/quendrel/kept";
+  const string mark = s.dir.file("person");
+  const string script = designer_scripts::open_dialog(rc, 2) +
+                        "click toolboxdlg menuitem_ctl\nkey dialogdlg 113\nfill menueditdlg edit1 &Open\n"
+                        "fill menueditdlg edit4 open\nclick menueditdlg addbutton\nclick menueditdlg pushbutton1\n"
+                        "menu main file_new_textfile\ntype sdiedit . \"A text never saved\\n\"\nperson " + mark + "\n";
+  auto running = s.ide.start(script, {}, s.display_environment(), work, "qt");
+  ASSERT_TRUE(reached(*running, mark)) << test::read_file(running->err_file);
+  ASSERT_EQ(::kill(running->child.pid(), SIGTERM), 0);
+  const test::IdeRun ended = test::IdeProgram::finish(*running, 60000);
+  EXPECT_EQ(ended.exit_code, 128 + SIGTERM) << ended.err;
+  fs::remove(mark);
+  const std::map<string, string> copies = with_extension(state, ".work");
+  ASSERT_EQ(copies.size(), 2u);
+  string text_copy, dialog_copy;
+  for (const auto& [name, bytes] : copies) (bytes.find("A text never saved") != string::npos ? text_copy : dialog_copy) = name;
+  ASSERT_FALSE(text_copy.empty());
+  ASSERT_FALSE(dialog_copy.empty());
+  const string text_now = string("A text\0 the Code window cannot show\n", 36);
+  test::write_file(text_copy, text_now);
+  test::write_file(dialog_copy, "not a dialog");
+
+  auto next = s.ide.start("person " + mark + "\nprint sdiedit\n" + kQuit, {}, s.display_environment(), work, "qt");
+  Window box = 0;
+  XInput::until([&] { return (box = x.shown_box()) != 0 || next->child.wait(0) == os::Child::Wait::Ended; }, 60000);
+  ASSERT_NE(box, 0u) << test::read_file(next->err_file);
+  EXPECT_TRUE(x.activate(box));
+  EXPECT_TRUE(x.key("alt+y"));
+  // Each box that comes then is answered, until the script runs.
+  std::vector<Window> answered{box};
+  for (Window other = 0; XInput::until([&] {
+         other = x.shown_box();
+         return fs::exists(mark) || next->child.wait(0) == os::Child::Wait::Ended ||
+                (other != 0 && std::find(answered.begin(), answered.end(), other) == answered.end());
+       }, 60000) && !fs::exists(mark) && other != 0;) {
+    answered.push_back(other);
+    EXPECT_TRUE(x.activate(other));
+    EXPECT_TRUE(x.key("Return"));
+  }
+  ASSERT_TRUE(reached(*next, mark)) << test::read_file(next->err_file);
+  fs::remove(mark);
+  const test::IdeRun back = test::IdeProgram::finish(*next, 60000);
+  EXPECT_EQ(back.exit_code, 0) << back.err << back.box_text();
+  EXPECT_EQ(back.count("NUL characters"), 1) << back.box_text();
+  EXPECT_EQ(back.naming("NUL characters").at(0).find(text_copy) != string::npos, true) << back.box_text();
+  ASSERT_EQ(back.count("cannot be opened.\\n\\nIts unsaved changes from the end of an earlier run are kept in '" +
+                       dialog_copy + "'"),
+            1)
+      << back.box_text();
+  // The copies are as the person left them, and nobody is asked about them again.
+  EXPECT_EQ(test::read_file(text_copy), text_now);
+  EXPECT_EQ(test::read_file(dialog_copy), "not a dialog");
+  EXPECT_TRUE(with_extension(state, ".end").empty());
+  const test::IdeRun again = s.ide.run(kQuit, {}, {}, work);
+  EXPECT_EQ(again.exit_code, 0) << again.err << again.box_text();
+  EXPECT_EQ(again.count("was ended from outside"), 0) << again.box_text();
+}
 
 // The data source wizard lays out its Data View in the Dialog window on a temporary file of the
 // environment's own when the end comes: that dialog is nobody's work. Nothing is kept, the
