@@ -7,7 +7,8 @@
 // dialog with the menu the menu editor gave it. The start-up box says what changed since; Yes
 // gives each piece back into its window, a copy the person edited as edited; the first Save asks
 // "File Changed" exactly where another program changed the file since the end; the environment
-// never ends. And what is the environment's own is never kept as the person's work: the data
+// never ends, and a copy the person made into what its window cannot take is named in a box with
+// its place. And what is the environment's own is never kept as the person's work: the data
 // source wizard's temporary dialog, being laid out when the end comes, is neither kept nor left;
 // a backup whose name something has already (a link to a private file, one leading nowhere, a
 // named pipe, a folder, a file) is not written there, nor through it: the text is kept in the
