@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "os/files_detail.h"
 #include "support/scoped_env.h"
+#include "support/taken_names.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -243,6 +245,24 @@ TEST_F(KeptWork, NoStateFolderKeepsNothing) {
   EXPECT_NE(os::keep_work({{{"text", "<untitled>"}, "text", {}, "untitled", {}}}, kept), 0);
   EXPECT_TRUE(kept.pieces.empty());
   EXPECT_TRUE(os::kept_work().empty());
+}
+
+// A kept copy is a new file of its own, as a cut-off save's is (one routine makes both): whatever
+// has its name already (support/taken_names.h) is neither followed nor replaced, nor opened for
+// writing; the copy is refused and nothing of it is left.
+TEST_F(KeptWork, ACopyNeverTakesANameThatIsTaken) {
+  for (const test::Taker taker : test::TAKERS) {
+    SCOPED_TRACE(test::describe(taker));
+    const std::string folder = tmp / ("taken-" + std::to_string(static_cast<int>(taker)));
+    fs::create_directories(folder);
+    const std::string copy = folder + "/Util.cls.0123abcd.work";
+    const test::TakenNames taken(taker, {copy}, folder + "/elsewhere/private");
+    int fd = -1;
+    EXPECT_EQ(os::detail::write_new_synced(copy, "the kept text", fd), EEXIST);
+    EXPECT_EQ(fd, -1);
+    if (fd >= 0) ::close(fd);
+    taken.expect_untouched();
+  }
 }
 
 }  // namespace
