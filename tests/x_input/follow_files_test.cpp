@@ -359,9 +359,9 @@ TEST(FollowFiles, ACommandThatRewritesTheShownClassLeavesThePersonsSelectionOnIt
 // The environment's own writes into a file a window shows, with the window unchanged and with
 // unsaved changes: the settings file (Edit - Replace stores its strings there) in the Code window,
 // where the person types a line after the write, and a script restored from its backup (Edit -
-// Undo) while the Dialog window holds one of its dialogs. A window with unsaved changes saves them
-// first, and every window shows the file as written: no "File Changed" box at the next save,
-// nothing lost.
+// Undo) while the Dialog window holds one of its dialogs, where the person adds a button after the
+// restore. A window with unsaved changes saves them first, and every window shows the file as
+// written: no "File Changed" box at the next save, nothing lost.
 TEST(FollowFiles, TheEnvironmentsOwnWritesGoThroughTheWindowsThatShowTheFile) {
   test::PersonSession s;
   if (!s.ready()) GTEST_SKIP() << s.failure;
@@ -412,12 +412,15 @@ TEST(FollowFiles, TheEnvironmentsOwnWritesGoThroughTheWindowsThatShowTheFile) {
     rows.push_back({string("Edit - Undo restores a script the Dialog window holds ") +
                         (changed ? "with unsaved changes" : "unchanged"),
                     before, nullptr,
-                    "menu main edit_undo_01(2)\nclick undodlg pushbutton1\nactivate dialogdlg\nmenu main file_save\n"
-                    "close dialogdlg\nclose sdiedit\n",
+                    "menu main edit_undo_01(2)\nclick undodlg pushbutton1\nactivate dialogdlg\n"
+                    "click toolboxdlg pushbutton_ctl\nkey dialogdlg 113\nfill propertiesdlg edit1(1) afterbutton\n"
+                    "click propertiesdlg pushbutton1\nmenu main file_save\nclose dialogdlg\nclose sdiedit\n",
                     [folder, restore_point, changed](const Seen& seen) {
                       EXPECT_EQ(0u, changed_boxes(seen)) << box_titles(seen);
                       const string now = test::read_file(folder + "App1.rc");
                       EXPECT_NE(now.find("CAPTION=\"Restored\""), string::npos) << "the restore was not kept:\n" << now;
+                      EXPECT_NE(now.find("afterbutton"), string::npos) << "the change made after the restore is lost:\n"
+                                                                          << now;
                       if (!changed) return;
                       string backups;
                       for (const fs::directory_entry& e : fs::directory_iterator(folder))
