@@ -74,6 +74,10 @@ struct Person {
   size_t input_read = 0;
   std::string focused;
   pid_t program = 0;  // the program's process
+  // The last line the input log gave of each editor window's state ("text WINDOW . ..."), by
+  // window: the program writes one only when the state changed, maybe before the person's turn
+  // was handed over.
+  std::map<std::string, std::string> editor_lines;
 
   // Does `keys` while the program is stopped, as a machine whose every core is busy leaves it no
   // time to read them: the X server hands each key to the window that takes the keyboard then,
@@ -95,6 +99,7 @@ struct Person {
     std::string line = all.substr(input_read, end - input_read);
     input_read = end + 1;
     if (line.rfind("focus ", 0) == 0) focused = line.substr(6);
+    if (line.rfind("text ", 0) == 0) editor_lines[line.substr(5, line.find(' ', 5) - 5)] = line;
     return line;
   }
   // The input log's lines written since it was last read, without waiting.
@@ -340,7 +345,7 @@ class PersonSession {
       SCOPED_TRACE("row '" + row.name + "'");
       if (!reached(*running, mark(i, "act"), i > 0)) break;
       Person person{*x_, more(running->out_file, read), running->input_file, inputs_read, focused,
-                    running->child.pid()};
+                    running->child.pid(), {}};
       more(running->box_file, boxes_read);
       // The focus as the rows before and this row's `before` left it.
       person.catch_up();

@@ -551,6 +551,8 @@ class Walk {
       : p_(p), r_(r), file_(std::move(file)), rnd_(seed), more_(seed ^ 0x5EEDull), seed_(seed), large_(large) {
     code_ = p.window("sdiedit");
     width_ = p.x.geometry(code_).width;
+    // The state the window was in as the person's turn began, when the log said it already.
+    if (const auto line = p.editor_lines.find("sdiedit"); line != p.editor_lines.end()) take(line->second);
   }
 
   // Starts the run on the text just opened: the program shows it as the reference holds it.
@@ -593,22 +595,27 @@ class Walk {
   State shown_state() const { return latest_; }
   void read_log() {
     while (const std::optional<std::string> line = p_.next_line()) {
-      const std::string prefix = "text sdiedit . ";
-      if (line->rfind(prefix, 0) == 0) {
-        std::istringstream in(line->substr(prefix.size()));
-        State s;
-        std::string sum;
-        in >> s.anchor >> s.caret >> s.size >> sum;
-        s.sum = static_cast<uint32_t>(std::stoul(sum, nullptr, 16));
-        latest_ = s;
-        known_ = true;
-      } else if (*line == "command main edit_find_next") {
+      if (take(*line)) continue;
+      if (*line == "command main edit_find_next") {
         ++finds_;
         idle_after_find_ = false;
       } else if (*line == "idle") {
         idle_after_find_ = true;
       }
     }
+  }
+  // Takes the Code window's state from an input log line that gives it: true when it did.
+  bool take(const std::string& line) {
+    const std::string prefix = "text sdiedit . ";
+    if (line.rfind(prefix, 0) != 0) return false;
+    std::istringstream in(line.substr(prefix.size()));
+    State s;
+    std::string sum;
+    in >> s.anchor >> s.caret >> s.size >> sum;
+    s.sum = static_cast<uint32_t>(std::stoul(sum, nullptr, 16));
+    latest_ = s;
+    known_ = true;
+    return true;
   }
   // Waits until the program holds the state; false when it did not within a few seconds.
   bool reaches(const State& wanted) {
@@ -664,8 +671,9 @@ class Walk {
     std::string done;
     for (size_t i = history_.size() > 12 ? history_.size() - 12 : 0; i < history_.size(); ++i) done += "\n  " + history_[i];
     ADD_FAILURE() << "seed " << seed_ << ", step " << index + 1 << " (" << history_.back() << "): " << what
-                  << "\nthe reference: " << describe(r_.state()) << "\n  " << shown(r_.text)
-                  << "\nthe Code window: " << describe(latest_) << "\nthe last steps:" << done;
+                  << "\nthe reference: " << describe(r_.state()) << "\n  " << shown(r_.text.substr(0, 4000))
+                  << (r_.text.size() > 4000 ? " ..." : "") << "\nthe Code window: " << describe(latest_)
+                  << "\nthe last steps:" << done;
     return false;
   }
 
