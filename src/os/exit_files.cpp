@@ -99,24 +99,32 @@ void end_by_signal(int signal) {
 }
 
 // With system calls alone, so that a signal handler may use it.
-void remove_folder_with_files(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    // Each record: inode (8 bytes), offset (8), record length (2), type (1), name.
-    constexpr std::size_t LENGTH_AT = 16, NAME_AT = 19;
-    alignas(8) char buffer[4096];
-    for (;;) {
-      const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-      if (n <= 0) break;
-      for (long at = 0; at < n;) {
-        uint16_t length = 0;
-        std::memcpy(&length, buffer + at + LENGTH_AT, sizeof length);
-        if (length == 0) break;
-        const char* name = buffer + at + NAME_AT;
-        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) ::unlinkat(fd, name, 0);
-        at += length;
-      }
+void each_folder_entry(int fd, void (*each)(const char* name, void* context), void* context) {
+  // Each record: inode (8 bytes), offset (8), record length (2), type (1), name.
+  constexpr std::size_t LENGTH_AT = 16, NAME_AT = 19;
+  alignas(8) char buffer[4096];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (long at = 0; at < n;) {
+      uint16_t length = 0;
+      std::memcpy(&length, buffer + at + LENGTH_AT, sizeof length);
+      if (length == 0) break;
+      each(buffer + at + NAME_AT, context);
+      at += length;
     }
+  }
+}
+
+void remove_folder_with_files(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    each_folder_entry(
+        fd,
+        [](const char* name, void* folder) {
+          if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) ::unlinkat(*static_cast<int*>(folder), name, 0);
+        },
+        &fd);
     ::close(fd);
   }
   ::rmdir(path);

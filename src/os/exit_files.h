@@ -28,6 +28,9 @@ void remove_exit_files();
 // Removes a folder with the files in it (not its subfolders; a folder that still holds any stays).
 // Async-signal-safe.
 void remove_folder_with_files(const char* path);
+// Calls `each` with `context` for the name of every entry of the open folder `fd` ("." and ".."
+// too), with system calls alone. Async-signal-safe.
+void each_folder_entry(int fd, void (*each)(const char* name, void* context), void* context);
 // Ends the programs this process waits for (os/process_end.h), removes the listed entries and
 // ends the process by `signal`, as the signal would have ended it without a handler.
 // Async-signal-safe.

@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,8 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+
+#include "os/exit_files.h"
 
 namespace os {
 
@@ -98,37 +99,34 @@ struct Below {
 // Adds to `below` every process whose parent is one of the `leaders` still running or already in
 // `below`, pass after pass until a pass finds none more.
 void look_below(const pid_t* leaders, std::size_t leader_count, Below& below) {
+  struct Look {
+    const pid_t* leaders;
+    std::size_t leader_count;
+    Below& below;
+  } look{leaders, leader_count, below};
   for (int pass = 0; pass < 16; ++pass) {
     const std::size_t before = below.count;
     const int dir = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
-    // Each record: inode (8 bytes), offset (8), record length (2), type (1), name.
-    constexpr std::size_t LENGTH_AT = 16, NAME_AT = 19;
-    alignas(8) char buffer[4096];
-    for (;;) {
-      const long n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer);
-      if (n <= 0) break;
-      for (long at = 0; at < n;) {
-        uint16_t length = 0;
-        std::memcpy(&length, buffer + at + LENGTH_AT, sizeof length);
-        if (length == 0) break;
-        const char* name = buffer + at + NAME_AT;
-        at += length;
-        pid_t pid = 0;
-        bool number = *name != '\0';
-        for (const char* c = name; *c != '\0'; ++c) {
-          if (*c < '0' || *c > '9') number = false;
-          pid = pid * 10 + (*c - '0');
-        }
-        if (!number || below.has(pid)) continue;
-        pid_t parent = 0;
-        unsigned long long start = 0;
-        if (!read_process(pid, parent, start)) continue;
-        bool ours = below.has(parent);
-        for (std::size_t i = 0; i < leader_count && !ours; ++i) ours = leaders[i] == parent && pid != leaders[i];
-        if (ours) below.add(pid, start);
-      }
-    }
+    os::each_folder_entry(
+        dir,
+        [](const char* name, void* context) {
+          const Look& l = *static_cast<const Look*>(context);
+          pid_t pid = 0;
+          bool number = *name != '\0';
+          for (const char* c = name; *c != '\0'; ++c) {
+            if (*c < '0' || *c > '9') number = false;
+            pid = pid * 10 + (*c - '0');
+          }
+          if (!number || l.below.has(pid)) return;
+          pid_t parent = 0;
+          unsigned long long start = 0;
+          if (!read_process(pid, parent, start)) return;
+          bool ours = l.below.has(parent);
+          for (std::size_t i = 0; i < l.leader_count && !ours; ++i) ours = l.leaders[i] == parent && pid != l.leaders[i];
+          if (ours) l.below.add(pid, start);
+        },
+        &look);
     ::close(dir);
     if (below.count == before) return;
   }
