@@ -86,6 +86,8 @@ TEST(ChangeMark, EveryChangeMadeToTheCodeWindowsTextFromOutsideShowsTheMark) {
        "answer &Yes\nprint sdiedit\n", marked(x, "function begin", true)},
       {"New Dialog in the Program window adds its window function", kSaved + "print projecteditordlg\n",
        [](Person& p) {
+         // The Program window brought up from behind the Code window the save left active.
+         EXPECT_TRUE(p.x.activate(p.window("projecteditordlg"))) << "the Program window took no focus";
          p.click(p.window("projecteditordlg"), "projecteditordlg", "bitmapbutton5");
          EXPECT_NE(p.window("dialogdlg"), 0u) << "the new dialog did not open";
        },

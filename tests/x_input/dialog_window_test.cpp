@@ -422,4 +422,27 @@ TEST(DialogWindowByHand, DragsAndSizesKeepControlsInsideAndNoSmallerThanTheLeast
   s.run(open_dialog(rc, 2), rows, kQuit);
 }
 
+// A script's `activate` gives the window the keys as a person's click does: when the Properties
+// dialog opened from the Dialog window closes, the keys go back to the Dialog window, not to the
+// Code window that had them before the script chose the Dialog window (File - Save would save
+// the Code window's file instead of the dialog).
+TEST(DialogWindowByHand, AWindowTheScriptActivatesGetsTheKeysBackWhenADialogAboveItCloses) {
+  test::PersonSession s;
+  if (!s.ready()) GTEST_SKIP() << s.failure;
+  const std::string rc = s.dir.file("Forms.rc");
+  test::write_file(rc, kForms);
+  with_tools(s.dir, s.ide);
+  const std::string other = s.file("Other.txt", "other\r\n");
+  const std::string setup = open_dialog(rc, 2) + "menu main file_open\nfile " + quoted(other) +
+                            "\nactivate dialogdlg\nkey dialogdlg 113\nclick propertiesdlg pushbutton2\n";
+  const std::vector<PersonRow> rows = {
+      {"Properties closed", "",
+       [](Person& p) {
+         EXPECT_TRUE(XInput::until([&] { return p.x.focused(p.window("dialogdlg")); }))
+             << "the keys went to another window than the Dialog window";
+       },
+       "", nullptr}};
+  s.run(setup, rows, kQuit);
+}
+
 }  // namespace

@@ -1151,6 +1151,8 @@ bool QtBackend::act(const Action& a, int32_t window, int32_t id) {
   // What the toolkit posted for the action (a resize, a close) arrives, then goes to the model.
   QCoreApplication::processEvents();
   deliver_all();
+  // A window manager that keeps the keys where they are leaves the window active for the program.
+  if (a.kind == Action::Kind::Activate && model().active != window) input::activate(window);
   return true;
 }
 

@@ -373,6 +373,15 @@ bool WindowView::act(const Action& a, const Object& o) {
       if (!frame_->isVisible()) return false;
       frame_->close();
       return true;
+    case K::Activate:
+      // As a person's click on it: the window manager makes the window active, so that the
+      // window it gives the keys back to, when a box or dialog above it closes, is this one.
+      if (!frame_->isVisible() || !QtBackend::person_at_display()) return false;
+      frame_->raise();
+      backend_.restack();
+      frame_->activateWindow();
+      backend_.settle();
+      return true;
     case K::Resize: {
       Window* w = model().window(handle_);
       if (!frame_->isVisible() || w == nullptr || frame_->minimumSize() == frame_->maximumSize()) return false;
