@@ -46,24 +46,6 @@ std::vector<os::KeptWork>& taken() {
   return work;
 }
 
-std::string hex(uint64_t n) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(n));
-  return text;
-}
-
-// A dialog's sum in its field: 16 lower-case hexadecimal digits.
-std::optional<uint64_t> sum_of(const std::string& field) {
-  if (field.size() != 16) return std::nullopt;
-  uint64_t n = 0;
-  for (char c : field) {
-    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (digit < 0) return std::nullopt;
-    n = n * 16 + static_cast<uint64_t>(digit);
-  }
-  return n;
-}
-
 // A complete POSIX path of a name as the environment holds it.
 std::string complete(std::string_view name) {
   const std::string path = os::native_path(name);
@@ -102,7 +84,7 @@ bool read_dialog_bytes(const std::string& bytes, std::vector<std::string>& objec
 bool is_text(const os::WorkPiece& p) { return p.what.size() == 2 && p.what[0] == TEXT; }
 bool is_dialog(const os::WorkPiece& p) {
   if (p.what.empty() || p.what[0] != DIALOG) return false;
-  return p.what.size() == 3 || (p.what.size() == 4 && (p.what[3].empty() || sum_of(p.what[3]).has_value()));
+  return p.what.size() == 3 || (p.what.size() == 4 && (p.what[3].empty() || os::sum_of_field(p.what[3]).has_value()));
 }
 bool untitled(const os::WorkPiece& p) { return p.what[1] == TEXTEDIT::UNTITLED; }
 
@@ -111,7 +93,7 @@ DLGEDIT::DialogKnown known_of(const os::WorkPiece& p) {
   DLGEDIT::DialogKnown known;
   if (p.what.size() == 4 && !p.what[3].empty()) {
     known.known = true;
-    known.sum = *sum_of(p.what[3]);
+    known.sum = *os::sum_of_field(p.what[3]);
   }
   known.file = p.file;
   return known;
@@ -237,7 +219,7 @@ void keep_before_end() {
   DLGEDIT::DialogKnown known;
   // A dialog of the environment's own temporary file (a wizard's, being laid out) goes with it.
   if (DLGEDIT::unsaved_dialog(rc_file, name, objects, menu, known) && !own_temporary(rc_file)) {
-    pieces.push_back({{std::string(DIALOG), rc_file, name, known.known ? hex(known.sum) : std::string()},
+    pieces.push_back({{std::string(DIALOG), rc_file, name, known.known ? os::sum_field(known.sum) : std::string()},
                       dialog_bytes(objects, menu),
                       {},
                       last_part(rc_file) + " " + name,

@@ -1,8 +1,8 @@
 // What this process leaves in the user's runtime folder (its socket, its work folders) and its
-// own temporary files go when the process ends, however it ends but by SIGKILL: at the program exit (exit_process), at the
-// exit after a processor fault (exit_at_once), and at the signals that end a program from outside
-// (SIGTERM, SIGINT, SIGHUP, SIGQUIT) or abort it (SIGABRT), after which the signal ends the
-// process as it would have.
+// own temporary files go when the process ends, however it ends but by SIGKILL: at the program
+// exit (exit_process), at the exit after a processor fault (exit_at_once), and at the signals
+// that end a program from outside (SIGTERM, SIGINT, SIGHUP, SIGQUIT) or abort it (SIGABRT), after
+// which the signal ends the process as it would have.
 //
 // The list lives in fixed storage and is read without locks, so that a signal handler may walk
 // it; an entry is removed only by the process that listed it (a forked child leaves it alone).

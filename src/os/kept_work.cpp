@@ -194,6 +194,12 @@ int mark_whole(int record_fd, std::size_t at) {
 
 }  // namespace
 
+std::string sum_field(uint64_t sum) { return hex(sum); }
+
+std::optional<uint64_t> sum_of_field(const std::string& field) {
+  return field.size() == 16 ? detail::record_number(field, 16) : std::nullopt;
+}
+
 int keep_work(const std::vector<WorkToKeep>& pieces, KeptWork& kept) {
   kept = KeptWork{};
   if (pieces.empty()) return 0;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ int keep_work(const std::vector<WorkToKeep>& pieces, KeptWork& kept);
 // it names. A record still held (being written), or one with a copy that is there but cannot be
 // read, is left out and left as it is.
 std::vector<KeptWork> kept_work();
+
+// A sum in a piece's field, as its record keeps sums: 16 lower-case hexadecimal digits; and the
+// sum such a field holds (nothing when it holds no such digits).
+std::string sum_field(uint64_t sum);
+std::optional<uint64_t> sum_of_field(const std::string& field);
 
 // The record goes; with `copies`, its pieces in the state folder go first.
 void drop_kept_work(const KeptWork& work, bool copies);
